@@ -1,0 +1,42 @@
+# The front door; CMake does the work. Each command installs the packages that it lacks.
+#
+#   make          the installation, in build/release/quelvane/
+#   make test     every test (PRESET=asan or PRESET=tsan runs them under a sanitizer)
+#   make demo     an example project, with its result
+#   make bench    every benchmark
+#   make lint     clang-format and clang-tidy
+
+PRESET ?= release
+BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc)
+CMAKE_OPTIONS ?=
+
+.PHONY: all setup configure everything test demo bench lint clean
+
+all: configure
+	cmake --build $(BUILD) --parallel $(JOBS) --target installation
+
+setup:
+	@tools/setup.sh
+
+configure: setup
+	@cmake --preset $(PRESET) --log-level=WARNING $(CMAKE_OPTIONS) >/dev/null
+
+everything: configure
+	cmake --build $(BUILD) --parallel $(JOBS)
+
+test: everything
+	ctest --test-dir $(BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error
+
+demo: all
+	@tools/demo.sh $(BUILD)/quelvane
+
+bench: everything
+	@bench/run.sh $(BUILD)
+
+lint: setup
+	tools/format.sh --check
+	tools/tidy.sh
+
+clean:
+	rm -rf build

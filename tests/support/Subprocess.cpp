@@ -1,0 +1,127 @@
+#include "tests/support/Subprocess.h"
+
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+namespace test {
+namespace {
+
+using platform::File;
+
+constexpr int kSignalExitBase = 128;
+constexpr int kCannotExecute = 127;
+
+std::vector<std::string> environmentFor(const Command& command) {
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : command.environment) entries.push_back(name + "=" + value);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!command.environment.contains(text.substr(0, text.find('=')))) entries.push_back(text);
+    }
+    return entries;
+}
+
+std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (const auto& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+sockaddr_in loopback(uint16_t port) {
+    return {.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+}
+
+}  // namespace
+
+Subprocess::Subprocess(const Command& command) {
+    const File input("/dev/null", File::Access::Read);
+    const File output(m_streams / "output", File::Access::Append, File::Creation::CreateNew);
+    const File errors(m_streams / "errors", File::Access::Append, File::Creation::CreateNew);
+    const auto environmentTexts = environmentFor(command);
+    const auto environment = pointersTo(environmentTexts);
+    const auto arguments = pointersTo(command.arguments);
+
+    m_id = ::fork();
+    if (m_id == -1) platform::throwLastError("fork");
+    if (m_id != 0) return;
+
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(input.descriptor(), STDIN_FILENO);
+    ::dup2(output.descriptor(), STDOUT_FILENO);
+    ::dup2(errors.descriptor(), STDERR_FILENO);
+    if (command.folder.empty() || ::chdir(command.folder.c_str()) == 0) {
+        ::execvpe(arguments[0], arguments.data(), environment.data());
+    }
+    ::_exit(kCannotExecute);
+}
+
+Subprocess::~Subprocess() {
+    if (!isRunning()) return;
+    ::kill(m_id, SIGKILL);
+    ::waitpid(m_id, nullptr, 0);
+}
+
+bool Subprocess::isRunning() {
+    if (int status = 0; !m_exitCode && ::waitpid(m_id, &status, WNOHANG) == m_id) {
+        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
+    }
+    return !m_exitCode;
+}
+
+void Subprocess::signal(int number) {
+    if (isRunning()) ::kill(m_id, number);
+}
+
+std::string Subprocess::output() const {
+    return readFile(m_streams / "output");
+}
+
+std::string Subprocess::errors() const {
+    return readFile(m_streams / "errors");
+}
+
+Outcome Subprocess::wait() {
+    if (!eventually([this] { return !isRunning(); })) throw std::runtime_error("The process hangs. " + errors());
+    return {*m_exitCode, output(), errors()};
+}
+
+Outcome run(const Command& command) {
+    return Subprocess(command).wait();
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    constexpr std::chrono::milliseconds kPause{2};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(kPause);
+    }
+    return true;
+}
+
+uint16_t freePort() {
+    const platform::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (::bind(socket.get(), generic, length) == -1 || ::getsockname(socket.get(), generic, &length) == -1) {
+        platform::throwLastError("free port");
+    }
+    return ntohs(address.sin_port);
+}
+
+bool isListening(uint16_t port) {
+    const platform::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in address = loopback(port);
+    return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+}  // namespace test
