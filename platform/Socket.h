@@ -1,0 +1,109 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/Descriptor.h"
+
+namespace platform {
+
+/// An IPv4 address and a port, both in host byte order.
+struct SocketAddress {
+    static constexpr uint32_t kAnyHost = 0;
+    static constexpr uint32_t kLoopbackHost = 0x7F000001;
+
+    uint32_t host = kAnyHost;
+    uint16_t port = 0;
+
+    /// The host in dotted form, such as "127.0.0.1".
+    [[nodiscard]] std::string dottedHost() const;
+
+    bool operator==(const SocketAddress&) const = default;
+};
+
+/// What the resolver knows about a host.
+struct HostEntry {
+    uint32_t address = SocketAddress::kAnyHost;
+    std::string officialName;
+};
+
+/// Looks up a host name or a dotted address; nothing when it has no IPv4 address.
+std::optional<HostEntry> resolveHost(const std::string& name);
+
+/// The port of a TCP service such as "http"; nothing when the services database lacks it.
+std::optional<uint16_t> resolveService(const std::string& name);
+
+/// One blocking IPv4 socket, closed on destruction and not inherited by child processes.
+///
+/// Failures are thrown as std::system_error; a send to a closed peer is such a failure, never a signal.
+/// One thread may send while another receives, and shutdown() may be called from any thread.
+class Socket {
+public:
+    enum class Kind { Stream, Datagram };
+
+    /// What receiveFrom() found. A size above the capacity given means that the rest was lost.
+    struct Datagram {
+        size_t size = 0;
+        SocketAddress sender;
+    };
+
+    Socket() = default;
+    explicit Socket(Kind kind);
+
+    [[nodiscard]] bool isOpen() const { return static_cast<bool>(m_descriptor); }
+    [[nodiscard]] int descriptor() const { return m_descriptor.get(); }
+    [[nodiscard]] SocketAddress localAddress() const;
+
+    /// Call before bind(). A stream socket can then take a port that was given up a moment ago (but not one
+    /// that is being listened on); datagram sockets that all ask for it share the address and its broadcasts.
+    void allowAddressReuse();
+    void allowBroadcast();
+
+    void bind(const SocketAddress& address);
+    void listen(int backlog);
+    /// Waits for the next connection and tells where it comes from.
+    [[nodiscard]] Socket accept(SocketAddress& peer);
+    void connect(const SocketAddress& address);
+
+    /// Returns when every byte has been sent.
+    void send(std::string_view bytes);
+    /// Waits for at least one byte; 0 once the peer has closed its side.
+    [[nodiscard]] size_t receive(std::span<char> target);
+
+    void sendTo(std::string_view datagram, const SocketAddress& address);
+    [[nodiscard]] Datagram receiveFrom(std::span<char> target);
+
+    /// Ends both directions, which also releases a thread that is blocked in receive() or send().
+    void shutdown() noexcept;
+    void close() noexcept { m_descriptor.reset(); }
+
+private:
+    void enableOption(int option);
+
+    Descriptor m_descriptor;
+};
+
+/// Lets one thread wait until any of several sockets has input, and any other thread end that wait.
+class SocketWaiter {
+public:
+    SocketWaiter();
+
+    /// The index of a socket on which accept() or a receive will not block. Nothing when the time has run out
+    /// or interrupt() was called. Sockets take turns, so that a busy one does not starve the others.
+    [[nodiscard]] std::optional<size_t> waitForInput(std::span<const Socket* const> sockets,
+                                                     std::optional<std::chrono::milliseconds> timeout = {});
+
+    /// Ends the current wait and every later one.
+    void interrupt() noexcept;
+
+private:
+    Descriptor m_wakeUp;
+    size_t m_nextTurn = 0;
+};
+
+}  // namespace platform

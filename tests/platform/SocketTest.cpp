@@ -1,0 +1,38 @@
+#include "platform/Socket.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <thread>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+Socket boundToLoopback() {
+    Socket socket(Socket::Kind::Datagram);
+    socket.bind({SocketAddress::kLoopbackHost, 0});
+    return socket;
+}
+
+TEST(SocketWaiter, TimesOutTakesTurnsAndIsInterrupted) {
+    Socket first = boundToLoopback();
+    const Socket second = boundToLoopback();
+    const std::array<const Socket*, 2> sockets{&first, &second};
+    SocketWaiter waiter;
+    EXPECT_EQ(waiter.waitForInput(sockets, 1ms), std::nullopt);
+
+    first.sendTo("a", second.localAddress());
+    EXPECT_EQ(waiter.waitForInput(sockets), 1u);
+    first.sendTo("b", first.localAddress());
+    ASSERT_TRUE(waiter.waitForInput(std::span(sockets).first(1)));
+    EXPECT_NE(waiter.waitForInput(sockets), waiter.waitForInput(sockets));
+
+    const std::jthread other([&waiter] { waiter.interrupt(); });
+    EXPECT_EQ(waiter.waitForInput({}), std::nullopt);
+    EXPECT_EQ(waiter.waitForInput(sockets), std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform
