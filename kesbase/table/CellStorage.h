@@ -1,0 +1,109 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "kesbase/foundation/Export.h"
+
+namespace kes {
+
+/// The bytes of one column: cells of one width, end to end, and a null byte per row. It knows nothing of text.
+///
+/// Rows between the row count and the capacity are always null and zeroed, so adding one only counts it, and nothing
+/// that was dropped can come back. Memory is kept when rows are dropped, since blocks are refilled over and over.
+/// Running out of memory throws KesSystemException.
+class KES_API CellStorage {
+public:
+    static constexpr char kNull = 1;
+    static constexpr char kNotNull = 0;
+    static constexpr size_t kDefaultBlockSize = 1000;
+
+    size_t rowCount() const { return m_rowCount; }
+    size_t width() const { return m_width; }
+    /// The number of rows by which the storage is prepared ahead; at least 1.
+    void setBlockSize(size_t rows) { m_blockSize = rows; }
+
+    /// New rows are null.
+    void resize(size_t rows);
+    /// Like resize(), but never drops a row.
+    void growTo(size_t rows) {
+        if (rows > m_capacity) reserve(rows);
+        m_rowCount = std::max(m_rowCount, rows);
+    }
+    /// With `move` every cell keeps as many of its bytes as fit; without it the cells are zeroed. The null flags stay.
+    void setWidth(size_t width, bool move);
+    /// Zeroes every cell and makes it null.
+    void clear();
+
+    bool isNull(size_t row) const { return row >= m_rowCount || m_nulls[row] == kNull; }
+    /// The row must exist.
+    void setNull(size_t row, bool null) { m_nulls[row] = null ? kNull : kNotNull; }
+    char* nulls() { return m_nulls.data(); }
+    /// The row count taken up to whole blocks.
+    size_t nullLength() const;
+
+    /// The start of a cell, for a row up to the row count.
+    char* cell(size_t row) { return m_cells.data() + row * m_width; }
+    const char* cell(size_t row) const { return m_cells.data() + row * m_width; }
+    /// Whether `address` lies in the cells, and so moves when they grow.
+    bool contains(const char* address) const;
+
+    /// Whether write() can take `size` bytes for this row as the storage stands.
+    bool hasRoom(size_t row, size_t size) const { return row < m_capacity && size <= m_width; }
+    /// Stores `value` followed by zeros and marks the row as not null. Requires hasRoom() and a width above 0.
+    void write(size_t row, std::string_view value) {
+        char* target = cell(row);
+        if (!value.empty()) std::memmove(target, value.data(), value.size());
+        std::memset(target + value.size(), 0, m_width - value.size());
+        m_nulls[row] = kNotNull;
+        m_rowCount = std::max(m_rowCount, row + 1);
+    }
+
+    /// The whole units of an existing cell up to the first that is zero. Unit is an unsigned type of 1, 2 or 4 bytes.
+    template <typename Unit>
+    std::string_view terminated(size_t row) const;
+
+private:
+    /// Readable bytes behind the last cell, so that cells can be searched a word at a time.
+    static constexpr size_t kPadding = sizeof(uint64_t);
+
+    void reserve(size_t rows);
+    void allocate(size_t rows, size_t width);
+    void wipe(size_t firstRow);
+    size_t wholeBlocks(size_t rows) const;
+
+    std::vector<char> m_cells;
+    std::vector<char> m_nulls;
+    size_t m_width = 0;
+    size_t m_rowCount = 0;
+    size_t m_capacity = 0;
+    size_t m_blockSize = kDefaultBlockSize;
+};
+
+template <typename Unit>
+std::string_view CellStorage::terminated(size_t row) const {
+    static_assert(std::endian::native == std::endian::little, "the first unit must be the low end of a word");
+    constexpr uint64_t kLowBits = std::numeric_limits<uint64_t>::max() / std::numeric_limits<Unit>::max();
+    constexpr uint64_t kHighBits = kLowBits << (std::numeric_limits<Unit>::digits - 1);
+
+    const char* start = cell(row);
+    const size_t limit = m_width - m_width % sizeof(Unit);
+    for (size_t offset = 0; offset < limit; offset += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, start + offset, sizeof word);
+        // The lowest bit set here is the top bit of the first unit that is zero.
+        if (const uint64_t zeros = (word - kLowBits) & ~word & kHighBits; zeros != 0) {
+            const size_t units = static_cast<size_t>(std::countr_zero(zeros)) / std::numeric_limits<Unit>::digits;
+            return {start, std::min(limit, offset + units * sizeof(Unit))};
+        }
+    }
+    return {start, limit};
+}
+
+}  // namespace kes
