@@ -278,7 +278,7 @@ public:
     bool operator==(const char* text) const {
         if (!text) return m_null;
         const auto* own = std::get_if<std::string>(&m_text);
-        return own ? *own == std::string_view(text) : equalsDecoded(text);
+        return own ? *own == std::string_view(text) : compareDecoded(text) == 0;
     }
     bool operator==(const KesString& other) const {
         if (other.m_null) return m_null;
@@ -322,12 +322,15 @@ private:
     std::u16string strictUtf16(const KesString& text) const;
     const std::string& encodedView() const;
     std::optional<kes::Encoding> openEncoding(const KesString& name) const;
+    void reportUnknownEncoding(const KesString& name) const;
     bool check(kes::ConversionResult result) const;
     void ICUError(std::string_view text) const;
 
+    template <typename Decode>
+    void assignUnits(Decode decode);
     bool assignInMode(std::string_view bytes);
     bool appendDecoded(std::string_view bytes);
-    bool equalsDecoded(std::string_view bytes) const;
+    int compareDecoded(std::string_view bytes) const;
     const char* findFrom(size_t start, const char* pattern);
     bool trim(Side side, char character);
     bool trim(Side side, const KesString& text);
