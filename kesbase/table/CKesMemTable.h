@@ -183,12 +183,17 @@ private:
 
     bool contains(size_t column, size_t row) const;
     bool isWithinLimits(size_t column, size_t row) const;
+    void requireWithinLimits(size_t column, size_t row) const;
     CKesTableColumn& reach(size_t column, size_t row);
     CKesTableColumn& existing(size_t column) const;
     void setColumnCount(size_t columns);
     void growColumns(size_t columns);
     void growRows(size_t rows);
     void copyColumnTypes(const CKesTable& source, size_t column);
+    void assignByInterface(const CKesTable& source);
+    bool holdsCellsOf(const CKesTable& source) const;
+    void setPreferringBytes(size_t column, size_t row, const KesString& text);
+    Slot makeSlot(size_t column) const;
 
     std::vector<Slot> m_columns;
     size_t m_rowCount = 0;

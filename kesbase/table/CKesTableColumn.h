@@ -171,10 +171,10 @@ public:
     /// The bytes of a row's text as they are stored (see TextForm), without the terminator; empty for a null row.
     std::string_view getStoredText(size_t row) const {
         if (m_native) refuseTextRead();
-        if (isNull(row)) return {};
-        if (m_metadata.unitSize == sizeof(uint16_t)) return m_cells.terminated<uint16_t>(row);
-        return m_metadata.unitSize == 1 ? m_cells.terminated<uint8_t>(row) : m_cells.terminated<uint32_t>(row);
+        return cellText(row);
     }
+    /// Appends the text of a row to `out` as UTF-16. Throws KesException for bytes that cannot be decoded.
+    void decodeStoredText(size_t row, std::u16string& out) const;
 
     // Whole columns
 
@@ -188,6 +188,8 @@ public:
     bool changeEncoding(const KesString& encoding);
 
 private:
+    static constexpr const char* kUtf16Name = "UTF-16";
+
     struct Metadata {
         KesString logName;
         KesString physName;
@@ -206,18 +208,28 @@ private:
         return m_metadata.form == TextForm::Utf16 && m_metadata.physType == eColumnDataType::Unicode;
     }
     bool takesAsItIs(size_t row, size_t size) const { return m_cells.hasRoom(row, size) && m_metadata.maxWidth == 0; }
+    std::string_view cellText(size_t row) const {
+        if (isNull(row)) return {};
+        if (m_metadata.unitSize == sizeof(uint16_t)) return m_cells.terminated<uint16_t>(row);
+        return m_metadata.unitSize == 1 ? m_cells.terminated<uint8_t>(row) : m_cells.terminated<uint32_t>(row);
+    }
     bool sharesEncodingWith(const CKesTableColumn& other) const;
     KesString effectiveEncodingName() const;
     [[noreturn]] static void refuseTextRead();
 
     void setData(size_t row, std::string_view value, size_t terminatorSize);
     void writeFitted(size_t row, std::string_view value, size_t terminatorSize, bool check);
+    bool exceedsMaxWidth(size_t size) const { return m_metadata.maxWidth != 0 && size > m_metadata.maxWidth; }
+    void requireWithinMaxWidth(size_t size) const;
+    void requireText(const char* refusal) const;
     void writeProcessText(size_t row, std::string_view text, bool check);
     void writeUnicodeText(size_t row, std::u16string_view text, bool check);
     void writeInOwnEncoding(size_t row, std::u16string_view text, bool escape, bool check);
     void convertCell(size_t row, const CKesTableColumn& source, size_t sourceRow, bool check);
     std::string getNumberText(size_t row) const;
     void int_toUnicode();
+    template <typename Convert>
+    void recodeCells(size_t terminatorSize, Convert convert);
 
     kes::CellStorage m_cells;
     Metadata m_metadata;

@@ -33,13 +33,15 @@ public:
     void resize(size_t rows);
     /// Like resize(), but never drops a row.
     void growTo(size_t rows) {
-        if (rows > m_capacity) reserve(rows);
+        if (rows > m_capacity) reserve(rows, m_width);
         m_rowCount = std::max(m_rowCount, rows);
     }
     /// With `move` every cell keeps as many of its bytes as fit; without it the cells are zeroed. The null flags stay.
     void setWidth(size_t width, bool move);
     /// Zeroes every cell and makes it null.
-    void clear();
+    void clear() { wipe(0); }
+    /// Appends the first `rows` rows of `other`, which may be this storage. Wider cells are cut.
+    void append(const CellStorage& other, size_t rows);
 
     bool isNull(size_t row) const { return row >= m_rowCount || m_nulls[row] == kNull; }
     /// The row must exist.
@@ -73,8 +75,9 @@ private:
     /// Readable bytes behind the last cell, so that cells can be searched a word at a time.
     static constexpr size_t kPadding = sizeof(uint64_t);
 
-    void reserve(size_t rows);
-    void allocate(size_t rows, size_t width);
+    void reserve(size_t rows, size_t width);
+    void spreadCells(size_t width);
+    void packCells(size_t width);
     void wipe(size_t firstRow);
     size_t wholeBlocks(size_t rows) const;
 

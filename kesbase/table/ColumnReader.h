@@ -38,21 +38,19 @@ public:
     bool isNull(size_t row) const { return m_column == nullptr || m_column->isNull(row); }
 
     std::u16string_view utf16(size_t row) {
-        const std::string_view stored = storedText(row);
-        if (isUtf16() && reinterpret_cast<uintptr_t>(stored.data()) % alignof(char16_t) == 0) {
-            return {reinterpret_cast<const char16_t*>(stored.data()), stored.size() / sizeof(char16_t)};
+        if (isUtf16()) {
+            const std::string_view stored = m_column->getStoredText(row);
+            if (reinterpret_cast<uintptr_t>(stored.data()) % alignof(char16_t) == 0) {
+                return {reinterpret_cast<const char16_t*>(stored.data()), stored.size() / sizeof(char16_t)};
+            }
         }
-        return toUtf16(stored);
+        return decode(row);
     }
     /// Unpaired surrogates are treated as kes::toUtf8() treats them.
-    std::string_view utf8(size_t row) { return toUtf8(storedText(row)); }
+    std::string_view utf8(size_t row);
 
 private:
-    std::string_view storedText(size_t row) const {
-        return m_column == nullptr ? std::string_view() : m_column->getStoredText(row);
-    }
-    std::u16string_view toUtf16(std::string_view stored);
-    std::string_view toUtf8(std::string_view stored);
+    std::u16string_view decode(size_t row);
 
     const CKesTableColumn* m_column;
     std::u16string m_utf16;
