@@ -1,6 +1,7 @@
 #include "platform/Path.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -41,6 +42,12 @@ std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::pat
 
 std::filesystem::path programPath() {
     return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+std::optional<std::filesystem::path> homeFolder() {
+    const char* home = std::getenv(kHomeVariable);
+    if (!home || !*home) return std::nullopt;
+    return std::filesystem::absolute(home);
 }
 
 }  // namespace platform

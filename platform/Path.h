@@ -16,4 +16,10 @@ std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::pat
 /// The absolute path of the running program.
 std::filesystem::path programPath();
 
+/// The environment variable that moves everything the programs write out of the installation.
+inline constexpr const char* kHomeVariable = "QUELVANE_HOME";
+
+/// The absolute folder that this variable names; nothing when it is unset or empty.
+std::optional<std::filesystem::path> homeFolder();
+
 }  // namespace platform

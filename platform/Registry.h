@@ -26,6 +26,7 @@ public:
 
     /// The user's XDG configuration folder, under which the files lie unless QUELVANE_HOME is set.
     static std::filesystem::path userConfigFolder();
+    static constexpr const char* kConfigFolderVariable = "XDG_CONFIG_HOME";
 
 private:
     std::filesystem::path m_file;

@@ -70,12 +70,14 @@ constexpr ModuleInfoRecord makeModuleInfo(std::string_view name, const ModuleDes
 
 }  // namespace kes
 
+#define KES_MODULE_INFO_SECTION ".kes_module_info"
+
 /// Defines the module's record and exports getVersionInfo(). The record has a section of the file to itself, where
 /// CKesVersionInfo finds it even when the module cannot be loaded.
-#define KES_MODULE_INFO(...)                                                                        \
-    [[gnu::section(".kes_module_info"), gnu::used]] static constexpr ModuleInfoRecord kModuleInfo = \
-        ::kes::makeModuleInfo(KES_MODULE, {__VA_ARGS__});                                           \
-    extern "C" [[gnu::visibility("default")]] const ModuleInfoRecord* getVersionInfo() {            \
-        return &kModuleInfo;                                                                        \
-    }                                                                                               \
+#define KES_MODULE_INFO(...)                                                                             \
+    [[gnu::section(KES_MODULE_INFO_SECTION), gnu::used]] static constexpr ModuleInfoRecord kModuleInfo = \
+        ::kes::makeModuleInfo(KES_MODULE, {__VA_ARGS__});                                                \
+    extern "C" [[gnu::visibility("default")]] const ModuleInfoRecord* getVersionInfo() {                 \
+        return &kModuleInfo;                                                                             \
+    }                                                                                                    \
     static_assert(true)

@@ -61,8 +61,8 @@ public:
 
     /// Adds an output of the type "file" or "console"; false for any other type.
     bool addOutput(const std::string& type);
-    /// Adds an output of the caller's making and answers its slot. Slots are not used again.
-    uint32_t addOutput(std::unique_ptr<CKesLogOutput> output);
+    /// Adds an output of the caller's making, unless it fails to open. Each takes the next slot, from 0.
+    bool addOutput(std::unique_ptr<CKesLogOutput> output);
     bool removeOutput(uint32_t slot);
     [[nodiscard]] uint32_t getOuputCount() const;
     /// Outputs do not tell their type: it is "unknown" for every slot.
@@ -85,11 +85,14 @@ private:
 
     CKesLogMessage makeEntry(const kes::LogSite& site, const CKesVariant& text,
                              std::initializer_list<CKesVariant> arguments) const;
+    void startFlusher();
     void runFlusher();
     void configureOnce();
     void configure();
     bool handOutQueue();
     void flushOutputs();
+    template <class Action>
+    void guarded(const char* unknownFailure, Action action) const noexcept;
     CKesLogOutput* findOutput(uint32_t slot);
     void paniclog(const std::string& text) const noexcept;
 

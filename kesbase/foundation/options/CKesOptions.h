@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kesbase/foundation/Export.h"
@@ -23,28 +24,31 @@ enum EOptionType {
 /// listed in upper case. A child store overrides this one, a parent store supplies what it lacks, and variables bound
 /// to a name follow every change of it. Parent, child and variables stay the caller's and must outlive their use.
 ///
-/// A value may hold any text, but reading it throws KesException unless it fits ISO-8859-1; only a variable bound
-/// with OPTION_UNICODE receives more. A store takes no lock. Copies are independent and keep links and bindings.
+/// A value may hold any text, but reading it throws KesException unless it fits ISO-8859-1; only getUnicode() and a
+/// variable bound with OPTION_UNICODE give more. A store takes no lock. Copies are independent and keep links and
+/// bindings.
 class KES_API CKesOptions {
 public:
     bool setValue(const KesString& name, const KesString& value);
     bool add(const KesString& name, const KesString& value) { return setValue(name, value); }
     bool set(const KesString& name, const CKesVariant& value);
     /// Sets one option for each row (name, value). Throws when there are rows but fewer than two columns.
-    bool add(const CKesMemTable& tabOptions);
+    bool add(CKesMemTable& tabOptions);
     /// Sets every option that the other store lists.
     bool add(const CKesOptions& other);
 
     /// Like add(), for names that this store or its parent already holds. The first other name ends the work:
     /// false, with the reason in getLastError().
     bool addWithCheck(const KesString& name, const KesString& value);
-    bool addWithCheck(const CKesMemTable& tabOptions);
+    bool addWithCheck(CKesMemTable& tabOptions);
     bool addWithCheck(const CKesOptions& other);
 
     /// Asks the child, this store and then the parent. False, with the default in `value`, when none has the option.
     bool getValue(const KesString& name, KesString& value, const KesString& defaultValue = "") const;
     /// The value or the default, as ISO-8859-1 bytes.
     [[nodiscard]] CKesVariant get(const KesString& name, const CKesVariant& defaultValue = "") const;
+    /// The value or the default as it was given, whatever its characters: the way to read a file name.
+    [[nodiscard]] KesString getUnicode(const KesString& name, const KesString& defaultValue = "") const;
     /// True for "1", "yes", "on" and "true" in any case.
     [[nodiscard]] bool isTrue(const KesString& name) const;
     [[nodiscard]] bool isFalse(const KesString& name) const { return !isTrue(name); }
@@ -81,7 +85,8 @@ public:
     bool assignBoolVar(const char* name, const char* defaultValue, bool* variable);
     bool assignIntVar(const char* name, const char* defaultValue, int* variable);
 
-    /// Stores the options of a command line, up to the first element that is none of them. Ends the process after
+    /// Stores the options of a command line, up to the first element that is none of them. A second call
+    /// goes on from there. Ends the process after
     /// "--help" or "--version" (status 0) and, with the usage text, when an argument is missing (status 2).
     bool addCmdLine(CmdLineOptions table, int argc, const char* const* argv);
     static void showCmdLineUsage(CmdLineOptions table);
@@ -100,8 +105,9 @@ private:
     [[nodiscard]] const KesString* find(const std::string& key) const;
     [[nodiscard]] bool isKnown(const KesString& name) const;
     [[nodiscard]] Entries entries() const;
+    static Entries entriesOf(CKesMemTable& tabOptions);
     bool setKnown(const Entries& entries);
-    void updateVariables(const Binding& binding, const KesString& name, const KesString& value) const;
+    void updateVariables(const Binding& binding, const std::string& key, const KesString& value) const;
 
     // The keys are the upper-cased names in UTF-8.
     std::map<std::string, KesString> m_values;
@@ -112,6 +118,7 @@ private:
     KesString m_lastError;
     CKesOptions* m_parent = nullptr;
     CKesOptions* m_child = nullptr;
+    int m_cmdLinePosition = 1;  ///< The next element of the command line to read.
 };
 
 /// The process-wide store: built on first use, never destroyed.

@@ -21,6 +21,8 @@ public:
     bool setStringValue(const char* keyPath, const char* valueName, const char* value);
 
 private:
+    bool readValue(const char* keyPath, const char* valueName);
+
     Root m_root;
     std::string m_lastValue;
 };

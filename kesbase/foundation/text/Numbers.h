@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <concepts>
@@ -33,6 +34,10 @@ KES_API std::optional<double> parseDouble(std::string_view text) noexcept;
 /// A number that is too large gives the nearest value that fits.
 KES_API int64_t leadingInteger(std::string_view text) noexcept;
 KES_API double leadingDouble(std::string_view text) noexcept;
+inline int32_t leadingInt32(std::string_view text) noexcept {
+    using Limits = std::numeric_limits<int32_t>;
+    return static_cast<int32_t>(std::clamp<int64_t>(leadingInteger(text), Limits::min(), Limits::max()));
+}
 
 /// True for an optional "+", "-" or "." followed by digits with at most one more point, and at least one digit.
 KES_API bool isNumericText(std::string_view text) noexcept;

@@ -1,0 +1,42 @@
+#include "kesbase/foundation/log/CKesSystemLog.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+
+#include "platform/SystemLog.h"
+
+namespace {
+
+using platform::Severity;
+
+struct KindTraits {
+    const char* name;
+    Severity severity;
+};
+
+constexpr std::array<KindTraits, 6> kKinds = {{
+    {"OK   ", Severity::Notice},
+    {"INFO ", Severity::Info},
+    {"WARN ", Severity::Warning},
+    {"ERROR", Severity::Error},
+    {"FATAL", Severity::Critical},
+    {"DEBUG", Severity::Debug},
+}};
+
+std::atomic<bool> echoesAll = false;
+
+}  // namespace
+
+void CKesSystemLog::write(Kind kind, std::string_view text) {
+    const auto index = static_cast<size_t>(kind);
+    const KindTraits& traits = kKinds[index < kKinds.size() ? index : static_cast<size_t>(Kind::Error)];
+    while (text.ends_with('\n')) text.remove_suffix(1);
+    platform::writeSystemLog(traits.severity, text);
+    if (echoesAll || traits.severity >= Severity::Error)
+        std::fprintf(stderr, "%s: %.*s\n", traits.name, static_cast<int>(text.size()), text.empty() ? "" : text.data());
+}
+
+void CKesSystemLog::setEchoAll(bool echoAll) {
+    echoesAll = echoAll;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+int processId();
+
+struct ProcessTimes {
+    std::chrono::milliseconds elapsed;  ///< Since the process was started.
+    std::chrono::milliseconds kernel;   ///< Processor time.
+    std::chrono::milliseconds user;     ///< Processor time.
+};
+
+/// Throws std::system_error.
+ProcessTimes processTimes();
+
+/// Starts the program whose path is the first argument, with this process's environment and working folder, and
+/// does not wait for it. Throws std::system_error.
+void startProcess(const std::vector<std::string>& arguments);
+
+}  // namespace platform

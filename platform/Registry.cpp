@@ -1,0 +1,121 @@
+#include "platform/Registry.h"
+
+#include <fmt/format.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "platform/Ascii.h"
+#include "platform/IniFile.h"
+#include "platform/Path.h"
+
+// A root is an INI file with one section for each key that holds values. Bytes that have a meaning in that syntax
+// are written as "%" and two hexadecimal digits.
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kKeySeparator = '\\';
+constexpr char kEscape = '%';
+constexpr std::string_view kSpecialInNames = "%=[];#";
+constexpr std::string_view kSpecialInValues = "%";
+
+std::string escape(std::string_view text, std::string_view special) {
+    std::string escaped;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(text[i]);
+        const bool outerBlank = byte == ' ' && (i == 0 || i + 1 == text.size());
+        if (byte < ' ' || outerBlank || special.find(text[i]) != special.npos)
+            escaped += fmt::format("{}{:02X}", kEscape, byte);
+        else
+            escaped += text[i];
+    }
+    return escaped;
+}
+
+std::string unescape(std::string_view text) {
+    constexpr int kHexadecimal = 16;
+    constexpr size_t kDigits = 2;
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string_view digits = text.substr(i + 1, kDigits);
+        uint8_t byte = 0;
+        const bool escaped = text[i] == kEscape && digits.size() == kDigits &&
+                             std::from_chars(digits.begin(), digits.end(), byte, kHexadecimal).ptr == digits.end();
+        plain += escaped ? static_cast<char>(byte) : text[i];
+        if (escaped) i += kDigits;
+    }
+    return plain;
+}
+
+std::string sectionOf(std::string_view keyPath) {
+    std::string path;
+    for (const char c : keyPath) {
+        if (c != kKeySeparator || !(path.empty() || path.ends_with(kKeySeparator))) path += c;
+    }
+    if (path.ends_with(kKeySeparator)) path.pop_back();
+    return escape(path, kSpecialInNames);
+}
+
+IniFile::SectionTest isAtOrBelow(std::string_view keyPath) {
+    return [key = sectionOf(keyPath)](std::string_view section) {
+        return key.empty() || ascii::equalsNoCase(section, key) ||
+               ascii::startsWithNoCase(section, key + kKeySeparator);
+    };
+}
+
+fs::path usersHomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    constexpr size_t kEntrySize = 16384;
+    std::vector<char> texts(kEntrySize);
+    passwd entry{};
+    passwd* found = nullptr;
+    ::getpwuid_r(::geteuid(), &entry, texts.data(), texts.size(), &found);
+    if (!found) throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "home folder");
+    return entry.pw_dir;
+}
+
+fs::path registryFolder() {
+    const auto home = homeFolder();
+    return (home ? *home : Registry::userConfigFolder() / "quelvane") / "registry";
+}
+
+}  // namespace
+
+Registry::Registry(RegistryRoot root)
+    : m_file(registryFolder() / (root == RegistryRoot::CurrentUser ? "user.ini" : "machine.ini")) {}
+
+bool Registry::hasKey(std::string_view keyPath) const {
+    return sectionOf(keyPath).empty() || IniFile::load(m_file).hasSection(isAtOrBelow(keyPath));
+}
+
+std::optional<std::string> Registry::value(std::string_view keyPath, std::string_view name) const {
+    const auto stored = IniFile::load(m_file).value(sectionOf(keyPath), escape(name, kSpecialInNames));
+    return stored ? std::optional(unescape(*stored)) : std::nullopt;
+}
+
+void Registry::setValue(std::string_view keyPath, std::string_view name, std::string_view value) const {
+    fs::create_directories(m_file.parent_path());
+    IniFile::edit(m_file, File::Readers::OwnerOnly, [&](IniFile& file) {
+        file.setValue(sectionOf(keyPath), escape(name, kSpecialInNames), escape(value, kSpecialInValues));
+    });
+}
+
+void Registry::removeKey(std::string_view keyPath) const {
+    if (!fs::exists(m_file)) return;
+    IniFile::edit(m_file, File::Readers::OwnerOnly, [&](IniFile& file) { file.removeSections(isAtOrBelow(keyPath)); });
+}
+
+fs::path Registry::userConfigFolder() {
+    const char* folder = std::getenv(kConfigFolderVariable);
+    return folder && *folder == '/' ? fs::path(folder) : usersHomeFolder() / ".config";
+}
+
+}  // namespace platform
