@@ -1,0 +1,57 @@
+#include "kesbase/transport/network/ByteQueue.h"
+
+namespace kes {
+
+void ByteQueue::reset(size_t capacity) {
+    discard();
+    m_capacity = capacity;
+    m_closed = false;
+}
+
+void ByteQueue::discard() {
+    std::string().swap(m_filling);
+    std::string().swap(m_draining);
+    m_drained = 0;
+    m_closed = true;
+}
+
+bool ByteQueue::push(std::string_view bytes) {
+    std::unique_lock lock(m_mutex);
+    while (!bytes.empty()) {
+        m_changed.wait(lock, [this] { return m_closed || m_filling.size() < m_capacity; });
+        if (m_closed) return false;
+        const std::string_view piece = bytes.substr(0, m_capacity - m_filling.size());
+        m_filling.append(piece);
+        bytes.remove_prefix(piece.size());
+        m_changed.notify_all();
+    }
+    return !m_closed;
+}
+
+std::string_view ByteQueue::take(size_t limit) {
+    if (m_drained == m_draining.size()) {
+        m_draining.clear();
+        m_drained = 0;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || !m_filling.empty(); });
+        m_draining.swap(m_filling);
+        m_changed.notify_all();
+    }
+    const std::string_view piece = std::string_view(m_draining).substr(m_drained, limit);
+    m_drained += piece.size();
+    return piece;
+}
+
+bool ByteQueue::isEmpty() const {
+    if (m_drained < m_draining.size()) return false;
+    const std::lock_guard lock(m_mutex);
+    return m_filling.empty();
+}
+
+void ByteQueue::close() {
+    const std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_changed.notify_all();
+}
+
+}  // namespace kes
