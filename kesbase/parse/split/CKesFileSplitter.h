@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kesbase/foundation/Export.h"
+#include "kesbase/foundation/core/CKesObject.h"
+#include "kesbase/foundation/options/CKesOptions.h"
+#include "kesbase/parse/split/RecordFormat.h"
+#include "kesbase/table/CKesMemTable.h"
+#include "kesbase/table/ColumnWriter.h"
+#include "kesbase/transport/file/CKesFile.h"
+
+/// Reads record files into tables and writes tables into record files. Records, and the fields in them, are each either
+/// delimited or of fixed width. Options choose everything; docs/file-dialect.md lists them and describes the format.
+/// Those that shape the format take effect when the file is next opened.
+///
+/// An operation that answers false leaves its reason in the last-error text. Invalid fixed-width definitions,
+/// characters that an encoding lacks and failures of the file throw KesException. One thread at a time.
+class KES_API CKesFileSplitter : public CKesObject {
+public:
+    CKesFileSplitter();
+    CKesFileSplitter(const CKesFileSplitter&) = delete;
+    CKesFileSplitter& operator=(const CKesFileSplitter&) = delete;
+    /// Closes the file but cannot report a failure: whoever has written calls close().
+    ~CKesFileSplitter() override;
+
+    /// Names the file, by any name that CKesFile takes, and closes the previous one. Always true.
+    bool setFile(const KesString& name);
+    KesString getFile() const { return m_fileName; }
+    bool setOption(const KesString& name, const KesString& value) { return m_options.setValue(name, value); }
+    bool getOption(const KesString& name, KesString& value) const { return m_options.getValue(name, value); }
+    /// The option set itself, for filling it in one go.
+    CKesOptions& options() { return m_options; }
+
+    /// Opens for writing if write() came after the last read(), else for reading, and then takes the header.
+    bool open();
+    /// Throws when something written did not arrive. Always true, also when nothing is open.
+    bool close();
+    /// Empties the file and opens it again.
+    bool truncate();
+    /// Back to the very first record: neither the skips nor the header are passed again.
+    bool rewind();
+    /// Passed on to CKesFile.
+    bool lock();
+    bool unlock();
+
+    /// Passes one record; false at the end.
+    bool nextLine() { return int_fetchRow(); }
+    /// Applies the skips again and passes `records` records, from where the file stands.
+    bool goToLine(size_t records);
+
+    /// Replaces the rows of `table` by the next `rows` records (0: all), opening the file if need be. Reading into the
+    /// same table again is cheapest. False without an error text is the end of the file. False with one is a failure;
+    /// the table then holds the records before it, and every further call fails too.
+    bool read(CKesMemTable& table, size_t rows);
+    /// The column names, one per row: those of the header, or of the table that was written. Always true.
+    bool getColumns(CKesMemTable& table) const;
+
+    /// Writes the first `rows` rows (0: all), opening the file if need be. The header text and the header row come once
+    /// for each opening, unless the file is appended to and not empty. After a failure the file ends with a whole row.
+    bool write(const CKesTable& table, size_t rows);
+    /// Replaces `out` by the text that write() would give a new file. Touches no file, and leaves this object closed.
+    bool preview(const CKesTable& table, KesString& out, size_t rows);
+
+private:
+    enum class NullMode : uint8_t { Keep, Replace, Delete };
+    /// What a file that is being written still lacks at its top.
+    enum class HeaderDue : uint8_t { Everything, Names, Nothing };
+
+    void int_create();
+    void int_destroy() noexcept;
+    void openFile();
+    bool fail(const KesString& reason);
+
+    bool int_doSkip();
+    void skipBytes();
+    bool int_updateMetadata();
+    bool int_fetchRow();
+    void handleNulCharacters();
+    void splitRecord();
+    bool hasDecodingFailed() const { return m_records && m_records->hasFailed(); }
+    void prepareTable(CKesMemTable& table) const;
+    void storeFields(CKesMemTable& table, size_t row);
+
+    void takeColumnNames(const CKesTable& table);
+    bool writeToFile(const CKesTable& table, size_t rows);
+    void writeHeaderText();
+    bool writeHeaderRow();
+    bool writeRows(const CKesTable& table, size_t rows);
+
+    CKesOptions m_options;
+    kes::PieceOptions m_recordOptions;
+    kes::PieceOptions m_fieldOptions;
+    KesString m_encoding;
+    KesString m_nullModeName;
+    KesString m_nullSubstitute;
+    KesString m_headerText;
+    int m_byteSkip = 0;
+    int m_lineSkip = 0;
+    bool m_header = false;
+    bool m_unicode = false;
+    bool m_append = false;
+
+    KesString m_fileName;
+    CKesFile m_file;
+    std::unique_ptr<CKesSplitter> m_records;
+    std::unique_ptr<kes::FieldLayout> m_fieldLayout;
+    NullMode m_nullMode = NullMode::Keep;
+    HeaderDue m_headerDue = HeaderDue::Everything;
+    std::vector<KesString> m_columnNames;
+    size_t m_recordCount = 0;  ///< records fetched, skipped ones and the header included, or rows written
+    bool m_open = false;
+    bool m_writeMode = false;
+
+    // Kept from record to record, so that none of them allocates.
+    std::u16string_view m_record;  ///< in the record splitter's text, or in m_recordText
+    std::u16string m_recordText;
+    std::vector<std::u16string_view> m_fields;
+    std::vector<kes::ColumnWriter> m_writers;
+    std::string m_latin1;
+};
