@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/foundation/core/Handle.h"
+#include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/values/Value.h"
+
+/// What rows and lists need of the layers that know variables, fields and calculations.
+namespace pardo {
+
+class ListBinding;
+
+/// Reads and writes the items that references name. A record context is one; without any, no item exists.
+class ItemAccess : public Tracked {
+public:
+    virtual ~ItemAccess() = default;
+
+    virtual TypeDesc getItemType(const ItemRef& /*item*/) { return {}; }
+    /// The value may borrow from the item.
+    virtual void getItemValue(const ItemRef& /*item*/, DataType type, uint8_t subtype, Value& value) {
+        value.setEmptyOfType(type, subtype);
+    }
+    virtual void setItemValue(const ItemRef& /*item*/, Value /*value*/) {}
+    /// The item's own value, or null.
+    virtual Value* itemValuePointer(const ItemRef& /*item*/, bool /*markChanged*/) { return nullptr; }
+    /// The item at the end of a chain of reference fields; any other item stands for itself.
+    virtual ItemRef resolveIndirectItem(const ItemRef& item) { return item; }
+    /// True when the item's library has put another value in its place for the time being, which is then given.
+    virtual bool substitutedValue(const ItemRef& /*item*/, Value& /*value*/) { return false; }
+
+    /// The list rows that stand in for variables here, oldest first.
+    const std::vector<ListBinding*>& listBindings() const { return m_listBindings; }
+
+private:
+    friend class ListBinding;
+    std::vector<ListBinding*> m_listBindings;
+};
+
+/// The current record context.
+inline ItemAccess& currentItems() {
+    return Service<ItemAccess>::get();
+}
+
+/// Turns names into items and back.
+class ItemNames {
+public:
+    virtual ~ItemNames() = default;
+
+    virtual bool isOpenLibrary(const Library* /*library*/) { return false; }
+    virtual CountedString getItemName(const ItemRef& /*item*/) { return "#???"; }
+    virtual std::optional<ItemRef> resolveItemName(const ItemScope& /*scope*/, std::string_view /*name*/) {
+        return std::nullopt;
+    }
+    /// The scope in which the columns of a stored list find their variables; without one they stay unbound.
+    virtual std::optional<ItemScope> currentNamingScope() { return std::nullopt; }
+};
+
+inline ItemNames& itemNames() {
+    return Service<ItemNames>::get();
+}
+
+/// Evaluates tokenised calculations and command parameters.
+class Evaluator {
+public:
+    virtual ~Evaluator() = default;
+
+    /// Gives the result as it comes, or an untyped value when there is none.
+    virtual void evaluateParameter(ItemAccess& /*items*/, const ItemScope& /*scope*/, Calculation /*parameter*/,
+                                   Value& result) {
+        result.clear();
+    }
+    /// Part n (from 1) of a parameter that has several.
+    virtual std::optional<Calculation> findParameterPart(int /*part*/, Bytes /*parameters*/) { return std::nullopt; }
+    /// One class for each byte of a calculation's text: 1 and 3 start a literal and 0 continues what came before.
+    virtual std::vector<uint8_t> classifyParameterText(std::string_view /*text*/, int /*option*/) { return {}; }
+    /// A value was stored through an object column that leads nowhere.
+    virtual void noteFailedAssignment() {}
+};
+
+inline Evaluator& evaluator() {
+    return Service<Evaluator>::get();
+}
+
+/// A parameter with several parts begins with their number.
+inline int parameterPartCount(Bytes parameters) {
+    return parameters.empty() ? 0 : parameters.front();
+}
+
+/// Counts, for the length of a scope, one more step through a reference. References may form a circle, so whoever
+/// follows one gives up at the limit.
+class ReferenceNesting {
+public:
+    ReferenceNesting() { ++s_depth; }
+    ReferenceNesting(const ReferenceNesting&) = delete;
+    ReferenceNesting& operator=(const ReferenceNesting&) = delete;
+    ~ReferenceNesting() { --s_depth; }
+
+    static bool atLimit() { return s_depth >= kMaxDepth; }
+
+private:
+    static constexpr int kMaxDepth = 20;
+    static inline int s_depth = 0;
+};
+
+}  // namespace pardo
