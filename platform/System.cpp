@@ -1,0 +1,56 @@
+#include "platform/System.h"
+
+#include <pwd.h>
+#include <sys/random.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/Descriptor.h"
+
+namespace platform {
+namespace {
+
+utsname describeSystem() {
+    utsname description{};
+    ::uname(&description);
+    return description;
+}
+
+}  // namespace
+
+std::string userName() {
+    constexpr size_t kRoomForEntry = size_t{64} * 1024;
+    std::vector<char> room(kRoomForEntry);
+    passwd entry{};
+    passwd* found = nullptr;
+    ::getpwuid_r(::geteuid(), &entry, room.data(), room.size(), &found);
+    return found ? found->pw_name : "";
+}
+
+std::string hostName() {
+    return describeSystem().nodename;
+}
+
+std::string systemName() {
+    return describeSystem().sysname;
+}
+
+std::string systemRelease() {
+    return describeSystem().release;
+}
+
+std::string machineName() {
+    return describeSystem().machine;
+}
+
+void fillRandom(MutableBytes bytes) {
+    while (!bytes.empty()) {
+        const ssize_t filled = retryInterrupted([&] { return ::getrandom(bytes.data(), bytes.size(), 0); });
+        if (filled < 0) throwLastError("random bytes");
+        bytes = bytes.subspan(static_cast<size_t>(filled));
+    }
+}
+
+}  // namespace platform
