@@ -103,6 +103,15 @@ std::optional<Secret> passwordOfUrl(std::string_view text, size_t begin) {
     return Secret{begin + colon + 1, begin + at};
 }
 
+/// The password of a login without a scheme, as a proxy is written; `begin` is behind the colon of "user:".
+std::optional<Secret> passwordOfLogin(std::string_view text, size_t begin) {
+    const std::string_view rest = text.substr(begin, endOfRun(text, begin, " \t\r\n\"") - begin);
+    const size_t at = rest.rfind('@');
+    const bool isPathOrAssignment = rest.find_first_of("/\\=") == 0;
+    if (at == kNone || isPathOrAssignment) return std::nullopt;
+    return Secret{begin, begin + at};
+}
+
 /// The first secret at or after `position`.
 std::optional<Secret> findSecret(std::string_view text, size_t position) {
     while (position < text.size()) {
@@ -114,6 +123,8 @@ std::optional<Secret> findSecret(std::string_view text, size_t position) {
             secret = passwordOfUrl(text, end + kAuthorityMark.size());
         } else if (end > position && namesSecret(text.substr(position, end - position))) {
             secret = valueOfName(text, position, end);
+        } else if (end > position && text.substr(end).starts_with(':')) {
+            secret = passwordOfLogin(text, end + 1);
         }
         if (secret && secret->end > secret->begin) return secret;
         position = end + 1;

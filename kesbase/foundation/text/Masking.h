@@ -17,7 +17,7 @@ inline constexpr std::string_view kSecretMask = "***";
 KES_API bool isSecretName(const KesString& name);
 
 /// Free text with the secrets inside it masked: `PWD=x` and `password: 'x'` (connection strings, query
-/// strings, attributes, JSON), `<password>x</password>`, `--password x`, and `scheme://user:x@host`.
+/// strings, attributes, JSON), `<password>x</password>`, `--password x`, and `[scheme://]user:x@host`.
 KES_API KesString maskSecrets(const KesString& text);
 
 /// The same for UTF-8 or any other text in which ASCII stands for itself.

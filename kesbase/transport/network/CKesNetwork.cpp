@@ -132,9 +132,9 @@ void CKesNetwork::makeUpload() {
 bool CKesNetwork::setproxy(const KesString& protocol) {
     const std::optional<std::string> proxy = kes::configuredProxy(protocol.toUtf8(), m_url.toUtf8());
     if (!proxy) return true;
-    KES_TRACE(3, "Setting proxy: %s", kes::maskProxy(*proxy));
+    KES_TRACE(3, "Setting proxy: %s", kes::maskSecretsUtf8(*proxy));
     if (!m_curl || !m_curl->set(CURLOPT_PROXY, proxy->c_str()))
-        KES_LOG_WARN("Unable to set proxy '%s'. Not using proxy", kes::maskProxy(*proxy));
+        KES_LOG_WARN("Unable to set proxy '%s'. Not using proxy", kes::maskSecretsUtf8(*proxy));
     return true;
 }
 
@@ -253,7 +253,7 @@ KesString CKesNetwork::getLastError() const {
     std::string text;
     if (!m_error.isEmpty()) text = fmt::format("Accessing the URL {} failed.\n{}", kes::maskSecrets(m_url), m_error);
     text += fmt::format(" -- Code {}", outcome.curlCode);
-    if (outcome.curlCode != CURLE_OK) text += ": " + kes::maskProxy(outcome.curlText);
+    if (outcome.curlCode != CURLE_OK) text += ": " + kes::maskSecretsUtf8(outcome.curlText);
     return KesString::fromUtf8(text);
 }
 

@@ -19,7 +19,7 @@ std::optional<std::string> environmentProxy(std::string_view url) {
         // Under a web server, any client can set this one with a request header.
         if (name == "HTTP_PROXY") continue;
         if (const char* value = std::getenv(name.c_str()); value && *value != '\0') {
-            KES_TRACE(3, "IE proxy: %s", maskProxy(value));
+            KES_TRACE(3, "IE proxy: %s", maskSecretsUtf8(value));
             return value;
         }
     }
@@ -41,17 +41,8 @@ std::optional<std::string> configuredProxy(const std::string& protocol, std::str
         KES_TRACE(3, "Using IE %s proxy settings", protocol);
         return environmentProxy(url);
     }
-    KES_TRACE(3, "Using %s proxy %s", protocol, maskProxy(value));
+    KES_TRACE(3, "Using %s proxy %s", protocol, maskSecretsUtf8(value));
     return value;
-}
-
-std::string maskProxy(std::string_view text) {
-    const size_t loginEnd = text.rfind('@');
-    const size_t userEnd = text.find(':');
-    const bool hasBareLogin = loginEnd != std::string_view::npos && userEnd < loginEnd &&
-                              text.substr(0, loginEnd).find("://") == std::string_view::npos;
-    if (!hasBareLogin) return maskSecretsUtf8(text);
-    return fmt::format("{}:{}{}", text.substr(0, userEnd), kSecretMask, text.substr(loginEnd));
 }
 
 }  // namespace kes

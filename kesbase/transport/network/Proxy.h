@@ -10,7 +10,4 @@ namespace kes {
 /// protocol. The value "explorer" stands for the environment's proxy for the scheme of `url`.
 std::optional<std::string> configuredProxy(const std::string& protocol, std::string_view url);
 
-/// Masks passwords in a text that may hold a proxy, which unlike a URL may be written without a scheme.
-std::string maskProxy(std::string_view text);
-
 }  // namespace kes
