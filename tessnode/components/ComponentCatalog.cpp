@@ -1,0 +1,32 @@
+#include "tessnode/components/ComponentCatalog.h"
+
+#include <vector>
+
+namespace QRNClasses {
+namespace {
+
+struct Kind {
+    const char* name;
+    std::unique_ptr<CComponent> (*create)();
+    const char* flavor = nullptr;  ///< null for any
+};
+
+template <class Component>
+std::unique_ptr<CComponent> make() {
+    return std::make_unique<Component>();
+}
+
+/// The first row that fits decides.
+const std::vector<Kind> kKinds = {
+};
+
+}  // namespace
+
+std::unique_ptr<CComponent> createComponent(const KesString& kind, const KesString& flavor) {
+    for (const Kind& known : kKinds) {
+        if (kind == known.name && (!known.flavor || flavor == known.flavor)) return known.create();
+    }
+    return nullptr;
+}
+
+}  // namespace QRNClasses

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "tessnode/engine/flow/CDataObject.h"
+#include "tessnode/engine/flow/CPort.h"
+#include "tessnode/engine/model/CInterface.h"
+
+namespace QRNClasses {
+
+/// The base of every transformation component. It owns the ports, numbered from 1 in each direction, and the whole
+/// protocol on them, so that a component's step() is little more than its work on one block:
+///
+///     bool step() override {
+///         return transformBlock([&](CKesTableView& input, CKesMemTable& output) { ...; return true; });
+///     }
+///
+/// A component declares its options in its constructor and reads them in bind() or prepare(). It reports a failure with
+/// `return fail(KES_LOG_ERROR(...))` or by throwing. The project calls bind, prepare and finish on its own thread and
+/// step() on the component's; cancel() may come from any thread at any time.
+class TESS_API CComponent : public CInterface {
+public:
+    /// A block and the number of the input port that it came from; without a block when all input has ended.
+    struct Arrival {
+        int port = 0;
+        Block block;
+    };
+
+    /// The maximum of checkPorts() that allows any number.
+    static constexpr int kAnyNumber = 0;
+
+    CComponent();
+    ~CComponent() override;
+
+    bool init() override;
+    /// Ends the work for good. A component that can be busy for long overrides this to interrupt itself as well.
+    bool cancel() override;
+    bool isCancelled() const { return m_cancelled; }
+    /// What a neighbour calls when it has broken off a connection.
+    void cancelIfRunning();
+
+    // The life cycle. A step answers false after fail(); step() also when its work is done.
+
+    /// Applies the parameters and reads the component's class.
+    virtual bool bind_pre();
+    virtual bool bind() { return true; }
+    virtual bool bind_post() { return true; }
+    virtual bool prepare_pre();
+    virtual bool prepare() { return true; }
+    virtual bool prepare_post() { return true; }
+    virtual bool step_pre() { return true; }
+    virtual bool step() = 0;
+    virtual bool step_post() { return true; }
+    virtual bool finish_pre() { return true; }
+    virtual bool finish() { return true; }
+    virtual bool finish_post() { return true; }
+
+    /// True when preparing empties or changes stored data. It is then left out once the project is known to fail.
+    virtual bool changesDataWhilePreparing() const { return false; }
+
+    /// The body of the component's thread: steps until the work is done, or `stepCount` times when that is above 0.
+    /// False after a failure or a cancel. It lets no exception out.
+    bool process(int64_t stepCount = 0);
+
+    /// Records the error and breaks off all ports; always false. A cancelled component's failures are only the
+    /// consequence of the cancel, and are not recorded.
+    bool fail(const KesString& message);
+
+    // Rules of a project's configuration; false from a component that takes none of that kind.
+
+    virtual bool addCondition(const KesString& /*portRef*/, const KesString& /*condition*/) { return false; }
+    virtual bool addCalculation(const KesString& /*target*/, const KesString& /*calculation*/) { return false; }
+
+    // Ports. A number that no port has throws KesException.
+
+    /// Null for an undefined direction.
+    CPort* addPort(const KesString& identifier, const KesString& refName, PortDirection direction);
+    int getInputPortCount() const { return static_cast<int>(m_inputs.size()); }
+    int getOutputPortCount() const { return static_cast<int>(m_outputs.size()); }
+    CPort* getInputPort(int number) const;
+    CPort* getOutputPort(int number) const;
+    /// Null, or 0, when there is no such port.
+    CPort* getPortById(const KesString& identifier) const;
+    CPort* getPortByRef(const KesString& refName) const;
+    int getInputPortNumber(const KesString& identifier) const;
+    int getOutputPortNumber(const KesString& identifier) const;
+    /// Fails the component unless the counts are in range and every port is connected.
+    bool checkPorts(int minInputs, int maxInputs, int minOutputs, int maxOutputs);
+    bool checkConnected();
+    /// Whether the flows into two input ports meet anywhere else in the project. Only then can leaving one of them
+    /// unread hold up the other.
+    bool areInputsRelated(int first, int second) const;
+
+    // Known after bind_pre()
+
+    bool isSource() const { return m_class == Class::Source; }
+    bool isTransform() const { return m_class == Class::Transform; }
+    bool isDestination() const { return m_class == Class::Destination; }
+    /// The option BlockSize; 0 for a value that is not a positive number.
+    size_t blockSize() const { return m_blockSize; }
+
+    // Whole steps. Each answers as step() does, and so does the work that it is given: false ends the component.
+    // They drop whatever arrives at an input port that they do not read, and pass over blocks without rows.
+
+    /// Has a block filled and sends it to output port 1. The work answers false when it has no more rows.
+    bool produceBlock(const std::function<bool(CKesMemTable& output)>& work);
+    /// Hands the next block of input port 1 to the work.
+    bool consumeBlock(const std::function<bool(CKesTableView& input)>& work);
+    /// Both at once.
+    bool transformBlock(const std::function<bool(CKesTableView& input, CKesMemTable& output)>& work);
+
+    // The parts that steps are made of. They keep the counts of the performance table.
+
+    /// Waits for the next block. Null when the input has ended, or when the component is cancelled or has failed.
+    Block readBlock(int port);
+    /// The same from whichever input port has one; the ports take turns.
+    Arrival readAnyBlock();
+    /// A block without rows, which may still have the columns of an earlier one.
+    Block newBlock(int port);
+    /// Waits for room; see CPort::push. False, with the component cancelled, when the flow was broken off.
+    [[nodiscard]] bool pushBlock(int port, CDataObject& block);
+    bool recycleBlock(int port, Block block);
+    /// Whether readBlock() would answer without waiting, and whether it would answer null.
+    bool canRead(const CPort* port) const;
+    bool isInputFinished(const CPort* port);
+    /// Ends the flow on all ports in good order.
+    void endData();
+    /// Breaks it off.
+    void cancelPorts();
+
+    const std::shared_ptr<Inbox>& inbox() const { return m_inbox; }
+
+private:
+    enum class Class { Unknown, Source, Transform, Destination };
+    enum class Round { GoOn, Done, Stopped };
+    using Ports = std::vector<std::unique_ptr<CPort>>;
+
+    /// What has passed the ports so far.
+    struct Traffic {
+        int64_t rows = 0;
+        int64_t blocksRead = 0;
+    };
+
+    bool runRounds(int64_t stepCount);
+    Round runRound();
+    Round stopAfterFailure();
+    void recordProgress(Result result);
+    Block takeBlock(int port);
+    void dropInputsFrom(int firstPort);
+    bool hasBrokenConnection() const;
+
+    std::shared_ptr<Inbox> m_inbox;
+    Ports m_inputs;
+    Ports m_outputs;
+    std::map<KesString, CPort*> m_portsById;
+    std::map<KesString, CPort*> m_portsByRef;
+
+    Class m_class = Class::Unknown;
+    size_t m_blockSize;
+    int m_lastInputRead = 0;
+    Traffic m_traffic;
+    Traffic m_snapshot;  ///< the traffic at the start of the current part of a round
+    std::atomic<bool> m_running = false;
+    std::atomic<bool> m_cancelled = false;
+};
+
+}  // namespace QRNClasses
