@@ -104,6 +104,7 @@ CKesTableView::Target CKesTableView::resolveColumn(size_t column) const {
 
 CKesTableView::Target CKesTableView::resolveCell(size_t column, size_t row) const {
     KES_ASSERT_AS(hasColumn(column) && kes::isRowNumber(row), "X != -1 && Y != -1");
+    if (!m_writable && row >= getRowCount()) return std::nullopt;  // Reading there would grow the table.
     return targetOf(column);
 }
 

@@ -1,6 +1,8 @@
 #include "tessnode/components/ComponentCatalog.h"
 
-#include <vector>
+#include "tessnode/components/rows/CCharMapper.h"
+#include "tessnode/components/rows/CDataMapper.h"
+#include "tessnode/components/rows/CLookupComponent.h"
 
 namespace QRNClasses {
 namespace {
@@ -17,7 +19,10 @@ std::unique_ptr<CComponent> make() {
 }
 
 /// The first row that fits decides.
-const std::vector<Kind> kKinds = {
+constexpr Kind kKinds[] = {
+    {"DATAMAPPER", make<CDataMapper>},
+    {"DATALOOKUP", make<CLookupComponent>},
+    {"CHARMAPPER", make<CCharMapper>},
 };
 
 }  // namespace

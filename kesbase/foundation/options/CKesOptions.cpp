@@ -41,7 +41,7 @@ KesString requireSingleByte(const KesString& text, const KesString& name) {
 }  // namespace
 
 bool CKesOptions::setValue(const KesString& name, const KesString& value) {
-    KES_TRACE(1, "Option::setValue(%s, %s)", name, kes::maskValue(name, value));
+    KES_TRACE(1, "Option::setValue(%s, %s)", name, shownValue(name, value));
     const std::string key = keyOf(name);
     const KesString& stored = m_values.insert_or_assign(key, KesString(value)).first->second;
     m_assignedNames.push_back(upperCased(name));
@@ -139,6 +139,20 @@ bool CKesOptions::getValue(const KesString& name, KesString& value, const KesStr
                   getGlobalTranslator().translate(upperCased(name)));
     value = found ? *found : defaultValue;
     return found != nullptr;
+}
+
+KesString CKesOptions::getText(const KesString& name) const {
+    const KesString* found = find(keyOf(name));
+    return found && !found->isNull() ? *found : KesString();
+}
+
+void CKesOptions::markSecret(const KesString& name) {
+    m_secrets.insert(keyOf(name));
+}
+
+KesString CKesOptions::shownValue(const KesString& name, const KesString& value) const {
+    if (m_secrets.contains(keyOf(name))) return KesString(kes::kSecretMask);
+    return m_parent ? m_parent->shownValue(name, value) : kes::maskValue(name, value);
 }
 
 CKesVariant CKesOptions::get(const KesString& name, const CKesVariant& defaultValue) const {

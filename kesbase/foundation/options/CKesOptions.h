@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] CKesVariant get(const KesString& name, const CKesVariant& defaultValue = "") const;
     /// The value or the default as it was given, whatever its characters: the way to read a file name.
     [[nodiscard]] KesString getUnicode(const KesString& name, const KesString& defaultValue = "") const;
+    /// The value whatever its characters; empty when none has the option.
+    [[nodiscard]] KesString getText(const KesString& name) const;
     /// True for "1", "yes", "on" and "true" in any case.
     [[nodiscard]] bool isTrue(const KesString& name) const;
     [[nodiscard]] bool isFalse(const KesString& name) const { return !isTrue(name); }
@@ -74,6 +77,11 @@ public:
     [[nodiscard]] size_t size() const { return m_values.size(); }
     /// The name that was set by assignment number `index`, counted from 0; throws when there is none.
     [[nodiscard]] const char* getOptionName(size_t index) const;
+
+    /// Keeps this option's values out of traces, whatever its name.
+    void markSecret(const KesString& name);
+    /// A value of that option as it may be logged.
+    [[nodiscard]] KesString shownValue(const KesString& name, const KesString& value) const;
 
     /// Null removes the link.
     bool setParent(CKesOptions* parent);
@@ -114,6 +122,7 @@ private:
     std::map<std::string, std::shared_ptr<const CKesMemTable>>
         m_tables;  ///< Never changed in place: copies share them.
     std::map<std::string, Binding> m_bindings;
+    std::set<std::string> m_secrets;
     std::vector<KesString> m_assignedNames;
     KesString m_lastError;
     CKesOptions* m_parent = nullptr;

@@ -9,6 +9,7 @@
 #include "kesbase/foundation/text/Numbers.h"
 #include "kesbase/foundation/util/CKesCrypto.h"
 #include "kesbase/parse/script/CKesScript.h"
+#include "platform/ScopeExit.h"
 #include "tessnode/engine/model/OptionTables.h"
 
 namespace QRNClasses {
@@ -77,7 +78,7 @@ CKesMemTable CInterface::getShownOptions() const {
     return list;
 }
 
-bool CInterface::setOptions(const CKesMemTable& namesAndValues) {
+bool CInterface::setOptions(CKesMemTable namesAndValues) {
     return m_options.addWithCheck(namesAndValues) || refuse(m_options.getLastError());
 }
 
@@ -150,6 +151,8 @@ bool CInterface::parseProperties() {
 bool CInterface::applyProperty(const TypedProperty& property) {
     KES_TRACE(3, "Parsing property '%s' reference '%s' eval '%s'", property.name, property.reference, property.evaluate);
     KesString value = property.value;
+    m_handlesSecret = property.encrypted || kes::isSecretName(property.name);
+    const platform::ScopeExit endSecrecy([this] { m_handlesSecret = false; });
     if (property.evaluate && !expandAroundLookups(value)) return false;
     if (!property.reference.isEmpty() && !assignReference(property.reference, value)) return false;
     if (property.type == kDeclaringType) declareOption(property.name);
@@ -175,18 +178,13 @@ bool CInterface::expandAroundLookups(KesString& value) {
 }
 
 bool CInterface::assignReference(const KesString& reference, KesString value) {
-    constexpr const char* kCarrier = "__parameterValue";
     for (const char* lineBreak : {"\r\n", "\n", "\r"}) value.replace(lineBreak, " ");
-    KesString source = kes::format("{} = {};\n", reference, kCarrier);
-    if (const int64_t point = reference.pos("."); point != KesString::kNotFound) {
-        source = kes::format("if((typeof {0} ) == \"undefined\") {{\n{0} = new Object;\n}}\n{1}", reference.left(point), source);
-    }
-    return (script().setGlobal(kCarrier, value) && script().evaluate(getName(), kFirstScriptLine, source)) ||
-           refuse(script().getLastErrorText());
+    return script().setGlobal(reference, std::move(value)) || refuse(script().getLastErrorText());
 }
 
 CKesScript& CInterface::script() {
     if (!m_script) m_script = std::make_unique<CKesScript>();
+    m_script->setConfidential(m_handlesSecret);
     return *m_script;
 }
 

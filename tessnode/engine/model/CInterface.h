@@ -64,7 +64,7 @@ public:
     CKesMemTable getOptionTable(const char* name) const;
     /// Rows (name, value) of all options, the parent's included, with the secrets masked.
     CKesMemTable getShownOptions() const;
-    bool setOptions(const CKesMemTable& namesAndValues);
+    bool setOptions(CKesMemTable namesAndValues);
     bool setOptions(const CKesOptions& options);
     /// The parent, which must outlive this object, supplies the options that are not set here.
     bool setParentOptions(CKesOptions* parent);
@@ -122,6 +122,7 @@ private:
     std::vector<TypedProperty> m_properties;
     std::vector<PendingAttributes> m_pendingAttributes;
     std::unique_ptr<CKesScript> m_script;  ///< made when a parameter first needs it
+    bool m_handlesSecret = false;
     EventLog m_events;
 };
 

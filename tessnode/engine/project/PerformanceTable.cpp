@@ -32,7 +32,7 @@ KesString describe(const Event& first) {
 }  // namespace
 
 PerformanceTable::PerformanceTable(std::chrono::system_clock::time_point startTime, Event::Clock::time_point startTick)
-    : m_startTime(startTime), m_startTick(startTick), m_host(kes::computerName()), m_rows(kColumnCount) {}
+    : m_startTime(startTime), m_startTick(startTick), m_host(KesString::fromUtf8(GetHostComputerName())), m_rows(kColumnCount) {}
 
 void PerformanceTable::add(const CComponent& component) {
     KES_TRACE(3, "Reading performance data from '%s'", component.getName());
