@@ -3,6 +3,7 @@
 #include "tessnode/components/rows/CCharMapper.h"
 #include "tessnode/components/rows/CDataMapper.h"
 #include "tessnode/components/rows/CLookupComponent.h"
+#include "tessnode/components/text/CTextComponent.h"
 
 namespace QRNClasses {
 namespace {
@@ -23,6 +24,10 @@ constexpr Kind kKinds[] = {
     {"DATAMAPPER", make<CDataMapper>},
     {"DATALOOKUP", make<CLookupComponent>},
     {"CHARMAPPER", make<CCharMapper>},
+    {"TEXTDATAPROVIDER", make<CTextComponent>},
+    {"TEXTDATASINK", make<CTextComponent>},
+    {"FFDATAPROVIDER", make<CTextComponent>},
+    {"FFDATASINK", make<CTextComponent>},
 };
 
 }  // namespace
