@@ -135,7 +135,7 @@ bool CTextComponent::write(CKesTableView& block) {
 void CTextComponent::endOutput() {
     if (m_hasWritten || getOptions()->isTrue("Append")) return;
     CKesFile file;
-    file.open(m_splitter.getFile(), CKesFile::Write);
+    file.open(m_splitter.getFile(), eFileMode::Write);
     file.close();
 }
 
