@@ -21,12 +21,9 @@ std::unique_ptr<CComponent> make() {
 
 /// The first row that fits decides.
 constexpr Kind kKinds[] = {
-    {"DATAMAPPER", make<CDataMapper>},
-    {"DATALOOKUP", make<CLookupComponent>},
-    {"CHARMAPPER", make<CCharMapper>},
-    {"TEXTDATAPROVIDER", make<CTextComponent>},
-    {"TEXTDATASINK", make<CTextComponent>},
-    {"FFDATAPROVIDER", make<CTextComponent>},
+    {"DATAMAPPER", make<CDataMapper>},      {"DATALOOKUP", make<CLookupComponent>},
+    {"CHARMAPPER", make<CCharMapper>},      {"TEXTDATAPROVIDER", make<CTextComponent>},
+    {"TEXTDATASINK", make<CTextComponent>}, {"FFDATAPROVIDER", make<CTextComponent>},
     {"FFDATASINK", make<CTextComponent>},
 };
 

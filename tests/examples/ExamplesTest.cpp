@@ -29,7 +29,8 @@ TEST_P(Example, WritesWhatItsFolderExpects) {
         if (!fs::exists(folder / file)) continue;
         QRNClasses::CProject project;
         ASSERT_TRUE(QRNClasses::CProjectConfigXML(QRNClasses::createComponent).loadFile(&project, file));
-        ASSERT_TRUE(project.bind() && project.prepare() && project.execute() && project.finish()) << project.getLastErrorText();
+        ASSERT_TRUE(project.bind() && project.prepare() && project.execute() && project.finish())
+            << project.getLastErrorText();
     }
     for (const auto& expected : fs::directory_iterator(folder / "expected")) {
         EXPECT_EQ(test::readFile(folder / expected.path().filename()), test::readFile(expected)) << expected;

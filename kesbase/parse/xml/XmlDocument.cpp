@@ -32,7 +32,8 @@ public:
 
     void startElement(const XMLCh* /*uri*/, const XMLCh* /*localName*/, const XMLCh* name,
                       const xercesc::Attributes& attributes) override {
-        if (m_open.size() == kMaxDepth) throw XmlError(fmt::format("Elements are nested more than {} deep.", kMaxDepth));
+        if (m_open.size() == kMaxDepth)
+            throw XmlError(fmt::format("Elements are nested more than {} deep.", kMaxDepth));
         XmlElement& element = m_open.empty() ? m_root : m_open.back()->children.emplace_back();
         element.name = toUtf8(name);
         for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {

@@ -1,7 +1,7 @@
 #include "tessnode/components/rows/CDataMapper.h"
 
 #include "kesbase/foundation/log/Log.h"
-#include "kesbase/foundation/util/DebugDump.h"
+#include "kesbase/foundation/util/Dump.h"
 
 namespace QRNClasses {
 

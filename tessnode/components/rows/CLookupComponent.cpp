@@ -26,7 +26,8 @@ CLookupComponent::CLookupComponent() {
 bool CLookupComponent::prepare() {
     if (!checkPorts(2, 2, 1, 1)) return false;
     const int64_t size = kes::leadingInteger(getOption("LookupSize").toUtf8());
-    if (size <= 0) return fail(KES_LOG_ERROR("LookupSize must be a positive number, not '%s'.", getOption("LookupSize")));
+    if (size <= 0)
+        return fail(KES_LOG_ERROR("LookupSize must be a positive number, not '%s'.", getOption("LookupSize")));
     m_values.reserve(std::min(size, kLargestInitialSize));
 
     const KesString keyName = getOption("KeyAttribute");
@@ -57,7 +58,8 @@ bool CLookupComponent::load() {
     CPort* dataPort = getInputPort(kDataPort);
     dataPort->setUnbounded(areInputsRelated(kDataPort, kLookupPort));
     while (const Block block = readBlock(kLookupPort)) {
-        if (block->getTable()->getColumnCount() < 2) return fail(KES_LOG_ERROR("Lookup data needs at least two columns"));
+        if (block->getTable()->getColumnCount() < 2)
+            return fail(KES_LOG_ERROR("Lookup data needs at least two columns"));
         store(*block->getTable());
     }
     dataPort->setUnbounded(false);

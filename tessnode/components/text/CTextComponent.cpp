@@ -5,7 +5,7 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Masking.h"
 #include "kesbase/foundation/text/Numbers.h"
-#include "kesbase/foundation/util/DebugDump.h"
+#include "kesbase/foundation/util/Dump.h"
 
 namespace QRNClasses {
 namespace {
@@ -22,8 +22,8 @@ KesString withoutLeadingBlanks(KesString text) {
 }  // namespace
 
 CTextComponent::CTextComponent() {
-    for (const char* name : {"Source", "Destination", "RowDelimiter", "ColDelimiter", "ColQuote", "Header", "Byte0Subst", "RowSkip",
-                             "Encoding", "ColDefinition"}) {
+    for (const char* name : {"Source", "Destination", "RowDelimiter", "ColDelimiter", "ColQuote", "Header",
+                             "Byte0Subst", "RowSkip", "Encoding", "ColDefinition"}) {
         declareOption(name);
     }
     for (const char* name : {"RowLength", "ColHeader", "UNICODE"}) declareOption(name, "0");
@@ -31,7 +31,8 @@ CTextComponent::CTextComponent() {
 }
 
 bool CTextComponent::prepare() {
-    if (!isSource() && !isDestination()) return fail(KES_LOG_ERROR("Invalid component type: '%s'", getOption("Component")));
+    if (!isSource() && !isDestination())
+        return fail(KES_LOG_ERROR("Invalid component type: '%s'", getOption("Component")));
     const KesString fileName = getOption(isSource() ? "Source" : "Destination");
     if (fileName.isEmpty()) return fail(KES_LOG_ERROR("Missing filename."));
     if (!checkConnected()) return fail(KES_LOG_ERROR("Not all ports have been connected."));
@@ -53,14 +54,17 @@ void CTextComponent::readColumnDefinitions() {
     KES_TRACE(3, "ColDefinition: %s", dumpTable(table));
     m_columns.clear();
     for (size_t row = 0; row < table.getRowCount(); ++row) {
-        const auto cell = [&](const char* name) { return table.getKesStringValue(table.getColNumberByName(name, false), row); };
+        const auto cell = [&](const char* name) {
+            return table.getKesStringValue(table.getColNumberByName(name, false), row);
+        };
         const auto& column = m_columns.emplace_back(ColumnDefinition{cell("NAME"), cell("FROM"), cell("TO")});
         KES_TRACE(3, "Column %d: '%s' [%s] -> [%s]", row, column.name, column.from, column.to);
     }
 }
 
 bool CTextComponent::hasFixedColumns() const {
-    return getOption("ColDelimiter").isEmpty() && std::all_of(m_columns.begin(), m_columns.end(), [](const ColumnDefinition& column) {
+    return getOption("ColDelimiter").isEmpty() &&
+           std::all_of(m_columns.begin(), m_columns.end(), [](const ColumnDefinition& column) {
                const KesString from = withoutLeadingBlanks(column.from);
                return !from.isEmpty() && from != column.name && !withoutLeadingBlanks(column.to).isEmpty();
            });
@@ -76,7 +80,8 @@ void CTextComponent::configureRows() {
     }
     const bool hasHeader = getOptions()->isTrue("ColHeader");
     configure("header", flagText(hasHeader), hasHeader ? "FileSplitter: Header: true" : "FileSplitter: Header: false");
-    if (const KesString encoding = getOption("Encoding"); !encoding.isEmpty()) configure("encoding", encoding, "FileSplitter: Encoding: %s");
+    if (const KesString encoding = getOption("Encoding"); !encoding.isEmpty())
+        configure("encoding", encoding, "FileSplitter: Encoding: %s");
     if (const int64_t skip = kes::leadingInteger(getOption("RowSkip").toUtf8()); skip > 0) {
         configure("lineskip", kes::format("{}", skip), "FileSplitter: Row Skip: %d");
     }
@@ -126,7 +131,8 @@ bool CTextComponent::read(CKesMemTable& block) {
 
 bool CTextComponent::write(CKesTableView& block) {
     const size_t named = std::min(m_columns.size(), block.getColumnCount());
-    for (size_t column = 0; column < named && !m_hasWritten; ++column) block.setColPhysName(column, m_columns[column].name);
+    for (size_t column = 0; column < named && !m_hasWritten; ++column)
+        block.setColPhysName(column, m_columns[column].name);
     m_hasWritten = true;
     return m_splitter.write(block, 0) || fail(m_splitter.getLastErrorText());
 }

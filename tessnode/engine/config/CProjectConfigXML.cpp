@@ -28,7 +28,8 @@ kes::XmlElement readDocument(std::string_view document) {
 /// The components whose MAP elements are rows of an option table.
 bool isMapper(const CInterface& object) {
     const KesString kind = object.getName(Naming::Component);
-    return kind.equalsIgnoreCase("DATAMAPPER") || kind.equalsIgnoreCase("DATATRANSPOSER") || kind.equalsIgnoreCase("CHARMAPPER");
+    return kind.equalsIgnoreCase("DATAMAPPER") || kind.equalsIgnoreCase("DATATRANSPOSER") ||
+           kind.equalsIgnoreCase("CHARMAPPER");
 }
 
 size_t columnNumber(const KesString& text) {
@@ -53,7 +54,8 @@ bool CProjectConfigXML::loadFile(CProject* project, const KesString& path) {
 }
 
 bool CProjectConfigXML::parse(CProject* project, std::string_view document) {
-    const bool built = buildNode(readDocument(document), {project, project}) && (project->parseProperties() || rejectFor(*project));
+    const bool built =
+        buildNode(readDocument(document), {project, project}) && (project->parseProperties() || rejectFor(*project));
     if (!built) KES_THROW_CODE(kProjectFileCode, "Error reading project file. %s", getLastErrorText());
     return true;
 }
@@ -61,10 +63,12 @@ bool CProjectConfigXML::parse(CProject* project, std::string_view document) {
 bool CProjectConfigXML::buildNode(const kes::XmlElement& node, Scope scope) {
     using Self = CProjectConfigXML;
     static const std::map<KesString, bool (Self::*)(const ConfigElement&, Scope&)> kHandlers = {
-        {"PROJECT", &Self::onProject},       {"INSTANCE", &Self::onInstance},   {"PORT", &Self::onPort},
-        {"CONNECTION", &Self::onConnection}, {"PARAMETER", &Self::onParameter}, {"OPTION", &Self::onTableRow},
-        {"OUTPUT", &Self::onTableRow},       {"COLDEF", &Self::onTableRow},     {"ATTRIBUTE", &Self::onAttribute},
-        {"MAP", &Self::onMap},               {"RULE", &Self::onRule},           {"COLUMN", &Self::onColumn},
+        {"PROJECT", &Self::onProject},     {"INSTANCE", &Self::onInstance},
+        {"PORT", &Self::onPort},           {"CONNECTION", &Self::onConnection},
+        {"PARAMETER", &Self::onParameter}, {"OPTION", &Self::onTableRow},
+        {"OUTPUT", &Self::onTableRow},     {"COLDEF", &Self::onTableRow},
+        {"ATTRIBUTE", &Self::onAttribute}, {"MAP", &Self::onMap},
+        {"RULE", &Self::onRule},           {"COLUMN", &Self::onColumn},
     };
     const ConfigElement element(node);
     const auto handler = kHandlers.find(element.name());
@@ -96,8 +100,10 @@ bool CProjectConfigXML::rejectFor(const CInterface& object) {
 
 bool CProjectConfigXML::onProject(const ConfigElement& element, Scope& scope) {
     CProject& project = *scope.project;
-    if (!project.init()) KES_THROW("Cannot initialize project '%s'", kes::format("{}({})", element["NAME"], element["ID"]));
-    if (!project.setOptions(element.attributeTable())) KES_THROW("Cannot set options for project. %s", project.getLastErrorText());
+    if (!project.init())
+        KES_THROW("Cannot initialize project '%s'", kes::format("{}({})", element["NAME"], element["ID"]));
+    if (!project.setOptions(element.attributeTable()))
+        KES_THROW("Cannot set options for project. %s", project.getLastErrorText());
     return true;
 }
 
@@ -138,7 +144,8 @@ bool CProjectConfigXML::onConnection(const ConfigElement& element, Scope& scope)
 
     CComponent& source = *m_portOwners[outPort];
     CComponent& target = *m_portOwners[inPort];
-    scope.current = scope.project->connect(source, source.getOutputPortNumber(outPort), target, target.getInputPortNumber(inPort));
+    scope.current =
+        scope.project->connect(source, source.getOutputPortNumber(outPort), target, target.getInputPortNumber(inPort));
     return scope.current || reject(KES_LOG_ERROR("Ports '%s' and '%s' do not fit together.", outPort, inPort));
 }
 
@@ -157,7 +164,8 @@ bool CProjectConfigXML::onParameter(const ConfigElement& element, Scope& scope) 
 bool CProjectConfigXML::onTableRow(const ConfigElement& element, Scope& scope) {
     if (!scope.isInParameter) return true;
     KES_TRACE(2, "XML: %s", element.name());
-    return scope.current->addAttributeTable(scope.parameter, element.sortedAttributeTable()) || rejectFor(*scope.current);
+    return scope.current->addAttributeTable(scope.parameter, element.sortedAttributeTable()) ||
+           rejectFor(*scope.current);
 }
 
 bool CProjectConfigXML::onAttribute(const ConfigElement& element, Scope& scope) {
@@ -168,16 +176,19 @@ bool CProjectConfigXML::onAttribute(const ConfigElement& element, Scope& scope) 
 }
 
 bool CProjectConfigXML::onMap(const ConfigElement& element, Scope& scope) {
-    if (isMapper(*scope.current)) return scope.current->addAttributeTable(scope.parameter, element.sortedAttributeTable());
+    if (isMapper(*scope.current))
+        return scope.current->addAttributeTable(scope.parameter, element.sortedAttributeTable());
 
     const auto* connection = dynamic_cast<CConnection*>(scope.current);
     if (!connection) {
-        return reject(KES_LOG_ERROR("A MAP belongs in a CONNECTION or in a mapper, not in '%s'.", scope.current->getName()));
+        return reject(
+            KES_LOG_ERROR("A MAP belongs in a CONNECTION or in a mapper, not in '%s'.", scope.current->getName()));
     }
     KES_TRACE(2, "MAP: %s Parent: %s", element["TO"], connection->getName(Naming::Class));
     if (!element.hasAttributes()) return true;
     return connection->getTargetPort()->mapColumn(columnNumber(element["FROM"]), columnNumber(element["TO"])) ||
-           reject(KES_LOG_ERROR("A MAP needs column numbers from 1, not FROM '%s' and TO '%s'.", element["FROM"], element["TO"]));
+           reject(KES_LOG_ERROR("A MAP needs column numbers from 1, not FROM '%s' and TO '%s'.", element["FROM"],
+                                element["TO"]));
 }
 
 bool CProjectConfigXML::onRule(const ConfigElement& element, Scope& scope) {
@@ -191,7 +202,8 @@ bool CProjectConfigXML::onRule(const ConfigElement& element, Scope& scope) {
     }
     const bool isCalculation = !element["VARIABLE"].isEmpty() || !element["CALCULATION"].isEmpty();
     if (isCalculation && !component->addCalculation(element["VARIABLE"], element["CALCULATION"])) {
-        return reject(KES_LOG_ERROR("Component '%s' takes no RULE with a VARIABLE or CALCULATION.", component->getName()));
+        return reject(
+            KES_LOG_ERROR("Component '%s' takes no RULE with a VARIABLE or CALCULATION.", component->getName()));
     }
     return true;
 }

@@ -26,7 +26,8 @@ CKesMemTable tableOf(const Pairs& pairs) {
 
 ConfigElement::ConfigElement(const kes::XmlElement& element) : m_name(upperCased(element.name)) {
     for (const auto& attribute : element.attributes) {
-        auto& [name, value] = m_attributes.emplace_back(upperCased(attribute.name), KesString::fromUtf8(attribute.value));
+        auto& [name, value] =
+            m_attributes.emplace_back(upperCased(attribute.name), KesString::fromUtf8(attribute.value));
         if (name != "NAME") continue;
         for (const char* space : {"\n\r", "\n", "\r", "\t"}) value.replace(space, " ");
     }
@@ -38,12 +39,14 @@ void ConfigElement::trace() const {
     const bool namesSecret = std::any_of(m_attributes.begin(), m_attributes.end(),
                                          [](const auto& attribute) { return kes::isSecretName(attribute.second); });
     for (const auto& [name, value] : m_attributes) {
-        KES_TRACE(1, "Node Attribute %s=%s", name, namesSecret ? KesString(kes::kSecretMask) : kes::maskValue(name, value));
+        KES_TRACE(1, "Node Attribute %s=%s", name,
+                  namesSecret ? KesString(kes::kSecretMask) : kes::maskValue(name, value));
     }
 }
 
 KesString ConfigElement::operator[](const char* attribute) const {
-    const auto found = std::find_if(m_attributes.rbegin(), m_attributes.rend(), [&](const auto& own) { return own.first == attribute; });
+    const auto found = std::find_if(m_attributes.rbegin(), m_attributes.rend(),
+                                    [&](const auto& own) { return own.first == attribute; });
     return found == m_attributes.rend() ? KesString() : found->second;
 }
 

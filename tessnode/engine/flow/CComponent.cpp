@@ -6,7 +6,7 @@
 
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Numbers.h"
-#include "kesbase/foundation/util/DebugDump.h"
+#include "kesbase/foundation/util/Dump.h"
 #include "platform/ScopeExit.h"
 #include "tessnode/engine/flow/CConnection.h"
 
@@ -29,7 +29,8 @@ CPort* findPort(const std::map<KesString, CPort*>& index, const KesString& key) 
 /// Adds every component that can be reached from a port without passing one that is in the set already.
 void collectReachable(const CPort& port, std::set<const CComponent*>& reached) {
     for (const CConnection* connection : port.connections()) {
-        const CComponent* next = (port.isInput() ? connection->getSourcePort() : connection->getTargetPort())->getComponent();
+        const CComponent* next =
+            (port.isInput() ? connection->getSourcePort() : connection->getTargetPort())->getComponent();
         if (!next || !reached.insert(next).second) continue;
         for (int n = 1; n <= next->getInputPortCount(); ++n) collectReachable(*next->getInputPort(n), reached);
         for (int n = 1; n <= next->getOutputPortCount(); ++n) collectReachable(*next->getOutputPort(n), reached);
@@ -127,7 +128,8 @@ CComponent::Round CComponent::runRound() {
 
     m_snapshot = m_traffic;
     const bool wantsMore = step();
-    if (m_cancelled || hasError() || (!wantsMore && events().latest().result == Result::Failure)) return stopAfterFailure();
+    if (m_cancelled || hasError() || (!wantsMore && events().latest().result == Result::Failure))
+        return stopAfterFailure();
     if (!wantsMore) {
         m_running = false;
         endData();
@@ -158,7 +160,8 @@ void CComponent::recordProgress(Result result) {
 
 CPort* CComponent::addPort(const KesString& identifier, const KesString& refName, PortDirection direction) {
     if (direction != PortDirection::Input && direction != PortDirection::Output) return nullptr;
-    CPort* port = (direction == PortDirection::Input ? m_inputs : m_outputs).emplace_back(std::make_unique<CPort>()).get();
+    CPort* port =
+        (direction == PortDirection::Input ? m_inputs : m_outputs).emplace_back(std::make_unique<CPort>()).get();
     port->setComponent(this);
     port->setDirection(direction);
     m_portsById[identifier] = m_portsByRef[refName] = port;
@@ -195,9 +198,11 @@ bool CComponent::checkPorts(int minInputs, int maxInputs, int minOutputs, int ma
     const int inputs = getInputPortCount();
     const int outputs = getOutputPortCount();
     if (inputs < minInputs) return fail(KES_LOG_ERROR("At least %d input ports are needed.", minInputs));
-    if (maxInputs > 0 && inputs > maxInputs) return fail(KES_LOG_ERROR("A maximum of %d input ports are allowed.", maxInputs));
+    if (maxInputs > 0 && inputs > maxInputs)
+        return fail(KES_LOG_ERROR("A maximum of %d input ports are allowed.", maxInputs));
     if (outputs < minOutputs) return fail(KES_LOG_ERROR("At least %d output ports are needed.", minOutputs));
-    if (maxOutputs > 0 && outputs > maxOutputs) return fail(KES_LOG_ERROR("A maximum of %d output ports are allowed.", maxOutputs));
+    if (maxOutputs > 0 && outputs > maxOutputs)
+        return fail(KES_LOG_ERROR("A maximum of %d output ports are allowed.", maxOutputs));
     return checkConnected();
 }
 
@@ -223,9 +228,11 @@ bool CComponent::areInputsRelated(int first, int second) const {
 
 bool CComponent::hasBrokenConnection() const {
     const auto isBroken = [](const std::unique_ptr<CPort>& port) {
-        return std::any_of(port->connections().begin(), port->connections().end(), std::mem_fn(&CConnection::isReleased));
+        return std::any_of(port->connections().begin(), port->connections().end(),
+                           std::mem_fn(&CConnection::isReleased));
     };
-    return std::any_of(m_inputs.begin(), m_inputs.end(), isBroken) || std::any_of(m_outputs.begin(), m_outputs.end(), isBroken);
+    return std::any_of(m_inputs.begin(), m_inputs.end(), isBroken) ||
+           std::any_of(m_outputs.begin(), m_outputs.end(), isBroken);
 }
 
 void CComponent::endData() {
@@ -273,7 +280,8 @@ CComponent::Arrival CComponent::readAnyBlock() {
     if (m_inputs.empty()) return {};
     recordEvent(Phase::Perform, Operation::Process, Result::None, "get data from port");
     std::vector<CPort*> inTurn;
-    for (size_t i = 0; i < m_inputs.size(); ++i) inTurn.push_back(m_inputs[(m_lastInputRead + i) % m_inputs.size()].get());
+    for (size_t i = 0; i < m_inputs.size(); ++i)
+        inTurn.push_back(m_inputs[(m_lastInputRead + i) % m_inputs.size()].get());
     const CPort* ready = CPort::waitForAny(inTurn);
     m_lastInputRead = numberOf(m_inputs, ready ? ready : inTurn.back());
     return {m_lastInputRead, takeBlock(m_lastInputRead)};
@@ -291,7 +299,8 @@ Block CComponent::takeBlock(int port) {
         return nullptr;
     }
     const auto rows = static_cast<int64_t>(block->getRowCount());
-    recordEvent(Phase::Perform, Operation::Read, Result::Succeeded, std::to_string(port), {.rowsIn = rows, .blocksIn = 1});
+    recordEvent(Phase::Perform, Operation::Read, Result::Succeeded, std::to_string(port),
+                {.rowsIn = rows, .blocksIn = 1});
     m_traffic.rows += rows;
     ++m_traffic.blocksRead;
     return block;

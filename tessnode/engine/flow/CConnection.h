@@ -44,7 +44,8 @@ public:
     CPort* getSourcePort() const { return m_source; }
     CPort* getTargetPort() const { return m_target; }
 
-    /// Waits for room. False once the connection is released. A consumer that has left gets nothing, which is no failure.
+    /// Waits for room. False once the connection is released. A consumer that has left gets nothing, which is no
+    /// failure.
     [[nodiscard]] bool push(const CTransportObject& block);
     /// The producer has no more blocks; the queued ones are still delivered.
     void setEndOfData();

@@ -139,7 +139,8 @@ bool CPort::push(CDataObject& block) {
 
 bool CPort::recycle(Block block) {
     if (!block || block->m_origin != this) {
-        KES_THROW(isInput() ? "Invalid transport object for recycling detected." : "Invalid data object for recycling detected.");
+        KES_THROW(isInput() ? "Invalid transport object for recycling detected."
+                            : "Invalid data object for recycling detected.");
     }
     KES_TRACE(1, "recycle() %s", block->getName());
     return isInput();

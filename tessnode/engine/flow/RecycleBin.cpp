@@ -10,7 +10,9 @@ RecycleBin::Taken RecycleBin::take() {
     }
     const bool isRecycled = table != nullptr;
     if (!isRecycled) table = std::make_unique<CKesMemTable>();
-    auto giveBack = [bin = shared_from_this()](CKesMemTable* used) { bin->giveBack(std::unique_ptr<CKesMemTable>(used)); };
+    auto giveBack = [bin = shared_from_this()](CKesMemTable* used) {
+        bin->giveBack(std::unique_ptr<CKesMemTable>(used));
+    };
     return {{table.release(), std::move(giveBack)}, isRecycled};
 }
 

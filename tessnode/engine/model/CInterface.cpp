@@ -7,7 +7,7 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Masking.h"
 #include "kesbase/foundation/text/Numbers.h"
-#include "kesbase/foundation/util/CKesCrypto.h"
+#include "kesbase/foundation/util/crypto/CKesCrypto.h"
 #include "kesbase/parse/script/CKesScript.h"
 #include "platform/ScopeExit.h"
 #include "tessnode/engine/model/OptionTables.h"
@@ -104,7 +104,7 @@ bool CInterface::setTypedProperty(TypedProperty property) {
     if (property.encrypted) {
         KES_TRACE(1, "decrypting value");
         KesString plain;
-        if (!CKesCrypto().decryptRC4(property.value, plain)) {
+        if (!CKesCrypto::decryptRC4(property.value.c_str(), plain)) {
             setError(KES_LOG_ERROR("Could not decrypt property: %s", property.name));
             return false;
         }
@@ -123,7 +123,8 @@ bool CInterface::addAttributeTable(const KesString& name, const CKesMemTable& at
 bool CInterface::addParameterAttribute(const KesString& name, CKesMemTable& attributes) {
     NamedCells cells;
     for (size_t row = 0; row < attributes.getRowCount(); ++row) {
-        auto& [column, value] = cells.emplace_back(attributes.getKesStringValue(0, row), attributes.getKesStringValue(1, row));
+        auto& [column, value] =
+            cells.emplace_back(attributes.getKesStringValue(0, row), attributes.getKesStringValue(1, row));
         column.toUpperCase();
         if (!expandBrackets(value)) return false;
     }
@@ -139,7 +140,8 @@ bool CInterface::parseProperties() {
     int64_t rank = -1;
     for (const TypedProperty& property : m_properties) {
         if (rankOf(property) < 0) break;
-        if (std::exchange(rank, rankOf(property)) != rankOf(property)) KES_TRACE(3, "Parsing all properties with type %d", rank);
+        if (std::exchange(rank, rankOf(property)) != rankOf(property))
+            KES_TRACE(3, "Parsing all properties with type %d", rank);
         if (!applyProperty(property)) return false;
     }
     for (auto& [name, attributes] : std::exchange(m_pendingAttributes, {})) {
@@ -149,7 +151,8 @@ bool CInterface::parseProperties() {
 }
 
 bool CInterface::applyProperty(const TypedProperty& property) {
-    KES_TRACE(3, "Parsing property '%s' reference '%s' eval '%s'", property.name, property.reference, property.evaluate);
+    KES_TRACE(3, "Parsing property '%s' reference '%s' eval '%s'", property.name, property.reference,
+              property.evaluate);
     KesString value = property.value;
     m_handlesSecret = property.encrypted || kes::isSecretName(property.name);
     const platform::ScopeExit endSecrecy([this] { m_handlesSecret = false; });
@@ -162,7 +165,8 @@ bool CInterface::applyProperty(const TypedProperty& property) {
 bool CInterface::expandBrackets(KesString& value) {
     if (value.pos("[") == KesString::kNotFound) return true;
     KesString expanded;
-    if (!script().evaluateSquareBracket(getName(), kFirstScriptLine, value, expanded)) return refuse(script().getLastErrorText());
+    if (!script().evaluateSquareBracket(getName(), kFirstScriptLine, value, expanded))
+        return refuse(script().getLastErrorText());
     value = std::move(expanded);
     return true;
 }
@@ -210,8 +214,9 @@ bool CInterface::refuse(const KesString& reason) {
 void CInterface::setError(const KesString& message) {
     const Event latest = m_events.latest();
     const KesString record =
-        KES_LOG_ERROR("\nComponent : %s\nName      : %s\nPhase     : %s\nOperation : %s\nMessage   :\n%s", getName(Naming::Type),
-                      getName(Naming::Name), getPhaseText(latest.phase), getOperationText(latest.operation), kes::maskSecrets(message));
+        KES_LOG_ERROR("\nComponent : %s\nName      : %s\nPhase     : %s\nOperation : %s\nMessage   :\n%s",
+                      getName(Naming::Type), getName(Naming::Name), getPhaseText(latest.phase),
+                      getOperationText(latest.operation), kes::maskSecrets(message));
     const CKesAutoLock lock(this);
     CKesObject::setError(record);
 }
@@ -226,11 +231,13 @@ bool CInterface::hasError() const {
     return CKesObject::hasError();
 }
 
-KesString CInterface::writeLog(uint32_t line, const KesString& function, eLogType level, int32_t code, const KesString& message) const {
+KesString CInterface::writeLog(uint32_t line, const KesString& function, eLogType level, int32_t code,
+                               const KesString& message) const {
     return write(getName(Naming::Type), getName(Naming::Name), line, function, level, code, "%s", message);
 }
 
-void CInterface::recordEvent(Phase phase, Operation operation, Result result, std::string text, EventCounters counters) {
+void CInterface::recordEvent(Phase phase, Operation operation, Result result, std::string text,
+                             EventCounters counters) {
     m_events.record({phase, operation, result, std::move(text), counters, Event::Clock::now()});
     KES_TRACE(3, "Component changed event to class %s, name %s, blocks in %d, blocks out, %d", getPhaseText(phase),
               getOperationText(operation), counters.blocksIn, counters.blocksOut);

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "kesbase/foundation/log/Log.h"
-#include "kesbase/foundation/util/DebugDump.h"
+#include "kesbase/foundation/util/Dump.h"
 #include "tessnode/engine/project/PerformanceTable.h"
 
 namespace QRNClasses {
@@ -196,11 +196,13 @@ KesString CProject::runThreads() {
     threads.clear();
 
     for (size_t i = 0; i < m_components.size(); ++i) {
-        if (m_components[i]->hasError()) KES_LOG_ERROR("Thread '%s' (%s) exited with error.", i + 1, m_components[i]->getName());
+        if (m_components[i]->hasError())
+            KES_LOG_ERROR("Thread '%s' (%s) exited with error.", i + 1, m_components[i]->getName());
         collectError(errors, *m_components[i]);
     }
     for (size_t i = 0; i < m_components.size() && errors.isEmpty() && !isCancelled(); ++i) {
-        if (!completed[i]) errors = kes::format("Component '{}' stopped before its work was done.\n", m_components[i]->getName());
+        if (!completed[i])
+            errors = kes::format("Component '{}' stopped before its work was done.\n", m_components[i]->getName());
     }
     return errors;
 }

@@ -16,7 +16,15 @@
 
 namespace QRNClasses {
 
-enum class EProjectState : int32_t { Unknown = 0, Setup = 1, Running = 2, Finished = 3, Error = 4, Cancelling = 5, Cancelled = 6 };
+enum class EProjectState : int32_t {
+    Unknown = 0,
+    Setup = 1,
+    Running = 2,
+    Finished = 3,
+    Error = 4,
+    Cancelling = 5,
+    Cancelled = 6
+};
 
 /// One transformation: it owns components and the connections between them, and takes them through the phases bind,
 /// prepare, execute and finish. A phase that answers false has left the errors of its components in the last error,

@@ -18,8 +18,10 @@ constexpr const char* kVersion = "877";
 const CPort* portOf(const CComponent& component, const Event& event) {
     const int number = kes::parseInteger<int>(event.text).value_or(0);
     if (number < 1) return nullptr;
-    if (event.operation == Operation::Read && number <= component.getInputPortCount()) return component.getInputPort(number);
-    if (event.operation == Operation::Write && number <= component.getOutputPortCount()) return component.getOutputPort(number);
+    if (event.operation == Operation::Read && number <= component.getInputPortCount())
+        return component.getInputPort(number);
+    if (event.operation == Operation::Write && number <= component.getOutputPortCount())
+        return component.getOutputPort(number);
     return nullptr;
 }
 
@@ -32,7 +34,10 @@ KesString describe(const Event& first) {
 }  // namespace
 
 PerformanceTable::PerformanceTable(std::chrono::system_clock::time_point startTime, Event::Clock::time_point startTick)
-    : m_startTime(startTime), m_startTick(startTick), m_host(KesString::fromUtf8(GetHostComputerName())), m_rows(kColumnCount) {}
+    : m_startTime(startTime),
+      m_startTick(startTick),
+      m_host(KesString::fromUtf8(GetHostComputerName())),
+      m_rows(kColumnCount) {}
 
 void PerformanceTable::add(const CComponent& component) {
     KES_TRACE(3, "Reading performance data from '%s'", component.getName());
@@ -55,7 +60,8 @@ void PerformanceTable::addStart(const Event& first) {
 }
 
 void PerformanceTable::addActivity(const CComponent& component, const EventTotal& total) {
-    m_rows.addCol(CComponent::getPhaseText(total.first.phase)).addCol(component.getOperationText(total.first.operation));
+    m_rows.addCol(CComponent::getPhaseText(total.first.phase))
+        .addCol(component.getOperationText(total.first.operation));
     m_rows.addCol(describe(total.first));
     addNumber(total.duration / milliseconds(1));
     m_rows.addCol(component.getResultText(total.latest.result));
@@ -75,7 +81,8 @@ void PerformanceTable::addTraffic(const CComponent& component, const EventTotal&
     addNumber(isProcess ? total.counters.rowsIn : 0);
 
     const CPort* port = portOf(component, total.latest);
-    for (const char* option : {"ID", "NAME", "CLASS", "TYPE"}) m_rows.addCol(port ? port->getOption(option) : KesString());
+    for (const char* option : {"ID", "NAME", "CLASS", "TYPE"})
+        m_rows.addCol(port ? port->getOption(option) : KesString());
 
     const bool isTransfer = operation == Operation::Read || operation == Operation::Write;
     const EventCounters moved = isTransfer ? total.counters : EventCounters{};

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "kesbase/foundation/core/KesException.h"
-#include "kesbase/foundation/util/CKesCrypto.h"
+#include "kesbase/foundation/util/crypto/CKesCrypto.h"
 #include "tessnode/components/ComponentCatalog.h"
 #include "tessnode/engine/config/CProjectConfigXML.h"
 #include "tests/support/Files.h"
@@ -32,9 +32,10 @@ const CComponent& bound(TestProject& project, const std::string& parameters) {
 
 TEST(Configuration, IsReadWhateverItsCaseEncodingAndWrapping) {
     const TempDir folder;
-    writeFile(folder / "größe.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><!-- first --><any><project name='p'>text"
-                                    "<group><Instance component='DATAMAPPER' Name='gr\xF6\xDF&#10;&#13;e&#9;&#8364;'/></group>"
-                                    "</project></any>");
+    writeFile(folder / "größe.xml",
+              "<?xml version='1.0' encoding='ISO-8859-1'?><!-- first --><any><project name='p'>text"
+              "<group><Instance component='DATAMAPPER' Name='gr\xF6\xDF&#10;&#13;e&#9;&#8364;'/></group>"
+              "</project></any>");
     CProject project;
     CProjectConfigXML reader(createComponent);
     ASSERT_TRUE(reader.loadFile(&project, KesString::fromUtf8((folder / "größe.xml").native())));
@@ -57,7 +58,8 @@ TEST(Configuration, SaysWhatIsWrong) {
         {"<CONNECTION OUTPORT='out' INPORT='in'/>", "Invalid OutputPort ID (out)"},
         {mapper + "<CONNECTION OUTPORT='out' INPORT='x'/></INSTANCE>", "Invalid InputPort ID (x)"},
         {mapper + "<CONNECTION OUTPORT='in' INPORT='in'/></INSTANCE>", "Invalid output port number '0'."},
-        {mapper + "<CONNECTION OUTPORT='out' INPORT='in'><MAP FROM='a' TO='1'/></CONNECTION></INSTANCE>", "column numbers from 1"},
+        {mapper + "<CONNECTION OUTPORT='out' INPORT='in'><MAP FROM='a' TO='1'/></CONNECTION></INSTANCE>",
+         "column numbers from 1"},
         {mapper + "<RULE PORT='out'/></INSTANCE>", "'m' takes no RULE with a PORT"},
         {mapper + "<RULE CALCULATION='1'/></INSTANCE>", "'m' takes no RULE with a VARIABLE"},
         {mapper + "<PARAMETER NAME='Rule' ENCRYPT='1' VALUE='*'/></INSTANCE>", "Could not decrypt property: Rule"},
@@ -72,10 +74,11 @@ TEST(Configuration, ReachesNothingOutsideItselfAndCannotExplode) {
     const TempDir folder;
     writeFile(folder / "outside.xml", "<INSTANCE COMPONENT='OUTSIDE'/>");
     writeFile(folder / "outside.dtd", "<!ATTLIST PROJECT OUTSIDE CDATA 'yes'>");
-    const std::string external = failureOf(
-        fmt::format("<!DOCTYPE P [<!ENTITY e SYSTEM '{}'>]><P>&e;</P>", (folder / "outside.xml").native()));
+    const std::string external =
+        failureOf(fmt::format("<!DOCTYPE P [<!ENTITY e SYSTEM '{}'>]><P>&e;</P>", (folder / "outside.xml").native()));
     EXPECT_THAT(external, HasSubstr("XML DOM parser error."));
-    EXPECT_EQ(failureOf(fmt::format("<!DOCTYPE PROJECT SYSTEM '{}'><PROJECT/>", (folder / "outside.dtd").native())), "no failure");
+    EXPECT_EQ(failureOf(fmt::format("<!DOCTYPE PROJECT SYSTEM '{}'><PROJECT/>", (folder / "outside.dtd").native())),
+              "no failure");
 
     std::string laughs = "<!DOCTYPE P [<!ENTITY e0 'ha'>";
     for (int n = 1; n < 40; ++n) laughs += fmt::format("<!ENTITY e{0} '&e{1};&e{1};'>", n, n - 1);
@@ -100,9 +103,10 @@ TEST(Parameters, AreAppliedFromTheHighestTypeDownAndCanUseEachOther) {
 
 TEST(Parameters, AnEncryptedValueIsUsedButNeverShown) {
     KesString cipher;
-    ASSERT_TRUE(CKesCrypto().encryptRC4("sesame", cipher));
+    ASSERT_TRUE(CKesCrypto::encryptRC4("sesame", cipher));
     TestProject project;
-    const CComponent& component = bound(project, fmt::format(R"(<PARAMETER NAME="Extra" VALUE="{}" ENCRYPT="1"/>)", cipher));
+    const CComponent& component =
+        bound(project, fmt::format(R"(<PARAMETER NAME="Extra" VALUE="{}" ENCRYPT="1"/>)", cipher));
     EXPECT_EQ(component.getOption("Extra"), "sesame");
     EXPECT_THAT(rowsOf(component.getShownOptions()), testing::Contains(Row{"EXTRA", "***"}));
 }

@@ -47,7 +47,9 @@ TEST(Flow, EveryConsumerOfAnOutputSeesTheRowsThroughItsOwnColumns) {
         EXPECT_EQ(project.collected("same"), rows);
         EXPECT_EQ(project.collected("swapped"), makeRows(count, [&](size_t n) { return Row{rows[n][1], rows[n][0]}; }));
         EXPECT_EQ(project.collected("narrow"), makeRows(count, [&](size_t n) { return Row{rows[n][0]}; }));
-        EXPECT_EQ(project.collected("wide"), makeRows(count, [&](size_t n) { return Row{rows[n][0], rows[n][1], {}}; }));
+        EXPECT_EQ(project.collected("wide"), makeRows(count, [&](size_t n) {
+                      return Row{rows[n][0], rows[n][1], {}};
+                  }));
     }
 }
 

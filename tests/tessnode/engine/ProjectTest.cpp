@@ -50,7 +50,8 @@ TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
             EXPECT_EQ(project.load().getState(), EProjectState::Error);
             EXPECT_THAT(project.error(), HasSubstr("it broke"));
             for (const std::string name : {"first", "middle", "last"}) {
-                EXPECT_EQ(project.error().find("Name      : " + name) != std::string::npos, name == culprit) << project.error();
+                EXPECT_EQ(project.error().find("Name      : " + name) != std::string::npos, name == culprit)
+                    << project.error();
             }
         }
     }

@@ -49,7 +49,8 @@ Rows rowsOf(const CKesTable& table) {
 std::string xml::escaped(const std::string& text) {
     constexpr std::string_view kSpecial = "<>&\"\t\n\r";
     std::string result;
-    for (const char c : text) result += kSpecial.find(c) == kSpecial.npos ? std::string(1, c) : fmt::format("&#{};", int{c});
+    for (const char c : text)
+        result += kSpecial.find(c) == kSpecial.npos ? std::string(1, c) : fmt::format("&#{};", int{c});
     return result;
 }
 
@@ -71,8 +72,8 @@ std::string xml::output(const std::string& id, const Names& columns) {
 
 std::string xml::instance(const std::string& name, const std::string& kind, const std::string& componentClass,
                           const std::string& content, const std::string& attributes) {
-    return fmt::format(R"(<INSTANCE ID="{0}" NAME="{0}" COMPONENT="{1}" TYPE="{1}" CLASS="{2}" {3}>{4}</INSTANCE>)", name, kind,
-                       componentClass, attributes, content);
+    return fmt::format(R"(<INSTANCE ID="{0}" NAME="{0}" COMPONENT="{1}" TYPE="{1}" CLASS="{2}" {3}>{4}</INSTANCE>)",
+                       name, kind, componentClass, attributes, content);
 }
 
 std::string xml::connection(const std::string& outPort, const std::string& inPort, const std::string& content) {
@@ -94,15 +95,17 @@ TestProject& TestProject::custom(const std::string& name, const std::string& con
 }
 
 TestProject& TestProject::source(const std::string& name, const Names& columns, Rows rows) {
-    return custom(name, xml::output(name, columns), [rows = std::move(rows), next = size_t{0}](CComponent& self) mutable {
-        return self.produceBlock([&](CKesMemTable& block) {
-            for (const size_t end = std::min(next + self.blockSize(), rows.size()); next < end; ++next) {
-                block.addRow();
-                for (const Cell& cell : rows[next]) block.addCol(cell ? KesString::fromUtf8(*cell) : KesString::null());
-            }
-            return block.getRowCount() > 0;
-        });
-    });
+    return custom(name, xml::output(name, columns),
+                  [rows = std::move(rows), next = size_t{0}](CComponent& self) mutable {
+                      return self.produceBlock([&](CKesMemTable& block) {
+                          for (const size_t end = std::min(next + self.blockSize(), rows.size()); next < end; ++next) {
+                              block.addRow();
+                              for (const Cell& cell : rows[next])
+                                  block.addCol(cell ? KesString::fromUtf8(*cell) : KesString::null());
+                          }
+                          return block.getRowCount() > 0;
+                      });
+                  });
 }
 
 TestProject& TestProject::sink(const std::string& name, const Names& columns) {
@@ -116,10 +119,11 @@ TestProject& TestProject::sink(const std::string& name, const Names& columns) {
 
 QRNClasses::CProject& TestProject::load() {
     if (std::exchange(m_loaded, true)) return m_project;
-    QRNClasses::CProjectConfigXML reader([this](const KesString& kind, const KesString& flavor) -> std::unique_ptr<CComponent> {
-        if (kind == "CUSTOM") return std::make_unique<CustomComponent>(std::move(m_steps.at(flavor.toUtf8())));
-        return QRNClasses::createComponent(kind, flavor);
-    });
+    QRNClasses::CProjectConfigXML reader(
+        [this](const KesString& kind, const KesString& flavor) -> std::unique_ptr<CComponent> {
+            if (kind == "CUSTOM") return std::make_unique<CustomComponent>(std::move(m_steps.at(flavor.toUtf8())));
+            return QRNClasses::createComponent(kind, flavor);
+        });
     reader.parse(&m_project, R"(<PROJECT ID="test" NAME="test">)" + m_elements + "</PROJECT>");
     return m_project;
 }

@@ -16,8 +16,8 @@ Rows threeColumns(size_t count) {
 void addMapper(TestProject& project, const std::string& rules, const Rows& left, const Rows& right) {
     project.source("left", kThree, left).source("right", kThree, right).sink("result", kThree);
     project.add(xml::instance("map", "DATAMAPPER", "TRANSFORM",
-                              xml::tableParameter("Rule", rules) + xml::input("one", kThree) + xml::input("two", kThree) +
-                                  xml::output("out", kThree)));
+                              xml::tableParameter("Rule", rules) + xml::input("one", kThree) +
+                                  xml::input("two", kThree) + xml::output("out", kThree)));
     project.connect("left", "one").connect("right", "two").connect("out", "result");
 }
 
@@ -25,7 +25,8 @@ TEST(DataMapper, RearrangesEachInputByItsOwnRules) {
     for (const size_t count : kRowCounts) {
         const Rows left = threeColumns(count);
         TestProject project;
-        addMapper(project, R"(<MAP PORT="one" FROM="3" TO="1"/><MAP PORT="ONE" FROM="1" TO="3"/><MAP PORT="ONE" FROM="1" TO="5"/>
+        addMapper(project,
+                  R"(<MAP PORT="one" FROM="3" TO="1"/><MAP PORT="ONE" FROM="1" TO="3"/><MAP PORT="ONE" FROM="1" TO="5"/>
                               <MAP PORT="TWO" FROM="1" TO="2"/><MAP PORT="NONE" FROM="0" TO="0"/>)",
                   left, {{"x", "y", "z"}});
         ASSERT_TRUE(project.run()) << project.error();
@@ -55,8 +56,9 @@ Rows mapCharacters(const std::string& pairs, const Rows& rows) {
     TestProject project;
     project.source("from", kThree, rows).sink("result", kThree);
     project.add(xml::instance("map", "CHARMAPPER", "TRANSFORM",
-                              xml::tableParameter("Mapping", pairs) + xml::tableParameter("Exclude", R"(<MAP NAME="a"/>)") +
-                                  xml::input("in", kThree) + xml::output("out", kThree)));
+                              xml::tableParameter("Mapping", pairs) +
+                                  xml::tableParameter("Exclude", R"(<MAP NAME="a"/>)") + xml::input("in", kThree) +
+                                  xml::output("out", kThree)));
     project.connect("from", "in").connect("out", "result");
     EXPECT_TRUE(project.run()) << project.error();
     return project.collected("result");
@@ -74,21 +76,30 @@ TEST(CharMapper, AppliesThePairsInOrderOutsideExcludedColumns) {
 
 TEST(CharMapper, ReadsCharactersSpeltByCode) {
     const std::pair<const char*, const char*> cases[] = {
-        {"<0x41><66>", "AB"},  {" <13> <10> ", "\r\n"}, {"<u0x00E9><u233><0xE9>", "ééé"}, {"<u0x0001F600>", "😀"},
-        {"<u128512>", "😀"},   {"<u2000000>", ""},      {"<65", "<65"},                   {"<65>x", "<65>x"},
-        {"x<65>", "x<65>"},    {"<br>", "<br>"},        {" ", " "},
+        {"<0x41><66>", "AB"},
+        {" <13> <10> ", "\r\n"},
+        {"<u0x00E9><u233><0xE9>", "ééé"},
+        {"<u0x0001F600>", "😀"},
+        {"<u128512>", "😀"},
+        {"<u2000000>", ""},
+        {"<65", "<65"},
+        {"<65>x", "<65>x"},
+        {"x<65>", "x<65>"},
+        {"<br>", "<br>"},
+        {" ", " "},
     };
     for (const auto& [written, meant] : cases) {
-        const Rows result = mapCharacters(fmt::format(R"(<MAP FROM="-" TO="{}"/>)", xml::escaped(written)), {{"", "-", "plain"}});
+        const Rows result =
+            mapCharacters(fmt::format(R"(<MAP FROM="-" TO="{}"/>)", xml::escaped(written)), {{"", "-", "plain"}});
         EXPECT_EQ(result, (Rows{{"", meant, "plain"}})) << written;
     }
 }
 
 void addLookup(TestProject& project, const std::string& parameters, const Names& lookupColumns = {"key", "value"}) {
     project.add(xml::instance("look", "DATALOOKUP", "LOOKUP",
-                              xml::parameter("KeyAttribute", "key") + xml::parameter("ValueAttribute", "value") + parameters +
-                                  xml::input("data", {"key", "value"}) + xml::input("pairs", lookupColumns) +
-                                  xml::output("out", {"key", "value"})));
+                              xml::parameter("KeyAttribute", "key") + xml::parameter("ValueAttribute", "value") +
+                                  parameters + xml::input("data", {"key", "value"}) +
+                                  xml::input("pairs", lookupColumns) + xml::output("out", {"key", "value"})));
     project.sink("result", {"key", "value"}).connect("out", "result");
 }
 
@@ -102,7 +113,8 @@ TEST(Lookup, GivesTheFirstValueOfAKeyOrTheDefault) {
         project.source("table", {"key", "value"}, {{"A", "1"}, {"A", "2"}, {"null", {}}, {"empty", ""}, {"ü", "€"}});
         project.connect("rows", "data").connect("table", "pairs");
         ASSERT_TRUE(project.run()) << project.error();
-        EXPECT_EQ(project.collected("result"), (Rows{{"A", "1"}, {"a", fallback}, {"null", {}}, {"empty", ""}, {"ü", "€"}}));
+        EXPECT_EQ(project.collected("result"),
+                  (Rows{{"A", "1"}, {"a", fallback}, {"null", {}}, {"empty", ""}, {"ü", "€"}}));
     }
 }
 
@@ -110,11 +122,14 @@ TEST(Lookup, OneSourceMayFeedBothInputs) {
     for (const size_t count : kRowCounts) {
         TestProject project;
         addLookup(project, xml::parameter("LookupSize", "1"));
-        project.source("both", {"key", "value"}, makeRows(count, [](size_t n) { return Row{std::to_string(n / 2), std::to_string(n)}; }));
+        project.source("both", {"key", "value"}, makeRows(count, [](size_t n) {
+                           return Row{std::to_string(n / 2), std::to_string(n)};
+                       }));
         project.connect("both", "data").connect("both", "pairs");
         ASSERT_TRUE(project.run()) << project.error();
-        EXPECT_EQ(project.collected("result"),
-                  makeRows(count, [](size_t n) { return Row{std::to_string(n / 2), std::to_string(n / 2 * 2)}; }));
+        EXPECT_EQ(project.collected("result"), makeRows(count, [](size_t n) {
+                      return Row{std::to_string(n / 2), std::to_string(n / 2 * 2)};
+                  }));
     }
 }
 

@@ -13,9 +13,9 @@ const Names kColumns = {"id", "name"};
 class TextComponent : public testing::Test {
 protected:
     static std::string delimited() {
-        return xml::parameter("RowLength", "") + xml::parameter("RowDelimiter", "\n") + xml::parameter("ColDelimiter", ",") +
-               xml::parameter("ColQuote", "\"") + xml::parameter("ColHeader", "1") + xml::parameter("Encoding", "UTF-8") +
-               xml::parameter("UNICODE", "1") +
+        return xml::parameter("RowLength", "") + xml::parameter("RowDelimiter", "\n") +
+               xml::parameter("ColDelimiter", ",") + xml::parameter("ColQuote", "\"") +
+               xml::parameter("ColHeader", "1") + xml::parameter("Encoding", "UTF-8") + xml::parameter("UNICODE", "1") +
                xml::tableParameter("ColDefinition", R"(<COLDEF NAME="id" FROM="" TO=""/><COLDEF NAME="name"/>)");
     }
 
@@ -65,8 +65,10 @@ TEST_F(TextComponent, AppendsByDefault) {
 TEST_F(TextComponent, ReadsFixedWidthRecordsAfterSkippedOnes) {
     writeFile(m_file, "-----01abc02def");
     TestProject project;
-    addReader(project, xml::parameter("RowLength", "5") + xml::parameter("RowSkip", "1") + xml::parameter("BlockSize", "1") +
-                           xml::tableParameter("ColDefinition", R"(<COLDEF NAME="id" FROM="1" TO="2"/><COLDEF NAME="name" FROM="3" TO="5"/>)"));
+    addReader(project,
+              xml::parameter("RowLength", "5") + xml::parameter("RowSkip", "1") + xml::parameter("BlockSize", "1") +
+                  xml::tableParameter("ColDefinition",
+                                      R"(<COLDEF NAME="id" FROM="1" TO="2"/><COLDEF NAME="name" FROM="3" TO="5"/>)"));
     ASSERT_TRUE(project.run()) << project.error();
     EXPECT_EQ(project.collected("result"), (Rows{{"01", "abc"}, {"02", "def"}}));
 }
