@@ -89,6 +89,8 @@ public:
     /// False for an option that neither this object nor its session has.
     virtual bool setOptionValue(const KesString& name, const KesString& value);
     virtual bool getOptionValue(const KesString& name, KesString& value);
+    /// The answer of getOptionValue(); empty for an option that is not set.
+    KesString optionText(const KesString& name);
     virtual bool getOptionList(CKesMemTable& list);
     virtual bool getInfoList(CKesMemTable& list);
     virtual bool setDefaultConversion(CKesMemTable* table);
@@ -105,6 +107,9 @@ public:
     void setSessionOptions(CKesOptions& sessionOptions);
 
 protected:
+    /// Throws KesSystemException "Assertion failed: " and the text unless the condition holds.
+    static void require(bool condition, const char* conditionText);
+
     /// Holds TIMEOUT, CONVERT, USE_SCHEMA, ISOLATION_LEVEL, LOCK_RESULT and CONNECT_TIMEOUT; implementations add
     /// theirs.
     CKesOptions& options() { return m_options; }
@@ -131,6 +136,15 @@ private:
     std::vector<int32_t> m_errorRows;
     bool m_dataAvailable = false;
 };
+
+namespace kes {
+
+/// "1", "true" or "yes" in any case. Unlike CKesOptions::isTrue(), not "on".
+inline bool isAffirmative(const KesString& value) {
+    return value == "1" || value.equalsIgnoreCase("true") || value.equalsIgnoreCase("yes");
+}
+
+}  // namespace kes
 
 /// Defines a plug-in's factory. The session owns the object and deletes it.
 #define KES_DATABASE_FACTORY(Class)                       \

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 /// The layouts of the tables in which databases are described. Each struct names the column numbers of one table.
 namespace kes {
@@ -41,6 +42,11 @@ struct TypeList {
     static constexpr size_t kLiteralPrefix = 8;
     static constexpr size_t kLiteralSuffix = 9;
     static constexpr size_t kColumnCount = 10;
+
+    static constexpr size_t parameterCount(std::string_view createParameters) {
+        if (createParameters.empty()) return 0;
+        return createParameters.find(',') == std::string_view::npos ? 1 : 2;
+    }
 };
 
 /// getSchemas(): one row for each table or view.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -108,6 +109,7 @@ public:
     KesString getDBErrorCode() override;
 
 private:
+    static constexpr size_t kMostFailureArguments = 3;
     using Body = std::function<bool()>;
 
     /// What it takes to connect again.
@@ -133,11 +135,14 @@ private:
 
     /// Throws KesException when none is attached.
     CKesDatabase& plugin();
-    KesString pluginOption(const char* name);
     KesString pluginError();
     /// Logs the text, with the plug-in's error as its last argument, unless `succeeded`; answers `succeeded`.
     template <typename... Arguments>
-    bool reported(bool succeeded, const char* text, const Arguments&... arguments);
+    bool reported(bool succeeded, const char* text, const Arguments&... arguments) {
+        if (!succeeded) logFailure(text, {arguments..., pluginError()});
+        return succeeded;
+    }
+    static void logFailure(const char* text, const std::array<CKesVariant, kMostFailureArguments>& arguments);
 
     KesString int_mangleQuery(const KesString& statement);
     void int_log(const char* operation, const KesString& statement);

@@ -170,12 +170,8 @@ std::string maskSqlPasswords(std::string_view sql) {
 
 std::string quoteSql(std::string_view text, std::string_view open, std::string_view close) {
     std::string result(open);
-    size_t found = 0;
-    while (!close.empty() && (found = text.find(close)) != std::string_view::npos) {
-        result.append(text.substr(0, found)).append(close).append(close);
-        text.remove_prefix(found + close.size());
-    }
-    return result.append(text).append(close);
+    for (const char c : text) result.append(close.starts_with(c) ? 2 : 1, c);
+    return result.append(close);
 }
 
 std::string unquoteSql(std::string_view text) {

@@ -20,6 +20,7 @@ class CKesTable;
 namespace kes {
 
 class SqliteConnection;
+class SqliteResultWriter;
 class SqliteStatement;
 
 /// A column of a query's result, in UTF-8. Only the name is known of a column that is computed.
@@ -60,6 +61,8 @@ public:
 
     /// UTF-8, valid until the next call. Each call appends SQLite's own message again.
     const char* getLastError();
+    /// SQLite's own message for the last failure, in UTF-8.
+    const std::string& getEngineMessage() const { return m_engineMessage; }
     /// SQLite's result code of the last operation.
     int getLastResult() const { return m_lastResult; }
 
@@ -79,7 +82,7 @@ public:
     /// Takes a copy of the parameter rows: column j fills marker j, and a marker without a column is NULL. Always true.
     bool bindWrite(const CKesTable& table);
     /// The same for the first `rows` rows, with marker j filled from columns[j]. Only a query takes a copy: for any
-    /// other statement the table must stay unchanged until execute() has returned.
+    /// other statement the table must stay unchanged until execute() has returned, and it runs for each row even without markers.
     void bindWriteColumns(const CKesTable& table, std::span<const size_t> columns, size_t rows);
     /// The table that fetch() fills; it stays the caller's. Always true.
     bool bindRead(CKesMemTable& table);
@@ -122,7 +125,7 @@ public:
     static const char* engineVersion();
 
 private:
-    KesString resolveName(const KesString& name);
+    KesString nameTemporaryDatabase();
     bool configureConnection();
     void reset();
 
@@ -132,8 +135,10 @@ private:
     bool check(int result, std::string_view text = {});
     static std::string_view getErrorCodeText(int code);
 
+    bool executeBlock();
     bool executeParameterRows();
-    bool executeOnce();
+    void discardBlock();
+    bool readResult(kes::SqliteResultWriter& writer);
 
     std::shared_ptr<kes::SqliteConnection> m_connection;
     std::unique_ptr<kes::SqliteStatement> m_statement;  ///< never null; without a handle while nothing is prepared
