@@ -19,7 +19,9 @@ namespace {
 
 constexpr const char* kDatabaseReference = "DB_REF";
 
-bool holdsStatement(const KesString& text) { return !kes::isEmptySql(text.toUtf8()); }
+bool holdsStatement(const KesString& text) {
+    return !kes::isEmptySql(text.toUtf8());
+}
 
 /// Reads the prepared query to its end and keeps its first value.
 bool readFirstValue(CKesDB& query, KesString& value) {
@@ -40,11 +42,12 @@ CDQSQLite::CDQSQLite() {
     m_db.attachOptions(options());
 }
 
-bool CDQSQLite::connect(const KesString& host, const KesString& database, const KesString& /*user*/, const KesString& /*password*/,
-                        CKesMemTable& settings) {
+bool CDQSQLite::connect(const KesString& host, const KesString& database, const KesString& /*user*/,
+                        const KesString& /*password*/, CKesMemTable& settings) {
     KES_TRACE_CALL();
     disconnect();
-    if (!options().addWithCheck(settings)) return fail(kes::concat("Supplied option not supported: ", options().getLastError()));
+    if (!options().addWithCheck(settings))
+        return fail(kes::concat("Supplied option not supported: ", options().getLastError()));
     const KesString& name = database.isEmpty() ? host : database;
     if (name.isEmpty() && subType() == "dbpersistent") return fail("A persistent database needs the name of its file.");
 
@@ -62,7 +65,8 @@ bool CDQSQLite::connect(const KesString& host, const KesString& database, const 
 
 bool CDQSQLite::configure() {
     CKesMemTable rows;
-    // A file that cannot be written, or is busy, keeps its journal mode. Whether it is a database shows when it is read.
+    // A file that cannot be written, or is busy, keeps its journal mode. Whether it is a database shows when it is
+    // read.
     m_db.select("PRAGMA journal_mode=WAL", &rows);
     return m_db.select("PRAGMA schema_version", &rows) && m_db.exec("PRAGMA full_column_names=0") &&
            m_db.exec(m_db.isTemporary() ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL") && m_db.finish();
@@ -93,9 +97,13 @@ bool CDQSQLite::reInit() {
     return true;
 }
 
-bool CDQSQLite::commit() { return !m_db.isInTransaction() || executeDirect("COMMIT"); }
+bool CDQSQLite::commit() {
+    return !m_db.isInTransaction() || executeDirect("COMMIT");
+}
 
-bool CDQSQLite::rollback() { return !m_db.isInTransaction() || executeDirect("ROLLBACK"); }
+bool CDQSQLite::rollback() {
+    return !m_db.isInTransaction() || executeDirect("ROLLBACK");
+}
 
 bool CDQSQLite::getDatabases(CKesMemTable* databases) {
     databases->resizeTable(0, 0);
@@ -131,7 +139,9 @@ bool CDQSQLite::getTypes(CKesMemTable& types) {
     return true;
 }
 
-bool CDQSQLite::getInfo(eInfoTypes /*group*/, CKesMemTable& /*features*/) { KES_THROW("getInfo not supported"); }
+bool CDQSQLite::getInfo(eInfoTypes /*group*/, CKesMemTable& /*features*/) {
+    KES_THROW("getInfo not supported");
+}
 
 bool CDQSQLite::prepare(const KesString& statement) {
     beginOperation();
@@ -186,7 +196,8 @@ bool CDQSQLite::fetch(int64_t rows, int64_t* fetched) {
     CKesMemTable* table = m_bindings.readTable();
     if (table == nullptr) return fail("Could not bind table for reading: No table found");
 
-    const bool succeeded = m_db.fetchBlock(*table, m_bindings.resultTargets(m_db.readColumnCount()), static_cast<size_t>(rows), m_unicode);
+    const bool succeeded =
+        m_db.fetchBlock(*table, m_bindings.resultTargets(m_db.readColumnCount()), static_cast<size_t>(rows), m_unicode);
     if (fetched != nullptr) *fetched = static_cast<int64_t>(table->getRowCount());
     setDataAvailable(!m_db.isAtEnd());
     return succeeded || fail(m_db);
@@ -199,7 +210,8 @@ bool CDQSQLite::executeDirect(const KesString& statement, KesString& result) {
     for (KesString rest = statement; holdsStatement(rest);) {
         result.reset();
         if (!direct.prepare(rest, rest)) return fail(direct);
-        if (direct.writeColumnCount() > 0) return fail("A statement with parameter markers cannot be executed directly.");
+        if (direct.writeColumnCount() > 0)
+            return fail("A statement with parameter markers cannot be executed directly.");
         if (!direct.execute() || (direct.readColumnCount() > 0 && !readFirstValue(direct, result))) return fail(direct);
     }
     return true;
@@ -221,7 +233,8 @@ bool CDQSQLite::bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable
 
     std::vector<KesString> names;
     std::vector<size_t> sources;
-    for (const kes::BulkColumn& column : kes::bulkColumns(mapping, data->getColumnCount(), targetColumns.getRowCount())) {
+    for (const kes::BulkColumn& column :
+         kes::bulkColumns(mapping, data->getColumnCount(), targetColumns.getRowCount())) {
         names.push_back(dqsqlite::quotedName(targetColumns.getKesStringValue(kes::ColumnList::kName, column.target)));
         sources.push_back(column.data);
     }
@@ -233,7 +246,8 @@ bool CDQSQLite::bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable
     return succeeded;
 }
 
-bool CDQSQLite::bulkIn(const KesString& /*table*/, CKesMemTable* /*data*/, CKesMemTable* /*mapping*/, size_t /*blockSize*/, size_t* /*rowsDone*/) {
+bool CDQSQLite::bulkIn(const KesString& /*table*/, CKesMemTable* /*data*/, CKesMemTable* /*mapping*/,
+                       size_t /*blockSize*/, size_t* /*rowsDone*/) {
     return fail("This interface has no bulk input; fetch the result of a query instead.");
 }
 

@@ -7,8 +7,8 @@
 #include "kesbase/db/plugin/StatementBindings.h"
 #include "kesbase/db/sqlite/CKesDB.h"
 
-/// The database interface to the embedded SQLite, attached as "dbpersistent", "dbtemp" or "dqintern". The last two make a
-/// temporary database when none is named, and publish its name as the option DB_REF.
+/// The database interface to the embedded SQLite, attached as "dbpersistent", "dbtemp" or "dqintern". The last two make
+/// a temporary database when none is named, and publish its name as the option DB_REF.
 ///
 /// Database files are switched to write-ahead logging: a session that reads never holds up one that writes, and
 /// committing a block of rows does not wait for the disk.
@@ -44,7 +44,8 @@ public:
     /// Columns that a mapping leaves out take their defaults.
     bool bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t* rowsDone) override;
     /// Not offered.
-    bool bulkIn(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t blockSize, size_t* rowsDone) override;
+    bool bulkIn(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t blockSize,
+                size_t* rowsDone) override;
     bool truncateTable(const KesString& table) override;
 
     /// Drops the prepared statement and its bindings.

@@ -26,9 +26,13 @@ constexpr const char* kColumnsQuery = "SELECT name, type, \"notnull\", dflt_valu
 enum ColumnsResult : size_t { kColumnName, kColumnType, kColumnNotNull, kColumnDefault, kColumnKeyPosition };
 
 /// A cell of a catalogue query, in byte mode where it is plain ASCII.
-KesString cell(CKesMemTable& rows, size_t column, size_t row) { return KesString::fromUtf8(rows.getKesStringValue(column, row).toUtf8()); }
+KesString cell(CKesMemTable& rows, size_t column, size_t row) {
+    return KesString::fromUtf8(rows.getKesStringValue(column, row).toUtf8());
+}
 
-KesString unquoted(std::string_view text) { return KesString::fromUtf8(kes::unquoteSql(text)); }
+KesString unquoted(std::string_view text) {
+    return KesString::fromUtf8(kes::unquoteSql(text));
+}
 
 bool isWanted(const KesString& kind, int32_t kinds) {
     if (kinds == 0 || (kinds & TableKinds::kAll) != 0) return true;
@@ -47,7 +51,9 @@ void describeColumn(const kes::SqliteResultColumn& column, bool nullable, size_t
 
 }  // namespace
 
-KesString quotedName(const KesString& name) { return KesString::fromUtf8(kes::quoteSql(name.toUtf8(), "\"", "\"")); }
+KesString quotedName(const KesString& name) {
+    return KesString::fromUtf8(kes::quoteSql(name.toUtf8(), "\"", "\""));
+}
 
 TableName TableName::parse(const KesString& text, const KesString& defaultSchema) {
     const std::string name = text.toUtf8();
@@ -94,7 +100,8 @@ void SqliteCatalog::describeTable(const TableName& name, CKesMemTable& columns) 
         describeColumn(column, cell(rows, kColumnNotNull, row) == "0", row, columns);
         columns.setValue(ColumnList::kPrimaryKey, row, cell(rows, kColumnKeyPosition, row) == "0" ? "false" : "true");
         const KesString defaultValue = cell(rows, kColumnDefault, row);
-        columns.setValue(ColumnList::kDefault, row, defaultValue.equalsIgnoreCase("NULL") ? KesString() : unquoted(defaultValue.toUtf8()));
+        columns.setValue(ColumnList::kDefault, row,
+                         defaultValue.equalsIgnoreCase("NULL") ? KesString() : unquoted(defaultValue.toUtf8()));
     }
 }
 
@@ -107,10 +114,12 @@ void SqliteCatalog::describeResult(const CKesDB& database, CKesMemTable& columns
 CKesMemTable SqliteCatalog::query(const char* sql, std::initializer_list<KesString> parameters) {
     CKesMemTable parameterRow;
     parameterRow.addRow();
-    for (const KesString& parameter : parameters) parameterRow.addCol(parameter.isEmpty() ? KesString::null() : parameter);
+    for (const KesString& parameter : parameters)
+        parameterRow.addCol(parameter.isEmpty() ? KesString::null() : parameter);
 
     CKesMemTable rows;
-    if (!m_db.prepare(sql) || !m_db.bindWrite(parameterRow) || !m_db.bindRead(rows) || !m_db.fetch(0, 0, nullptr, true)) {
+    if (!m_db.prepare(sql) || !m_db.bindWrite(parameterRow) || !m_db.bindRead(rows) ||
+        !m_db.fetch(0, 0, nullptr, true)) {
         KES_THROW("Could not read the catalogue: %s", m_db.getEngineMessage());
     }
     return rows;

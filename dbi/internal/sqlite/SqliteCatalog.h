@@ -22,8 +22,8 @@ struct TableName {
     KesString quoted() const;
 };
 
-/// Answers what an open database holds, in the layouts of kesbase/db/plugin/Catalog.h. It runs statements of its own, so
-/// an open result is not disturbed. Failures throw KesException.
+/// Answers what an open database holds, in the layouts of kesbase/db/plugin/Catalog.h. It runs statements of its own,
+/// so an open result is not disturbed. Failures throw KesException.
 class SqliteCatalog {
 public:
     explicit SqliteCatalog(const CKesDB& database) : m_db(database) {}

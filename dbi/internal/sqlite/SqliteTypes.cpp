@@ -15,7 +15,14 @@ using kes::ColumnList;
 using kes::LogicalType;
 using kes::TypeList;
 
-enum class OdbcType : int32_t { WideVarChar = -9, BigInt = -5, VarBinary = -3, Double = 8, VarChar = 12, Timestamp = 93 };
+enum class OdbcType : int32_t {
+    WideVarChar = -9,
+    BigInt = -5,
+    VarBinary = -3,
+    Double = 8,
+    VarChar = 12,
+    Timestamp = 93
+};
 
 /// What the types of one logical type share.
 struct Family {
@@ -64,8 +71,9 @@ constexpr OfferedType kOfferedTypes[] = {
 
 /// The first fragment found in a type name decides, much as it does for SQLite's own affinities.
 constexpr std::pair<std::string_view, const Family*> kNameFragments[] = {
-    {"int", &kInteger}, {"bool", &kInteger}, {"blob", &kBinary}, {"binary", &kBinary}, {"date", &kDateTime}, {"time", &kDateTime},
-    {"real", &kFloat}, {"floa", &kFloat}, {"doub", &kFloat}, {"num", &kFloat}, {"dec", &kFloat},
+    {"int", &kInteger},   {"bool", &kInteger},  {"blob", &kBinary}, {"binary", &kBinary},
+    {"date", &kDateTime}, {"time", &kDateTime}, {"real", &kFloat},  {"floa", &kFloat},
+    {"doub", &kFloat},    {"num", &kFloat},     {"dec", &kFloat},
 };
 
 const Family& familyOf(std::string_view typeName) {

@@ -13,7 +13,8 @@ namespace kes {
 std::vector<BulkColumn> bulkColumns(CKesMemTable* mapping, size_t dataColumnCount, size_t targetColumnCount) {
     std::vector<BulkColumn> columns;
     for (size_t row = 0; mapping != nullptr && row < mapping->getRowCount(); ++row) {
-        columns.push_back({mappedColumn(*mapping, 0, row, dataColumnCount), mappedColumn(*mapping, 1, row, targetColumnCount)});
+        columns.push_back(
+            {mappedColumn(*mapping, 0, row, dataColumnCount), mappedColumn(*mapping, 1, row, targetColumnCount)});
     }
     if (!columns.empty()) return columns;
 
@@ -26,7 +27,8 @@ std::vector<BulkColumn> bulkColumns(CKesMemTable* mapping, size_t dataColumnCoun
 
 KesString bulkInsertStatement(const KesString& table, std::span<const KesString> columns) {
     const std::vector<std::string_view> markers(columns.size(), "?");
-    return kes::format("INSERT INTO {} ( {} )  values ( {} )", table, fmt::join(columns, " , "), fmt::join(markers, " , "));
+    return kes::format("INSERT INTO {} ( {} )  values ( {} )", table, fmt::join(columns, " , "),
+                       fmt::join(markers, " , "));
 }
 
 }  // namespace kes

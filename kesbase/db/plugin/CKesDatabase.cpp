@@ -5,7 +5,8 @@
 namespace {
 
 constexpr std::pair<const char*, const char*> kDefaultOptions[] = {
-    {"TIMEOUT", "0"}, {"CONVERT", "0"}, {"USE_SCHEMA", ""}, {"ISOLATION_LEVEL", "DEFAULT"}, {"LOCK_RESULT", "0"}, {"CONNECT_TIMEOUT", "0"},
+    {"TIMEOUT", "0"},     {"CONVERT", "0"},         {"USE_SCHEMA", ""}, {"ISOLATION_LEVEL", "DEFAULT"},
+    {"LOCK_RESULT", "0"}, {"CONNECT_TIMEOUT", "0"},
 };
 
 [[noreturn]] void throwUnavailable(const char* operation) {
@@ -19,31 +20,53 @@ CKesDatabase::CKesDatabase() {
     for (const auto& [name, value] : kDefaultOptions) m_options.add(name, value);
 }
 
-CKesDatabase::~CKesDatabase() { KES_TRACE(1, "~CKesDatabase()"); }
+CKesDatabase::~CKesDatabase() {
+    KES_TRACE(1, "~CKesDatabase()");
+}
 
-bool CKesDatabase::listSchemas(CKesMemTable& /*schemas*/) { return false; }
+bool CKesDatabase::listSchemas(CKesMemTable& /*schemas*/) {
+    return false;
+}
 
-bool CKesDatabase::isDataAvailable() { return m_dataAvailable; }
+bool CKesDatabase::isDataAvailable() {
+    return m_dataAvailable;
+}
 
-bool CKesDatabase::truncateTable(const KesString& /*table*/) { throw ENotImplemented(); }
+bool CKesDatabase::truncateTable(const KesString& /*table*/) {
+    throw ENotImplemented();
+}
 
-bool CKesDatabase::cancel() { throwUnavailable("CKesDatabase::cancel"); }
+bool CKesDatabase::cancel() {
+    throwUnavailable("CKesDatabase::cancel");
+}
 
-bool CKesDatabase::reInit() { throwUnavailable("CKesDatabase::reInit"); }
+bool CKesDatabase::reInit() {
+    throwUnavailable("CKesDatabase::reInit");
+}
 
-bool CKesDatabase::commit() { throwUnavailable("CKesDatabase::commit"); }
+bool CKesDatabase::commit() {
+    throwUnavailable("CKesDatabase::commit");
+}
 
-bool CKesDatabase::rollback() { throwUnavailable("CKesDatabase::rollback"); }
+bool CKesDatabase::rollback() {
+    throwUnavailable("CKesDatabase::rollback");
+}
 
-bool CKesDatabase::canConvert() { throwUnavailable("CKesDatabase::canConvert"); }
+bool CKesDatabase::canConvert() {
+    throwUnavailable("CKesDatabase::canConvert");
+}
 
 bool CKesDatabase::getOptionValues(const KesString& /*name*/, const KesString& /*values*/) {
     throwUnavailable("CKesDatabase::getOptionValues");
 }
 
-bool CKesDatabase::setOptionValue(const KesString& name, const KesString& value) { return m_options.addWithCheck(name, value); }
+bool CKesDatabase::setOptionValue(const KesString& name, const KesString& value) {
+    return m_options.addWithCheck(name, value);
+}
 
-bool CKesDatabase::getOptionValue(const KesString& name, KesString& value) { return m_options.getValue(name, value, ""); }
+bool CKesDatabase::getOptionValue(const KesString& name, KesString& value) {
+    return m_options.getValue(name, value, "");
+}
 
 KesString CKesDatabase::optionText(const KesString& name) {
     KesString value;
@@ -51,18 +74,26 @@ KesString CKesDatabase::optionText(const KesString& name) {
     return value;
 }
 
-bool CKesDatabase::getOptionList(CKesMemTable& list) { return m_options.getOptionList(list); }
+bool CKesDatabase::getOptionList(CKesMemTable& list) {
+    return m_options.getOptionList(list);
+}
 
-bool CKesDatabase::getInfoList(CKesMemTable& list) { return m_information.getOptionList(list); }
+bool CKesDatabase::getInfoList(CKesMemTable& list) {
+    return m_information.getOptionList(list);
+}
 
 bool CKesDatabase::setDefaultConversion(CKesMemTable* table) {
     m_defaultConversion = CKesMemTable(table);
     return true;
 }
 
-KesString CKesDatabase::getLastError() { return m_lastError; }
+KesString CKesDatabase::getLastError() {
+    return m_lastError;
+}
 
-KesString CKesDatabase::getDBErrorCode() { return m_dbErrorCode; }
+KesString CKesDatabase::getDBErrorCode() {
+    return m_dbErrorCode;
+}
 
 bool CKesDatabase::getErrorRows(CKesMemTable& table) const {
     table.resizeTable(1, 0);

@@ -10,6 +10,8 @@ IdentifierQuotes IdentifierQuotes::of(CKesDatabase& database) {
     return {database.optionText("QUOTE_START").toUtf8(), database.optionText("QUOTE_END").toUtf8()};
 }
 
-KesString IdentifierQuotes::quote(const KesString& name) const { return KesString::fromUtf8(quoteSql(name.toUtf8(), start, end)); }
+KesString IdentifierQuotes::quote(const KesString& name) const {
+    return KesString::fromUtf8(quoteSql(name.toUtf8(), start, end));
+}
 
 }  // namespace kes

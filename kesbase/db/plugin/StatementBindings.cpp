@@ -21,7 +21,8 @@ constexpr size_t kMostReadColumns = std::numeric_limits<int16_t>::max();
 size_t mappedColumn(CKesMemTable& mapping, size_t column, size_t row, size_t columnCount) {
     const int64_t number = mapping.getLongValue(column, row);
     if (number < 1 || static_cast<size_t>(number) > columnCount) {
-        KES_THROW("Mapping table contains an invalid value in row %d: %d\nMapping table:%s", row + 1, number, dumpTable(mapping, 0));
+        KES_THROW("Mapping table contains an invalid value in row %d: %d\nMapping table:%s", row + 1, number,
+                  dumpTable(mapping, 0));
     }
     return static_cast<size_t>(number - 1);
 }

@@ -1,5 +1,5 @@
-// Plug-ins, the call frame and recovery, options and errors. CKesDBInterfaceStatements.cpp, CKesDBInterfaceCatalog.cpp and
-// CKesDBInterfaceTables.cpp have the other operations.
+// Plug-ins, the call frame and recovery, options and errors. CKesDBInterfaceStatements.cpp, CKesDBInterfaceCatalog.cpp
+// and CKesDBInterfaceTables.cpp have the other operations.
 #include "kesbase/db/session/CKesDBInterface.h"
 
 #include <exception>
@@ -95,11 +95,12 @@ bool CKesDBInterface::getInterfaces(CKesMemTable& list) {
     });
 }
 
-bool CKesDBInterface::connect(const KesString& host, const KesString& database, const KesString& user, const KesString& password,
-                              CKesMemTable& settings) {
+bool CKesDBInterface::connect(const KesString& host, const KesString& database, const KesString& user,
+                              const KesString& password, CKesMemTable& settings) {
     m_login = Login{host, database, user, password, settings};
     return guarded(SessionInput::kConnect, [&] {
-        KES_TRACE(1, "connect(%s, %s, %s, length=%d", kes::maskSecrets(host), kes::maskSecrets(database), user, password.length());
+        KES_TRACE(1, "connect(%s, %s, %s, length=%d", kes::maskSecrets(host), kes::maskSecrets(database), user,
+                  password.length());
         if (!plugin().connect(host, database, user, password, settings)) KES_THROW("Connect failed: %s", pluginError());
         feed(SessionInput::kConnect);
         m_connectionText = kes::concat(user, '@', kes::maskSecrets(host), ':', kes::maskSecrets(database));
@@ -130,7 +131,9 @@ bool CKesDBInterface::accepts(const char* input) {
     return false;
 }
 
-void CKesDBInterface::feed(const char* input) { m_states.input(input, false); }
+void CKesDBInterface::feed(const char* input) {
+    m_states.input(input, false);
+}
 
 bool CKesDBInterface::guarded(const Body& body) {
     try {
@@ -162,12 +165,14 @@ void CKesDBInterface::errorCleanup() {
     const auto noRecovery = raiseFlag(m_recoveryBarred);
     if (m_plugin) abandonPlugin();
     Login login = m_login;
-    if (attachInterface(KesString(m_interfaceName))) connect(login.host, login.database, login.user, login.password, login.settings);
+    if (attachInterface(KesString(m_interfaceName)))
+        connect(login.host, login.database, login.user, login.password, login.settings);
 }
 
 void CKesDBInterface::abandonPlugin() {
     KES_TRACE(3, "Trying to clean up after fatal error");
-    attempt([&] { return m_plugin->rollback(); }, "Transaction could not be rolled back", "Error during rollback ignored");
+    attempt([&] { return m_plugin->rollback(); }, "Transaction could not be rolled back",
+            "Error during rollback ignored");
     attempt([&] { return m_plugin->disconnect(); }, "Disconnect failed.", "Error during disconnect ignored");
     try {
         detachInterface();
@@ -181,7 +186,9 @@ CKesDatabase& CKesDBInterface::plugin() {
     return *m_plugin;
 }
 
-KesString CKesDBInterface::pluginError() { return kes::maskSecrets(plugin().getLastError()); }
+KesString CKesDBInterface::pluginError() {
+    return kes::maskSecrets(plugin().getLastError());
+}
 
 void CKesDBInterface::logFailure(const char* text, const std::array<CKesVariant, kMostFailureArguments>& arguments) {
     KES_LOG_ERROR(text, arguments[0], arguments[1], arguments[2]);
@@ -189,13 +196,15 @@ void CKesDBInterface::logFailure(const char* text, const std::array<CKesVariant,
 
 bool CKesDBInterface::setOption(const KesString& name, const KesString& value) {
     return guarded([&] {
-        return reported(plugin().setOptionValue(KesString(name.bytes()), KesString(value.bytes())), "Cannot set option '%s' to '%s'. %s", name,
-                        kes::maskValue(name, value));
+        return reported(plugin().setOptionValue(KesString(name.bytes()), KesString(value.bytes())),
+                        "Cannot set option '%s' to '%s'. %s", name, kes::maskValue(name, value));
     });
 }
 
 bool CKesDBInterface::getOption(const KesString& name, KesString& value) {
-    return guarded([&] { return reported(plugin().getOptionValue(KesString(name.bytes()), value), "Cannot get option '%s' . %s", name); });
+    return guarded([&] {
+        return reported(plugin().getOptionValue(KesString(name.bytes()), value), "Cannot get option '%s' . %s", name);
+    });
 }
 
 bool CKesDBInterface::getOptionList(CKesMemTable& list) {

@@ -8,10 +8,23 @@ using kes::SessionInput;
 
 namespace {
 
-constexpr const char* kPredicates[] = {"BETWEEN", "COMPARISON", "EXISTS", "IN", "ISNOTNULL", "ISNULL", "LIKE", "MATCH_FULL", "MATCH_PARTIAL",
-    "MATCH_UNIQUE_FULL", "MATCH_UNIQUE_PARTIAL", "OVERLAPS", "QUANTIFIED_COMPARISON", "UNIQUE"};
-constexpr const char* kJoins[] = {"CORRESPONDING_CLAUSE", "CROSS_JOIN", "EXCEPT_JOIN", "FULL_OUTER_JOIN", "INNER_JOIN", "INTERSECT_JOIN",
-    "LEFT_OUTER_JOIN", "NATURAL_JOIN", "RIGHT_OUTER_JOIN", "UNION_JOIN", "NESTED_OUTER_JOIN"};
+constexpr const char* kPredicates[] = {"BETWEEN",
+                                       "COMPARISON",
+                                       "EXISTS",
+                                       "IN",
+                                       "ISNOTNULL",
+                                       "ISNULL",
+                                       "LIKE",
+                                       "MATCH_FULL",
+                                       "MATCH_PARTIAL",
+                                       "MATCH_UNIQUE_FULL",
+                                       "MATCH_UNIQUE_PARTIAL",
+                                       "OVERLAPS",
+                                       "QUANTIFIED_COMPARISON",
+                                       "UNIQUE"};
+constexpr const char* kJoins[] = {"CORRESPONDING_CLAUSE", "CROSS_JOIN",     "EXCEPT_JOIN",      "FULL_OUTER_JOIN",
+                                  "INNER_JOIN",           "INTERSECT_JOIN", "LEFT_OUTER_JOIN",  "NATURAL_JOIN",
+                                  "RIGHT_OUTER_JOIN",     "UNION_JOIN",     "NESTED_OUTER_JOIN"};
 constexpr const char* kUnions[] = {"UNION", "UNION_ALL"};
 constexpr const char* kSubqueries[] = {"CORRELATED_SUBQUERIES", "COMPARISON", "EXISTS", "IN", "QUANTIFIED"};
 
@@ -79,7 +92,8 @@ bool CKesDBInterface::getDatabases(CKesMemTable* databases) {
 }
 
 bool CKesDBInterface::listSchemas(CKesMemTable& schemas) {
-    return guarded(SessionInput::kListSchemas, [&] { return reported(plugin().listSchemas(schemas), "Cannot get data schema list"); });
+    return guarded(SessionInput::kListSchemas,
+                   [&] { return reported(plugin().listSchemas(schemas), "Cannot get data schema list"); });
 }
 
 bool CKesDBInterface::getSchemas(CKesMemTable* tables, const char* schema, int32_t kinds) {
@@ -87,7 +101,8 @@ bool CKesDBInterface::getSchemas(CKesMemTable* tables, const char* schema, int32
         require(tables != nullptr, "pSchemaList != NULL");
         const KesString requested(schema);
         CKesMemTable all;
-        const bool succeeded = reported(plugin().getSchemas(&all, schema, kinds), "Cannot get schema list for schema '%s'. %s", requested);
+        const bool succeeded =
+            reported(plugin().getSchemas(&all, schema, kinds), "Cannot get schema list for schema '%s'. %s", requested);
         m_schema = requested.isEmpty() ? plugin().optionText("USE_SCHEMA") : requested;
         copyTablesOfSchema(all, m_schema, *tables);
         return succeeded;
@@ -99,7 +114,8 @@ bool CKesDBInterface::getColumns(const KesString& table, CKesMemTable* columns) 
         require(columns != nullptr, "pTableList != NULL");
         if (!accepts(SessionInput::kGetColumns)) return false;
         CKesMemTable described;
-        const bool succeeded = reported(plugin().getColumns(table, &described), "Cannot get column list for table '%s'. %s", table);
+        const bool succeeded =
+            reported(plugin().getColumns(table, &described), "Cannot get column list for table '%s'. %s", table);
         copyCells(described, *columns);
         if (!isSwitchedOn(plugin().optionText("UNICODE"))) reportUnicodeAsString(*columns);
         return succeeded;

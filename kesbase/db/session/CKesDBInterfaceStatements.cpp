@@ -22,7 +22,8 @@ constexpr const char* kDirectFailure = "Cannot execute SQL statement '%s'. %s";
 std::vector<size_t> sentColumns(const CKesMemTable& data, CKesMemTable& mapping) {
     const bool mapped = mapping.getRowCount() > 0;
     std::vector<size_t> columns(mapped ? mapping.getRowCount() : data.getColumnCount());
-    for (size_t i = 0; i < columns.size(); ++i) columns[i] = mapped ? static_cast<size_t>(mapping.getLongValue(0, i) - 1) : i;
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = mapped ? static_cast<size_t>(mapping.getLongValue(0, i) - 1) : i;
     return columns;
 }
 
@@ -81,7 +82,8 @@ bool CKesDBInterface::prepare(const KesString& statement) {
         KES_TRACE(1, "CKesDBInterface::prepare: %s", showableSql(statement));
         KesString rewritten = int_mangleQuery(statement);
         const bool prepared = plugin().prepare(rewritten);
-        if (!prepared) setError(KES_LOG_ERROR("Cannot prepare SQL statement. '%s'. %s", showableSql(statement), pluginError()));
+        if (!prepared)
+            setError(KES_LOG_ERROR("Cannot prepare SQL statement. '%s'. %s", showableSql(statement), pluginError()));
         m_statement = std::move(rewritten);
         feed(SessionInput::kPrepare);
         return prepared;
@@ -136,7 +138,8 @@ void CKesDBInterface::throwExecutionFailure(const KesString& reason) {
         KES_TRACE(3, "Compiling error locations");
         CKesMemTable failedRows;
         if (getErrorRows(failedRows) && failedRows.getRowCount() > 0 && m_boundData != nullptr) {
-            KES_THROW("%s\nError in following row(s):\n%s\n", text, describeRows(failedRows, *m_boundData, m_boundMapping));
+            KES_THROW("%s\nError in following row(s):\n%s\n", text,
+                      describeRows(failedRows, *m_boundData, m_boundMapping));
         }
     }
     KES_THROW("%s", text);
@@ -162,7 +165,8 @@ bool CKesDBInterface::executeDirect(const KesString& statement) {
         if (statement.isEmpty()) KES_THROW("Can not execute an empty statement");
         if (!accepts(SessionInput::kExecuteDirect)) return false;
         int_log("execute direct", statement);
-        return plugin().executeDirect(int_mangleQuery(statement)) || reported(false, kDirectFailure, showableSql(statement));
+        return plugin().executeDirect(int_mangleQuery(statement)) ||
+               reported(false, kDirectFailure, showableSql(statement));
     });
 }
 
@@ -194,10 +198,14 @@ bool CKesDBInterface::executeScript(const KesString& script) {
     });
 }
 
-bool CKesDBInterface::cancel() { return unsupported("Cancel is not supported, yet."); }
+bool CKesDBInterface::cancel() {
+    return unsupported("Cancel is not supported, yet.");
+}
 
 bool CKesDBInterface::executeAsync(int64_t /*rows*/, int64_t* /*affected*/) {
     return unsupported("Anynchronous execution is not supported, yet.");
 }
 
-bool CKesDBInterface::fetchAsync(int64_t /*rows*/, int64_t* /*fetched*/) { return unsupported("Anynchronous fetch is not supported, yet."); }
+bool CKesDBInterface::fetchAsync(int64_t /*rows*/, int64_t* /*fetched*/) {
+    return unsupported("Anynchronous fetch is not supported, yet.");
+}

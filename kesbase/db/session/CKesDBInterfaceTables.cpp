@@ -36,10 +36,12 @@ bool CKesDBInterface::bulkOut(const KesString& table, CKesMemTable* data, CKesMe
     });
 }
 
-bool CKesDBInterface::bulkIn(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t blockSize, size_t* rowsDone) {
+bool CKesDBInterface::bulkIn(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t blockSize,
+                             size_t* rowsDone) {
     return guarded(SessionInput::kBulk, [&] {
         const KesString name = bulkTableName(table, data);
-        return reported(plugin().bulkIn(name, data, mapping, blockSize, rowsDone), "Cannot bulk data in from table '%s'. %s", name);
+        return reported(plugin().bulkIn(name, data, mapping, blockSize, rowsDone),
+                        "Cannot bulk data in from table '%s'. %s", name);
     });
 }
 
@@ -61,7 +63,8 @@ bool CKesDBInterface::createTable(const KesString& table, CKesMemTable& layout) 
         if (table.isEmpty()) KES_THROW(kEmptyTableName);
         if (m_types.getRowCount() == 0 && !m_plugin->getTypes(m_types)) KES_THROW("Cannot get data type list");
 
-        const kes::CreateTableStatement builder(m_types, kes::IdentifierQuotes::of(*m_plugin), plugin().optionText("DBMS_NAME"));
+        const kes::CreateTableStatement builder(m_types, kes::IdentifierQuotes::of(*m_plugin),
+                                                plugin().optionText("DBMS_NAME"));
         const KesString statement = builder.build(table, layout);
         KES_TRACE(3, "Generated SQL: %s", statement);
         const bool created = executeDirect(statement);

@@ -31,8 +31,9 @@ bool CStateMachine::addRules(CKesTable& rules) {
 
 bool CStateMachine::input(const KesString& input, bool testOnly) {
     if (m_ended) return false;
-    const auto rule = std::find_if(m_rules.begin(), m_rules.end(),
-                                   [&](const Rule& candidate) { return candidate.input == input && candidate.from == m_state; });
+    const auto rule = std::find_if(m_rules.begin(), m_rules.end(), [&](const Rule& candidate) {
+        return candidate.input == input && candidate.from == m_state;
+    });
     if (rule == m_rules.end()) {
         m_lastError = KES_LOG_ERROR("Cannot accept '%s' in state '%s'.", input, m_state);
         return false;

@@ -61,7 +61,8 @@ std::string CreateTableStatement::columnDefinition(CKesMemTable& layout, size_t 
         text += " NULL";
     }
     if (const KesString value = cell(TableLayout::kDefault); !value.isEmpty()) {
-        text += " DEFAULT " + quoteSql(value.toUtf8(), typeProperty(type, TypeList::kLiteralPrefix), typeProperty(type, TypeList::kLiteralSuffix));
+        text += " DEFAULT " + quoteSql(value.toUtf8(), typeProperty(type, TypeList::kLiteralPrefix),
+                                       typeProperty(type, TypeList::kLiteralSuffix));
     }
     return text + keyClause(layout, row);
 }

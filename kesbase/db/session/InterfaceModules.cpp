@@ -36,7 +36,8 @@ platform::SharedLibrary loadModule(const std::filesystem::path& folder, const st
         KES_TRACE(3, "Trying to load '%s'.", (folder / file).string());
         return platform::SharedLibrary(platform::findIgnoringCase(folder, file).value_or(folder / file));
     } catch (const std::runtime_error& error) {
-        KES_THROW("Cannot load database interface '%s'. %s", folder.string() + '/' + file, std::string_view(error.what()));
+        KES_THROW("Cannot load database interface '%s'. %s", folder.string() + '/' + file,
+                  std::string_view(error.what()));
     }
 }
 
@@ -57,7 +58,8 @@ std::set<std::filesystem::path> moduleFiles(const std::filesystem::path& folder)
     std::set<std::filesystem::path> files;
     std::error_code unreadable;
     for (const auto& entry : std::filesystem::directory_iterator(folder, unreadable)) {
-        if (platform::ascii::equalsNoCase(entry.path().extension().string(), kModuleExtension)) files.insert(entry.path());
+        if (platform::ascii::equalsNoCase(entry.path().extension().string(), kModuleExtension))
+            files.insert(entry.path());
     }
     return files;
 }
@@ -89,7 +91,8 @@ CKesMemTable searchInterfaces(const std::filesystem::path& folder) {
         CKesVersionInfo module;
         const bool isListedAbove = file.stem() == kSqliteModule || file.stem() == "DQIntern";
         if (module.setFileName(file) && !isListedAbove) {
-            appendInterface(list, {module.getFName(), module.getName(), module.getDesc(), module.isLoadable(), module.getHidden()});
+            appendInterface(
+                list, {module.getFName(), module.getName(), module.getDesc(), module.isLoadable(), module.getHidden()});
         }
         KES_TRACE(2, "Interfacename: %s", module.getName());
     }
@@ -98,13 +101,15 @@ CKesMemTable searchInterfaces(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::unique_ptr<CKesDatabase> createDatabaseInterface(const std::filesystem::path& folder, const KesString& interfaceName) {
+std::unique_ptr<CKesDatabase> createDatabaseInterface(const std::filesystem::path& folder,
+                                                      const KesString& interfaceName) {
     const std::string module = moduleNameOf(interfaceName);
     const platform::SharedLibrary library = cachedModule(folder, module);
 
     KES_TRACE(3, "Trying to get function pointer of createDBInstance.");
     auto* factory = library.find<CKesDatabase*()>("createDBInstance");
-    if (factory == nullptr) KES_THROW("Cannot find library factory function. %s", module + " does not export createDBInstance.");
+    if (factory == nullptr)
+        KES_THROW("Cannot find library factory function. %s", module + " does not export createDBInstance.");
 
     KES_TRACE(3, "Trying to create instance.");
     errno = 0;

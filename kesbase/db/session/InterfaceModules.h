@@ -10,7 +10,8 @@ namespace kes {
 
 /// A new object of the named interface, whose module is loaded from the folder unless it was loaded before.
 /// Throws KesException.
-std::unique_ptr<CKesDatabase> createDatabaseInterface(const std::filesystem::path& folder, const KesString& interfaceName);
+std::unique_ptr<CKesDatabase> createDatabaseInterface(const std::filesystem::path& folder,
+                                                      const KesString& interfaceName);
 
 /// Replaces the table by the InterfaceList of the folder that was searched first.
 void listDatabaseInterfaces(const std::filesystem::path& folder, CKesMemTable& list);

@@ -27,12 +27,14 @@ void addSessionRules(CStateMachine& machine) {
     move(Input::kFinish, {State::kExecuted, State::kFetched}, State::kFinished);
     move(Input::kDisconnect, online, State::kDisconnected);
     move(Input::kDisconnect, {State::kDisconnected, State::kFatalError}, State::kDisconnected);
-    for (const char* input : {Input::kExecuteDirect, Input::kBulk, Input::kGetColumns, Input::kGetDatabases, Input::kGetProcedures,
-                              Input::kGetSchemas, Input::kGetTypes, Input::kListSchemas}) {
+    for (const char* input : {Input::kExecuteDirect, Input::kBulk, Input::kGetColumns, Input::kGetDatabases,
+                              Input::kGetProcedures, Input::kGetSchemas, Input::kGetTypes, Input::kListSchemas}) {
         stay(input, online);
     }
 
-    move(Input::kFatalError, {State::kDetached, State::kDisconnected, State::kConnected, State::kPrepared, State::kExecuted, State::kFetched},
+    move(Input::kFatalError,
+         {State::kDetached, State::kDisconnected, State::kConnected, State::kPrepared, State::kExecuted,
+          State::kFetched},
          State::kFatalError);
     move(Input::kPrepare, {State::kFatalError}, State::kPrepared);
     stay(Input::kBulk, {State::kFatalError});

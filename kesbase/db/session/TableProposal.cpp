@@ -48,25 +48,28 @@ struct Candidate {
 
 Wanted readWanted(CKesMemTable& request, size_t row) {
     Wanted wanted{lowerText(request, ColumnList::kLogicalType, row), lowerText(request, ColumnList::kTypeName, row)};
-    if (wanted.logicalType.empty() && wanted.typeName.empty()) KES_THROW("Unable to find data type for empty data type and type name");
+    if (wanted.logicalType.empty() && wanted.typeName.empty())
+        KES_THROW("Unable to find data type for empty data type and type name");
     const std::string size = lowerText(request, ColumnList::kSize, row);
     wanted.isLongObject = size == "long" || size == ColumnList::kLongObjectSize;
     wanted.size = wanted.isLongObject ? 0 : request.getLongValue(ColumnList::kSize, row);
     wanted.decimals = request.getLongValue(ColumnList::kDecimals, row);
-    KES_TRACE(3, "Looking for match for request type %d: %s/%s(%d,%d)", row, wanted.logicalType, wanted.typeName, wanted.size, wanted.decimals);
+    KES_TRACE(3, "Looking for match for request type %d: %s/%s(%d,%d)", row, wanted.logicalType, wanted.typeName,
+              wanted.size, wanted.decimals);
     return wanted;
 }
 
 std::vector<Candidate> readCandidates(CKesMemTable& types) {
     std::vector<Candidate> candidates;
     for (size_t row = 0; row < types.getRowCount(); ++row) {
-        candidates.push_back({.row = row,
-                              .typeName = lowerText(types, TypeList::kName, row),
-                              .logicalType = lowerText(types, TypeList::kLogicalType, row),
-                              .size = types.getLongValue(TypeList::kSize, row),
-                              .minimumScale = types.getLongValue(TypeList::kMinimumScale, row),
-                              .maximumScale = types.getLongValue(TypeList::kMaximumScale, row),
-                              .parameterCount = TypeList::parameterCount(types.getStringValue(TypeList::kCreateParameters, row))});
+        candidates.push_back(
+            {.row = row,
+             .typeName = lowerText(types, TypeList::kName, row),
+             .logicalType = lowerText(types, TypeList::kLogicalType, row),
+             .size = types.getLongValue(TypeList::kSize, row),
+             .minimumScale = types.getLongValue(TypeList::kMinimumScale, row),
+             .maximumScale = types.getLongValue(TypeList::kMaximumScale, row),
+             .parameterCount = TypeList::parameterCount(types.getStringValue(TypeList::kCreateParameters, row))});
     }
     return candidates;
 }
@@ -74,15 +77,18 @@ std::vector<Candidate> readCandidates(CKesMemTable& types) {
 /// Scores the types for one column. The first round decides which can hold it at all; the others only add points.
 class TypeContest {
 public:
-    TypeContest(Wanted wanted, std::vector<Candidate> candidates) : m_wanted(std::move(wanted)), m_candidates(std::move(candidates)) {}
+    TypeContest(Wanted wanted, std::vector<Candidate> candidates)
+        : m_wanted(std::move(wanted)), m_candidates(std::move(candidates)) {}
 
     /// The earliest of the types with the most points, or null. It lives as long as the contest.
     const Candidate* winner() {
         KES_TRACE(3, "%d Database data types to consider", m_candidates.size());
         runRound([&](const Candidate& type) { return m_wanted.isLongObject ? longObjectFit(type) : fit(type); });
         std::erase_if(m_candidates, [](const Candidate& type) { return type.points == kFails; });
-        runRound([](const Candidate& type) { return type.typeName.find("var") <= 1 ? kPointsForVariableLength : kFails; });
-        runRound([&](const Candidate& type) { return type.typeName == m_wanted.typeName ? kPointsForSameName : kFails; });
+        runRound(
+            [](const Candidate& type) { return type.typeName.find("var") <= 1 ? kPointsForVariableLength : kFails; });
+        runRound(
+            [&](const Candidate& type) { return type.typeName == m_wanted.typeName ? kPointsForSameName : kFails; });
 
         const auto best = std::max_element(m_candidates.begin(), m_candidates.end(),
                                            [](const Candidate& a, const Candidate& b) { return a.points < b.points; });
@@ -94,17 +100,22 @@ private:
     void runRound(Judge judge) {
         KES_TRACE(3, "Round %d", m_round);
         for (Candidate& type : m_candidates) {
-            KES_TRACE(3, "Testing data type %d: %s/%s(%d,%d)", type.row, type.logicalType, type.typeName, type.size, type.maximumScale);
+            KES_TRACE(3, "Testing data type %d: %s/%s(%d,%d)", type.row, type.logicalType, type.typeName, type.size,
+                      type.maximumScale);
             const int points = judge(type);
             type.points += points;
-            KES_TRACE(3, points == kFails ? "Data type %d does not suffice round %d" : "Data type %d suffices round %d, points: %d", type.row, m_round, points);
+            KES_TRACE(3,
+                      points == kFails ? "Data type %d does not suffice round %d"
+                                       : "Data type %d suffices round %d, points: %d",
+                      type.row, m_round, points);
         }
         ++m_round;
     }
 
     /// Each type that is larger than all before it scores one more than the last such type.
     int longObjectFit(const Candidate& type) {
-        if (type.logicalType != m_wanted.logicalType || type.parameterCount != 0 || type.size <= kLargestShortType) return kFails;
+        if (type.logicalType != m_wanted.logicalType || type.parameterCount != 0 || type.size <= kLargestShortType)
+            return kFails;
         KES_TRACE(3, "This looks like a LOB. will fit");
         if (type.size <= m_largestLongObject) return kPointsForFit;
         m_largestLongObject = type.size;
@@ -112,7 +123,8 @@ private:
     }
 
     int fit(const Candidate& type) const {
-        const bool widensText = m_wanted.logicalType == LogicalType::kString && type.logicalType == LogicalType::kUnicode;
+        const bool widensText =
+            m_wanted.logicalType == LogicalType::kString && type.logicalType == LogicalType::kUnicode;
         if (type.logicalType != m_wanted.logicalType && !widensText) return kFails;
         if (m_wanted.size > type.size) {
             if (type.logicalType != LogicalType::kInteger) return kFails;
@@ -120,7 +132,8 @@ private:
             return kPointsForTooSmallInteger;
         }
         const int64_t decimals = m_wanted.decimals;
-        if (decimals < 0 || (decimals > 0 && (decimals < type.minimumScale || decimals > type.maximumScale))) return kFails;
+        if (decimals < 0 || (decimals > 0 && (decimals < type.minimumScale || decimals > type.maximumScale)))
+            return kFails;
         KES_TRACE(3, "Data type fits");
         return kPointsForFit;
     }
@@ -132,9 +145,12 @@ private:
     int m_longObjectRecords = 0;
 };
 
-void writeLayoutRow(CKesMemTable& request, CKesMemTable& types, const Candidate* type, size_t row, CKesMemTable& layout) {
+void writeLayoutRow(CKesMemTable& request, CKesMemTable& types, const Candidate* type, size_t row,
+                    CKesMemTable& layout) {
     const auto requested = [&](size_t column) { return request.getKesStringValue(column, row); };
-    const auto write = [&](size_t column, const KesString& text) { layout.setValue(column, row, text.isNull() ? KesString() : text); };
+    const auto write = [&](size_t column, const KesString& text) {
+        layout.setValue(column, row, text.isNull() ? KesString() : text);
+    };
     if (type != nullptr) {
         KES_TRACE(3, "Best match found: %s/%s", type->logicalType, type->typeName);
         write(TableLayout::kLogicalType, types.getKesStringValue(TypeList::kLogicalType, type->row));

@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char* kInMemory = ":memory:";
 constexpr const char* kOpenFailed = "Could not open the database";
-constexpr const char* kConnectionPragmas[] = {"PRAGMA show_datatypes = ON;", "PRAGMA page_size=4096;", "PRAGMA full_column_names=1;"};
+constexpr const char* kConnectionPragmas[] = {"PRAGMA show_datatypes = ON;", "PRAGMA page_size=4096;",
+                                              "PRAGMA full_column_names=1;"};
 
 /// Empty for a database in memory. Throws std::system_error for a name that means nothing on this system.
 std::filesystem::path databaseFile(const KesString& name) {
@@ -81,9 +82,11 @@ KesString CKesDB::nameTemporaryDatabase() {
 
 bool CKesDB::configureConnection() {
     const int busyTimeout = m_options == nullptr ? 0 : static_cast<int32_t>(m_options->get("BUSY_TIMEOUT"));
-    if (!check(m_connection->installBusyHandler(std::max(busyTimeout, 0)), "Could not install the busy handler")) return false;
+    if (!check(m_connection->installBusyHandler(std::max(busyTimeout, 0)), "Could not install the busy handler"))
+        return false;
     for (const kes::SqlFunction& function : kes::sqlFunctions()) {
-        if (!check(function.registerOn(m_connection->handle()), fmt::format("Cannot initialize function: {}()", function.title))) {
+        if (!check(function.registerOn(m_connection->handle()),
+                   fmt::format("Cannot initialize function: {}()", function.title))) {
             return false;
         }
     }
@@ -116,18 +119,26 @@ void CKesDB::reset() {
     m_engineMessage.clear();
 }
 
-void CKesDB::trace(void* /*unused*/, const char* sql) { KES_TRACE(1, "SQL Trace: %s", kes::maskSqlPasswords(sql)); }
+void CKesDB::trace(void* /*unused*/, const char* sql) {
+    KES_TRACE(1, "SQL Trace: %s", kes::maskSqlPasswords(sql));
+}
 
-const char* CKesDB::engineVersion() { return sqlite3_libversion(); }
+const char* CKesDB::engineVersion() {
+    return sqlite3_libversion();
+}
 
 bool CKesDB::hasError(int result) {
     m_lastResult = result;
     return kes::isSqliteError(result);
 }
 
-std::string_view CKesDB::getErrorCodeText(int code) { return kes::sqliteResultText(code); }
+std::string_view CKesDB::getErrorCodeText(int code) {
+    return kes::sqliteResultText(code);
+}
 
-void CKesDB::setErrorText(std::string_view text) { m_error = fmt::format("{}. {}", getErrorCodeText(m_lastResult), text); }
+void CKesDB::setErrorText(std::string_view text) {
+    m_error = fmt::format("{}. {}", getErrorCodeText(m_lastResult), text);
+}
 
 bool CKesDB::check(int result, std::string_view text) {
     if (!hasError(result)) return true;

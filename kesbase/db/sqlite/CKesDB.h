@@ -82,7 +82,8 @@ public:
     /// Takes a copy of the parameter rows: column j fills marker j, and a marker without a column is NULL. Always true.
     bool bindWrite(const CKesTable& table);
     /// The same for the first `rows` rows, with marker j filled from columns[j]. Only a query takes a copy: for any
-    /// other statement the table must stay unchanged until execute() has returned, and it runs for each row even without markers.
+    /// other statement the table must stay unchanged until execute() has returned, and it runs for each row even
+    /// without markers.
     void bindWriteColumns(const CKesTable& table, std::span<const size_t> columns, size_t rows);
     /// The table that fetch() fills; it stays the caller's. Always true.
     bool bindRead(CKesMemTable& table);

@@ -23,7 +23,9 @@ std::vector<Index> inOrder(size_t count) {
     return indexes;
 }
 
-std::string textOrEmpty(const char* text) { return text == nullptr ? "" : text; }
+std::string textOrEmpty(const char* text) {
+    return text == nullptr ? "" : text;
+}
 
 }  // namespace
 
@@ -135,15 +137,20 @@ void CKesDB::discardBlock() {
     if (isInTransaction()) m_connection->run("ROLLBACK");
 }
 
-int CKesDB::affectedRows() const { return m_connection->handle() == nullptr ? 0 : sqlite3_changes(m_connection->handle()); }
+int CKesDB::affectedRows() const {
+    return m_connection->handle() == nullptr ? 0 : sqlite3_changes(m_connection->handle());
+}
 
-bool CKesDB::isInTransaction() const { return m_connection->isInTransaction(); }
+bool CKesDB::isInTransaction() const {
+    return m_connection->isInTransaction();
+}
 
 bool CKesDB::fetch(size_t start, size_t maxRows, size_t* rows, bool unicode) {
     KES_TRACE_CALL("%s, %s, ptr, bool", start, maxRows);
     KES_ASSERT(m_readTable != nullptr);
     m_statement->requireParameters();
-    const bool parameterRowsDone = writeColumnCount() > 0 && !m_statement->hasPendingRow() && !m_statement->hasParameterRowsLeft();
+    const bool parameterRowsDone =
+        writeColumnCount() > 0 && !m_statement->hasPendingRow() && !m_statement->hasParameterRowsLeft();
     const size_t columns = readColumnCount();
     kes::SqliteResultWriter writer(*m_readTable, columns, inOrder<std::optional<size_t>>(columns), maxRows, unicode);
     const bool succeeded = readResult(writer);
@@ -155,7 +162,8 @@ bool CKesDB::fetch(size_t start, size_t maxRows, size_t* rows, bool unicode) {
     return succeeded;
 }
 
-bool CKesDB::fetchBlock(CKesMemTable& table, std::span<const std::optional<size_t>> targets, size_t maxRows, bool unicode) {
+bool CKesDB::fetchBlock(CKesMemTable& table, std::span<const std::optional<size_t>> targets, size_t maxRows,
+                        bool unicode) {
     KES_TRACE_CALL("%s", maxRows);
     m_statement->requireParameters();
     size_t columns = 0;
@@ -164,7 +172,8 @@ bool CKesDB::fetchBlock(CKesMemTable& table, std::span<const std::optional<size_
     kes::SqliteResultWriter writer(table, columns, targets, maxRows, unicode);
     bool succeeded = true;
     // Reading on behind a full block finds the next row, or that the remaining parameter rows have none.
-    while (succeeded && !isAtEnd() && !(writer.isFull() && m_statement->hasPendingRow())) succeeded = readResult(writer);
+    while (succeeded && !isAtEnd() && !(writer.isFull() && m_statement->hasPendingRow()))
+        succeeded = readResult(writer);
     writer.finish();
     return succeeded;
 }
@@ -185,11 +194,17 @@ bool CKesDB::readResult(kes::SqliteResultWriter& writer) {
     return false;
 }
 
-bool CKesDB::isAtEnd() const { return m_statement->isAtEnd(); }
+bool CKesDB::isAtEnd() const {
+    return m_statement->isAtEnd();
+}
 
-size_t CKesDB::writeColumnCount() const { return m_statement->markerCount(); }
+size_t CKesDB::writeColumnCount() const {
+    return m_statement->markerCount();
+}
 
-size_t CKesDB::readColumnCount() const { return m_statement->columnCount(); }
+size_t CKesDB::readColumnCount() const {
+    return m_statement->columnCount();
+}
 
 bool CKesDB::getResultSetColumns(CKesMemTable* table) const {
     KES_ASSERT(table != nullptr);

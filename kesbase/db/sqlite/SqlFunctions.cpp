@@ -27,7 +27,8 @@ private:
 
 /// Whether the item looks like the result of XAttributes for plain words.
 bool isAttributeText(std::string_view item) {
-    const bool matches = item.find("=\"") != std::string_view::npos && KesString::fromUtf8(item).matches(R"(^(\w+\="\w*"\s+)+$)");
+    const bool matches =
+        item.find("=\"") != std::string_view::npos && KesString::fromUtf8(item).matches(R"(^(\w+\="\w*"\s+)+$)");
     KES_TRACE(2, "Match %s = %s", item, matches ? 1 : 0);
     return matches;
 }
@@ -111,11 +112,13 @@ int registerTextFunction(sqlite3* connection, const char* name) {
     const auto function = [](sqlite3_context* context, int count, sqlite3_value** values) {
         runSqlFunction(context, [&] { setSqliteResult(context, build({count, values})); });
     };
-    return sqlite3_create_function(connection, name, kAnyArgumentCount, SQLITE_UTF8, nullptr, function, nullptr, nullptr);
+    return sqlite3_create_function(connection, name, kAnyArgumentCount, SQLITE_UTF8, nullptr, function, nullptr,
+                                   nullptr);
 }
 
 int registerAggregate(sqlite3* connection) {
-    return sqlite3_create_function(connection, "XAggregate", kAnyArgumentCount, SQLITE_UTF8, nullptr, nullptr, xmlAggregateStep, xmlAggregateFinal);
+    return sqlite3_create_function(connection, "XAggregate", kAnyArgumentCount, SQLITE_UTF8, nullptr, nullptr,
+                                   xmlAggregateStep, xmlAggregateFinal);
 }
 
 constexpr SqlFunction kFunctions[] = {
@@ -130,6 +133,8 @@ constexpr SqlFunction kFunctions[] = {
 
 }  // namespace
 
-std::span<const SqlFunction> sqlFunctions() { return kFunctions; }
+std::span<const SqlFunction> sqlFunctions() {
+    return kFunctions;
+}
 
 }  // namespace kes

@@ -8,7 +8,7 @@ namespace kes {
 
 /// An SQL function of the product's own.
 struct SqlFunction {
-    const char* title;                ///< for error texts
+    const char* title;                       ///< for error texts
     int (*registerOn)(sqlite3* connection);  ///< answers SQLite's result code
 };
 

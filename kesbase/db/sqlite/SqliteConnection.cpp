@@ -16,7 +16,8 @@ constexpr int kLongestPauseFactor = 50;
 
 int SqliteConnection::open(const std::string& name) {
     sqlite3* connection = nullptr;
-    const int result = sqlite3_open_v2(name.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int result = sqlite3_open_v2(name.c_str(), &connection,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_handle.reset(connection);
     return result;
 }
@@ -24,7 +25,9 @@ int SqliteConnection::open(const std::string& name) {
 int SqliteConnection::installBusyHandler(int timeoutSeconds) {
     KES_TRACE(3, "Installing busy handler for %d seconds", timeoutSeconds);
     m_busyTimeout = timeoutSeconds;
-    const auto handler = [](void* self, int attempt) { return static_cast<SqliteConnection*>(self)->waitForLock(attempt) ? 1 : 0; };
+    const auto handler = [](void* self, int attempt) {
+        return static_cast<SqliteConnection*>(self)->waitForLock(attempt) ? 1 : 0;
+    };
     return sqlite3_busy_handler(handle(), handler, this);
 }
 

@@ -7,7 +7,8 @@
 
 namespace kes {
 
-SqliteResultWriter::SqliteResultWriter(CKesMemTable& table, size_t columnCount, std::span<const std::optional<size_t>> targets, size_t maxRows, bool unicode)
+SqliteResultWriter::SqliteResultWriter(CKesMemTable& table, size_t columnCount,
+                                       std::span<const std::optional<size_t>> targets, size_t maxRows, bool unicode)
     : m_table(table), m_maxRows(maxRows) {
     table.recycle(columnCount, 0);
     for (size_t source = 0; source < targets.size(); ++source) {
@@ -17,7 +18,8 @@ SqliteResultWriter::SqliteResultWriter(CKesMemTable& table, size_t columnCount, 
             column->setLogDataType(eColumnDataType::String);
             column->setPhysDataType(eColumnDataType::Unicode);
         }
-        m_columns.push_back({static_cast<int>(source), ColumnWriter(column), column->getPhysDataType() == eColumnDataType::Unicode});
+        m_columns.push_back(
+            {static_cast<int>(source), ColumnWriter(column), column->getPhysDataType() == eColumnDataType::Unicode});
     }
 }
 

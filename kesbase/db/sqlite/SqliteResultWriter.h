@@ -15,9 +15,10 @@ namespace kes {
 /// Refills a table with result rows of a statement.
 class SqliteResultWriter {
 public:
-    /// Empties the table and gives it `columnCount` columns; result column i goes to targets[i], if it has a target. With
-    /// `unicode` those become UTF-16; else each keeps its encoding. A `maxRows` of 0 is no limit.
-    SqliteResultWriter(CKesMemTable& table, size_t columnCount, std::span<const std::optional<size_t>> targets, size_t maxRows, bool unicode);
+    /// Empties the table and gives it `columnCount` columns; result column i goes to targets[i], if it has a target.
+    /// With `unicode` those become UTF-16; else each keeps its encoding. A `maxRows` of 0 is no limit.
+    SqliteResultWriter(CKesMemTable& table, size_t columnCount, std::span<const std::optional<size_t>> targets,
+                       size_t maxRows, bool unicode);
 
     /// Appends the row on which the statement stands.
     void append(sqlite3_stmt* statement);

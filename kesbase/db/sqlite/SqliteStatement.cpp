@@ -14,7 +14,8 @@ int SqliteStatement::prepare(std::string_view& sql) {
     if (sql.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return SQLITE_TOOBIG;
     sqlite3_stmt* prepared = nullptr;
     const char* tail = nullptr;
-    const int result = sqlite3_prepare_v2(m_connection.handle(), sql.data(), static_cast<int>(sql.size()), &prepared, &tail);
+    const int result =
+        sqlite3_prepare_v2(m_connection.handle(), sql.data(), static_cast<int>(sql.size()), &prepared, &tail);
     m_handle.reset(prepared);
     if (isSqliteError(result)) return result;
     m_markerCount = countSqlMarkers(sql);
@@ -26,7 +27,8 @@ void SqliteStatement::borrowParameters(const CKesTable& table, std::span<const s
     rewind();
     rewindParameters();
     m_parameters.assign(m_markerCount, ColumnReader());
-    for (size_t marker = 0; marker < std::min(m_markerCount, columns.size()); ++marker) m_parameters[marker].bind(table, columns[marker]);
+    for (size_t marker = 0; marker < std::min(m_markerCount, columns.size()); ++marker)
+        m_parameters[marker].bind(table, columns[marker]);
     m_parameterRowCount = rows;
 }
 
@@ -37,7 +39,9 @@ void SqliteStatement::copyParameters(const CKesTable& table, std::span<const siz
     borrowParameters(m_parameterCopy, columns, m_markerCount > 0 ? rows : 0);
 }
 
-void SqliteStatement::requireParameters() const { KES_ASSERT_AS(m_parameters.size() == m_markerCount, "m_tabWritePtr != NULL"); }
+void SqliteStatement::requireParameters() const {
+    KES_ASSERT_AS(m_parameters.size() == m_markerCount, "m_tabWritePtr != NULL");
+}
 
 void SqliteStatement::rewind() {
     sqlite3_reset(handle());
@@ -50,7 +54,8 @@ int SqliteStatement::bindValue(size_t marker, size_t row) {
     if (reader.isNull(row)) return sqlite3_bind_null(handle(), position);
     const std::string_view text = reader.utf8(row);
     KES_TRACE(4, "Bound Position %s: [%s]", marker, text);
-    return sqlite3_bind_text64(handle(), position, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    return sqlite3_bind_text64(handle(), position, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
 }
 
 int SqliteStatement::startNextParameterRow() {

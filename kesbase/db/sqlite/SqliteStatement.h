@@ -43,7 +43,8 @@ public:
     /// Runs a statement that has no result, and adds the rows that it changes to the count.
     int run(int64_t& changedRows);
 
-    /// Goes on reading until the writer is full or the result is over. It looks one row ahead, and so knows which it is.
+    /// Goes on reading until the writer is full or the result is over. It looks one row ahead, and so knows which it
+    /// is.
     int read(SqliteResultWriter& writer);
     bool hasPendingRow() const { return m_cursor == Cursor::OnRow; }
     bool isAtEnd() const { return m_cursor == Cursor::AtEnd && !hasParameterRowsLeft(); }
