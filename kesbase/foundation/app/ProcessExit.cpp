@@ -1,6 +1,7 @@
 #include "kesbase/foundation/app/ProcessExit.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -61,4 +62,10 @@ int kes::toExitStatus(int code) {
     const int status = lowByte != 0 ? lowByte : std::numeric_limits<uint8_t>::max();
     KES_LOG_INFO("The exit code %d is reported to the system as %d.", code, status);
     return status;
+}
+
+void kes::exitAtOnce(int status) {
+    globalLog().queue_flush();
+    std::fflush(stdout);
+    std::_Exit(status);
 }

@@ -18,4 +18,8 @@ namespace kes {
 /// full, and a failure whose low byte is 0 becomes 255.
 KES_API int toExitStatus(int code);
 
+/// Ends the process while other threads are still at work: the log is flushed, but no exit handler or destructor
+/// takes away what those threads use.
+[[noreturn]] KES_API void exitAtOnce(int status);
+
 }  // namespace kes
