@@ -1,19 +1,11 @@
 #include "procrelay/CKesApplication.h"
 
-#include <fmt/format.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <system_error>
-#include <type_traits>
 
 #include "kesbase/foundation/app/Folders.h"
 #include "kesbase/foundation/log/CKesSystemLog.h"
-#include "platform/SharedLibrary.h"
+#include "kesbase/foundation/util/SystemHelpers.h"
 
 namespace {
 
@@ -28,15 +20,6 @@ bool putFirstOnSearchPath(const std::filesystem::path& folder) {
     return SetEnvironmentValue("PATH", previous.empty() ? folder.native() : folder.native() + ':' + previous);
 }
 
-std::optional<platform::SharedLibrary> loadLibrary(const std::filesystem::path& file) {
-    try {
-        return platform::SharedLibrary(file);
-    } catch (const std::runtime_error& failure) {
-        CKesSystemLog::write(CKesSystemLog::Kind::Fatal, failure.what());
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 int CKesApplication::start(int argc, char** argv) {
@@ -49,12 +32,12 @@ bool CKesApplication::load() {
         return fail("Cannot set library path. " + GetLastSystemErrorText());
 
     const std::string file = kes::findFile(kes::Folder::Library, std::string(kProgramName) + ".so");
-    const auto library = loadLibrary(file);
+    const auto library = LoadModule(file);
     if (!library) return fail("Cannot start application.");
 
-    const auto create = library->find<std::remove_pointer_t<CreateApplicationInstance>>(kApplicationEntryName);
+    const auto create = reinterpret_cast<CreateApplicationInstance>(GetModuleFunction(library, kApplicationEntryName));
     if (!create)
-        return fail(fmt::format("Cannot find application entry function. {} has no {}.", file, kApplicationEntryName));
+        return fail("Cannot find application entry function. " + GetLastLibraryError());
 
     m_instance.reset(create());
     if (!m_instance) return fail("Cannot create new instance. " + GetLastSystemErrorText());

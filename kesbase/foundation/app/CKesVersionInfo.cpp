@@ -2,10 +2,9 @@
 
 #include <cstring>
 #include <optional>
-#include <stdexcept>
 
 #include "base/srcpool/ModuleInfo.h"
-#include "kesbase/foundation/log/CKesSystemLog.h"
+#include "kesbase/foundation/util/SystemHelpers.h"
 #include "platform/ElfFile.h"
 #include "platform/SharedLibrary.h"
 
@@ -27,15 +26,6 @@ constexpr Record::Text Record::*kTextFields[] = {
     &Record::buildMachine, &Record::requiredLibraries, &Record::buildConfiguration,
     &Record::buildTime,    &Record::compiler,          &Record::group,
 };
-
-std::optional<platform::SharedLibrary> tryToLoad(const std::filesystem::path& file) {
-    try {
-        return platform::SharedLibrary(file);
-    } catch (const std::runtime_error& failure) {
-        CKesSystemLog::write(CKesSystemLog::Kind::Fatal, failure.what());
-        return std::nullopt;
-    }
-}
 
 /// Reads the file and runs none of it, so it needs none of the module's dependencies.
 std::optional<Record> storedRecord(const std::filesystem::path& file) {
@@ -65,7 +55,7 @@ CKesVersionInfo::CKesVersionInfo(const std::filesystem::path& file) : CKesVersio
 }
 
 bool CKesVersionInfo::setFileName(const std::filesystem::path& file) {
-    const auto module = tryToLoad(file);
+    const auto module = LoadModule(file.native());
     std::optional<Record> record = storedRecord(file);
     if (!record && module) record = exportedRecord(*module);
     m_record = record.value_or(Record{});

@@ -2,9 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "kesbase/foundation/app/CKesInstance.h"
 #include "kesbase/foundation/app/Folders.h"
 #include "kesbase/foundation/app/ModuleInfoRecord.h"
+#include "kesbase/foundation/util/CKesTime.h"
+#include "kesbase/foundation/util/SystemHelpers.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 
@@ -16,6 +20,11 @@ KesString textOf(const std::filesystem::path& path) {
 
 KesString textOf(kes::Folder folder) {
     return textOf(kes::folderPath(folder));
+}
+
+CKesTime timeAfterEpoch(std::chrono::milliseconds duration) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(duration);
+    return CKesTime(seconds.count(), static_cast<int>((duration - seconds).count()));
 }
 
 }  // namespace
@@ -87,4 +96,25 @@ std::string CKesInstance::getModuleDesc() {
 
 KesString CKesInstance::getProcessID() {
     return KesString(std::to_string(platform::processId()));
+}
+
+KesString CKesInstance::getProcessUserName() {
+    return KesString::fromUtf8(GetCurrentUserName());
+}
+
+CKesTime CKesInstance::getStartTime() {
+    const auto now = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    return timeAfterEpoch(now.time_since_epoch() - platform::processTimes().elapsed);
+}
+
+CKesTime CKesInstance::getUpTime() {
+    return timeAfterEpoch(platform::processTimes().elapsed);
+}
+
+CKesTime CKesInstance::getKernelTime() {
+    return timeAfterEpoch(platform::processTimes().kernel);
+}
+
+CKesTime CKesInstance::getUserTime() {
+    return timeAfterEpoch(platform::processTimes().user);
 }

@@ -19,7 +19,7 @@ public:
     /// Now.
     CKesTime();
     explicit CKesTime(const std::tm& localFields);
-    explicit CKesTime(std::time_t secondsSince1970);
+    explicit CKesTime(std::time_t secondsSince1970, int milliseconds = 0);
 
     /// Computes the point in time from the fields, read as local time; false when they give none.
     bool update_time();
@@ -54,7 +54,7 @@ public:
     int getHour() const { return derived().tm_hour; }
     int getMinute() const { return derived().tm_min; }
     int getSecond() const { return derived().tm_sec; }
-    /// 0 unless setDate() gave milliseconds.
+    /// 0 unless the constructor or setDate() gave milliseconds.
     int getMilliSecond() const noexcept { return m_milliseconds; }
     KesString getString(ETimeFormat format) const;
 
