@@ -36,8 +36,7 @@ bool CKesApplication::load() {
     if (!library) return fail("Cannot start application.");
 
     const auto create = reinterpret_cast<CreateApplicationInstance>(GetModuleFunction(library, kApplicationEntryName));
-    if (!create)
-        return fail("Cannot find application entry function. " + GetLastLibraryError());
+    if (!create) return fail("Cannot find application entry function. " + GetLastLibraryError());
 
     m_instance.reset(create());
     if (!m_instance) return fail("Cannot create new instance. " + GetLastSystemErrorText());

@@ -13,7 +13,6 @@ public:
     static constexpr int kLoadFailed = 100;
     static constexpr int kInitFailed = 110;
 
-
     /// Loads, initialises and runs the application. Answers its result, kLoadFailed (the reason is in the system
     /// log) or kInitFailed. What the application throws passes through.
     int start(int argc, char** argv);

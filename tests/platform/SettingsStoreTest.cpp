@@ -45,7 +45,8 @@ TEST(IniFile, AnEditKeepsCommentsAndPrivacy) {
 
 TEST(IniFile, RefusesWhatWouldChangeOtherEntries) {
     const test::TempDir folder;
-    const char* const cases[][3] = {{"S", "K", "1\n[Other]"}, {"S]\n[T", "K", "1"}, {"S", "K=x", "1"}, {"S", ";K", "1"}};
+    const char* const cases[][3] = {
+        {"S", "K", "1\n[Other]"}, {"S]\n[T", "K", "1"}, {"S", "K=x", "1"}, {"S", ";K", "1"}};
     for (const auto& [section, key, value] : cases)
         EXPECT_THROW(setValue(folder / "a.ini", section, key, value), std::system_error) << section << key << value;
     EXPECT_TRUE(fs::is_empty(folder.path()));
@@ -77,7 +78,8 @@ TEST(Registry, ConcurrentWritersLoseNothing) {
     const Registry registry(RegistryRoot::CurrentUser);
     {
         std::vector<std::jthread> writers;
-        for (int i = 0; i < kWriters; ++i) writers.emplace_back([&, i] { registry.setValue("Race", std::to_string(i), "x"); });
+        for (int i = 0; i < kWriters; ++i)
+            writers.emplace_back([&, i] { registry.setValue("Race", std::to_string(i), "x"); });
     }
     for (int i = 0; i < kWriters; ++i) EXPECT_EQ(registry.value("Race", std::to_string(i)), "x") << i;
 }

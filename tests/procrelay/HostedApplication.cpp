@@ -29,9 +29,12 @@ constexpr int kThreads = 8;
 constexpr int kRecords = 100'000;
 
 constexpr CmdLineOption kOptions[] = {
-    {"do", "The work", "d", true},           {"result", "The result", nullptr, true},
-    {"password", "A secret", nullptr, true}, {"tracelevel", "The trace level", "tl", true},
-    {"console", "Log to console", "con", false}, {"shutdown", "Stop the running application", nullptr, false},
+    {"do", "The work", "d", true},
+    {"result", "The result", nullptr, true},
+    {"password", "A secret", nullptr, true},
+    {"tracelevel", "The trace level", "tl", true},
+    {"console", "Log to console", "con", false},
+    {"shutdown", "Stop the running application", nullptr, false},
 };
 
 void say(std::string_view text) {
@@ -47,7 +50,8 @@ void logFromManyThreads() {
     std::vector<std::jthread> threads;
     for (int thread = 0; thread < kThreads; ++thread) {
         threads.emplace_back([thread] {
-            for (int record = thread; record < kRecords; record += kThreads) KES_LOG_INFO("record %d %n %s", record, "%n");
+            for (int record = thread; record < kRecords; record += kThreads)
+                KES_LOG_INFO("record %d %n %s", record, "%n");
         });
     }
 }

@@ -41,8 +41,9 @@ TEST_F(ProcRelay, EveryFailureHasItsCode) {
     for (const auto& [arguments, code, status, error] : cases) {
         const auto outcome = run(arguments);
         EXPECT_EQ(outcome.exitCode, status) << arguments.back();
-        EXPECT_THAT(outcome.errors, testing::EndsWith(std::string(error) + "ERROR: Application stopped with exit code: " +
-                                                      std::to_string(code) + '\n'));
+        EXPECT_THAT(outcome.errors,
+                    testing::EndsWith(std::string(error) +
+                                      "ERROR: Application stopped with exit code: " + std::to_string(code) + '\n'));
     }
 }
 

@@ -22,7 +22,8 @@ protected:
 
     test::Command command(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), m_program);
-        return {arguments, {{"QUELVANE_HOME", m_home}, {"QUELVANE_UNIT_DIR", m_manager.unitFolder()}, {"NOTIFY_SOCKET", ""}}};
+        return {arguments,
+                {{"QUELVANE_HOME", m_home}, {"QUELVANE_UNIT_DIR", m_manager.unitFolder()}, {"NOTIFY_SOCKET", ""}}};
     }
 
     test::Outcome run(std::vector<std::string> arguments) const { return test::run(command(std::move(arguments))); }

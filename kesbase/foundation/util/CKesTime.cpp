@@ -41,7 +41,8 @@ CKesTime::CKesTime(const std::tm& localFields) : m_fields(localFields) {
     update_time();
 }
 
-CKesTime::CKesTime(std::time_t secondsSince1970, int milliseconds) : m_when(secondsSince1970), m_milliseconds(milliseconds) {
+CKesTime::CKesTime(std::time_t secondsSince1970, int milliseconds)
+    : m_when(secondsSince1970), m_milliseconds(milliseconds) {
     update_tm();
 }
 

@@ -124,7 +124,8 @@ void CNTService::ServiceMain() {
 
 bool CNTService::Initialize() {
     SetStatus(State::StartPending);
-    const bool started = OnInit() ? succeed("The service has been started.") : fail("The initialization process failed.");
+    const bool started =
+        OnInit() ? succeed("The service has been started.") : fail("The initialization process failed.");
     SetStatus(started ? State::Running : State::Stopped);
     return started;
 }

@@ -38,7 +38,8 @@ platform::Registry machineRegistry() {
 
 std::string joined(ServiceSetup::Words options) {
     std::string text = fmt::to_string(fmt::join(options, " "));
-    if (text.size() > kMaxOptionsSize) throw std::runtime_error(fmt::format("{} The options are too long.", kNotWritten));
+    if (text.size() > kMaxOptionsSize)
+        throw std::runtime_error(fmt::format("{} The options are too long.", kNotWritten));
     return text;
 }
 

@@ -15,7 +15,9 @@ using testing::HasSubstr;
 class Service : public CNTService {
 public:
     bool OnInit() override { return canStart; }
-    void Run() override { wasStopped = test::eventually([&] { return !isRunning(); }); }
+    void Run() override {
+        wasStopped = test::eventually([&] { return !isRunning(); });
+    }
     bool OnUserControl(uint32_t control) override { return control == kFirstUserControl; }
 
     bool canStart = true;
@@ -36,7 +38,8 @@ protected:
 
 TEST_F(ServiceFrame, InstallsAndUninstallsOnce) {
     ASSERT_TRUE(m_service.Install());
-    const auto check = test::run({{"systemd-analyze", "verify", "--man=no", m_manager.unitFolder() / "Sample.service"}});
+    const auto check =
+        test::run({{"systemd-analyze", "verify", "--man=no", m_manager.unitFolder() / "Sample.service"}});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_THAT(check.errors, testing::Not(HasSubstr("Sample")));
     EXPECT_STREQ(CKesRegistry(CKesRegistry::Root::LocalMachine)

@@ -30,7 +30,8 @@ TEST(INIFile, FallsThroughToTheDefaults) {
 
 TEST(INIFile, ReadsBackWhatItWrote) {
     CKesINIFile settings("Written.ini");
-    const std::pair<const char*, int32_t> numbers[] = {{" 42", 42}, {"-7", -7}, {"12abc", 12}, {"abc", 0}, {"99999999999", INT_MAX}};
+    const std::pair<const char*, int32_t> numbers[] = {
+        {" 42", 42}, {"-7", -7}, {"12abc", 12}, {"abc", 0}, {"99999999999", INT_MAX}};
     for (const auto& [text, number] : numbers) {
         ASSERT_TRUE(settings.write("S", "Number", text));
         EXPECT_EQ(settings.readLong("S", "Number", "1"), number) << text;
