@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "kesbase/db/sqlite/DateNames.h"
 #include "kesbase/db/sqlite/SqliteHandles.h"
-#include "kesbase/db/sqlite/TimeLocale.h"
 
 namespace kes {
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "kesbase/db/sqlite/TimeLocale.h"
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/options/CKesOptions.h"
+#include "kesbase/foundation/util/CKesLocale.h"
 #include "platform/ScopeExit.h"
 #include "tests/kesbase/db/Rows.h"
 #include "tests/support/Files.h"
@@ -184,8 +184,8 @@ TEST_F(CKesDBTest, HasItsOwnFunctions) {
     };
     for (const auto& [expression, value] : cases) EXPECT_EQ(query("select " + expression), Rows{{value}}) << expression;
 
-    kes::setTimeLocale("de_DE");
-    const platform::ScopeExit english([] { kes::setTimeLocale(""); });
+    ASSERT_TRUE(CKesLocale::switchTo("German", "Germany", ""));
+    const platform::ScopeExit english([] { CKesLocale::switchTo("C", "", ""); });
     EXPECT_EQ(query("select strftime('%A %B', '2005-03-06')"), (Rows{{"Sonntag März"}}));
 }
 
