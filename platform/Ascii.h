@@ -64,8 +64,9 @@ constexpr std::string_view trim(std::string_view text) {
 struct LessNoCase {
     using is_transparent = void;
     constexpr bool operator()(std::string_view a, std::string_view b) const {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return toLower(x) < toLower(y); });
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::char_traits<char>::lt(toLower(x), toLower(y));
+        });
     }
 };
 

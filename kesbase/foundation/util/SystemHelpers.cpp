@@ -11,10 +11,9 @@
 #include <thread>
 
 #include "kesbase/foundation/log/CKesSystemLog.h"
+#include "platform/FileStatus.h"
 #include "platform/Path.h"
 #include "platform/System.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -129,13 +128,13 @@ kes::PathParts SplitPath(std::string_view path) {
 
 bool RemoveFile(std::string_view path) {
     return orEmpty([path] {
-        const fs::path file = platform::toPath(path);
-        return !fs::is_directory(fs::symlink_status(file)) && fs::remove(file);
+        platform::removeFile(platform::toPath(path));
+        return true;
     });
 }
 
 bool MakeDirectory(std::string_view path) {
-    return orEmpty([path] { return fs::create_directory(platform::toPath(path)); });
+    return orEmpty([path] { return std::filesystem::create_directory(platform::toPath(path)); });
 }
 
 bool SetEnvironmentValue(const std::string& name, const std::string& value) {

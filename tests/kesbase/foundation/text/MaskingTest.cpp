@@ -1,0 +1,33 @@
+#include "kesbase/foundation/text/Masking.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Masking, KnowsSecretNames) {
+    for (const char* name : {"PASSWORD", "pwd", "ProxyPassword", "db_pass", "ftpPass", "RC4Key", "client_secret"}) {
+        EXPECT_EQ(kes::maskValue(name, "x"), "***") << name;
+    }
+    for (const char* name : {"USER", "bypass", "passive", "KEY", ""}) EXPECT_EQ(kes::maskValue(name, "x"), "x") << name;
+}
+
+TEST(Masking, MasksSecretsInsideTexts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"DSN=a;UID=b;PWD=s e&c;X=1", "DSN=a;UID=b;PWD=***;X=1"},
+        {"Pwd = {a;}}b};Password=c", "Pwd = {***};Password=***"},
+        {"PWD={open;end", "PWD={***"},
+        {"PWD=;UID=b", "PWD=;UID=b"},
+        {"password='it''s' user=b", "password='***' user=b"},
+        {R"({"password": "a\"b", "n": 1})", R"({"password": "***", "n": 1})"},
+        {"<Password>a</Password><User>b</User>", "<Password>***</Password><User>b</User>"},
+        {"run --password abc --port 1 --pwd=d -v", "run --password *** --port 1 --pwd=*** -v"},
+        {"get ftp://me:p@s/s@host:21/f failed", "get ftp://me:***@host:21/f failed"},
+        {"http://h:80/p?user=a&pwd=b&c=d", "http://h:80/p?user=a&pwd=***&c=d"},
+        {"ftp://me@host/a:b", "ftp://me@host/a:b"},
+        {"The password is wrong.", "The password is wrong."},
+    };
+    for (const auto& [text, masked] : cases) EXPECT_EQ(kes::maskSecrets(text), masked);
+    EXPECT_EQ(kes::maskValue("CONNECT", u"UID=€;PWD=ü"), u"UID=€;PWD=***");
+}
+
+}  // namespace
