@@ -1,11 +1,13 @@
 // The cached mode of a CKesFile: a temporary local copy stands in for a file whose backend can do too little.
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "kesbase/foundation/app/Folders.h"
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/util/CKesGUID.h"
 #include "kesbase/transport/file/CKesFile.h"
 #include "kesbase/transport/file/CKesFileLocal.h"
 #include "platform/ScopeExit.h"
@@ -65,8 +67,9 @@ void discard(CKesFileBase& cache) noexcept {
 std::unique_ptr<CKesFileBase> CKesFile::makeTempFile() {
     KES_TRACE_CALL();
     KES_TRACE(3, "Creating temporary file...");
+    const std::filesystem::path folder = kes::folderPath(kes::Folder::Temp);
     const KesString name =
-        KesString::fromUtf8(platform::File::createTemporary(kes::folderPath(kes::Folder::Temp) / "").path().native());
+        kes::concat(KesString::fromUtf8(folder.native()), "/", CKesGUID().getGUID(EGUIDFormat::Hexadecimal));
     KES_TRACE(3, "File name: %s", name);
     auto file = std::make_unique<CKesFileLocal>(platform::File::Readers::OwnerOnly);
     file->setMode(eFileMode::ReadWrite);

@@ -4,10 +4,14 @@
 #include <string_view>
 
 #include "kesbase/foundation/core/KesException.h"
+#include "kesbase/foundation/util/CKesFindFile.h"
 #include "kesbase/table/CKesMemTable.h"
 #include "kesbase/transport/file/CKesFile.h"
 
 namespace {
+
+constexpr size_t kFolderColumn = 0;
+constexpr size_t kNameColumn = 1;
 
 /// Calls `use(index, piece)` for the text before, between and behind the delimiters, empty pieces included.
 template <typename Use>
@@ -18,6 +22,15 @@ void forEachPiece(std::string_view text, std::string_view delimiter, Use use) {
         if (end == std::string_view::npos) return;
         text.remove_prefix(end + delimiter.size());
     }
+}
+
+/// A name must come back from its cell as it is, also with characters that the process encoding lacks.
+void storeName(CKesMemTable& table, size_t column, size_t row, const KesString& name) {
+    if (std::string bytes; !name.encodeTo(bytes, kes::processEncoding())) {
+        table.setValue(column, row, "");
+        table.changeEncoding(column, "UTF-16");
+    }
+    table.setValue(column, row, name);
 }
 
 }  // namespace
@@ -37,5 +50,28 @@ bool CKesFile::readDelimitedList(CKesMemTable& table, uint32_t /*unused*/, const
             table.setValue(column, row, cell);
         });
     });
+    return true;
+}
+
+bool CKesFile::expandGlob(const KesString& pattern, CKesMemTable& table) {
+    if (pattern.isEmpty()) return false;
+    if (m_type != kes::FileKind::Local) {
+        setError(m_type == kes::FileKind::None ? "Unknown file type" : "This file type is not yet supported");
+        return false;
+    }
+    const std::string text = pattern.toUtf8();
+    const size_t separator = text.find_last_of("/\\");
+    const bool hasFolder = separator != std::string::npos;
+    const KesString folder = hasFolder ? KesString::fromUtf8(text.substr(0, separator)) : ".";
+    const KesString mask = hasFolder ? KesString::fromUtf8(text.substr(separator + 1)) : pattern;
+
+    CKesFindFile search;
+    if (!search.first(kes::makeLocal(folder) + "/", mask)) return false;
+    size_t row = 0;
+    do {
+        storeName(table, kFolderColumn, row, folder);
+        storeName(table, kNameColumn, row, search.getName());
+        ++row;
+    } while (search.next());
     return true;
 }

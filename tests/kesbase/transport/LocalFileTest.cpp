@@ -1,5 +1,4 @@
 #include <ctime>
-#include <set>
 #include <vector>
 
 #include "FileTesting.h"
@@ -189,6 +188,22 @@ TEST_F(LocalFile, ReadsADelimitedList) {
     read(0);
     EXPECT_FAILURE(m_file.readDelimitedList(table, 0, ";", "\n"), "Read Error");
     EXPECT_FAILURE(m_file.readDelimitedList(table, 0, "", "\n"), "must not be empty");
+}
+
+TEST_F(LocalFile, ListsWhatMatchesAPattern) {
+    for (const char* name : {"a.csv", "ü日.csv", "c.txt"}) test::writeFile(m_folder / name, "");
+    const KesString folder = kes::concat("file://", nameOf(m_folder.path()));
+    CKesMemTable table;
+    EXPECT_FALSE(m_file.expandGlob(kes::concat(folder, "/*.csv"), table));
+    EXPECT_EQ(m_file.getLastErrorText(), "Unknown file type");
+
+    m_file.setFile(folder);
+    EXPECT_FALSE(m_file.expandGlob(kes::concat(folder, "/*.xml"), table));
+    ASSERT_TRUE(m_file.expandGlob(kes::concat(folder, "/*.csv"), table));
+    ASSERT_EQ(table.getRowCount(), 2u);
+    EXPECT_EQ(table.getStringValue(0, 1), folder.bytes());
+    EXPECT_THAT((std::vector{table.getKesStringValue(1, 0).toUtf8(), table.getKesStringValue(1, 1).toUtf8()}),
+                testing::UnorderedElementsAre("a.csv", "ü日.csv"));
 }
 
 TEST(PipeFile, MovesNothing) {

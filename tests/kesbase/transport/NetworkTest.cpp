@@ -103,7 +103,7 @@ TEST_F(Network, MemoryStaysFlatWhileASlowReaderTakesAGigabyte) {
         test::eventually([this] { return m_http.getState() != eNetState::NET_CONNECTED; }, std::chrono::seconds(1)));
     size_t total = 0;
     size_t peak = 0;
-    for (std::string block(1 << 20, '\0'); const size_t count = m_http.readInto(block); total += count)
+    for (CKesBuffer block; m_http.read(block, 1 << 20); total += block.length())
         peak = std::max(peak, residentKilobytes());
     EXPECT_EQ(total, size_t{1} << 30);
     EXPECT_LT(peak, before + 64 * 1024);

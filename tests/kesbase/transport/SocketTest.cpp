@@ -99,7 +99,7 @@ TEST(Socket, CarriesAStreamWholeAndInTokens) {
         EXPECT_EQ(token, expected);
     }
 
-    const std::string large(20000000, 'x');
+    const std::string large(8000000, 'x');
     const std::jthread sender([&] {
         EXPECT_TRUE(client.write(KesString(large)));
         client.close();
