@@ -1,7 +1,6 @@
 #include "kesbase/table/CellStorage.h"
 
 #include <functional>
-#include <new>
 
 #include "kesbase/foundation/core/KesException.h"
 
@@ -12,14 +11,9 @@ namespace {
 constexpr size_t kMaxSpareBytes = 64 * 1024;
 
 /// Makes `bytes` at least `count` times `size` plus `extra` long. False when there is not that much memory.
-bool lengthen(std::vector<char>& bytes, size_t count, size_t size, size_t extra, char fill) {
-    if (size != 0 && count > (bytes.max_size() - extra) / size) return false;
-    try {
-        if (const size_t length = count * size + extra; length > bytes.size()) bytes.resize(length, fill);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+bool lengthen(GrowingBytes& bytes, size_t count, size_t size, size_t extra, char fill) {
+    constexpr size_t kLargestObject = std::numeric_limits<ptrdiff_t>::max();
+    return count <= (kLargestObject - extra) / size && bytes.growTo(count * size + extra, fill);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <vector>
 
 #include "kesbase/foundation/Export.h"
+#include "kesbase/table/GrowingBytes.h"
 
 namespace kes {
 
@@ -43,9 +43,9 @@ public:
     /// Appends the first `rows` rows of `other`, which may be this storage. Wider cells are cut.
     void append(const CellStorage& other, size_t rows);
 
-    bool isNull(size_t row) const { return row >= m_rowCount || m_nulls[row] == kNull; }
+    bool isNull(size_t row) const { return row >= m_rowCount || m_nulls.data()[row] == kNull; }
     /// The row must exist.
-    void setNull(size_t row, bool null) { m_nulls[row] = null ? kNull : kNotNull; }
+    void setNull(size_t row, bool null) { m_nulls.data()[row] = null ? kNull : kNotNull; }
     char* nulls() { return m_nulls.data(); }
     /// The row count taken up to whole blocks.
     size_t nullLength() const;
@@ -63,7 +63,7 @@ public:
         char* target = cell(row);
         if (!value.empty()) std::memmove(target, value.data(), value.size());
         std::memset(target + value.size(), 0, m_width - value.size());
-        m_nulls[row] = kNotNull;
+        m_nulls.data()[row] = kNotNull;
         m_rowCount = std::max(m_rowCount, row + 1);
     }
 
@@ -81,8 +81,8 @@ private:
     void wipe(size_t firstRow);
     size_t wholeBlocks(size_t rows) const;
 
-    std::vector<char> m_cells;
-    std::vector<char> m_nulls;
+    GrowingBytes m_cells;
+    GrowingBytes m_nulls;
     size_t m_width = 0;
     size_t m_rowCount = 0;
     size_t m_capacity = 0;

@@ -45,7 +45,7 @@ public:
     bool truncate();
     /// Back to the very first record: neither the skips nor the header are passed again.
     bool rewind();
-    /// Passed on to CKesFile.
+    /// Passed on to CKesFile, which throws where it cannot lock.
     bool lock();
     bool unlock();
 
