@@ -4,12 +4,11 @@
 
 #include "FileTesting.h"
 #include "kesbase/foundation/app/Folders.h"
-#include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
 #include "kesbase/table/CKesMemTable.h"
 #include "kesbase/transport/network/CKesFTP.h"
 #include "kesbase/transport/network/CKesHTTP.h"
-#include "platform/ScopeExit.h"
+#include "tests/support/ProcessLog.h"
 
 namespace {
 
@@ -177,8 +176,7 @@ TEST_F(Network, UsesOnlyTheProxyThatTheSettingsAskFor) {
 }
 
 TEST_F(Network, NoPasswordReachesTheLog) {
-    CKesLog::fixTraceLevel(5);
-    const platform::ScopeExit quiet([] { CKesLog::fixTraceLevel(0); });
+    const test::ProcessLog log(5);
     test::store(ftp("a"), eFileMode::Append, "x");
     setProxy("http_proxy", kes::format("me:s3cret@127.0.0.1:{}", m_httpPort));
     test::load(kes::format("http://me:s3cret@127.0.0.1:{}/a", m_httpPort));
@@ -186,10 +184,8 @@ TEST_F(Network, NoPasswordReachesTheLog) {
     EXPECT_THROW(test::load(ftp("a")), KesException);
 
     const char* const encodedLogin = "bWU6czNjcmV0";
-    globalLog().queue_flush();
-    EXPECT_THAT(test::readFile(kes::filePath(kes::Folder::Log, "system.log")),
-                AllOf(HasSubstr("Network layer: PASS"), HasSubstr("Network layer: Authorization:"),
-                      Not(HasSubstr("s3cret")), Not(HasSubstr(encodedLogin))));
+    EXPECT_THAT(log.text(), AllOf(HasSubstr("Network layer: PASS"), HasSubstr("Network layer: Authorization:"),
+                                  Not(HasSubstr("s3cret")), Not(HasSubstr(encodedLogin))));
 }
 
 }  // namespace
