@@ -12,6 +12,11 @@ namespace {
 
 constexpr const char* kEmptyTableName = "Empty table name specified";
 
+/// What must stand before the table's name to put it into the schema; nothing when the name has one already.
+KesString schemaPrefix(const KesString& schema, const KesString& table) {
+    return schema.isEmpty() || table.pos(".") != KesString::kNotFound ? KesString() : kes::concat(schema, '.');
+}
+
 bool emptyWithSql(CKesDatabase& database, const KesString& quotedTable) {
     try {
         if (database.executeDirect(kes::concat("TRUNCATE TABLE ", quotedTable))) return true;
@@ -26,7 +31,7 @@ bool emptyWithSql(CKesDatabase& database, const KesString& quotedTable) {
 KesString CKesDBInterface::bulkTableName(const KesString& table, const CKesMemTable* data) const {
     if (table.isEmpty()) KES_THROW(kEmptyTableName);
     require(data != nullptr, "pData != NULL");
-    return m_schema.isEmpty() || table.pos(".") != KesString::kNotFound ? table : kes::concat(m_schema, '.', table);
+    return schemaPrefix(m_schema, table) + table;
 }
 
 bool CKesDBInterface::bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t* rowsDone) {
@@ -80,7 +85,8 @@ bool CKesDBInterface::truncateTable(const KesString& table) {
         try {
             return plugin().truncateTable(table);
         } catch (...) {
-            return emptyWithSql(plugin(), quotes.quote(table));
+            // Without the schema this would empty a namesake of the table that the other statements work on.
+            return emptyWithSql(plugin(), schemaPrefix(plugin().optionText("USE_SCHEMA"), table) + quotes.quote(table));
         }
     });
 }

@@ -158,6 +158,8 @@ bool CKesDB::fetch(size_t start, size_t maxRows, size_t* rows, bool unicode) {
 
     if (rows != nullptr) *rows = writer.rowCount();
     m_hasData = succeeded && (writer.isFull() ? m_statement->hasPendingRow() : !parameterRowsDone);
+    if (writer.isFull()) KES_TRACE(1, "Returning after partial result");
+    if (!writer.isFull() && m_hasData) KES_TRACE(3, "Still data to return");
     KES_TRACE(4, "Bound fetch table after read: %s", dumpTable(*m_readTable, 0));
     return succeeded;
 }
@@ -182,6 +184,9 @@ bool CKesDB::fetchBlock(CKesMemTable& table, std::span<const std::optional<size_
 bool CKesDB::readResult(kes::SqliteResultWriter& writer) {
     int result = SQLITE_OK;
     if (writeColumnCount() > 0 && !m_statement->hasPendingRow()) {
+        KES_TRACE(3, "fetch(): this statement has write parameters");
+        KES_TRACE(3, "%s write rows found (in bound table)", m_statement->parameterRowCount());
+        KES_TRACE(3, "fetch() Outside of fetch");
         if (!m_statement->hasParameterRowsLeft()) {
             KES_TRACE(3, "fetch() - finished");
             m_statement->skipToEnd();

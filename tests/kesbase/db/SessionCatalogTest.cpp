@@ -120,7 +120,9 @@ TEST_F(SessionCatalog, TruncatesOrElseDeletes) {
     refuse("TRUNCATE TABLE b");
     EXPECT_TRUE(session.truncateTable("a") && session.truncateTable("b"));
     EXPECT_FALSE(session.truncateTable(""));
-    EXPECT_EQ(takeCalls(), (Row{"TRUNCATE TABLE a", "TRUNCATE TABLE b", "DELETE FROM b"}));
+    EXPECT_TRUE(session.setOption("USE_SCHEMA", "S") && session.truncateTable("a") && session.truncateTable("X.a"));
+    EXPECT_EQ(takeCalls(), (Row{"TRUNCATE TABLE a", "TRUNCATE TABLE b", "DELETE FROM b", "TRUNCATE TABLE S.a",
+                                "TRUNCATE TABLE X.a"}));
 }
 
 }  // namespace

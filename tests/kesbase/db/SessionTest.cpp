@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "kesbase/foundation/log/Log.h"
-#include "platform/ScopeExit.h"
+#include "kesbase/foundation/core/KesException.h"
 #include "tests/kesbase/db/SessionFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/ProcessLog.h"
 
 namespace {
 
@@ -136,9 +136,7 @@ TEST_F(Session, PutsTheSchemaBeforeTheTable) {
 }
 
 TEST_F(Session, LogsStatementsButNoPasswords) {
-    globalLog().addOutput("file");
-    CKesLog::fixTraceLevel(5);
-    const platform::ScopeExit quiet([] { CKesLog::fixTraceLevel(0); });
+    const ProcessLog log(5);
     const std::filesystem::path file = home() / "log/SQL.log";
     session.executeDirect("quiet");
     EXPECT_FALSE(exists(file));
@@ -152,11 +150,8 @@ TEST_F(Session, LogsStatementsButNoPasswords) {
                     R"(\[[0-9]{14}\] \(me@DSN=x;PWD=\*+:db\) 'execute script' : 'CREATE USER a PASSWORD '\*+'')"
                     "\r\n"));
 
-    globalLog().queue_flush();
-    std::string logs;
-    for (const auto& entry : std::filesystem::directory_iterator(home() / "log")) logs += readFile(entry.path());
-    EXPECT_THAT(logs, HasSubstr("length=5"));
-    EXPECT_THAT(logs, Not(HasSubstr("tiger")));
+    EXPECT_THAT(log.text(), HasSubstr("length=5"));
+    EXPECT_THAT(log.text(), Not(HasSubstr("tiger")));
 }
 
 }  // namespace
