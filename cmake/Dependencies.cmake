@@ -21,7 +21,8 @@ pkg_check_modules(MOZJS REQUIRED mozjs-102)
 pkg_get_variable(MOZJS_INCLUDE_ROOT mozjs-102 includedir)
 add_library(spidermonkey INTERFACE)
 target_compile_options(spidermonkey INTERFACE "SHELL:-idirafter ${MOZJS_INCLUDE_ROOT}/mozjs-102")
-target_link_libraries(spidermonkey INTERFACE ${MOZJS_LINK_LIBRARIES})
+# It also exports an abort() and a getenv() of its own; naming the C library first keeps our calls there.
+target_link_libraries(spidermonkey INTERFACE -l:libc.so.6 ${MOZJS_LINK_LIBRARIES})
 
 if(QUELVANE_TESTS)
     find_package(GTest REQUIRED)

@@ -90,6 +90,15 @@ function(quelvane_ship name folder)
     add_dependencies(shipped_files ${name})
 endfunction()
 
+# quelvane_grammar(<target> <grammar source> <table file> [<translation file>]) compiles a grammar.
+function(quelvane_grammar name source)
+    cmake_path(ABSOLUTE_PATH source)
+    file(GLOB generator ${PROJECT_SOURCE_DIR}/tools/grammar/*.py)
+    add_custom_command(OUTPUT ${ARGN} DEPENDS ${source} ${generator} VERBATIM
+        COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/tools/grammar/make_tables.py ${source} ${ARGN})
+    add_custom_target(${name} DEPENDS ${ARGN})
+endfunction()
+
 # Programs find their folders from their own path, so tests and benchmarks get links to the installation's.
 function(quelvane_link_installation folder)
     file(MAKE_DIRECTORY ${folder})

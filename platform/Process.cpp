@@ -49,6 +49,16 @@ int processId() {
     return ::getpid();
 }
 
+std::string commandLine() {
+    std::string line;
+    std::ifstream arguments("/proc/self/cmdline");
+    for (std::string argument; std::getline(arguments, argument, '\0');) {
+        if (!line.empty()) line += ' ';
+        line += argument.empty() || argument.find(' ') != std::string::npos ? '"' + argument + '"' : argument;
+    }
+    return line;
+}
+
 ProcessTimes processTimes() {
     rusage usage{};
     if (::getrusage(RUSAGE_SELF, &usage) == -1) throwLastError("process times");

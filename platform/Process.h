@@ -8,6 +8,10 @@ namespace platform {
 
 int processId();
 
+/// The program and the arguments that this process was started with, separated by blanks; an argument that is empty
+/// or holds a blank stands in double quotes.
+std::string commandLine();
+
 struct ProcessTimes {
     std::chrono::milliseconds elapsed;  ///< Since the process was started.
     std::chrono::milliseconds kernel;   ///< Processor time.

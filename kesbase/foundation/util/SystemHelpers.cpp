@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kesbase/foundation/log/CKesSystemLog.h"
+#include "platform/Environment.h"
 #include "platform/FileStatus.h"
 #include "platform/Path.h"
 #include "platform/System.h"
@@ -138,7 +139,7 @@ bool MakeDirectory(std::string_view path) {
 }
 
 bool SetEnvironmentValue(const std::string& name, const std::string& value) {
-    return setenv(name.c_str(), value.c_str(), /*overwrite=*/1) == 0;
+    return platform::setEnvironmentVariable(name, value);
 }
 
 std::string GetEnvironmentValue(const std::string& name) {

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
-#include <string>
 
 #include "kesbase/foundation/Export.h"
 #include "kesbase/foundation/core/CKesObject.h"
@@ -20,6 +18,7 @@ class JSObject;
 struct JSContext;
 
 namespace kes {
+class ScriptBridge;
 class ScriptDatabase;
 class ScriptRuntime;
 class ScriptThread;
@@ -78,8 +77,8 @@ public:
     bool setGlobal(const KesString& reference, const kes::ScriptValue& value);
     bool setProperty(const KesString& owner, const KesString& name, const kes::ScriptValue& value);
 
-    /// A property that native code answers and, unless `set` is empty, receives as argument 0. False when a
-    /// script has declared that name with `var` or `function`.
+    /// A property that native code answers and, unless `set` is empty, receives as argument 0. A name that a
+    /// script has declared with `var` or `function` cannot be taken.
     bool defineAccessor(const KesString& owner, const KesString& name, kes::NativeBody get, kes::NativeBody set = {});
     /// A property that holds a value and shows each new one to `onAssign` first, which may refuse it.
     bool defineWatched(const KesString& owner, const KesString& name, const kes::ScriptValue& value,
@@ -135,12 +134,13 @@ private:
 
     bool onEngineThread(const std::function<bool()>& operation);
     bool withRuntime(const std::function<bool(kes::ScriptRuntime&)>& operation);
+    bool withBridge(const std::function<void(kes::ScriptBridge&)>& operation);
     void createRuntime();
     bool runStartUpScripts();
     bool evaluateText(const KesString& name, uint32_t firstLine, const KesString& text, KesString* result);
-    void runFile(const KesString& fileName, KesString& result);
+    bool readScriptFile(const KesString& path, KesString& text);
     KesString shown(const KesString& text) const;
-    bool fail(const KesString& loggedText);
+    bool fail(const KesString& reason);
 
     std::unique_ptr<kes::ScriptThread> m_thread;
     std::unique_ptr<kes::ScriptRuntime> m_runtime;  ///< made, used and destroyed on m_thread

@@ -45,9 +45,11 @@ struct ScriptClass {
     bool sealed = false;  ///< scripts cannot add properties of their own to its objects
 };
 
+inline constexpr const char* kReadOnlyText = "Property is read-only";
+
 /// The setter of whatever scripts must not assign.
 [[noreturn]] inline void refuseAssignment(ScriptCall& /*call*/) {
-    throw ScriptFailure("Property is read-only");
+    throw ScriptFailure(kReadOnlyText);
 }
 
 }  // namespace kes
