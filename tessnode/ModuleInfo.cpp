@@ -1,3 +1,3 @@
 #include "base/srcpool/ModuleInfo.h"
 
-KES_MODULE_INFO(.description = "Dataflow engine and grid node", .fileName = "libTessNode.so");
+KES_MODULE_INFO(.description = "Grid Node Library", .fileName = "libTessNode.so");

@@ -85,7 +85,6 @@ public:
         say("asked to terminate");
         if (m_work == "hang") std::this_thread::sleep_for(1h);
         m_terminated = true;
-        m_terminated.notify_all();
         return 1;
     }
 
@@ -114,7 +113,7 @@ private:
 
     void waitForTermination() {
         say("waiting");
-        m_terminated.wait(false);
+        while (!m_terminated) std::this_thread::sleep_for(10ms);
         if (m_work == "wait") std::this_thread::sleep_for(200ms);  // The work takes a while to end.
         say("work ended");
     }
