@@ -4,6 +4,7 @@
 #include "kesbase/parse/split/CKesFileSplitter.h"
 #include "kesbase/table/CKesTableView.h"
 #include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
 #include "tests/support/Tables.h"
 
 using namespace std::literals;
@@ -103,6 +104,18 @@ TEST_F(RecordFile, MovesThroughTheFile) {
     reader->setOption("lineskip", "1");
     EXPECT_FALSE(reader->open());
     EXPECT_EQ(reader->getLastErrorText(), "EOF reached while skipping");
+}
+
+TEST_F(RecordFile, StreamsFromAWebServer) {
+    const auto reader = readerOf("\xEF\xBB\xBFx\n1\n2\n", {{"byteskip", "3"}, {"header", "1"}});
+    const uint16_t port = freePort();
+    const Subprocess server(
+        {{"/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", std::to_string(port)}, {}, folder.path()});
+    ASSERT_TRUE(eventually([&] { return isListening(port); }));
+    reader->setFile(kes::format("http://127.0.0.1:{}/data", port));
+    ASSERT_TRUE(reader->read(table, 0));
+    EXPECT_EQ(table.getColLogName(0), "x");
+    EXPECT_EQ(rowsOf(table), (Rows{{"1"}, {"2"}}));
 }
 
 TEST_F(RecordFile, RefusesBadDefinitions) {
