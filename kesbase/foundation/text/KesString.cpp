@@ -91,8 +91,9 @@ bool KesString::assign(const KesString& other) {
         setNull();
         return false;
     }
-    if (const std::string* bytes = other.byteText()) return assignInMode(*bytes);
-    assignUtf16(other.unicodeText());
+    if (isUnicode() && !other.isUnicode()) return assignInMode(*other.byteText());
+    m_text = other.m_text;
+    m_null = false;
     return true;
 }
 

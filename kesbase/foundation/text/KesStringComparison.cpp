@@ -150,10 +150,10 @@ int64_t KesString::rpos(const KesString& pattern) const {
 int KesString::compareDecoded(std::string_view bytes) const {
     const std::u16string& units = unicodeText();
     if (kes::processEncoding().kind() != kes::Encoding::Kind::Latin1) return units.compare(convPcUstr(bytes));
-    const auto order = std::lexicographical_compare_three_way(
-        units.begin(), units.end(), bytes.begin(), bytes.end(),
-        [](char16_t unit, char byte) { return unit <=> char16_t{static_cast<unsigned char>(byte)}; });
-    return (order > 0) - (order < 0);
+    const auto widen = [](char byte) { return char16_t{static_cast<unsigned char>(byte)}; };
+    const auto [unit, byte] = std::ranges::mismatch(units, bytes, {}, {}, widen);
+    if (unit != units.end() && byte != bytes.end()) return *unit - widen(*byte);
+    return (unit != units.end()) - (byte != bytes.end());
 }
 
 int KesString::compare(const KesString& other) const {

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -51,13 +52,14 @@ auto* extend(String& out, size_t count) {
 
 template <typename From, typename To>
 void appendEachElement(std::basic_string_view<From> text, std::basic_string<To>& out) {
-    constexpr size_t kBlock = 16;  // A loop of fixed length over separate memory becomes vector code.
+    constexpr size_t kBlock = 16;  // A loop of fixed length over a local copy becomes vector code.
     const From* source = text.data();
     To* target = extend(out, text.size());
     size_t i = 0;
     for (; i + kBlock <= text.size(); i += kBlock) {
-#pragma GCC ivdep
-        for (size_t j = 0; j < kBlock; ++j) target[i + j] = static_cast<To>(unsignedValue(source[i + j]));
+        std::array<From, kBlock> block;
+        std::memcpy(block.data(), source + i, sizeof block);
+        for (size_t j = 0; j < kBlock; ++j) target[i + j] = static_cast<To>(unsignedValue(block[j]));
     }
     for (; i < text.size(); ++i) target[i] = static_cast<To>(unsignedValue(source[i]));
 }
