@@ -3,6 +3,8 @@
 #include "tessnode/components/rows/CCharMapper.h"
 #include "tessnode/components/rows/CDataMapper.h"
 #include "tessnode/components/rows/CLookupComponent.h"
+#include "tessnode/components/script/CJSCalculator.h"
+#include "tessnode/components/script/CJSComponent.h"
 #include "tessnode/components/text/CTextComponent.h"
 
 namespace QRNClasses {
@@ -19,11 +21,22 @@ std::unique_ptr<CComponent> make() {
     return std::make_unique<Component>();
 }
 
+std::unique_ptr<CComponent> scripted(const char* scriptFile) {
+    return std::make_unique<CJSComponent>(scriptFile);
+}
+
 /// The first row that fits decides.
 constexpr Kind kKinds[] = {
-    {"DATAMAPPER", make<CDataMapper>},      {"DATALOOKUP", make<CLookupComponent>},
-    {"CHARMAPPER", make<CCharMapper>},      {"TEXTDATAPROVIDER", make<CTextComponent>},
-    {"TEXTDATASINK", make<CTextComponent>}, {"FFDATAPROVIDER", make<CTextComponent>},
+    {"DATACALCULATOR", make<CJSCalculator>},
+    {"EXECUTOR", [] { return scripted("Executor.js"); }},
+    {"DATASPLITTER", [] { return scripted("Splitter.js"); }},
+    {"DATATRANSPOSER", [] { return scripted("Transposer.js"); }},
+    {"DATAMAPPER", make<CDataMapper>},
+    {"DATALOOKUP", make<CLookupComponent>},
+    {"CHARMAPPER", make<CCharMapper>},
+    {"TEXTDATAPROVIDER", make<CTextComponent>},
+    {"TEXTDATASINK", make<CTextComponent>},
+    {"FFDATAPROVIDER", make<CTextComponent>},
     {"FFDATASINK", make<CTextComponent>},
 };
 

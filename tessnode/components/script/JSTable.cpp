@@ -1,0 +1,57 @@
+#include "tessnode/components/script/JSTable.h"
+
+#include <utility>
+
+#include "kesbase/table/ColumnWriter.h"
+#include "tessnode/components/script/JSDO.h"
+
+namespace QRNClasses {
+
+JSTable::JSTable(Kind kind, std::unique_ptr<CKesTable> own)
+    : m_kind(kind), m_own(std::move(own)), m_table(m_own.get()) {}
+
+JSTable::JSTable(Kind kind, CKesTable& table, std::shared_ptr<const JSDO> block)
+    : m_kind(kind), m_block(std::move(block)), m_table(&table) {}
+
+std::string_view JSTable::className() const {
+    switch (m_kind) {
+        case Kind::MemTable: return "MemTable";
+        case Kind::View: return "View";
+        case Kind::Table: break;
+    }
+    return "Table";
+}
+
+CKesTable& JSTable::table() const {
+    if (m_block) m_block->block();
+    if (!m_table) throw kes::ScriptFailure(kDataObjectGoneText);
+    return *m_table;
+}
+
+CKesTable& JSTable::tableForWriting() const {
+    if (m_block && m_block->isShared())
+        throw kes::ScriptFailure("Rows that were received or pushed cannot be changed.");
+    return table();
+}
+
+void JSTable::readCell(kes::ScriptCall& call, size_t column, size_t row) {
+    m_reader.bind(table(), column);
+    if (m_reader.isNull(row))
+        call.setResult(nullptr);
+    else
+        call.setResultText(m_reader.utf16(row));
+}
+
+void JSTable::writeCell(kes::ScriptCall& call, size_t argument, size_t column, size_t row) const {
+    if (call.isNull(argument)) return tableForWriting().setValue(column, row, KesString::null());
+
+    // The conversion may run script code that gives the block away, so the table is asked for afterwards.
+    const std::u16string_view text = call.units(argument);
+    CKesTable& target = tableForWriting();
+    if (row < target.getRowCount())
+        kes::ColumnWriter(target, column).setUtf16(row, text);
+    else
+        target.setValue(column, row, KesString(text));
+}
+
+}  // namespace QRNClasses

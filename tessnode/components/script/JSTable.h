@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "kesbase/parse/script/ScriptBinding.h"
+#include "kesbase/table/CKesTable.h"
+#include "kesbase/table/ColumnReader.h"
+#include "platform/HandleTable.h"
+
+namespace QRNClasses {
+
+class JSDO;
+
+/// The native side of the script classes Table, MemTable and View. The table is its own, part of a block, or lent
+/// by the component; once it is gone, every operation throws kes::ScriptFailure.
+class JSTable final : public kes::ScriptObject {
+public:
+    enum class Kind { Table, MemTable, View };
+    /// The tables that a script can name in `new Table(handle)`.
+    using Handles = platform::HandleTable<JSTable>;
+
+    /// The handles must outlive the engine.
+    static kes::ScriptClass tableClass(const Handles& handles);
+    static kes::ScriptClass memTableClass();
+    static kes::ScriptClass viewClass();
+
+    /// A Table for lend().
+    JSTable() = default;
+    JSTable(Kind kind, std::unique_ptr<CKesTable> own);
+    JSTable(Kind kind, CKesTable& table, std::shared_ptr<const JSDO> block);
+
+    /// Shows a table that stays the caller's, until the next call; null takes it back.
+    void lend(CKesTable* table) { m_table = table; }
+
+    Kind kind() const { return m_kind; }
+    std::string_view className() const override;
+
+    CKesTable& table() const;
+    /// Fails for rows that other components are reading.
+    CKesTable& tableForWriting() const;
+
+    /// Makes the cell's text, or null, the result of the call.
+    void readCell(kes::ScriptCall& call, size_t column, size_t row);
+    /// Stores an argument of the call as text; null as null.
+    void writeCell(kes::ScriptCall& call, size_t argument, size_t column, size_t row) const;
+
+private:
+    Kind m_kind = Kind::Table;
+    std::unique_ptr<CKesTable> m_own;
+    std::shared_ptr<const JSDO> m_block;
+    CKesTable* m_table = nullptr;
+    kes::ColumnReader m_reader;
+};
+
+}  // namespace QRNClasses

@@ -1,0 +1,62 @@
+#include "ScriptProject.h"
+
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+std::string rule(const std::string& target, const std::string& calculation) {
+    return "<RULE VARIABLE=\"" + target + "\" CALCULATION=\"" + xml::escaped(calculation) + "\"/>";
+}
+
+TEST(Calculator, CopiesFirstAndThenCalculatesEachRow) {
+    const std::string rules = rule("DST.loud", "uUpper(name) + DST.note") + rule("DST.note", "SRC.note") +
+                              rule("", "var twice = SRC.id * 2;") + rule("", "") +
+                              rule("DST.even", "id % 2 ? null : twice") + rule("", "if (id == 1) DST.note = 'one';");
+    for (const size_t count : kRowCounts) {
+        const Rows expected = makeRows(count, [](size_t n) {
+            const Cell note = order(n)[2];
+            return Row{
+                "GRÖSSE" + note.value_or("null"), n == 1 ? "one" : note, n % 2 ? Cell() : std::to_string(2 * n), {}};
+        });
+        EXPECT_EQ(resultOf("DATACALCULATOR", rules, count, {"loud", "note", "even", "unset"}), expected) << count;
+    }
+}
+
+TEST(Calculator, LeavesNothingOfAnEarlierBlockInALaterOne) {
+    const Rows result = resultOf("DATACALCULATOR", rule("", "if (id < 1000) DST.id = 'early';"), 30000, {"id"});
+    EXPECT_EQ(result, makeRows(30000, [](size_t n) { return Row{n < 1000 ? Cell("early") : Cell()}; }));
+}
+
+TEST(Calculator, GetsOptionsAsValuesOnOneLine) {
+    const std::string content = xml::parameter("Debug", "\"; throw 1; \\\n€") +
+                                rule("DST.id", "me.options.DEBUG + typeof me.options.SCRIPT + typeof error");
+    EXPECT_EQ(resultOf("DATACALCULATOR", content, 1, {"id"}), (Rows{{"\"; throw 1; \\ €undefinedundefined"}}));
+}
+
+TEST(Calculator, ColumnsMayHaveTheNamesOfGlobals) {
+    const Names columns = {"String", "Math", "me"};
+    TestProject project;
+    project.source("from", columns, {{"a", "-2", "c"}}).sink("result", {"all"});
+    project.add(xml::instance("calc", "DATACALCULATOR", "TRANSFORM",
+                              rule("DST.all", "uUpper(String) + uAbs(Math) + SRC.me") + xml::input("SRC", columns) +
+                                  xml::output("DST", {"all"})));
+    ASSERT_TRUE(project.connect("from", "SRC").connect("DST", "result").run()) << project.error();
+    EXPECT_EQ(project.collected("result"), Rows{{"A2c"}});
+}
+
+TEST(Calculator, FailsWithTheCause) {
+    const std::pair<std::string, const char*> cases[] = {
+        {rule("DST.nothing", "SRC.id"), "Output attribute 'DST.nothing' not found."},
+        {rule("DST.id", "1") + rule("DST.name", "1 +"), "SyntaxError"},
+        {rule("DST.id", "1") + rule("DST.name", "id < 5000 ? 1 : missing"), "missing is not defined in scriptline 3"},
+        {R"(<RULE PORT="DST" CONDITION="true"/>)", "takes no RULE with a PORT"},
+    };
+    for (const auto& [rules, cause] : cases) EXPECT_THAT(errorOf("DATACALCULATOR", rules), HasSubstr(cause));
+
+    TestProject project;
+    EXPECT_FALSE(project.add(xml::instance("calc", "DATACALCULATOR", "TRANSFORM", "")).run());
+    EXPECT_THAT(project.error(), HasSubstr("Component has no input connection."));
+}
+
+}  // namespace
