@@ -9,7 +9,6 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/parse/script/CKesScript.h"
 #include "platform/Ascii.h"
-#include "platform/Immortal.h"
 
 namespace {
 
@@ -63,6 +62,6 @@ bool CKesBaseFunctions::call(const KesString& name, std::span<const CKesVariant>
 }
 
 CKesBaseFunctions& globalFunctions() {
-    static platform::Immortal<CKesBaseFunctions> functions;
-    return functions.value;
+    static CKesBaseFunctions functions;
+    return functions;
 }

@@ -28,5 +28,5 @@ private:
     std::unique_ptr<CKesScript> m_engine;
 };
 
-/// The process-wide instance, built on first use.
+/// The process-wide instance: built on first use, destroyed when the process exits.
 KES_API CKesBaseFunctions& globalFunctions();
