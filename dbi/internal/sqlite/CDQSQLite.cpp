@@ -40,6 +40,7 @@ CDQSQLite::CDQSQLite() {
     options().add("QUOTE_START", "\"");
     options().add("QUOTE_END", "\"");
     m_db.attachOptions(options());
+    m_db.attachInterruptFlag(m_interrupted);
 }
 
 bool CDQSQLite::connect(const KesString& host, const KesString& database, const KesString& /*user*/,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,6 +54,7 @@ public:
     /// Both end a transaction that a BEGIN statement has opened, if there is one.
     bool commit() override;
     bool rollback() override;
+    void interrupt() override { m_interrupted = true; }
     bool cancel() override { return false; }
     bool canConvert() override { return false; }
 
@@ -67,6 +69,7 @@ private:
     bool fail(KesString text);
     bool fail(const CKesDB& failed);
 
+    std::atomic<bool> m_interrupted = false;
     CKesDB m_db;
     kes::StatementBindings m_bindings;
     bool m_connected = false;

@@ -76,6 +76,10 @@ public:
     /// Throws ENotImplemented unless overridden.
     virtual bool truncateTable(const KesString& table);
 
+    /// Asks the running operation, and any later one that takes long, to give up and fail; only disconnecting must
+    /// still work. This alone may be called from any thread at any time. It does nothing unless overridden.
+    virtual void interrupt() {}
+
     /// These throw KesSystemException unless overridden.
     virtual bool cancel();
     virtual bool reInit();

@@ -70,7 +70,7 @@ bool CKesDBInterface::attachInterface(const KesString& name) {
     return guarded(SessionInput::kAttach, [&] {
         if (name.isEmpty()) KES_THROW("Missing name of database interface.");
         m_interfaceName = KesString(name);
-        m_plugin = kes::createDatabaseInterface(m_dbiPath, name);
+        replacePlugin(kes::createDatabaseInterface(m_dbiPath, name));
         m_plugin->setSessionOptions(options());
         m_plugin->setSubType(name);
         feed(SessionInput::kAttach);
@@ -83,9 +83,21 @@ void CKesDBInterface::detachInterface() {
         const auto noRecovery = raiseFlag(m_recoveryBarred);
         CKesDBInterface::disconnect();
         KES_TRACE(2, "Deletings instance '%x'", static_cast<const void*>(m_plugin.get()));
-        m_plugin.reset();
+        replacePlugin(nullptr);
     }
     m_states.reset();
+}
+
+void CKesDBInterface::replacePlugin(std::unique_ptr<CKesDatabase> replacement) {
+    const std::lock_guard lock(m_pluginMutex);
+    m_plugin.swap(replacement);
+    if (m_plugin && m_interrupted) m_plugin->interrupt();
+}
+
+void CKesDBInterface::interrupt() {
+    const std::lock_guard lock(m_pluginMutex);
+    m_interrupted = true;
+    if (m_plugin) m_plugin->interrupt();
 }
 
 bool CKesDBInterface::getInterfaces(CKesMemTable& list) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "kesbase/db/plugin/CKesDatabase.h"
 #include "kesbase/db/session/CStateMachine.h"
@@ -23,7 +25,7 @@
 ///
 /// setOptionValue() and getOptionValue() act on the session's own options (SHOW_ERROR_LOCATION, QUOTE_IDENTIFIERS,
 /// LOG_STATEMENTS and what the plug-in publishes); setOption() and getOption() reach the plug-in's. commit() and
-/// rollback() are not forwarded: they throw. A session is used by one thread at a time.
+/// rollback() are not forwarded: they throw. A session is used by one thread at a time, but for interrupt().
 class KES_API CKesDBInterface : public CKesDatabase {
 public:
     CKesDBInterface();
@@ -66,6 +68,9 @@ public:
     bool executeScript(const KesString& script);
     /// The plug-in's; false without one.
     bool getErrorRows(CKesMemTable& table) const;
+
+    /// Holds for good, also for a plug-in that is attached later, and ends a script at its current statement.
+    void interrupt() override;
 
     /// Not supported: these log an error and answer false.
     bool cancel() override;
@@ -132,14 +137,16 @@ private:
     void recoverFrom(const KesString& text);
     void errorCleanup();
     void abandonPlugin();
+    void replacePlugin(std::unique_ptr<CKesDatabase> replacement);
 
     /// Throws KesException when none is attached.
     CKesDatabase& plugin();
     KesString pluginError();
-    /// Logs the text, with the plug-in's error as its last argument, unless `succeeded`; answers `succeeded`.
+    /// Logs the text, with the plug-in's error as its last argument, unless `succeeded` or interrupted; answers
+    /// `succeeded`.
     template <typename... Arguments>
     bool reported(bool succeeded, const char* text, const Arguments&... arguments) {
-        if (!succeeded) logFailure(text, {arguments..., pluginError()});
+        if (!succeeded && !m_interrupted) logFailure(text, {arguments..., pluginError()});
         return succeeded;
     }
     static void logFailure(const char* text, const std::array<CKesVariant, kMostFailureArguments>& arguments);
@@ -152,6 +159,8 @@ private:
 
     std::filesystem::path m_dbiPath;
     std::unique_ptr<CKesDatabase> m_plugin;
+    std::mutex m_pluginMutex;  ///< keeps interrupt() away while m_plugin is replaced
+    std::atomic<bool> m_interrupted = false;
     CStateMachine m_states;
     KesString m_interfaceName;
     KesString m_schema;

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -186,15 +187,18 @@ bool CKesDBInterface::executeScript(const KesString& script) {
             statements.push_back(KesString::fromUtf8(statement));
             KES_TRACE(3, "Splitted Statement: %s", showableSql(statements.back()));
         }
-        bool succeeded = true;
+        std::optional<KesString> firstFailure;
         for (const KesString& statement : statements) {
+            if (m_interrupted) KES_THROW("The script was interrupted.");
             if (!accepts(SessionInput::kExecuteDirect)) return false;
             int_log("execute script", statement);
-            if (!plugin().executeDirect(int_mangleQuery(statement))) {
-                succeeded = reported(false, "Cannot execute SQL script '%s'. %s", showableSql(script));
-            }
+            if (plugin().executeDirect(int_mangleQuery(statement))) continue;
+            reported(false, "Cannot execute SQL script '%s'. %s", showableSql(script));
+            if (!firstFailure) firstFailure = pluginError();
         }
-        return succeeded;
+        // The plug-in remembers only how its latest statement went.
+        if (firstFailure && *firstFailure != pluginError()) recordFailure(*firstFailure);
+        return !firstFailure;
     });
 }
 

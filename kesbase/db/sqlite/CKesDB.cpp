@@ -81,6 +81,7 @@ KesString CKesDB::nameTemporaryDatabase() {
 }
 
 bool CKesDB::configureConnection() {
+    if (m_interrupted != nullptr) m_connection->watch(*m_interrupted);
     const int busyTimeout = m_options == nullptr ? 0 : static_cast<int32_t>(m_options->get("BUSY_TIMEOUT"));
     if (!check(m_connection->installBusyHandler(std::max(busyTimeout, 0)), "Could not install the busy handler"))
         return false;

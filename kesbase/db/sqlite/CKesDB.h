@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +50,10 @@ public:
 
     /// The store from which open() reads BUSY_TIMEOUT and into which it writes DB_REF. It must outlive every open().
     void attachOptions(CKesOptions& options) { m_options = &options; }
+
+    /// While this flag is set, by whichever thread, long statements and waits for a lock fail. It takes effect with the
+    /// next open(), and must outlive the connection.
+    void attachInterruptFlag(const std::atomic<bool>& flag) { m_interrupted = &flag; }
 
     /// Opens or creates a database. "MEMORY" in any case and ":memory:" give a private one in memory; "\name" is
     /// name.db in the database folder; any other name is a path. The empty name gives a file in the current folder that
@@ -144,6 +149,7 @@ private:
     std::shared_ptr<kes::SqliteConnection> m_connection;
     std::unique_ptr<kes::SqliteStatement> m_statement;  ///< never null; without a handle while nothing is prepared
     CKesOptions* m_options = nullptr;
+    const std::atomic<bool>* m_interrupted = nullptr;
     CKesMemTable* m_readTable = nullptr;
     std::filesystem::path m_file;  ///< absolute; empty for a database in memory
     std::string m_error;

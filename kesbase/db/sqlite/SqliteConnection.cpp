@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kShortestPause{1};
 constexpr int kLongestPauseFactor = 50;
+constexpr int kInstructionsBetweenChecks = 10000;
 
 }  // namespace
 
@@ -31,9 +32,17 @@ int SqliteConnection::installBusyHandler(int timeoutSeconds) {
     return sqlite3_busy_handler(handle(), handler, this);
 }
 
+/// sqlite3_interrupt() would be forgotten when it falls between two statements.
+void SqliteConnection::watch(const std::atomic<bool>& interrupted) {
+    m_interrupted = &interrupted;
+    const auto handler = [](void* self) { return static_cast<SqliteConnection*>(self)->isInterrupted() ? 1 : 0; };
+    sqlite3_progress_handler(handle(), kInstructionsBetweenChecks, handler, this);
+}
+
 /// SQLite cannot announce that a file lock has gone. Most are held for one block of rows, so the pauses start short.
 bool SqliteConnection::waitForLock(int attempt) {
     KES_TRACE(3, "sqlite_busy_handler: limit %d, count %d", m_busyTimeout, attempt);
+    if (isInterrupted()) return false;
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0) m_waitingSince = now;
     if (m_busyTimeout > 0 && now - m_waitingSince >= std::chrono::seconds(m_busyTimeout) + std::chrono::seconds(1)) {
@@ -49,7 +58,7 @@ int SqliteConnection::stepTimed(sqlite3_stmt* statement) const {
     for (int tries = 1;; ++tries) {
         const int result = sqlite3_step(statement);
         KES_TRACE(4, "Step resulted in non-ok message: %s", sqliteResultText(result));
-        if (result != SQLITE_BUSY || tries >= m_busyTimeout) return result;
+        if (result != SQLITE_BUSY || tries >= m_busyTimeout || isInterrupted()) return result;
         std::this_thread::sleep_for(kShortestPause);
     }
 }

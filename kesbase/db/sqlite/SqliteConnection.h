@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     int open(const std::string& name);
     /// A lock is awaited for one second longer than the timeout, or for ever when that is 0.
     int installBusyHandler(int timeoutSeconds);
+    /// Gives up long statements and waits for a lock while the flag is set.
+    void watch(const std::atomic<bool>& interrupted);
 
     /// One step, which is tried as often as the timeout has seconds while the database is busy.
     int stepTimed(sqlite3_stmt* statement) const;
@@ -30,7 +33,9 @@ public:
 
 private:
     bool waitForLock(int attempt);
+    bool isInterrupted() const { return m_interrupted != nullptr && *m_interrupted; }
 
+    const std::atomic<bool>* m_interrupted = nullptr;
     int m_busyTimeout = 0;
     std::chrono::steady_clock::time_point m_waitingSince;
     SqliteConnectionHandle m_handle;
