@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 #include <cstdlib>
 
@@ -123,6 +124,10 @@ File::Identity File::identity() const {
     struct stat status {};
     checked([&] { return ::fstat(descriptor(), &status); });
     return {status.st_dev, status.st_ino};
+}
+
+void File::discardQueued() noexcept {
+    ::tcflush(descriptor(), TCIOFLUSH);
 }
 
 bool File::tryLock(Lock kind, uint64_t offset, uint64_t length) {

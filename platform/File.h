@@ -56,6 +56,8 @@ public:
     /// Waits until what was written is on the disk.
     void sync();
     Identity identity() const;
+    /// Drops what a terminal or port has queued in either direction; nothing happens for other files.
+    void discardQueued() noexcept;
 
     /// Byte locks belong to this open file, not to the process, and end with it. They bind only those who ask for
     /// them: reading and writing never fail on a lock. Length 0 means "to the end, however far the file grows".

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/File.h"
+
 namespace platform {
 
 /// What the file system records about a file or folder. Times are seconds since 1970-01-01 00:00 UTC.
@@ -15,6 +17,15 @@ struct FileStatus {
 
 /// Follows links. Throws std::system_error.
 FileStatus fileStatus(const std::filesystem::path& path);
+
+/// Follows links. Throws std::system_error.
+File::Identity fileIdentity(const std::filesystem::path& path);
+
+/// Whether the path lies on a file system that another machine serves; false when that cannot be found out.
+bool isOnNetworkFileSystem(const std::filesystem::path& path);
+
+/// Whether a file or folder matches a path whose last component may hold "*" and "?". Throws std::system_error.
+bool anyFileMatches(const std::filesystem::path& pattern);
 
 /// Deletes a file, never a folder. Throws std::system_error, also when there is no such file.
 void removeFile(const std::filesystem::path& path);
