@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+
+/// The mouse cursor shapes that data-file work asks for.
+enum class CursorShape { Waiting = 4, Save = 9, Restore = 10 };
+
+/// What data files ask of the application around them. The methods here answer for a process without a user interface
+/// or an open library; the application shell, and tests, override them.
+class DataFileHost {
+public:
+    virtual ~DataFileHost() = default;
+
+    /// Asks a yes/no question. Without a user nothing is agreed to.
+    virtual bool confirm(std::string_view /*question*/) { return false; }
+    virtual void alert(std::string_view /*message*/) {}
+    virtual void setCursorShape(CursorShape /*shape*/) {}
+
+    /// Full paths of library files; empty when there is no such library.
+    virtual std::string currentLibraryPath() const { return {}; }
+    virtual std::string activeLibraryPath() const { return {}; }
+
+    /// The runtime's settings, by default those of the user's registry. Empty when there is no such setting.
+    virtual std::string readSetting(std::string_view section, std::string_view key);
+    /// A setting that cannot be written is left out.
+    virtual void writeSetting(std::string_view section, std::string_view key, std::string_view value);
+};
+
+inline DataFileHost& dataFileHost() {
+    return Service<DataFileHost>::get();
+}
+
+}  // namespace pardo

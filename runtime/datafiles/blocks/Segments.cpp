@@ -1,0 +1,154 @@
+#include "runtime/datafiles/blocks/Segments.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/Ascii.h"
+#include "runtime/datafiles/io/FileNames.h"
+
+namespace pardo {
+namespace {
+
+constexpr std::string_view kExtensions[] = {".DF1", ".OD1", ".DD1"};
+
+/// What stands in place of the extension's "1", by segment number from 1.
+constexpr std::string_view kSegmentCharacters = "1234567890BCDEF";
+
+constexpr size_t kLongestRun = 256 * kBlockSize;
+
+int64_t offsetOf(BlockAddress address) {
+    return static_cast<int64_t>(address.bytePosition());
+}
+
+}  // namespace
+
+Segments::Segments(BlockCache& cache, FileObject first) : m_cache(cache), m_owner(cache.newOwner()) {
+    file(1) = std::move(first);
+}
+
+Segments::~Segments() {
+    discardDirtyBlocks();
+    // Whoever handed over the first file may keep it open, but not with our locks.
+    file(1).unlockRange(0, FileObject::kLockableBytes);
+}
+
+std::vector<std::string> Segments::namesOf(uint16_t segment) const {
+    const char character = kSegmentCharacters.at(segment - 1U);
+    std::string name = file(1).getName(false);
+    for (const std::string_view extension : kExtensions) {
+        if (const size_t found = platform::ascii::upper(name).find(extension); found != std::string::npos) {
+            name[found + extension.size() - 1] = character;
+            return {name};
+        }
+    }
+    std::vector<std::string> names;
+    for (const std::string_view extension : kExtensions) {
+        names.push_back(name + std::string(extension));
+        names.back().back() = character;
+    }
+    return names;
+}
+
+bool Segments::openSegments(uint16_t count, OpenMode mode) {
+    closeFrom(count + 1);
+    if (file(count).isOpen()) return true;
+    for (size_t attempt = 0; attempt < namesOf(count).size(); ++attempt) {
+        if (openMissing(count, attempt, mode)) return true;
+        closeFrom(2);
+    }
+    return false;
+}
+
+bool Segments::openMissing(uint16_t count, size_t attempt, OpenMode mode) {
+    // The folder of segment 1 comes first, so that a copy of a file never works on the segments of the original.
+    const Folder home(folderPart(file(1).getName(true)));
+    for (uint16_t segment = 2; segment <= count; ++segment) {
+        if (file(segment).isOpen()) continue;
+        const std::string name = namesOf(segment)[attempt];
+        DataFileError result = file(segment).open(name, home, mode);
+        if (result == DataFileError::FileNotFound) result = file(segment).openOnPath(name, mode);
+        if (result == DataFileError::None && mode == OpenMode::Shared) result = file(segment).probeLocking();
+        if (result != DataFileError::None) return false;
+    }
+    return true;
+}
+
+void Segments::closeFrom(uint16_t segment) {
+    for (; segment <= kMaxSegments; ++segment) file(segment).close();
+}
+
+BlockRef Segments::fetch(BlockAddress address, DataFileError& error) {
+    if (address.isNull() || address.segment > kMaxSegments || !file(address.segment).isOpen()) {
+        error = DataFileError::SegmentNotOpen;
+        return {};
+    }
+    CacheSlot& slot = m_cache.insert(m_owner, address);
+    const DataFileError result = m_readAhead.read(file(address.segment), address, slot.data);
+    if (result == DataFileError::None) return BlockRef(slot);
+    m_cache.evict(slot);
+    error = result;
+    return {};
+}
+
+BlockRef Segments::takeZeroed(BlockAddress address) {
+    CacheSlot* cached = m_cache.find(m_owner, address.wholeBlock());
+    BlockRef block(cached ? *cached : m_cache.insert(m_owner, address.wholeBlock()));
+    block->fill(0);
+    markDirty(block);
+    return block;
+}
+
+DataFileError Segments::writeDirtyBlocks() {
+    m_readAhead.forget();
+    std::sort(m_dirty.begin(), m_dirty.end(), [](const DirtyBlock& left, const DirtyBlock& right) {
+        return left.address < right.address;
+    });
+    for (auto next = m_dirty.begin(); next != m_dirty.end();) {
+        const BlockAddress first = next->address;
+        m_run.clear();
+        for (BlockAddress wanted = first;
+             next != m_dirty.end() && next->address == wanted && m_run.size() < kLongestRun; ++next, ++wanted.block) {
+            m_run.insert(m_run.end(), next->slot->data.begin(), next->slot->data.end());
+        }
+        const DataFileError result = file(first.segment).write(m_run, offsetOf(first));
+        if (result != DataFileError::None) return result;
+    }
+    for (const DirtyBlock& block : m_dirty) m_cache.setDirty(*block.slot, false);
+    m_dirty.clear();
+    m_cache.trim();
+    return DataFileError::None;
+}
+
+void Segments::discardDirtyBlocks() {
+    for (const DirtyBlock& block : m_dirty) m_cache.evict(*block.slot);
+    m_dirty.clear();
+    m_cache.trim();
+}
+
+DataFileError Segments::writeZeros(BlockAddress first, uint32_t count) {
+    m_readAhead.forget();
+    int64_t offset = offsetOf(first);
+    for (size_t left = count * kBlockSize; left > 0; left -= m_run.size()) {
+        m_run.assign(std::min(left, kLongestRun), 0);
+        const DataFileError result = file(first.segment).write(m_run, offset);
+        if (result != DataFileError::None) return result;
+        offset += std::ssize(m_run);
+    }
+    return DataFileError::None;
+}
+
+void Segments::invalidate() {
+    m_owner = m_cache.newOwner();
+    m_readAhead.forget();
+}
+
+DataFileError Segments::flushToDisk() {
+    DataFileError result = DataFileError::None;
+    for (FileObject& segment : m_files) {
+        const DataFileError flushed = segment.flush();
+        if (result == DataFileError::None) result = flushed;
+    }
+    return result;
+}
+
+}  // namespace pardo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "runtime/datafiles/file/DataFileServer.h"
+
+namespace pardo {
+
+/// One open of a data file by a client. Several handles may share one DataFile, which closes with the last of them.
+class DataFileHandle {
+public:
+    /// Takes over one use that DataFileServer::openDataFile() has counted.
+    DataFileHandle(DataFileServer& server, DataFile& file) : m_server(server), m_file(file) {}
+    DataFileHandle(const DataFileHandle&) = delete;
+    DataFileHandle& operator=(const DataFileHandle&) = delete;
+    ~DataFileHandle() {
+        m_file.unlockForClient(*this, true);
+        m_server.closeDataFile(m_file);
+    }
+
+    DataFile& dataFile() const { return m_file; }
+    bool isShared() const { return m_file.isShared(); }
+
+    /// Gives the mode that the file has afterwards. It stays as it is while another handle or process has it open.
+    bool setShared(bool shared) {
+        if (m_server.useCount(m_file) == 1) m_file.setShared(shared);
+        return isShared();
+    }
+
+private:
+    DataFileServer& m_server;
+    DataFile& m_file;
+};
+
+}  // namespace pardo

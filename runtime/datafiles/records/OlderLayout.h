@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/datafiles/blocks/Operation.h"
+#include "runtime/datafiles/format/BlockAddress.h"
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+
+class DataFile;
+class FileClass;
+class RowValue;
+class SlotRecord;
+
+/// The records that a class taken over from an older file still keeps outside current record blocks. FileClass turns to
+/// it for every address whose block is not a current record block. Results are those of PieceChains.
+class OlderLayout {
+public:
+    virtual ~OlderLayout() = default;
+
+    /// Leaves the record in the row's packed bytes, in the current form.
+    virtual DataFileError read(Operation& operation, RowValue& row, BlockAddress record) = 0;
+    virtual DataFileError update(Operation& operation, BlockAddress record, Bytes packedRow) = 0;
+    virtual DataFileError remove(Operation& operation, BlockAddress record) = 0;
+
+    /// Moves the cursor, null at the start, to the next place where a record may be. EndOfRecords after the last.
+    virtual DataFileError nextOlderRecord(Operation& operation, BlockAddress& cursor) = 0;
+
+    /// Gives back the blocks that are left once every record has been moved out.
+    virtual void dropBlocks(Operation& operation) = 0;
+};
+
+/// Reads the classes of files that were converted from an older format. Without one such classes are refused.
+class OlderFormats {
+public:
+    virtual ~OlderFormats() = default;
+
+    /// Converts the old description that a directory record names, and leaves the converted record in the buffer.
+    /// False with the error recorded.
+    virtual bool convertDescription(Operation& operation, DataFile& /*file*/, SlotRecord& /*record*/) {
+        return operation.fail(DataFileError::NotADataFile);
+    }
+    virtual std::unique_ptr<OlderLayout> layoutOf(FileClass& /*fileClass*/) { return nullptr; }
+};
+
+inline OlderFormats& olderFormats() {
+    return Service<OlderFormats>::get();
+}
+
+}  // namespace pardo
