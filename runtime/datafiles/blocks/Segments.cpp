@@ -100,9 +100,8 @@ BlockRef Segments::takeZeroed(BlockAddress address) {
 
 DataFileError Segments::writeDirtyBlocks() {
     m_readAhead.forget();
-    std::sort(m_dirty.begin(), m_dirty.end(), [](const DirtyBlock& left, const DirtyBlock& right) {
-        return left.address < right.address;
-    });
+    std::sort(m_dirty.begin(), m_dirty.end(),
+              [](const DirtyBlock& left, const DirtyBlock& right) { return left.address < right.address; });
     for (auto next = m_dirty.begin(); next != m_dirty.end();) {
         const BlockAddress first = next->address;
         m_run.clear();

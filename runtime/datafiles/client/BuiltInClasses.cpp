@@ -82,7 +82,8 @@ void defineLettered(DefinitionList& definitions, const LetteredFields& fields) {
     const std::string_view letters = resourceText(kLettersText);
     const std::string stem = "#" + std::string(letters.substr(std::min(fields.letter, letters.size()), 1));
     for (int index = 0; index < fields.count; ++index) {
-        define(definitions, fields.first + index, fields.count == 1 ? stem : stem + std::to_string(index + 1), fields.type);
+        define(definitions, fields.first + index, fields.count == 1 ? stem : stem + std::to_string(index + 1),
+               fields.type);
     }
 }
 
@@ -108,7 +109,8 @@ std::unique_ptr<ClassDescriptor> makeSystemClass() {
     }
     for (const LetteredFields& fields : kLetteredFields) defineLettered(*definitions, fields);
     for (const ListedFields& fields : kListedFields) defineListed(*definitions, fields);
-    return std::make_unique<ClassDescriptor>(item_group::kSystem, std::string(kUnknownItemName), std::move(definitions));
+    return std::make_unique<ClassDescriptor>(item_group::kSystem, std::string(kUnknownItemName),
+                                             std::move(definitions));
 }
 
 std::unique_ptr<ClassDescriptor> makeConstantsClass() {
@@ -116,7 +118,8 @@ std::unique_ptr<ClassDescriptor> makeConstantsClass() {
     for (int constant = 1; constant <= kConstantCount; ++constant) {
         const std::string_view entry = resourceText(kFirstConstantText + constant);
         const size_t colon = entry.find(':');
-        define(*definitions, constant, entry.substr(0, colon == std::string_view::npos ? 0 : colon), {DataType::Constant});
+        define(*definitions, constant, entry.substr(0, colon == std::string_view::npos ? 0 : colon),
+               {DataType::Constant});
     }
     return std::make_unique<ClassDescriptor>(item_group::kConstants, std::string(), std::move(definitions));
 }

@@ -48,7 +48,8 @@ void ClassDescriptor::forgetDataFile(Operation& operation, const DataFileHandle&
 }
 
 DefinitionList* ClassDescriptor::definitions() {
-    if (!m_definitions && m_libraryDefined) m_definitions = classLibraries().classDefinitionsFromLibrary(m_scope, m_code);
+    if (!m_definitions && m_libraryDefined)
+        m_definitions = classLibraries().classDefinitionsFromLibrary(m_scope, m_code);
     return m_definitions.get();
 }
 
@@ -88,7 +89,8 @@ RecordBuffer& ClassDescriptor::addBuffer(std::unique_ptr<RecordBuffer> buffer) {
     return **m_buffers.insert(m_buffers.begin(), std::move(buffer));
 }
 
-bool ClassDescriptor::adaptBuffer(Operation& operation, RecordBuffer& buffer, DataFileHandle* dataFile, ClassKind kind) {
+bool ClassDescriptor::adaptBuffer(Operation& operation, RecordBuffer& buffer, DataFileHandle* dataFile,
+                                  ClassKind kind) {
     const bool inFile = dataFile && isDataFileKind(kind);
     FileClass* fileClass = inFile ? fileClassIn(operation, *dataFile) : nullptr;
     if (inFile ? !fileClass : !definitions()) return false;

@@ -58,7 +58,8 @@ public:
     /// The context's own buffer for that data file; one without a data file serves for all.
     RecordBuffer* bufferOf(const Operation& context, const DataFileHandle* dataFile) const;
 
-    /// A class that the data file lacks is created in it. Null when there are no definitions, or with an error recorded.
+    /// A class that the data file lacks is created in it. Null when there are no definitions, or with an error
+    /// recorded.
     RecordBuffer* makeBuffer(Operation& context, DataFileHandle* dataFile, ClassKind kind);
     RecordBuffer& copyBuffer(RecordBuffer& original, Operation& context);
 

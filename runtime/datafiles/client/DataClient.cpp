@@ -98,7 +98,8 @@ void DataClient::destroyContext(RecordContext& context) {
         for (const auto& buffer : descriptor.buffers()) {
             if (buffer->home().context != &context) continue;
             const auto heir = std::ranges::find_if(m_contexts, [&](const auto& other) {
-                return other.get() != &context && other->nearestBuffer(descriptor, buffer->home().dataFile) == buffer.get();
+                return other.get() != &context &&
+                       other->nearestBuffer(descriptor, buffer->home().dataFile) == buffer.get();
             });
             if (heir != m_contexts.end()) buffer->home().context = heir->get();
         }
@@ -184,18 +185,21 @@ ClassDescriptor* DataClient::findClassByName(std::string_view name) {
 ClassDescriptor* DataClient::findClassDescriptor(const FileClass& fileClass, const Library* scope) {
     const auto inScope = [&](const ClassDescriptor& descriptor) { return !scope || descriptor.belongsTo(scope); };
     ClassDescriptor* showing = firstClassWhere([&](const ClassDescriptor& descriptor) {
-        return inScope(descriptor) &&
-               std::ranges::any_of(descriptor.buffers(), [&](const auto& buffer) { return buffer->fileClass() == &fileClass; });
+        return inScope(descriptor) && std::ranges::any_of(descriptor.buffers(), [&](const auto& buffer) {
+                   return buffer->fileClass() == &fileClass;
+               });
     });
     if (showing) return showing;
-    return firstClassWhere(
-        [&](const ClassDescriptor& descriptor) { return inScope(descriptor) && hasName(descriptor, fileClass.name()); });
+    return firstClassWhere([&](const ClassDescriptor& descriptor) {
+        return inScope(descriptor) && hasName(descriptor, fileClass.name());
+    });
 }
 
 bool DataClient::nextClassOfScope(const ItemScope& scope, ClassDescriptor*& cursor) {
     bool passedCursor = cursor == nullptr;
     cursor = firstClassWhere([&](const ClassDescriptor& descriptor) {
-        return std::exchange(passedCursor, passedCursor || &descriptor == cursor) && descriptor.belongsTo(scope.library);
+        return std::exchange(passedCursor, passedCursor || &descriptor == cursor) &&
+               descriptor.belongsTo(scope.library);
     });
     return cursor != nullptr;
 }
@@ -216,7 +220,9 @@ void DataClient::removeClass(const ItemScope& scope, int32_t group) {
 
 void DataClient::removeScope(const Library* scope) {
     for (Bucket& bucket : m_classes) {
-        std::erase_if(bucket, [&](const auto& descriptor) { return descriptor->isLibraryDefined() && descriptor->scope() == scope; });
+        std::erase_if(bucket, [&](const auto& descriptor) {
+            return descriptor->isLibraryDefined() && descriptor->scope() == scope;
+        });
     }
 }
 

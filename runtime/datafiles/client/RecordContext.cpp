@@ -25,7 +25,8 @@ void RecordContext::makeCurrent() {
 
 RecordBuffer* RecordContext::nearestBuffer(const ClassDescriptor& descriptor, const DataFileHandle* dataFile) const {
     for (const RecordContext* level = this; level; level = level->m_parent) {
-        if (RecordBuffer* buffer = descriptor.bufferOf(*level, dataFile ? dataFile : descriptor.dataFile())) return buffer;
+        if (RecordBuffer* buffer = descriptor.bufferOf(*level, dataFile ? dataFile : descriptor.dataFile()))
+            return buffer;
     }
     return nullptr;
 }
@@ -36,15 +37,18 @@ RecordBuffer* RecordContext::makeReady(ClassDescriptor& descriptor, RecordBuffer
         buffer = &descriptor.copyBuffer(*buffer, *this);
     }
     const RecordBuffer::Home& home = buffer->home();
-    if (home.stale && options.revalidate && !descriptor.adaptBuffer(*this, *buffer, home.dataFile, home.kind)) return nullptr;
+    if (home.stale && options.revalidate && !descriptor.adaptBuffer(*this, *buffer, home.dataFile, home.kind))
+        return nullptr;
     if (options.load && buffer->fileClass()) buffer->fileClass()->locateCurrentRecord(*this, *buffer);
     return buffer;
 }
 
-RecordBuffer* RecordContext::recordBuffer(ClassDescriptor& descriptor, DataFileHandle* dataFile, BufferOptions options) {
+RecordBuffer* RecordContext::recordBuffer(ClassDescriptor& descriptor, DataFileHandle* dataFile,
+                                          BufferOptions options) {
     makeCurrent();
     RecordBuffer* buffer = nearestBuffer(descriptor, dataFile);
-    if (!buffer) buffer = descriptor.makeBuffer(*this, dataFile ? dataFile : descriptor.dataFile(), classKind(descriptor));
+    if (!buffer)
+        buffer = descriptor.makeBuffer(*this, dataFile ? dataFile : descriptor.dataFile(), classKind(descriptor));
     return makeReady(descriptor, buffer, options);
 }
 
@@ -53,7 +57,8 @@ RecordBuffer* RecordContext::recordBuffer(const ItemRef& item, BufferOptions opt
     return descriptor ? recordBuffer(*descriptor, item.dataFile(), options) : nullptr;
 }
 
-RecordBuffer* RecordContext::ownRecordBuffer(ClassDescriptor& descriptor, DataFileHandle* dataFile, BufferOptions options) {
+RecordBuffer* RecordContext::ownRecordBuffer(ClassDescriptor& descriptor, DataFileHandle* dataFile,
+                                             BufferOptions options) {
     return makeReady(descriptor, nearestBuffer(descriptor, dataFile), options);
 }
 
@@ -97,7 +102,8 @@ void RecordContext::keepOnlyInMemory(ClassDescriptor& descriptor) {
     if (descriptor.buffers().empty()) return;
     RecordBuffer* kept = descriptor.bufferOf(*this, descriptor.dataFile());
     if (!kept) kept = descriptor.buffers().front().get();
-    if (kept->home().kind != ClassKind::MemoryOnly && !descriptor.adaptBuffer(*this, *kept, nullptr, ClassKind::MemoryOnly)) {
+    if (kept->home().kind != ClassKind::MemoryOnly &&
+        !descriptor.adaptBuffer(*this, *kept, nullptr, ClassKind::MemoryOnly)) {
         return setError(DataFileError::NoRecordBuffer);
     }
     descriptor.dropBuffersIf([&](const RecordBuffer& buffer) { return &buffer != kept; });

@@ -15,9 +15,9 @@ class DataClient;
 enum class Prepare { End, Keep };
 
 struct BufferOptions {
-    bool load = false;         ///< read a pending record now
-    bool copy = false;         ///< a parent's buffer on a data file is copied, so that moving it leaves the parent alone
-    bool revalidate = true;    ///< bring a stale buffer in line with its class
+    bool load = false;       ///< read a pending record now
+    bool copy = false;       ///< a parent's buffer on a data file is copied, so that moving it leaves the parent alone
+    bool revalidate = true;  ///< bring a stale buffer in line with its class
 };
 
 /// The current records that a library, a window or a report works on, and the operation in which it changes them.
@@ -37,9 +37,10 @@ public:
 
     // Buffers. A pointer lasts until the buffer's context ends or its class is changed or removed.
 
-    /// Finds or makes the buffer of a class, for the given data file or else the class's own, and makes this context the
-    /// current one. Null for an unknown class, one without definitions, or with an error recorded.
-    RecordBuffer* recordBuffer(ClassDescriptor& descriptor, DataFileHandle* dataFile = nullptr, BufferOptions options = {});
+    /// Finds or makes the buffer of a class, for the given data file or else the class's own, and makes this context
+    /// the current one. Null for an unknown class, one without definitions, or with an error recorded.
+    RecordBuffer* recordBuffer(ClassDescriptor& descriptor, DataFileHandle* dataFile = nullptr,
+                               BufferOptions options = {});
     RecordBuffer* recordBuffer(const ItemRef& item, BufferOptions options = {});
 
     /// The same, but never makes one.

@@ -196,7 +196,8 @@ void DataFile::applyDamageMark(const DamageMark& mark) {
         (*damage == ClassDamage::Records ? descriptor.recordsDamaged : descriptor.indexesDamaged) = true;
     } else if (FileIndex* index = fileClass.findIndex(mark.indexNumber)) {
         IndexHeader& header = index->changeHeader();
-        (std::get<IndexDamage>(mark.damage) == IndexDamage::PageFault ? header.pageFault : header.insertionFailed) = true;
+        (std::get<IndexDamage>(mark.damage) == IndexDamage::PageFault ? header.pageFault : header.insertionFailed) =
+            true;
     }
 }
 
@@ -243,8 +244,9 @@ DataFileError DataFile::rebuildIndexes(Operation& caller, uint32_t slot, Rebuild
 }
 
 DataFileError DataFile::convertOlderLayout(Operation& caller, uint32_t slot) {
-    return changeClass(caller, slot,
-                       [](Operation& operation, FileClass& fileClass) { return fileClass.convertOlderLayout(operation); });
+    return changeClass(caller, slot, [](Operation& operation, FileClass& fileClass) {
+        return fileClass.convertOlderLayout(operation);
+    });
 }
 
 }  // namespace pardo

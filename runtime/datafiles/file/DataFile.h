@@ -118,7 +118,8 @@ private:
     FileClass& addClass(uint32_t number, std::string_view name, BlockAddress record);
     FileClass* searchClass(Operation& operation, SlotRecord& record, uint32_t indexNumber,
                            const std::function<bool()>& matches);
-    FileClass* makeClass(Operation& operation, std::string_view name, const DefinitionList& definitions, uint32_t number);
+    FileClass* makeClass(Operation& operation, std::string_view name, const DefinitionList& definitions,
+                         uint32_t number);
 
     DataFileError enterSharedUse();
     DataFileError leaveSharedUse();
@@ -129,8 +130,8 @@ private:
     LockedRecordList m_lockedRecords{*this};
     const DataFileHandle* m_exclusiveHolder = nullptr;
     int m_exclusiveCount = 0;
-    std::vector<DamageMark> m_damageMarks;          ///< not yet applied
-    std::vector<DamageMark> m_appliedDamageMarks;   ///< applied within the unfinished operation
+    std::vector<DamageMark> m_damageMarks;         ///< not yet applied
+    std::vector<DamageMark> m_appliedDamageMarks;  ///< applied within the unfinished operation
     std::vector<FileClass*> m_uncommittedClasses;
     std::vector<std::unique_ptr<FileClass>> m_classes;  ///< the two directories first
 };

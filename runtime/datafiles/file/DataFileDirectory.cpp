@@ -12,7 +12,11 @@ constexpr TextId kSlotDirectoryName{25011};
 constexpr TextId kIndexDirectoryName{25012};
 
 FileClass::FieldIndex sequenceNumberIndex(uint32_t number = 0) {
-    return {.column = kSequenceNumberColumn, .type = {DataType::Sequence}, .appendSequence = false, .unique = true, .number = number};
+    return {.column = kSequenceNumberColumn,
+            .type = {DataType::Sequence},
+            .appendSequence = false,
+            .unique = true,
+            .number = number};
 }
 
 bool sameName(std::string_view left, std::string_view right, NameCase nameCase) {
@@ -29,7 +33,8 @@ void createIndexes(Operation& operation, FileClass& fileClass, const DefinitionL
         fileClass.createFieldIndex(operation, {.column = connectionColumn(connection), .type = {DataType::Sequence}});
     }
     for (int index = 1; index <= definitions.indexCount(); ++index) {
-        const KeyDescriptor key = KeyDescriptor::buildIndexKeySpec(fileClass.dataFile().sortOrder(), definitions, index);
+        const KeyDescriptor key =
+            KeyDescriptor::buildIndexKeySpec(fileClass.dataFile().sortOrder(), definitions, index);
         if (key.parts().empty()) continue;
         fileClass.createIndex(operation, definitions.indexOption(index) != 0, key, 0, definitions.getIndexName(index));
     }
@@ -56,7 +61,8 @@ bool DataFile::createDirectories(Operation& operation) {
     for (FileClass* directory : {&slotDirectory(), &indexDirectory()}) {
         const bool isSlots = directory == &slotDirectory();
         SlotRecord record(*this);
-        record.describe(directory->name(), isSlots ? SlotRecord::builtInDefinitions() : IndexRecord::builtInDefinitions(),
+        record.describe(directory->name(),
+                        isSlots ? SlotRecord::builtInDefinitions() : IndexRecord::builtInDefinitions(),
                         directory->descriptor());
         record.setCell(slot_directory::kBuiltIn, Value::ofBoolean(true));
         record.setToNow(slot_directory::kChanged);
@@ -69,14 +75,16 @@ bool DataFile::createDirectories(Operation& operation) {
 
 bool DataFile::createDirectoryIndexes(Operation& operation) {
     indexDirectory().createFieldIndex(operation, sequenceNumberIndex(index_directory::kNumberIndex));
-    indexDirectory().createFieldIndex(operation, {.column = index_directory::kClass,
-                                                  .type = IndexRecord::builtInDefinitions().getType(index_directory::kClass),
-                                                  .number = index_directory::kClassNumberIndex});
+    indexDirectory().createFieldIndex(operation,
+                                      {.column = index_directory::kClass,
+                                       .type = IndexRecord::builtInDefinitions().getType(index_directory::kClass),
+                                       .number = index_directory::kClassNumberIndex});
     slotDirectory().createFieldIndex(operation, sequenceNumberIndex(slot_directory::kNumberIndex));
-    slotDirectory().createFieldIndex(operation, {.column = slot_directory::kName,
-                                                 .type = SlotRecord::builtInDefinitions().getType(slot_directory::kName),
-                                                 .upperCase = true,
-                                                 .number = slot_directory::kNameIndex});
+    slotDirectory().createFieldIndex(operation,
+                                     {.column = slot_directory::kName,
+                                      .type = SlotRecord::builtInDefinitions().getType(slot_directory::kName),
+                                      .upperCase = true,
+                                      .number = slot_directory::kNameIndex});
     indexDirectory().rebuildAllIndexes(operation);
     slotDirectory().rebuildAllIndexes(operation);
     return !operation.failed();
@@ -102,7 +110,8 @@ FileClass* DataFile::openClassByRecord(Operation& operation, SlotRecord& record)
     const auto number = static_cast<uint32_t>(record.sequenceNumber());
     FileClass* fileClass = findOpenClass(number);
     if (fileClass && fileClass->directoryAddress() == record.address()) return fileClass;
-    if (!record.oldDescription().isNull() && !olderFormats().convertDescription(operation, *this, record)) return nullptr;
+    if (!record.oldDescription().isNull() && !olderFormats().convertDescription(operation, *this, record))
+        return nullptr;
 
     fileClass = &addClass(number, record.name(), record.address());
     if (fileClass->refresh(operation)) return fileClass;
@@ -123,7 +132,8 @@ FileClass* DataFile::findClassByName(Operation& operation, std::string_view name
     name = name.substr(0, CountedString::kMaxCapacity);
     SlotRecord record(*this);
     record.setCell(slot_directory::kName, Value::ofText(name));
-    return searchClass(operation, record, slot_directory::kNameIndex, [&] { return sameName(record.name(), name, nameCase); });
+    return searchClass(operation, record, slot_directory::kNameIndex,
+                       [&] { return sameName(record.name(), name, nameCase); });
 }
 
 FileClass* DataFile::searchClass(Operation& operation, SlotRecord& record, uint32_t indexNumber,

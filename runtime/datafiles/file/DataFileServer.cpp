@@ -64,7 +64,8 @@ const SortOrder& DataFileServer::nationalOrder() {
     return *m_nationalOrder;
 }
 
-DataFileError DataFileServer::createDataFile(std::string_view name, const Folder& folder, const CreateOptions& options) {
+DataFileError DataFileServer::createDataFile(std::string_view name, const Folder& folder,
+                                             const CreateOptions& options) {
     if (options.size > kLargestFile) return DataFileError::FileTooLarge;
     if (options.adopted) return writeEmptyFile(*options.adopted, options);
 
@@ -87,7 +88,8 @@ DataFileServer::OpenFile* DataFileServer::findOpenFile(std::string_view name, co
 DataFileError DataFileServer::openDataFile(DataFile*& file, std::string_view name, const Folder& folder,
                                            const OpenOptions& options) {
     file = nullptr;
-    if (OpenFile* open = options.adopted ? findOpenFile(options.adopted->getName(true), {}) : findOpenFile(name, folder)) {
+    if (OpenFile* open =
+            options.adopted ? findOpenFile(options.adopted->getName(true), {}) : findOpenFile(name, folder)) {
         if (options.shared && !open->file->isShared()) return DataFileError::OpenExclusively;
         ++open->uses;
         file = open->file.get();

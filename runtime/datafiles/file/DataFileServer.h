@@ -49,7 +49,8 @@ public:
 
     /// A file that is open already is the result again; OpenExclusively when it cannot serve a request to share it.
     /// Each successful call is to be matched by one of closeDataFile().
-    DataFileError openDataFile(DataFile*& file, std::string_view name, const Folder& folder, const OpenOptions& options);
+    DataFileError openDataFile(DataFile*& file, std::string_view name, const Folder& folder,
+                               const OpenOptions& options);
     void closeDataFile(DataFile& file);
 
     /// How many opens of the file are outstanding.

@@ -45,7 +45,8 @@ bool DirectoryRecord::add(Operation& operation, uint32_t number) {
     if (fileClass()->addRecord(operation, *this, Wait::Yes, static_cast<int32_t>(number)) == DataFileError::None) {
         return true;
     }
-    if (operation.error() == DataFileError::IndexDamaged) operation.setError(DataFileError::DirectoryIndexDamaged, true);
+    if (operation.error() == DataFileError::IndexDamaged)
+        operation.setError(DataFileError::DirectoryIndexDamaged, true);
     return false;
 }
 
@@ -76,7 +77,8 @@ bool DirectoryRecord::collectThroughIndex(Operation& operation, uint32_t indexNu
     index->key().buildKey(*this, key.data(), KeyScope::WithoutLastPart);
     IndexCursor cursor(*index);
     DataFileError result = cursor.seek(key.data());
-    while (result == DataFileError::None && index->key().compareKeys(cursor.key(), key.data(), KeyScope::WithoutLastPart) == 0) {
+    while (result == DataFileError::None &&
+           index->key().compareKeys(cursor.key(), key.data(), KeyScope::WithoutLastPart) == 0) {
         records.push_back(cursor.record());
         result = cursor.step(Direction::Forward);
     }
@@ -100,8 +102,9 @@ SlotRecord::SlotRecord(DataFile& file)
     : DirectoryRecord(file.slotDirectory(), builtInDefinitions(), DataFileError::ClassRecordMissing) {}
 
 DefinitionList& SlotRecord::builtInDefinitions() {
-    static DefinitionList definitions = defineFields("HS", {kSequence, kText, kText, kBoolean, kBinary, kDefinitions, kBinary,
-                                                            kDateAndTime, kDateAndTime, kDateAndTime, kBinary});
+    static DefinitionList definitions =
+        defineFields("HS", {kSequence, kText, kText, kBoolean, kBinary, kDefinitions, kBinary, kDateAndTime,
+                            kDateAndTime, kDateAndTime, kBinary});
     return definitions;
 }
 
@@ -127,7 +130,8 @@ std::unique_ptr<DefinitionList> SlotRecord::storedDefinitions(Operation& operati
     // The directories must be readable for a repair whatever has become of their stored definitions.
     const auto number = static_cast<uint32_t>(sequenceNumber());
     if (number == slot_directory::kClassNumber) return std::make_unique<DefinitionList>(builtInDefinitions());
-    if (number == index_directory::kClassNumber) return std::make_unique<DefinitionList>(IndexRecord::builtInDefinitions());
+    if (number == index_directory::kClassNumber)
+        return std::make_unique<DefinitionList>(IndexRecord::builtInDefinitions());
     try {
         if (const DefinitionList* stored = cellValue(slot_directory::kDefinitions)->existingDefinitionList()) {
             return std::make_unique<DefinitionList>(*stored);

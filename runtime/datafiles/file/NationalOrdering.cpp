@@ -31,7 +31,8 @@ std::vector<std::string> orderingLines() {
         lines.emplace_back(resourceText(text));
     }
     // Backwards, so that a process that starts at the same time never finds a first line without the others.
-    for (size_t index = lines.size(); index-- > 0;) dataFileHost().writeSetting(section, keyOfLine(index), lines[index]);
+    for (size_t index = lines.size(); index-- > 0;)
+        dataFileHost().writeSetting(section, keyOfLine(index), lines[index]);
     return lines;
 }
 

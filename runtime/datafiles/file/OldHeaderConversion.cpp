@@ -37,7 +37,8 @@ bool reserveRoom(DataFile& file, const OldHeader& old) {
     const auto needed = static_cast<uint32_t>(kBlocksForConversion + OldHeader::kSlotCount - unusedSlots);
     const uint32_t missing = needed - std::min(needed, countFreeBlocks(file, needed));
     const uint32_t end = file.header().segment(1).size;
-    return end + missing <= kMaxSegmentBlocks && file.segments().writeZeros({1, 0, end}, missing) == DataFileError::None;
+    return end + missing <= kMaxSegmentBlocks &&
+           file.segments().writeZeros({1, 0, end}, missing) == DataFileError::None;
 }
 
 BlockRef retype(DataFile& file, BlockAddress address, BlockType type) {

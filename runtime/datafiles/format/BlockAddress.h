@@ -16,9 +16,7 @@ struct BlockAddress {
     uint32_t block = 0;
 
     constexpr bool isNull() const { return segment == 0; }
-    constexpr BlockAddress withSlot(size_t number) const {
-        return {segment, static_cast<uint16_t>(number), block};
-    }
+    constexpr BlockAddress withSlot(size_t number) const { return {segment, static_cast<uint16_t>(number), block}; }
     constexpr BlockAddress wholeBlock() const { return withSlot(0); }
 
     /// The byte of its segment file that the address names.
@@ -62,8 +60,7 @@ struct AddressFields {
     }
 
     constexpr BlockAddress unpack(uint32_t word) const {
-        return {static_cast<uint16_t>(word >> segment & kSegmentMask),
-                static_cast<uint16_t>(word >> slot & kSlotMask),
+        return {static_cast<uint16_t>(word >> segment & kSegmentMask), static_cast<uint16_t>(word >> slot & kSlotMask),
                 (word >> lowBlock & kLowBlockMask) | (word >> highBlock & kHighBlockMask) << kLowBlockBits};
     }
 };

@@ -24,7 +24,7 @@ struct IndexHeader {
     uint8_t entryLength = 0;
     uint16_t entriesPerPage = 0;
     uint16_t splitCount = 0;  ///< 0 splits a page in halves, n leaves n - 1 entries in the lower page
-    bool compact = false;          ///< the page form of indexes taken over from older files
+    bool compact = false;     ///< the page form of indexes taken over from older files
 
     /// A short value reads as if padded with zeros.
     static IndexHeader decode(Bytes bytes, AddressLayout layout);

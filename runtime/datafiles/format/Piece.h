@@ -43,13 +43,10 @@ public:
     BlockAddress next(AddressLayout layout) const {
         return isLast() ? BlockAddress{} : unpackAddress(layout, m_bytes, kLastHeaderSize);
     }
-    void setNext(AddressLayout layout, BlockAddress next) const {
-        packAddress(layout, next, m_bytes, kLastHeaderSize);
-    }
+    void setNext(AddressLayout layout, BlockAddress next) const { packAddress(layout, next, m_bytes, kLastHeaderSize); }
 
     void setHead(PieceTag tag, bool first, bool last) const {
-        m_bytes[0] =
-            static_cast<uint8_t>(static_cast<unsigned>(tag) | (first ? kFirstBit : 0) | (last ? kLastBit : 0));
+        m_bytes[0] = static_cast<uint8_t>(static_cast<unsigned>(tag) | (first ? kFirstBit : 0) | (last ? kLastBit : 0));
     }
 
 private:

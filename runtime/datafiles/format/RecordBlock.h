@@ -21,9 +21,7 @@ public:
 
     RecordBlock(Block& block, AddressLayout layout) : m_block(block), m_layout(layout) {}
 
-    static constexpr size_t firstChainOf(PieceTag tag) {
-        return tag == PieceTag::LargeValue ? kFreeSpaceClasses : 0;
-    }
+    static constexpr size_t firstChainOf(PieceTag tag) { return tag == PieceTag::LargeValue ? kFreeSpaceClasses : 0; }
 
     /// Makes a zeroed block an empty record block.
     void format(uint32_t classNumber, PieceTag tag);
@@ -54,9 +52,7 @@ public:
     size_t freeBytes() const { return dataStart() - tableEnd(); }
 
     /// 0 to 15, or -1 for a block without slots.
-    int freeSpaceClass() const {
-        return slotCount() == 0 ? -1 : static_cast<int>(freeBytes() / kFreeSpaceStep);
-    }
+    int freeSpaceClass() const { return slotCount() == 0 ? -1 : static_cast<int>(freeBytes() / kFreeSpaceStep); }
 
     /// The chain that a block with slots belongs in.
     size_t properChain() const {

@@ -55,8 +55,8 @@ int SlotDescriptor::highestConnection() const {
 
 void adjustBlockCount(int32_t& count, int change) {
     if (count >= 0) {
-        count = static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t{count} + change, 0, std::numeric_limits<int32_t>::max()));
+        count =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{count} + change, 0, std::numeric_limits<int32_t>::max()));
     }
 }
 

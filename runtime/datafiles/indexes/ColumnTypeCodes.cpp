@@ -24,7 +24,8 @@ ColumnType toColumnTypeCode(DataType type, uint8_t subtype) {
     const bool isShort = (subtype & kShortStorage) != 0;
     const uint8_t places = subtype & kDecimalsMask;
     switch (type) {
-        case DataType::Character: return {subtype == kNationalText ? ColumnTypeCode::NationalText : ColumnTypeCode::Text};
+        case DataType::Character:
+            return {subtype == kNationalText ? ColumnTypeCode::NationalText : ColumnTypeCode::Text};
         case DataType::Boolean: return {ColumnTypeCode::Boolean};
         case DataType::Date: return {dateCode(subtype)};
         case DataType::Sequence: return {ColumnTypeCode::Sequence};

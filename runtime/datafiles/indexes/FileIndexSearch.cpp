@@ -20,7 +20,12 @@ constexpr int kMaxRestarts = 100;
 class FileIndex::Search {
 public:
     Search(FileIndex& index, Operation& operation, FindOperation how, RecordBuffer& buffer, const FindOptions& options)
-        : m_index(index), m_cursor(index.m_cursor), m_operation(operation), m_how(how), m_buffer(buffer), m_options(options) {}
+        : m_index(index),
+          m_cursor(index.m_cursor),
+          m_operation(operation),
+          m_how(how),
+          m_buffer(buffer),
+          m_options(options) {}
 
     DataFileError run() {
         chooseKey();
@@ -62,7 +67,8 @@ private:
         if (!m_options.key.empty()) {
             IndexKey given{};
             copyBytes(m_options.key, given);
-            if (steps() && m_index.m_key.compareKeys(given.data(), m_sought.data(), KeyScope::WithoutLastPart) == 0) return;
+            if (steps() && m_index.m_key.compareKeys(given.data(), m_sought.data(), KeyScope::WithoutLastPart) == 0)
+                return;
             m_sought = given;
             m_continues = false;
         } else if (seeksKey()) {
@@ -88,7 +94,8 @@ private:
             case FindOperation::Previous: return m_cursor.seekBefore(m_sought.data());
             case FindOperation::LastEqual: {
                 const DataFileError result = m_cursor.seekAtOrBefore(m_sought.data(), KeyScope::WithoutLastPart);
-                if (result == DataFileError::IndexDamaged || (result == DataFileError::None && isOnKey())) return result;
+                if (result == DataFileError::IndexDamaged || (result == DataFileError::None && isOnKey()))
+                    return result;
                 break;
             }
             case FindOperation::AtOrAfter: break;
@@ -106,7 +113,8 @@ private:
             m_buffer.setPendingRecord(m_cursor.sequenceNumber(), m_cursor.record());
         } else {
             if (m_cursor.record().isNull()) return DataFileError::RecordNotFound;
-            const DataFileError result = m_index.m_class.loadRecord(m_operation, m_buffer, m_cursor.record(), m_options.wait);
+            const DataFileError result =
+                m_index.m_class.loadRecord(m_operation, m_buffer, m_cursor.record(), m_options.wait);
             if (result != DataFileError::None) return result;
             if (m_index.m_key.compareWithBuffer(m_cursor.key(), m_buffer) != 0) {
                 m_buffer.clearRecord();
@@ -126,7 +134,8 @@ private:
     bool m_continues = false;  ///< the cursor's entry is the one to step from
 };
 
-DataFileError FileIndex::find(Operation& operation, FindOperation how, RecordBuffer& buffer, const FindOptions& options) {
+DataFileError FileIndex::find(Operation& operation, FindOperation how, RecordBuffer& buffer,
+                              const FindOptions& options) {
     if (operation.failed() || !m_class.lockIfActive(operation, options.wait)) return DataFileError::Pending;
     if (!m_usable && !m_class.refresh(operation)) return DataFileError::Pending;
     const DataFileError result =

@@ -105,8 +105,12 @@ std::vector<uint8_t> KeyDescriptor::writeStored() const {
     stored[kPartCountOffset] = static_cast<uint8_t>(m_parts.size());
     for (size_t index = 0; index < m_parts.size(); ++index) {
         const KeyPart& part = m_parts[index];
-        const StoredPart fields{part.column,    part.code,          static_cast<uint8_t>(part.length), static_cast<uint8_t>(part.startOffset),
-                                part.upperCase, part.noPresenceByte};
+        const StoredPart fields{part.column,
+                                part.code,
+                                static_cast<uint8_t>(part.length),
+                                static_cast<uint8_t>(part.startOffset),
+                                part.upperCase,
+                                part.noPresenceByte};
         partFields(fields, index, FieldWriter(stored, AddressLayout::Current));
     }
     return stored;
@@ -183,7 +187,8 @@ int KeyDescriptor::compareKeys(const uint8_t* left, const uint8_t* right, KeySco
     for (const KeyPart& part : std::span(m_parts).first(partsIn(scope))) {
         const size_t data = part.offset + part.presenceBytes();
         int result = part.noPresenceByte ? 0 : left[part.offset] - right[part.offset];
-        if (result == 0) result = compareByStorageCode(part.code, left + data, right + data, part.dataLength(), *m_order);
+        if (result == 0)
+            result = compareByStorageCode(part.code, left + data, right + data, part.dataLength(), *m_order);
         if (result != 0) return (result > 0) != part.descending ? 1 : -1;
     }
     return 0;

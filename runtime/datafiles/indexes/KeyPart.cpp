@@ -67,7 +67,8 @@ int compareStoredValues(StorageCode code, bool withPresenceByte, Bytes left, Byt
     const size_t common = std::min(left.size(), right.size());
     const size_t start = withPresenceByte && common > 0 ? 1 : 0;
     int result = start > 0 ? left[0] - right[0] : 0;
-    if (result == 0) result = compareByStorageCode(code, left.data() + start, right.data() + start, common - start, order);
+    if (result == 0)
+        result = compareByStorageCode(code, left.data() + start, right.data() + start, common - start, order);
     return result == 0 && isCurrentText(code) ? signOf(std::ssize(left) - std::ssize(right)) : signOf(result);
 }
 

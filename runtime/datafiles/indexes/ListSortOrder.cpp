@@ -14,14 +14,15 @@ TypeDesc withSortableLength(TypeDesc type) {
 }
 
 std::shared_ptr<const KeyCalculation> readingOf(const ItemRef& item) {
-    return std::make_shared<KeyCalculation>(
-        KeyCalculation{withSortableLength(currentItems().getItemType(item)),
-                       [item](Value& result) { currentItems().getItemValue(item, DataType::AsStored, kNoSubtype, result); }});
+    return std::make_shared<KeyCalculation>(KeyCalculation{
+        withSortableLength(currentItems().getItemType(item)),
+        [item](Value& result) { currentItems().getItemValue(item, DataType::AsStored, kNoSubtype, result); }});
 }
 
 }  // namespace
 
-ListSortOrder ListSortOrder::fromSortFields(const SortOrder& order, ListValue& list, std::span<const SortField> fields) {
+ListSortOrder ListSortOrder::fromSortFields(const SortOrder& order, ListValue& list,
+                                            std::span<const SortField> fields) {
     ListSortOrder sort(order);
     for (const SortField& field : fields) {
         const KeyPartOptions options{.upperCase = field.upperCase, .descending = field.descending};

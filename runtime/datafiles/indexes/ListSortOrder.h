@@ -34,7 +34,9 @@ public:
 
     size_t keyLength() const override { return m_key.keyLength(); }
     void writeSortKey(ListValue& list, int32_t row, MutableBytes key) override { buildListKey(list, row, key.data()); }
-    int compareSortKeys(Bytes first, Bytes second) const override { return m_key.compareKeys(first.data(), second.data()); }
+    int compareSortKeys(Bytes first, Bytes second) const override {
+        return m_key.compareKeys(first.data(), second.data());
+    }
 
 private:
     explicit ListSortOrder(const SortOrder& order) : m_key(order, KeyDescriptor::kMaxListKeyLength) {}

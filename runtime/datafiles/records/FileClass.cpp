@@ -54,7 +54,8 @@ bool FileClass::loadDescriptor(Operation& operation) {
     m_name = record.name();
     m_descriptor = record.descriptor();
     if (m_descriptor.hasOlderLayout && !m_conversionTable) {
-        m_conversionTable = decodeExtendedDescriptor(record.cellBytes(slot_directory::kConversionTable), m_file.layout());
+        m_conversionTable =
+            decodeExtendedDescriptor(record.cellBytes(slot_directory::kConversionTable), m_file.layout());
         m_olderLayout = olderFormats().layoutOf(*this);
     }
     return true;
@@ -191,8 +192,8 @@ FileIndex* FileClass::createIndex(Operation& operation, bool unique, const KeyDe
 }
 
 FileIndex* FileClass::createFieldIndex(Operation& operation, const FieldIndex& index) {
-    const KeyDescriptor key =
-        KeyDescriptor::forFieldIndex(m_file.sortOrder(), index.column, index.type, index.appendSequence, index.upperCase);
+    const KeyDescriptor key = KeyDescriptor::forFieldIndex(m_file.sortOrder(), index.column, index.type,
+                                                           index.appendSequence, index.upperCase);
     return createIndex(operation, index.unique, key, index.number);
 }
 
@@ -204,7 +205,8 @@ bool FileClass::resolveConnections(Operation& caller, NameCase nameCase, const D
     const DataFileError result = runInOperation(caller, [&](Operation& operation) {
         const std::unique_ptr<DefinitionList> definitions = readDefinitions(operation);
         for (int connection = 1; definitions && connection <= m_descriptor.highestConnection(); ++connection) {
-            if (!resolveConnection(operation, connection, definitions->connectionNameAt(connection), nameCase, source)) break;
+            if (!resolveConnection(operation, connection, definitions->connectionNameAt(connection), nameCase, source))
+                break;
         }
         return DataFileError::None;
     });

@@ -138,7 +138,8 @@ public:
 
     /// Fills indexes anew from the records, in the caller's operation or one of their own. When records could not be
     /// read, the rest is indexed and kept, the class stays marked damaged, and the result is Declined.
-    DataFileError rebuildIndexes(Operation& caller, const std::vector<FileIndex*>& indexes, RebuildOptions options = {});
+    DataFileError rebuildIndexes(Operation& caller, const std::vector<FileIndex*>& indexes,
+                                 RebuildOptions options = {});
     DataFileError rebuildAllIndexes(Operation& caller, RebuildOptions options = {});
 
     /// Moves all records of an older layout into current record blocks. Declined when there are none.

@@ -25,7 +25,11 @@ class FileClass::Rebuild {
 public:
     Rebuild(FileClass& fileClass, Operation& operation, RecordBuffer& buffer, std::vector<FileIndex*> indexes,
             RebuildOptions options)
-        : m_class(fileClass), m_operation(operation), m_buffer(buffer), m_indexes(std::move(indexes)), m_options(options) {}
+        : m_class(fileClass),
+          m_operation(operation),
+          m_buffer(buffer),
+          m_indexes(std::move(indexes)),
+          m_options(options) {}
 
     DataFileError run() {
         std::erase_if(m_indexes, [](const FileIndex* index) { return index->isRemoved(); });
@@ -85,7 +89,8 @@ private:
         const int32_t original = m_buffer.sequenceNumber();
         while (isNumberTaken()) {
             int32_t& lastNumber = m_class.changeDescriptor().lastSequenceNumber;
-            if (__builtin_add_overflow(lastNumber, 1, &lastNumber)) return m_operation.setError(DataFileError::DiskFull);
+            if (__builtin_add_overflow(lastNumber, 1, &lastNumber))
+                return m_operation.setError(DataFileError::DiskFull);
             m_class.rewriteRecord(m_operation, m_buffer, lastNumber, UpdateKeys::Yes);
         }
         if (m_buffer.sequenceNumber() != original) {
@@ -140,13 +145,15 @@ DataFileError FileClass::convertOlderLayout(Operation& caller) {
 
         // Compact indexes are made anew afterwards, so their keys need not follow the records.
         std::vector<FileIndex*> compact;
-        std::ranges::copy_if(m_indexes, std::back_inserter(compact), [](auto* index) { return index->header().compact; });
+        std::ranges::copy_if(m_indexes, std::back_inserter(compact),
+                             [](auto* index) { return index->header().compact; });
         for (FileIndex* index : compact) index->changeHeader().needsRebuilding = true;
 
         WorkProgress progress;
         forEachOlderRecord(operation, *this, [&](BlockAddress record) {
             progress.advance();
-            if (readRecord(operation, *buffer, record) == DataFileError::None) moveRecordToCurrentLayout(operation, *buffer);
+            if (readRecord(operation, *buffer, record) == DataFileError::None)
+                moveRecordToCurrentLayout(operation, *buffer);
         });
         if (operation.failed()) return DataFileError::Pending;
         olderLayout()->dropBlocks(operation);

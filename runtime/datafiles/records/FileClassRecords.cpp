@@ -101,7 +101,8 @@ DataFileError FileClass::insertRecord(Operation& operation, RecordBuffer& buffer
     buffer.markAsNewRecord();
     if (!beginChange(operation)) return DataFileError::Pending;
     int32_t& lastNumber = changeDescriptor().lastSequenceNumber;
-    if (number == 0 && lastNumber == std::numeric_limits<int32_t>::max()) return operation.note(DataFileError::DiskFull);
+    if (number == 0 && lastNumber == std::numeric_limits<int32_t>::max())
+        return operation.note(DataFileError::DiskFull);
     if (number == 0) number = lastNumber + 1;
     lastNumber = std::max(lastNumber, number);
 
@@ -124,7 +125,8 @@ DataFileError FileClass::addRecord(Operation& operation, RecordBuffer& buffer, W
     const bool locks = operation.isPrepareInForce() && buffer.home().kind == ClassKind::ReadWrite;
     if (locks && !buffer.lockAddress(operation, buffer.address(), Wait::No)) {
         const DataFileError refusal = operation.takeError();
-        if (refusal != DataFileError::Locked && refusal != DataFileError::LockedByOtherBuffer) operation.setError(refusal);
+        if (refusal != DataFileError::Locked && refusal != DataFileError::LockedByOtherBuffer)
+            operation.setError(refusal);
     }
     return operation.error();
 }
@@ -268,7 +270,8 @@ void FileClass::replaceKeys(Operation& operation, Bytes oldKeys, BlockAddress ol
         const uint8_t* newKey = buffer ? m_newKeys.data() + start : nullptr;
         start += length;
         if (oldKey && newKey && std::equal(oldKey, oldKey + length, newKey)) {
-            if (oldAddress != buffer->address()) index->replaceAddress(operation, oldKey, oldAddress, buffer->address());
+            if (oldAddress != buffer->address())
+                index->replaceAddress(operation, oldKey, oldAddress, buffer->address());
             continue;
         }
         if (oldKey) index->deleteKey(operation, oldKey, oldAddress);

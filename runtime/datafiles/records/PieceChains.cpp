@@ -188,9 +188,11 @@ DataFileError PieceChains::writeLargeValue(Operation& operation, BlockAddress& v
     }
     // The rewriting starts early enough that a new last piece is not so short as to be padded.
     const size_t end = offset + data.size();
-    DataFileError result = seekLargeValue(operation, value, std::min(offset, end - std::min(end, Piece::kMinData)), position);
+    DataFileError result =
+        seekLargeValue(operation, value, std::min(offset, end - std::min(end, Piece::kMinData)), position);
     const size_t start = position.offset;
-    if (result == DataFileError::None) result = readLargeValue(operation, value, start, end - start + 1, content, position);
+    if (result == DataFileError::None)
+        result = readLargeValue(operation, value, start, end - start + 1, content, position);
     if (result != DataFileError::None) return result;
 
     const bool keepsItsEnd = !truncate && content.size() > end - start;

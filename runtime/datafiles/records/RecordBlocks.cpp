@@ -23,8 +23,8 @@ BlockRef RecordBlocks::blockWithRoom(Operation& operation, size_t pieceSize, Pie
         const BlockAddress head = m_class.descriptor().chainHeads[chain];
         if (head.isNull()) continue;
         BlockRef block = readRecordBlock(head);
-        if (block && view(block).chainNumber() == chain && view(block).slotCount() > 0 && view(block).freeBytes() >= room &&
-            view(block).hasSoundSlotTable()) {
+        if (block && view(block).chainNumber() == chain && view(block).slotCount() > 0 &&
+            view(block).freeBytes() >= room && view(block).hasSoundSlotTable()) {
             return block;
         }
         m_class.markDamaged(operation, ClassDamage::Records);

@@ -27,7 +27,8 @@ std::unique_ptr<DefinitionList> mergeDefinitions(const DefinitionList& given, co
     return merged;
 }
 
-std::unique_ptr<DefinitionList> definitionsFor(Operation& operation, FileClass* fileClass, const DefinitionList* given) {
+std::unique_ptr<DefinitionList> definitionsFor(Operation& operation, FileClass* fileClass,
+                                               const DefinitionList* given) {
     if (!fileClass) return given ? std::make_unique<DefinitionList>(*given) : std::make_unique<DefinitionList>();
     std::unique_ptr<DefinitionList> stored = fileClass->readDefinitions(operation);
     return stored && given ? mergeDefinitions(*given, *stored) : std::move(stored);

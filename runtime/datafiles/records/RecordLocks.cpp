@@ -36,7 +36,8 @@ DataFileError RecordLocks::lockRecord(Operation& operation, BlockAddress record)
         if (result != DataFileError::None) return result;
         if (!held.listed) held.lockByte = m_class.descriptor().lockBlock.withSlot(lockPosition(record));
     }
-    if (!held.lockByte.isNull() && !file.segments().file(held.lockByte.segment).lockByte(held.lockByte.bytePosition())) {
+    if (!held.lockByte.isNull() &&
+        !file.segments().file(held.lockByte.segment).lockByte(held.lockByte.bytePosition())) {
         return DataFileError::Locked;
     }
     m_held.push_back(held);
