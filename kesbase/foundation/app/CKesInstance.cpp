@@ -19,9 +19,6 @@ namespace {
 
 using Kind = CKesSystemLog::Kind;
 
-constexpr int kInterruptedStatus = 231;
-constexpr int kTerminatedStatus = 232;
-
 /// The application objects of the process, in the order of their construction.
 struct InstanceList {
     std::recursive_mutex mutex;
@@ -47,14 +44,14 @@ InstanceList& instanceList() {
 
 void defaultSignalHandler(int signal, void* /*application*/) {
     switch (signal) {
-        case SIGINT: endApplication(Kind::Fatal, "Application interrupted (CTRL-C).", kInterruptedStatus);
+        case SIGINT: endApplication(Kind::Fatal, "Application interrupted (CTRL-C).", CKesInstance::kInterruptedStatus);
         case SIGILL: reportCrash("Illegal Instruction.", signal);
         case SIGFPE: reportCrash("Floating Point Exception.", signal);
         case SIGSEGV: reportCrash("Segmentation Fault.", signal);
         case SIGTERM:
             // For a service this is the stop request, which the service host's handler answers.
             if (CKesSystemService::isRunningAsService()) return;
-            endApplication(Kind::Info, "Application terminated.", kTerminatedStatus);
+            endApplication(Kind::Info, "Application terminated.", CKesInstance::kTerminatedStatus);
         default: return;
     }
 }

@@ -28,6 +28,10 @@ public:
         kUnknownException = 1104,
     };
 
+    /// The exit statuses after SIGINT and SIGTERM.
+    static constexpr int kInterruptedStatus = 231;
+    static constexpr int kTerminatedStatus = 232;
+
     using SignalHandler = void (*)(int signal, void* data);
 
     CKesInstance();

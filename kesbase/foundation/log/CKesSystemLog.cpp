@@ -26,15 +26,23 @@ constexpr std::array<KindTraits, 6> kKinds = {{
 
 std::atomic<bool> echoesAll = false;
 
+void writeEntry(CKesSystemLog::Kind kind, std::string_view text, bool echoesErrors) {
+    const auto index = static_cast<size_t>(kind);
+    const KindTraits& traits = kKinds[index < kKinds.size() ? index : static_cast<size_t>(CKesSystemLog::Kind::Error)];
+    while (text.ends_with('\n')) text.remove_suffix(1);
+    platform::writeSystemLog(traits.severity, text);
+    if (echoesAll || (echoesErrors && traits.severity >= Severity::Error))
+        std::fprintf(stderr, "%s: %.*s\n", traits.name, static_cast<int>(text.size()), text.empty() ? "" : text.data());
+}
+
 }  // namespace
 
 void CKesSystemLog::write(Kind kind, std::string_view text) {
-    const auto index = static_cast<size_t>(kind);
-    const KindTraits& traits = kKinds[index < kKinds.size() ? index : static_cast<size_t>(Kind::Error)];
-    while (text.ends_with('\n')) text.remove_suffix(1);
-    platform::writeSystemLog(traits.severity, text);
-    if (echoesAll || traits.severity >= Severity::Error)
-        std::fprintf(stderr, "%s: %.*s\n", traits.name, static_cast<int>(text.size()), text.empty() ? "" : text.data());
+    writeEntry(kind, text, true);
+}
+
+void CKesSystemLog::record(Kind kind, std::string_view text) {
+    writeEntry(kind, text, false);
 }
 
 void CKesSystemLog::setEchoAll(bool echoAll) {

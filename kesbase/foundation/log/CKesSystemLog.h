@@ -18,6 +18,8 @@ public:
     static void write(Kind kind, std::string_view text);
     static void info(std::string_view text) { write(Kind::Info, text); }
     static void error(std::string_view text) { write(Kind::Error, text); }
+    /// For an event whose cause the caller reports itself: whatever its kind, only setEchoAll() shows it.
+    static void record(Kind kind, std::string_view text);
 
     /// For a program that reports its progress on the console: entries of every kind go to standard error.
     static void setEchoAll(bool echoAll);

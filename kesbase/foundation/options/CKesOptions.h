@@ -97,6 +97,8 @@ public:
     /// goes on from there. Ends the process after
     /// "--help" or "--version" (status 0) and, with the usage text, when an argument is missing (status 2).
     bool addCmdLine(CmdLineOptions table, int argc, const char* const* argv);
+    /// The index of the element at which addCmdLine() stopped; argc when it has read them all.
+    [[nodiscard]] int firstUnreadArgument() const { return m_cmdLinePosition; }
     static void showCmdLineUsage(CmdLineOptions table);
 
     [[nodiscard]] const char* getLastError() const { return m_lastError.c_str(); }

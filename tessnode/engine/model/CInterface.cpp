@@ -231,6 +231,16 @@ bool CInterface::hasError() const {
     return CKesObject::hasError();
 }
 
+KesString CInterface::withoutOuterRecord(const KesString& text) {
+    const KesString head = "\nComponent : ";
+    const KesString headEnd = "\nMessage   :\n";
+    const int64_t start = text.pos(head);
+    const int64_t end = text.pos(headEnd);
+    if (start == KesString::kNotFound || end < start) return text;
+    const KesString message = text.mid(end + headEnd.length());
+    return message.startsWith(head) ? kes::concat(text.left(start), message) : text;
+}
+
 KesString CInterface::writeLog(uint32_t line, const KesString& function, eLogType level, int32_t code,
                                const KesString& message) const {
     return write(getName(Naming::Type), getName(Naming::Name), line, function, level, code, "%s", message);

@@ -89,6 +89,8 @@ public:
     void setError(const KesString& message);
     KesString getLastErrorText() const;
     bool hasError() const;
+    /// An error text without the head of its first record, if that record only holds the records of other objects.
+    static KesString withoutOuterRecord(const KesString& text);
     /// Logs under this object's type and name, and answers the text as logged.
     KesString writeLog(uint32_t line, const KesString& function, eLogType level, int32_t code,
                        const KesString& message) const;

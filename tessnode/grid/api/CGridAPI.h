@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "kesbase/foundation/core/CKesObject.h"
+#include "kesbase/foundation/options/CKesOptions.h"
+#include "kesbase/table/CKesMemTable.h"
+#include "tessnode/engine/Export.h"
+#include "tessnode/grid/api/Outcome.h"
+
+namespace grid {
+class PSession;
+}
+
+/// The programming interface of the grid: it runs projects in this process or on a node (ems_), starts and finds
+/// nodes (nms_), and reads and writes the variables that the jobs of a machine share (jms_).
+///
+/// An object holds nothing but its last error, in which an operation that answers false leaves its reason. Projects
+/// belong to the process, so each thread uses an object of its own, on any handle.
+class TESS_API CGridAPI : public CKesObject {
+public:
+    /// Names an open project within this process. It is never 0 and never used again.
+    using Handle = int32_t;
+
+    // Projects. The usual order is new, setUp, then either bind, prepare, execute and finish, or execfull, or
+    // execute_async and wait; close comes last. A step is refused while another is under way.
+
+    /// Opens a project in this process. `options` has rows (name, value).
+    bool ems_project_new(const CKesMemTable& options, Handle& project);
+    /// These throw KesException for a faulty definition of a project in this process, which then cannot run.
+    bool ems_project_setUpFromFile(Handle project, const KesString& path);
+    bool ems_project_setUpFromXML(Handle project, std::string_view document);
+    bool ems_project_setoptions(Handle project, const CKesOptions& options);
+    /// Projects do not hand out their options: always false, and without a reason for one in this process.
+    bool ems_project_getoptions(Handle project, CKesOptions& options);
+
+    bool ems_project_bind(Handle project);
+    /// Does nothing for a project that is prepared already.
+    bool ems_project_prepare(Handle project);
+    /// Returns when every component has ended. The number has no effect.
+    bool ems_project_execute(Handle project, int number);
+    bool ems_project_finish(Handle project);
+    /// Binds; the other steps follow in the background, and the project's state and error text tell how they went.
+    bool ems_project_execute_async(Handle project);
+    /// All four steps, of which execute and finish may follow in the background.
+    bool ems_project_execfull(Handle project, bool inBackground);
+    /// True, once, when the background run has ended. In this process a false answer sets no error.
+    bool ems_project_wait(Handle project, int milliseconds);
+    bool ems_project_cancel(Handle project);
+
+    /// The number of a QRNClasses::EProjectState.
+    bool ems_project_status(Handle project, int* state);
+    bool ems_project_error_text(Handle project, KesString& text);
+    bool ems_project_log_delta(Handle project, CKesMemTable& table);
+    bool ems_project_perfdata(Handle project, CKesMemTable& table);
+
+    /// Cancels a step that is under way and waits for its threads. The handle is gone whatever the answer.
+    bool ems_project_close(Handle project);
+
+    /// For a process that is about to end; both leave the projects on other nodes alone.
+    static void cancelLocalProjects();
+    static void closeLocalProjects();
+
+private:
+    using SessionStep = std::function<grid::Outcome(grid::PSession&)>;
+
+    std::shared_ptr<grid::PSession> getSession(const char* operation, Handle project);
+    bool perform(const char* operation, Handle project, const SessionStep& step);
+    bool conclude(const grid::Outcome& outcome);
+};

@@ -1,0 +1,134 @@
+#include "tessnode/grid/console/CZezUdodConsole.h"
+
+#include <chrono>
+#include <csignal>
+#include <new>
+
+#include "kesbase/foundation/app/ProcessExit.h"
+#include "kesbase/foundation/app/service/CKesSystemService.h"
+#include "kesbase/foundation/log/CKesSystemLog.h"
+#include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/options/CKesINIFile.h"
+#include "kesbase/transport/file/CKesFileTools.h"
+#include "platform/ScopeExit.h"
+#include "tessnode/engine/model/CInterface.h"
+
+namespace {
+
+constexpr CmdLineOption kOptions[] = {
+    {"server", "Remote server", "s", true},
+    {"port", "Communication port", "p", true},
+    {"tracelevel", "Set detail level of log", "tl", true},
+    {"console", "Log to console", "con", false},
+    {"file", "Projectfile or Jobfile", "f", true},
+    {"nodelist", "List all known servers", "nl", false},
+    {"shutdown", "Shutdown server", "sh", false},
+    {"install", "Install as service", "inst", false},
+    {"remove", "Remove from services", "rm", false},
+    {"diagnosis", "Check application environment", "diag", false},
+    {"standby", "(Internally used parameter)", "sb", false},
+    {"getoptions", "Get service parameters", "go", false},
+    {"setoptions", "Set service parameters", "so", true},
+};
+
+/// A component that is stuck in a system call must not keep the process from ending.
+constexpr std::chrono::seconds kStopPatience{10};
+/// A request to stop is repeated, since it may have come just before what it is to stop had started.
+constexpr int kStopRepeatMilliseconds = 100;
+
+/// The console whose project a signal cancels. Signal handlers outlive it.
+std::atomic<CZezUdodConsole*> consoleWithProject = nullptr;
+
+/// A project's error as its user wants to read it: what the components say, below a headline.
+KesString describeFailure(const KesString& error) {
+    const KesString reason = QRNClasses::CInterface::withoutOuterRecord(error);
+    return reason.startsWith("\n") ? kes::concat("The project failed.", reason) : reason;
+}
+
+}  // namespace
+
+/// While it lives, terminate() has something to wait for.
+class CZezUdodConsole::LocalWork {
+public:
+    explicit LocalWork(CZezUdodConsole& console) : m_ended(console.m_noLocalWork) { m_ended.reset(); }
+    LocalWork(const LocalWork&) = delete;
+    LocalWork& operator=(const LocalWork&) = delete;
+    ~LocalWork() { m_ended.set(); }
+
+private:
+    kes::Event& m_ended;
+};
+
+CZezUdodConsole::CZezUdodConsole() {
+    m_noLocalWork.set();
+    getOptions().setValue("Tracelevel", CKesINIFile().readString("Logging", "Tracelevel", "0"));
+}
+
+CZezUdodConsole::~CZezUdodConsole() {
+    consoleWithProject = nullptr;
+}
+
+bool CZezUdodConsole::getCmdOpts(CmdLineOptions& table) {
+    table = kOptions;
+    return true;
+}
+
+int CZezUdodConsole::execute() {
+    const KesString file = getOptions().getUnicode("File");
+    CKesSystemLog::info("Executing project file...");
+    if (!CKesFileTools::doesFileExist(file, true))
+        KES_THROW("Cannot read '%s'. Please specify a valid project or job file.", file);
+    return runLocalProject(file);
+}
+
+int CZezUdodConsole::runLocalProject(const KesString& file) {
+    const LocalWork work(*this);
+    consoleWithProject = this;
+    [[maybe_unused]] static const bool registered = registerHandler(cancelOnSignal, nullptr, {SIGINT, SIGTERM});
+
+    CGridAPI::Handle project = 0;
+    if (!m_api.ems_project_new({}, project)) KES_THROW("%s", m_api.getLastErrorText());
+    runProject(project, file);
+    m_projectSucceeded = true;
+    return EXIT_SUCCESS;
+}
+
+/// Closes the project in every case. When both the run and the closing fail, the run has the cause.
+void CZezUdodConsole::runProject(CGridAPI::Handle project, const KesString& file) {
+    platform::ScopeExit closeAfterFailure([&] { CGridAPI().ems_project_close(project); });
+    const bool isSetUp = m_api.ems_project_setUpFromFile(project, file);
+    if (!isSetUp) KES_TRACE(4, "Setup from file '%s'", file);
+    if (isSetUp && m_api.ems_project_execfull(project, false)) {
+        closeAfterFailure.dismiss();
+        if (m_api.ems_project_close(project)) return;
+    }
+    KES_THROW("%s", describeFailure(m_api.getLastErrorText()));
+}
+
+int CZezUdodConsole::terminate(bool /*processEnds*/) {
+    KES_TRACE(5, "CZezUdodConsole::Terminate");
+    const auto deadline = std::chrono::steady_clock::now() + kStopPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        CGridAPI::cancelLocalProjects();
+        if (m_noLocalWork.wait(kStopRepeatMilliseconds) == kes::WaitResult::Signalled) return 1;
+    }
+    return 0;
+}
+
+/// Runs before the default handler, and ends the process in its place to say what became of the project.
+void CZezUdodConsole::cancelOnSignal(int signal, void* /*data*/) {
+    CZezUdodConsole* console = consoleWithProject;
+    if (!console || CKesSystemService::isRunningAsService()) return;
+
+    const bool hasStopped = console->terminate(true) != 0;
+    if (console->m_projectSucceeded) kes::exitAtOnce(EXIT_SUCCESS);
+    const KesString message = KES_LOG_ERROR(
+        "The project '%s' was cancelled by %s.%s", console->getOptions().getUnicode("File"),
+        signal == SIGINT ? "SIGINT" : "SIGTERM", hasStopped ? "" : " Its components did not stop in time.");
+    CKesSystemLog::error(message.toUtf8());
+    kes::exitAtOnce(signal == SIGINT ? kInterruptedStatus : kTerminatedStatus);
+}
+
+CKesInstance* createApplicationInstance() {
+    return new (std::nothrow) CZezUdodConsole;
+}
