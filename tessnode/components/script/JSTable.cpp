@@ -42,16 +42,17 @@ void JSTable::readCell(kes::ScriptCall& call, size_t column, size_t row) {
         call.setResultText(m_reader.utf16(row));
 }
 
-void JSTable::writeCell(kes::ScriptCall& call, size_t argument, size_t column, size_t row) const {
-    if (call.isNull(argument)) return tableForWriting().setValue(column, row, KesString::null());
+std::optional<std::u16string_view> JSTable::cellOf(kes::ScriptCall& call, size_t argument) {
+    if (call.isNull(argument)) return std::nullopt;
+    return call.units(argument);
+}
 
-    // The conversion may run script code that gives the block away, so the table is asked for afterwards.
-    const std::u16string_view text = call.units(argument);
+void JSTable::writeCell(size_t column, size_t row, std::optional<std::u16string_view> text) const {
     CKesTable& target = tableForWriting();
-    if (row < target.getRowCount())
-        kes::ColumnWriter(target, column).setUtf16(row, text);
+    if (text && row < target.getRowCount())
+        kes::ColumnWriter(target, column).setUtf16(row, *text);
     else
-        target.setValue(column, row, KesString(text));
+        target.setValue(column, row, text ? KesString(*text) : KesString::null());
 }
 
 }  // namespace QRNClasses

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "kesbase/parse/script/ScriptBinding.h"
@@ -43,8 +44,10 @@ public:
 
     /// Makes the cell's text, or null, the result of the call.
     void readCell(kes::ScriptCall& call, size_t column, size_t row);
-    /// Stores an argument of the call as text; null as null.
-    void writeCell(kes::ScriptCall& call, size_t argument, size_t column, size_t row) const;
+    /// An argument as a cell's content: its text, or nothing for null. The conversion may run script code that gives
+    /// tables away, so it comes before the table is looked at.
+    static std::optional<std::u16string_view> cellOf(kes::ScriptCall& call, size_t argument);
+    void writeCell(size_t column, size_t row, std::optional<std::u16string_view> text) const;
 
 private:
     Kind m_kind = Kind::Table;

@@ -63,7 +63,7 @@ void getValue(ScriptCall& call) {
 
 void setValue(ScriptCall& call) {
     const auto [column, row] = columnAndRow(call);
-    self(call).writeCell(call, 2, column, row);
+    self(call).writeCell(column, row, JSTable::cellOf(call, 2));
 }
 
 void isNull(ScriptCall& call) {

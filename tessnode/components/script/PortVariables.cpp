@@ -83,21 +83,20 @@ bool PortVariables::defineTableSlot(CKesScript& engine, size_t port) {
 
 bool PortVariables::defineColumn(CKesScript& engine, const KesString& owner, size_t port, size_t column) {
     const auto get = [this, port, column](ScriptCall& call) {
-        currentTable(port)->readCell(call, column, currentRow(port));
+        currentTable(port).readCell(call, column, currentRow(port));
     };
     const auto set = [this, port, column](ScriptCall& call) {
-        const std::shared_ptr<JSTable> table =
-            currentTable(port);  // converting the value may run code that replaces it
-        table->writeCell(call, 0, column, currentRow(port));
+        const auto text = JSTable::cellOf(call, 0);
+        currentTable(port).writeCell(column, currentRow(port), text);
     };
     const CPort& described = *m_ports[port];
     return engine.defineAccessor(owner, described.getColumnNames()[column], get,
                                  described.isOutput() ? kes::NativeBody(set) : nullptr);
 }
 
-const std::shared_ptr<JSTable>& PortVariables::currentTable(size_t port) const {
+JSTable& PortVariables::currentTable(size_t port) const {
     if (!m_tables[port]) throw kes::ScriptFailure(kes::format("me.{}[{}] holds no table.", m_tablesName, port));
-    return m_tables[port];
+    return *m_tables[port];
 }
 
 size_t PortVariables::currentRow(size_t port) const {

@@ -29,7 +29,7 @@ public:
 private:
     bool defineTableSlot(CKesScript& engine, size_t port);
     bool defineColumn(CKesScript& engine, const KesString& owner, size_t port, size_t column);
-    const std::shared_ptr<JSTable>& currentTable(size_t port) const;
+    JSTable& currentTable(size_t port) const;
     size_t currentRow(size_t port) const;
 
     const char* m_tablesName;
