@@ -43,6 +43,8 @@ KesString logCurrentException() {
         return KES_LOG_ERROR("System Exception: %s", failure.text());
     } catch (const std::exception& failure) {
         return KES_LOG_ERROR("System Exception: %s", KesString::fromUtf8(failure.what()));
+    } catch (const char* text) {
+        return KES_LOG_ERROR("String Exception: %s", text);
     } catch (...) {
         return KES_LOG_ERROR("Unspecified Exception.");
     }
@@ -158,10 +160,10 @@ bool CKesScript::evaluateText(const KesString& name, uint32_t firstLine, const K
 
 bool CKesScript::evaluateSquareBracket(const KesString& name, uint32_t firstLine, const KesString& text,
                                        KesString& result) {
-    const KesString original = text;
-    const std::u16string units = original.toUtf16();
-    size_t expansionsLeft = static_cast<size_t>(std::count(units.begin(), units.end(), u'[')) + kMaxFurtherExpansions;
-    result = original;
+    const std::u16string original = text.toUtf16();  // `result` may be the same string
+    size_t expansionsLeft =
+        static_cast<size_t>(std::count(original.begin(), original.end(), u'[')) + kMaxFurtherExpansions;
+    result = text;
     while (true) {
         const int64_t open = result.rpos("[");
         const size_t start = static_cast<size_t>(open) + 1;

@@ -30,6 +30,7 @@ class ScriptThread;
 /// An engine costs nothing until it is first used. Then it starts a thread of its own, on which all scripts and
 /// native functions run while the caller waits; so any thread may use it, one at a time, and a loop over rows
 /// belongs inside the script. Only interrupt() may be called while another thread is using the engine.
+/// No script may be running when the process exits.
 ///
 /// Operations answer false, with the reason as the last error, instead of throwing.
 class KES_API CKesScript : public CKesObject {
