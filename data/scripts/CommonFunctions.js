@@ -116,7 +116,8 @@
         demandCount(values, 2);
         const index = toInteger(values[0]);
         demand(index >= 0, `Index value must be a positive number. Current value is '${index}'`);
-        demand(index < values.length, `Index value must correspond to the number of parameters. Current value is '${index}'`);
+        demand(index < values.length,
+               `Index value must correspond to the number of parameters. Current value is '${index}'`);
         return values[index + 1] ?? null;
     }
 

@@ -9,9 +9,12 @@ function bind() {
         const [no, from, to] = [NO, FROM, TO].map((column) => Number(transRules.getValue(column, rule)));
         const calculation = transRules.getValue(CALCULATION, rule).trim();
         if (to < 1) throw new Error(`MAP ${rule + 1} needs a column number from 1 in TO.`);
-        if (from < 1 && calculation === "") throw new Error(`MAP ${rule + 1} needs a CALCULATION or a column number from 1 in FROM.`);
+        if (from < 1 && calculation === "") {
+            throw new Error(`MAP ${rule + 1} needs a CALCULATION or a column number from 1 in FROM.`);
+        }
 
-        const compute = calculation === "" ? (table, row) => table.getValue(from - 1, row) : new Function(`return (${calculation});`);
+        const copy = (table, row) => table.getValue(from - 1, row);
+        const compute = calculation === "" ? copy : new Function(`return (${calculation});`);
         if (!layouts.has(no)) layouts.set(no, []);
         layouts.get(no).push({ column: to - 1, compute });
     }
