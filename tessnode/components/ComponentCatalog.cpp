@@ -6,6 +6,8 @@
 #include "tessnode/components/script/CJSCalculator.h"
 #include "tessnode/components/script/CJSComponent.h"
 #include "tessnode/components/text/CTextComponent.h"
+#include "tessnode/components/xml/CXMLSQL.h"
+#include "tessnode/components/xml/CXSLTComponent.h"
 
 namespace QRNClasses {
 namespace {
@@ -38,6 +40,8 @@ constexpr Kind kKinds[] = {
     {"TEXTDATASINK", make<CTextComponent>},
     {"FFDATAPROVIDER", make<CTextComponent>},
     {"FFDATASINK", make<CTextComponent>},
+    {"XMLSQL", make<CXMLSQL>},
+    {"XMLXSLT", make<CXSLTComponent>},
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,12 +27,6 @@ class KES_API XmlError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-/// Starts the XML library, once per process. Whoever calls that library directly calls this first.
-KES_API void startXmlLibrary();
-
-/// How many entity expansions a document of this size may ask for without becoming a danger to the process.
-KES_API size_t entityExpansionLimit(size_t documentSize);
 
 /// The root element of a document from an untrusted source: no external entity or DTD is loaded, and nesting and
 /// entity expansion are bounded. The document's own declaration decides its encoding, unless `encoding` names one.

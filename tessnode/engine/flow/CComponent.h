@@ -129,6 +129,8 @@ public:
     /// Whether readBlock() would answer without waiting, and whether it would answer null.
     bool canRead(const CPort* port) const;
     bool isInputFinished(const CPort* port);
+    /// Throws away whatever arrives at this input port and the later ones, so that no producer waits for them.
+    void dropInputsFrom(int firstPort);
     /// Ends the flow on all ports in good order.
     void endData();
     /// Breaks it off.
@@ -152,7 +154,6 @@ private:
     Round stopAfterFailure();
     void recordProgress(Result result);
     Block takeBlock(int port);
-    void dropInputsFrom(int firstPort);
     bool hasBrokenConnection() const;
 
     std::shared_ptr<Inbox> m_inbox;

@@ -1,0 +1,89 @@
+#include "tessnode/components/xml/Stylesheet.h"
+
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <xalanc/XalanDOM/XalanDocument.hpp>
+#include <xalanc/XalanTransformer/XalanDocumentBuilder.hpp>
+#include <xalanc/XalanTransformer/XalanTransformer.hpp>
+
+#include "kesbase/foundation/log/Log.h"
+#include "kesbase/parse/xml/XmlDocument.h"
+#include "kesbase/parse/xml/XmlReader.h"
+
+namespace QRNClasses {
+namespace {
+
+using xalanc::XalanDocumentBuilder;
+using xalanc::XalanTransformer;
+
+void startXsltLibrary() {
+    static std::once_flag started;
+    kes::startXmlLibrary();
+    std::call_once(started, [] { XalanTransformer::initialize(); });
+}
+
+}  // namespace
+
+/// The library's side of a stylesheet. The library's own parser is never given a text: ours builds the trees.
+class Stylesheet::Processor {
+public:
+    explicit Processor(const kes::XmlSource& source) {
+        m_transformer.setWarningStream(nullptr);
+        const Tree tree = read(source);
+        run([&] { return m_transformer.compileStylesheet(xalanc::XSLTInputSource(tree->getDocument()), m_compiled); });
+    }
+
+    std::string apply(const kes::XmlSource& document) {
+        const Tree tree = read(document);
+        std::ostringstream output;
+        run([&] { return m_transformer.transform(*tree, m_compiled, xalanc::XSLTResultTarget(output)); });
+        return std::move(output).str();
+    }
+
+private:
+    using Tree = std::unique_ptr<XalanDocumentBuilder, std::function<void(XalanDocumentBuilder*)>>;
+
+    Tree read(const kes::XmlSource& source) {
+        Tree tree(m_transformer.createDocumentBuilder(), [this](XalanDocumentBuilder* done) { m_transformer.destroyDocumentBuilder(done); });
+        kes::readXml(source.bytes, source.encoding, {*tree->getContentHandler(), tree->getLexicalHandler(), true});
+        return tree;
+    }
+
+    /// The library reports most failures by a status, and the rest by exceptions that say nothing.
+    void run(const std::function<int()>& call) {
+        int status = 0;
+        try {
+            status = call();
+        } catch (...) {
+            throw kes::XmlError(KES_LOG_ERROR("Unspecified XSLT Error").toUtf8());
+        }
+        if (status != 0) throw kes::XmlError(m_transformer.getLastError());
+    }
+
+    XalanTransformer m_transformer;
+    const xalanc::XalanCompiledStylesheet* m_compiled = nullptr;  ///< the transformer's
+};
+
+Stylesheet::Stylesheet(const kes::XmlSource& source) {
+    startXsltLibrary();
+    m_processor = std::make_unique<Processor>(source);
+}
+
+Stylesheet::~Stylesheet() = default;
+
+std::string Stylesheet::apply(const kes::XmlSource& document) {
+    return m_processor->apply(document);
+}
+
+}  // namespace QRNClasses
+
+bool xsltTransformation(const KesString& xml, const KesString& stylesheet, KesString& result, KesString& error) {
+    try {
+        result.assignBytes(QRNClasses::Stylesheet({std::string(stylesheet.bytes())}).apply({std::string(xml.bytes())}));
+        return true;
+    } catch (const kes::XmlError& failure) {
+        error = KesString::fromUtf8(failure.what());
+        return false;
+    }
+}
