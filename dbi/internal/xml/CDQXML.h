@@ -38,6 +38,7 @@ public:
     bool bulkIn(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t blockSize, size_t* rowsDone) override {
         return relay(m_tables.bulkIn(table, data, mapping, blockSize, rowsDone));
     }
+    void interrupt() override { m_tables.interrupt(); }
     bool reInit() override { return relay(m_tables.reInit()); }
 
 private:

@@ -74,7 +74,8 @@ bool CKesDB::open(const KesString& name, bool /*flag*/) {
 }
 
 KesString CKesDB::nameTemporaryDatabase() {
-    KesString name = CKesGUID().getGUID(EGUIDFormat::Hexadecimal);
+    const std::string unique = CKesGUID().getGUID(EGUIDFormat::Hexadecimal).toUtf8();
+    KesString name = KesString::fromUtf8((kes::folderPath(kes::Folder::Temp) / unique).native());
     m_temporary = true;
     if (m_options != nullptr) m_options->setValue("DB_REF", name);
     return name;

@@ -39,13 +39,22 @@ bool CXSLTComponent::step() {
         return transformBlock([this](CKesTableView& input, CKesMemTable& output) { return transformColumn(input, output); });
     }
     const auto document = std::exchange(m_source, std::nullopt);
-    return document && produceBlock([&](CKesMemTable& output) { return transformInto(output, 0, *document); });
+    return document && produceBlock([&](CKesMemTable& output) {
+        startResultColumn(output);
+        return transformInto(output, 0, *document);
+    });
+}
+
+/// The cells hold the output's bytes as they are, and the column says what they mean.
+void CXSLTComponent::startResultColumn(CKesMemTable& output) const {
+    output.attachColumn(0, std::make_unique<CKesTableColumn>());
+    output.setPhysEncoding(0, m_stylesheet->outputEncoding());
 }
 
 bool CXSLTComponent::transformColumn(CKesTableView& input, CKesMemTable& output) {
     if (input.getColumnCount() == 0) return fail(KES_LOG_ERROR("The input port needs a column for the documents."));
     output.assign(&input);
-    output.attachColumn(0, std::make_unique<CKesTableColumn>());  // for bytes, whatever the documents' column was
+    startResultColumn(output);
     output.setColPhysName(0, input.getColPhysName(0));
     output.setColLogName(0, input.getColLogName(0));
     for (size_t row = 0; row < input.getRowCount(); ++row) {
@@ -58,12 +67,13 @@ bool CXSLTComponent::transformColumn(CKesTableView& input, CKesMemTable& output)
 bool CXSLTComponent::transformInto(CKesMemTable& output, size_t row, const kes::XmlSource& document) {
     KES_TRACE(4, "XML Source  : %s", kes::maskSecretsUtf8(document.bytes));
     try {
-        const KesString result(m_stylesheet->apply(document));
-        KES_TRACE(4, "XSLT Result : %s", kes::maskSecrets(result));
-        if (result.bytes().find('\0') != std::string_view::npos) {
+        const std::string result = m_stylesheet->apply(document);
+        KES_TRACE(4, "XSLT Result : %s", kes::maskSecretsUtf8(result));
+        if (result.find('\0') != std::string::npos) {
             return fail(KES_LOG_ERROR("A cell cannot hold the zero bytes of this output encoding; ask for UTF-8."));
         }
-        output.setValue(0, row, result);
+        output.setValue(0, row, "");  // An empty result is not null.
+        output.setValue(0, row, result.data(), result.size());
     } catch (const kes::XmlError& error) {
         return fail(KesString::fromUtf8(error.what()));
     }

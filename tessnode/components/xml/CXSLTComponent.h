@@ -18,6 +18,7 @@ public:
     bool step() override;
 
 private:
+    void startResultColumn(CKesMemTable& output) const;
     bool transformColumn(CKesTableView& input, CKesMemTable& output);
     bool transformInto(CKesMemTable& output, size_t row, const kes::XmlSource& document);
     std::optional<kes::XmlSource> load(const KesString& textOrName);

@@ -3,7 +3,9 @@
 #include <functional>
 #include <mutex>
 #include <sstream>
+#include <xalanc/XSLT/StylesheetRoot.hpp>
 #include <xalanc/XalanDOM/XalanDocument.hpp>
+#include <xalanc/XalanTransformer/XalanCompiledStylesheet.hpp>
 #include <xalanc/XalanTransformer/XalanDocumentBuilder.hpp>
 #include <xalanc/XalanTransformer/XalanTransformer.hpp>
 
@@ -41,6 +43,12 @@ public:
         return std::move(output).str();
     }
 
+    KesString outputEncoding() const {
+        xalanc::XalanDOMString name;
+        m_compiled->getStylesheetRoot()->getOutputEncoding(name);
+        return name.empty() ? KesString("UTF-8") : KesString(name.c_str());
+    }
+
 private:
     using Tree = std::unique_ptr<XalanDocumentBuilder, std::function<void(XalanDocumentBuilder*)>>;
 
@@ -74,6 +82,10 @@ Stylesheet::~Stylesheet() = default;
 
 std::string Stylesheet::apply(const kes::XmlSource& document) {
     return m_processor->apply(document);
+}
+
+KesString Stylesheet::outputEncoding() const {
+    return m_processor->outputEncoding();
 }
 
 }  // namespace QRNClasses

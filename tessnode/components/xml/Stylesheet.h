@@ -18,6 +18,7 @@ public:
 
     /// The output, in the encoding that the stylesheet asks for.
     std::string apply(const kes::XmlSource& document);
+    KesString outputEncoding() const;
 
 private:
     class Processor;
