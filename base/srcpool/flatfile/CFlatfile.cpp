@@ -142,7 +142,8 @@ std::string_view CFlatfile::formatColumn(size_t column, std::string_view value) 
     if (!format.active) return value;
 
     m_value = value;
-    if (format.replacementNumber > 0) replaceBytes(m_value, entryOf(replacementTables(), format.replacementNumber, "replacement table"));
+    if (format.replacementNumber > 0)
+        replaceBytes(m_value, entryOf(replacementTables(), format.replacementNumber, "replacement table"));
     KesString text(std::move(m_value));
     if (format.mappingNumber > 0) entryOf(mappings(), format.mappingNumber, "mapping")->apply(text);
     if (!format.leftTrim.empty()) text.ltrim(KesString(format.leftTrim));
@@ -159,7 +160,8 @@ bool CFlatfile::writeText(std::string_view text) {
         return true;
     }
     if (!m_file) return fail("Invalid file handle.");
-    return text.empty() || std::fwrite(text.data(), 1, text.size(), m_file.get()) == text.size() || fail("Cannot write file. " + lastSystemError());
+    return text.empty() || std::fwrite(text.data(), 1, text.size(), m_file.get()) == text.size() ||
+           fail("Cannot write file. " + lastSystemError());
 }
 
 bool CFlatfile::writeRecord() {

@@ -20,8 +20,8 @@ CDQXML::CDQXML() : m_tables("dbtemp") {
     options().add("UNICODE", "1");
 }
 
-bool CDQXML::connect(const KesString& host, const KesString& database, const KesString& /*user*/, const KesString& /*password*/,
-                     CKesMemTable& settings) {
+bool CDQXML::connect(const KesString& host, const KesString& database, const KesString& /*user*/,
+                     const KesString& /*password*/, CKesMemTable& settings) {
     if (!checkSettings(settings)) return false;
     CKesMemTable unicode;
     unicode.addRow().addCol("UNICODE").addCol("1");

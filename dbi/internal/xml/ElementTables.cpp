@@ -49,7 +49,8 @@ void ElementTables::add(const kes::XmlElement& element, int64_t parentId) {
     const int64_t id = ++m_lastId;
     table.rows.push_back({&element, id, parentId});
     for (const auto& attribute : element.attributes) {
-        if (table.attributeIndex.emplace(attribute.name, table.attributes.size()).second) table.attributes.push_back(attribute.name);
+        if (table.attributeIndex.emplace(attribute.name, table.attributes.size()).second)
+            table.attributes.push_back(attribute.name);
     }
     for (const kes::XmlElement& child : element.children) add(child, id);
 }
@@ -80,7 +81,8 @@ bool ElementTables::fill(CKesDBInterface& session, const std::string& quotedName
             if (block.getRowCount() * longest > kBlockTextBytes) break;
             appendRow(block, table, *row);
         }
-        if (!session.prepare(insert) || !session.bind(&block, nullptr, nullptr) || !session.execute(0, nullptr)) return false;
+        if (!session.prepare(insert) || !session.bind(&block, nullptr, nullptr) || !session.execute(0, nullptr))
+            return false;
     }
     return true;
 }

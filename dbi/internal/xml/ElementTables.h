@@ -28,7 +28,7 @@ private:
     };
     struct Table {
         std::vector<Row> rows;
-        std::vector<std::string> attributes;          ///< in the order of their first use
+        std::vector<std::string> attributes;           ///< in the order of their first use
         std::map<std::string, size_t> attributeIndex;  ///< the reverse of that
     };
 

@@ -56,7 +56,7 @@ public:
     void attachInterruptFlag(const std::atomic<bool>& flag) { m_interrupted = &flag; }
 
     /// Opens or creates a database. "MEMORY" in any case and ":memory:" give a private one in memory; "\name" is
-    /// name.db in the database folder; any other name is a path. The empty name gives a file in the current folder that
+    /// name.db in the database folder; any other name is a path. The empty name gives a file in the temp folder that
     /// close() deletes, and whose name is published as DB_REF. The flag has no effect.
     bool open(const KesString& name, bool flag = false);
     void close();

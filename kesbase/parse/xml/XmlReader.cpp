@@ -23,7 +23,8 @@ using xercesc::XMLUni;
 class ErrorThrower : public xercesc::DefaultHandler {
 public:
     void fatalError(const xercesc::SAXParseException& error) override {
-        throw XmlError(fmt::format("Line {}, column {}: {}", error.getLineNumber(), error.getColumnNumber(), KesString(error.getMessage())));
+        throw XmlError(fmt::format("Line {}, column {}: {}", error.getLineNumber(), error.getColumnNumber(),
+                                   KesString(error.getMessage())));
     }
 };
 
@@ -35,7 +36,8 @@ size_t entityExpansionLimit(size_t documentSize) {
     return std::clamp(kExpandedSize / std::max<size_t>(documentSize, 1), kFewest, kMost);
 }
 
-std::unique_ptr<xercesc::SAX2XMLReader> makeClosedReader(const XmlAudience& audience, xercesc::SecurityManager& limits) {
+std::unique_ptr<xercesc::SAX2XMLReader> makeClosedReader(const XmlAudience& audience,
+                                                         xercesc::SecurityManager& limits) {
     std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, audience.withNamespaces);
     reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);

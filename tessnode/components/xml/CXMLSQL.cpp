@@ -16,7 +16,7 @@ struct Setting {
     const char* option;
 };
 constexpr Setting kSettings[] = {
-    {"Validate schema", "Validation"}, {"External schema", "XMLSchema"},       {"External DTD", "DataDef"},
+    {"Validate schema", "Validation"}, {"External schema", "XMLSchema"},        {"External DTD", "DataDef"},
     {"User Schema", "DBSchema"},       {"Read schema script file", "DBSchema"},
 };
 
@@ -89,7 +89,8 @@ bool CXMLSQL::openSessions(const KesString& document) {
     for (int port = 1; port <= getOutputPortCount(); ++port) {
         const KesString reference = m_sessions.empty() ? KesString() : m_sessions.front()->optionText("DB_REF");
         CKesDBInterface& session = addSession();
-        if (!session.attachInterface("dqxml") || !session.connect(document, reference, "", "", m_settings)) return failWith(session);
+        if (!session.attachInterface("dqxml") || !session.connect(document, reference, "", "", m_settings))
+            return failWith(session);
     }
     return !isCancelled();
 }
@@ -111,11 +112,13 @@ bool CXMLSQL::runStatements() {
     }
     CKesMemTable statements = getOptionTable("DataOutput");
     if (statements.getRowCount() != m_sessions.size()) {
-        return fail(KES_LOG_ERROR("Internal Error. The number of SQL statements does not match the number of output ports."));
+        return fail(
+            KES_LOG_ERROR("Internal Error. The number of SQL statements does not match the number of output ports."));
     }
     for (size_t row = 0; row < m_sessions.size(); ++row) {
         CKesDBInterface& session = *m_sessions[row];
-        if (!session.prepare(statements.getKesStringValue(kStatementColumn, row)) || !session.execute(0, nullptr)) return failWith(session);
+        if (!session.prepare(statements.getKesStringValue(kStatementColumn, row)) || !session.execute(0, nullptr))
+            return failWith(session);
     }
     return true;
 }
@@ -128,7 +131,8 @@ bool CXMLSQL::deliverBlocks() {
         if (session.getState() == kes::SessionState::kFinished) continue;
         more = true;
         const Block block = newBlock(port);
-        if (!session.bind(block->getMemTable(), nullptr, nullptr) || !session.fetch(kBlockRows, nullptr)) return failWith(session);
+        if (!session.bind(block->getMemTable(), nullptr, nullptr) || !session.fetch(kBlockRows, nullptr))
+            return failWith(session);
         if (block->getRowCount() > 0 && !pushBlock(port, *block)) return false;
     }
     return more;

@@ -36,13 +36,14 @@ bool CXSLTComponent::prepare() {
 
 bool CXSLTComponent::step() {
     if (isTransform()) {
-        return transformBlock([this](CKesTableView& input, CKesMemTable& output) { return transformColumn(input, output); });
+        return transformBlock(
+            [this](CKesTableView& input, CKesMemTable& output) { return transformColumn(input, output); });
     }
     const auto document = std::exchange(m_source, std::nullopt);
     return document && produceBlock([&](CKesMemTable& output) {
-        startResultColumn(output);
-        return transformInto(output, 0, *document);
-    });
+               startResultColumn(output);
+               return transformInto(output, 0, *document);
+           });
 }
 
 /// The cells hold the output's bytes as they are, and the column says what they mean.

@@ -53,7 +53,8 @@ private:
     using Tree = std::unique_ptr<XalanDocumentBuilder, std::function<void(XalanDocumentBuilder*)>>;
 
     Tree read(const kes::XmlSource& source) {
-        Tree tree(m_transformer.createDocumentBuilder(), [this](XalanDocumentBuilder* done) { m_transformer.destroyDocumentBuilder(done); });
+        Tree tree(m_transformer.createDocumentBuilder(),
+                  [this](XalanDocumentBuilder* done) { m_transformer.destroyDocumentBuilder(done); });
         kes::readXml(source.bytes, source.encoding, {*tree->getContentHandler(), tree->getLexicalHandler(), true});
         return tree;
     }

@@ -28,4 +28,5 @@ private:
 }  // namespace QRNClasses
 
 /// Applies a stylesheet to a document, both given as their bytes. False, with the reason in `error`, when that fails.
-TESS_API bool xsltTransformation(const KesString& xml, const KesString& stylesheet, KesString& result, KesString& error);
+TESS_API bool xsltTransformation(const KesString& xml, const KesString& stylesheet, KesString& result,
+                                 KesString& error);

@@ -69,11 +69,11 @@ TEST_F(CKesDBTest, DeletesOnlyTheTemporaryFile) {
     db.attachOptions(options);
     ASSERT_TRUE(db.open("") && db.exec("create table t(a)"));
     const std::string name = KesString(options.get("DB_REF")).toUtf8();
-    ASSERT_TRUE(exists(folder / name));
+    ASSERT_TRUE(std::filesystem::exists(name));
     CKesDB(db).close();
     EXPECT_TRUE(db.exec("insert into t values (1)"));
     db.close();
-    EXPECT_FALSE(exists(folder / name));
+    EXPECT_FALSE(std::filesystem::exists(name));
 
     ASSERT_TRUE(db.open("kept") && db.exec("create table t(a)"));
     db.close();

@@ -147,8 +147,6 @@ TEST_F(SqliteInterface, ReadsAndWritesOneFileAtOnce) {
 }
 
 TEST_F(SqliteInterface, SharesATemporaryDatabaseByItsReference) {
-    const TempDir elsewhere;
-    std::filesystem::current_path(elsewhere.path());
     CKesDBInterface first("dbtemp");
     CKesDBInterface second("dqintern");
     ASSERT_TRUE(first.connect("", "", "", "", settings) && first.executeDirect("CREATE TABLE t(a)"));
@@ -156,7 +154,7 @@ TEST_F(SqliteInterface, SharesATemporaryDatabaseByItsReference) {
     EXPECT_TRUE(second.executeDirect("INSERT INTO t VALUES (1)"));
     first.disconnect();
     second.disconnect();
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(test::home() / "temp"));
 }
 
 TEST_F(SqliteInterface, RefusesBadConnections) {

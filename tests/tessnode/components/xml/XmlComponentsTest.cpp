@@ -22,17 +22,22 @@ const std::string kBracketed = stylesheet("(<xsl:value-of select='/v | /n:v'/>)"
 
 void addXslt(TestProject& project, const std::string& script, const Rows& documents) {
     project.source("documents", kTwo, documents).sink("result", kTwo);
-    project.add(xml::instance("style", "XMLXSLT", "TRANSFORM",
-                              xml::parameter("XSLTScript", script) + xml::input("in", kTwo) + xml::output("out", kTwo)));
+    project.add(
+        xml::instance("style", "XMLXSLT", "TRANSFORM",
+                      xml::parameter("XSLTScript", script) + xml::input("in", kTwo) + xml::output("out", kTwo)));
     project.connect("documents", "in").connect("out", "result");
 }
 
 TEST(Xslt, ReplacesTheDocumentOfEveryRow) {
     for (const size_t count : {0, 1, 1000, 1001, 3000}) {
         TestProject project;
-        addXslt(project, kBracketed, makeRows(count, [](size_t n) { return Row{fmt::format(" <?xml version='1.0'?><v>ä{}</v>", n), "€"}; }));
+        addXslt(project, kBracketed, makeRows(count, [](size_t n) {
+                    return Row{fmt::format(" <?xml version='1.0'?><v>ä{}</v>", n), "€"};
+                }));
         ASSERT_TRUE(project.run()) << project.error();
-        EXPECT_EQ(project.collected("result"), makeRows(count, [](size_t n) { return Row{fmt::format("(ä{})", n), "€"}; }));
+        EXPECT_EQ(project.collected("result"), makeRows(count, [](size_t n) {
+                      return Row{fmt::format("(ä{})", n), "€"};
+                  }));
     }
 }
 
@@ -40,12 +45,17 @@ TEST(Xslt, ReadsFilesInTheirOwnEncodingAndTextsAsTheyAre) {
     const TempDir folder;
     writeFile(folder / "ä.xsl", kBracketed);
     writeFile(folder / "utf8.xml", "<v xmlns='urn:n'>größe</v>");
-    writeFile(folder / "latin1.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><v>gr\xF6\xDF" "e</v>");
+    writeFile(folder / "latin1.xml",
+              "<?xml version='1.0' encoding='ISO-8859-1'?><v>gr\xF6\xDF"
+              "e</v>");
     TestProject project;
     addXslt(project, folder / "ä.xsl",
-            {{folder / "utf8.xml", "1"}, {folder / "latin1.xml", "2"}, {"<?xml version='1.0' encoding='ISO-8859-1'?><v>größe</v>", "3"}});
+            {{folder / "utf8.xml", "1"},
+             {folder / "latin1.xml", "2"},
+             {"<?xml version='1.0' encoding='ISO-8859-1'?><v>größe</v>", "3"}});
     project.add(xml::instance("single", "XMLXSLT", "SOURCE",
-                              xml::parameter("Source", folder / "utf8.xml") + xml::parameter("XSLTScript", kBracketed) + xml::output("one", {"a"})));
+                              xml::parameter("Source", folder / "utf8.xml") + xml::parameter("XSLTScript", kBracketed) +
+                                  xml::output("one", {"a"})));
     project.sink("alone", {"a"}).connect("one", "alone");
     ASSERT_TRUE(project.run()) << project.error();
     EXPECT_EQ(project.collected("result"), (Rows{{"(größe)", "1"}, {"(größe)", "2"}, {"(größe)", "3"}}));
@@ -96,7 +106,8 @@ void addQueries(TestProject& project, const std::string& componentClass, const s
         <OUTPUT NAME="1" SQL="SELECT o._text, s.id FROM &quot;order&quot; o JOIN shop s ON s._id = o._parent
                               WHERE o._text != '' ORDER BY o._id"/>
         <OUTPUT NAME="2" SQL="SELECT _id, _parent FROM shop"/>)");
-    project.add(xml::instance("query", "XMLSQL", componentClass, queries + content + xml::output("out1", kTwo) + xml::output("out2", kTwo)));
+    project.add(xml::instance("query", "XMLSQL", componentClass,
+                              queries + content + xml::output("out1", kTwo) + xml::output("out2", kTwo)));
     project.sink("orders", kTwo).sink("shops", kTwo).connect("out1", "orders").connect("out2", "shops");
 }
 
@@ -105,7 +116,8 @@ TEST(XmlSql, ASourceSendsEachQuerysRowsToItsPort) {
     for (const size_t count : kRowCounts) {
         writeFile(folder / "shop.xml", orders(count));
         TestProject project;
-        addQueries(project, "SOURCE", xml::parameter("Source", folder / "shop.xml") + xml::parameter("Validation", "0"));
+        addQueries(project, "SOURCE",
+                   xml::parameter("Source", folder / "shop.xml") + xml::parameter("Validation", "0"));
         ASSERT_TRUE(project.run()) << project.error();
         EXPECT_EQ(project.collected("orders"), expectedOrders(count));
         EXPECT_EQ(project.collected("shops"), (Rows{{"1", {}}}));
@@ -129,9 +141,10 @@ TEST(XmlSql, ATransformDeliversAllRowsOfEveryDocumentAndKeepsNoneOpen) {
 
 TEST(XmlSql, KeepsNamesApartThatSqlWouldConfuse) {
     TestProject project;
-    project.add(xml::instance("query", "XMLSQL", "SOURCE",
-                              xml::parameter("Source", "<A x='1' X='2'><a _id='3'/></A>") + xml::output("out", kTwo) +
-                                  xml::tableParameter("DataOutput", R"(<OUTPUT N="1" SQL="SELECT X_, _id_ FROM A, a_"/>)")));
+    project.add(
+        xml::instance("query", "XMLSQL", "SOURCE",
+                      xml::parameter("Source", "<A x='1' X='2'><a _id='3'/></A>") + xml::output("out", kTwo) +
+                          xml::tableParameter("DataOutput", R"(<OUTPUT N="1" SQL="SELECT X_, _id_ FROM A, a_"/>)")));
     project.sink("result", kTwo).connect("out", "result");
     ASSERT_TRUE(project.run()) << project.error();
     EXPECT_EQ(project.collected("result"), (Rows{{"2", "3"}}));
@@ -144,7 +157,8 @@ TEST(XmlSql, SaysWhatIsWrong) {
         {xml::parameter("Source", "<other/>"), "no such table"},
         {xml::parameter("XMLSchema", "shop.xsd"), "'External schema' is not supported"},
         {xml::parameter("Validation", "1"), "'Validate schema' is not supported"},
-        {xml::tableParameter("DataOutput", "<OUTPUT NAME='3' SQL='SELECT 1'/>"), "number of SQL statements does not match"},
+        {xml::tableParameter("DataOutput", "<OUTPUT NAME='3' SQL='SELECT 1'/>"),
+         "number of SQL statements does not match"},
         {xml::parameter("Class", "DESTINATION"), "Invalid component flavor."},
     };
     for (const auto& [parameters, reason] : cases) {
