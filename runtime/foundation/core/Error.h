@@ -22,7 +22,6 @@ enum class ErrorCode : int16_t {
     AccessDenied = 1203,
     ShortRead = 1207,
     FileError = 1216,
-    RowNotSavable = 1268,
     ListStorage = 8132,
     ListFull = 8187,
 };

@@ -55,6 +55,7 @@ public:
     size_t binarySize() const;
     /// The destination holds binarySize() bytes.
     void writeBinary(MutableBytes destination) const;
+    MemHandle toBinary() const;
 
     bool isChanged() const { return m_changed; }
     void clearChanged() { m_changed = false; }
@@ -168,16 +169,22 @@ public:
     static const DefinitionList& indexColumns();
 
 private:
+    static constexpr size_t kNameKeyLength = 6;
+
     /// The contents of a built-in list, which cannot be kept in rows like the others'.
     struct BuiltIn {
         std::string_view namePrefix;
         std::span<const TypeDesc> types;
     };
 
+    /// The columns of a definition's row and of an index's.
+    enum Column { Type = 1, Name, Description, Count, LinkedItem, ParameterWord, Formula, ExtraParameter, Flags = 12 };
+    enum IndexColumn { Descriptor = 1, IndexName, IndexDescription };
+
     /// A list of rows that is only made when the first row is written.
     class Table {
     public:
-        explicit Table(const DefinitionList& (*columns)()) : m_columns(columns) {}
+        explicit Table(const DefinitionList& (*columns)());
         Table(const Table& other);
         Table& operator=(const Table& other);
         ~Table();
@@ -189,6 +196,7 @@ private:
         /// Grows the table to the row.
         void setCell(int row, int column, Value value);
         void growTo(int row);
+        void copyRow(int row, const Table& source, int sourceRow);
         void clearRow(int row);
         void deleteRow(int row);
         void clear();
@@ -198,6 +206,8 @@ private:
         void writeBinary(MutableBytes destination) const;
 
     private:
+        MaybeOwned<DefinitionList> columns() const;
+
         const DefinitionList& (*m_columns)();
         std::unique_ptr<ListValue> m_rows;
     };
@@ -205,6 +215,7 @@ private:
     explicit DefinitionList(BuiltIn builtIn);
 
     void setDefinitionCell(int n, int column, Value value);
+    void renameInIndex(int n, std::string_view oldName, std::string_view newName);
     void setIndexCell(int i, int column, Value value);
     MemHandle& nameIndexBlock() const;
     int nextFreeSlot(int after) const;
@@ -212,6 +223,7 @@ private:
     ErrorCode readSections(Bytes form);
     void readConnectionNames(Bytes block);
     MemHandle connectionNamesBlock() const;
+    Bytes storedNameIndex() const;
 
     BuiltIn m_builtIn;
     Table m_definitions{&definitionColumns};

@@ -25,7 +25,7 @@ public:
     virtual void getItemValue(const ItemRef& /*item*/, DataType type, uint8_t subtype, Value& value) {
         value.setEmptyOfType(type, subtype);
     }
-    virtual void setItemValue(const ItemRef& /*item*/, Value /*value*/) {}
+    virtual void setItemValue(const ItemRef& /*item*/, const Value& /*value*/) {}
     /// The item's own value, or null.
     virtual Value* itemValuePointer(const ItemRef& /*item*/, bool /*markChanged*/) { return nullptr; }
     /// The item at the end of a chain of reference fields; any other item stands for itself.

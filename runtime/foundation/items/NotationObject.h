@@ -18,6 +18,9 @@ struct PlainItem {
     ItemScope scope;
     int32_t group = item_group::kNone;
     int16_t item = 0;
+
+    /// Whether it has the short form of a reference.
+    bool fitsTwoBytes() const { return group >= 0 && group <= INT8_MAX && item >= 0 && item <= UINT8_MAX; }
 };
 
 /// The two options of NotationObject::dataReference(), whose meaning the notation layer defines.

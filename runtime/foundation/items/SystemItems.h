@@ -11,6 +11,6 @@ bool getSystemItem(int item, Value& value);
 
 /// Converts the value to `type`, that of the item's column, and stores it. False for an item that the record buffer
 /// keeps itself.
-bool setSystemItem(int item, const TypeDesc& type, Value value);
+bool setSystemItem(int item, const TypeDesc& type, const Value& value);
 
 }  // namespace pardo

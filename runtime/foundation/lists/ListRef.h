@@ -65,7 +65,7 @@ public:
     void getCell(int32_t row, int column, DataType type, uint8_t subtype, Value& value,
                  Translate translate = Translate::No) const;
     Value* cellPointer(int32_t row, int column, bool forEditing) const;
-    void setCell(int32_t row, int column, Value value, Translate translate = Translate::No);
+    void setCell(int32_t row, int column, const Value& value, Translate translate = Translate::No);
     /// Without `items`, the current record context is used.
     ErrorCode loadRowToItems(ItemAccess* items, int32_t row, const ItemScope& scope = {}, Bytes parameters = {}) const;
     ErrorCode storeItemsToRow(ItemAccess* items, int32_t row, const ItemScope& scope = {}, Bytes parameters = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -127,10 +128,12 @@ public:
     /// The cell itself, marked as changed if `forEditing`. Null outside the rows and in a text list.
     Value* cellAt(int32_t row, int column, bool forEditing = false);
     /// Stores a cell, without following a reference column, or sets a property.
-    void setCellAt(int32_t row, int column, Value value, Translate translate = Translate::No);
+    void setCellAt(int32_t row, int column, const Value& value, Translate translate = Translate::No);
+    /// The same, taking what the value owns instead of copying it.
+    void setCellAt(int32_t row, int column, Value&& value, Translate translate = Translate::No);
     /// Stores a cell after growing the list to its row. With `fillFrom`, a new row first takes the values that the
     /// bound variables have there.
-    [[nodiscard]] ErrorCode setCellGrowing(int32_t row, int column, Value value, ItemAccess* fillFrom = nullptr);
+    [[nodiscard]] ErrorCode setCellGrowing(int32_t row, int column, const Value& value, ItemAccess* fillFrom = nullptr);
 
     /// The text of a text row, or of column 1. Row 0, the empty row that every list has, counts as well.
     CountedString getRowText(int32_t row);
@@ -206,29 +209,44 @@ private:
     bool hasStorage() const { return m_rows.size() != 0; }
     bool hasUnsavedRow() const { return m_loadedRow != kNoRow && (isChanged() || (m_editing && hasChanges())); }
 
+    /// Whether the row is stored; unlike hasRow() this counts row 0.
+    bool isStored(int32_t row) const { return row >= 0 && static_cast<size_t>(row) < m_rows.size(); }
+    bool hasCell(int32_t row, int column) const;
+
     void switchRow(int32_t row);
+    void showRow(int32_t row);
+    void loadStoredRow(int32_t row) {
+        if (row == m_loadedRow) return;
+        writeBack();
+        showRow(row);
+    }
+    void storeInRow(int32_t row, int column, Value& value, CellAccess access);
+    void swapState(ListValue& other);
     void unload() { loadRow(kNoRow); }
     void writeBack();
     void storeRow(int32_t row, Bytes cells);
     void storeText(int32_t row, std::string_view text, int32_t tag);
     std::string_view textOf(int32_t row) const;
-    MemHandle emptyRow() const;
+    void prepareEmptyRow(size_t slotSize);
     ErrorCode createStorage();
     ErrorCode growRows(int32_t position, int32_t count);
     void removeRows(int32_t first, int32_t count);
     void reorderRows(std::span<const int32_t> order);
+    int findBoundColumn(const ItemRef& item) const;
     int32_t property(int32_t row, int column) const;
     void setProperty(int32_t row, int column, int32_t number);
-    DefinitionList& ownDefinitions();
-    void reset(ListKind kind);
+    template <class Read>
+    ErrorCode replaceBy(Read read);
     ErrorCode readCurrentForm(Bytes bytes, MaybeOwned<DefinitionList> definitions);
-    ErrorCode readRows(Bytes data, int32_t count);
+    ErrorCode readRows(Bytes data, int32_t count, int64_t slotSize);
+    size_t rowDataSize() const;
     void bindStoredColumns(bool byName);
 
     RowStore m_rows;                  ///< Row 0, the empty row, and the others; nothing until the first row is added.
     std::vector<ItemRef> m_bindings;  ///< The first is that of column 1.
     std::vector<std::unique_ptr<ListValue>> m_linkedLists;
-    size_t m_rowSize = 0;  ///< That of a slot, or else of an empty row.
+    std::vector<uint8_t> m_emptyRow;           ///< What a new row starts as.
+    std::array<uint8_t, 4> m_reservedBytes{};  ///< Those in front of the rows of a stored list, which it keeps.
     int32_t m_rowCount = 0;
     int32_t m_currentLine = 0;
     int32_t m_maxLines = kMaxLines;

@@ -36,6 +36,13 @@ struct PackedCell {
     Bytes data;
     CellClass cellClass = CellClass::Absent;
     StorageCode code = StorageCode::None;
+
+    bool readsAsNull(bool absentIsNull) const {
+        return cellClass == CellClass::Null || (cellClass == CellClass::Absent && absentIsNull);
+    }
+    bool isText() const {
+        return cellClass == CellClass::Variable && (code == StorageCode::Text || code == StorageCode::NationalText);
+    }
 };
 
 /// The length in front of a field of variable length: one byte up to 253, else a mark and 16 or 32 bits.
@@ -71,6 +78,40 @@ inline std::optional<LengthPrefix> packedLengthPrefix(Bytes bytes) {
         prefix.length = isShort ? loadBig<uint16_t>(bytes, 1) : loadBig<uint32_t>(bytes, 1);
     }
     return fitsWithin(bytes.size(), prefix.size, prefix.length) ? std::optional(prefix) : std::nullopt;
+}
+
+/// One step of a walk over the cells of a row: a cell, or a run that covers several columns.
+struct CellStep {
+    PackedCell cell;
+    size_t size = 0;  ///< 0 at the end tag, and where the row is damaged.
+    size_t columns = 1;
+};
+
+constexpr size_t kRunSize = 2;
+
+/// Reads the cell or run at the front of the bytes, which must hold all of it.
+inline CellStep readCellStep(Bytes bytes) {
+    static constexpr uint8_t kOne = 1;
+    if (bytes.empty()) return {};
+    const CellClass cellClass = classOfTag(bytes.front());
+    const StorageCode code = codeOfTag(bytes.front());
+    const Bytes rest = bytes.subspan(1);
+    if (code == StorageCode::None) [[unlikely]] {
+        if (cellClass > CellClass::Null || rest.empty()) return {};
+        return {{{}, cellClass}, kRunSize, rest.front()};
+    }
+    if (cellClass == CellClass::Variable) {
+        const std::optional<LengthPrefix> prefix = packedLengthPrefix(rest);
+        if (!prefix) return {};
+        return {{rest.subspan(prefix->size, prefix->length), cellClass, code}, 1 + prefix->size + prefix->length};
+    }
+    if (cellClass == CellClass::Fixed || cellClass == CellClass::Apart) {
+        const size_t length = cellClass == CellClass::Fixed ? storageCodeWidth(code) : kExternalReferenceSize;
+        if (length > rest.size()) return {};
+        return {{rest.first(length), cellClass, code}, 1 + length};
+    }
+    if (cellClass == CellClass::One) return {{{&kOne, 1}, cellClass, StorageCode::Byte}, 1};
+    return {{{}, cellClass == CellClass::End ? CellClass::Empty : cellClass, code}, 1};
 }
 
 }  // namespace pardo

@@ -36,7 +36,7 @@ public:
     /// Exchanges the bytes with those of the block.
     void exchange(MemHandle& block);
     void makeOwned();
-    void writeEmptyRow(uint8_t headerSize);
+    void writeEmptyRow(uint8_t headerSize = 0);
 
     uint8_t headerSize() const { return isWellFormed() ? bytes().front() : 0; }
     /// New header bytes are zero.
@@ -49,8 +49,8 @@ public:
     Bytes cellBytes();
 
     PackedCell cell(int column) const;
-    /// The number of the last column that a cell or a run covers.
-    int storedColumnCount() const;
+    /// The columns whose cells are of class Apart.
+    std::vector<int> columnsStoredApart() const;
 
     /// Gives the column a cell with this tag and `size` bytes behind it, which the caller fills in. In a fixed layout
     /// nothing is answered, and nothing changed, when they do not fit the slot.
@@ -60,11 +60,10 @@ public:
     /// Drops the cells behind a column.
     void trim(int columnCount);
 
-    /// Gives every column a fixed place: the offsets of their tags, and last that of the end tag. None for the
-    /// ordinary layout.
+    /// Gives every column a fixed place: the offsets of their tags from the end of the header, and last that of the end
+    /// tag. None for the ordinary layout.
     void setFixedLayout(std::vector<uint32_t> offsets);
     bool hasFixedLayout() const { return !m_slots.empty(); }
-    size_t fixedRowSize() const { return m_slots.back() + size_t{1}; }
 
 private:
     bool isWellFormed() const { return bytes().size() >= 2 && bytes().front() + size_t{2} <= bytes().size(); }
@@ -73,10 +72,14 @@ private:
         m_walkedTo = 0;
         m_walkedAll = false;
     }
+    /// The bytes in which a cell may lie: all but the last, which is left for the end tag.
+    Bytes cellArea() const { return isWellFormed() ? bytes().first(bytes().size() - 1) : Bytes(); }
     void locateColumns(size_t count) const;
     PackedCell fixedCell(size_t column) const;
     void prepareChange();
-    void closeAtEnd();
+    void endAt(size_t offset);
+    MutableBytes replaceCell(size_t column, size_t size);
+    void resumeWalk(size_t column, size_t offset, size_t size);
     MutableBytes appendCell(size_t column, size_t size);
     MutableBytes splitRun(size_t column, size_t size);
     std::optional<MutableBytes> fixedSlot(size_t column, size_t size);

@@ -46,7 +46,7 @@ public:
     /// Takes the other's columns and, with `withCells`, its contents; owned definitions are copied, lent ones shared.
     void copyFrom(const RowValue& other, bool withCells = true);
     /// Exchanges columns and contents.
-    void swap(RowValue& other) noexcept;
+    void swap(RowValue& other);
 
     // Columns.
 
@@ -83,7 +83,10 @@ public:
     Value* cellValue(int column, bool markChanged = false);
     /// Converts the value to the column's type, length and precision, and stores it. In a fixed layout a value that
     /// does not fit its slot raises the fatal error ValueTooLarge and leaves the cell as it was.
-    void setCell(int column, Value value, CellAccess access = CellAccess::FollowReference,
+    void setCell(int column, const Value& value, CellAccess access = CellAccess::FollowReference,
+                 Precision precision = Precision::OfColumn);
+    /// The same, taking what the value owns instead of copying it.
+    void setCell(int column, Value&& value, CellAccess access = CellAccess::FollowReference,
                  Precision precision = Precision::OfColumn);
 
     int32_t getCellInt(int column);
@@ -118,7 +121,7 @@ public:
     // Changes. Column 0 stands for the row as a whole.
 
     void markColumnChanged(int column);
-    bool isChanged(int column = 0) const;
+    bool isChanged(int column = 0) const { return column == 0 ? m_changed : isColumnChanged(column); }
     void clearChanged(int column = 0);
     /// Also looks into the lists and rows that the cells hold.
     bool hasChanges() const;
@@ -141,7 +144,8 @@ public:
     void takePackedBlock(MemHandle& block);
     /// Loads the other's contents as a change of this row.
     void loadFromRow(RowValue& other);
-    /// Loads a record of the older layout. Its fields are converted at once and packed by the next saveRow().
+    /// Loads a record of the older layout. Its fields are converted at once and packed by the next saveRow();
+    /// it may lie in the row's own packed bytes.
     void attachForeignRecord(const ForeignRecord& record);
 
     /// Starts on new contents, unchanged: with `loaded` the packed bytes as they are, without it an empty row.
@@ -149,6 +153,7 @@ public:
     /// Packs the changed cells. Answers the packed length plus the bytes that went to externalCells(), which only
     /// happens with `allowOutOfRow`.
     size_t saveRow(bool allowOutOfRow = false);
+    bool hasFixedLayout() const { return m_packed.hasFixedLayout(); }
     void setHeaderSize(uint8_t size) { m_packed.setHeaderSize(size); }
     /// Drops the cells that lie behind the last definition.
     void trimPackedRow();
@@ -165,7 +170,8 @@ public:
     std::vector<ExternalReference> externalReferences() const;
     /// Whether the cell's value was fetched from outside the row, or is only a part of what is stored.
     bool isCellStoredApart(int column) const;
-    /// Brings every such cell into the row. With `release` the store is told that their data is no longer used.
+    /// Reads every such cell and makes the row forget where it was stored. With `release` the store is told that their
+    /// data is no longer used.
     void dropLargeCells(bool release);
 
 protected:
@@ -203,9 +209,8 @@ protected:
     }
     /// Gives every column a fixed place and answers the size of a row; rebuild() ends that.
     size_t buildFixedLayout(uint8_t headerSize);
-    bool ownsDefinitions() const { return m_definitions.isOwned(); }
-    /// setCell() for a real column, which takes what the value owns.
-    void storeCell(int column, Value& value, Precision precision);
+    /// Definitions that may be changed: they are made if there are none, and copied if they are only lent.
+    DefinitionList& ownDefinitions();
     /// getCell() as stored, into a value that borrows no bytes.
     void readCell(int column, Value& value);
 
@@ -222,12 +227,19 @@ private:
         bool partial = false;
     };
 
-    class CellWriter;
+    /// A stored field that can be copied straight from the packed row.
+    struct PackedField {
+        Bytes data;
+        bool isNull = false;
+    };
 
     void refresh();
     void buildColumns();
     void growColumns(int column);
-    Column& columnAt(int column);
+    Column& columnAt(int column) {
+        if (column > columnCount()) growColumns(column);
+        return m_columns[column - 1];
+    }
     bool isCurrent(const Column& column) const { return column.generation == m_generation; }
     const Column* currentColumn(int column) const;
     Column& startCell(int column);
@@ -236,15 +248,17 @@ private:
     void computeColumn(int column);
     void markUnsaved(Column& column);
     void readThroughReference(int column, Value& value);
-    void writeThroughReference(int column, Value value);
+    void writeThroughReference(int column, const Value& value);
+    void storeCell(int column, Value& value, Precision precision);
     void copyContentsFrom(const RowValue& other);
+    void bringInCellsOf(const RowValue& other);
 
-    void decodeCell(int column, Column& target, bool whole);
-    bool decodeInPlace(const PackedCell& packed, const Column& column, Value& value) const;
+    void decodeCell(int column, bool whole);
     MemHandle fetchExternal(ExternalReference reference) const;
+    bool isColumnChanged(int column) const;
     bool hasNestedChanges(const Value& cell) const;
-    size_t encodeCell(int column, const TypeDesc& type, Value& cell, bool allowOutOfRow);
-    std::optional<Value> valueToStore(int column, StorageCode code);
+    void clearChangesIn(const Value& cell) const;
+    std::optional<PackedField> packedField(int column, StorageCode code);
 
     MaybeOwned<DefinitionList> m_definitions;
     std::vector<Column> m_columns;

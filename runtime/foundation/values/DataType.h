@@ -50,6 +50,11 @@ struct TypeDesc {
     bool operator==(const TypeDesc&) const = default;
 };
 
+/// Whether a column of this type stands for another item instead of holding a value.
+constexpr bool standsForItem(DataType type) {
+    return type == DataType::Reference || type == DataType::Object;
+}
+
 /// Character and binary, and the older text types: those that have a declared length.
 bool isVariableLengthType(DataType type);
 /// The types whose values are runs of bytes of any length.

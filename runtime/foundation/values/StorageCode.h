@@ -49,7 +49,30 @@ enum class StorageCode : uint8_t {
 StorageCode storageCodeFor(DataType type, uint8_t subtype);
 /// Binary for a code that has no meaning.
 DataType dataTypeOfStorageCode(StorageCode code);
+
 /// 0 for a form of variable length.
-size_t storageCodeWidth(StorageCode code);
+constexpr size_t storageCodeWidth(StorageCode code) {
+    using enum StorageCode;
+    switch (code) {
+        case Byte:
+        case Boolean: return 1;
+        case Time:
+        case Int16:
+        case Calculation:
+        case Constant:
+        case OldDate1900:
+        case OldDate1980: return 2;
+        case Int32:
+        case Hundredths:
+        case Sequence:
+        case Date: return 4;
+        case Double:
+        case DateTime: return 8;
+        case OldFloat: return 10;
+        default: return code < OldDecimal || code > Last ? 0 : code < OldInteger ? 6 : 4;
+    }
+}
+
+constexpr size_t kWidestStorageCode = storageCodeWidth(StorageCode::OldFloat);
 
 }  // namespace pardo

@@ -62,8 +62,14 @@ public:
     Value(const Value& other) { copyFrom(other); }
     /// Takes the payload as it is, so a borrowed one stays borrowed.
     Value(Value&& other) noexcept { moveFrom(other); }
-    Value& operator=(const Value& other);
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(const Value& other) {
+        if (this != &other) copyFrom(other);
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) moveFrom(other);
+        return *this;
+    }
     ~Value() {
         if (m_owns) destroyPayload();
     }
@@ -93,7 +99,9 @@ public:
     void clear();
     /// Lets go of a heap payload, keeping the type.
     void releasePayload();
-    void makeOwned();
+    void makeOwned() {
+        if (m_kind >= StorageKind::ListCell && !m_owns) copyBorrowedPayload();
+    }
     /// Copies the source, borrowing what it has on the heap.
     void assignShared(const Value& source);
     /// Takes what the source owns, which leaves it empty, and copies what it borrows.
@@ -334,9 +342,13 @@ private:
         return m_kind == kind ? static_cast<T*>(m_payload.object) : nullptr;
     }
     template <class T>
-    void hold(DataType type, uint8_t subtype, StorageKind kind, MaybeOwned<T> object);
-    template <class Scalar>
-    Scalar scalar() const;
+    void hold(DataType type, uint8_t subtype, StorageKind kind, MaybeOwned<T> object) {
+        const bool owned = object.isOwned();
+        holdPointer(type, subtype, kind, object.release(), owned);
+    }
+    void holdPointer(DataType type, uint8_t subtype, StorageKind kind, void* object, bool owned);
+    /// The inline payload, or the same read from a memory block; all zero for any other.
+    Payload scalar() const;
 
     /// Drops the payload and the caches; the caller fills in the new payload.
     void start(DataType type, uint8_t subtype, StorageKind kind) {
@@ -351,6 +363,9 @@ private:
         start(asStored ? DataType::Character : type, asStored ? 0 : subtype, kind);
     }
     void destroyPayload() noexcept;
+    /// Moves an owned payload into the result, which keeps it alive while its replacement is made from it.
+    Value detachPayload() noexcept;
+    void copyBorrowedPayload();
     void copyFrom(const Value& source);
     void moveFrom(Value& source) noexcept {
         if (m_caches || source.m_caches || source.m_owns || m_owns) return moveWithHeapOrCaches(source);
@@ -363,7 +378,8 @@ private:
         m_subtype = source.m_subtype;
         m_kind = source.m_kind;
     }
-    void copyCachesFrom(const Value& source);
+    void copyRecordAndCaches(const Value& source);
+    void movePayloadOutOfCache();
     bool sharesPayloadWith(const Value& other) const;
     void storeLongText(DataType type, Bytes bytes, uint8_t subtype);
 
@@ -374,6 +390,9 @@ private:
     DateFields dateFields(uint8_t format) const;
     int compareDates(const Value& other) const;
     bool adoptsTypeAsIs(DataType type, uint8_t subtype);
+    void takeSubtype(uint8_t subtype) {
+        if (subtype != kNoSubtype) m_subtype = subtype;
+    }
     bool holdsBinaryFormOf(DataType type) const;
 
     Payload m_payload;

@@ -1,0 +1,272 @@
+// RowValue: reading and writing cells.
+
+#include <algorithm>
+#include <memory>
+
+#include "runtime/foundation/dates/DateNumber.h"
+#include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/rows/CellReader.h"
+#include "runtime/foundation/rows/CellWriter.h"
+#include "runtime/foundation/rows/RowValue.h"
+#include "runtime/foundation/text/CharMap.h"
+
+namespace pardo {
+namespace {
+
+void conformNumber(Value& value, const TypeDesc& column, Precision precision) {
+    const uint8_t places = column.subtype & kDecimalsMask;
+    if (precision == Precision::Keep || places == kFloatingDecimals) return;
+    if (value.type() == DataType::Number) value.setNumber(roundToDecimals(value.getNumber(), places));
+    value.setSubtype(places);
+}
+
+void conformInteger(Value& value, const TypeDesc& column, Precision precision) {
+    const uint8_t subtype = precision == Precision::Keep ? value.subtype() : column.subtype & kDecimalsMask;
+    if (column.subtype & kShortStorage) value.setInt(std::clamp(value.getInt(), 0, UINT8_MAX));
+    value.setSubtype(subtype);
+}
+
+/// Gives a value the type of a column, and no more length or precision than the column keeps.
+void conform(Value& value, const TypeDesc& column, Precision precision) {
+    if (column.type == DataType::Binary) return;
+    const bool integerAsNumber = value.type() == DataType::Integer && column.type == DataType::Number;
+    if ((value.type() != column.type && !integerAsNumber) || column.type == DataType::List)
+        value.convertTo(column.type, column.subtype);
+    if (!value.hasPayload()) return;
+    switch (column.type) {
+        case DataType::Character:
+            if (column.length > 0 && std::ssize(value.bytes()) > column.length) value.setTextLength(column.length);
+            return;
+        case DataType::Date:
+            return value.setDate(keepFormatFields(value.getDate(), dateFieldsOfNumber(column.subtype)), column.subtype);
+        case DataType::Number: return conformNumber(value, column, precision);
+        case DataType::Integer: return conformInteger(value, column, precision);
+        default: return;
+    }
+}
+
+bool isObjectCode(StorageCode code) {
+    return code == StorageCode::List || code == StorageCode::Definitions || code == StorageCode::Object;
+}
+
+}  // namespace
+
+void RowValue::refresh() {
+    // Fresh first, because reading the record again goes through the row's own cells.
+    m_fresh = true;
+    refreshRecord();
+}
+
+/// Makes the column current, with no change and whatever its cell held before.
+RowValue::Column& RowValue::startCell(int column) {
+    Column& target = columnAt(column);
+    target.generation = m_generation;
+    target.unsaved = target.changed = target.apart = target.partial = false;
+    return target;
+}
+
+/// Unless `whole`, a binary cell is cut to the length of its column.
+void RowValue::decodeCell(int column, bool whole) {
+    Column& target = columnAt(column);
+    const PackedCell packed = m_packed.cell(column);
+    if (decodeScalarCell(packed, target.type, target.emptyReadsAsNull, target.cell)) {
+        startCell(column);
+        return;
+    }
+    const DataType type = dataTypeOfStorageCode(packed.code);
+    const uint8_t subtype = subtypeInColumn(type, target.type);
+    const auto reference = externalReferenceOf(packed);
+    const bool isCut = !whole && !reference && !isObjectCode(packed.code) && target.type.type == DataType::Binary &&
+                       target.type.length > 0 && std::ssize(packed.data) > target.type.length;
+    if (reference && !externalCells()) {
+        target.cell.setEmptyOfType(target.type.type, target.type.subtype);
+    } else if (isObjectCode(packed.code)) {
+        const MemHandle fetched = reference ? fetchExternal(*reference) : MemHandle();
+        target.cell.fromStoredField(packed.code, subtype, false, reference ? fetched.bytes() : packed.data);
+    } else if (reference) {
+        target.cell.setHandle(type, std::make_unique<MemHandle>(fetchExternal(*reference)), subtype);
+    } else if (isCut) {
+        target.cell.setText(type, packed.data.first(target.type.length), subtype);
+    } else {
+        target.cell.setListCell(type, subtype, *this, column);
+    }
+    startCell(column);
+    target.apart = reference || isCut;
+    target.partial = isCut;
+}
+
+RowValue::Column& RowValue::materialise(int column) {
+    ensureFresh();
+    if (!isCurrent(columnAt(column))) decodeCell(column, false);
+    Column& current = columnAt(column);
+    if (current.type.type == DataType::Sequence) {
+        current.cell.setInt(m_packed.attribute(-kSequenceAttribute));
+    } else if (m_computeScope && !current.unsaved && !current.changed) {
+        computeColumn(column);
+    }
+    return columnAt(column);
+}
+
+void RowValue::computeColumn(int column) {
+    const Calculation parameter = m_definitions ? m_definitions->getExtraParameter(column) : Calculation();
+    if (parameter.tokens.empty()) return;
+    // Marked before it is computed, so that a calculation that reads its own column comes to an end.
+    columnAt(column).changed = true;
+    const MemHandle tokens(parameter.tokens);
+    ExtendedValue result;
+    evaluator().evaluateParameter(currentItems(), *m_computeScope, {parameter.kind, tokens.bytes()}, result);
+    storeCell(column, result, Precision::OfColumn);
+}
+
+void RowValue::markUnsaved(Column& column) {
+    column.unsaved = column.changed = m_changed = true;
+    column.apart = false;
+}
+
+Value* RowValue::cellValue(int column, bool markChanged) {
+    if (column < 1) return nullptr;
+    Column& current = materialise(column);
+    if (markChanged) {
+        if (current.partial) decodeCell(column, true);
+        markUnsaved(current);
+    }
+    return &current.cell;
+}
+
+void RowValue::getCell(int column, DataType type, uint8_t subtype, Value& value, CellAccess access) {
+    if (column < 0) {
+        value.setInt(getAttribute(column));
+    } else if (column == 0) {
+        value.clear();
+    } else if (const Column& current = materialise(column);
+               access == CellAccess::Direct || !standsForItem(current.type.type)) {
+        value.assignShared(current.cell);
+    } else {
+        readThroughReference(column, value);
+    }
+    if (type != DataType::AsStored) value.convertTo(type, subtype);
+}
+
+void RowValue::readCell(int column, Value& value) {
+    // The common cells go from the packed row straight into the caller's value.
+    const Column& source = columnAt(column);
+    const DataType type = source.type.type;
+    if (!isCurrent(source) && type != DataType::Sequence && !standsForItem(type) && !m_computeScope) {
+        const PackedCell packed = m_packed.cell(column);
+        if (decodeScalarCell(packed, source.type, source.emptyReadsAsNull, value)) return;
+        if (type == DataType::Character && packed.isText())
+            return value.setText(type, packed.data, source.type.subtype);
+    }
+    getCell(column, DataType::AsStored, kNoSubtype, value);
+    if (value.storageKind() < StorageKind::List) value.makeOwned();
+}
+
+Value RowValue::copyOfCell(int column, CellAccess access) {
+    Value value;
+    getCell(column, DataType::AsStored, kNoSubtype, value, access);
+    value.makeOwned();
+    return value;
+}
+
+void RowValue::readThroughReference(int column, Value& value) {
+    const ItemRef item = getColumnReference(column);
+    if (item.isEmpty() || ReferenceNesting::atLimit()) return value.clear();
+    const ReferenceNesting nesting;
+    if (storedColumnType(column).type == DataType::Reference && currentItems().substitutedValue(item, value))
+        return inboundMap().convertValue(value);
+    currentItems().getItemValue(item, DataType::AsStored, kNoSubtype, value);
+}
+
+void RowValue::writeThroughReference(int column, const Value& value) {
+    const ItemRef item = getColumnReference(column);
+    if (item.isEmpty() || ReferenceNesting::atLimit()) {
+        if (storedColumnType(column).type == DataType::Object) evaluator().noteFailedAssignment();
+        return;
+    }
+    const ReferenceNesting nesting;
+    currentItems().setItemValue(item, value);
+}
+
+void RowValue::setCell(int column, const Value& value, CellAccess access, Precision precision) {
+    // An extended value's display text and date format have a say in its conversion.
+    if (value.isExtended()) return setCell(column, ExtendedValue(value), access, precision);
+    setCell(column, Value(value), access, precision);
+}
+
+void RowValue::setCell(int column, Value&& value, CellAccess access, Precision precision) {
+    if (column < 0) return setAttribute(column, value.getInt());
+    if (column == 0) return;
+    if (access == CellAccess::FollowReference && standsForItem(storedColumnType(column).type))
+        return writeThroughReference(column, value);
+    storeCell(column, value, precision);
+}
+
+void RowValue::storeCell(int column, Value& value, Precision precision) {
+    value.makeOwned();
+    ensureFresh();
+    const TypeDesc type = columnAt(column).type;
+    if (type.type == DataType::Sequence) {
+        setAttribute(kSequenceAttribute, value.getInt());
+        startCell(column).changed = true;
+        return;
+    }
+    conform(value, type, precision);
+    if (hasFixedLayout()) CellWriter(m_packed).encodeCell(column, type, value);
+    Column& target = startCell(column);
+    target.cell = std::move(value);
+    markUnsaved(target);
+}
+
+int32_t RowValue::getCellInt(int column) {
+    if (column < 0) return getAttribute(column);
+    return column == 0 ? 0 : materialise(column).cell.getInt();
+}
+
+void RowValue::setCellInt(int column, int32_t number) {
+    if (column < 0 || isSequenceColumn(column)) return setCell(column, Value::ofInt(number));
+    if (Value* const cell = cellValue(column, true)) cell->setInt(number);
+}
+
+ItemRef RowValue::getCellItemRef(int column, const ItemScope& scope) {
+    return column < 1 ? ItemRef() : materialise(column).cell.toItemRef(scope);
+}
+
+void RowValue::setCellFromItem(int column, const ItemRef& item) {
+    if (Value* const cell = cellValue(column, true)) cell->setCalculationFromItemRef(item);
+}
+
+ItemRef RowValue::getColumnReference(int column) {
+    if (column < 1) return {};
+    Value& cell = materialise(column).cell;
+    if (const ItemRef* const held = cell.heldItemReference()) return *held;
+    ItemRef item;
+    if (cell.type() == DataType::Object && cell.hasPayload())
+        item.setObject(notation().currentScope(), cell.asObject());
+    return item;
+}
+
+void RowValue::setColumnReference(int column, const ItemRef& item) {
+    if (Value* const cell = cellValue(column, true)) cell->setItemReference(item);
+}
+
+int32_t RowValue::getAttribute(int attribute) {
+    // A record keeps its sequence number however else it changes.
+    if (attribute != kSequenceAttribute || !m_loadedForUpdate) ensureFresh();
+    return m_packed.attribute(-attribute);
+}
+
+void RowValue::setAttribute(int attribute, int32_t number) {
+    if (attribute >= 0) return;
+    ensureFresh();
+    m_packed.setAttribute(-attribute, number);
+    m_changed = true;
+}
+
+void RowValue::showCellPart(int column, Value part) {
+    Column& target = startCell(column);
+    target.cell.assignTakingOwnership(part);
+    target.apart = target.partial = true;
+}
+
+}  // namespace pardo
