@@ -42,7 +42,7 @@ bool isOnNetworkFileSystem(const std::filesystem::path& path) {
 bool anyFileMatches(const std::filesystem::path& pattern) {
     if (pattern.filename().native().find_first_of("*?") == std::string::npos) return std::filesystem::exists(pattern);
     std::string escaped;
-    for (const char c : pattern.filename().native()) {
+    for (const char c : pattern.filename().string()) {
         if (c == '[') escaped += '\\';
         escaped += c;
     }
