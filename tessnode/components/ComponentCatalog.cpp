@@ -1,5 +1,11 @@
 #include "tessnode/components/ComponentCatalog.h"
 
+#include "tessnode/components/database/CDBLookupComponent.h"
+#include "tessnode/components/database/CDBRelated.h"
+#include "tessnode/components/database/CDBSinkComponent.h"
+#include "tessnode/components/database/CDBSourceComponent.h"
+#include "tessnode/components/database/CDBStagingComponent.h"
+#include "tessnode/components/database/CSyncComponent.h"
 #include "tessnode/components/rows/CCharMapper.h"
 #include "tessnode/components/rows/CDataMapper.h"
 #include "tessnode/components/rows/CLookupComponent.h"
@@ -29,6 +35,12 @@ std::unique_ptr<CComponent> scripted(const char* scriptFile) {
 
 /// The first row that fits decides.
 constexpr Kind kKinds[] = {
+    {"DBDATAPROVIDER", make<CDBSourceComponent>},
+    {"DBDATASINK", make<CSyncComponent>, "sync"},
+    {"DBDATASINK", make<CDBSinkComponent>},
+    {"DBSTAGING", make<CDBStagingComponent>},
+    {"DBLOOKUP", make<CDBLookupComponent>},
+    {"DBRELATED", make<CDBRelated>},
     {"DATACALCULATOR", make<CJSCalculator>},
     {"EXECUTOR", [] { return scripted("Executor.js"); }},
     {"DATASPLITTER", [] { return scripted("Splitter.js"); }},

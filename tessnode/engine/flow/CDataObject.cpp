@@ -26,10 +26,14 @@ void CDataObject::showAs(const ColumnMap& columnMap, size_t columnCount) {
 }
 
 bool CDataObject::showsRowsUnchanged() const {
-    if (!m_viewMode) return true;
-    if (m_view.getColumnCount() != m_rows->getColumnCount()) return false;
-    for (size_t column = 0; column < m_view.getColumnCount(); ++column) {
-        if (m_view.columnForReading(column) != m_rows->columnForReading(column)) return false;
+    return !m_viewMode || showsTableUnchanged(m_view);
+}
+
+bool showsTableUnchanged(const CKesTableView& view) {
+    const CKesTable& table = *view.getAttachment();
+    if (view.getColumnCount() != table.getColumnCount()) return false;
+    for (size_t column = 0; column < view.getColumnCount(); ++column) {
+        if (view.columnForReading(column) != table.columnForReading(column)) return false;
     }
     return true;
 }

@@ -51,6 +51,9 @@ private:
     const CPort* m_origin;  ///< the port that handed it out
 };
 
+/// Whether the view has exactly the columns of its table, in their order.
+bool showsTableUnchanged(const CKesTableView& view);
+
 /// A data object in the hands of a component; dropping it recycles it.
 using Block = std::unique_ptr<CDataObject>;
 
