@@ -13,7 +13,8 @@ namespace QRNClasses {
 
 /// The base of the components that talk to a database. It owns one session, from bind_pre() to finish(), runs the
 /// scripts before and after the work, reads queries in blocks and writes blocks with generated statements. It neither
-/// commits nor rolls back. An operation that answers false or nothing has failed the component, unless it says otherwise.
+/// commits nor rolls back. An operation that answers false or nothing has failed the component, unless it says
+/// otherwise.
 class CDBComponent : public CComponent {
 public:
     CDBComponent();

@@ -7,8 +7,8 @@
 
 namespace QRNClasses {
 
-/// DBLOOKUP: without a flavor it loads the (key, value) rows of its query into memory once, where the first row of a key
-/// wins. With the flavor "dynamic" it runs the query for each row.
+/// DBLOOKUP: without a flavor it loads the (key, value) rows of its query into memory once, where the first row of a
+/// key wins. With the flavor "dynamic" it runs the query for each row.
 class CDBLookupComponent final : public KeyQueryComponent {
 public:
     CDBLookupComponent();

@@ -9,8 +9,9 @@
 
 namespace QRNClasses {
 
-/// A query with a placeholder, such as "[Lookup]", for a value that comes from the data. The value can never change what
-/// the query does: inside a '...' literal it is escaped, elsewhere it must be a number, and comments do not get it.
+/// A query with a placeholder, such as "[Lookup]", for a value that comes from the data. The value can never change
+/// what the query does: inside a '...' literal it is escaped, elsewhere it must be a number, and comments do not get
+/// it.
 class TESS_API QueryTemplate {
 public:
     QueryTemplate() = default;

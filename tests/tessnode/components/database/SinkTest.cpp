@@ -162,7 +162,7 @@ TEST(Synchroniser, UpdatesKnownKeysAndInsertsTheOthers) {
 TEST(Synchroniser, KeepsDifferentKeysApart) {
     const Cell null;
     const Database database("CREATE TABLE t(a, b, text); INSERT INTO t VALUES (NULL, 'k', 'old'), ('A', 'BC', 'old')");
-    const Rows rows = {{"", "k", "1"},    {null, "k", "2"},    {null, "k", "3"}, {"AB", "C", "4"},
+    const Rows rows = {{"", "k", "1"},    {null, "k", "2"},  {null, "k", "3"}, {"AB", "C", "4"},
                        {"x\1", "y", "5"}, {"x", "\1y", "6"}, {"A", "BC", "7"}, {"", "k", "8"}};
     Load load(database, "sync", rows, keyTable({"a", "b"}), {}, {"a", "b", "text"});
     ASSERT_TRUE(load.run()) << load.error();

@@ -24,8 +24,9 @@ struct Staging : TestProject {
 TEST(DatabaseStaging, JoinsItsInputs) {
     for (const size_t count : kRowCounts) {
         const Database database(kTables);
-        Staging staging(database, 2, numberedRows(count),
-                        {{"TruncateTable1", "1"}, {"Query", "SELECT a.id, b.text FROM a JOIN b USING (id) ORDER BY 1"}});
+        Staging staging(
+            database, 2, numberedRows(count),
+            {{"TruncateTable1", "1"}, {"Query", "SELECT a.id, b.text FROM a JOIN b USING (id) ORDER BY 1"}});
         ASSERT_TRUE(staging.run()) << staging.error();
         EXPECT_EQ(staging.collected("result"), numberedRows(count));
         EXPECT_EQ(database.query("SELECT text FROM b WHERE id = -1"), (Rows{{"stale"}}));
