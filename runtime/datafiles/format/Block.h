@@ -8,7 +8,7 @@
 
 namespace pardo {
 
-/// A data file is 1 to 15 segment files, each an array of blocks. docs/data-file-format.md gives every layout.
+/// A data file is 1 to 15 segment files, each an array of blocks. docs/formats/data-files.md gives every layout.
 inline constexpr size_t kBlockSize = 512;
 inline constexpr uint16_t kMaxSegments = 15;
 inline constexpr uint32_t kMaxSegmentBlocks = 0x80000;
