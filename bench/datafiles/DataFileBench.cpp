@@ -46,7 +46,9 @@ uint64_t changeAll(Store& store, const std::vector<int32_t>& ids, Change change)
 
 uint64_t insertAll(Store& store, const std::vector<int32_t>& ids) {
     const std::string notes(kNotesLength, 'n');
-    return changeAll(store, ids, [&](int32_t id) { store.insert({id, fmt::format("name {:07}", id % kDistinctNames), -id, notes}); });
+    return changeAll(store, ids, [&](int32_t id) {
+        store.insert({id, fmt::format("name {:07}", id % kDistinctNames), -id, notes});
+    });
 }
 
 uint64_t eraseAll(Store& store, const std::vector<int32_t>& ids) {
@@ -54,7 +56,8 @@ uint64_t eraseAll(Store& store, const std::vector<int32_t>& ids) {
 }
 
 uint64_t findAll(Store& store, const std::vector<int32_t>& ids) {
-    return std::accumulate(ids.begin(), ids.end(), uint64_t{0}, [&](uint64_t sum, int32_t id) { return sum + store.find(id); });
+    return std::accumulate(ids.begin(), ids.end(), uint64_t{0},
+                           [&](uint64_t sum, int32_t id) { return sum + store.find(id); });
 }
 
 uint64_t readRanges(Store& store, const std::vector<int32_t>& ids) {
@@ -63,7 +66,8 @@ uint64_t readRanges(Store& store, const std::vector<int32_t>& ids) {
 }
 
 uint64_t scanRepeatedly(Store& store, const std::vector<int32_t>& rounds) {
-    return std::accumulate(rounds.begin(), rounds.end(), uint64_t{0}, [&](uint64_t sum, int32_t) { return sum + store.scan(); });
+    return std::accumulate(rounds.begin(), rounds.end(), uint64_t{0},
+                           [&](uint64_t sum, int32_t) { return sum + store.scan(); });
 }
 
 struct Phase {

@@ -80,11 +80,13 @@ private:
         require(m_byId->find(m_operation, FindOperation::AtOrAfter, *m_buffer), DataFileError::KeyFound);
     }
 
-    bool next(FileIndex& index) { return index.find(m_operation, FindOperation::Next, *m_buffer) == DataFileError::None; }
+    bool next(FileIndex& index) {
+        return index.find(m_operation, FindOperation::Next, *m_buffer) == DataFileError::None;
+    }
 
     uint64_t readFields() {
-        return Record{m_buffer->peekColumnInt(kId), asText(m_buffer->cellBytes(kName)), m_buffer->peekColumnInt(kAmount),
-                      asText(m_buffer->cellBytes(kNotes))}
+        return Record{m_buffer->peekColumnInt(kId), asText(m_buffer->cellBytes(kName)),
+                      m_buffer->peekColumnInt(kAmount), asText(m_buffer->cellBytes(kNotes))}
             .checksum();
     }
 

@@ -17,7 +17,8 @@ enum Column { kId, kName, kAmount, kNotes };
 Database open(const std::filesystem::path& path) {
     constexpr size_t kKilobyte = 1024;
     sqlite3* connection = nullptr;
-    sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     Database database(connection, &sqlite3_close);
     const std::string setUp = "PRAGMA cache_size = -" + std::to_string(Store::kCacheBytes / kKilobyte) + R"(;
         PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;
@@ -84,7 +85,8 @@ private:
         sqlite3_stmt* row = statement.get();
         uint64_t sum = 0;
         while (sqlite3_step(row) == SQLITE_ROW) {
-            sum += Record{sqlite3_column_int(row, kId), textAt(row, kName), sqlite3_column_int(row, kAmount), textAt(row, kNotes)}
+            sum += Record{sqlite3_column_int(row, kId), textAt(row, kName), sqlite3_column_int(row, kAmount),
+                          textAt(row, kNotes)}
                        .checksum();
         }
         if (sqlite3_reset(row) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(m_database.get()));

@@ -8,7 +8,6 @@
 #include "runtime/datafiles/format/StoredFields.h"
 #include "runtime/datafiles/indexes/ColumnTypeCodes.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
-#include "runtime/foundation/lists/ListValue.h"
 
 namespace pardo {
 namespace {

@@ -7,7 +7,6 @@
 #include "runtime/datafiles/blocks/Operation.h"
 #include "runtime/datafiles/records/PieceChains.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
-#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/rows/RowValue.h"
 
 namespace pardo {

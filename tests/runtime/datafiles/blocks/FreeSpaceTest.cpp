@@ -27,7 +27,8 @@ TEST_F(FreeBlocks, ComeFromChainsThenFromAboveTheMarkThenFromGrowth) {
     const BlockAddress second = take(session);
     const uint32_t freeBlocks = header.freeBlocks;
 
-    for (const BlockAddress address : {first, first, second, kHeaderAddress}) session.file().freeBlock(session.context, address);
+    for (const BlockAddress address : {first, first, second, kHeaderAddress})
+        session.file().freeBlock(session.context, address);
     EXPECT_EQ(header.freeBlocks, freeBlocks + 2);
     EXPECT_EQ(header.segment(1).freeChain, first);
     EXPECT_EQ(header.segment(1).highWaterMark, second.block);

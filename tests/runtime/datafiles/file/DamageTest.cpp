@@ -16,7 +16,8 @@ protected:
     void exercise() {
         try {
             Session session(path, {.shared = true});
-            for (FileIndex* index : std::vector(session.customers->indexes())) tolerate(session, [&] { walk(session, *index); });
+            for (FileIndex* index : std::vector(session.customers->indexes()))
+                tolerate(session, [&] { walk(session, *index); });
             for (int32_t id = 0; id < 10; ++id) {
                 tolerate(session, [&] { session.add({5000 + id, "new", 0, std::string(id * 150, 'n')}); });
             }
@@ -37,10 +38,12 @@ protected:
 
     static void walk(Session& session, FileIndex& index) {
         int count = 0;
-        for (auto how = FindOperation::First; index.find(session.context, how, *session.buffer) == None; how = FindOperation::Next) {
+        for (auto how = FindOperation::First; index.find(session.context, how, *session.buffer) == None;
+             how = FindOperation::Next) {
             if (++count % 7 == 0) session.customers->deleteRecord(session.context, *session.buffer);
             if (count % 7 != 3) continue;
-            session.buffer->setCell(kNotes, Value::ofBinary(asBytes(Customer::of(*session.buffer).notes + std::string(200, '+'))));
+            session.buffer->setCell(
+                kNotes, Value::ofBinary(asBytes(Customer::of(*session.buffer).notes + std::string(200, '+'))));
             session.customers->saveIfChanged(session.context, *session.buffer);
         }
     }
@@ -123,7 +126,8 @@ TEST_F(Damage, SeededDamageNeverCrashesOrHangs) {
             char* block = &damaged[random() % usedBlocks * kBlockSize];
             if (round % 5 == 0) std::copy_n(&sound[random() % usedBlocks * kBlockSize], kBlockSize, block);
             // Most of what steers the code lies at the front of a block.
-            for (int byte = 0; byte < 3; ++byte) block[random() % (round % 2 == 0 ? 32 : kBlockSize)] = static_cast<char>(random() >> (random() % 32));
+            for (int byte = 0; byte < 3; ++byte)
+                block[random() % (round % 2 == 0 ? 32 : kBlockSize)] = static_cast<char>(random() >> (random() % 32));
         }
         writeFile(path, damaged);
         exercise();

@@ -14,8 +14,12 @@ protected:
         question = text;
         return answer;
     }
-    DataFileError open(const OpenOptions& options = {}) { return client.openDataFile(handle, path.native(), {}, options); }
-    DataFileError create(const CreateOptions& options = {}) { return server.createDataFile(path.native(), {}, options); }
+    DataFileError open(const OpenOptions& options = {}) {
+        return client.openDataFile(handle, path.native(), {}, options);
+    }
+    DataFileError create(const CreateOptions& options = {}) {
+        return server.createDataFile(path.native(), {}, options);
+    }
 
     bool answer = false;
     std::string question;
@@ -52,7 +56,8 @@ TEST_F(Opening, TheFirstOpenMakesTheDirectories) {
     EXPECT_EQ(file.indexDirectory().descriptor().lastSequenceNumber, 16640);
     std::vector<std::pair<int32_t, uint32_t>> indexes;
     IndexRecord index(file);
-    for (auto how = FindOperation::First; findByIndexNumber(operation, how, index, 16385) == None; how = FindOperation::Next) {
+    for (auto how = FindOperation::First; findByIndexNumber(operation, how, index, 16385) == None;
+         how = FindOperation::Next) {
         indexes.emplace_back(index.sequenceNumber(), index.classNumber());
     }
     EXPECT_EQ(indexes, (decltype(indexes){{16385, 258}, {16386, 258}, {16387, 257}, {16388, 257}}));

@@ -75,7 +75,8 @@ TEST_P(RecordLocking, TheLocksOfAKilledProcessAreFreed) {
     fill(2);
     ForkedProcess holder([&] {
         Session session(path, kShared);
-        require(lock(session, *session.buffer, 1));
+        const auto held = session.buffer->duplicate();
+        require(lock(session, *held, 1));
         writeFile(folder / "locked", "");
         if (eventually([&] { return exists(folder / "go on"); })) require(session.add({3}));
         writeFile(folder / "writing", "");
@@ -112,7 +113,8 @@ TEST_P(RecordLocking, ManyLocksHoldUntilEachIsReleased) {
     const Block list = readBlockOf(path, holder.file().header().lockedRecordList.block);
     EXPECT_EQ(loadBig<int32_t>(list), GetParam() ? kLocks : 0);
     EXPECT_EQ(lock(holder, *holder.buffer, 5), LockedByOtherBuffer);
-    for (int32_t number = 1; number <= kLocks; ++number) ASSERT_EQ(lock(other, *other.buffer, number), Locked) << number;
+    for (int32_t number = 1; number <= kLocks; ++number)
+        ASSERT_EQ(lock(other, *other.buffer, number), Locked) << number;
     {
         const ImpatientUser user;
         EXPECT_EQ(lock(other, *other.buffer, 1, Wait::Yes), Locked);

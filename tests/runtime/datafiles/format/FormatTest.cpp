@@ -17,7 +17,8 @@ TEST(Format, AddressesPackInBothLayouts) {
         {{15, 511, 524287}, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}},
     };
     for (const auto& [address, current, older] : cases) {
-        for (const auto& [layout, bytes] : {std::pair(AddressLayout::Current, current), std::pair(AddressLayout::Older, older)}) {
+        for (const auto& [layout, bytes] :
+             {std::pair(AddressLayout::Current, current), std::pair(AddressLayout::Older, older)}) {
             Packed packed{};
             packAddress(layout, address, packed);
             EXPECT_EQ(packed, bytes);

@@ -38,8 +38,8 @@ TEST_F(Indexes, FindAtOrAfterAKeyAndTheLastEqual) {
     for (const char* name : {"d", "B", "b", "f", "b"}) ASSERT_EQ(session.add({++id, name}), None);
     session.commit();
     const std::tuple<FindOperation, const char*, DataFileError, int32_t> cases[] = {
-        {AtOrAfter, "b", KeyFound, 2},     {LastEqual, "b", KeyFound, 5}, {AtOrAfter, "c", None, 1},
-        {LastEqual, "c", None, 1},         {LastEqual, "a", None, 2},     {LastEqual, "f", KeyFound, 4},
+        {AtOrAfter, "b", KeyFound, 2},     {LastEqual, "b", KeyFound, 5},    {AtOrAfter, "c", None, 1},
+        {LastEqual, "c", None, 1},         {LastEqual, "a", None, 2},        {LastEqual, "f", KeyFound, 4},
         {AtOrAfter, "g", EndOfRecords, 0}, {LastEqual, "g", EndOfRecords, 0}};
     for (const auto& [how, name, result, found] : cases) {
         session.buffer->clearRecord();
@@ -110,13 +110,16 @@ TEST_F(Indexes, BothPageFormsMatchASetUnderRandomChanges) {
             storeBig<int32_t>(key, 0, number);
             const BlockAddress record{1, 1, static_cast<uint32_t>(number)};
             const bool deleting = model.contains(number) || step / 1000 % 2 == 1;
-            ASSERT_EQ(deleting ? index.deleteKey(session.context, key.data(), record) : index.insertKey(session.context, key.data(), record),
-                      deleting && !model.contains(number) ? RecordNotFound : None) << step;
+            ASSERT_EQ(deleting ? index.deleteKey(session.context, key.data(), record)
+                               : index.insertKey(session.context, key.data(), record),
+                      deleting && !model.contains(number) ? RecordNotFound : None)
+                << step;
             deleting ? void(model.erase(number)) : void(model.insert(number));
         }
         std::vector<int32_t> walked;
         IndexCursor cursor(index);
-        for (auto result = cursor.last(); result == None; result = cursor.step(Direction::Backward)) walked.push_back(cursor.sequenceNumber());
+        for (auto result = cursor.last(); result == None; result = cursor.step(Direction::Backward))
+            walked.push_back(cursor.sequenceNumber());
         EXPECT_EQ(walked, std::vector(model.rbegin(), model.rend()));
     }
 }

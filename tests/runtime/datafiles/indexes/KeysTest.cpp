@@ -48,10 +48,13 @@ TEST(Keys, HaveTheStatedBytes) {
 TEST(Keys, SortAsTheirValuesDoWithNullFirst) {
     const SortOrder national(buildNationalOrdering());
     const std::pair<TypeDesc, std::vector<Value>> cases[] = {
-        {{DataType::Integer}, {Value::ofInt(-70000), Value::ofInt(-1), Value::ofInt(0), Value::ofInt(1), Value::ofInt(256)}},
+        {{DataType::Integer},
+         {Value::ofInt(-70000), Value::ofInt(-1), Value::ofInt(0), Value::ofInt(1), Value::ofInt(256)}},
         {{DataType::Number, 2}, {Value::ofNumber(-2.5), Value::ofNumber(0.25), Value::ofNumber(3)}},
-        {{DataType::Date, 1}, {Value::ofDate(DateTime::ofDate(1999, 12, 31)), Value::ofDate(DateTime::ofDate(2000, 1, 1))}},
-        {kNational, {Value::ofText(""), Value::ofText("a"), Value::ofText("\xE4"), Value::ofText("B"), Value::ofText("z")}},
+        {{DataType::Date, 1},
+         {Value::ofDate(DateTime::ofDate(1999, 12, 31)), Value::ofDate(DateTime::ofDate(2000, 1, 1))}},
+        {kNational,
+         {Value::ofText(""), Value::ofText("a"), Value::ofText("\xE4"), Value::ofText("B"), Value::ofText("z")}},
     };
     for (const auto& [type, values] : cases) {
         for (const bool descending : {false, true}) {
@@ -60,7 +63,8 @@ TEST(Keys, SortAsTheirValuesDoWithNullFirst) {
             Key lower = keyOf(descriptor, type, nullOf(type.type));
             for (const Value& value : values) {
                 const Key higher = keyOf(descriptor, type, value);
-                EXPECT_EQ(descriptor.compareKeys(lower.data(), higher.data()), descending ? 1 : -1) << value.toText().view();
+                EXPECT_EQ(descriptor.compareKeys(lower.data(), higher.data()), descending ? 1 : -1)
+                    << value.toText().view();
                 lower = higher;
             }
         }
@@ -91,7 +95,8 @@ TEST(Keys, PartsStepToTheirNeighbours) {
         }
         EXPECT_EQ(key, lower);
     }
-    const KeyPart integer = KeyDescriptor::forFieldIndex(national, 1, {DataType::Integer}, false, false).partAttributes(1);
+    const KeyPart integer =
+        KeyDescriptor::forFieldIndex(national, 1, {DataType::Integer}, false, false).partAttributes(1);
     Key key(5);
     EXPECT_FALSE(integer.decrementPart(key.data(), national));
     EXPECT_TRUE(integer.incrementPart(key.data(), national));
@@ -125,9 +130,9 @@ TEST(Keys, SortListsByColumnsAndCalculations) {
         ASSERT_EQ(list.appendRow(), ErrorCode::None);
         list.setCellAt(list.rowCount(), 1, Value::ofText(text));
     }
-    const auto length = std::make_shared<KeyCalculation>(KeyCalculation{{DataType::Integer}, [&](Value& result) {
-        result.setInt(list.getRowText(currentItems().listBindings().back()->row()).length());
-    }});
+    const auto length = std::make_shared<KeyCalculation>(KeyCalculation{
+        {DataType::Integer},
+        [&](Value& result) { result.setInt(list.getRowText(currentItems().listBindings().back()->row()).length()); }});
     const SortField fields[] = {{.calculation = length, .descending = true}, {.item = name, .upperCase = true}};
     ListSortOrder order = ListSortOrder::fromSortFields(kByteOrder, list, fields);
     EXPECT_EQ(order.compareListRows(list, 1, 3), 1);
@@ -141,7 +146,9 @@ TEST(NationalOrdering, FollowsTheSettingsAndWritesTheDefaults) {
     struct Settings : DataFileHost {
         std::map<std::string, std::string, std::less<>> lines;
         std::string readSetting(std::string_view, std::string_view key) override { return lines[std::string(key)]; }
-        void writeSetting(std::string_view, std::string_view key, std::string_view line) override { lines[std::string(key)] = line; }
+        void writeSetting(std::string_view, std::string_view key, std::string_view line) override {
+            lines[std::string(key)] = line;
+        }
     } settings;
     const Service<DataFileHost>::Scope installed(settings);
     const SortOrder::Table defaults = buildNationalOrdering();
@@ -157,9 +164,9 @@ TEST(NationalOrdering, FollowsTheSettingsAndWritesTheDefaults) {
 
 TEST(ColumnTypeCodes, MapAsStated) {
     const std::tuple<DataType, uint8_t, int, uint8_t, int> cases[] = {
-        {DataType::Character, 1, 5, 0, 0}, {DataType::Date, 4, 17, 0, 3},      {DataType::Date, 6, 6, 0, 3},
-        {DataType::Date, 10, 11, 0, 3},    {DataType::Number, 34, 10, 2, 1},   {DataType::Integer, 0, 10, 0, 1},
-        {DataType::Integer, 32, 12, 0, 1}, {DataType::Sequence, 0, 4, 0, 1},   {DataType::Reference, 0, 18, 0, 18},
+        {DataType::Character, 1, 5, 0, 0},    {DataType::Date, 4, 17, 0, 3},    {DataType::Date, 6, 6, 0, 3},
+        {DataType::Date, 10, 11, 0, 3},       {DataType::Number, 34, 10, 2, 1}, {DataType::Integer, 0, 10, 0, 1},
+        {DataType::Integer, 32, 12, 0, 1},    {DataType::Sequence, 0, 4, 0, 1}, {DataType::Reference, 0, 18, 0, 18},
         {DataType::Definitions, 7, 30, 7, 30}};
     for (const auto& [type, subtype, code, parameter, group] : cases) {
         const ColumnType column = toColumnTypeCode(type, subtype);
@@ -168,7 +175,8 @@ TEST(ColumnTypeCodes, MapAsStated) {
     }
     EXPECT_EQ(fromColumnTypeCode({ColumnTypeCode::DateTime}), (TypeDesc{DataType::Date, 4}));
     std::vector<int> codes;
-    for (const char letter : std::string_view("\x07 \"#$&'<=>OP")) codes.push_back(static_cast<int>(keyLetterTypeCode(StorageCode(letter))));
+    for (const char letter : std::string_view("\x07 \"#$&'<=>OP"))
+        codes.push_back(static_cast<int>(keyLetterTypeCode(StorageCode(letter))));
     EXPECT_THAT(codes, ElementsAre(7, 1, 1, 2, 8, 14, 3, 4, 3, 5, 3, 'P'));
 }
 

@@ -41,9 +41,11 @@ TEST_F(FileObjects, TransferAtOffsetsAndFromTheCurrentPosition) {
 
 TEST_F(FileObjects, ShareModesAdmitOrRefuse) {
     using enum OpenMode;
-    const std::tuple<OpenMode, OpenMode, DataFileError> cases[] = {
-        {Shared, Shared, None},           {ReadOnly, Shared, None},        {Shared, Exclusive, FileInUse},
-        {ReadOnly, Exclusive, FileInUse}, {Exclusive, ReadOnly, FileInUse}};
+    const std::tuple<OpenMode, OpenMode, DataFileError> cases[] = {{Shared, Shared, None},
+                                                                   {ReadOnly, Shared, None},
+                                                                   {Shared, Exclusive, FileInUse},
+                                                                   {ReadOnly, Exclusive, FileInUse},
+                                                                   {Exclusive, ReadOnly, FileInUse}};
     writeFile(path, "kept");
     for (const auto& [first, second, result] : cases) {
         FileObject holder;
@@ -106,9 +108,11 @@ TEST_F(FileObjects, NamesWithoutAPathAreSoughtInTheListedFolders) {
     ::unsetenv("ZARNO");
 
     std::vector<std::string> tried;
-    EXPECT_EQ(openLibraryOnSearchPath("x.lbr", [&](const std::string& name) { return tried.push_back(name), FileNotFound; }),
-              FileNotFound);
-    EXPECT_THAT(tried, testing::ElementsAre("/apps/x.lbr", testing::EndsWith("/tests/x.lbr"), "/usr/share/quelvane/x.lbr"));
+    EXPECT_EQ(
+        openLibraryOnSearchPath("x.lbr", [&](const std::string& name) { return tried.push_back(name), FileNotFound; }),
+        FileNotFound);
+    EXPECT_THAT(tried,
+                testing::ElementsAre("/apps/x.lbr", testing::EndsWith("/tests/x.lbr"), "/usr/share/quelvane/x.lbr"));
 }
 
 TEST(FileErrorMessage, NamesTheFileWhereThereIsAText) {

@@ -125,6 +125,7 @@ TEST_F(Records, ACopyGetsLargeValuesOfItsOwn) {
 
 TEST_F(Records, AnOutdatedBufferNeverTouchesTheRecordThatTookItsPlace) {
     Session session(path);
+    ASSERT_EQ(session.add({0, "keeps the block"}), None);
     ASSERT_EQ(session.add({1, "first", 0, std::string(300, '1')}), None);
     const auto outdated = session.buffer->duplicate();
     ASSERT_EQ(session.customers->deleteRecord(session.context, *session.buffer), None);

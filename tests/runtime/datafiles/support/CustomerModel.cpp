@@ -30,7 +30,8 @@ void CustomerModel::changeOne(Session& session) {
         return;
     }
     Entry entry = m_entries.extract(id).mapped();
-    if (!session.findId(id) || Customer::of(*session.buffer) != entry.customer) throw std::runtime_error("Lost a record.");
+    if (!session.findId(id) || Customer::of(*session.buffer) != entry.customer)
+        throw std::runtime_error("Lost a record.");
     if (below(2) == 0) return require(session.customers->deleteRecord(session.context, *session.buffer));
 
     const int32_t otherId = randomId();
