@@ -67,7 +67,7 @@ bool CDBComponent::prepare_pre() {
     if (!CComponent::prepare_pre() || !configure()) return false;
     applySessionOptions();
     if (getOptions()->isTrue("TruncateTable") && !truncateTable(getOption("Destination"))) return false;
-    return runScript("PrepareScript");
+    return runScript("PrepareScript", "PrepareScript Error: %s");
 }
 
 void CDBComponent::applySessionOptions() {
@@ -85,7 +85,7 @@ bool CDBComponent::step() {
 }
 
 bool CDBComponent::finish() {
-    if (!runScript("CleanupScript")) return false;
+    if (!runScript("CleanupScript", "CleanupScript Error: %s")) return false;
     m_session.disconnect();
     return true;
 }
@@ -100,9 +100,9 @@ bool CDBComponent::truncateTable(const KesString& table) {
     return m_session.truncateTable(table) || failInSession();
 }
 
-bool CDBComponent::runScript(const char* option) {
+bool CDBComponent::runScript(const char* option, const char* failureText) {
     const KesString script = getOption(option);
-    return script.isEmpty() || m_session.executeScript(script) || failInSession(kes::concat(option, " Error: %s"));
+    return script.isEmpty() || m_session.executeScript(script) || failInSession(failureText);
 }
 
 // Reading

@@ -62,7 +62,7 @@ protected:
 private:
     CKesMemTable connectionSettings() const;
     void applySessionOptions();
-    bool runScript(const char* option);
+    bool runScript(const char* option, const char* failureText);
     KesString quote(const char* option);
     /// Fails with the text and the session's error in place of its "%s"; says nothing after a cancel.
     bool failInSession(const KesString& text = "%s");
