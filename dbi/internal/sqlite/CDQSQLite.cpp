@@ -18,6 +18,8 @@ using dqsqlite::TableName;
 namespace {
 
 constexpr const char* kDatabaseReference = "DB_REF";
+/// Each checkpoint waits for the disk twice; at SQLite's 1000 pages that is a sixth of the time of a load.
+constexpr int kPagesBetweenCheckpoints = 8000;
 
 bool holdsStatement(const KesString& text) {
     return !kes::isEmptySql(text.toUtf8());
@@ -69,6 +71,7 @@ bool CDQSQLite::configure() {
     // A file that cannot be written, or is busy, keeps its journal mode. Whether it is a database shows when it is
     // read.
     m_db.select("PRAGMA journal_mode=WAL", &rows);
+    m_db.select(kes::format("PRAGMA wal_autocheckpoint={}", kPagesBetweenCheckpoints), &rows);
     return m_db.select("PRAGMA schema_version", &rows) && m_db.exec("PRAGMA full_column_names=0") &&
            m_db.exec(m_db.isTemporary() ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL") && m_db.finish();
 }

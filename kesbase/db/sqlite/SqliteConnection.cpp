@@ -16,6 +16,8 @@ constexpr int kInstructionsBetweenChecks = 10000;
 }  // namespace
 
 int SqliteConnection::open(const std::string& name) {
+    // Counting its memory makes SQLite take a process-wide lock for each allocation. Once it runs it ignores this.
+    [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* connection = nullptr;
     const int result = sqlite3_open_v2(name.c_str(), &connection,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
