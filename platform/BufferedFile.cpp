@@ -72,11 +72,24 @@ void BufferedFile::write(std::string_view bytes) {
 }
 
 void BufferedFile::writeToFile(std::string_view bytes) {
+    if (m_writeFailure) throw std::system_error(m_writeFailure, m_file.path().native());
+    const uint64_t sizeBefore = m_file.size();
     try {
         m_file.write(asBytes(bytes));
     } catch (const std::system_error& error) {
         m_writeFailure = error.code();
+        takeBackGrowth(sizeBefore, bytes.size());
         throw;
+    }
+}
+
+/// Cuts off the part of a failed write that did arrive, unless another writer has added to the file meanwhile.
+void BufferedFile::takeBackGrowth(uint64_t sizeBefore, size_t attempted) noexcept {
+    try {
+        const uint64_t size = m_file.size();
+        if (size > sizeBefore && size - sizeBefore < attempted && size == m_file.position()) m_file.truncate(sizeBefore);
+    } catch (const std::system_error&) {
+        // The failed write is what the caller must hear of.
     }
 }
 

@@ -15,7 +15,8 @@ namespace platform {
 /// Sequential reading and writing of an open file through one large buffer; big blocks go around the buffer.
 ///
 /// Reads, writes and seeks may be mixed freely. Failures throw std::system_error. Once written bytes have been lost,
-/// every flush() and close() fails too, so that a file with a gap is never reported as complete.
+/// every flush() and close() fails too, so that a file with a gap is never reported as complete. A disk that fills up
+/// leaves the file ending where one of the write() calls ended.
 /// For one thread at a time. Destruction drops what is still buffered: call close().
 class BufferedFile {
 public:
@@ -44,6 +45,7 @@ private:
     bool refill();
     void dropReadAhead();
     void writeToFile(std::string_view bytes);
+    void takeBackGrowth(uint64_t sizeBefore, size_t attempted) noexcept;
     void writePending();
 
     File m_file;

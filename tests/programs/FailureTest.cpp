@@ -108,8 +108,9 @@ TEST_F(Failure, EndsWithOneMessageThatNamesTheComponentAndTheCause) {
 }
 
 TEST_F(Failure, ADiskThatFillsInTheMiddleOfARowLeavesWholeRows) {
+    writeFile(m_folder / "in.csv", rowsUpTo(5 * kRows));
     Command limited = command(direct(reader(), writer()));
-    limited.arguments.insert(limited.arguments.begin(), {"bash", "-c", R"(trap "" XFSZ; ulimit -f 101; exec "$@")", "-"});
+    limited.arguments.insert(limited.arguments.begin(), {"bash", "-c", R"(trap "" XFSZ; ulimit -f 700; exec "$@")", "-"});
     expectFailure(run(limited), {"writer", "File too large"});
     EXPECT_NE(written(), "");
 }

@@ -211,7 +211,7 @@ void CKesSplitter::decode(std::string_view bytes) {
         m_decoder.emplace(*encoding);
     }
     if (!m_decoder->decode(bytes, m_text) || (m_endOfData && !m_decoder->finish(m_text))) {
-        fmt::print("------------------------- ERROR! ---------------------\n");
+        KES_LOG_WARN("------------------------- ERROR! ---------------------");
         m_failure = kes::format("The data is not valid in the encoding '{}'", m_encoding);
     }
 }
