@@ -87,7 +87,8 @@ void BufferedFile::writeToFile(std::string_view bytes) {
 void BufferedFile::takeBackGrowth(uint64_t sizeBefore, size_t attempted) noexcept {
     try {
         const uint64_t size = m_file.size();
-        if (size > sizeBefore && size - sizeBefore < attempted && size == m_file.position()) m_file.truncate(sizeBefore);
+        if (size > sizeBefore && size - sizeBefore < attempted && size == m_file.position())
+            m_file.truncate(sizeBefore);
     } catch (const std::system_error&) {
         // The failed write is what the caller must hear of.
     }

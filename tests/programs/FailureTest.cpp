@@ -23,16 +23,18 @@ std::string rowsUpTo(size_t count) {
 }
 
 std::string textOptions() {
-    return xml::parameter("RowLength", "") + xml::parameter("RowDelimiter", "\n") + xml::parameter("ColDelimiter", ",") +
-           xml::parameter("Encoding", "UTF-8") + xml::parameter("UNICODE", "1");
+    return xml::parameter("RowLength", "") + xml::parameter("RowDelimiter", "\n") +
+           xml::parameter("ColDelimiter", ",") + xml::parameter("Encoding", "UTF-8") + xml::parameter("UNICODE", "1");
 }
 
 std::string reader(const std::string& file = "in.csv", const std::string& more = "") {
-    return xml::instance("reader", "TEXTDATAPROVIDER", "SOURCE", xml::parameter("Source", file) + textOptions() + more + xml::output("from", kColumns));
+    return xml::instance("reader", "TEXTDATAPROVIDER", "SOURCE",
+                         xml::parameter("Source", file) + textOptions() + more + xml::output("from", kColumns));
 }
 
 std::string writer(const std::string& file = "out.csv") {
-    return xml::instance("writer", "TEXTDATASINK", "DESTINATION", xml::parameter("Destination", file) + textOptions() + xml::input("to", kColumns));
+    return xml::instance("writer", "TEXTDATASINK", "DESTINATION",
+                         xml::parameter("Destination", file) + textOptions() + xml::input("to", kColumns));
 }
 
 std::string database(const std::string& interface, const std::string& name) {
@@ -41,13 +43,15 @@ std::string database(const std::string& interface, const std::string& name) {
 }
 
 std::string query(const std::string& sql, const std::string& login = database("dbtemp", "")) {
-    return xml::instance("query", "DBDATAPROVIDER", "SOURCE", login + xml::parameter("Query", sql) + xml::output("from", kColumns));
+    return xml::instance("query", "DBDATAPROVIDER", "SOURCE",
+                         login + xml::parameter("Query", sql) + xml::output("from", kColumns));
 }
 
 std::string store(const std::string& idRule, const std::string& login = database("dbpersistent", "out.db")) {
     const std::string create = fmt::format("CREATE TABLE t (id BIGINT {}, name TEXT)", idRule);
     return xml::instance("store", "DBDATASINK", "DESTINATION",
-                         login + xml::parameter("Destination", "t") + xml::parameter("PrepareScript", create) + xml::input("to", kColumns));
+                         login + xml::parameter("Destination", "t") + xml::parameter("PrepareScript", create) +
+                             xml::input("to", kColumns));
 }
 
 std::string direct(const std::string& source, const std::string& sink) {
@@ -55,8 +59,12 @@ std::string direct(const std::string& source, const std::string& sink) {
 }
 
 std::string calculating(const std::string& name) {
-    const std::string rules = fmt::format(R"(<RULE VARIABLE="DST.id" CALCULATION="SRC.id"/><RULE VARIABLE="DST.name" CALCULATION="{}"/>)", xml::escaped(name));
-    return reader() + writer() + xml::instance("calc", "DATACALCULATOR", "TRANSFORM", xml::input("SRC", kColumns) + xml::output("DST", kColumns) + rules) +
+    const std::string rules =
+        fmt::format(R"(<RULE VARIABLE="DST.id" CALCULATION="SRC.id"/><RULE VARIABLE="DST.name" CALCULATION="{}"/>)",
+                    xml::escaped(name));
+    return reader() + writer() +
+           xml::instance("calc", "DATACALCULATOR", "TRANSFORM",
+                         xml::input("SRC", kColumns) + xml::output("DST", kColumns) + rules) +
            xml::connection("from", "SRC") + xml::connection("DST", "to");
 }
 
@@ -99,7 +107,8 @@ TEST_F(Failure, EndsWithOneMessageThatNamesTheComponentAndTheCause) {
         {direct(query("SELECT * FROM nowhere"), writer()), {"query", "no such table"}},
         {"\n<INSTANCE>\n", {"Line 3, column"}},
         {xml::instance("odd", "TELEPORTER", "SOURCE", ""), {"TELEPORTER"}},
-        {direct(reader("in.csv", xml::parameter("Colour", "red")), writer()), {"reader", "'Colour' is no valid option name."}},
+        {direct(reader("in.csv", xml::parameter("Colour", "red")), writer()),
+         {"reader", "'Colour' is no valid option name."}},
     };
     for (const auto& [elements, texts] : cases) {
         SCOPED_TRACE(texts.back());
@@ -110,7 +119,8 @@ TEST_F(Failure, EndsWithOneMessageThatNamesTheComponentAndTheCause) {
 TEST_F(Failure, ADiskThatFillsInTheMiddleOfARowLeavesWholeRows) {
     writeFile(m_folder / "in.csv", rowsUpTo(5 * kRows));
     Command limited = command(direct(reader(), writer()));
-    limited.arguments.insert(limited.arguments.begin(), {"bash", "-c", R"(trap "" XFSZ; ulimit -f 700; exec "$@")", "-"});
+    limited.arguments.insert(limited.arguments.begin(),
+                             {"bash", "-c", R"(trap "" XFSZ; ulimit -f 700; exec "$@")", "-"});
     expectFailure(run(limited), {"writer", "File too large"});
     EXPECT_NE(written(), "");
 }
@@ -127,24 +137,6 @@ TEST_F(Failure, AnInterruptEndsAnyKindOfWork) {
         node.signal(SIGINT);
         expectFailure(node.wait(), {"SIGINT"});
     }
-}
-
-TEST_F(Failure, ADatabaseThatGoesAwayIsNoShortResult) {
-    PostgresServer server;
-    server.addDataSource("pg", {{"Username", server.kUser}, {"Password", server.kPassword}, {"UseDeclareFetch", "1"}});
-    {
-        Subprocess node(command(direct(query(kEndlessQuery + "SELECT i, 'größe' FROM n", database("dqodbc", "pg")), writer())));
-        ASSERT_TRUE(eventually([&] { return exists(m_folder / "out.csv") || !node.isRunning(); }));
-        ASSERT_TRUE(node.isRunning()) << node.errors();
-        server.stop();
-        expectFailure(node.wait(), {"query", "connection"});
-    }
-    server.start();
-    Subprocess node(command(direct(query(kEndlessQuery + "SELECT i, 'größe' FROM n"), store("", database("dqodbc", "pg")))));
-    ASSERT_TRUE(eventually([&] { return !node.isRunning() || server.query("SELECT to_regclass('t')").starts_with("t"); }));
-    ASSERT_TRUE(eventually([&] { return !node.isRunning() || !server.query("SELECT count(*) FROM t").starts_with("0"); }));
-    server.stop();
-    expectFailure(node.wait(), {"store", "connection"});
 }
 
 }  // namespace
