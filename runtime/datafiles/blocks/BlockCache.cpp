@@ -31,7 +31,7 @@ CacheSlot& BlockCache::insert(uint64_t owner, BlockAddress address) {
 void BlockCache::setDirty(CacheSlot& slot, bool dirty) {
     if (slot.dirty == dirty) return;
     slot.dirty = dirty;
-    dirty ? ++m_dirtyCount : --m_dirtyCount;
+    m_dirtyCount = dirty ? m_dirtyCount + 1 : m_dirtyCount - 1;
 }
 
 void BlockCache::evict(CacheSlot& slot) {

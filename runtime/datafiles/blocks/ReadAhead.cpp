@@ -1,8 +1,8 @@
 #include "runtime/datafiles/blocks/ReadAhead.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace pardo {
 namespace {
@@ -11,37 +11,42 @@ constexpr uint32_t kWindowBlocks = 256;
 
 /// An index page lies a little after the records that it names, so a scan keeps stepping back.
 constexpr uint32_t kTrailingBlocks = 24;
-constexpr int64_t kNearBlocks = 64;
+constexpr uint32_t kNearBlocks = 48;
+constexpr uint32_t kClusterMargin = 4;
 constexpr uint32_t kStreakOfScan = 16;
 
 }  // namespace
 
-DataFileError ReadAhead::read(FileObject& file, BlockAddress address, Block& block) {
-    const bool isNear =
-        address.segment == m_lastRead.segment && std::abs(int64_t{address.block} - m_lastRead.block) <= kNearBlocks;
-    m_streak = isNear ? m_streak + 1 : 0;
-    if (!isNear) m_streakStart = address;
-    m_lastRead = address;
+DataFileError ReadAhead::read(FileObject& file, BlockAddress address, Block& block, Run& cluster) {
+    const BlockAddress previous = std::exchange(m_lastRead, address);
+    const BlockAddress lower = std::min(previous, address);
+    const uint32_t distance = std::max(previous, address).block - lower.block;
+    m_streak = address.segment == previous.segment && distance <= kNearBlocks ? m_streak + 1 : 0;
+    if (m_streak == 0) m_streakStart = address;
 
-    if (!holds(address) && m_streak >= kStreakOfScan) fillWindow(file, address);
+    if (!holds(address) && m_streak == 1) {
+        fillWindow(file, lower, kClusterMargin, distance + 2 * kClusterMargin + 1);
+        cluster = m_window;
+    } else if (!holds(address) && m_streak >= kStreakOfScan) {
+        const bool forward = std::exchange(m_streakStart, address) < address;
+        fillWindow(file, address, forward ? kTrailingBlocks : kWindowBlocks - kTrailingBlocks, kWindowBlocks);
+    }
     if (!holds(address)) return file.read(block, static_cast<int64_t>(address.bytePosition()));
-    std::memcpy(block.data(), &m_window[(address.block - m_windowStart.block) * kBlockSize], kBlockSize);
+    std::memcpy(block.data(), &m_window.bytes[(address.block - m_window.first.block) * kBlockSize], kBlockSize);
     return DataFileError::None;
 }
 
 bool ReadAhead::holds(BlockAddress address) const {
-    return address.segment == m_windowStart.segment && address.block - m_windowStart.block < m_windowBlocks;
+    return address.segment == m_window.first.segment &&
+           address.block - m_window.first.block < m_window.bytes.size() / kBlockSize;
 }
 
-void ReadAhead::fillWindow(FileObject& file, BlockAddress address) {
-    const uint32_t before = address.block >= m_streakStart.block ? kTrailingBlocks : kWindowBlocks - kTrailingBlocks;
-    m_windowStart = {address.segment, 0, address.block - std::min(address.block, before)};
-    m_window.resize(kWindowBlocks * kBlockSize);
+void ReadAhead::fillWindow(FileObject& file, BlockAddress anchor, uint32_t before, uint32_t blocks) {
+    m_buffer.resize(kWindowBlocks * kBlockSize);
+    const BlockAddress first{anchor.segment, 0, anchor.block - std::min(anchor.block, before)};
     size_t count = 0;
-    const DataFileError result = file.readSome(m_window, static_cast<int64_t>(m_windowStart.bytePosition()), count);
-    m_windowBlocks = result == DataFileError::None ? static_cast<uint32_t>(count / kBlockSize) : 0;
-    m_streakStart = address;
-    m_streak = 0;
+    file.readSome(MutableBytes(m_buffer).first(blocks * kBlockSize), static_cast<int64_t>(first.bytePosition()), count);
+    m_window = {first, Bytes(m_buffer).first(count - count % kBlockSize)};
 }
 
 }  // namespace pardo

@@ -14,6 +14,7 @@ constexpr std::string_view kExtensions[] = {".DF1", ".OD1", ".DD1"};
 /// What stands in place of the extension's "1", by segment number from 1.
 constexpr std::string_view kSegmentCharacters = "1234567890BCDEF";
 
+constexpr uint32_t kWidestGap = 12;
 constexpr size_t kLongestRun = 256 * kBlockSize;
 
 int64_t offsetOf(BlockAddress address) {
@@ -83,11 +84,19 @@ BlockRef Segments::fetch(BlockAddress address, DataFileError& error) {
         return {};
     }
     CacheSlot& slot = m_cache.insert(m_owner, address);
-    const DataFileError result = m_readAhead.read(file(address.segment), address, slot.data);
-    if (result == DataFileError::None) return BlockRef(slot);
-    m_cache.evict(slot);
-    error = result;
-    return {};
+    ReadAhead::Run cluster;
+    const DataFileError result = m_readAhead.read(file(address.segment), address, slot.data, cluster);
+    if (result != DataFileError::None) {
+        m_cache.evict(slot);
+        error = result;
+        return {};
+    }
+    BlockRef block(slot);
+    for (; !cluster.bytes.empty(); cluster.bytes = cluster.bytes.subspan(kBlockSize), ++cluster.first.block) {
+        if (m_cache.find(m_owner, cluster.first)) continue;
+        std::copy_n(cluster.bytes.begin(), kBlockSize, m_cache.insert(m_owner, cluster.first).data.begin());
+    }
+    return block;
 }
 
 BlockRef Segments::takeZeroed(BlockAddress address) {
@@ -105,10 +114,10 @@ DataFileError Segments::writeDirtyBlocks() {
     for (auto next = m_dirty.begin(); next != m_dirty.end();) {
         const BlockAddress first = next->address;
         m_run.clear();
-        for (BlockAddress wanted = first;
-             next != m_dirty.end() && next->address == wanted && m_run.size() < kLongestRun; ++next, ++wanted.block) {
+        do {
             m_run.insert(m_run.end(), next->slot->data.begin(), next->slot->data.end());
-        }
+            ++next;
+        } while (next != m_dirty.end() && m_run.size() < kLongestRun && bridgeGap(next[-1].address, next->address));
         const DataFileError result = file(first.segment).write(m_run, offsetOf(first));
         if (result != DataFileError::None) return result;
     }
@@ -116,6 +125,23 @@ DataFileError Segments::writeDirtyBlocks() {
     m_dirty.clear();
     m_cache.trim();
     return DataFileError::None;
+}
+
+/// Extends the run by the blocks between two changed ones, if they are few and cached: writing them again as they are
+/// is cheaper than another call.
+bool Segments::bridgeGap(BlockAddress from, BlockAddress to) {
+    if (from.segment != to.segment || to.block - from.block > kWidestGap) return false;
+    const size_t length = m_run.size();
+    while (++from.block < to.block) {
+        // The locked-record list is written past the cache, also by others.
+        const CacheSlot* slot = m_cache.find(m_owner, from);
+        if (!slot || blockType(slot->data) == BlockType::Locks) {
+            m_run.resize(length);
+            return false;
+        }
+        m_run.insert(m_run.end(), slot->data.begin(), slot->data.end());
+    }
+    return true;
 }
 
 void Segments::discardDirtyBlocks() {

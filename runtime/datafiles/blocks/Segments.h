@@ -65,6 +65,7 @@ private:
     };
 
     BlockRef fetch(BlockAddress address, DataFileError& error);
+    bool bridgeGap(BlockAddress from, BlockAddress to);
     bool openMissing(uint16_t count, size_t attempt, OpenMode mode);
     void closeFrom(uint16_t segment);
 

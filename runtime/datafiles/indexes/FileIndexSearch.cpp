@@ -39,7 +39,7 @@ public:
             result = load();
             if (result != DataFileError::RecordNotFound) return result;
             m_continues = m_cursor.isOnEntry();
-            m_continues ? ++stale : ++restarts;
+            ++(m_continues ? stale : restarts);
         }
         return DataFileError::EndOfRecords;
     }

@@ -48,7 +48,11 @@ DataFileError IndexEditor::insertAt(size_t level, const uint8_t* key, BlockAddre
     IndexPage lower = m_index.view(lowerBlock);
     const size_t moved = splitPoint();
     page.moveFrontTo(lower, moved);
-    position <= moved ? lower.insert(position, key, address) : page.insert(position - moved, key, address);
+    if (position <= moved) {
+ lower.insert(position, key, address);
+} else {
+ page.insert(position - moved, key, address);
+}
     if (level == 0) return growRoot(lowerBlock, block);
 
     const BlockRef parent = changePage(level - 1);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <exception>
 #include <limits>
 
+#include "platform/ScopeExit.h"
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/records/FileClass.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
@@ -14,6 +16,13 @@ constexpr size_t kShortestRecord = 9;
 /// A record that cannot be found where it must be is a failure.
 DataFileError mustExist(Operation& operation, DataFileError result) {
     return operation.note(result == DataFileError::RecordNotFound ? DataFileError::RecordGone : result);
+}
+
+/// A fatal error of a row may interrupt a change; what was done until then must never be committed.
+[[nodiscard]] auto failIfInterrupted(Operation& operation) {
+    return platform::ScopeExit([&operation, before = std::uncaught_exceptions()] {
+        if (std::uncaught_exceptions() > before) operation.setError(DataFileError::RecordGone);
+    });
 }
 
 }  // namespace
@@ -49,7 +58,7 @@ DataFileError FileClass::loadRecord(Operation& operation, RecordBuffer& buffer, 
     if (operation.isPrepareInForce() && buffer.home().kind == ClassKind::ReadWrite) {
         if (!buffer.lockAddress(operation, address, wait)) return DataFileError::Pending;
     }
-    if (!refresh(operation)) return DataFileError::Pending;
+    if (const BlockFile::ReadScope reading(m_file); !refresh(operation)) return DataFileError::Pending;
     return readRecord(operation, buffer, address);
 }
 
@@ -100,6 +109,7 @@ DataFileError FileClass::validateRecord(Operation& operation, RecordBuffer& buff
 DataFileError FileClass::insertRecord(Operation& operation, RecordBuffer& buffer, int32_t number) {
     buffer.markAsNewRecord();
     if (!beginChange(operation)) return DataFileError::Pending;
+    const auto guard = failIfInterrupted(operation);
     int32_t& lastNumber = changeDescriptor().lastSequenceNumber;
     if (number == 0 && lastNumber == std::numeric_limits<int32_t>::max())
         return operation.note(DataFileError::DiskFull);
@@ -117,6 +127,7 @@ DataFileError FileClass::insertRecord(Operation& operation, RecordBuffer& buffer
 DataFileError FileClass::addRecord(Operation& operation, RecordBuffer& buffer, Wait wait, int32_t number) {
     buffer.ensureFresh();
     if (!beginChange(operation, wait)) return DataFileError::Pending;
+    const auto guard = failIfInterrupted(operation);
     const DataFileError result = insertRecord(operation, buffer, number);
     if (result != DataFileError::None) return result;
     replaceKeys(operation, {}, {}, &buffer);
@@ -143,6 +154,7 @@ DataFileError FileClass::saveIfChanged(Operation& operation, RecordBuffer& buffe
 
 DataFileError FileClass::rewriteRecord(Operation& operation, RecordBuffer& buffer, int32_t number, UpdateKeys keys) {
     if (!beginChange(operation)) return DataFileError::Pending;
+    const auto guard = failIfInterrupted(operation);
     DataFileError result = readTraces(operation, buffer, keys);
     if (result != DataFileError::None) return mustExist(operation, result);
 
@@ -184,6 +196,7 @@ DataFileError FileClass::deleteRecord(Operation& operation, RecordBuffer& buffer
 DataFileError FileClass::moveRecordToCurrentLayout(Operation& operation, RecordBuffer& buffer) {
     buffer.ensureFresh();
     if (!beginChange(operation)) return DataFileError::Pending;
+    const auto guard = failIfInterrupted(operation);
     DataFileError result = readTraces(operation, buffer, UpdateKeys::Yes);
     if (result != DataFileError::None) return mustExist(operation, result);
 

@@ -89,7 +89,8 @@ bool RecordBuffer::adaptToClass(Operation& operation, FileClass* fileClass, cons
     setFresh(true);
     setDefinitions(std::move(adapted));
     for (auto& [column, value] : retyped) setCell(column, std::move(value), CellAccess::Direct);
-    changed ? markColumnChanged(0) : clearChanged();
+    clearChanged();
+    if (changed) markColumnChanged(0);
     setFresh(fresh);
     m_home.stale = false;
     return true;
@@ -111,13 +112,10 @@ void RecordBuffer::classClosed() {
 
 void RecordBuffer::changesDiscarded() {
     // The fields are kept for another attempt, unless some of them went with the blocks.
-    const bool lostCells = !externalReferences().empty();
     const Written written = std::exchange(m_written, Written::Nothing);
-    if (written == Written::Inserted) {
-        lostCells ? clearRecord() : forgetRecord();
-    } else if (written == Written::Updated) {
-        lostCells ? setFresh(false) : markColumnChanged(0);
-    }
+    const bool lostCells = !externalReferences().empty();
+    if (written == Written::Inserted) return lostCells ? clearRecord() : forgetRecord();
+    if (written == Written::Updated) return lostCells ? setFresh(false) : markColumnChanged(0);
 }
 
 void RecordBuffer::forgetRecord() {
