@@ -5,7 +5,8 @@
 namespace pardo {
 namespace {
 
-constexpr size_t kBucketsPerSlot = 4;
+constexpr size_t kBucketsPerSlot = 2;
+constexpr size_t kScanSlots = 128;
 
 bool isReplaceable(const CacheSlot& slot) {
     return slot.pins == 0 && !slot.dirty;
@@ -18,8 +19,8 @@ void BlockCache::setCapacity(size_t bytes) {
     trim();
 }
 
-CacheSlot& BlockCache::insert(uint64_t owner, BlockAddress address) {
-    CacheSlot* victim = findVictim();
+CacheSlot& BlockCache::insert(uint64_t owner, BlockAddress address, Use use) {
+    CacheSlot* victim = findVictim(use);
     CacheSlot& slot = victim ? *victim : addSlot();
     evict(slot);
     slot.owner = owner;
@@ -55,14 +56,18 @@ void BlockCache::link(CacheSlot& slot) {
     slot.nextInBucket = std::exchange(bucket(slot.owner, slot.address), &slot);
 }
 
-CacheSlot* BlockCache::findVictim() {
+CacheSlot* BlockCache::findVictim(Use use) {
     // With few clean blocks left the search would be long, and would push out blocks that are about to be needed.
     const bool mostlyDirty = m_dirtyCount > m_slots.size() - m_slots.size() / 4;
     if (m_slots.size() < m_capacity || mostlyDirty) return nullptr;
+    CacheSlot* victim = use == Use::Scan ? sweep(m_scanHand, std::min(kScanSlots, m_slots.size())) : nullptr;
+    return victim ? victim : sweep(m_hand, m_slots.size());
+}
 
-    for (size_t step = 0; step < 2 * m_slots.size(); ++step) {
-        if (++m_hand >= m_slots.size()) m_hand = 0;
-        CacheSlot& slot = m_slots[m_hand];
+CacheSlot* BlockCache::sweep(size_t& hand, size_t slots) {
+    for (size_t step = 0; step < 2 * slots; ++step) {
+        if (++hand >= slots) hand = 0;
+        CacheSlot& slot = m_slots[hand];
         if (!std::exchange(slot.recentlyUsed, false) && isReplaceable(slot)) return &slot;
     }
     return nullptr;

@@ -53,6 +53,9 @@ class BlockCache {
 public:
     static constexpr size_t kDefaultBytes = size_t{16} << 20;
 
+    /// In a full cache the blocks of a scan take turns in a few slots, so that it does not push out everything else.
+    enum class Use { Repeated, Scan };
+
     explicit BlockCache(size_t bytes = kDefaultBytes) { setCapacity(bytes); }
 
     void setCapacity(size_t bytes);
@@ -73,7 +76,7 @@ public:
     }
 
     /// A slot for a block that is not cached. Its data are the caller's to fill.
-    CacheSlot& insert(uint64_t owner, BlockAddress address);
+    CacheSlot& insert(uint64_t owner, BlockAddress address, Use use = Use::Repeated);
 
     void setDirty(CacheSlot& slot, bool dirty);
     void evict(CacheSlot& slot);
@@ -85,7 +88,8 @@ private:
         return m_buckets[(address.block + (owner * kMaxSegments + address.segment) * kSpread) & (m_buckets.size() - 1)];
     }
     void link(CacheSlot& slot);
-    CacheSlot* findVictim();
+    CacheSlot* findVictim(Use use);
+    CacheSlot* sweep(size_t& hand, size_t slots);
     CacheSlot& addSlot();
 
     std::deque<CacheSlot> m_slots;
@@ -93,6 +97,7 @@ private:
     size_t m_capacity = 0;
     size_t m_dirtyCount = 0;
     size_t m_hand = 0;
+    size_t m_scanHand = 0;
     uint64_t m_lastOwner = 0;
 };
 

@@ -27,13 +27,17 @@ DataFileError ReadAhead::read(FileObject& file, BlockAddress address, Block& blo
     if (!holds(address) && m_streak == 1) {
         fillWindow(file, lower, kClusterMargin, distance + 2 * kClusterMargin + 1);
         cluster = m_window;
-    } else if (!holds(address) && m_streak >= kStreakOfScan) {
+    } else if (!holds(address) && isScanning()) {
         const bool forward = std::exchange(m_streakStart, address) < address;
         fillWindow(file, address, forward ? kTrailingBlocks : kWindowBlocks - kTrailingBlocks, kWindowBlocks);
     }
     if (!holds(address)) return file.read(block, static_cast<int64_t>(address.bytePosition()));
     std::memcpy(block.data(), &m_window.bytes[(address.block - m_window.first.block) * kBlockSize], kBlockSize);
     return DataFileError::None;
+}
+
+bool ReadAhead::isScanning() const {
+    return m_streak >= kStreakOfScan;
 }
 
 bool ReadAhead::holds(BlockAddress address) const {

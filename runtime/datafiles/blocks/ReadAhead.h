@@ -24,6 +24,8 @@ public:
     /// `cluster` is set to the blocks around the address when they are worth caching too.
     DataFileError read(FileObject& file, BlockAddress address, Block& block, Run& cluster);
 
+    bool isScanning() const;
+
     /// Call when the file has changed.
     void forget() { m_window.bytes = {}; }
 

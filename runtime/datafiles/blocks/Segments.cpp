@@ -83,7 +83,9 @@ BlockRef Segments::fetch(BlockAddress address, DataFileError& error) {
         error = DataFileError::SegmentNotOpen;
         return {};
     }
-    CacheSlot& slot = m_cache.insert(m_owner, address);
+    // The blocks that an operation is changing would fill the few slots of a scan for good.
+    const bool scanning = m_readAhead.isScanning() && !hasDirtyBlocks();
+    CacheSlot& slot = m_cache.insert(m_owner, address, scanning ? BlockCache::Use::Scan : BlockCache::Use::Repeated);
     ReadAhead::Run cluster;
     const DataFileError result = m_readAhead.read(file(address.segment), address, slot.data, cluster);
     if (result != DataFileError::None) {

@@ -49,10 +49,10 @@ DataFileError IndexEditor::insertAt(size_t level, const uint8_t* key, BlockAddre
     const size_t moved = splitPoint();
     page.moveFrontTo(lower, moved);
     if (position <= moved) {
- lower.insert(position, key, address);
-} else {
- page.insert(position - moved, key, address);
-}
+        lower.insert(position, key, address);
+    } else {
+        page.insert(position - moved, key, address);
+    }
     if (level == 0) return growRoot(lowerBlock, block);
 
     const BlockRef parent = changePage(level - 1);

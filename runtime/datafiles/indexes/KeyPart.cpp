@@ -49,6 +49,9 @@ int compareByStorageCode(StorageCode code, const uint8_t* left, const uint8_t* r
     if (isSignedInteger(code, length)) {
         return signOf(int64_t{loadBig<int32_t>({left, length})} - loadBig<int32_t>({right, length}));
     }
+    if (code == StorageCode::Sequence && length == sizeof(uint32_t)) {
+        return signOf(int64_t{loadBig<uint32_t>({left, length})} - loadBig<uint32_t>({right, length}));
+    }
     if (code == StorageCode::NationalText) {
         for (size_t at = 0; at < length; ++at) {
             if (const int difference = order.ranks()[left[at]] - order.ranks()[right[at]]) return difference;
@@ -104,6 +107,11 @@ void KeyPart::build(RowValue& source, const SortOrder& order, uint8_t* key) cons
         return buildFromValue(result, order, key);
     }
     RowValue& from = row ? *row : source;
+    // Every index key ends with such a part, so it is spared the way through a Value.
+    if (column < 0 && code == StorageCode::Sequence && noPresenceByte && length == sizeof(int32_t) &&
+        startOffset == 0) {
+        return storeBig<int32_t>(dataIn(key), 0, from.getAttribute(column));
+    }
     writeWith([&](MutableBytes place) { from.cellStoredBytes(column, code, !noPresenceByte, place); }, order, key);
 
     // A null of fixed width that was read or assigned comes out as present; its key must not depend on that.
