@@ -109,9 +109,7 @@ bool CDBComponent::runScript(const char* option, const char* failureText) {
 
 QueryTemplate CDBComponent::queryTemplate(std::string_view placeholder) {
     KesString databaseSystem;
-    CKesMemTable facts;
-    if (m_session.getInfoList(facts) && facts.getRowCount() > 0)
-        databaseSystem = facts.getKesStringValue(1, facts.rowByName(0, "DBMS_NAME"));
+    m_session.getOption("DBMS_NAME", databaseSystem);
     return {getOption("Query"), placeholder, databaseSystem};
 }
 

@@ -13,6 +13,17 @@ namespace test {
 
 using Options = std::map<std::string, std::string>;
 
+/// A component named "db", whose session is Unicode unless the options say otherwise. An empty flavor is left out.
+inline std::string databaseComponent(const std::string& kind, const std::string& flavor, Options options,
+                                     std::string content) {
+    options.emplace("UNICODE", "1");
+    for (const auto& [name, value] : options) {
+        content += fmt::format(R"(<PARAMETER NAME="{}" VALUE="{}" TYPE="{}"/>)", name, xml::escaped(value),
+                               name == "UNICODE" ? 2 : 0);
+    }
+    return xml::instance("db", kind, "TRANSFORM", content, flavor.empty() ? "" : "FLAVOR=\"" + flavor + '"');
+}
+
 /// An SQLite file that is set up and inspected with the sqlite3 program.
 class Database {
 public:
@@ -34,16 +45,11 @@ public:
         return rows;
     }
 
-    /// A component named "db" with a Unicode session on this file, unless the options say otherwise. An empty flavor is
-    /// left out.
+    /// A databaseComponent() on this file, unless the options say otherwise.
     std::string component(const std::string& kind, const std::string& flavor, Options options,
-                          std::string content) const {
-        options.insert({{"Interface", "dbpersistent"}, {"Database", file()}, {"UNICODE", "1"}});
-        for (const auto& [name, value] : options) {
-            content += fmt::format(R"(<PARAMETER NAME="{}" VALUE="{}" TYPE="{}"/>)", name, xml::escaped(value),
-                                   name == "UNICODE" ? 2 : 0);
-        }
-        return xml::instance("db", kind, "TRANSFORM", content, flavor.empty() ? "" : "FLAVOR=\"" + flavor + '"');
+                          const std::string& content) const {
+        options.insert({{"Interface", "dbpersistent"}, {"Database", file()}});
+        return databaseComponent(kind, flavor, options, content);
     }
 
 private:
