@@ -15,7 +15,9 @@ namespace {
 constexpr size_t kNameColumn = 0;
 constexpr size_t kValueColumn = 1;
 
+/// ASCII text keeps clear of the user's locale, which in Turkish would make "file" and "FILE" two names.
 KesString upperCased(KesString text) {
+    if (text.isUnicode()) text.assignUtf8(text.toUtf8());
     text.toUpperCase();
     return text;
 }
@@ -159,11 +161,6 @@ CKesVariant CKesOptions::get(const KesString& name, const CKesVariant& defaultVa
     KesString value;
     getValue(name, value, defaultValue.getLogStr());
     return requireSingleByte(value, name);
-}
-
-KesString CKesOptions::getUnicode(const KesString& name, const KesString& defaultValue) const {
-    const KesString* found = find(keyOf(name));
-    return found ? *found : defaultValue;
 }
 
 bool CKesOptions::isTrue(const KesString& name) const {

@@ -25,7 +25,7 @@ enum EOptionType {
 /// listed in upper case. A child store overrides this one, a parent store supplies what it lacks, and variables bound
 /// to a name follow every change of it. Parent, child and variables stay the caller's and must outlive their use.
 ///
-/// A value may hold any text, but reading it throws KesException unless it fits ISO-8859-1; only getUnicode() and a
+/// A value may hold any text, but reading it throws KesException unless it fits ISO-8859-1; only getText() and a
 /// variable bound with OPTION_UNICODE give more. A store takes no lock. Copies are independent and keep links and
 /// bindings.
 class KES_API CKesOptions {
@@ -48,9 +48,8 @@ public:
     bool getValue(const KesString& name, KesString& value, const KesString& defaultValue = "") const;
     /// The value or the default, as ISO-8859-1 bytes.
     [[nodiscard]] CKesVariant get(const KesString& name, const CKesVariant& defaultValue = "") const;
-    /// The value or the default as it was given, whatever its characters: the way to read a file name.
-    [[nodiscard]] KesString getUnicode(const KesString& name, const KesString& defaultValue = "") const;
-    /// The value whatever its characters; empty when none has the option.
+    /// The value as it was given, whatever its characters: the way to read a file name. Never null: empty when no
+    /// store has the option.
     [[nodiscard]] KesString getText(const KesString& name) const;
     /// True for "1", "yes", "on" and "true" in any case.
     [[nodiscard]] bool isTrue(const KesString& name) const;
@@ -101,6 +100,9 @@ public:
     [[nodiscard]] int firstUnreadArgument() const { return m_cmdLinePosition; }
     static void showCmdLineUsage(CmdLineOptions table);
 
+    /// The process-wide store starts empty, so there is nothing to set up.
+    static bool setupGlobalOptions() { return true; }
+
     [[nodiscard]] const char* getLastError() const { return m_lastError.c_str(); }
 
 private:
@@ -121,8 +123,8 @@ private:
 
     // The keys are the upper-cased names in UTF-8.
     std::map<std::string, KesString> m_values;
-    std::map<std::string, std::shared_ptr<const CKesMemTable>>
-        m_tables;  ///< Never changed in place: copies share them.
+    /// Never changed in place: copies of the store share them.
+    std::map<std::string, std::shared_ptr<const CKesMemTable>> m_tables;
     std::map<std::string, Binding> m_bindings;
     std::set<std::string> m_secrets;
     std::vector<KesString> m_assignedNames;

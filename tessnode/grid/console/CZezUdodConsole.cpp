@@ -74,7 +74,7 @@ bool CZezUdodConsole::getCmdOpts(CmdLineOptions& table) {
 }
 
 int CZezUdodConsole::execute() {
-    const KesString file = getOptions().getUnicode("File");
+    const KesString file = getOptions().getText("File");
     CKesSystemLog::info("Executing project file...");
     if (!CKesFileTools::doesFileExist(file, true))
         KES_THROW("Cannot read '%s'. Please specify a valid project or job file.", file);
@@ -123,7 +123,7 @@ void CZezUdodConsole::cancelOnSignal(int signal, void* /*data*/) {
     const bool hasStopped = console->terminate(true) != 0;
     if (console->m_projectSucceeded) kes::exitAtOnce(EXIT_SUCCESS);
     const KesString message = KES_LOG_ERROR(
-        "The project '%s' was cancelled by %s.%s", console->getOptions().getUnicode("File"),
+        "The project '%s' was cancelled by %s.%s", console->getOptions().getText("File"),
         signal == SIGINT ? "SIGINT" : "SIGTERM", hasStopped ? "" : " Its components did not stop in time.");
     CKesSystemLog::error(message.toUtf8());
     kes::exitAtOnce(signal == SIGINT ? kInterruptedStatus : kTerminatedStatus);

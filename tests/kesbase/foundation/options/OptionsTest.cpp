@@ -6,6 +6,7 @@
 
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/options/CKesOptions.h"
+#include "kesbase/foundation/util/SystemHelpers.h"
 #include "kesbase/table/CKesMemTable.h"
 
 namespace {
@@ -113,6 +114,17 @@ TEST(Options, BoundVariablesFollow) {
     EXPECT_TRUE(!mode.isUnicode() && mode == "\xE4");
 }
 
+TEST(Options, NamesDoNotDependOnTheUsersLocale) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto findsTheName = [] {
+        SetEnvironmentValue("LC_ALL", "tr_TR");  // ICU reads it once, hence the second process.
+        CKesOptions options;
+        options.setValue(u"file", "x");
+        return options.isOptionAvailable("FILE");
+    };
+    EXPECT_EXIT(std::exit(findsTheName() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
 TEST(Options, TextBeyondLatin1MustBeAskedFor) {
     const KesString euro = u"\u20AC";
     CKesOptions options;
@@ -121,7 +133,7 @@ TEST(Options, TextBeyondLatin1MustBeAskedFor) {
     options.assignStringVar("wide", "", &wide, OPTION_UNICODE);
     options.setValue("wide", euro);
     EXPECT_EQ(wide, euro);
-    EXPECT_EQ(options.getUnicode("wide"), euro);
+    EXPECT_EQ(options.getText("wide"), euro);
     EXPECT_THAT([&] { options.getValue("wide", wide); },
                 testing::ThrowsMessage<KesException>(HasSubstr("The option 'WIDE' contains unsupported Unicode data")));
     EXPECT_THROW(options.setValue("narrow", euro), KesException);
