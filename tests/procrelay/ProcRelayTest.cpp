@@ -87,6 +87,13 @@ TEST_F(ProcRelay, TheCommandLinesTraceLevelWinsOverTheSettings) {
     EXPECT_THAT(log(), HasSubstr("executing"));
 }
 
+TEST_F(ProcRelay, RunsWithoutAPlaceForItsLog) {
+    test::writeFile(m_home, "a file, so that no folder can be made in it");
+    const auto outcome = run({"--tracelevel", "1"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.output, HasSubstr("LOG ERROR: Could not open output file for appending: system.log\n"));
+}
+
 TEST_F(ProcRelay, SysExitRunsItsListAndFlushesTheLog) {
     EXPECT_EQ(run({"--do", "exit"}).exitCode, 255);
     EXPECT_THAT(log(), testing::ContainsRegex("cleaned up first.*cleaned up last.*exit code 512"));

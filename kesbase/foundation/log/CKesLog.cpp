@@ -270,8 +270,12 @@ void CKesLog::paniclog(const std::string& text) const noexcept {
         const std::lock_guard lock(m_queueMutex);
         if (m_panicFile.empty()) return;
         File(m_panicFile, File::Access::Append, File::Creation::OpenOrCreate).write(platform::asBytes(text + '\n'));
+    } catch (const std::system_error&) {
+        // Standard output has the text; a log folder that cannot be written is often what it is about.
     } catch (const std::exception& failure) {
         std::printf("LOG_ERROR: %s\n", failure.what());
+    } catch (...) {
+        std::puts("LOG_ERROR: Unspecified System Exception");
     }
 }
 

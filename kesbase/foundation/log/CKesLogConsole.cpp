@@ -14,6 +14,7 @@ CKesLogConsole::CKesLogConsole() {
 }
 
 bool CKesLogConsole::write(const CKesLogMessage& entry) {
+    if (!acceptsMessage(entry)) return true;
     std::string line;
     format(getOption("format", kConsoleFormat), line, entry);
     line += '\n';

@@ -16,6 +16,15 @@ using platform::File;
 constexpr int kOpenAttempts = 10;
 constexpr std::chrono::milliseconds kOpenPause{300};
 constexpr double kBytesPerMegabyte = 1 << 20;
+constexpr size_t kMaxWaitingBytes = size_t{16} << 20U;
+
+/// Whether another try a moment later may succeed. A folder that is missing or read-only does not mend itself.
+bool mayPass(const std::error_code& failure) {
+    using std::errc;
+    return failure == errc::too_many_files_open || failure == errc::too_many_files_open_in_system ||
+           failure == errc::not_enough_memory || failure == errc::device_or_resource_busy ||
+           failure == errc::resource_unavailable_try_again;
+}
 
 }  // namespace
 
@@ -44,6 +53,7 @@ void CKesLogFile::flush() {
     if (!file) {
         setError("Could not open output file for appending: " + getOption("file"));
         printError(lastError());
+        dropOldestLines();
         return;
     }
     try {
@@ -73,12 +83,17 @@ void CKesLogFile::deleteIfTooLarge() const {
         std::filesystem::remove(path(), failure);
 }
 
+void CKesLogFile::dropOldestLines() {
+    if (m_pendingLines.size() <= kMaxWaitingBytes) return;
+    m_pendingLines.erase(0, m_pendingLines.find('\n', m_pendingLines.size() - kMaxWaitingBytes - 1) + 1);
+}
+
 std::optional<File> CKesLogFile::openPatiently() const {
     for (int attempt = 1;; ++attempt) {
         try {
             return File(path(), File::Access::Append, File::Creation::OpenOrCreate);
-        } catch (const std::system_error&) {
-            if (attempt == kOpenAttempts) return std::nullopt;
+        } catch (const std::system_error& failure) {
+            if (attempt == kOpenAttempts || !mayPass(failure.code())) return std::nullopt;
         }
         std::this_thread::sleep_for(kOpenPause);
     }

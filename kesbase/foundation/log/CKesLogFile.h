@@ -17,14 +17,16 @@ public:
     ~CKesLogFile() override;
 
     bool write(const CKesLogMessage& entry) override;
-    /// When the file cannot be opened for three seconds, says so on standard output and keeps the lines for the next
-    /// flush. When writing fails, drops them and throws KesException.
+    /// When the file cannot be opened, says so on standard output and keeps the latest 16 MB of lines for the next
+    /// flush; it waits, three seconds at most, only for a passing shortage. When writing fails, drops the lines and
+    /// throws KesException.
     void flush() override;
     void truncate() override;
 
 private:
     std::filesystem::path path() const;
     void deleteIfTooLarge() const;
+    void dropOldestLines();
     std::optional<platform::File> openPatiently() const;
 
     std::string m_pendingLines;

@@ -37,6 +37,12 @@ public:
     static bool addFilterRule(const std::string&, const std::string&, const std::string&, const std::string&) {
         return true;
     }
+    static bool acceptsMessage(const CKesLogMessage& /*entry*/) { return true; }
+    /// No output takes an entry as separate values: always false.
+    template <class... Fields>
+    static bool writeFields(const Fields&... /*fields*/) {
+        return false;
+    }
 
     const std::string& lastError() const { return m_lastError; }
     /// Reports a failure of the log itself, on standard output.

@@ -12,6 +12,8 @@ public:
     enum class Kind { Ok, Info, Warn, Error, Fatal, Debug };
 
     CKesSystemLog() = default;
+    /// The entries go under the product's name, whatever this one is.
+    explicit CKesSystemLog(std::string_view /*name*/) {}
     /// Writes one entry.
     CKesSystemLog(Kind kind, std::string_view text) { write(kind, text); }
 

@@ -169,6 +169,18 @@ TEST_F(LogFile, KeepsItsLinesWhileItCannotBeOpened) {
     EXPECT_EQ(test::readFile(m_file), "line\nline\n");
 }
 
+TEST_F(LogFile, KeepsOnlyTheLatestLinesOfALongOutage) {
+    constexpr size_t kMegabyte = 1 << 20;
+    fs::remove(m_folder.path());
+    for (char letter = 'a'; letter <= 't'; ++letter) m_output.write({.text = std::string(kMegabyte - 1, letter)});
+    m_output.flush();
+    fs::create_directory(m_folder.path());
+    m_output.flush();
+    const std::string text = test::readFile(m_file);
+    EXPECT_EQ(text.size(), 16 * kMegabyte);
+    EXPECT_EQ(text.front(), 'e');
+}
+
 TEST_F(LogFile, ReportsAFullDisk) {
     fs::create_symlink("/dev/full", m_file);
     EXPECT_THROW(writeLine(), KesException);
