@@ -257,7 +257,7 @@ public:
     bool rstuff(size_t width, char fill = ' ');
     bool lstuff(size_t width, const KesString& fill);
     bool rstuff(size_t width, const KesString& fill);
-    /// Byte mode maps ASCII letters and the three umlauts only.
+    /// Byte mode maps only ASCII letters and, unless the process encoding is UTF-8, the three umlauts.
     bool toUpperCase();
     bool toLowerCase();
 

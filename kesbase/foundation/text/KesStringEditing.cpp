@@ -65,7 +65,9 @@ void stripSpace(String& text, IsSpace isSpace) {
 }
 
 char mapUmlaut(char byte, std::string_view from, std::string_view to) {
-    const size_t index = static_cast<signed char>(byte) < 0 ? from.find(byte) : std::string_view::npos;
+    // In UTF-8 these bytes begin other characters, which mapping them would destroy.
+    if (static_cast<signed char>(byte) >= 0 || kes::processEncoding() == kes::Encoding::utf8()) return byte;
+    const size_t index = from.find(byte);
     return index == std::string_view::npos ? byte : to[index];
 }
 

@@ -24,7 +24,8 @@ struct Secret {
 };
 
 bool isNameCharacter(char c) {
-    return ascii::isLetterOrDigit(c) || c == '_' || c == '-' || c == '.';
+    const bool isBeyondAscii = static_cast<signed char>(c) < 0;
+    return ascii::isLetterOrDigit(c) || isBeyondAscii || c == '_' || c == '-' || c == '.';
 }
 
 bool isQuote(char c) {
@@ -75,11 +76,20 @@ Secret valueAt(std::string_view text, size_t begin, std::string_view stops) {
     return {begin, endOfRun(text, begin, stops)};
 }
 
+/// What lies between the start tag whose name ends at `nameEnd` and the next end tag; of an empty element, its
+/// attributes.
+Secret contentOfElement(std::string_view text, size_t nameEnd) {
+    const size_t tagEnd = endOfRun(text, nameEnd, ">");
+    if (tagEnd == text.size()) return {nameEnd + 1, tagEnd};
+    if (text[tagEnd - 1] == '/') return {nameEnd + 1, tagEnd - 1};
+    return {tagEnd + 1, std::min(text.find("</", tagEnd), text.size())};
+}
+
 /// The value that belongs to the secret's name between `begin` and `end`.
 std::optional<Secret> valueOfName(std::string_view text, size_t begin, size_t end) {
     const std::string_view rest = text.substr(end);
     const char before = begin > 0 ? text[begin - 1] : ' ';
-    if (before == '<' && rest.starts_with('>')) return Secret{end + 1, std::min(text.find("</", end), text.size())};
+    if (before == '<' && rest.substr(0, 1).find_first_of("> \t") == 0) return contentOfElement(text, end);
 
     const size_t sign = skipBlanks(text, end + (isQuote(before) && rest.starts_with(before) ? 1 : 0));
     if (sign == text.size()) return std::nullopt;
@@ -93,44 +103,71 @@ std::optional<Secret> valueOfName(std::string_view text, size_t begin, size_t en
     return std::nullopt;
 }
 
-/// The password in the URL whose authority starts at `begin`. It reaches to the last '@', as
-/// people do write '@', '/' and '#' in passwords without escaping them.
-std::optional<Secret> passwordOfUrl(std::string_view text, size_t begin) {
-    const std::string_view url = text.substr(begin, endOfRun(text, begin, " \t\r\n") - begin);
-    const size_t colon = url.find_first_of(":/");
-    const size_t at = url.rfind('@');
-    if (colon == kNone || url[colon] != ':' || at == kNone || at < colon) return std::nullopt;
-    return Secret{begin + colon + 1, begin + at};
-}
+/// Finds the '@' that ends a password. It is the last one of the word, as people do write '@', '/' and '#' in
+/// passwords without escaping them. Positions are asked for from left to right, and each word is searched once.
+class LastAtSign {
+public:
+    LastAtSign(std::string_view text, std::string_view wordEnds) : m_text(text), m_wordEnds(wordEnds) {}
 
-/// The password of a login without a scheme, as a proxy is written; `begin` is behind the colon of "user:".
-std::optional<Secret> passwordOfLogin(std::string_view text, size_t begin) {
-    const std::string_view rest = text.substr(begin, endOfRun(text, begin, " \t\r\n\"") - begin);
-    const size_t at = rest.rfind('@');
-    const bool isPathOrAssignment = rest.find_first_of("/\\=") == 0;
-    if (at == kNone || isPathOrAssignment) return std::nullopt;
-    return Secret{begin, begin + at};
-}
-
-/// The first secret at or after `position`.
-std::optional<Secret> findSecret(std::string_view text, size_t position) {
-    while (position < text.size()) {
-        size_t end = position;
-        while (end < text.size() && isNameCharacter(text[end])) ++end;
-
-        std::optional<Secret> secret;
-        if (text.substr(end).starts_with(kAuthorityMark)) {
-            secret = passwordOfUrl(text, end + kAuthorityMark.size());
-        } else if (end > position && namesSecret(text.substr(position, end - position))) {
-            secret = valueOfName(text, position, end);
-        } else if (end > position && text.substr(end).starts_with(':')) {
-            secret = passwordOfLogin(text, end + 1);
+    /// The password that starts at `begin`; nothing when no '@' follows in that word.
+    std::optional<Secret> passwordFrom(size_t begin) {
+        if (begin >= m_wordEnd) {
+            m_wordEnd = endOfRun(m_text, begin, m_wordEnds);
+            const size_t offset = m_text.substr(begin, m_wordEnd - begin).rfind('@');
+            m_atSign = offset == kNone ? 0 : begin + offset;
         }
-        if (secret && secret->end > secret->begin) return secret;
-        position = end + 1;
+        return m_atSign > begin ? std::optional(Secret{begin, m_atSign}) : std::nullopt;
     }
-    return std::nullopt;
-}
+
+private:
+    std::string_view m_text;
+    std::string_view m_wordEnds;
+    size_t m_wordEnd = 0;
+    size_t m_atSign = 0;
+};
+
+/// Walks the secrets of a text from left to right.
+class SecretFinder {
+public:
+    explicit SecretFinder(std::string_view text)
+        : m_text(text), m_inUrl(text, " \t\r\n"), m_inLogin(text, " \t\r\n\"") {}
+
+    /// The first secret at or after `position`.
+    std::optional<Secret> next(size_t position) {
+        while (position < m_text.size()) {
+            size_t end = position;
+            while (end < m_text.size() && isNameCharacter(m_text[end])) ++end;
+            if (const auto secret = behindName(position, end); secret && secret->end > secret->begin) return secret;
+            position = end + 1;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<Secret> behindName(size_t begin, size_t end) {
+        const std::string_view rest = m_text.substr(end);
+        if (rest.starts_with(kAuthorityMark)) return passwordOfUrl(end + kAuthorityMark.size());
+        if (begin == end) return std::nullopt;
+        if (namesSecret(m_text.substr(begin, end - begin))) return valueOfName(m_text, begin, end);
+        return rest.starts_with(':') ? passwordOfLogin(end + 1) : std::nullopt;
+    }
+
+    /// `begin` is where the URL's authority starts.
+    std::optional<Secret> passwordOfUrl(size_t begin) {
+        const size_t userEnd = endOfRun(m_text, begin, ":/ \t\r\n");
+        return m_text.substr(userEnd).starts_with(':') ? m_inUrl.passwordFrom(userEnd + 1) : std::nullopt;
+    }
+
+    /// A login without a scheme, as a proxy is written; `begin` is behind the colon of "user:".
+    std::optional<Secret> passwordOfLogin(size_t begin) {
+        const bool isPathOrAssignment = m_text.substr(begin, 1).find_first_of("/\\=") == 0;
+        return isPathOrAssignment ? std::nullopt : m_inLogin.passwordFrom(begin);
+    }
+
+    std::string_view m_text;
+    LastAtSign m_inUrl;
+    LastAtSign m_inLogin;
+};
 
 }  // namespace
 
@@ -141,7 +178,8 @@ bool isSecretName(const KesString& name) {
 std::string maskSecretsUtf8(std::string_view text) {
     std::string masked;
     size_t copied = 0;
-    while (const auto secret = findSecret(text, copied)) {
+    SecretFinder secrets(text);
+    while (const auto secret = secrets.next(copied)) {
         masked.append(text.substr(copied, secret->begin - copied)).append(kSecretMask);
         copied = secret->end;
     }

@@ -25,6 +25,15 @@ auto useProcessEncoding(const char* name) {
     return platform::ScopeExit([] { KesString().setEncoding(""); });
 }
 
+TEST(KesString, CaseMappingLeavesUtf8BytesIntact) {
+    const auto utf8 = useProcessEncoding("UTF-8");
+    KesString text = "a中Ā";
+    text.toUpperCase();
+    EXPECT_EQ(text, "A中Ā");
+    text.toLowerCase();
+    EXPECT_EQ(text, "a中Ā");
+}
+
 TEST(KesString, NullIsNotEmpty) {
     const KesString null(static_cast<const char*>(nullptr));
     KesString text;

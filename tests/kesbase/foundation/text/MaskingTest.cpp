@@ -20,6 +20,9 @@ TEST(Masking, MasksSecretsInsideTexts) {
         {"password='it''s' user=b", "password='***' user=b"},
         {R"({"password": "a\"b", "n": 1})", R"({"password": "***", "n": 1})"},
         {"<Password>a</Password><User>b</User>", "<Password>***</Password><User>b</User>"},
+        {R"(<Password kind="text">a</Password>)", R"(<Password kind="text">***</Password>)"},
+        {R"(<Password value="a"/><User>b</User>)", "<Password ***/><User>b</User>"},
+        {"me:a@proxy:80 and Jos\xE9:b@proxy:80", "me:***@proxy:80 and Jos\xE9:***@proxy:80"},
         {"run --password abc --port 1 --pwd=d -v", "run --password *** --port 1 --pwd=*** -v"},
         {"get ftp://me:p@s/s@host:21/f failed", "get ftp://me:***@host:21/f failed"},
         {"http://h:80/p?user=a&pwd=b&c=d", "http://h:80/p?user=a&pwd=***&c=d"},
@@ -28,6 +31,12 @@ TEST(Masking, MasksSecretsInsideTexts) {
     };
     for (const auto& [text, masked] : cases) EXPECT_EQ(kes::maskSecrets(text), masked);
     EXPECT_EQ(kes::maskValue("CONNECT", u"UID=€;PWD=ü"), u"UID=€;PWD=***");
+}
+
+TEST(Masking, CopesWithALongTextWithoutBlanks) {
+    std::string document;
+    while (document.size() < 1'000'000) document += "<a:b>x://y:z</a:b>";
+    EXPECT_TRUE(kes::maskSecretsUtf8(document + " me:a@host") == document + " me:***@host");
 }
 
 }  // namespace
