@@ -41,7 +41,11 @@ std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::pat
 }
 
 std::filesystem::path programPath() {
-    return std::filesystem::read_symlink("/proc/self/exe");
+    // The kernel adds this mark once the file is replaced, as by an upgrade while a service runs.
+    constexpr std::string_view kReplacedMark = " (deleted)";
+    std::string path = std::filesystem::read_symlink("/proc/self/exe");
+    if (path.ends_with(kReplacedMark) && !std::filesystem::exists(path)) path.resize(path.size() - kReplacedMark.size());
+    return path;
 }
 
 std::optional<std::filesystem::path> homeFolder() {

@@ -78,6 +78,7 @@ public:
         if (m_work == "throw-exception") throw std::runtime_error("an exception");
         if (m_work == "throw-text") throw "a text";
         if (m_work == "throw-number") throw 1;
+        if (m_work == "start-slowly") waitForTermination();
         return m_work != "refuse";
     }
 

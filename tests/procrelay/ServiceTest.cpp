@@ -74,10 +74,20 @@ TEST_F(Service, AStopRequestWaitsForTheWorkToEnd) {
     EXPECT_THAT(outcome.output, HasSubstr("asked to terminate\nwork ended\n"));
 }
 
+TEST_F(Service, AStopRequestDuringTheStartKeepsTheWorkFromBeginning) {
+    run({"--install", "--do", "start-slowly", "--result", "9"});
+    test::Subprocess service(asService());
+    ASSERT_TRUE(says(service, "waiting"));
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait().exitCode, 0);
+}
+
 TEST_F(Service, AnApplicationThatGoesOnIsStoppedByASecondProcess) {
     run({"--install", "--do", "wait-for-shutdown"});
     test::Subprocess service(asService());
     ASSERT_TRUE(says(service, "waiting"));
+    fs::remove(m_program);  // An upgrade replaces the file under the running service.
+    fs::copy(test::installedPath("ProcRelay"), m_program);
     service.signal(SIGTERM);
     EXPECT_EQ(service.wait().exitCode, 0);
 }

@@ -101,7 +101,8 @@ bool CKesInstance::readCommandLine(int argc, char** argv) {
 }
 
 int CKesInstance::run() {
-    const int result = executeGuarded();
+    // A stop request that came while the application was being loaded has reached nobody.
+    const int result = CKesSystemService::isStopping() ? 0 : executeGuarded();
     kes::SignalHandlers::instance().waitUntilIdle();
     globalLog().queue_flush();
     if (result != 0)

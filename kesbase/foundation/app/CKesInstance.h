@@ -44,7 +44,8 @@ public:
     /// Registers the default signal handler, reads the command line into getOptions() and applies the options
     /// TRACELEVEL and CONSOLE. False when the application is not to run.
     virtual bool init(int argc, char** argv);
-    /// Calls execute(), reports its failure to the logs and answers the exit code (see kes::toExitStatus).
+    /// Calls execute(), reports its failure to the logs and answers the exit code (see kes::toExitStatus). A service
+    /// that has already been asked to stop does not begin its work.
     virtual int run();
     virtual bool canTerminate();
     /// Asks execute() to return; `processEnds` tells a signal or a service stop from a stop event. Comes from another

@@ -162,3 +162,7 @@ bool CKesSystemService::reportRunning() {
 bool CKesSystemService::isRunningAsService() {
     return state().isService;
 }
+
+bool CKesSystemService::isStopping() {
+    return state().isService && state().isStopping;
+}

@@ -31,4 +31,6 @@ public:
     void setPidFile(const char* /*name*/) {}
 
     static bool isRunningAsService();
+    /// Whether the service has been asked to stop.
+    static bool isStopping();
 };
