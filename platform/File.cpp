@@ -44,6 +44,18 @@ struct flock lockRequest(short type, uint64_t offset, uint64_t length) {
             .l_len = static_cast<off_t>(length)};
 }
 
+/// Gives a private draft the owner, as far as this process may, and the mode of the file that it will replace.
+void inheritAccess(const File& draft, const std::filesystem::path& path, File::Readers readers) {
+    mode_t mode = kReadableMode;
+    if (struct stat old {}; ::stat(path.c_str(), &old) == 0) {
+        constexpr auto kSameUser = static_cast<uid_t>(-1);
+        const bool keepsGroup = ::fchown(draft.descriptor(), old.st_uid, old.st_gid) == 0 ||
+                                ::fchown(draft.descriptor(), kSameUser, old.st_gid) == 0;
+        mode = old.st_mode & (keepsGroup ? ACCESSPERMS : S_IRWXU | S_IRWXO);
+    }
+    if (readers == File::Readers::Anyone && ::fchmod(draft.descriptor(), mode) == -1) throwLastError(path.native());
+}
+
 }  // namespace
 
 template <class Call>
@@ -168,8 +180,7 @@ std::string readFile(const std::filesystem::path& path) {
 void replaceFile(const std::filesystem::path& path, std::string_view content, File::Readers readers) {
     File draft = File::createTemporary(path.native() + ".");
     ScopeExit removeDraft([&] { ::unlink(draft.path().c_str()); });
-    if (readers == File::Readers::Anyone && ::fchmod(draft.descriptor(), kReadableMode) == -1)
-        throwLastError(path.native());
+    inheritAccess(draft, path, readers);
     draft.write(asBytes(content));
     draft.sync();
     draft.close();

@@ -78,7 +78,8 @@ private:
 /// The whole content of a file.
 std::string readFile(const std::filesystem::path& path);
 
-/// Gives a file new content in one step: readers see the old content or the new, never a mixture.
+/// Gives a file new content in one step: readers see the old content or the new, never a mixture. The file keeps
+/// its owner where that is allowed and, unless it is to be `OwnerOnly`, its permissions.
 void replaceFile(const std::filesystem::path& path, std::string_view content,
                  File::Readers readers = File::Readers::Anyone);
 

@@ -60,12 +60,6 @@ Descriptor lockFolder(const fs::path& folder) {
     return lock;
 }
 
-File::Readers readersOf(const fs::path& path, File::Readers ofNewFile) {
-    const fs::file_status status = fs::status(path);
-    if (!fs::exists(status)) return ofNewFile;
-    return (status.permissions() & fs::perms::others_read) == fs::perms::none ? File::Readers::OwnerOnly : ofNewFile;
-}
-
 }  // namespace
 
 IniFile::IniFile(std::string_view text) {
@@ -85,9 +79,11 @@ IniFile IniFile::load(const fs::path& path) {
 void IniFile::edit(const fs::path& path, File::Readers readers, const std::function<void(IniFile&)>& change) {
     const fs::path target = fs::weakly_canonical(fs::absolute(path));  // A link stays a link.
     const Descriptor lock = lockFolder(target.parent_path());
+    // Replacing a file asks only the folder's permission.
+    if (::access(target.c_str(), W_OK) == -1 && errno != ENOENT) throwLastError(target.native());
     IniFile file = load(target);
     change(file);
-    replaceFile(target, file.text(), readersOf(target, readers));
+    replaceFile(target, file.text(), readers);
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {

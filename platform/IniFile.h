@@ -21,8 +21,8 @@ public:
     /// A missing file is an empty one.
     static IniFile load(const std::filesystem::path& path);
 
-    /// Loads, changes and replaces the file in one step for all threads and processes. `readers` is for a new file;
-    /// an existing one that only its owner can read stays so.
+    /// Loads, changes and replaces the file in one step for all threads and processes. A write-protected file is
+    /// refused; see replaceFile for `readers`.
     static void edit(const std::filesystem::path& path, File::Readers readers,
                      const std::function<void(IniFile&)>& change);
 

@@ -31,16 +31,17 @@ TEST(IniFile, ReadsTheUsualSyntax) {
     EXPECT_EQ(ini.value("Two", "Quoted"), std::nullopt);
 }
 
-TEST(IniFile, AnEditKeepsCommentsAndPrivacy) {
+TEST(IniFile, AnEditKeepsCommentsAndPermissions) {
     const test::TempDir folder;
     const fs::path file = folder / "a.ini";
     test::writeFile(file, "; top\n[One]\n; why\nKey=1\n\n[Two]\n");
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::perms forAGroup = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, forAGroup);
     setValue(file, "one", "Key", "2");
     setValue(file, "One", "Padded", " x");
     setValue(file, "Three", "Key", "3");
     EXPECT_EQ(test::readFile(file), "; top\n[One]\n; why\nKey=2\nPadded=\" x\"\n\n[Two]\n[Three]\nKey=3\n");
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions(), forAGroup);
 }
 
 TEST(IniFile, RefusesWhatWouldChangeOtherEntries) {
