@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
@@ -13,6 +15,11 @@ Function* loaded(const char* name) {
 }
 
 }  // namespace
+
+std::string environmentVariable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value ? value : "";
+}
 
 bool setEnvironmentVariable(const std::string& name, const std::string& value) {
     return loaded<int(const char*, const char*, int)>("setenv")(name.c_str(), value.c_str(), /*overwrite=*/1) == 0;

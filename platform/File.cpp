@@ -47,7 +47,7 @@ struct flock lockRequest(short type, uint64_t offset, uint64_t length) {
 /// Gives a private draft the owner, as far as this process may, and the mode of the file that it will replace.
 void inheritAccess(const File& draft, const std::filesystem::path& path, File::Readers readers) {
     mode_t mode = kReadableMode;
-    if (struct stat old {}; ::stat(path.c_str(), &old) == 0) {
+    if (struct stat old{}; ::stat(path.c_str(), &old) == 0) {
         constexpr auto kSameUser = static_cast<uid_t>(-1);
         const bool keepsGroup = ::fchown(draft.descriptor(), old.st_uid, old.st_gid) == 0 ||
                                 ::fchown(draft.descriptor(), kSameUser, old.st_gid) == 0;

@@ -1,11 +1,13 @@
 #include "platform/Machine.h"
 
+#include <fmt/format.h>
 #include <langinfo.h>
 
 #include <clocale>
 #include <fstream>
 #include <limits>
 
+#include "platform/Process.h"
 #include "platform/ScopeExit.h"
 
 namespace platform {
@@ -38,11 +40,8 @@ std::string localeDatePattern() {
 }
 
 std::string processArgumentsText() {
-    std::ifstream arguments("/proc/self/cmdline");
-    arguments.ignore(std::numeric_limits<std::streamsize>::max(), '\0');
-    std::string text;
-    for (std::string argument; std::getline(arguments, argument, '\0');) text += (text.empty() ? "" : " ") + argument;
-    return text;
+    const std::vector<std::string> words = processArguments();
+    return words.empty() ? "" : fmt::to_string(fmt::join(words.begin() + 1, words.end(), " "));
 }
 
 }  // namespace platform

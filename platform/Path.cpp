@@ -1,11 +1,11 @@
 #include "platform/Path.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "platform/Ascii.h"
+#include "platform/Environment.h"
 
 namespace platform {
 namespace {
@@ -44,13 +44,14 @@ std::filesystem::path programPath() {
     // The kernel adds this mark once the file is replaced, as by an upgrade while a service runs.
     constexpr std::string_view kReplacedMark = " (deleted)";
     std::string path = std::filesystem::read_symlink("/proc/self/exe");
-    if (path.ends_with(kReplacedMark) && !std::filesystem::exists(path)) path.resize(path.size() - kReplacedMark.size());
+    if (path.ends_with(kReplacedMark) && !std::filesystem::exists(path))
+        path.resize(path.size() - kReplacedMark.size());
     return path;
 }
 
 std::optional<std::filesystem::path> homeFolder() {
-    const char* home = std::getenv(kHomeVariable);
-    if (!home || !*home) return std::nullopt;
+    const std::string home = environmentVariable(kHomeVariable);
+    if (home.empty()) return std::nullopt;
     return std::filesystem::absolute(home);
 }
 

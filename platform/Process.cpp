@@ -49,10 +49,16 @@ int processId() {
     return ::getpid();
 }
 
+std::vector<std::string> processArguments() {
+    std::vector<std::string> arguments;
+    std::ifstream file("/proc/self/cmdline");
+    for (std::string argument; std::getline(file, argument, '\0');) arguments.push_back(argument);
+    return arguments;
+}
+
 std::string commandLine() {
     std::string line;
-    std::ifstream arguments("/proc/self/cmdline");
-    for (std::string argument; std::getline(arguments, argument, '\0');) {
+    for (const std::string& argument : processArguments()) {
         if (!line.empty()) line += ' ';
         line += argument.empty() || argument.find(' ') != std::string::npos ? '"' + argument + '"' : argument;
     }

@@ -8,8 +8,10 @@ namespace platform {
 
 int processId();
 
-/// The program and the arguments that this process was started with, separated by blanks; an argument that is empty
-/// or holds a blank stands in double quotes.
+/// The program and the arguments that this process was started with.
+std::vector<std::string> processArguments();
+
+/// The same, separated by blanks; an argument that is empty or holds a blank stands in double quotes.
 std::string commandLine();
 
 struct ProcessTimes {

@@ -18,15 +18,24 @@ utsname describeSystem() {
     return description;
 }
 
-}  // namespace
-
-std::string userName() {
+/// One text of the user's entry in the system's list of accounts.
+std::string accountText(char* passwd::*field) {
     constexpr size_t kRoomForEntry = size_t{64} * 1024;
     std::vector<char> room(kRoomForEntry);
     passwd entry{};
     passwd* found = nullptr;
     ::getpwuid_r(::geteuid(), &entry, room.data(), room.size(), &found);
-    return found ? found->pw_name : "";
+    return found ? found->*field : "";
+}
+
+}  // namespace
+
+std::string userName() {
+    return accountText(&passwd::pw_name);
+}
+
+std::string accountFolder() {
+    return accountText(&passwd::pw_dir);
 }
 
 std::string hostName() {

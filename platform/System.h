@@ -4,10 +4,12 @@
 
 #include "platform/ByteOrder.h"
 
-/// Facts about the machine and the user; each is empty when the system does not tell.
+/// The names of the machine and the user; each is empty when the system does not tell.
 namespace platform {
 
 std::string userName();
+/// The home folder that the user's account names.
+std::string accountFolder();
 std::string hostName();
 
 /// Such as "Linux", "6.1.0-18-amd64" and "x86_64".

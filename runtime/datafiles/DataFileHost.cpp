@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 #include "runtime/foundation/text/Windows1252.h"
 
 namespace pardo {

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "platform/settings/IniFile.h"
+#include "platform/settings/Registry.h"
 #include "tests/support/Files.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "kesbase/foundation/options/CKesINIFile.h"
 #include "platform/Immortal.h"
 #include "platform/ScopeExit.h"
-#include "platform/Signals.h"
+#include "platform/service/Signals.h"
 
 namespace {
 

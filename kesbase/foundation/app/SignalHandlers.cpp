@@ -6,7 +6,7 @@
 
 #include "kesbase/foundation/log/Log.h"
 #include "platform/Immortal.h"
-#include "platform/Signals.h"
+#include "platform/service/Signals.h"
 
 namespace kes {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/SystemLog.h"
+#include "platform/service/SystemLog.h"
 
 namespace {
 

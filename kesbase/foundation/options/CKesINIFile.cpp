@@ -9,7 +9,7 @@
 #include "kesbase/foundation/text/Masking.h"
 #include "kesbase/foundation/text/Numbers.h"
 #include "kesbase/foundation/text/Utf.h"
-#include "platform/IniFile.h"
+#include "platform/settings/IniFile.h"
 
 namespace {
 

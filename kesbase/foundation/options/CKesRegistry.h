@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kesbase/foundation/Export.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 /// Reads and writes text values below one root of the registry. The parts of a key path are separated by "\".
 /// Nothing throws: failures are logged as warnings. One thread uses an object at a time.

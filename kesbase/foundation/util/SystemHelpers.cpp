@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -143,8 +142,7 @@ bool SetEnvironmentValue(const std::string& name, const std::string& value) {
 }
 
 std::string GetEnvironmentValue(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    return value ? value : "";
+    return platform::environmentVariable(name);
 }
 
 void SleepMilliseconds(int milliseconds) {

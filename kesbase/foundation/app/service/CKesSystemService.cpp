@@ -19,7 +19,7 @@
 #include "platform/Immortal.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
-#include "platform/ServiceManager.h"
+#include "platform/service/ServiceManager.h"
 
 namespace {
 

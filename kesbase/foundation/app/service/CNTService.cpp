@@ -10,7 +10,7 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/options/CKesRegistry.h"
 #include "platform/Path.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 std::atomic<CNTService*> CNTService::m_pThis = nullptr;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kesbase/foundation/Export.h"
-#include "platform/ServiceManager.h"
+#include "platform/service/ServiceManager.h"
 
 /// The base of a program that is nothing but a service. It overrides Run() and the On... operations, makes one object,
 /// names it, and calls Install(), Uninstall() or StartServiceA() as its command line says. Every step is reported to

@@ -10,8 +10,8 @@
 
 #include "kesbase/foundation/app/service/ServiceKey.h"
 #include "platform/Path.h"
-#include "platform/Registry.h"
-#include "platform/ServiceManager.h"
+#include "platform/service/ServiceManager.h"
+#include "platform/settings/Registry.h"
 
 namespace kes {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "kesbase/foundation/text/Numbers.h"
 #include "platform/Ascii.h"
-#include "platform/UserFolders.h"
+#include "platform/settings/UserFolders.h"
 
 namespace kes::natives {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/SystemLog.h"
+#include "platform/service/SystemLog.h"
 
 #include <syslog.h>
 

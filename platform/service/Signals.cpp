@@ -1,4 +1,4 @@
-#include "platform/Signals.h"
+#include "platform/service/Signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

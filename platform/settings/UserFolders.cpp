@@ -1,9 +1,11 @@
-#include "platform/UserFolders.h"
+#include "platform/settings/UserFolders.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include "platform/Environment.h"
+#include "platform/System.h"
 
 namespace platform {
 namespace {
@@ -11,8 +13,14 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path fromEnvironment(const char* variable, const fs::path& fallback) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && value[0] == '/' ? fs::path(value) : fallback;
+    const fs::path value = environmentVariable(variable);
+    return value.is_absolute() ? value : fallback;
+}
+
+/// A service is started without HOME.
+fs::path homeOfUser() {
+    const fs::path home = fromEnvironment("HOME", {});
+    return home.empty() ? fs::path("/") / accountFolder() : home;
 }
 
 /// The file has lines such as XDG_MUSIC_DIR="$HOME/Musik".
@@ -32,11 +40,11 @@ fs::path fromUserDirs(std::string_view key, const char* usualName) {
 }  // namespace
 
 fs::path userFolder(UserFolder folder) {
-    const fs::path home = fromEnvironment("HOME", "/");
+    const fs::path home = homeOfUser();
     switch (folder) {
         case UserFolder::Root: break;
         case UserFolder::Home: return home;
-        case UserFolder::Config: return fromEnvironment("XDG_CONFIG_HOME", home / ".config");
+        case UserFolder::Config: return fromEnvironment(kConfigFolderVariable, home / ".config");
         case UserFolder::Data: return fromEnvironment("XDG_DATA_HOME", home / ".local/share");
         case UserFolder::Cache: return fromEnvironment("XDG_CACHE_HOME", home / ".cache");
         case UserFolder::Desktop: return fromUserDirs("DESKTOP", "Desktop");

@@ -11,6 +11,7 @@ enum class RegistryRoot { CurrentUser, LocalMachine };
 
 /// One root of the registry: a tree of keys that hold named text values, kept in one file that only its owner can
 /// read. Key paths have parts separated by "\", of which empty ones do not count; all names are case-insensitive.
+/// The files lie under QUELVANE_HOME, or else the user's configuration folder.
 /// Any number of threads and processes may use a root at once. Failures are std::system_error.
 class Registry {
 public:
@@ -23,10 +24,6 @@ public:
     void setValue(std::string_view keyPath, std::string_view name, std::string_view value) const;
     /// Removes a key with its values and the keys below it.
     void removeKey(std::string_view keyPath) const;
-
-    /// The user's XDG configuration folder, under which the files lie unless QUELVANE_HOME is set.
-    static std::filesystem::path userConfigFolder();
-    static constexpr const char* kConfigFolderVariable = "XDG_CONFIG_HOME";
 
 private:
     std::filesystem::path m_file;

@@ -1,4 +1,4 @@
-#include "platform/ServiceManager.h"
+#include "platform/service/ServiceManager.h"
 
 #include <fmt/format.h>
 #include <sys/socket.h>
@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <string_view>
 #include <system_error>
 
 #include "platform/Ascii.h"
 #include "platform/Descriptor.h"
+#include "platform/Environment.h"
 #include "platform/File.h"
 #include "platform/Path.h"
-#include "platform/Registry.h"
 #include "platform/ScopeExit.h"
+#include "platform/settings/UserFolders.h"
 
 namespace platform {
 namespace {
@@ -49,13 +49,8 @@ constexpr std::array<std::string_view, 4> kStateReports = {"STOPPING=1\nSTATUS=S
     throw std::system_error(std::make_error_code(reason), what);
 }
 
-std::string_view environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string_view reportAddress() {
-    return environmentValue("NOTIFY_SOCKET");
+std::string reportAddress() {
+    return environmentVariable("NOTIFY_SOCKET");
 }
 
 std::string unitName(const std::string& service) {
@@ -91,7 +86,7 @@ std::string quotedWord(std::string_view word) {
 
 std::string settingsLocation() {
     if (const auto home = homeFolder()) return fmt::format("{}={}", kHomeVariable, home->native());
-    return fmt::format("{}={}", Registry::kConfigFolderVariable, Registry::userConfigFolder().native());
+    return fmt::format("{}={}", kConfigFolderVariable, userFolder(UserFolder::Config).native());
 }
 
 std::string unitText(const ServiceDefinition& service) {
@@ -107,7 +102,7 @@ std::string unitText(const ServiceDefinition& service) {
 }  // namespace
 
 ServiceManager::ServiceManager() {
-    const std::string_view folder = environmentValue("QUELVANE_UNIT_DIR");
+    const std::string folder = environmentVariable("QUELVANE_UNIT_DIR");
     m_unitFolder = fs::absolute(folder.empty() ? "/etc/systemd/system" : folder);
     if (!fs::is_directory(m_unitFolder)) fail(std::errc::no_such_file_or_directory, m_unitFolder);
 }
@@ -142,7 +137,7 @@ bool ServiceManager::startedThisProcess() {
 }
 
 bool ServiceManager::report(ServiceState state) {
-    const std::string_view path = reportAddress();
+    const std::string path = reportAddress();
     sockaddr_un address{.sun_family = AF_UNIX};
     if (path.empty() || path.size() >= sizeof address.sun_path) return false;
     path.copy(address.sun_path, path.size());

@@ -1,19 +1,15 @@
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 #include <fmt/format.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
-#include <system_error>
-#include <vector>
 
 #include "platform/Ascii.h"
-#include "platform/IniFile.h"
 #include "platform/Path.h"
+#include "platform/settings/IniFile.h"
+#include "platform/settings/UserFolders.h"
 
 // A root is an INI file with one section for each key that holds values. Bytes that have a meaning in that syntax
 // are written as "%" and two hexadecimal digits.
@@ -71,20 +67,9 @@ IniFile::SectionTest isAtOrBelow(std::string_view keyPath) {
     };
 }
 
-fs::path usersHomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    constexpr size_t kEntrySize = 16384;
-    std::vector<char> texts(kEntrySize);
-    passwd entry{};
-    passwd* found = nullptr;
-    ::getpwuid_r(::geteuid(), &entry, texts.data(), texts.size(), &found);
-    if (!found) throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "home folder");
-    return entry.pw_dir;
-}
-
 fs::path registryFolder() {
     const auto home = homeFolder();
-    return (home ? *home : Registry::userConfigFolder() / "quelvane") / "registry";
+    return (home ? *home : userFolder(UserFolder::Config) / "quelvane") / "registry";
 }
 
 }  // namespace
@@ -111,11 +96,6 @@ void Registry::setValue(std::string_view keyPath, std::string_view name, std::st
 void Registry::removeKey(std::string_view keyPath) const {
     if (!fs::exists(m_file)) return;
     IniFile::edit(m_file, File::Readers::OwnerOnly, [&](IniFile& file) { file.removeSections(isAtOrBelow(keyPath)); });
-}
-
-fs::path Registry::userConfigFolder() {
-    const char* folder = std::getenv(kConfigFolderVariable);
-    return folder && *folder == '/' ? fs::path(folder) : usersHomeFolder() / ".config";
 }
 
 }  // namespace platform
