@@ -18,6 +18,7 @@ bool isSwitchedOff(const KesString& value) {
 
 CDQXML::CDQXML() : m_tables("dbtemp") {
     options().add("UNICODE", "1");
+    options().add("DBMS_NAME", "SQLite");  // whose SQL the tables are queried in
 }
 
 bool CDQXML::connect(const KesString& host, const KesString& database, const KesString& /*user*/,
