@@ -12,6 +12,8 @@ struct MemoryStatus {
     uint64_t totalPhysical = 0;
     uint64_t availablePhysical = 0;  ///< Counts the caches that the system would give up.
     uint64_t availableSwap = 0;
+
+    uint64_t availableWithSwap() const { return availablePhysical + availableSwap; }
 };
 
 /// All zero when the system does not tell.

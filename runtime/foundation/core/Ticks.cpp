@@ -5,8 +5,7 @@
 namespace pardo {
 
 uint32_t tickCount60ths() {
-    constexpr uint64_t kMillisecondsPerSecond = 1000;
-    return static_cast<uint32_t>(host().milliseconds() * kTicksPerSecond / kMillisecondsPerSecond);
+    return ticksOfMilliseconds(host().milliseconds());
 }
 
 uint32_t ticksSince(uint32_t start) {

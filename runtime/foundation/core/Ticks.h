@@ -7,6 +7,11 @@ namespace pardo {
 
 constexpr int kTicksPerSecond = 60;
 
+constexpr uint32_t ticksOfMilliseconds(uint64_t milliseconds) {
+    constexpr uint64_t kMillisecondsPerSecond = 1000;
+    return static_cast<uint32_t>(milliseconds * kTicksPerSecond / kMillisecondsPerSecond);
+}
+
 uint32_t tickCount60ths();
 
 /// Allows for the clock having wrapped round since `start`.

@@ -26,8 +26,7 @@ void memTranslate(const CharTable& table, MutableBytes bytes) {
 }
 
 uint64_t availableMemory() {
-    const platform::MemoryStatus status = platform::memoryStatus();
-    return lessMemoryReserve(status.availablePhysical + status.availableSwap);
+    return lessMemoryReserve(platform::memoryStatus().availableWithSwap());
 }
 
 uint64_t lessMemoryReserve(uint64_t available) {

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace pardo {
+
+/// The shapes of the mouse cursor, and four requests that are not shapes.
+enum class CursorShape {
+    None = 0,
+    Arrow = 1,
+    Busy = 2,
+    TextBeam = 3,
+    Waiting = 4,  ///< For a lock that another user holds.
+    Move = 5,
+    Cross = 6,
+    Tool = 7,
+    ShowAgain = 8,
+    Save = 9,
+    Restore = 10,
+    ToggleBusyLock = 11,  ///< While the lock is on, Busy and Waiting give way to no other shape.
+    Help = 12,
+    FirstOwn = 13,  ///< Up to 20: the runtime's own shapes for dragging and designing.
+    Starting = 21,
+};
+
+/// Waiting does not give way to Busy, and in help mode every request shows Help.
+void setCursorShape(CursorShape request);
+CursorShape currentCursorShape();
+
+}  // namespace pardo
