@@ -11,6 +11,7 @@
 
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/lists/RowOrder.h"
+#include "runtime/foundation/lists/RowReader.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ std::vector<Invoice> buildVector(int64_t count) {
 
 std::unique_ptr<ListValue> buildList(int64_t count) {
     auto list = std::make_unique<ListValue>();
-    for (const TypeDesc& type : {TypeDesc{DataType::Integer}, TypeDesc{DataType::Character, 0, kNameLength},
-                                 TypeDesc{DataType::Number, 2}, TypeDesc{DataType::Date, date_format::kFrom1980},
-                                 TypeDesc{DataType::Boolean}})
+    for (const TypeDesc& type :
+         {TypeDesc{DataType::Integer}, TypeDesc{DataType::Character, 0, kNameLength}, TypeDesc{DataType::Number, 2},
+          TypeDesc{DataType::Date, date_format::kFrom1980}, TypeDesc{DataType::Boolean}})
         list->defineColumn(0, ItemRef(), type);
     Invoices source;
     for (int32_t row = 1; row <= count && list->appendRow() == ErrorCode::None; ++row) {
@@ -135,13 +136,32 @@ void vectorScan(benchmark::State& state) {
     }
 }
 
+void listScan(benchmark::State& state) {
+    const auto list = buildList(state.range(0));
+    Value scratch;
+    for (auto _ : state) {
+        Totals totals;
+        for (int32_t row = 1; row <= list->rowCount(); ++row) {
+            RowReader cells(*list, row);
+            const int32_t id = cells.nextInt();
+            const std::string_view name = cells.nextText(scratch);
+            const double amount = cells.nextNumber();
+            const DateTime day = cells.nextDate();
+            totals.add(id, name, amount, day, cells.nextBoolean() == BooleanState::True);
+        }
+        benchmark::DoNotOptimize(totals);
+    }
+}
+
+/// The same through the general call, which makes a Value of every cell.
 void listScanByCell(benchmark::State& state) {
     const auto list = buildList(state.range(0));
     std::array<Value, Paid + 1> cells;
     for (auto _ : state) {
         Totals totals;
         for (int32_t row = 1; row <= list->rowCount(); ++row) {
-            for (int column = Id; column <= Paid; ++column) list->getCellValue(row, column, DataType::AsStored, kNoSubtype, cells[column]);
+            for (int column = Id; column <= Paid; ++column)
+                list->getCellValue(row, column, DataType::AsStored, kNoSubtype, cells[column]);
             totals.add(cells[Id].getInt(), asText(cells[Name].bytes()), cells[Amount].getNumber(), cells[Day].getDate(),
                        cells[Paid].getBoolean() == BooleanState::True);
         }
@@ -156,7 +176,8 @@ void vectorSort(benchmark::State& state) {
         state.PauseTiming();
         rows = unsorted;
         state.ResumeTiming();
-        std::ranges::sort(rows, [](const Invoice& a, const Invoice& b) { return std::tie(a.name, a.id) < std::tie(b.name, b.id); });
+        std::ranges::sort(
+            rows, [](const Invoice& a, const Invoice& b) { return std::tie(a.name, a.id) < std::tie(b.name, b.id); });
     }
 }
 
@@ -195,6 +216,7 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(vectorBuild)->Apply(sizes);
 BENCHMARK(listBuild)->Apply(sizes);
 BENCHMARK(vectorScan)->Apply(sizes);
+BENCHMARK(listScan)->Apply(sizes);
 BENCHMARK(listScanByCell)->Apply(sizes);
 BENCHMARK(vectorSort)->Apply(sizes);
 BENCHMARK(listSort)->Apply(sizes);

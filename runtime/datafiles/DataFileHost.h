@@ -8,9 +8,6 @@
 
 namespace pardo {
 
-/// The mouse cursor shapes that data-file work asks for.
-enum class CursorShape { Waiting = 4, Save = 9, Restore = 10 };
-
 /// What data files ask of the application around them. The methods here answer for a process without a user interface
 /// or an open library; the application shell, and tests, override them.
 class DataFileHost {
@@ -20,7 +17,6 @@ public:
     /// Asks a yes/no question. Without a user nothing is agreed to.
     virtual bool confirm(std::string_view /*question*/) { return false; }
     virtual void alert(std::string_view /*message*/) {}
-    virtual void setCursorShape(CursorShape /*shape*/) {}
 
     /// Full paths of library files; empty when there is no such library.
     virtual std::string currentLibraryPath() const { return {}; }

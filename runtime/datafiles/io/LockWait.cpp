@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "runtime/datafiles/DataFileHost.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/system/Cursor.h"
 
 namespace pardo {
 namespace {
@@ -23,13 +23,13 @@ bool lockRetryPause(std::chrono::milliseconds length) {
 }
 
 LockWait::~LockWait() {
-    if (m_lastPause.count() > 0) dataFileHost().setCursorShape(CursorShape::Restore);
+    if (m_lastPause.count() > 0) setCursorShape(CursorShape::Restore);
 }
 
 bool LockWait::pause() {
     if (m_lastPause.count() == 0) {
-        dataFileHost().setCursorShape(CursorShape::Save);
-        dataFileHost().setCursorShape(CursorShape::Waiting);
+        setCursorShape(CursorShape::Save);
+        setCursorShape(CursorShape::Waiting);
     }
     m_lastPause = std::clamp(2 * m_lastPause, kFirstPause, kLongestLockPause);
     return lockRetryPause(m_lastPause);

@@ -205,6 +205,17 @@ public:
     MemHandle toBinary();
 
 private:
+    friend class RowReader;
+
+    /// The cells of a row, one behind the other and without the end tag; nothing for a row that is not stored so.
+    Bytes packedCells(int32_t row) {
+        if (m_loadedRow != kNoRow) unload();
+        if (!hasRow(row) || m_kind > ListKind::Variable || hasComputedColumns()) return {};
+        const Bytes stored = m_rows.at(row);
+        const size_t start = stored.front() + size_t{1};
+        return start < stored.size() ? stored.subspan(start, stored.size() - start - 1) : Bytes();
+    }
+
     bool hasSlots() const { return m_kind == ListKind::Slots || m_kind == ListKind::FixedLayout; }
     bool hasStorage() const { return m_rows.size() != 0; }
     bool hasUnsavedRow() const { return m_loadedRow != kNoRow && (isChanged() || (m_editing && hasChanges())); }

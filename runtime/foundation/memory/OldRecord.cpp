@@ -48,7 +48,8 @@ ErrorCode oldRecordConvert(MutableBytes record, MutableBytes textArea, const Cha
             swapBytes16(entry, SecondNumber);
             swapBytes32(entry, TextOffset);
         }
-        if (map.isActive() && !convertTexts(textArea, loadLittle<uint32_t>(entry, TextOffset), map)) return ErrorCode::Refused;
+        if (map.isActive() && !convertTexts(textArea, loadLittle<uint32_t>(entry, TextOffset), map))
+            return ErrorCode::Refused;
     }
     return ErrorCode::None;
 }

@@ -14,7 +14,8 @@ inline uint8_t subtypeInColumn(DataType type, const TypeDesc& column) {
 
 /// Decodes a cell that is empty, null or of fixed width. False, and the value untouched, for one that is a run of
 /// bytes or is stored apart.
-inline bool decodeScalarCell(const PackedCell& cell, const TypeDesc& column, bool absentIsNull, Value& value) {
+[[gnu::always_inline]] inline bool decodeScalarCell(const PackedCell& cell, const TypeDesc& column, bool absentIsNull,
+                                                    Value& value) {
     if (cell.cellClass <= CellClass::Null) {
         value.setEmptyOrNull(column.type, column.subtype, cell.readsAsNull(absentIsNull));
         return true;

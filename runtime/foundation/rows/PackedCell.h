@@ -68,7 +68,7 @@ struct LengthPrefix {
 };
 
 /// Reads the prefix at the front of the bytes. Nothing unless both it and its data lie within them.
-inline std::optional<LengthPrefix> packedLengthPrefix(Bytes bytes) {
+[[gnu::always_inline]] inline std::optional<LengthPrefix> packedLengthPrefix(Bytes bytes) {
     if (bytes.empty()) return std::nullopt;
     LengthPrefix prefix{1, bytes.front()};
     if (prefix.length >= LengthPrefix::kMark16) [[unlikely]] {
@@ -90,7 +90,7 @@ struct CellStep {
 constexpr size_t kRunSize = 2;
 
 /// Reads the cell or run at the front of the bytes, which must hold all of it.
-inline CellStep readCellStep(Bytes bytes) {
+[[gnu::always_inline]] inline CellStep readCellStep(Bytes bytes) {
     static constexpr uint8_t kOne = 1;
     if (bytes.empty()) return {};
     const CellClass cellClass = classOfTag(bytes.front());

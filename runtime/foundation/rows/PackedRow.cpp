@@ -92,26 +92,27 @@ void PackedRow::setAttribute(int k, int32_t value) {
     storeBig<int32_t>(m_block.mutableBytes(), attributeOffset(k), value);
 }
 
-void PackedRow::locateColumns(size_t count) const {
-    if (m_offsets.size() >= count || m_walkedAll) return;
+/// Walks on until this many columns are located, and answers the cell of the last if it had to walk to it.
+PackedCell PackedRow::locateColumns(size_t count) const {
+    if (m_offsets.size() >= count || m_walkedAll) return {};
     const Bytes area = cellArea();
     if (m_walkedTo == 0 && !area.empty()) m_walkedTo = area.front() + size_t{1};
-    while (m_offsets.size() < count) {
+    for (;;) {
         const CellStep step = readCellStep(area.subspan(m_walkedTo));
         if (step.size == 0) {
             m_walkedAll = true;
-            return;
+            return {};
         }
         for (size_t i = 0; i < step.columns; ++i) m_offsets.push_back(static_cast<uint32_t>(m_walkedTo));
         m_walkedTo += step.size;
+        if (m_offsets.size() >= count) return step.cell;
     }
 }
 
 PackedCell PackedRow::cell(int column) const {
     if (column < 1) return {};
     if (hasFixedLayout()) return fixedCell(column);
-    locateColumns(column);
-    if (static_cast<size_t>(column) > m_offsets.size()) return {};
+    if (static_cast<size_t>(column) > m_offsets.size()) return locateColumns(column);
     return readCellStep(bytes().subspan(m_offsets[column - 1])).cell;
 }
 

@@ -74,7 +74,7 @@ private:
     }
     /// The bytes in which a cell may lie: all but the last, which is left for the end tag.
     Bytes cellArea() const { return isWellFormed() ? bytes().first(bytes().size() - 1) : Bytes(); }
-    void locateColumns(size_t count) const;
+    PackedCell locateColumns(size_t count) const;
     PackedCell fixedCell(size_t column) const;
     void prepareChange();
     void endAt(size_t offset);

@@ -52,6 +52,7 @@ void RowValue::copyContentsFrom(const RowValue& other) {
         if (other.isCurrent(source) && !source.partial && !inPackedRow) {
             m_columns.push_back(source);
             m_columns.back().generation = m_generation;
+            m_columns.back().unsaved |= other.hasNestedChanges(source.cell);
         } else {
             m_columns.push_back({.type = source.type,
                                  .mustNotBeNull = source.mustNotBeNull,

@@ -71,6 +71,7 @@ public:
     void setColumnParameter(int column, Calculation parameter);
     /// From now on a column that has such a parameter is computed, in this scope, when it is first read.
     void enableComputedColumns(const ItemScope& scope) { m_computeScope = scope; }
+    bool hasComputedColumns() const { return m_computeScope.has_value(); }
 
     // Cells.
 

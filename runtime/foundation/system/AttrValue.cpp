@@ -81,7 +81,8 @@ uint32_t unpackOld(Kind kind, uint32_t word) {
         case Kind::Number3: return kLowNibble.read(word - 1);
         case Kind::Pattern: return unpackOldPattern(word);
         case Kind::FontIndex: return kOldFontIndex.read(word);
-        case Kind::FontSize: return kOldFontSize.read(word) == kLargestSizeCode ? kLargestSize : kOldFontSize.read(word);
+        case Kind::FontSize:
+            return kOldFontSize.read(word) == kLargestSizeCode ? kLargestSize : kOldFontSize.read(word);
         case Kind::FontStyle: return kOldFontStyle.read(word);
         case Kind::Byte10: return word;
         default: return 0;
@@ -120,8 +121,8 @@ AttrValue AttrValue::defaultFor(Kind kind, const FontTable& table) {
 }
 
 bool AttrValue::equals(const AttrValue& other) const {
-    return m_kind == other.m_kind &&
-           (m_kind == Kind::None || (m_payload == other.m_payload && m_size == other.m_size && m_style == other.m_style));
+    return m_kind == other.m_kind && (m_kind == Kind::None || (m_payload == other.m_payload && m_size == other.m_size &&
+                                                               m_style == other.m_style));
 }
 
 Rgb AttrValue::colourOf(Kind kind, const Appearance& window, Rgb otherwise) const {
@@ -162,7 +163,8 @@ uint16_t AttrValue::fontStyle() const {
     return provides(Kind::FontStyle) ? part(Kind::FontStyle) : kDefaultSizeAndStyle;
 }
 
-FontRecord AttrValue::fontRecordWithStyle(const Appearance& window, FontTableChoice choice, uint8_t size, uint8_t style) const {
+FontRecord AttrValue::fontRecordWithStyle(const Appearance& window, FontTableChoice choice, uint8_t size,
+                                          uint8_t style) const {
     const auto& fonts = window.fontTable(choice).fonts;
     if (!provides(Kind::FontIndex) || fontIndex() >= fonts.size()) return window.defaultFont();
     FontRecord font = fonts[fontIndex()];

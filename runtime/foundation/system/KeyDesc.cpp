@@ -16,7 +16,8 @@ struct Named {
     TextId name;
 };
 
-constexpr Named kModifiers[] = {{KeyDesc::Shift, TextId{10501}}, {KeyDesc::Alt, TextId{10502}}, {KeyDesc::Control, TextId{10503}}};
+constexpr Named kModifiers[] = {
+    {KeyDesc::Shift, TextId{10501}}, {KeyDesc::Alt, TextId{10502}}, {KeyDesc::Control, TextId{10503}}};
 constexpr Named kCharacters[] = {{'-', TextId{10509}}, {' ', TextId{10510}}};
 
 /// The name of special key n, from the first behind the function keys on, is the text with this number plus n.
@@ -43,7 +44,8 @@ std::optional<KeyNumber> functionKeyNamed(std::string_view name) {
     if (name.empty() || upperChar(name.front()) != 'F') return std::nullopt;
     int number = 0;
     const char* const end = name.data() + name.size();
-    if (std::from_chars(name.data() + 1, end, number).ptr != end || number < 1 || number > kLastFunctionKey) return std::nullopt;
+    if (std::from_chars(name.data() + 1, end, number).ptr != end || number < 1 || number > kLastFunctionKey)
+        return std::nullopt;
     return static_cast<KeyNumber>(number);
 }
 
@@ -69,7 +71,8 @@ std::optional<KeyDesc> KeyDesc::parse(std::string_view name) {
     }
     if (name.size() == 1) return KeyDesc{static_cast<uint8_t>(name.front()), flags};
     if (const auto character = valueNamed(kCharacters, name)) return KeyDesc{*character, flags};
-    if (const auto number = specialKeyNamed(name)) return KeyDesc{static_cast<uint8_t>(*number), static_cast<uint8_t>(flags | Special)};
+    if (const auto number = specialKeyNamed(name))
+        return KeyDesc{static_cast<uint8_t>(*number), static_cast<uint8_t>(flags | Special)};
     return std::nullopt;
 }
 

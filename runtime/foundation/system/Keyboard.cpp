@@ -48,7 +48,8 @@ char* commandEntry(KeyNumber number) {
 
 KeyNumber commandOfKey(VirtualKey key) {
     const std::string& characters = commandCharacters();
-    const auto found = std::ranges::find(characters, key, [](char character) { return desktop().keyOfCharacter(character); });
+    const auto found =
+        std::ranges::find(characters, key, [](char character) { return desktop().keyOfCharacter(character); });
     if (found == characters.end()) return KeyNumber::None;
     return static_cast<KeyNumber>(static_cast<int>(KeyNumber::FirstCommand) + (found - characters.begin()));
 }
@@ -81,13 +82,15 @@ bool isKeyNumberDown(KeyNumber number) {
 }
 
 VirtualKey keyNumberToVirtualKey(KeyNumber number) {
-    if (isFunctionKey(static_cast<int>(number))) return static_cast<VirtualKey>(static_cast<int>(number) + kFunctionKeyOffset);
+    if (isFunctionKey(static_cast<int>(number)))
+        return static_cast<VirtualKey>(static_cast<int>(number) + kFunctionKeyOffset);
     const auto found = std::ranges::find(kNumberedKeys, number, &NumberedKey::number);
     return found == std::end(kNumberedKeys) ? VirtualKey::None : found->key;
 }
 
 KeyNumber virtualKeyToKeyNumber(VirtualKey key) {
-    if (const int number = static_cast<int>(key) - kFunctionKeyOffset; isFunctionKey(number)) return static_cast<KeyNumber>(number);
+    if (const int number = static_cast<int>(key) - kFunctionKeyOffset; isFunctionKey(number))
+        return static_cast<KeyNumber>(number);
     const auto found = std::ranges::find(kNumberedKeys, key, &NumberedKey::key);
     if (found != std::end(kNumberedKeys)) return found->number;
     return key != VirtualKey::None && isControlOnly() ? commandOfKey(key) : KeyNumber::None;

@@ -1,8 +1,8 @@
 #include <chrono>
 
+#include "Support.h"
 #include "runtime/foundation/dates/DateNumber.h"
 #include "runtime/foundation/dates/DateText.h"
-#include "Support.h"
 
 namespace pardo {
 namespace {

@@ -1,8 +1,8 @@
 #include <fmt/format.h>
 
+#include "Support.h"
 #include "runtime/foundation/definitions/ItemNumberMap.h"
 #include "runtime/foundation/definitions/SortedKeyIndex.h"
-#include "Support.h"
 
 namespace pardo {
 namespace {

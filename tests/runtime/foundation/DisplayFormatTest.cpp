@@ -1,7 +1,7 @@
+#include "Support.h"
 #include "runtime/foundation/formats/BooleanFormat.h"
 #include "runtime/foundation/formats/NumberFormat.h"
 #include "runtime/foundation/formats/TextFormat.h"
-#include "Support.h"
 
 namespace pardo {
 namespace {
@@ -28,7 +28,8 @@ TEST_F(DisplayFormats, ShapeNumbers) {
         {"0 \"a;b\"\\!", 1, "1 a;b!"},
         {"0.000000", 123456789012.34567, "123456789012.345700"},
     };
-    for (const auto& [format, number, text] : cases) EXPECT_EQ(NumberFormat(format).formatNumber(number).text, text) << format;
+    for (const auto& [format, number, text] : cases)
+        EXPECT_EQ(NumberFormat(format).formatNumber(number).text, text) << format;
     EXPECT_EQ(NumberFormat("#,##0,").formatInt(1234567).text, "1,234");
     EXPECT_EQ(NumberFormat("0%").formatInt(INT32_MIN).text, "-214748364800%");
     EXPECT_EQ(NumberFormat("0;0;0;'none'").formatNull().text, "none");
@@ -40,7 +41,8 @@ TEST_F(DisplayFormats, ShapeNumbers) {
 
 TEST_F(DisplayFormats, ReportTheirFirstError) {
     const std::pair<std::string, int> cases[] = {
-        {"0Ex", 5087}, {"0E+", 5088}, {"00.0E+0", 5089}, {"#,#0;x", 5090}, {"0;[Puce]0", 5091}, {std::string(81, '0'), 5097},
+        {"0Ex", 5087},    {"0E+", 5088},       {"00.0E+0", 5089},
+        {"#,#0;x", 5090}, {"0;[Puce]0", 5091}, {std::string(81, '0'), 5097},
     };
     for (const auto& [text, error] : cases) {
         const NumberFormat format(text);
@@ -60,11 +62,13 @@ TEST_F(DisplayFormats, GiveTheColourOfTheSectionUsed) {
 
 TEST_F(DisplayFormats, ShapeText) {
     const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
-        {"&&&", "abcde", "abcde"}, {"X&&&", "abcde", "cde"},        {"X<&&&", "abcde", "abc"}, {"@@@@", "ab", "  ab"},
-        {"<@@@@", "ab", "ab  "},   {"&&\\-&&", "abcde", "abc-de"}, {"P.&&&&", "ab", "..ab"},  {"U", "\xE9z", "\xC9Z"},
-        {"L&", "AB", "ab"},        {"&;'none'", "", "none"},       {"@@", "", ""},
+        {"&&&", "abcde", "abcde"}, {"X&&&", "abcde", "cde"}, {"X<&&&", "abcde", "abc"},
+        {"@@@@", "ab", "  ab"},    {"<@@@@", "ab", "ab  "},  {"&&\\-&&", "abcde", "abc-de"},
+        {"P.&&&&", "ab", "..ab"},  {"U", "\xE9z", "\xC9Z"},  {"L&", "AB", "ab"},
+        {"&;'none'", "", "none"},  {"@@", "", ""},
     };
-    for (const auto& [format, text, shaped] : cases) EXPECT_EQ(TextFormat(format).formatText(text).text, shaped) << format;
+    for (const auto& [format, text, shaped] : cases)
+        EXPECT_EQ(TextFormat(format).formatText(text).text, shaped) << format;
 }
 
 TEST_F(DisplayFormats, ShapeBooleans) {
@@ -77,7 +81,8 @@ TEST_F(DisplayFormats, ShapeBooleans) {
 TEST_F(DisplayFormats, ValuesAreConvertedForThemOrFallBackOnPlainText) {
     EXPECT_EQ(Value::ofText("1234.5").toFormattedText("#,##0.00", FormatKind::Number).text, "1,234.50");
     EXPECT_EQ(Value::ofText("15 Jun 2001").toFormattedText("Y-M-D", FormatKind::Date).text, "2001-06-15");
-    EXPECT_EQ(Value::ofText(std::string(300, 'a')).toFormattedText("U", FormatKind::Character).text, std::string(300, 'A'));
+    EXPECT_EQ(Value::ofText(std::string(300, 'a')).toFormattedText("U", FormatKind::Character).text,
+              std::string(300, 'A'));
     EXPECT_EQ(Value::ofInt(0).toFormattedText("0.0", FormatKind::Number, true).text, "");
     for (const auto& [value, format] : {std::pair(Value::ofText("abc"), "0"), {Value::ofInt(7), "0x"}}) {
         const FormattedText plain = value.toFormattedText(format, FormatKind::Number);

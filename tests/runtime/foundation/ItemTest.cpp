@@ -1,5 +1,5 @@
-#include "runtime/foundation/items/SystemItems.h"
 #include "Support.h"
+#include "runtime/foundation/items/SystemItems.h"
 
 namespace pardo {
 namespace {
@@ -16,7 +16,9 @@ public:
         if (m_letter > 'Z') return std::nullopt;
         return PlainItem{scope, item_group::kLibraryVariables, static_cast<int16_t>(m_letter - 'A' + 1)};
     }
-    std::unique_ptr<NotationObject> targetItem(const ItemScope&) const override { return std::make_unique<LetterItem>('Z'); }
+    std::unique_ptr<NotationObject> targetItem(const ItemScope&) const override {
+        return std::make_unique<LetterItem>('Z');
+    }
     MemHandle objectPath() const override { return MemHandle(asBytes({&m_letter, 1})); }
 
 private:
@@ -118,7 +120,7 @@ TEST_F(Items, NamesComeBeforePaths) {
     EXPECT_EQ(reference.itemNumber(), 9);
     EXPECT_EQ(reference.fromName({}, "B").code, ErrorCode::None);
     EXPECT_TRUE(!reference.hasLiveObject() && reference.itemNumber() == 2);
-    const Notation::TextError error = reference.fromName({}, "V9", true);
+    const auto error = reference.fromName({}, "V9", true);
     EXPECT_EQ(std::tuple(error.code, error.start, error.end), std::tuple(ErrorCode::UnexpectedText, 1U, 2U));
     EXPECT_TRUE(reference.isEmpty());
 }

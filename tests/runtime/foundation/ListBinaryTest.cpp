@@ -1,4 +1,5 @@
 #include "Support.h"
+#include "runtime/foundation/lists/RowReader.h"
 
 namespace pardo {
 namespace {
@@ -10,7 +11,8 @@ using Form = ListValue::Form;
 // current line; length bound. These have the rows (200, "ab"), which is selected, and an empty one.
 
 const std::string kVariableRows = "00000000 0100E0 02010A 67C8 81026162 E0 0100E0";
-const std::string kVariable = "81 01 0020 00000020 00000034 00000003 00000002 3B9ACA00 00000001 00000000" + kVariableRows;
+const std::string kVariable =
+    "81 01 0020 00000020 00000034 00000003 00000002 3B9ACA00 00000001 00000000" + kVariableRows;
 const std::string kSlots =
     "81 00 0020 00000020 00000047 0000000D 00000002 3B9ACA00 00000001 00000000"
     "0100 E0 00000000000000000000  0101 67C8 81026162 E0 00000000  0100 E0 00000000000000000000";
@@ -38,10 +40,12 @@ const std::string kNested = "81 01 0020 0000007F 000000C8 00000003 00000001 3B9A
 const std::string kOldRowsAndNames = "00 01 0000000C 616200 C8 026869  00 025634";
 const std::string kOldLittleEndian =
     "01 01 0100 0000 3000 1E000000 04000000 08000000 0D000000 0300 00000000 0000 01000000 02000000 64000000 00000000"
-    "00 00 0300 01000000 0000  0C 00 0000 00000000 0000  08 00 6400 00000000 0000  01000000 00000000" + kOldRowsAndNames;
+    "00 00 0300 01000000 0000  0C 00 0000 00000000 0000  08 00 6400 00000000 0000  01000000 00000000" +
+    kOldRowsAndNames;
 const std::string kOldBigEndian =
     "01 01 0001 0000 0030 0000001E 00000004 00000008 0000000D 0003 00000000 0000 00000001 00000002 00000064 00000000"
-    "00 00 0003 00000001 0000  0C 00 0000 00000000 0000  08 00 0064 00000000 0000  00000001 00000000" + kOldRowsAndNames;
+    "00 00 0003 00000001 0000  0C 00 0000 00000000 0000  08 00 0064 00000000 0000  00000001 00000000" +
+    kOldRowsAndNames;
 /// Fixed rows of a text of 2 and a date; row 0 comes first.
 const std::string kOldFixedRows =
     "01 00 0100 0000 3000 14000000 00000000 00000000 0A000000 0200 00000000 0500 00000000 01000000 64000000 00000000"
@@ -58,7 +62,8 @@ std::string withoutColumns(ListValue& list) {
 }
 
 TEST_F(ListBinary, EachKindOfRowsHasItsForm) {
-    for (const auto& [kind, form] : {std::pair(ListKind::Variable, kVariable), {ListKind::Slots, kSlots}, {ListKind::FixedLayout, kFixedLayout}}) {
+    for (const auto& [kind, form] :
+         {std::pair(ListKind::Variable, kVariable), {ListKind::Slots, kSlots}, {ListKind::FixedLayout, kFixedLayout}}) {
         ListValue list(kind, sampleColumns());
         addRow(list, {});
         addRow(list, {Value::ofInt(-70000), Value::ofText("abc")});
@@ -71,7 +76,9 @@ TEST_F(ListBinary, EachKindOfRowsHasItsForm) {
 
         ListValue loaded;
         ASSERT_EQ(loaded.fromBinary(bytesOf(form), sampleColumns()), ErrorCode::None);
-        EXPECT_EQ(columnText(loaded, 1) + " " + columnText(loaded, 2) + " " + columnText(loaded, list_column::kSelected), "200,0 ab, 1,0");
+        EXPECT_EQ(
+            columnText(loaded, 1) + " " + columnText(loaded, 2) + " " + columnText(loaded, list_column::kSelected),
+            "200,0 ab, 1,0");
         EXPECT_EQ(loaded.currentLine(), 1);
     }
 }
@@ -86,7 +93,8 @@ TEST_F(ListBinary, ListsNestWithTheirDefinitions) {
     EXPECT_EQ(outer.binarySize(), 0U);
     outer.defineColumn(0, {}, kListColumn);
     outer.definitions()->setName(1, "N");
-    EXPECT_EQ(hexOf(outer.toBinary().bytes()), hex("81 01 0020 0000007F 0000007F 00000000 00000000 3B9ACA00 00000000 00000000" + kDefinitions));
+    EXPECT_EQ(hexOf(outer.toBinary().bytes()),
+              hex("81 01 0020 0000007F 0000007F 00000000 00000000 3B9ACA00 00000000 00000000" + kDefinitions));
     Value cell;
     cell.setList(std::move(text));
     addRow(outer, {cell});
@@ -99,7 +107,10 @@ TEST_F(ListBinary, ListsNestWithTheirDefinitions) {
 
 TEST_F(ListBinary, RowHeadersAreAsSmallAsTheLengthAllows) {
     const std::pair<size_t, std::string_view> cases[] = {
-        {249, "02 00 FF 81 F9"}, {250, "03 00 0101 81 FA"}, {65526, "03 00 FFFF 81 FE FFF6"}, {65527, "05 00 00010002 81 FE FFF7"},
+        {249, "02 00 FF 81 F9"},
+        {250, "03 00 0101 81 FA"},
+        {65526, "03 00 FFFF 81 FE FFF6"},
+        {65527, "05 00 00010002 81 FE FFF7"},
     };
     ListValue list(ListKind::Variable, definitionsOf({kTextColumn}));
     addRow(list, {});
@@ -113,8 +124,10 @@ TEST_F(ListBinary, RowHeadersAreAsSmallAsTheLengthAllows) {
 
 TEST_F(ListBinary, AShortHeaderHasDefaultsAndReservedBytesAreKept) {
     ListValue list;
-    ASSERT_EQ(list.fromBinary(bytesOf("81 01 0014 00000014 0000001E 00000003 00000001  0A0B0C0D 0100E0 0100E0")), ErrorCode::None);
-    EXPECT_EQ(withoutColumns(list), hex("81 01 0020 00000020 0000002A 00000003 00000001 3B9ACA00 00000000 00000000 0A0B0C0D 0100E0 0100E0"));
+    ASSERT_EQ(list.fromBinary(bytesOf("81 01 0014 00000014 0000001E 00000003 00000001  0A0B0C0D 0100E0 0100E0")),
+              ErrorCode::None);
+    EXPECT_EQ(withoutColumns(list),
+              hex("81 01 0020 00000020 0000002A 00000003 00000001 3B9ACA00 00000000 00000000 0A0B0C0D 0100E0 0100E0"));
 }
 
 TEST_F(ListBinary, CountsAndSizesAreNotTrusted) {
@@ -150,13 +163,20 @@ TEST_F(ListBinary, TheOlderFormIsReadInBothByteOrders) {
     EXPECT_TRUE(fixed.isRowFlagSet(1, RowFlag::Saved));
 }
 
-/// Every cell as text, through nested lists.
+/// Every cell as text, through nested lists. A RowReader must see the same.
 std::string contentsOf(ListValue& list) {
     std::string contents;
     for (int32_t row = 1; row <= list.rowCount(); ++row) {
         contents += list.getRowText(row);
+        RowReader reader(list, row);
+        Value scratch;
         for (int column = 1; column <= list.columnCount(); ++column) {
             Value cell = list.copyOfCell(row, column);
+            if (column % 2 == 1) {
+                EXPECT_EQ(reader.nextInt(), cell.getInt());
+            } else {
+                EXPECT_EQ(cell.toText(), reader.nextText(scratch));
+            }
             contents += cell.heldList() ? contentsOf(cell.getList()) : std::string(cell.toText());
         }
     }
@@ -165,7 +185,8 @@ std::string contentsOf(ListValue& list) {
 
 /// A valid list keeps its invariants, can be read and changed, and survives being stored.
 void expectValid(ListValue& list) {
-    EXPECT_TRUE(list.currentLine() >= 0 && list.currentLine() <= list.rowCount() + 1 && list.rowCount() <= list.maxLines());
+    EXPECT_TRUE(list.currentLine() >= 0 && list.currentLine() <= list.rowCount() + 1 &&
+                list.rowCount() <= list.maxLines());
     contentsOf(list);
     if (list.rowCount() == 0) return;
     const ErrorCode error = fatalErrorOf([&] { list.setCellAt(1, list.columnCount(), Value::ofText("xyz")); });
@@ -201,7 +222,8 @@ TEST_F(ListBinary, DamagedFormsGiveAnErrorOrAValidList) {
 }
 
 TEST_F(ListBinary, DamagedOlderFormsGiveAnErrorOrAValidList) {
-    for (const std::string& form : {kOldLittleEndian, kOldBigEndian, kOldFixedRows}) expectErrorOrValidList(bytesOf(form), Form::Old);
+    for (const std::string& form : {kOldLittleEndian, kOldBigEndian, kOldFixedRows})
+        expectErrorOrValidList(bytesOf(form), Form::Old);
 }
 
 }  // namespace

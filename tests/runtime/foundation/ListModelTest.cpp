@@ -74,7 +74,8 @@ protected:
     int32_t anyRow() { return 1 + random(std::max(m_list.rowCount(), 1)); }
 
     std::mt19937 m_random{7};
-    ListValue m_list{GetParam(), definitionsOf({kIntegerColumn, kIntegerColumn, {DataType::Character, 0, kLongestText}})};
+    ListValue m_list{GetParam(),
+                     definitionsOf({kIntegerColumn, kIntegerColumn, {DataType::Character, 0, kLongestText}})};
     ListValue& m_linked = m_list.link(std::make_unique<ListValue>(ListKind::Slots, definitionsOf({kIntegerColumn})));
     std::vector<ModelRow> m_model;
     int32_t m_lastId = 0;
@@ -99,7 +100,8 @@ TEST_P(ListModel, EditedSortedSavedAndLoadedMatchesAVector) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, ListModel, ::testing::Values(ListKind::Variable, ListKind::Slots, ListKind::FixedLayout));
+INSTANTIATE_TEST_SUITE_P(EveryKind, ListModel,
+                         ::testing::Values(ListKind::Variable, ListKind::Slots, ListKind::FixedLayout));
 
 }  // namespace
 }  // namespace pardo

@@ -1,7 +1,8 @@
+#include "Support.h"
 #include "runtime/foundation/lists/ListBinding.h"
 #include "runtime/foundation/lists/ListRef.h"
+#include "runtime/foundation/lists/RowReader.h"
 #include "runtime/foundation/text/CharMap.h"
-#include "Support.h"
 
 namespace pardo {
 namespace {
@@ -67,6 +68,28 @@ TEST_F(Lists, ValuesReadFromDifferentRowsStayApart) {
     EXPECT_EQ(first.compare(second), -1);
     list.setCellAt(2, 1, *list.cellAt(1, 1));
     EXPECT_EQ(list.copyOfCell(2, 1).compare(first), 0);
+}
+
+TEST_F(Lists, AReaderFollowsUnsavedCellsAndGaps) {
+    const DateTime day = DateTime::ofDate(2001, 6, 15);
+    for (const ListKind kind : {ListKind::Variable, ListKind::Slots, ListKind::FixedLayout}) {
+        ListValue list(
+            kind,
+            definitionsOf(
+                {kIntegerColumn, kIntegerColumn, {DataType::Date, 1}, {DataType::Number, 1}, {DataType::Boolean}}));
+        addRow(list,
+               {Value::ofInt(1), Value::ofInt(-300), Value::ofDate(day), Value::ofNumber(2.5), Value::ofBoolean(true)});
+        addRow(list, {});
+        list.setCellAt(2, 3, Value::ofDate(day));
+        for (const int32_t row : {2, 1}) {
+            RowReader reader(list, row);
+            EXPECT_EQ(reader.nextInt(), row == 1 ? 1 : 0);
+            EXPECT_EQ(reader.nextInt(), row == 1 ? -300 : 0);
+            EXPECT_EQ(reader.nextDate(), day);
+            EXPECT_EQ(reader.nextNumber(), row == 1 ? 2.5 : 0);
+            EXPECT_EQ(reader.nextBoolean(), row == 1 ? BooleanState::True : BooleanState::NotSet);
+        }
+    }
 }
 
 TEST_F(Lists, SlotsLimitTheirColumns) {
@@ -155,9 +178,11 @@ TEST_F(Lists, TextPassesTheCharacterMapsWhenAsked) {
 TEST_F(Lists, SelectionOperations) {
     // The four rows have neither mark, the saved one, the selected one, and both.
     const std::tuple<Selection, std::string_view, std::string_view> cases[] = {
-        {Selection::Select, "1111", "0101"},   {Selection::Deselect, "0000", "0101"}, {Selection::Invert, "1100", "0101"},
-        {Selection::Save, "0011", "0011"},     {Selection::Restore, "0101", "0101"},  {Selection::Exchange, "0101", "0011"},
-        {Selection::AndSaved, "0001", "0101"}, {Selection::OrSaved, "0111", "0101"},  {Selection::XorSaved, "0110", "0101"},
+        {Selection::Select, "1111", "0101"},   {Selection::Deselect, "0000", "0101"},
+        {Selection::Invert, "1100", "0101"},   {Selection::Save, "0011", "0011"},
+        {Selection::Restore, "0101", "0101"},  {Selection::Exchange, "0101", "0011"},
+        {Selection::AndSaved, "0001", "0101"}, {Selection::OrSaved, "0111", "0101"},
+        {Selection::XorSaved, "0110", "0101"},
     };
     for (const auto& [operation, selected, saved] : cases) {
         ListValue list = listOf({1, 2, 3, 4});
@@ -229,12 +254,13 @@ TEST_F(Lists, ACursorWalksThePassingRowsInOrder) {
     IntegerOrder order({1});
     std::unique_ptr<ListCursor> cursor;
     ASSERT_EQ(holder.openCursor(std::make_unique<OddRows>(), &order, cursor, false), ErrorCode::None);
-    const std::pair<Direction, int32_t> steps[] = {{Direction::Next, 3}, {Direction::Next, 5},     {Direction::Next, 1},
-                                                   {Direction::Next, 0}, {Direction::Previous, 0}, {Direction::Last, 1},
-                                                   {Direction::Previous, 5}, {Direction::First, 3}};
+    const std::pair<Direction, int32_t> steps[] = {
+        {Direction::Next, 3},     {Direction::Next, 5}, {Direction::Next, 1},     {Direction::Next, 0},
+        {Direction::Previous, 0}, {Direction::Last, 1}, {Direction::Previous, 5}, {Direction::First, 3}};
     for (const auto& [direction, expected] : steps) {
         int32_t row = 0;
-        EXPECT_EQ(holder.stepCursor(cursor.get(), direction, row), expected != 0 ? ErrorCode::None : ErrorCode::EndOfRecords);
+        EXPECT_EQ(holder.stepCursor(cursor.get(), direction, row),
+                  expected != 0 ? ErrorCode::None : ErrorCode::EndOfRecords);
         EXPECT_EQ(row, expected);
     }
     list.setCellAt(6, 1, Value::ofInt(0));
@@ -282,7 +308,9 @@ TEST_F(Lists, ParametersTakeThePlaceOfBindings) {
             if (part > parameterPartCount(parameters)) return std::nullopt;
             return Calculation::fromStored(parameters.subspan(3 * part - 2, 3));
         }
-        void evaluateParameter(ItemAccess&, const ItemScope&, Calculation part, Value& result) override { result.setInt(part.tokens[1]); }
+        void evaluateParameter(ItemAccess&, const ItemScope&, Calculation part, Value& result) override {
+            result.setInt(part.tokens[1]);
+        }
     } parts;
     const Service<Evaluator>::Scope scope(parts);
     const std::vector<uint8_t> parameters = bytesOf("03 02FD01 100000 02FD09");

@@ -1,8 +1,8 @@
+#include "Support.h"
 #include "runtime/foundation/memory/BitSet.h"
 #include "runtime/foundation/memory/BlockPool.h"
 #include "runtime/foundation/memory/OldRecord.h"
 #include "runtime/foundation/text/CharMap.h"
-#include "Support.h"
 
 namespace pardo {
 namespace {

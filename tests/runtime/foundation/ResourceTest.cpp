@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "runtime/foundation/text/Resources.h"
 #include "Support.h"
+#include "runtime/foundation/text/Resources.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {

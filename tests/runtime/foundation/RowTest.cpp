@@ -1,5 +1,5 @@
-#include "runtime/foundation/rows/ForeignRecord.h"
 #include "Support.h"
+#include "runtime/foundation/rows/ForeignRecord.h"
 
 namespace pardo {
 namespace {
@@ -39,7 +39,7 @@ private:
     void refreshRecord() override { load(*this, recordInFile); }
     ExternalCells* externalCells() const override { return const_cast<RecordRow*>(this); }
     std::optional<ExternalReference> storeCell(std::optional<ExternalReference> old, Bytes bytes) override {
-        const ExternalReference reference = old.value_or(ExternalReference{++m_lastId});
+        const ExternalReference reference = old ? *old : ExternalReference{++m_lastId};
         stored[reference[0]] = asText(bytes);
         return reference;
     }
@@ -148,7 +148,8 @@ TEST_F(Rows, AttributesGrowTheHeaderAndFeedSequenceColumns) {
 }
 
 TEST_F(Rows, ReadingADamagedRowChangesNothing) {
-    const std::vector<uint8_t> intact = bytesOf("04 00000001 71 03E8 0002 81 02 6162 6A 07D2060F0F1E0101 90 03 00C7E0 AC 01020304 E0");
+    const std::vector<uint8_t> intact =
+        bytesOf("04 00000001 71 03E8 0002 81 02 6162 6A 07D2060F0F1E0101 90 03 00C7E0 AC 01020304 E0");
     forEachDamagedCopy(intact, 2000, [](Bytes damaged) {
         const std::string before = hexOf(damaged);
         RowValue row;
@@ -283,9 +284,12 @@ TEST_F(Rows, ARecordThatIsNotFreshIsReadAgain) {
 
 TEST_F(Rows, ForeignRecordsAreConverted) {
     using Code = StorageCode;
-    const ForeignLayout layout{
-        {{Code::OldNationalText, 3, 5}, {Code::OldInteger, 4, 8}, {Code::OldLongText, 0, 0, true}, {Code::OldLongText, 0, 0, true}},
-        12, 4};
+    const ForeignLayout layout{{{Code::OldNationalText, 3, 5},
+                                {Code::OldInteger, 4, 8},
+                                {Code::OldLongText, 0, 0, true},
+                                {Code::OldLongText, 0, 0, true}},
+                               12,
+                               4};
     CharTable inbound = identityTable();
     inbound['a'] = 'A';
     RowValue row(definitionsOf({kTextColumn, kIntegerColumn, kTextColumn, kTextColumn}));
@@ -320,7 +324,7 @@ TEST_F(Rows, ReferenceColumnsStandForTheirItems) {
 
 TEST_F(Rows, ComputedColumnsAreComputedOnce) {
     struct Counter : Evaluator {
-        void evaluateParameter(ItemAccess&, const ItemScope&, Calculation parameter, Value& result) override {
+        void evaluateParameter(ItemAccess&, const ItemScope&, pardo::Calculation parameter, Value& result) override {
             result.setInt(parameter.tokens.front() + ++calls);
         }
         int calls = 0;

@@ -13,8 +13,9 @@ void PrintTo(const CountedString& text, std::ostream* out) {
 }
 
 void PrintTo(const DateTime& date, std::ostream* out) {
-    *out << fmt::format("{}-{}-{} {}:{}:{}.{} (present: {:d}{:d}{:d}{:d})", date.year, date.month, date.day, date.hour, date.minute,
-                        date.second, date.hundredths, date.hasDate, date.hasTime, date.hasSeconds, date.hasHundredths);
+    *out << fmt::format("{}-{}-{} {}:{}:{}.{} (present: {:d}{:d}{:d}{:d})", date.year, date.month, date.day, date.hour,
+                        date.minute, date.second, date.hundredths, date.hasDate, date.hasTime, date.hasSeconds,
+                        date.hasHundredths);
 }
 
 std::vector<uint8_t> bytesOf(std::string_view digits) {

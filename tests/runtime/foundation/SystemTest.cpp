@@ -1,12 +1,12 @@
 #include <set>
 
+#include "Support.h"
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/system/AttrValue.h"
 #include "runtime/foundation/system/ColourTable.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/KeyDesc.h"
 #include "runtime/foundation/system/MachineInfo.h"
-#include "Support.h"
 
 namespace pardo {
 namespace {
@@ -76,9 +76,11 @@ TEST_F(System, MenuTextsNameTheirShortcuts) {
 
 TEST_F(System, KeyNamesMakeTheRoundTrip) {
     EXPECT_EQ(KeyDesc::parse("ctrl-ALT-f5"), (KeyDesc{5, 4 + 2 + 8}));
-    for (const char* name : {"F17", "Meta-A", "Ctrl-", "Nothing"}) EXPECT_EQ(KeyDesc::parse(name), std::nullopt) << name;
+    for (const char* name : {"F17", "Meta-A", "Ctrl-", "Nothing"})
+        EXPECT_EQ(KeyDesc::parse(name), std::nullopt) << name;
     for (uint8_t key = 1; key <= 36; ++key) {
-        for (const KeyDesc description : {KeyDesc{key, KeyDesc::Special}, KeyDesc{static_cast<uint8_t>(key + 31), KeyDesc::Shift}}) {
+        for (const KeyDesc description :
+             {KeyDesc{key, KeyDesc::Special}, KeyDesc{static_cast<uint8_t>(key + 31), KeyDesc::Shift}}) {
             EXPECT_EQ(KeyDesc::parse(description.format()), description);
             EXPECT_EQ(KeyDesc::fromKeyCode(description.toKeyCode()), description);
         }
@@ -87,7 +89,8 @@ TEST_F(System, KeyNamesMakeTheRoundTrip) {
 
 TEST_F(System, BusyCursorsHoldAgainstLesserRequests) {
     using enum CursorShape;
-    for (const CursorShape request : {Cross, Save, Waiting, Busy, Restore, Busy, ToggleBusyLock, Arrow, ToggleBusyLock, TextBeam})
+    for (const CursorShape request :
+         {Cross, Save, Waiting, Busy, Restore, Busy, ToggleBusyLock, Arrow, ToggleBusyLock, TextBeam})
         setCursorShape(request);
     EXPECT_EQ(m_shown, (std::vector{Cross, Waiting, Cross, Busy, TextBeam}));
 }
@@ -146,12 +149,14 @@ TEST(AttrValue, LooksUpColoursAndFontsWithinTheirTables) {
     EXPECT_EQ(AttrValue(Kind::Number3, 5).fontSize(), 10);
     EXPECT_TRUE(AttrValue::fromFontName(window.table, {"Serif", 12}).equals(AttrValue::ofFont(3, 12)));
     EXPECT_EQ(AttrValue::fromFontName(window.table, {"Unknown"}).fontIndex(), 1);
-    EXPECT_EQ(AttrValue::ofFont(3, 12, 1).fontRecord(window, FontTableChoice::Second), (FontRecord{"Serif", 12, {}, 1}));
+    EXPECT_EQ(AttrValue::ofFont(3, 12, 1).fontRecord(window, FontTableChoice::Second),
+              (FontRecord{"Serif", 12, {}, 1}));
     EXPECT_EQ(AttrValue::ofFont(3, 12, 1).fontRecord(window, FontTableChoice::First).style, 0);
     EXPECT_EQ(AttrValue::ofFont(16, 12).fontRecord(window, FontTableChoice::First).name, "Default");
 
     const int styles[] = {1, 2, 3, 4, 5, 6, 7, 1, 20, 21, 22, 23, 24, 1, 1, 0, 1};
-    for (uint32_t pattern = 0; pattern < std::size(styles); ++pattern) EXPECT_EQ(AttrValue(Kind::Pattern, pattern).pattern().style, styles[pattern]);
+    for (uint32_t pattern = 0; pattern < std::size(styles); ++pattern)
+        EXPECT_EQ(AttrValue(Kind::Pattern, pattern).pattern().style, styles[pattern]);
 }
 
 TEST(AttrValue, PacksIntoCodesAndOlderWords) {

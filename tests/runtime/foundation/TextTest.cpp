@@ -1,8 +1,8 @@
+#include "Support.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/Headings.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Windows1252.h"
-#include "Support.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -86,7 +86,8 @@ TEST(Windows1252, EveryCodeMakesTheRoundTripThroughUtf8) {
 
 TEST_F(RuntimeText, ReadsIntegers) {
     const std::pair<std::string_view, std::optional<int32_t>> cases[] = {
-        {"", 0}, {" 1,234", 1234}, {"12-", -12}, {"2147483647", INT32_MAX}, {"2147483648", {}}, {"--1", {}}, {"12a", {}}, {"1.0", {}},
+        {"", 0},     {" 1,234", 1234}, {"12-", -12}, {"2147483647", INT32_MAX}, {"2147483648", {}},
+        {"--1", {}}, {"12a", {}},      {"1.0", {}},
     };
     for (const auto& [text, number] : cases) EXPECT_EQ(textToInt(text), number) << text;
 }
@@ -104,9 +105,10 @@ TEST_F(RuntimeText, ReadsNumbers) {
 
 TEST_F(RuntimeText, WritesNumbers) {
     const std::tuple<double, int, int, std::string_view> cases[] = {
-        {1200, 24, 6, "1200"},   {0.000123, 24, 10, ".000123"}, {12346, 24, 4, "1.235e4"}, {100, 24, 2, "1e2"},
-        {-0.5, 24, 12, "-.5"},   {0, 24, 12, "0"},              {1e-20, 24, 12, "1e-20"},  {1234.5, 24, -3, "1.23e+03"},
-        {1.005, 2, 12, "1.01"},  {-2.5, 0, 12, "-3"},           {-0.001, 2, 12, "0.00"},   {-1e100, 2, 12, "?"},
+        {1200, 24, 6, "1200"},    {0.000123, 24, 10, ".000123"}, {12346, 24, 4, "1.235e4"},
+        {100, 24, 2, "1e2"},      {-0.5, 24, 12, "-.5"},         {0, 24, 12, "0"},
+        {1e-20, 24, 12, "1e-20"}, {1234.5, 24, -3, "1.23e+03"},  {1.005, 2, 12, "1.01"},
+        {-2.5, 0, 12, "-3"},      {-0.001, 2, 12, "0.00"},       {-1e100, 2, 12, "?"},
     };
     for (const auto& [number, decimals, budget, text] : cases) EXPECT_EQ(numberToText(number, decimals, budget), text);
 }
@@ -119,7 +121,8 @@ TEST_F(RuntimeText, NumbersFollowTheSeparatorsOfTheSettings) {
 }
 
 TEST_F(RuntimeText, RoundsHalvesAwayFromZeroAndClamps) {
-    const std::pair<double, int32_t> cases[] = {{2.5, 3}, {-2.5, -3}, {2.4999999999999, 3}, {3e9, INT32_MAX}, {-3e9, -INT32_MAX}};
+    const std::pair<double, int32_t> cases[] = {
+        {2.5, 3}, {-2.5, -3}, {2.4999999999999, 3}, {3e9, INT32_MAX}, {-3e9, -INT32_MAX}};
     for (const auto& [number, rounded] : cases) EXPECT_EQ(roundToInt32(number), rounded) << number;
     EXPECT_EQ(signWithTolerance(1e-13, 9), 0);
     EXPECT_EQ(signWithTolerance(1e-13, 10), 1);

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "runtime/foundation/values/NumericFunctions.h"
 #include "Support.h"
+#include "runtime/foundation/values/NumericFunctions.h"
 
 namespace pardo {
 namespace {
@@ -34,7 +34,8 @@ TEST_F(Values, TextIsStoredByItsLength) {
     for (const auto& [length, plainKind, extendedKind] : cases) {
         const std::string text(length, 'x');
         Value plain = Value::ofText(text);
-        ExtendedValue extended(plain);
+        ExtendedValue extended;
+        extended.setText(text);
         EXPECT_EQ(plain.storageKind(), plainKind);
         EXPECT_EQ(extended.storageKind(), extendedKind);
         plain = std::move(extended);
@@ -123,7 +124,8 @@ TEST_F(Values, EverySetterEndsTheCachedText) {
 }
 
 TEST_F(Values, Emptiness) {
-    for (const Value& value : {Value(), Value::ofText(""), Value::ofDate({}), constant(0)}) EXPECT_TRUE(value.isEmpty());
+    for (const Value& value : {Value(), Value::ofText(""), Value::ofDate({}), constant(0)})
+        EXPECT_TRUE(value.isEmpty());
     Value list;
     list.getList();
     for (const Value& value : {Value::ofInt(0), Value::ofBoolean(false), list}) EXPECT_FALSE(value.isEmpty());
@@ -177,7 +179,8 @@ TEST_F(Values, TypedLiteralsSettleAsIntegersOrFloatingNumbers) {
 
 TEST_F(Values, ConstantsAreFoundByNameValueOrNumber) {
     constexpr ConstantRange kColours{430, 446};
-    for (const Value& red : {Value::ofText("RED"), Value::ofInt(2011), constant(441)}) EXPECT_EQ(red.constantValue(kColours), 2011);
+    for (const Value& red : {Value::ofText("RED"), Value::ofInt(2011), constant(441)})
+        EXPECT_EQ(red.constantValue(kColours), 2011);
     EXPECT_EQ(constant(441).constantNumberInRange({1, 440}), std::nullopt);
     Value value;
     value.setConstantOrInt(kColours, 2011);
@@ -222,7 +225,8 @@ TEST_F(Values, SlotsKeepEveryType) {
         value.loadFromSlot(slot);
         return value;
     };
-    for (const Value& value : {Value::ofText("text"), Value::ofNumber(1.25, 3), Value::ofBoolean(false), Value::ofDate(kDay, 1)})
+    for (const Value& value :
+         {Value::ofText("text"), Value::ofNumber(1.25, 3), Value::ofBoolean(false), Value::ofDate(kDay, 1)})
         EXPECT_EQ(restored(value).toText(), value.toText().view());
     EXPECT_EQ(restored(constant(441)).toText(), "2011");
     EXPECT_EQ(columnText(restored(listOfOneRow()).getList()), "7");
@@ -259,10 +263,23 @@ TEST_F(Values, DisplayTextIsOneLineWithinItsWidth) {
 
 TEST(NumericFunctions, HaveAnAnswerOutsideTheirDomains) {
     const std::tuple<int, double, double, double> cases[] = {
-        {30, -8, 1.0 / 3, 0}, {30, -8, 3, -512}, {31, -16, 0, 4}, {32, 10, 2, 1.21}, {59, 0, 0, -1e100},
-        {60, 1000, 0, 3},     {64, 1.5, 0, 0},   {65, -2, 0, 0},  {67, 1, 0, 0},     {67, 1, -1, 0.75 * std::numbers::pi},
-        {67, -1, -1, -0.75 * std::numbers::pi},  {68, 5, 0, 0},   {68, -7, 3, -1},   {74, 5.4, 0, 120},
-        {74, -3, 0, 1},       {74, 200, 0, 9.33262154439441e157}, {99, 4, 5, 4},
+        {30, -8, 1.0 / 3, 0},
+        {30, -8, 3, -512},
+        {31, -16, 0, 4},
+        {32, 10, 2, 1.21},
+        {59, 0, 0, -1e100},
+        {60, 1000, 0, 3},
+        {64, 1.5, 0, 0},
+        {65, -2, 0, 0},
+        {67, 1, 0, 0},
+        {67, 1, -1, 0.75 * std::numbers::pi},
+        {67, -1, -1, -0.75 * std::numbers::pi},
+        {68, 5, 0, 0},
+        {68, -7, 3, -1},
+        {74, 5.4, 0, 120},
+        {74, -3, 0, 1},
+        {74, 200, 0, 9.33262154439441e157},
+        {99, 4, 5, 4},
     };
     for (const auto& [code, x, y, result] : cases)
         EXPECT_NEAR(numericFunction(NumericFunction{code}, x, y), result, std::fabs(result) * 1e-14) << code;
