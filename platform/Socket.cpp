@@ -1,12 +1,14 @@
 #include "platform/Socket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -24,6 +26,15 @@ auto checked(const char* name, Call call) {
     const auto result = retryInterrupted(call);
     if (result < 0) throwLastError(name);
     return result;
+}
+
+/// As checked(), but nothing when the call would have had to wait.
+template <typename Call>
+auto checkedUnlessBlocked(const char* name, Call call) -> std::optional<decltype(call())> {
+    const auto result = retryInterrupted(call);
+    if (result >= 0) return result;
+    if (errno != EAGAIN) throwLastError(name);
+    return std::nullopt;
 }
 
 /// An address in the form that the socket calls take and fill in.
@@ -114,6 +125,10 @@ void Socket::listen(int backlog) {
     checked("listen", [&] { return ::listen(descriptor(), backlog); });
 }
 
+void Socket::setNonBlocking() {
+    checked("fcntl", [&] { return ::fcntl(descriptor(), F_SETFL, O_NONBLOCK); });
+}
+
 Socket Socket::accept(SocketAddress& peer) {
     NativeAddress native;
     Socket connection;
@@ -140,6 +155,25 @@ size_t Socket::receive(std::span<char> target) {
     return static_cast<size_t>(checked("recv", [&] { return ::recv(descriptor(), target.data(), target.size(), 0); }));
 }
 
+std::optional<Socket> Socket::tryAccept() {
+    const auto accepted =
+        checkedUnlessBlocked("accept", [&] { return ::accept4(descriptor(), nullptr, nullptr, SOCK_CLOEXEC); });
+    if (!accepted) return std::nullopt;
+    Socket connection;
+    connection.m_descriptor.reset(*accepted);
+    return connection;
+}
+
+std::optional<size_t> Socket::tryReceive(std::span<char> target) {
+    return checkedUnlessBlocked("recv",
+                                [&] { return ::recv(descriptor(), target.data(), target.size(), MSG_DONTWAIT); });
+}
+
+size_t Socket::trySend(std::string_view bytes) {
+    const auto send = [&] { return ::send(descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); };
+    return static_cast<size_t>(checkedUnlessBlocked("send", send).value_or(0));
+}
+
 void Socket::sendTo(std::string_view datagram, const SocketAddress& address) {
     NativeAddress native(address);
     checked("sendto", [&] {
@@ -155,28 +189,37 @@ Socket::Datagram Socket::receiveFrom(std::span<char> target) {
     return {static_cast<size_t>(size), native.address()};
 }
 
+void Socket::endSending() noexcept {
+    if (isOpen()) ::shutdown(descriptor(), SHUT_WR);
+}
+
 void Socket::shutdown() noexcept {
     if (isOpen()) ::shutdown(descriptor(), SHUT_RDWR);
 }
 
 SocketWaiter::SocketWaiter() : m_wakeUp(checked("eventfd", [] { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); })) {}
 
-std::optional<size_t> SocketWaiter::waitForInput(std::span<const Socket* const> sockets,
-                                                 std::optional<std::chrono::milliseconds> timeout) {
+bool SocketWaiter::waitForAny(std::span<Watch> watches, std::optional<std::chrono::milliseconds> timeout) {
     std::vector<pollfd> watched;
-    watched.reserve(sockets.size() + 1);
-    for (const Socket* socket : sockets) watched.push_back({socket->descriptor(), POLLIN, 0});
+    watched.reserve(watches.size() + 1);
+    for (const Watch& watch : watches)
+        watched.push_back({watch.socket->descriptor(), static_cast<short>(watch.forSending ? POLLOUT : POLLIN), 0});
     watched.push_back({m_wakeUp.get(), POLLIN, 0});
 
     const int limit = timeout ? static_cast<int>(timeout->count()) : kNoTimeout;
-    checked("poll", [&] { return ::poll(watched.data(), watched.size(), limit); });
-    if (watched.back().revents != 0) return std::nullopt;
+    const int readyCount = checked("poll", [&] { return ::poll(watched.data(), watched.size(), limit); });
+    for (size_t i = 0; i < watches.size(); ++i) watches[i].isReady = watched[i].revents != 0;
+    return readyCount > 0 && watched.back().revents == 0;
+}
 
-    for (size_t tried = 0; tried < sockets.size(); ++tried) {
-        const size_t index = m_nextTurn++ % sockets.size();
-        if (watched[index].revents != 0) return index;
-    }
-    return std::nullopt;
+std::optional<size_t> SocketWaiter::waitForInput(std::span<const Socket* const> sockets,
+                                                 std::optional<std::chrono::milliseconds> timeout) {
+    std::vector<Watch> watches(sockets.size());
+    std::transform(sockets.begin(), sockets.end(), watches.begin(), [](const Socket* socket) { return Watch{socket}; });
+    if (!waitForAny(watches, timeout)) return std::nullopt;
+
+    while (!watches[m_nextTurn % watches.size()].isReady) ++m_nextTurn;
+    return m_nextTurn++ % watches.size();
 }
 
 void SocketWaiter::interrupt() noexcept {

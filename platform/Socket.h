@@ -66,6 +66,8 @@ public:
 
     void bind(const SocketAddress& address);
     void listen(int backlog);
+    /// For a listener that uses tryAccept().
+    void setNonBlocking();
     /// Waits for the next connection and tells where it comes from.
     [[nodiscard]] Socket accept(SocketAddress& peer);
     void connect(const SocketAddress& address);
@@ -75,9 +77,17 @@ public:
     /// Waits for at least one byte; 0 once the peer has closed its side.
     [[nodiscard]] size_t receive(std::span<char> target);
 
+    /// For a loop that serves many sockets: these never wait, and answer nothing when they would have to.
+    [[nodiscard]] std::optional<Socket> tryAccept();
+    [[nodiscard]] std::optional<size_t> tryReceive(std::span<char> target);
+    /// The number of bytes that the socket took.
+    [[nodiscard]] size_t trySend(std::string_view bytes);
+
     void sendTo(std::string_view datagram, const SocketAddress& address);
     [[nodiscard]] Datagram receiveFrom(std::span<char> target);
 
+    /// Tells the peer that nothing more will be sent.
+    void endSending() noexcept;
     /// Ends both directions, which also releases a thread that is blocked in receive() or send().
     void shutdown() noexcept;
     void close() noexcept { m_descriptor.reset(); }
@@ -91,7 +101,18 @@ private:
 /// Lets one thread wait until any of several sockets has input, and any other thread end that wait.
 class SocketWaiter {
 public:
+    /// One socket of a waitForAny(), and what became of it.
+    struct Watch {
+        const Socket* socket = nullptr;
+        bool forSending = false;
+        bool isReady = false;  ///< also when the socket has failed or its peer has gone
+    };
+
     SocketWaiter();
+
+    /// Waits until a socket is ready, and marks all that are. False when the time has run out or interrupt() was
+    /// called.
+    [[nodiscard]] bool waitForAny(std::span<Watch> watches, std::optional<std::chrono::milliseconds> timeout = {});
 
     /// The index of a socket on which accept() or a receive will not block. Nothing when the time has run out
     /// or interrupt() was called. Sockets take turns, so that a busy one does not starve the others.

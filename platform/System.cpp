@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <vector>
 
 #include "platform/Descriptor.h"
@@ -40,6 +41,12 @@ std::string accountFolder() {
 
 std::string hostName() {
     return describeSystem().nodename;
+}
+
+std::string installationId() {
+    std::string id;
+    std::ifstream("/etc/machine-id") >> id;
+    return id;
 }
 
 std::string systemName() {

@@ -11,6 +11,8 @@ std::string userName();
 /// The home folder that the user's account names.
 std::string accountFolder();
 std::string hostName();
+/// The id that the machine was given at its installation. It is confidential: publish only a digest of it.
+std::string installationId();
 
 /// Such as "Linux", "6.1.0-18-amd64" and "x86_64".
 std::string systemName();

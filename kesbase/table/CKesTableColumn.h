@@ -118,6 +118,7 @@ public:
 
     /// The address of byte `position` of the storage; row r starts at r times the width.
     char* getPtr(size_t position) { return m_cells.cell(0) + position; }
+    const char* getPtr(size_t position) const { return m_cells.cell(0) + position; }
     /// A row's cell; null past the last row and while the width is 0.
     char* getDataPtr(size_t row) { return hasCell(row) ? m_cells.cell(row) : nullptr; }
     const char* getDataPtr(size_t row) const { return hasCell(row) ? m_cells.cell(row) : nullptr; }

@@ -28,6 +28,7 @@ void logFailureOf(const char* what, Step step) noexcept {
 CKesSocketServer::CKesSocketServer(const CKesSocketServer& other)
     : KesSocket(other),
       m_handler(other.m_handler),
+      m_oneAtATime(other.m_oneAtATime),
       m_listenHost(other.m_listenHost),
       m_broadcastAddress(other.m_broadcastAddress) {}
 
@@ -96,9 +97,13 @@ void CKesSocketServer::startListener(std::vector<KesSocket>& listeners, const Ha
 
 void CKesSocketServer::addRequest(std::unique_ptr<KesSocket> peer, int port, const Handler& handler) {
     const std::weak_ptr<platform::Socket> connection = peer->getSocket();
-    m_requests.start(connection, [handler, request = S_THREAD_PARAM{this, std::move(peer), port}]() mutable {
+    auto serve = [handler, request = S_THREAD_PARAM{this, std::move(peer), port}]() mutable {
         logFailureOf("A request handler", [&] { handler(std::move(request)); });
-    });
+    };
+    if (m_oneAtATime)
+        serve();
+    else
+        m_requests.start(connection, std::move(serve));
 }
 
 void CKesSocketServer::processRequest(S_THREAD_PARAM request) {

@@ -36,6 +36,9 @@ public:
 
     /// For later starts. The default handler traces the first 1024 bytes of a request and closes it.
     void processCallback(Handler handler) { m_handler = std::move(handler); }
+    /// For later starts: the listening thread runs the handler itself, so that a flood of requests waits in the
+    /// system's queue instead of starting threads. For handlers that never wait for their peer.
+    void handleOneAtATime() { m_oneAtATime = true; }
     /// For later starts: the one host to listen on; all interfaces when empty, as at first. A UDP server on one host
     /// hears broadcasts only if it is also given their address.
     void setListenAddress(const KesString& host, const KesString& broadcastAddress = {});
@@ -63,6 +66,7 @@ private:
     static void processRequest(S_THREAD_PARAM request);
 
     Handler m_handler = &processRequest;
+    bool m_oneAtATime = false;
     KesString m_listenHost;
     KesString m_broadcastAddress;
     std::unique_ptr<platform::SocketWaiter> m_waiter;

@@ -2,11 +2,14 @@
 
 #include "tessnode/grid/api/CGridAPI.h"
 
+#include <new>
+
 #include "kesbase/foundation/log/Log.h"
 #include "platform/HandleTable.h"
 #include "platform/Immortal.h"
 #include "platform/ScopeExit.h"
 #include "tessnode/grid/api/LocalSession.h"
+#include "tessnode/grid/api/RemoteSession.h"
 
 using grid::Outcome;
 using grid::PSession;
@@ -14,6 +17,34 @@ using grid::PSession;
 namespace {
 
 constexpr CGridAPI::Handle kNoHandle = 0;
+
+/// Type and flavour.
+constexpr const char* kComponents[][2] = {
+    {"DBDATAPROVIDER", "full"},
+    {"TEXTDATAPROVIDER", "provide"},
+    {"XMLSQL", "provide"},
+    {"XMLXSLT", "provide"},
+    {"CHARMAPPER", "string"},
+    {"DATACALCULATOR", "JS"},
+    {"DATAMAPPER", ""},
+    {"DATASPLITTER", ""},
+    {"DATATRANSPOSER", ""},
+    {"XMLSQL", "transform"},
+    {"XMLXSLT", "transform"},
+    {"DATALOOKUP", ""},
+    {"DBLOOKUP", ""},
+    {"DBLOOKUP", "dynamic"},
+    {"DBRELATEDPROVIDER", "SQL"},
+    {"DBSTAGING", "agg"},
+    {"DBSTAGING", "join"},
+    {"EXECUTOR", "JS"},
+    {"DBDATASINK", "sync"},
+    {"DBDATASINK", "mrg"},
+    {"DBDATASINK", "ins"},
+    {"DBDATASINK", "upd"},
+    {"DBDATASINK", "del"},
+    {"TEXTDATASINK", "sink"},
+};
 
 platform::HandleTable<PSession>& sessions() {
     static platform::Immortal<platform::HandleTable<PSession>> table;
@@ -56,6 +87,12 @@ bool CGridAPI::ems_project_new(const CKesMemTable& options, Handle& project) {
     if (!conclude(session->open(options))) return false;
     withdraw.dismiss();
     return true;
+}
+
+bool CGridAPI::ems_project_new(const KesString& host, int port, const CKesMemTable& options, Handle& project) {
+    const auto session = std::make_shared<grid::RemoteSession>(host, port);
+    project = sessions().add(session);
+    return conclude(session->open(options));
 }
 
 bool CGridAPI::ems_project_setUpFromFile(Handle project, const KesString& path) {
@@ -141,4 +178,13 @@ void CGridAPI::cancelLocalProjects() {
 
 void CGridAPI::closeLocalProjects() {
     forEachLocalProject(&CGridAPI::ems_project_close);
+}
+
+bool CGridAPI::ems_project_get_components(CKesMemTable& table) {
+    for (const auto& [type, flavour] : kComponents) table.addRow().addCol(type).addCol(flavour);
+    return true;
+}
+
+CGridAPI* CreateZorazAPIInstance() {
+    return new (std::nothrow) CGridAPI;
 }

@@ -9,7 +9,7 @@
 #include "kesbase/foundation/options/CKesOptions.h"
 #include "kesbase/table/CKesMemTable.h"
 #include "tessnode/engine/Export.h"
-#include "tessnode/grid/api/Outcome.h"
+#include "tessnode/grid/Outcome.h"
 
 namespace grid {
 class PSession;
@@ -30,6 +30,9 @@ public:
 
     /// Opens a project in this process. `options` has rows (name, value).
     bool ems_project_new(const CKesMemTable& options, Handle& project);
+    /// Opens it on a node. An empty host is "localhost", and port 0 is 5142. The handle has to be closed even when
+    /// this fails. Answers of the wrong XML-RPC type make this and all later operations throw.
+    bool ems_project_new(const KesString& host, int port, const CKesMemTable& options, Handle& project);
     /// These throw KesException for a faulty definition of a project in this process, which then cannot run.
     bool ems_project_setUpFromFile(Handle project, const KesString& path);
     bool ems_project_setUpFromXML(Handle project, std::string_view document);
@@ -64,10 +67,56 @@ public:
     static void cancelLocalProjects();
     static void closeLocalProjects();
 
+    /// Appends a row (type, flavour) for each kind of component that a project may use.
+    static bool ems_project_get_components(CKesMemTable& table);
+
+    // Nodes
+
+    /// Makes this process a node. On the calling thread it returns when the node stops, with a grid::ListenerResult.
+    /// Otherwise it answers 1 once the node listens, or 0. While a node runs here already it answers 0 either way.
+    int nms_start_xmlrpc_server(bool onCallingThread, int port, bool unused, int verbosity);
+    /// Asks a node to stop; a node that is not there is no failure.
+    static void nms_kill_xmlrpc_server(const KesString& host, int port);
+    /// Stops the node of this process. If that has a thread of its own, it waits for the request being served.
+    static void nms_kill_inprocess_server();
+
+    static bool nms_ping() { return true; }
+    static bool nms_ping(const KesString& host, int port);
+    /// The port of this machine's node, at first 5124.
+    static bool nms_set_default_port(int port);
+    static int nms_get_default_port();
+
+    /// The nodes that this machine's node knows; docs/grid.md has the columns. When none answers, this process starts
+    /// to look for nodes itself. The numbers have no effect.
+    bool nms_nodes_get(CKesMemTable& table, uint32_t mask);
+    bool nms_engine_getlist(CKesMemTable& table, int number);
+    /// The same nodes with their states, which are asked for afresh.
+    bool nms_engine_info_get(CKesMemTable& table, int number);
+    /// One row about this machine.
+    static bool nms_engine_detail_get(CKesMemTable& table);
+
+    // Job variables. This machine's node keeps them, or this process when there is none. Names ignore case, and a
+    // text is a table of one cell.
+
+    bool jms_var_set(const KesString& name, const KesString& value);
+    bool jms_var_set(const KesString& name, const CKesMemTable& table);
+    /// A variable that was never set is an empty text, and no failure.
+    bool jms_var_get(const KesString& name, KesString& value);
+    bool jms_var_get(const KesString& name, CKesMemTable& table);
+    /// Sets "Cancel" to "1".
+    bool jms_cancel_jobs();
+    /// The variables "JobState" and "State".
+    bool jms_list_jobs(CKesMemTable& table);
+    bool jms_status_get(KesString& text);
+
 private:
     using SessionStep = std::function<grid::Outcome(grid::PSession&)>;
 
     std::shared_ptr<grid::PSession> getSession(const char* operation, Handle project);
     bool perform(const char* operation, Handle project, const SessionStep& step);
     bool conclude(const grid::Outcome& outcome);
+    bool concludeAndLog(const grid::Outcome& outcome);
 };
+
+/// A new CGridAPI, which the caller owns; null when memory has run out.
+extern "C" TESS_API CGridAPI* CreateZorazAPIInstance();

@@ -4,7 +4,7 @@
 
 #include "kesbase/foundation/options/CKesOptions.h"
 #include "kesbase/table/CKesMemTable.h"
-#include "tessnode/grid/api/Outcome.h"
+#include "tessnode/grid/Outcome.h"
 
 namespace grid {
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <new>
 
 #include "kesbase/foundation/app/ProcessExit.h"
@@ -9,9 +10,12 @@
 #include "kesbase/foundation/log/CKesSystemLog.h"
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
+#include "kesbase/foundation/text/Numbers.h"
 #include "kesbase/transport/file/CKesFileTools.h"
 #include "platform/ScopeExit.h"
 #include "tessnode/engine/model/CInterface.h"
+#include "tessnode/grid/console/Diagnosis.h"
+#include "tessnode/grid/wire/NodeAddress.h"
 
 namespace {
 
@@ -31,6 +35,8 @@ constexpr CmdLineOption kOptions[] = {
     {"setoptions", "Set service parameters", "so", true},
 };
 
+constexpr uint32_t kAllNodes = 255;
+
 /// A component that is stuck in a system call must not keep the process from ending.
 constexpr std::chrono::seconds kStopPatience{10};
 /// A request to stop is repeated, since it may have come just before what it is to stop had started.
@@ -43,6 +49,14 @@ std::atomic<CZezUdodConsole*> consoleWithProject = nullptr;
 KesString describeFailure(const KesString& error) {
     const KesString reason = QRNClasses::CInterface::withoutOuterRecord(error);
     return reason.startsWith("\n") ? kes::concat("The project failed.", reason) : reason;
+}
+
+void closeQuietly(CGridAPI::Handle project) noexcept {
+    try {
+        CGridAPI().ems_project_close(project);
+    } catch (const std::exception& failure) {
+        KES_LOG_ERROR("Cannot close the project. %s", failure.what());
+    }
 }
 
 }  // namespace
@@ -74,11 +88,66 @@ bool CZezUdodConsole::getCmdOpts(CmdLineOptions& table) {
 }
 
 int CZezUdodConsole::execute() {
-    const KesString file = getOptions().getText("File");
+    const CKesOptions& options = getOptions();
+    if (options.isTrue("Diagnosis")) {
+        fmt::print("{}", grid::diagnosis());
+        return EXIT_SUCCESS;
+    }
+
+    const int port = readPort();
+    const KesString server = options.getText("Server");
+    const KesString file = options.getText("File");
+    CGridAPI::nms_set_default_port(port);
+    if (options.isTrue("Shutdown")) return shutDownNode(server, port);
+    if (options.isTrue("Nodelist")) return listNodes(port);
+    if (!options.isOptionAvailable("File") && server.isEmpty()) return serve(port);
+
     CKesSystemLog::info("Executing project file...");
     if (!CKesFileTools::doesFileExist(file, true))
         KES_THROW("Cannot read '%s'. Please specify a valid project or job file.", file);
-    return runLocalProject(file);
+    return server.isEmpty() ? runLocalProject(file) : runRemoteProject(server, port, file);
+}
+
+int CZezUdodConsole::readPort() {
+    if (!getOptions().isOptionAvailable("Port")) return grid::kDefaultNodePort;
+    const KesString text = getOptions().getText("Port");
+    const uint16_t port = kes::parseInteger<uint16_t>(text.toUtf8()).value_or(0);
+    if (port == 0) KES_THROW("Cannot set port number. '%s' is not a number from 1 to 65535.", text);
+    return port;
+}
+
+int CZezUdodConsole::shutDownNode(const KesString& server, int port) {
+    const KesString host = server.isEmpty() ? KesString::fromUtf8(grid::localNodeHost("127.0.0.1")) : server;
+    CKesSystemLog::info(fmt::format("Shutting down server {} on port {}", host, port));
+    CGridAPI::nms_kill_xmlrpc_server(host, port);
+    return EXIT_SUCCESS;
+}
+
+int CZezUdodConsole::listNodes(int port) {
+    CKesSystemLog::info(fmt::format("Scanning for other nodes on port {}.", port));
+    CKesMemTable nodes;
+    if (!m_api.nms_nodes_get(nodes, kAllNodes)) {
+        setError(m_api.getLastErrorText());
+        return EXIT_FAILURE;
+    }
+    if (nodes.getRowCount() == 0) fmt::print("No active nodes found.\n;");
+    for (size_t row = 0; row < nodes.getRowCount(); ++row) {
+        for (size_t column = 0; column < nodes.getColumnCount(); ++column)
+            fmt::print("{}{}", column == 0 ? "" : "\t", nodes.getKesStringValue(column, row));
+        fmt::print("\n");
+    }
+    return EXIT_SUCCESS;
+}
+
+int CZezUdodConsole::serve(int port) {
+    const LocalWork work(*this);
+    if (m_stopRequested) return EXIT_SUCCESS;
+    CKesSystemLog::info(fmt::format("Starting listener on port {}", port));
+    const int verbosity = getOptions().isTrue("Console") ? getTraceLevel() : 0;
+    const int result = m_api.nms_start_xmlrpc_server(true, port, false, verbosity);
+    CGridAPI::closeLocalProjects();
+    if (m_api.hasError()) setError(m_api.getLastErrorText());
+    return result;
 }
 
 int CZezUdodConsole::runLocalProject(const KesString& file) {
@@ -93,9 +162,16 @@ int CZezUdodConsole::runLocalProject(const KesString& file) {
     return EXIT_SUCCESS;
 }
 
+int CZezUdodConsole::runRemoteProject(const KesString& server, int port, const KesString& file) {
+    CGridAPI::Handle project = 0;
+    if (!m_api.ems_project_new(server, port, {}, project)) KES_THROW("%s", m_api.getLastErrorText());
+    runProject(project, file);
+    return EXIT_SUCCESS;
+}
+
 /// Closes the project in every case. When both the run and the closing fail, the run has the cause.
 void CZezUdodConsole::runProject(CGridAPI::Handle project, const KesString& file) {
-    platform::ScopeExit closeAfterFailure([&] { CGridAPI().ems_project_close(project); });
+    platform::ScopeExit closeAfterFailure([&] { closeQuietly(project); });
     const bool isSetUp = m_api.ems_project_setUpFromFile(project, file);
     if (!isSetUp) KES_TRACE(4, "Setup from file '%s'", file);
     if (isSetUp && m_api.ems_project_execfull(project, false)) {
@@ -107,8 +183,10 @@ void CZezUdodConsole::runProject(CGridAPI::Handle project, const KesString& file
 
 int CZezUdodConsole::terminate(bool /*processEnds*/) {
     KES_TRACE(5, "CZezUdodConsole::Terminate");
+    m_stopRequested = true;
     const auto deadline = std::chrono::steady_clock::now() + kStopPatience;
     while (std::chrono::steady_clock::now() < deadline) {
+        CGridAPI::nms_kill_inprocess_server();
         CGridAPI::cancelLocalProjects();
         if (m_noLocalWork.wait(kStopRepeatMilliseconds) == kes::WaitResult::Signalled) return 1;
     }

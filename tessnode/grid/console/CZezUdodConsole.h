@@ -24,12 +24,18 @@ protected:
 private:
     class LocalWork;
 
+    int readPort();
+    int shutDownNode(const KesString& server, int port);
+    int listNodes(int port);
+    int serve(int port);
     int runLocalProject(const KesString& file);
+    int runRemoteProject(const KesString& server, int port, const KesString& file);
     void runProject(CGridAPI::Handle project, const KesString& file);
     static void cancelOnSignal(int signal, void* data);
 
     CGridAPI m_api;
     kes::Event m_noLocalWork;  ///< set unless execute() serves or runs projects in this process
+    std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_projectSucceeded = false;
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+/// Where this machine's node is found. The addresses are read from the settings on each call.
+namespace grid {
+
+/// For XML-RPC over TCP and for discovery over UDP.
+inline constexpr int kDefaultNodePort = 5124;
+
+/// The one address on which a node listens; empty for all.
+std::string listenAddress();
+std::string broadcastAddress();
+
+/// The host under which this machine reaches its own node: `loopback`, unless the node listens elsewhere only.
+std::string localNodeHost(const char* loopback);
+
+}  // namespace grid

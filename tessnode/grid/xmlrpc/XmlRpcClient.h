@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/Socket.h"
+#include "tessnode/engine/Export.h"
+#include "tessnode/grid/xmlrpc/XmlRpcValue.h"
+
+namespace XmlRpc {
+
+/// Calls the methods of one server. It connects on the first call and keeps the connection for as long as it lives
+/// and the server agrees. For one thread at a time.
+class TESS_API XmlRpcClient {
+public:
+    XmlRpcClient(std::string host, int port) : m_host(std::move(host)), m_port(port) {}
+
+    /// Waits without a time limit. True when an answer arrived, also if that is a fault: `result` then is the struct
+    /// of "faultCode" and "faultString". The reason of a false answer goes to the error handler.
+    [[nodiscard]] bool execute(std::string_view method, const XmlRpcValue::Array& params, XmlRpcValue& result);
+
+private:
+    std::string generateRequest(std::string_view method, const XmlRpcValue::Array& params) const;
+    std::string readResponse();
+    bool receiveMore(std::string& received);
+    static XmlRpcValue parseResponse(std::string_view body);
+
+    std::string m_host;
+    int m_port;
+    platform::Socket m_socket;
+};
+
+}  // namespace XmlRpc
