@@ -41,6 +41,7 @@ constexpr Kind kKinds[] = {
     {"DBSTAGING", make<CDBStagingComponent>},
     {"DBLOOKUP", make<CDBLookupComponent>},
     {"DBRELATED", make<CDBRelated>},
+    {"DBRELATEDPROVIDER", make<CDBRelated>},  // its name in the list of components
     {"DATACALCULATOR", make<CJSCalculator>},
     {"EXECUTOR", [] { return scripted("Executor.js"); }},
     {"DATASPLITTER", [] { return scripted("Splitter.js"); }},

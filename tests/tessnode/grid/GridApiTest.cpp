@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "tessnode/components/ComponentCatalog.h"
 #include "tessnode/engine/project/CProject.h"
 #include "tessnode/grid/api/CGridAPI.h"
 #include "tessnode/grid/xmlrpc/XmlRpcException.h"
@@ -234,6 +235,8 @@ TEST_F(GridApi, DescribesTheMachineAndTheComponents) {
     CGridAPI::ems_project_get_components(table);
     EXPECT_EQ(table.getRowCount(), 25U);
     EXPECT_THAT(test::rowsOf(table)[7], testing::ElementsAre("DATAMAPPER", ""));
+    for (size_t row = 1; row < table.getRowCount(); ++row)
+        EXPECT_TRUE(QRNClasses::createComponent(table(0, row), table(1, row))) << table.getStringValue(0, row);
 }
 
 }  // namespace
