@@ -139,4 +139,26 @@ TEST_F(Failure, AnInterruptEndsAnyKindOfWork) {
     }
 }
 
+TEST_F(Failure, ADatabaseThatGoesAwayIsNoShortResult) {
+    PostgresServer server;
+    server.addDataSource("pg", {{"Username", server.kUser}, {"Password", server.kPassword}, {"UseDeclareFetch", "1"}});
+    {
+        Subprocess node(
+            command(direct(query(kEndlessQuery + "SELECT i, 'größe' FROM n", database("dqodbc", "pg")), writer())));
+        ASSERT_TRUE(eventually([&] { return exists(m_folder / "out.csv") || !node.isRunning(); }));
+        ASSERT_TRUE(node.isRunning()) << node.errors();
+        server.stop();
+        expectFailure(node.wait(), {"query", "connection"});
+    }
+    server.start();
+    Subprocess node(
+        command(direct(query(kEndlessQuery + "SELECT i, 'größe' FROM n"), store("", database("dqodbc", "pg")))));
+    ASSERT_TRUE(
+        eventually([&] { return !node.isRunning() || server.query("SELECT to_regclass('t')").starts_with("t"); }));
+    ASSERT_TRUE(
+        eventually([&] { return !node.isRunning() || !server.query("SELECT count(*) FROM t").starts_with("0"); }));
+    server.stop();
+    expectFailure(node.wait(), {"store", "connection"});
+}
+
 }  // namespace
