@@ -71,6 +71,15 @@ File::File(std::filesystem::path path, Access access, Creation creation, Readers
     m_descriptor.reset(checked([&] { return ::open(m_path.c_str(), flags, mode); }));
 }
 
+File File::openPort(std::filesystem::path path) {
+    File port;
+    port.m_path = std::move(path);
+    const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY;
+    port.m_descriptor.reset(port.checked([&] { return ::open(port.m_path.c_str(), flags | O_NONBLOCK); }));
+    port.checked([&] { return ::fcntl(port.descriptor(), F_SETFL, flags); });
+    return port;
+}
+
 File File::createTemporary(const std::filesystem::path& prefix) {
     std::string name = prefix.native() + "XXXXXX";
     File file;

@@ -34,6 +34,9 @@ public:
     /// A new file that only its owner can read, named by the prefix and a unique ending. The caller removes it.
     static File createTemporary(const std::filesystem::path& prefix);
 
+    /// A serial or parallel port for reading and writing. It does not wait for a modem's carrier.
+    static File openPort(std::filesystem::path path);
+
     bool isOpen() const { return static_cast<bool>(m_descriptor); }
     const std::filesystem::path& path() const { return m_path; }
     int descriptor() const { return m_descriptor.get(); }

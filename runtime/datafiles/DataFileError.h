@@ -19,6 +19,12 @@ enum class DataFileError : int16_t {
     NotADataFile = 503,
     SegmentMissing = 504,
 
+    LibraryNotConverted = 512,
+    LibraryFull = 1005,
+    LibraryDamaged = 1056,
+    NotALibrary = 1107,
+    LibraryInUse = 1277,
+
     ReadFailed = 1001,
     CreateFailed = 1002,
     DiskFull = 1009,
@@ -39,6 +45,12 @@ enum class DataFileError : int16_t {
     DeviceWriteFailed = 1220,
     TooManyOpenFiles = 1255,
 
+    PortAssigned = 1218,
+    BadPortSetting = 1221,
+    NoSuchPort = 1244,
+    PortInUse = 1248,
+    PortOpenFailed = 1250,
+
     BlockInUse = 1224,
     FileTooLarge = 1226,
     FileExists = 1227,
@@ -46,6 +58,11 @@ enum class DataFileError : int16_t {
     LockedByOtherBuffer = 1231,
     NoRecordBuffer = 1232,
     NoSuchClass = 1233,
+    NoSuchSegment = 1234,
+    TooManySegments = 1235,
+    SegmentInUse = 1236,
+    ClassIsConnected = 1237,
+    ClassInUse = 1238,
     IndexDamaged = 1262,
     DirectoryIndexDamaged = 1263,
     RecordGone = 1264,

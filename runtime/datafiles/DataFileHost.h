@@ -8,6 +8,8 @@
 
 namespace pardo {
 
+class MemHandle;
+
 /// What data files ask of the application around them. The methods here answer for a process without a user interface
 /// or an open library; the application shell, and tests, override them.
 class DataFileHost {
@@ -17,6 +19,13 @@ public:
     /// Asks a yes/no question. Without a user nothing is agreed to.
     virtual bool confirm(std::string_view /*question*/) { return false; }
     virtual void alert(std::string_view /*message*/) {}
+
+    /// Whether the working message that is open was asked for by a method, whose text then stays.
+    virtual bool isWorkingMessageOfMethod() const { return false; }
+    virtual void setWorkingMessageText(std::string_view /*text*/) {}
+
+    /// Turns picture data into a bitmap in place; false when it is no picture. Without a desktop it stays as it is.
+    virtual bool convertPictureToBitmap(MemHandle& /*picture*/) { return true; }
 
     /// Full paths of library files; empty when there is no such library.
     virtual std::string currentLibraryPath() const { return {}; }

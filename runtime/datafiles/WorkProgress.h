@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/core/Ticks.h"
@@ -11,12 +12,14 @@ namespace pardo {
 class WorkProgress {
 public:
     /// Call once for each block or record. True when the user has asked to stop; not every walk can honour that.
-    bool advance() {
-        if (++m_unreported < kStep) return false;
-        m_unreported = 0;
-        host().setWorkingMessageCount(kStep, true);
-        return pollUserBreak(false, kPollTicks);
+    bool advance(int32_t count = 1) {
+        m_unreported += count;
+        if (m_unreported < kStep) return false;
+        host().setWorkingMessageCount(std::exchange(m_unreported, 0), true);
+        return poll();
     }
+
+    static bool poll() { return pollUserBreak(false, kPollTicks); }
 
 private:
     static constexpr int32_t kStep = 10;

@@ -4,6 +4,7 @@
 
 #include "runtime/datafiles/client/BuiltInClasses.h"
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/datafiles/maintenance/Redefinition.h"
 
 namespace pardo {
 namespace {
@@ -258,9 +259,9 @@ DefinitionList* DataClient::freshClassDefinitions(const ItemScope& scope, int32_
     if (!descriptor) return nullptr;
     if (descriptor->dataFile() && classLibraries().isLocalSqlScope(descriptor->scope())) {
         Operation& operation = currentOperation();
-        FileClass* fileClass =
-            descriptor->dataFile()->dataFile().findClassByName(operation, descriptor->name(), descriptor->nameCase());
-        if (fileClass) descriptor->setDefinitions(fileClass->readDefinitions(operation));
+        DataFile& file = descriptor->dataFile()->dataFile();
+        FileClass* fileClass = file.findClassByName(operation, descriptor->name(), descriptor->nameCase());
+        if (fileClass) descriptor->setDefinitions(classStoredDefinitions(operation, file, fileClass->number()));
     }
     return descriptor->definitions();
 }

@@ -4,6 +4,7 @@
 #include "runtime/datafiles/file/DirectoryRecords.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/datafiles/oldformat/OldClassConversion.h"
 
 namespace pardo {
 namespace {
@@ -107,11 +108,10 @@ FileClass* DataFile::findOpenClass(uint32_t number) const {
 }
 
 FileClass* DataFile::openClassByRecord(Operation& operation, SlotRecord& record) {
+    if (!convertOldClass(operation, *this, record)) return nullptr;
     const auto number = static_cast<uint32_t>(record.sequenceNumber());
     FileClass* fileClass = findOpenClass(number);
     if (fileClass && fileClass->directoryAddress() == record.address()) return fileClass;
-    if (!record.oldDescription().isNull() && !olderFormats().convertDescription(operation, *this, record))
-        return nullptr;
 
     fileClass = &addClass(number, record.name(), record.address());
     if (fileClass->refresh(operation)) return fileClass;

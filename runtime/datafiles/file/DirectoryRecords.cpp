@@ -109,10 +109,8 @@ DefinitionList& SlotRecord::builtInDefinitions() {
 }
 
 void SlotRecord::describe(std::string_view name, const DefinitionList& definitions, const SlotDescriptor& descriptor) {
-    Value list;
-    list.setDefinitionList(std::make_unique<DefinitionList>(definitions));
     setCell(slot_directory::kName, Value::ofText(name));
-    setCell(slot_directory::kDefinitions, std::move(list));
+    setStoredDefinitions(definitions);
     setDescriptor(descriptor);
     setToNow(slot_directory::kCreated);
 }
@@ -141,6 +139,12 @@ std::unique_ptr<DefinitionList> SlotRecord::storedDefinitions(Operation& operati
     }
     operation.setError(DataFileError::ClassRecordMissing);
     return nullptr;
+}
+
+void SlotRecord::setStoredDefinitions(const DefinitionList& definitions) {
+    Value list;
+    list.setDefinitionList(std::make_unique<DefinitionList>(definitions));
+    setCell(slot_directory::kDefinitions, std::move(list));
 }
 
 BlockAddress SlotRecord::oldDescription() {

@@ -57,6 +57,7 @@ public:
 
     /// A copy. Null, with the error recorded, when they are damaged.
     std::unique_ptr<DefinitionList> storedDefinitions(Operation& operation);
+    void setStoredDefinitions(const DefinitionList& definitions);
 
     /// Where the description of a class from an older file lies while it is not converted; else null.
     BlockAddress oldDescription();

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "runtime/datafiles/format/BlockAddress.h"
-#include "runtime/foundation/core/Service.h"
 
 namespace pardo {
 
@@ -11,20 +10,18 @@ class DataFile;
 class FileClass;
 class FileIndex;
 
-/// Hears what the rebuilding of indexes finds and mends, and when a data file goes. The maintenance report is one.
+/// Hears what the rebuilding of indexes finds and mends, and when a data file goes. It is the maintenance report.
 class MaintenanceObserver {
 public:
     virtual ~MaintenanceObserver() = default;
 
-    virtual void recordRenumbered(const FileClass& /*fileClass*/, int32_t /*from*/, int32_t /*to*/) {}
-    virtual void recordUnreadable(const FileClass& /*fileClass*/, BlockAddress /*record*/) {}
-    virtual void recordChainsBroken(const FileClass& /*fileClass*/) {}
-    virtual void indexRebuilt(const FileIndex& /*index*/) {}
-    virtual void removeReportEntries(const DataFile& /*closing*/) {}
+    virtual void recordRenumbered(const FileClass& fileClass, int32_t from, int32_t to) = 0;
+    virtual void recordUnreadable(const FileClass& fileClass, BlockAddress record) = 0;
+    virtual void recordChainsBroken(const FileClass& fileClass) = 0;
+    virtual void indexRebuilt(const FileIndex& index) = 0;
+    virtual void removeReportEntries(const DataFile& closing) = 0;
 };
 
-inline MaintenanceObserver& maintenanceObserver() {
-    return Service<MaintenanceObserver>::get();
-}
+MaintenanceObserver& maintenanceObserver();
 
 }  // namespace pardo

@@ -51,12 +51,14 @@ bool FileClass::reload(Operation& operation) {
 bool FileClass::loadDescriptor(Operation& operation) {
     SlotRecord record(m_file);
     if (!record.read(operation, m_directoryAddress, m_number)) return false;
+    // The operation that converted the class has been taken back.
+    if (!record.oldDescription().isNull()) return operation.fail(DataFileError::ClassRecordMissing);
     m_name = record.name();
     m_descriptor = record.descriptor();
     if (m_descriptor.hasOlderLayout && !m_conversionTable) {
         m_conversionTable =
             decodeExtendedDescriptor(record.cellBytes(slot_directory::kConversionTable), m_file.layout());
-        m_olderLayout = olderFormats().layoutOf(*this);
+        m_olderLayout = olderLayoutOf(*this);
     }
     return true;
 }

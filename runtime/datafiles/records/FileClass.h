@@ -55,6 +55,8 @@ public:
     DataFile& dataFile() const { return m_file; }
     uint32_t number() const { return m_number; }
     const std::string& name() const { return m_name; }
+    /// For whoever has changed the name in the directory record.
+    void setName(std::string_view name) { m_name = name; }
     BlockAddress directoryAddress() const { return m_directoryAddress; }
     bool isReadOnly() const { return m_blockFile.isReadOnly(); }
 

@@ -4,14 +4,11 @@
 
 #include "runtime/datafiles/blocks/Operation.h"
 #include "runtime/datafiles/format/BlockAddress.h"
-#include "runtime/foundation/core/Service.h"
 
 namespace pardo {
 
-class DataFile;
 class FileClass;
 class RowValue;
-class SlotRecord;
 
 /// The records that a class taken over from an older file still keeps outside current record blocks. FileClass turns to
 /// it for every address whose block is not a current record block. Results are those of PieceChains.
@@ -31,21 +28,7 @@ public:
     virtual void dropBlocks(Operation& operation) = 0;
 };
 
-/// Reads the classes of files that were converted from an older format. Without one such classes are refused.
-class OlderFormats {
-public:
-    virtual ~OlderFormats() = default;
-
-    /// Converts the old description that a directory record names, and leaves the converted record in the buffer.
-    /// False with the error recorded.
-    virtual bool convertDescription(Operation& operation, DataFile& /*file*/, SlotRecord& /*record*/) {
-        return operation.fail(DataFileError::NotADataFile);
-    }
-    virtual std::unique_ptr<OlderLayout> layoutOf(FileClass& /*fileClass*/) { return nullptr; }
-};
-
-inline OlderFormats& olderFormats() {
-    return Service<OlderFormats>::get();
-}
+/// The layout that the descriptor and the conversion table of a class describe.
+std::unique_ptr<OlderLayout> olderLayoutOf(FileClass& fileClass);
 
 }  // namespace pardo

@@ -62,6 +62,11 @@ void RecordBlocks::freeRecordBlock(Operation& operation, BlockAddress address) {
     adjustBlockCount(m_class.changeDescriptor().blockCount, -1);
 }
 
+void RecordBlocks::dropBlock(Operation& operation, const BlockRef& block) {
+    unlinkBlock(operation, block);
+    freeRecordBlock(operation, block.address());
+}
+
 bool RecordBlocks::forEachRecord(const std::function<bool(BlockAddress)>& visit) {
     std::vector<BlockAddress> records;
     bool complete = true;

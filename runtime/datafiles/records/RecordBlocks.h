@@ -30,6 +30,8 @@ public:
 
     BlockRef newRecordBlock(Operation& operation, PieceTag tag);
     void freeRecordBlock(Operation& operation, BlockAddress address);
+    /// Takes a block out of its chain and frees it.
+    void dropBlock(Operation& operation, const BlockRef& block);
 
     /// Gives `visit` the address of every record in current record blocks, in file order, until it answers
     /// false. The records are those that were there at the start, so `visit` may change them. The result is false when

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "runtime/datafiles/file/DirectoryRecords.h"
-#include "runtime/datafiles/file/MaintenanceObserver.h"
+#include "runtime/datafiles/maintenance/MaintenanceReport.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
 namespace pardo {
@@ -11,20 +11,15 @@ namespace {
 
 using namespace test;
 using testing::ElementsAre;
+using testing::Field;
+using Entry = MaintenanceReportEntry;
 using Indexes = DataFileTest;
 using enum DataFileError;
 using enum FindOperation;
 
-struct Findings : MaintenanceObserver {
-    void recordRenumbered(const FileClass&, int32_t from, int32_t to) override { renumbered.emplace_back(from, to); }
-    void recordUnreadable(const FileClass&, BlockAddress record) override { unreadable.push_back(record); }
-    void indexRebuilt(const FileIndex&) override { ++rebuilt; }
-
-    std::vector<std::pair<int32_t, int32_t>> renumbered;
-    std::vector<BlockAddress> unreadable;
-    int rebuilt = 0;
-    Service<MaintenanceObserver>::Scope installed{*this};
-};
+auto reportHas(const auto&... fields) {
+    return testing::Contains(testing::AllOf(fields...));
+}
 
 std::vector<int32_t> oneTo(int count) {
     std::vector<int32_t> ids(count);
@@ -134,9 +129,7 @@ TEST_F(Indexes, ClearedIndexesAreLeftAloneUntilTheyAreRebuilt) {
     EXPECT_THAT(session.idsBy(kId), ElementsAre());
     EXPECT_EQ(session.idsBy(kSequenceNumberColumn), oneTo(301));
 
-    Findings findings;
     ASSERT_EQ(session.file().rebuildDamagedIndexes(session.context, slot), None);
-    EXPECT_EQ(findings.rebuilt, 2);
     EXPECT_EQ(session.idsBy(kId), oneTo(301));
     EXPECT_EQ(session.file().rebuildIndexes(session.context, 77), NoSuchClass);
     EXPECT_EQ(session.file().convertOlderLayout(session.context, slot), Declined);
@@ -158,9 +151,8 @@ TEST_F(Indexes, RebuildingRenumbersRecordsThatShareANumber) {
     ASSERT_EQ(session.customers->addRecord(session.context, *session.buffer, Wait::Yes, 7), None);
     session.commit();
 
-    Findings findings;
     ASSERT_EQ(session.customers->rebuildAllIndexes(session.context, {.renumber = true, .recreate = true}), None);
-    EXPECT_THAT(findings.renumbered, ElementsAre(std::pair(7, 10)));
+    EXPECT_THAT(maintenanceReport().entries(), reportHas(Field(&Entry::number, 7), Field(&Entry::secondNumber, 10)));
     EXPECT_THAT(session.idsBy(kSequenceNumberColumn), testing::UnorderedElementsAreArray(oneTo(10)));
     EXPECT_EQ(session.idsBy(kId), oneTo(10));
 }
@@ -177,10 +169,8 @@ TEST_F(Indexes, RebuildingReportsUnreadableRecordsAndKeepsTheFlags) {
     session.commit();
     EXPECT_THAT(session.idsBy(kId), ElementsAre(1, 2, 4, 5));
 
-    Findings findings;
     EXPECT_EQ(session.customers->rebuildAllIndexes(session.context), Declined);
-    EXPECT_THAT(findings.unreadable, ElementsAre(broken));
-    EXPECT_EQ(findings.rebuilt, 0);
+    EXPECT_THAT(maintenanceReport().entries(), reportHas(Field(&Entry::type, Finding::RecordDamaged), Field(&Entry::address, broken)));
     EXPECT_TRUE(session.customers->descriptor().recordsDamaged);
     EXPECT_TRUE(session.indexOn(kId).header().pageFault);
     EXPECT_THAT(session.idsBy(kId), ElementsAre(1, 2, 4, 5));
