@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "runtime/datafiles/client/BuiltInClasses.h"
-#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
+#include "runtime/foundation/text/LetterCase.h"
 
 namespace pardo {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/file/DirectoryRecords.h"
+#include "runtime/datafiles/oldformat/OldClassConversion.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
-#include "runtime/datafiles/oldformat/OldClassConversion.h"
 
 namespace pardo {
 namespace {

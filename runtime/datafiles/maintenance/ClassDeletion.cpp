@@ -40,7 +40,8 @@ void emptyClass(Operation& operation, FileClass& fileClass) {
     const SlotDescriptor descriptor = fileClass.descriptor();
     WorkProgress progress;
     for (const BlockAddress head : descriptor.chainHeads) freeChain(operation, fileClass, head, progress);
-    if (const BlockRef locks = file.tryReadBlock(descriptor.lockBlock); locks && blockType(*locks) == BlockType::Locks) {
+    if (const BlockRef locks = file.tryReadBlock(descriptor.lockBlock);
+        locks && blockType(*locks) == BlockType::Locks) {
         file.freeBlock(operation, descriptor.lockBlock);
     }
 

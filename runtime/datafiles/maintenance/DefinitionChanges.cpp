@@ -77,7 +77,8 @@ std::vector<uint32_t> wantedConnections(Operation& operation, DataFile& file, co
     for (int position = 1; position <= count; ++position) {
         const CountedString name = wanted.definitions.connectionNameAt(position);
         FileClass* parent = file.findClassByName(operation, name, wanted.nameCase);
-        if (const DefinitionList* definitions = !parent && wanted.connectedClasses ? wanted.connectedClasses(name) : nullptr) {
+        if (const DefinitionList* definitions =
+                !parent && wanted.connectedClasses ? wanted.connectedClasses(name) : nullptr) {
             parent = file.createClass(operation, name, *definitions, wanted.nameCase);
         }
         if (parent && parent->resolveConnections(operation, wanted.nameCase, wanted.connectedClasses)) {
@@ -93,10 +94,12 @@ void compareConnections(Operation& operation, DefinitionChanges& changes, FileCl
     changes.connectionsAdded = wantedConnections(operation, file, wanted);
     for (int connection = 1; connection <= fileClass.descriptor().highestConnection(); ++connection) {
         const uint32_t slot = fileClass.descriptor().connections[connection - 1];
-        if (slot == 0 || slot == SlotDescriptor::kUnresolvedConnection || !file.findClassByNumber(operation, slot)) continue;
+        if (slot == 0 || slot == SlotDescriptor::kUnresolvedConnection || !file.findClassByNumber(operation, slot))
+            continue;
         if (std::erase(changes.connectionsAdded, slot) > 0) continue;
         changes.connectionsRemoved.push_back(connection);
-        if (FileIndex* index = fileClass.indexOnColumn(connectionColumn(connection))) changes.indexesToDrop.push_back(index);
+        if (FileIndex* index = fileClass.indexOnColumn(connectionColumn(connection)))
+            changes.indexesToDrop.push_back(index);
     }
 }
 

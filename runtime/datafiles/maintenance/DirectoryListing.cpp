@@ -88,7 +88,8 @@ bool DirectoryListing::read(Operation& operation, DataFile& file, Unconvertible 
         distinct = slots.emplace(number, Slot{slot.address(), slot.descriptor()}).second && distinct;
     };
     const auto addIndex = [&](uint32_t number) {
-        distinct = indexes.emplace(number, Index{index.address(), index.classNumber(), index.header()}).second && distinct;
+        distinct =
+            indexes.emplace(number, Index{index.address(), index.classNumber(), index.header()}).second && distinct;
     };
     return forEachEntry(operation, slot, addSlot) && forEachEntry(operation, index, addIndex) &&
            (distinct || operation.fail(DataFileError::DirectoryIndexDamaged));

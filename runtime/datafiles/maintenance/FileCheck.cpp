@@ -76,7 +76,8 @@ DataFileError check(Operation& caller, DataFile& file, const CheckRequest& reque
     const Findings::Mode mode = request.repair ? Findings::Mode::Repair : Findings::Mode::Check;
     return runReported(caller, file, mode, [&](Operation& operation, Findings& findings) {
         if (request.structure) checkStructure(operation, findings);
-        for (const uint32_t slot : request.slots) checkClass(operation, findings, slot, request.records, request.indexes);
+        for (const uint32_t slot : request.slots)
+            checkClass(operation, findings, slot, request.records, request.indexes);
     });
 }
 

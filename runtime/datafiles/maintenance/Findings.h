@@ -4,8 +4,8 @@
 
 namespace pardo {
 
-/// One run of a check or a repair. It hands findings to the report, if they are wanted there, and remembers whether any was
-/// a problem.
+/// One run of a check or a repair. It hands findings to the report, if they are wanted there, and remembers whether any
+/// was a problem.
 class Findings {
 public:
     enum class Mode { Check, Repair };

@@ -67,7 +67,8 @@ std::string detailText(const MaintenanceReportEntry& entry, Detail detail) {
     switch (detail) {
         case Slot: return slotName(reading, *entry.file, entry.slot);
         case Index: return indexDescription(reading, *entry.file, entry.index);
-        case Address: return address.isNull() ? "" : fmt::format("{}:{}:{}", address.segment, address.block, address.slot);
+        case Address:
+            return address.isNull() ? "" : fmt::format("{}:{}:{}", address.segment, address.block, address.slot);
         case Number: return std::to_string(entry.number);
         case SecondNumber: return std::to_string(entry.secondNumber);
         case FileName: return fromUtf8(segmentFileName(*entry.file, 1, false));

@@ -162,18 +162,20 @@ private:
 
     DataFileError createIndexes() {
         const bool hadSequenceIndex = m_class.sequenceIndex() != nullptr;
-        if (hadSequenceIndex && m_changes.indexesToCreate.empty() && m_newConnections.empty()) return DataFileError::None;
+        if (hadSequenceIndex && m_changes.indexesToCreate.empty() && m_newConnections.empty())
+            return DataFileError::None;
         show(kCreateIndexesStep);
         if (!hadSequenceIndex) {
-            m_class.createFieldIndex(
-                m_operation,
-                {.column = kSequenceNumberColumn, .type = {DataType::Sequence}, .appendSequence = false, .unique = true});
+            m_class.createFieldIndex(m_operation, {.column = kSequenceNumberColumn,
+                                                   .type = {DataType::Sequence},
+                                                   .appendSequence = false,
+                                                   .unique = true});
         }
         std::vector<FileIndex*> created;
         for (const int number : m_changes.indexesToCreate) {
             const KeyDescriptor key = KeyDescriptor::buildIndexKeySpec(m_class.dataFile().sortOrder(), m_fresh, number);
-            created.push_back(
-                m_class.createIndex(m_operation, m_fresh.indexOption(number) != 0, key, 0, m_fresh.getIndexName(number)));
+            created.push_back(m_class.createIndex(m_operation, m_fresh.indexOption(number) != 0, key, 0,
+                                                  m_fresh.getIndexName(number)));
         }
         for (const int connection : m_newConnections) {
             created.push_back(m_class.createFieldIndex(
@@ -188,7 +190,8 @@ private:
     DataFileError finish(DataFileError result) {
         if (isFailure(result)) return result;
         for (RecordBuffer* buffer : m_class.buffers()) {
-            if (m_level >= ChangeLevel::Convert && buffer->holdsRecord() && !(buffer->isLoaded() && buffer->hasChanges())) {
+            if (m_level >= ChangeLevel::Convert && buffer->holdsRecord() &&
+                !(buffer->isLoaded() && buffer->hasChanges())) {
                 buffer->setPendingRecord(buffer->sequenceNumber());
             }
         }
@@ -227,7 +230,8 @@ DataFileError analyseDefinitionChange(Operation& caller, DataFile& file, uint32_
         const auto changes = DefinitionChanges::compareDefinitions(operation, fileClass, wanted);
         if (!changes) return DataFileError::Pending;
         const auto anyIndex = [&](bool IndexHeader::*flag) {
-            return std::ranges::any_of(fileClass.indexes(), [&](const FileIndex* index) { return index->header().*flag; });
+            return std::ranges::any_of(fileClass.indexes(),
+                                       [&](const FileIndex* index) { return index->header().*flag; });
         };
         analysis = {.level = changes->level(),
                     .needsRewrite = changes->needsRewrite(),

@@ -6,7 +6,6 @@
 #include <numeric>
 #include <vector>
 
-#include "runtime/datafiles/file/DirectoryRecords.h"
 #include "runtime/datafiles/indexes/FileIndex.h"
 #include "runtime/datafiles/maintenance/Bracket.h"
 #include "runtime/datafiles/oldformat/OldClassConversion.h"
@@ -60,7 +59,8 @@ SlotUsageTable shareOut(const std::array<uint32_t, kLastOldSlot + 1>& bytes, uin
     return shares;
 }
 
-int32_t countBlocks(Operation& operation, DataFile& file, const SlotDescriptor& descriptor, uint32_t slot, int32_t shared) {
+int32_t countBlocks(Operation& operation, DataFile& file, const SlotDescriptor& descriptor, uint32_t slot,
+                    int32_t shared) {
     bool counted = descriptor.blockCount >= 0;
     int64_t blocks = int64_t{descriptor.blockCount} + shared + (descriptor.lockBlock.isNull() ? 0 : 1);
     IndexRecord index(file);

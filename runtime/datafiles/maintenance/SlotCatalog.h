@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/datafiles/file/DataFile.h"
+#include "runtime/datafiles/file/DirectoryRecords.h"
 #include "runtime/datafiles/oldformat/OldRecords.h"
 
 namespace pardo {

@@ -153,7 +153,8 @@ private:
             const SlotDescriptor& listed = m_listing.slots.at(slot).descriptor;
             const int32_t found = m_census.blocksOf(slot).records;
             if (listed.hasOlderLayout || listed.blockCount == found) continue;
-            if (!change(slot, [&](FileClass& fileClass) { fileClass.changeDescriptor().blockCount = found; })) return false;
+            if (!change(slot, [&](FileClass& fileClass) { fileClass.changeDescriptor().blockCount = found; }))
+                return false;
             m_findings.add({.type = Finding::CountsCorrected, .slot = slot});
         }
         return true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "runtime/datafiles/WorkProgress.h"
-#include "runtime/datafiles/file/DataFile.h"
 #include "runtime/foundation/rows/RowValue.h"
 
 namespace pardo {

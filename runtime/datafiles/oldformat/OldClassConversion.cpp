@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/file/DirectoryRecords.h"
 #include "runtime/datafiles/format/BlockSet.h"
 #include "runtime/datafiles/format/IndexPage.h"
 #include "runtime/datafiles/oldformat/OldDescription.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
-#include "runtime/datafiles/client/DataClient.h"
 
 namespace pardo {
 namespace {
@@ -33,7 +33,8 @@ std::vector<BlockRef> readDescriptionBlocks(DataFile& file, BlockAddress first) 
 }
 
 OldDescription parseDescription(const std::vector<BlockRef>& blocks, AddressLayout layout) {
-    if (!OldDescription::isChained(*blocks.front())) return OldDescription::parseSingleDescription(*blocks.front(), layout);
+    if (!OldDescription::isChained(*blocks.front()))
+        return OldDescription::parseSingleDescription(*blocks.front(), layout);
     std::vector<uint8_t> bytes;
     for (const BlockRef& block : blocks) {
         std::copy_n(block->begin(), OldDescription::kBytesPerChainedBlock, std::back_inserter(bytes));

@@ -165,7 +165,8 @@ OldDescription OldDescription::parseSingleDescription(const Block& block, Addres
     old.tableHead.endOfRecords = source.at<BlockAddress>(single::kEndOfRecords);
 
     const size_t fieldCount = std::min<size_t>(source.at<uint16_t>(single::kFieldCount), single::kMaxFields);
-    for (size_t field = 1; field <= fieldCount; ++field) old.fields.push_back(singleBlockField(source, field, fieldCount));
+    for (size_t field = 1; field <= fieldCount; ++field)
+        old.fields.push_back(singleBlockField(source, field, fieldCount));
 
     old.indexes.push_back({1, kSequenceNumberColumn, 0, source.at<BlockAddress>(single::kRoot[1])});
     for (uint8_t key = 2; key <= single::kMaxKeys && source.at<uint8_t>(single::kKeyLength[key]) != 0; ++key) {
@@ -174,7 +175,8 @@ OldDescription OldDescription::parseSingleDescription(const Block& block, Addres
             addConnection(old, index, parent);
             continue;
         }
-        const auto field = std::ranges::find(old.fields, source.at<uint16_t>(single::kKeyFieldOffset[key]), &Field::offset);
+        const auto field =
+            std::ranges::find(old.fields, source.at<uint16_t>(single::kKeyFieldOffset[key]), &Field::offset);
         addFieldIndex(old, index, field - old.fields.begin() + 1, source.at<uint8_t>(single::kKeyLength[key]));
     }
     return old;
@@ -197,7 +199,8 @@ OldDescription OldDescription::parseChainedDescription(Bytes bytes, AddressLayou
         old.fields.push_back(chainedField(source, chain::kKeyTarget[keyCount + field]));
     }
     for (size_t key = 1; key <= keyCount; ++key) {
-        const Index index{static_cast<uint8_t>(key), kSequenceNumberColumn, 0, source.at<BlockAddress>(chain::kRoot[key])};
+        const Index index{static_cast<uint8_t>(key), kSequenceNumberColumn, 0,
+                          source.at<BlockAddress>(chain::kRoot[key])};
         const auto target = source.at<uint8_t>(chain::kKeyTarget[key]);
         const uint32_t withNumber = source.at<uint8_t>(chain::kKeyLength[key]);
         if (key == 1) {

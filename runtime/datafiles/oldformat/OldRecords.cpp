@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/oldformat/FixedLengthRecords.h"
 #include "runtime/datafiles/oldformat/SlotlessRecords.h"
 #include "runtime/foundation/rows/RowValue.h"

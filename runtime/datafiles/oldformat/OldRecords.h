@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/datafiles/format/ConversionTable.h"
+#include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/records/OlderLayout.h"
 #include "runtime/foundation/rows/ForeignRecord.h"
 

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "runtime/datafiles/WorkProgress.h"
-#include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/format/CycleGuard.h"
 #include "runtime/foundation/rows/RowValue.h"
 

@@ -71,7 +71,8 @@ DataFileError configureDevice(FileObject& device, const SerialSettings& stored, 
     if (!device.isOpen()) return DataFileError::FileNotOpen;
     if (!device.isDevice()) return DataFileError::None;
     Fields fields;
-    for (size_t field = 0; field < fields.size() && !settings.empty(); ++field) fields[field] = takeSettingsField(settings);
+    for (size_t field = 0; field < fields.size() && !settings.empty(); ++field)
+        fields[field] = takeSettingsField(settings);
 
     PortDensity density = portDensity();
     if (!readDensity(fields[kCharactersPerInch], kDefaultCharactersPerInch, density.portCharactersPerInch) ||
@@ -104,9 +105,12 @@ std::string takeSettingsField(std::string_view& settings) {
 DataFileError mapDeviceError(std::error_code code) {
     using enum std::errc;
     constexpr std::pair<std::errc, DataFileError> kErrors[] = {
-        {no_such_file_or_directory, DataFileError::NoSuchPort}, {no_such_device, DataFileError::NoSuchPort},
-        {no_such_device_or_address, DataFileError::NoSuchPort}, {permission_denied, DataFileError::PortInUse},
-        {device_or_resource_busy, DataFileError::PortInUse},    {operation_not_permitted, DataFileError::PortAssigned},
+        {no_such_file_or_directory, DataFileError::NoSuchPort},
+        {no_such_device, DataFileError::NoSuchPort},
+        {no_such_device_or_address, DataFileError::NoSuchPort},
+        {permission_denied, DataFileError::PortInUse},
+        {device_or_resource_busy, DataFileError::PortInUse},
+        {operation_not_permitted, DataFileError::PortAssigned},
         {io_error, DataFileError::PortOpenFailed},
     };
     for (const auto& [cause, error] : kErrors) {

@@ -170,7 +170,8 @@ TEST_F(Indexes, RebuildingReportsUnreadableRecordsAndKeepsTheFlags) {
     EXPECT_THAT(session.idsBy(kId), ElementsAre(1, 2, 4, 5));
 
     EXPECT_EQ(session.customers->rebuildAllIndexes(session.context), Declined);
-    EXPECT_THAT(maintenanceReport().entries(), reportHas(Field(&Entry::type, Finding::RecordDamaged), Field(&Entry::address, broken)));
+    EXPECT_THAT(maintenanceReport().entries(),
+                reportHas(Field(&Entry::type, Finding::RecordDamaged), Field(&Entry::address, broken)));
     EXPECT_TRUE(session.customers->descriptor().recordsDamaged);
     EXPECT_TRUE(session.indexOn(kId).header().pageFault);
     EXPECT_THAT(session.idsBy(kId), ElementsAre(1, 2, 4, 5));
