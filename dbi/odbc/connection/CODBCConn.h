@@ -38,7 +38,7 @@ public:
     // Catalogue
 
     /// A kes::ColumnList of exactly one table, which may be named with schema and quotes. The name is tried as it is,
-    /// in upper case and in lower case; throws when none is found.
+    /// in upper case and in lower case, first in USE_SCHEMA; throws when none is found.
     void getColumns(const KesString& table, CKesMemTable& columns);
     /// The same as records.
     std::vector<_column> describeTable(const KesString& table);

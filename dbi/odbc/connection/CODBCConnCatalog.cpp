@@ -146,6 +146,19 @@ void listDistinctNames(CODBCStmt& query, size_t column, CKesMemTable& names) {
     }
 }
 
+/// The names under which a table is looked for, in that order.
+std::vector<KesString> spellingsOf(const KesString& table, const KesString& schema) {
+    std::vector<KesString> names;
+    const auto addInEachCase = [&](const KesString& name) {
+        names.push_back(name);
+        names.emplace_back(name).toUpperCase();
+        names.emplace_back(name).toLowerCase();
+    };
+    if (!schema.isEmpty() && table.pos(".") == KesString::kNotFound) addInEachCase(kes::concat(schema, '.', table));
+    addInEachCase(table);
+    return names;
+}
+
 auto tableOf(const Row& column) {
     return std::tuple(column.text(DriverColumns::kCatalog), column.text(DriverColumns::kSchema),
                       column.text(DriverColumns::kTable));
@@ -162,12 +175,8 @@ void CODBCConn::getColumns(const KesString& table, CKesMemTable& columns) {
         KES_TRACE(3, "Unable to fetch type information. Quote character unavailable");
     }
 
-    KesString upperCase = table;
-    KesString lowerCase = table;
-    upperCase.toUpperCase();
-    lowerCase.toLowerCase();
     CKesMemTable found;
-    for (const KesString& name : {table, upperCase, lowerCase}) {
+    for (const KesString& name : spellingsOf(table, getOption("USE_SCHEMA"))) {
         if (found.getRowCount() == 0) findColumns(name, found);
     }
     KES_TRACE(3, "getColumns table: %s", dumpTable(found, 0));
@@ -188,7 +197,7 @@ std::vector<_column> CODBCConn::describeTable(const KesString& table) {
     return columns;
 }
 
-/// Of namesakes in several schemas it keeps the one in USE_SCHEMA, else the user's own, else the first.
+/// Of namesakes in several schemas it keeps the user's own, else the first.
 void CODBCConn::findColumns(const KesString& table, CKesMemTable& found) {
     const auto query = statement();
     const KesString bareName = query->describe(table);
@@ -201,11 +210,10 @@ void CODBCConn::findColumns(const KesString& table, CKesMemTable& found) {
     }
     if (rows.empty()) return;
 
-    const KesString schema = getOption("USE_SCHEMA");
     const KesString user = askText(SQL_USER_NAME).value_or("");
     const auto preference = [&](size_t row) {
         const auto [catalog, owner, name] = tableOf({all, row});
-        return std::tuple(name == bareName, owner.equalsIgnoreCase(schema), owner.equalsIgnoreCase(user));
+        return std::tuple(name == bareName, owner.equalsIgnoreCase(user));
     };
     const auto chosen = tableOf({all, std::ranges::max(rows, {}, preference)});
     std::erase_if(rows, [&](size_t row) { return tableOf({all, row}) != chosen; });

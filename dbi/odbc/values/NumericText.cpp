@@ -45,6 +45,12 @@ struct Digits {
     }
 };
 
+/// The bytes of a magnitude that a number of this precision can reach. Drivers need not have cleared the others.
+size_t significantBytes(SQLCHAR precision) {
+    constexpr SQLCHAR kFirstPrecisionOfByte[] = {1, 3, 5, 8, 10, 13, 15, 17, 20, 22, 25, 27, 29, 32, 34, 37};
+    return static_cast<size_t>(std::ranges::upper_bound(kFirstPrecisionOfByte, precision) - kFirstPrecisionOfByte);
+}
+
 /// Cuts the text at the first of the separators and answers what follows it.
 std::optional<std::string_view> splitOff(std::string_view& text, char separator, char alternative) {
     const auto at = std::ranges::find_if(text, [&](char c) { return c == separator || c == alternative; });
@@ -88,7 +94,7 @@ void numericToText(const SQL_NUMERIC_STRUCT& number, std::string& out) {
         return;
     }
     Magnitude magnitude = 0;
-    std::memcpy(&magnitude, number.val, sizeof magnitude);
+    std::memcpy(&magnitude, number.val, significantBytes(number.precision));
     std::array<char, kMostNumericDigits + 1> buffer;
     const std::string_view digits(buffer.data(), fmt::format_to(buffer.data(), FMT_COMPILE("{}"), magnitude));
 

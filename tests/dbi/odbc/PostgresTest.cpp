@@ -109,6 +109,8 @@ TEST_F(Postgres, NamesakesInOtherSchemasStayApart) {
     }
 
     CKesMemTable list;
+    ASSERT_TRUE(succeeded(session.setOption("USE_SCHEMA", "ax1") && session.getColumns("t", &list)));
+    EXPECT_EQ(rowsOf(list, {ColumnList::kName}), (Rows{{"third"}}));
     ASSERT_TRUE(succeeded(session.listSchemas(list)));
     EXPECT_THAT(rowsOf(list), testing::IsSupersetOf({Row{"a_1"}, Row{"ax1"}, Row{"public"}}));
     ASSERT_TRUE(succeeded(session.getDatabases(&list)));

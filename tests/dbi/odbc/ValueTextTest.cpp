@@ -43,6 +43,7 @@ TEST(NumericText, ReadsDecimalsExactly) {
 TEST(NumericText, WritesEveryStructure) {
     const std::pair<SQL_NUMERIC_STRUCT, std::string> cases[] = {
         {{5, 2, 0, {0x39, 0x30}}, "-123.45"},
+        {{2, 1, 1, {15, 0xFF}}, "1.5"},  // a byte that two digits cannot reach
         {{3, 2, 1, {0}}, "0.00"},
         {{0, 2, 1, {7}}, "0"},
         {{3, -2, 1, {7}}, "700"},
