@@ -14,7 +14,7 @@ Customer CustomerModel::randomCustomer(int32_t id) {
     constexpr size_t kHugeSize = 1 << 20;
     size_t size = below(40);
     if (below(10) == 0) size = below(2) == 0 ? kEdgeSizes[below(std::size(kEdgeSizes))] : below(1200);
-    if (below(20000) == 0) size = kHugeSize;
+    if (++m_customersMade % 20000 == 0) size = kHugeSize;
 
     std::string notes(size, static_cast<char>('a' + below(26)));
     for (size_t at = 0; at < size; at += 61) notes[at] = static_cast<char>(at / 61);

@@ -36,6 +36,7 @@ private:
 
     std::mt19937 m_random;
     int m_idRange;
+    int m_customersMade = 0;
     std::map<int32_t, Entry> m_entries;
 };
 
