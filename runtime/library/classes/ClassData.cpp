@@ -1,0 +1,70 @@
+#include "runtime/library/classes/ClassData.h"
+
+#include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/library/LibraryHost.h"
+#include "runtime/library/classes/ClassBlock.h"
+
+namespace pardo {
+
+DefinitionList& standardRootDefinitions() {
+    static DefinitionList definitions = [] {
+        using enum DataType;
+        constexpr TypeDesc kByte{Integer, kShortStorage};
+        constexpr TypeDesc kTypes[] = {kByte,  kByte,    {Row},    {List},   {List},   {Definitions}, {Definitions},
+                                       {List}, {Binary}, {Binary}, {Binary}, {Binary}, {Binary},      {List}};
+        DefinitionList columns;
+        for (const TypeDesc& type : kTypes) columns.setType(columns.count() + 1, type);
+        return columns;
+    }();
+    return definitions;
+}
+
+std::shared_ptr<RowValue> newClassData(LibraryClassKind kind) {
+    auto data = std::make_shared<RowValue>(standardRootDefinitions());
+    data->setCellInt(root_column::kKind, static_cast<int32_t>(kind));
+    if (!libraryHost().isConvertingLibrary()) data->setCellInt(root_column::kVersion, kClassDataVersion);
+    return data;
+}
+
+std::shared_ptr<RowValue> classDataFromBlock(Bytes packedRow) {
+    auto data = std::make_shared<RowValue>(standardRootDefinitions());
+    data->attachPackedBlock(MemHandle(packedRow));
+    return data;
+}
+
+LibraryClassKind kindOfClassData(RowValue& data) {
+    return static_cast<LibraryClassKind>(data.getCellInt(root_column::kKind));
+}
+
+void clearChangeMarks(RowValue& data) {
+    data.saveRow();
+    data.clearNestedChanges();
+    data.clearChanged();
+}
+
+void turnSystemTable(RowValue& data) {
+    if (kindOfClassData(data) != LibraryClassKind::SystemTable) return;
+    MemHandle block(data.cellBytes(root_column::kItemBlock));
+    if (ClassBlock::turnByteOrder(block.mutableBytes())) {
+        data.setCell(root_column::kItemBlock, Value::ofBinary(block.bytes()));
+    }
+}
+
+bool upgradeClassData(Library& library, ClassNumber number, RowValue& data) {
+    if (data.getCellInt(root_column::kVersion) >= kClassDataVersion) return false;
+    const LibraryClassKind kind = kindOfClassData(data);
+    if (!libraryHost().isConvertingLibrary()) {
+        data.setCellInt(root_column::kVersion, kClassDataVersion);
+        if (kind == LibraryClassKind::Window || kind == LibraryClassKind::Menu) {
+            libraryHost().upgradeMethods(library, number, data);
+        }
+    }
+    if (kind == LibraryClassKind::File) {
+        // Any look-up makes the name index, which is stored with the definitions.
+        const DefinitionList& fields = data.cellValue(root_column::kDefinitions, true)->getDefinitionList();
+        fields.findByName(fields.getName(1), true);
+    }
+    return true;
+}
+
+}  // namespace pardo

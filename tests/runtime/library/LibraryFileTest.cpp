@@ -1,0 +1,223 @@
+#include "runtime/library/file/LibraryFile.h"
+
+#include <fmt/format.h>
+
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/library/classes/ClassBlockEditor.h"
+#include "runtime/library/classes/ClassData.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/datafiles/support/ForkedProcess.h"
+
+namespace pardo {
+namespace {
+
+using namespace test;
+using enum DataFileError;
+using Kind = LibraryClassKind;
+
+class Libraries : public DataFileTest {
+protected:
+    Libraries() { require(library.open(path.native(), {}, {.create = true})); }
+
+    ClassNumber create(std::string_view name, Kind kind = Kind::Window) {
+        ClassNumber number = 0;
+        require(library.createClass(name, kind, number));
+        return number;
+    }
+
+    ClassNumber find(std::string_view name, ClassFilter filter = {}) {
+        return library.findClass(name, filter).value_or(Library::ListedClass()).number;
+    }
+
+    void reopen(const LibraryOpenOptions& options = {}) { require(library.open(path.native(), {}, options)); }
+
+    void setContent(ClassNumber number, const std::string& content) {
+        ClassDataUse(library, number).row().setCell(root_column::kItemBlock, Value::ofBinary(asBytes(content)));
+    }
+
+    std::string contentOf(ClassNumber number) {
+        return std::string(asText(ClassDataUse(library, number).row().cellBytes(root_column::kItemBlock)));
+    }
+
+    bool isLoaded(ClassNumber number) { return classCache().find({&library, number}) != nullptr; }
+
+    DataFileServer server;
+    LibraryFile library{server.connect()};
+};
+
+TEST_F(Libraries, ThreeHundredClassesReadBackTheSameInAnotherProcess) {
+    using Classes = std::map<ClassNumber, std::tuple<std::string, Kind, std::string>>;
+    Classes expected;
+    for (int n = 1; n <= 300; ++n) {
+        std::string name = fmt::format("Class with a long name {}", n);
+        const Kind kind = n % 2 == 0 ? Kind::File : Kind::Menu;
+        const ClassNumber number = create(name, kind);
+        EXPECT_EQ(number <= 99, kind == Kind::File && n <= 198) << n;
+        const std::string content(n * 7, static_cast<char>(n));
+        setContent(number, content);
+        if (n % 3 == 0) require(library.renameClass(number, name = fmt::format("{} renamed", n)));
+        expected[number] = {name, kind, content};
+        if (n % 40 == 0) require(library.saveChangedClasses());
+    }
+    std::erase_if(expected,
+                  [&](const auto& entry) { return entry.first % 5 == 0 && library.deleteClass(entry.first) == None; });
+    EXPECT_EQ(expected.size(), 241);
+    require(library.close());
+
+    ForkedProcess reader([&] {
+        reopen({.readOnly = true});
+        Classes found;
+        for (auto next = library.nextClass(0, {}); next; next = library.nextClass(next->number, {})) {
+            if (next->number % 8 == 0 && find(next->name) != next->number) return 2;
+            found[next->number] = {std::string(next->name.view()), next->kind, contentOf(next->number)};
+        }
+        return found == expected ? 0 : 1;
+    });
+    EXPECT_EQ(reader.wait(), 0);
+
+    reopen();
+    uint32_t freeBlocks = 0;
+    Library::Usage usage;
+    EXPECT_EQ(library.checkAndRepair(freeBlocks), None);
+    EXPECT_EQ(library.usage(usage), None);
+    EXPECT_EQ(usage.used + usage.free, usage.size);
+    EXPECT_EQ(library.ensureSize(int64_t{usage.size} * 512 + 1), None);
+    EXPECT_EQ(file_size(path), (usage.size + 1) * 512);
+}
+
+TEST_F(Libraries, OnlyLibrariesOpenAndNoneIsOverwritten) {
+    EXPECT_TRUE(library.isSameFile(path.native(), {}));
+    EXPECT_EQ(library.deleteClass(class_number::kHeader), Declined);
+    EXPECT_EQ(library.open(path.native(), {}, {.create = true}), FileExists);
+    reopen();
+    {
+        const ClassDataUse header(library, class_number::kHeader);
+        header.row().cellValue(root_column::kHeaderBlock, true)->mutableBytes()[4 * 167 % 512] ^= 1;
+    }
+    EXPECT_EQ(library.open(path.native()), NotALibrary);
+    writeFile(path, std::string(2000, 'x'));
+    EXPECT_EQ(library.open(path.native()), NotALibrary);
+    std::shared_ptr<RowValue> data;
+    EXPECT_EQ(library.readClassData(1, data), FileNotOpen);
+}
+
+TEST_F(Libraries, TheHeaderKeepsNamesNumbersPropertiesAndTheLock) {
+    require(library.setHeaderName(8, "a password that is too long"));
+    require(library.setHeaderNumber(8, 0xBEEF));
+    EXPECT_EQ(library.setHeaderNumber(9, 1), Declined);
+    require(library.lockLibrary());
+    require(library.setLibraryProperty(1, Value::ofText("Sales.df1"), false));
+    require(library.setLibraryProperty(3, Value::ofInt(1980), false));
+    reopen();
+    EXPECT_EQ(library.headerName(8), "a password that");
+    EXPECT_EQ(library.headerNumber(8), 0xBEEF);
+    EXPECT_EQ(library.headerNumber(0), 0);
+    EXPECT_TRUE(library.isLibraryLocked());
+    EXPECT_EQ(library.libraryProperty(1).toText(), "Sales.df1");
+    EXPECT_EQ(library.libraryProperty(3).getInt(), 1980);
+    EXPECT_EQ(readFile(path).find("a password"), std::string::npos);
+}
+
+TEST_F(Libraries, NamesAndFlagsDecideWhatIsFound) {
+    const ClassNumber file = create("Customers", Kind::File);
+    const ClassNumber window = create("Orders");
+    const ClassNumber table = create("#LIBVARS", Kind::SystemTable);
+    EXPECT_EQ(std::pair(file, window), std::pair(1, 257));
+    EXPECT_EQ(find("CUSTOMERS"), file);
+    EXPECT_EQ(find("ORDERS"), 0);
+    EXPECT_EQ(library.findClassOfKind(0, Kind::Window, {}).value().number, window);
+    library.settings().caseSensitiveFileNames = true;
+    EXPECT_EQ(find("CUSTOMERS"), 0);
+
+    const ClassDataUse loaded(library, table);
+    require(library.setClassFlags(table, class_flag::kHidden));
+    require(library.setClassFlags(table, 0));
+    loaded.row().setCellInt(root_column::kFlags, 0);
+    require(library.writeClassData(table, std::nullopt));
+    EXPECT_EQ(find("#LIBVARS"), 0);
+    EXPECT_EQ(library.checkSystemTable("#LIBVARS"), PreparedMessage);
+
+    require(library.setDirectoryField(window, class_field::kFlags, Value::ofInt(class_flag::kAlwaysListed)));
+    EXPECT_EQ(library.classFlags(window), class_flag::kHidden);
+    EXPECT_EQ(find("Orders", {.includeAll = true}), window);
+    EXPECT_EQ(library.renameClass(999, "Nobody"), Declined);
+}
+
+TEST_F(Libraries, TheCacheEvictsTheLeastRecentlyUsedAndNothingInUse) {
+    std::vector<ClassNumber> numbers;
+    while (numbers.size() < 100) numbers.push_back(create(fmt::format("C{}", numbers.size())));
+    for (size_t n = 0; n < ClassCache::kCapacity; ++n) contentOf(numbers[n]);
+    contentOf(numbers[0]);
+    setContent(numbers[1], "changed");
+    contentOf(numbers[50]);
+    EXPECT_TRUE(isLoaded(numbers[0]) && isLoaded(numbers[1]));
+    EXPECT_FALSE(isLoaded(numbers[2]));
+
+    std::shared_ptr<RowValue> data;
+    for (const ClassNumber number : numbers) require(library.readClassData(number, data));
+    library.forgetClass(numbers.back());
+    EXPECT_EQ(kindOfClassData(*data), Kind::Window);
+    classCache().purgeCache();
+    ListValue report;
+    classCache().cacheReport(report);
+    EXPECT_EQ(report.rowCount(), 99);
+    EXPECT_EQ(report.copyOfCell(2, 2).toText(), "*LA");
+}
+
+TEST_F(Libraries, AClassThatCannotBeWrittenStaysChanged) {
+    const ClassNumber number = create("Window");
+    reopen({.readOnly = true});
+    setContent(number, "precious");
+    EXPECT_EQ(library.saveChangedClasses(), ReadOnly);
+    EXPECT_TRUE(library.isClassDataChanged(number));
+    EXPECT_EQ(library.close(), ReadOnly);
+}
+
+TEST_F(Libraries, OwnersStoreTheirChangesAndTheLastOneWritesTheClass) {
+    struct Editor : ClassOwner {
+        void storePendingChanges(Library& /*library*/, ClassNumber /*number*/) override { ++asked; }
+        int asked = 0;
+    } editor;
+    const ClassNumber number = create("Window");
+    require(library.setClassOwner(number, OwnerRole::Second, &editor));
+    setContent(number, "first");
+    require(library.saveChangedClasses());
+    EXPECT_EQ(editor.asked, 1);
+    setContent(number, "second");
+    require(library.notifyClassOwners(&editor));
+    EXPECT_EQ(library.classOwner(number, OwnerRole::Second), nullptr);
+    library.forgetClass(number);
+    EXPECT_EQ(contentOf(number), "second");
+}
+
+TEST_F(Libraries, TemporaryClassesLiveOnlyInMemory) {
+    const auto data = newClassData(Kind::Report);
+    data->saveRow();
+    const ClassNumber first = library.newTemporaryClass(data->packedData());
+    EXPECT_EQ(first, 0x0FF00000);
+    EXPECT_EQ(library.newTemporaryClass(data->packedData()), first + 1);
+    EXPECT_EQ(library.classKind(first), Kind::Report);
+    EXPECT_EQ(library.className(first), "Temporary class");
+    setContent(first, "never written");
+    EXPECT_EQ(library.close(), None);
+    EXPECT_FALSE(isLoaded(first));
+}
+
+TEST_F(Libraries, SystemTablesAreStoredBigEndianAndOldVersionsAreUpgraded) {
+    const ClassNumber number = create("#TABLE", Kind::SystemTable);
+    {
+        ClassBlockEditor editor(library, number, 6);
+        require(editor.setItem(2, asBytes(std::string_view("ab"))));
+        editor.block().data()[0] = 0x40;
+        ClassDataUse(library, number).row().setCellInt(root_column::kVersion, 2);
+        require(editor.commit());
+    }
+    reopen();
+    EXPECT_EQ(ClassBlockEditor(library, number, 6).itemCount(), 2);
+    const auto stored = classDataFromBlock(library.directoryField(number, class_field::kData).bytes());
+    EXPECT_EQ(loadBig<uint32_t>(stored->cellBytes(root_column::kItemBlock), 8), 12);
+    EXPECT_EQ(stored->getCellInt(root_column::kVersion), 3);
+}
+
+}  // namespace
+}  // namespace pardo
