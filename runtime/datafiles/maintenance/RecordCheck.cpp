@@ -54,6 +54,7 @@ public:
             emptyLostValues();
             if (m_chainsSound) walk();
         }
+        if (m_findings.repairs() && m_chainsSound && !m_operation.failed()) settleEarlierFindings();
         const bool foundProblems = m_findings.problemCount() > earlier;
         if (!m_operation.failed()) checkDescriptor(m_chainsSound && (m_findings.repairs() || !foundProblems));
         return m_result;
@@ -124,10 +125,10 @@ private:
         }
         int32_t number = 0;
         FieldReader(piece.data(), m_file.layout())(kSequenceNumberOffset, number);
-        m_tally.highestNumber = std::max(m_tally.highestNumber, number);
         if (!isWhole({address})) return giveUp(block, entry(Finding::PiecesBroken, address, number));
 
         ++m_tally.records;
+        m_tally.highestNumber = std::max(m_tally.highestNumber, number);
         if (m_class.readRecord(m_operation, m_buffer, address) != DataFileError::None) return;
         if (std::ranges::all_of(m_buffer.externalReferences(), [this](auto value) { return isWhole(value); })) return;
         m_lostValues.push_back(address);
@@ -156,7 +157,6 @@ private:
         view(block).piece(finding.address.slot).setHead(PieceTag::Abandoned, true, false);
         m_file.markDirty(block);
         m_findings.addMended(finding);
-        m_findings.markRepaired(entry(Finding::RecordDamaged, finding.address));
         m_result.recordsChanged = true;
     }
 
@@ -178,14 +178,25 @@ private:
         m_class.changeDescriptor().recordsDamaged = wasMarked;
     }
 
+    /// What an earlier check reported may have gone another way, as with a block that the structure's repair freed.
+    void settleEarlierFindings() const {
+        std::vector<MaintenanceReportEntry> earlier = maintenanceReport().entries();
+        std::erase_if(earlier, [this](const MaintenanceReportEntry& finding) {
+            return !finding.isOpen() || finding.file != &m_file || finding.slot != m_class.number() ||
+                   finding.type < Finding::SlotTableDamaged || finding.type > Finding::RecordDamaged;
+        });
+        for (const MaintenanceReportEntry& finding : earlier) m_findings.markRepaired(finding);
+    }
+
     /// The tally leaves out the records in an older layout, and those behind a break in a chain.
     void checkDescriptor(bool mayCorrect) {
         const SlotDescriptor& stored = m_class.descriptor();
         m_result.numbersTooHigh = stored.lastSequenceNumber < m_tally.highestNumber;
         if (stored.hasOlderLayout) return;
 
+        const MaintenanceReportEntry tooHigh = entry(Finding::NumbersTooHigh, {});
+        if (m_findings.repairs()) m_findings.markRepaired(tooHigh);
         if (m_result.numbersTooHigh) {
-            const MaintenanceReportEntry tooHigh = entry(Finding::NumbersTooHigh, {});
             if (!m_findings.repairs()) return m_findings.add(tooHigh);
             m_class.changeDescriptor().lastSequenceNumber = m_tally.highestNumber;
             m_findings.addMended(tooHigh);

@@ -44,7 +44,8 @@ size_t numberOffset(int which) {
 HeaderBlock HeaderBlock::ofNewLibrary() {
     const uint32_t identifier = tickCount60ths() * kIdentifierMultiplier | 1;
     HeaderBlock block;
-    for (const size_t offset : {kIdentifierOffset, kIdentifierCopyOffset}) storeBig<uint32_t>(block.m_plain, offset, identifier);
+    for (const size_t offset : {kIdentifierOffset, kIdentifierCopyOffset})
+        storeBig<uint32_t>(block.m_plain, offset, identifier);
     return block;
 }
 

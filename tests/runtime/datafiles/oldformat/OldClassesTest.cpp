@@ -1,0 +1,173 @@
+#include "runtime/datafiles/maintenance/ClassDeletion.h"
+#include "runtime/datafiles/maintenance/FileCheck.h"
+#include "runtime/datafiles/maintenance/SlotCatalog.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using enum DataFileError;
+
+constexpr uint8_t kSlot = 3;
+constexpr int kText = 2;
+constexpr AddressLayout kLayout = AddressLayout::Current;
+
+/// Puts a class of an older file, byte by byte, into a current one. Its records are a sequence number and a text.
+class OldClasses : public DataFileTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        require(runInOperation(context, [this](Operation& operation) {
+            const BlockRef block = file.allocateBlock(operation);
+            const BlockRef page = file.allocateBlock(operation);
+            description = block.address();
+            (*block)[510] = kSlot;
+            (*block)[511] = 255;
+            writeIndex(*page, GetParam() ? writeSlotless(operation, *block) : writeFixed(operation, *block));
+            packAddress(kLayout, page.address(), *block, GetParam() ? 52 : 30);
+
+            std::array<uint8_t, 4> packed{};
+            packAddress(kLayout, description, packed);
+            SlotRecord record(file);
+            record.setCell(slot_directory::kName, Value::ofText("OLD"));
+            record.setCell(slot_directory::kOldData, Value::ofBinary(packed));
+            return record.add(operation, kSlot) ? None : Pending;
+        }));
+    }
+
+    /// Images of 200 bytes, so that the third lies in two blocks.
+    std::vector<BlockAddress> writeFixed(Operation& operation, Block& block) {
+        std::vector<uint8_t> area(2 * 506);
+        for (int number = 1; number <= 3; ++number) {
+            storeBig<int32_t>(area, (number - 1) * 200 + 1, number);
+            copyBytes(asBytes(kTexts[number - 1]), MutableBytes(area).subspan((number - 1) * 200 + 5));
+        }
+        const BlockRef first = file.allocateBlock(operation);
+        const BlockRef second = file.allocateBlock(operation);
+        std::copy_n(area.begin(), 506, first->begin());
+        std::copy_n(area.begin() + 506, 506, second->begin());
+        (*first)[511] = (*second)[511] = kSlot;
+        packAddress(kLayout, second.address(), *first, 506);
+
+        block[3] = 2;    // fields
+        block[5] = 200;  // record length
+        block[9] = block[17] = 3;
+        packAddress(kLayout, first.address(), block, 18);
+        packAddress(kLayout, second.address().withSlot(94), block, 22);
+        block[157] = 5;  // the text's offset
+        block[394] = 4;  // a sequence field and a text
+        return {first.address(), first.address().withSlot(200), first.address().withSlot(400)};
+    }
+
+    /// Pieces of 14 bytes: length, head, kind, sequence number, and a text of up to 6 characters behind its length.
+    std::vector<BlockAddress> writeSlotless(Operation& operation, Block& block) {
+        const BlockRef pieces = file.allocateBlock(operation);
+        for (int number = 1; number <= 3; ++number) {
+            const MutableBytes piece = MutableBytes(*pieces).subspan(2 + (number - 1) * 14, 14);
+            piece[0] = 7;
+            piece[1] = 0xC0 | kSlot;
+            piece[2] = 9;
+            storeBig<int32_t>(piece, 3, number);
+            piece[7] = static_cast<uint8_t>(copyBytes(asBytes(kTexts[number - 1]), piece.subspan(8)));
+        }
+        (*pieces)[0] = 22;
+        (*pieces)[1] = 3;
+        (*pieces)[510] = 128;
+        ++file.changeHeader().slotlessBlocks;
+
+        const std::pair<size_t, uint8_t> bytes[] = {{1, 1},  {2, 9},     {3, 2},     {4, 1},    {11, 5}, {19, 5},
+                                                    {23, 3}, {31, 3},    {35, 36},   {56, 4},   {59, 4}, {61, 1},
+                                                    {64, 8}, {66, 0xFF}, {68, 0xFF}, {69, 0xFF}};
+        for (const auto& [offset, value] : bytes) block[offset] = value;
+        return {pieces.address(), pieces.address().withSlot(1), pieces.address().withSlot(2)};
+    }
+
+    static void writeIndex(Block& page, const std::vector<BlockAddress>& records) {
+        page.fill(0xFF);
+        for (size_t entry = 0; entry < records.size(); ++entry) {
+            storeBig<uint32_t>(page, entry * 8, entry + 1);
+            packAddress(kLayout, records[entry], page, entry * 8 + 4);
+        }
+        storeBig<uint64_t>(page, records.size() * 8, 0xFFFFFFFE00000000);
+        page[510] = kSlot;
+        page[511] = 1;
+    }
+
+    FileClass& old() { return *file.findClassByNumber(context, kSlot); }
+
+    std::vector<std::string> texts() {
+        const auto buffer = RecordBuffer::forFileClass(context, old());
+        std::vector<std::string> all;
+        for (auto how = FindOperation::First; old().sequenceIndex()->find(context, how, *buffer) == None;
+             how = FindOperation::Next) {
+            all.emplace_back(asText(buffer->cellBytes(kText)));
+        }
+        return all;
+    }
+
+    /// Without a text the record is deleted.
+    void change(int32_t number, const std::optional<std::string>& text) {
+        const auto buffer = RecordBuffer::forFileClass(context, old());
+        buffer->setPendingRecord(number);
+        if (text) buffer->setCell(kText, Value::ofText(*text));
+        require(text ? old().updateRecord(context, *buffer) : old().deleteRecord(context, *buffer));
+        session.commit();
+    }
+
+    static constexpr std::string_view kTexts[] = {"one", "two", "three"};
+    Session session{path};
+    Operation& context = session.context;
+    DataFile& file = session.file();
+    BlockAddress description;
+};
+
+TEST_P(OldClasses, AreReadChangedAndConverted) {
+    ASSERT_THAT(texts(), ElementsAre("one", "two", "three"));
+    EXPECT_EQ(old().readDefinitions(context)->getName(kText), "OLD_2");
+    EXPECT_EQ(old().sequenceIndex()->number(), kSlot * 256 + 1);
+    EXPECT_EQ(slotUsage(context, file).value()[kSlot], GetParam() ? 1 : 0);
+    EXPECT_EQ(check(context, file, {.slots = {kSlot}}), None);
+
+    // Rows that outgrow their places, and shrink again.
+    const std::string longText(195, 'x');
+    for (const int32_t number : {1, 2, 3}) change(number, longText);
+    EXPECT_THAT(texts(), ElementsAre(longText, longText, longText));
+    EXPECT_GT(old().descriptor().dataBytes, old().descriptor().olderLayoutBytes);
+    change(1, "short");
+    change(2, std::nullopt);
+    EXPECT_EQ(check(context, file, {.slots = {kSlot}, .repair = true}), None);
+    EXPECT_THAT(texts(), ElementsAre("short", longText));
+
+    EXPECT_EQ(file.convertOlderLayout(context, kSlot), None);
+    EXPECT_EQ(file.convertOlderLayout(context, kSlot), Declined);
+    EXPECT_THAT(texts(), ElementsAre("short", longText));
+    EXPECT_EQ(file.header().slotlessBlocks, 0);
+    EXPECT_EQ(check(context, file, {.slots = {kSlot}}), None);
+}
+
+TEST_P(OldClasses, AreDeletedWithAllTheirBlocks) {
+    EXPECT_EQ(deleteSlots(context, file, std::array<uint32_t, 1>{kSlot}), None);
+    EXPECT_EQ(file.header().slotlessBlocks, 0);
+    EXPECT_EQ(check(context, file, {}), None);
+}
+
+TEST_P(OldClasses, ADamagedDescriptionIsRefused) {
+    require(runInOperation(context, [this](Operation& operation) {
+        if (!file.lockFile(operation)) return Pending;
+        const BlockRef block = file.readBlock(operation, description);
+        // A chain in a circle, or a block of another kind.
+        GetParam() ? packAddress(kLayout, description, *block, 506) : setBlockType(*block, BlockType::Locks);
+        file.markDirty(block);
+        return None;
+    }));
+    EXPECT_EQ(file.findClassByNumber(context, kSlot), nullptr);
+    EXPECT_EQ(context.takeError(), ClassRecordMissing);
+    EXPECT_EQ(check(context, file, {.repair = true}), ClassRecordMissing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, OldClasses, testing::Bool(),
+                         [](const auto& slotless) { return slotless.param ? "Slotless" : "FixedLength"; });
+
+}  // namespace
+}  // namespace pardo
