@@ -270,14 +270,13 @@ Bytes ListValue::rowSpan(int32_t row) {
 
 ErrorCode ListValue::setCurrentLine(int32_t line) {
     if (line < 0 || line > m_rowCount + 1) return ErrorCode::Refused;
-    m_listChanged |= std::exchange(m_currentLine, line) != line;
+    m_currentLine = line;
     return ErrorCode::None;
 }
 
 void ListValue::setMaxLines(int32_t count) {
-    count = std::clamp(count, m_rowCount, kMaxLines);
-    m_listChanged |= std::exchange(m_maxLines, count) != count;
-    for (const auto& linked : m_linkedLists) linked->setMaxLines(count);
+    m_maxLines = std::clamp(count, m_rowCount, kMaxLines);
+    for (const auto& linked : m_linkedLists) linked->setMaxLines(m_maxLines);
 }
 
 ListValue& ListValue::link(std::unique_ptr<ListValue> linked) {

@@ -31,7 +31,7 @@ RowValue::RowValue(MaybeOwned<DefinitionList> definitions) : m_definitions(std::
     m_packed.writeEmptyRow();
 }
 
-RowValue::RowValue(const RowValue& other) : Tracked() {
+RowValue::RowValue(const RowValue& other) : Tracked(other) {
     if (other.m_definitions.isOwned()) {
         m_definitions = std::make_unique<DefinitionList>(*other.m_definitions);
     } else if (other.m_definitions) {
