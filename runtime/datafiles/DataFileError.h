@@ -55,6 +55,8 @@ enum class DataFileError : int16_t {
     FileTooLarge = 1226,
     FileExists = 1227,
     OpenExclusively = 1228,
+    TooManySearchTerms = 1229,
+    MalformedSearch = 1230,
     LockedByOtherBuffer = 1231,
     NoRecordBuffer = 1232,
     NoSuchClass = 1233,
@@ -76,8 +78,10 @@ enum class DataFileError : int16_t {
     ConversionDeclined = 1285,
     ReadOnly = 1593,
 
+    NoPartialTransfer = 8124,
     NoSuchIndex = 8142,
     NotADataFileClass = 8150,
+    TooManyJoinSources = 22066,
 };
 
 /// Whether a result is a failure, as opposed to success or an outcome such as "nothing found".

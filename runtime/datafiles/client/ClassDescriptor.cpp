@@ -3,11 +3,21 @@
 #include <algorithm>
 
 #include "runtime/datafiles/client/DataFileHandle.h"
+#include "runtime/datafiles/sets/FindState.h"
 
 namespace pardo {
 
+ClassDescriptor::ClassDescriptor(Library* scope, ClassCode code) : m_scope(scope), m_code(code) {}
+
 ClassDescriptor::ClassDescriptor(ClassCode code, std::string name, std::unique_ptr<DefinitionList> definitions)
     : m_code(code), m_libraryDefined(false), m_name(std::move(name)), m_definitions(std::move(definitions)) {}
+
+ClassDescriptor::~ClassDescriptor() = default;
+
+FindState& ClassDescriptor::findState() {
+    if (!m_findState) m_findState = std::make_unique<FindState>();
+    return *m_findState;
+}
 
 void ClassDescriptor::setName(std::string_view name) {
     name = name.substr(0, CountedString::kMaxCapacity);

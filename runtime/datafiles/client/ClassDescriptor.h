@@ -8,15 +8,18 @@
 
 namespace pardo {
 
+struct FindState;
+
 /// What the data client knows of one class that the application has touched: a file class of a library, a group of
 /// variables, or one of the two built-in classes. It owns the class's record buffers in all contexts.
 class ClassDescriptor {
 public:
     /// A class that its library defines.
-    ClassDescriptor(Library* scope, ClassCode code) : m_scope(scope), m_code(code) {}
+    ClassDescriptor(Library* scope, ClassCode code);
 
     /// A built-in class, which belongs to every scope.
     ClassDescriptor(ClassCode code, std::string name, std::unique_ptr<DefinitionList> definitions);
+    ~ClassDescriptor();
 
     Library* scope() const { return m_scope; }
     ClassCode code() const { return m_code; }
@@ -66,6 +69,9 @@ public:
     /// Brings a buffer in line with the definitions, for that data file and kind. Fails as makeBuffer() does.
     bool adaptBuffer(Operation& operation, RecordBuffer& buffer, DataFileHandle* dataFile, ClassKind kind);
 
+    /// What the find commands remember of the class.
+    FindState& findState();
+
     template <class Condition>
     void dropBuffersIf(Condition condition) {
         std::erase_if(m_buffers, [&](const auto& buffer) { return condition(*buffer); });
@@ -83,6 +89,7 @@ private:
     DataFileHandle* m_dataFile = nullptr;
     std::unique_ptr<DefinitionList> m_definitions;
     std::vector<std::unique_ptr<RecordBuffer>> m_buffers;
+    std::unique_ptr<FindState> m_findState;
 };
 
 }  // namespace pardo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "runtime/datafiles/blocks/Operation.h"
@@ -19,6 +21,27 @@ struct BufferOptions {
     bool copy = false;       ///< a parent's buffer on a data file is copied, so that moving it leaves the parent alone
     bool revalidate = true;  ///< bring a stale buffer in line with its class
 };
+
+/// The cell of a list that an item stands for while the list is bound.
+struct BoundCell {
+    ListValue* list = nullptr;
+    int32_t row = 0;
+    int column = 0;
+};
+
+struct RecordStatus {
+    bool holdsRecord = false;
+    bool changed = false;
+    uint32_t recordCount = 0;  ///< of the class
+};
+
+/// A connection of a file class, and the parent class that it leads to.
+struct Connection {
+    int number = 0;
+    ItemRef parent;
+};
+
+enum class Write { Update, Insert };
 
 /// The current records that a library, a window or a report works on, and the operation in which it changes them.
 /// A context has a record buffer for each class that it has used, and falls back on those of its parent. One context is
@@ -78,6 +101,85 @@ public:
     /// Settles the connections of a buffer's class, creating connected classes that the client knows.
     [[nodiscard]] bool resolveConnections(const ClassDescriptor& descriptor, FileClass& fileClass);
 
+    // Items. A field of a class that is unknown or unavailable reads as empty and takes no value.
+
+    std::optional<BoundCell> findListBinding(const ItemRef& item) const;
+    TypeDesc getItemType(const ItemRef& item) override;
+    void getItemValue(const ItemRef& item, DataType type, uint8_t subtype, Value& value) override;
+    void setItemValue(const ItemRef& item, Value value) override;
+    Value* itemValuePointer(const ItemRef& item, bool markChanged) override;
+    bool substitutedValue(const ItemRef& item, Value& value) override;
+
+    /// The value as stored. A record that was only located through that index is not read if its key has the value.
+    void getItemValueForKey(uint32_t indexNumber, const ItemRef& item, Value& value);
+
+    /// Follows reference and object fields, at most 20 in a row.
+    ItemRef resolveIndirectItem(const ItemRef& item) override;
+
+    /// The item that one such field names; nothing for any other item.
+    std::optional<ItemRef> indirectTarget(const ItemRef& item);
+
+    /// False unless the item is a field of type Reference.
+    bool setItemReference(const ItemRef& item, const ItemRef& target);
+
+    /// Gives the parameter variables of a called method their values. Part 1 of `parameters` names the method. After
+    /// the first error, ParameterMissing or NotAReference, the variables without a part are emptied.
+    ErrorCode bindParameters(const ItemScope& scope, int32_t group, const ItemScope& callerScope, Bytes parameters);
+
+    // Records, by an item of their class. Failures are NoRecordBuffer, NotADataFileClass, ReadOnly, NoSuchIndex and
+    // those of FileClass; Pending is never given. Changes leave the operation to the caller to end.
+
+    /// This context's buffer of a class in a data file, to be moved from record to record. Null with the reason.
+    RecordBuffer* fileBuffer(const ItemRef& item, DataFileError& error);
+
+    /// Null when there is no current record.
+    BlockAddress currentRecordId(const ItemRef& item);
+
+    /// 0 when there is none or, with `onlyLoaded`, while it has not been read.
+    int32_t currentRecordNumber(const ItemRef& item, bool onlyLoaded = false);
+    std::optional<RecordStatus> recordStatus(const ItemRef& item);
+    DataFileError loadRecordById(const ItemRef& item, BlockAddress address, Wait wait);
+
+    /// Finds the field's value, after assigning `value` if there is one: KeyFound, None for the record with the next
+    /// higher key, or EndOfRecords.
+    DataFileError findByIndex(const ItemRef& field, Wait wait, const Value* value = nullptr, bool positionOnly = false);
+
+    /// Moves through the field's index to the first entry whose key `accept` takes; see FileIndex::find().
+    DataFileError scanIndex(const ItemRef& field, FindOperation how, Wait wait, bool positionOnly,
+                            std::function<bool(Bytes key)> accept);
+
+    /// Whether the field's index has the value that the field has now. With `otherRecordsOnly` the value that the
+    /// current record is stored with does not count, and a sequence number is always taken.
+    bool indexValueExists(const ItemRef& field, bool otherRecordsOnly);
+
+    /// The connections of the item's class whose parent classes the client knows.
+    std::vector<Connection> connections(const ItemRef& item);
+
+    /// The connection from the first item's class to the second's; 0 when there is none.
+    int connectionNumber(const ItemRef& child, const ItemRef& parent);
+
+    /// Steps through the parent classes, from 0. False, and 0, at the end.
+    bool nextConnectedClass(const ItemRef& item, int32_t& classNumber);
+
+    /// Makes the parents of the current record current. Outside a prepare each is read on first use.
+    DataFileError loadConnectedRecords(const ItemRef& item, Wait wait);
+
+    /// Writes this record alone, unvalidated. With `previousNumber` an inserted one gets the number after that;
+    /// DuplicateKey when it is taken.
+    DataFileError storeRecord(Write write, const ItemRef& item, Wait wait,
+                              std::optional<int32_t> previousNumber = std::nullopt);
+
+    /// Connects the item's record to the current parents and writes it, together with every other changed record of
+    /// the context; with an empty item only those. Nothing is written unless all are valid.
+    DataFileError writeRecord(Write write, const ItemRef& item, Wait wait);
+    DataFileError deleteRecord(const ItemRef& item, Wait wait);
+
+    /// False without a buffer.
+    bool clearRecord(const ItemRef& item);
+
+    /// Keeps the field values, as those of a record yet to be inserted.
+    void markAsNewRecord(const ItemRef& item);
+
     // Operations and prepares.
 
     /// Gives the recorded error and clears it. Record locks go only after the commit.
@@ -104,6 +206,10 @@ private:
     RecordBuffer* makeReady(ClassDescriptor& descriptor, RecordBuffer* buffer, BufferOptions options);
     void keepOnlyInMemory(ClassDescriptor& descriptor);
     void useDataFile(ClassDescriptor& descriptor, ClassKind kind, Wait wait);
+    RecordBuffer* itemBuffer(const ItemRef& item, BufferOptions options = {.load = true});
+    RecordBuffer* writableBuffer(const ItemRef& item, DataFileError& error);
+    FileIndex* indexOfField(const ItemRef& field, RecordBuffer*& buffer, DataFileError& error);
+    void connectToCurrentParents(const ItemRef& item, RecordBuffer& buffer);
     bool lockCurrentRecords();
     void endPrepare();
 
@@ -112,5 +218,16 @@ private:
     DataClient& m_client;
     RecordContext* m_parent;
 };
+
+/// Whether the item is a field that an index of its data file begins with.
+bool isIndexedField(RecordContext& context, const ItemRef& item);
+
+/// The same, and its class is that of `other` or one that `other` is connected to.
+bool isIndexedFieldLinked(RecordContext& context, const ItemRef& item, const ItemRef& other);
+
+/// Whether two items belong to the same class.
+inline bool sameClass(const ItemRef& item, const ItemRef& other) {
+    return item.scopeMatches(item.groupCode(), other, other.groupCode());
+}
 
 }  // namespace pardo

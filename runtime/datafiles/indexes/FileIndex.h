@@ -22,6 +22,10 @@ struct FindOptions {
     /// fields, and Next and Previous go on from the buffer's record.
     Bytes key;
 
+    /// The key is a bound on the first part alone: AtOrAfter finds the first entry that is not below it, LastEqual the
+    /// last that is not above it.
+    bool firstPartOnly = false;
+
     /// The buffer is set to the record, which is read only when a field is used.
     bool positionOnly = false;
 
@@ -67,6 +71,13 @@ public:
     /// its last part), or EndOfRecords, which leaves the buffer as it was. Anything else is a failure and is recorded.
     /// An entry whose record is gone or has another key is passed over.
     DataFileError find(Operation& operation, FindOperation how, RecordBuffer& buffer, const FindOptions& options = {});
+
+    /// For an index on a row attribute: the key whose first part is that sequence number.
+    IndexKey keyOfNumber(int32_t number) const {
+        IndexKey key{};
+        m_key.partAttributes(1).buildFromValue(Value::ofInt(number), m_key.sortOrder(), key.data());
+        return key;
+    }
 
     struct Lookup {
         BlockAddress record;  ///< of the first entry at or after the key; null when there is none

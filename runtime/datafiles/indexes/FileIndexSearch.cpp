@@ -87,6 +87,10 @@ private:
     }
 
     DataFileError start() {
+        if (m_options.firstPartOnly && seeksKey()) {
+            return direction() == Direction::Forward ? m_cursor.seek(m_sought.data(), KeyScope::FirstPart)
+                                                     : m_cursor.seekAtOrBefore(m_sought.data(), KeyScope::FirstPart);
+        }
         switch (m_how) {
             case FindOperation::First: return m_cursor.first();
             case FindOperation::Last: return m_cursor.last();

@@ -36,8 +36,8 @@ DataFileError IndexCursor::step(Direction direction) {
     return m_index.key().compareKeys(key(), previous.data()) * static_cast<int>(direction) < 0 ? damaged() : result;
 }
 
-DataFileError IndexCursor::seek(const uint8_t* key) {
-    return seekFrom(key, KeyScope::AllParts, Bound::AtOrAfter, Direction::Forward);
+DataFileError IndexCursor::seek(const uint8_t* key, KeyScope scope) {
+    return seekFrom(key, scope, Bound::AtOrAfter, Direction::Forward);
 }
 
 DataFileError IndexCursor::seekAfter(const uint8_t* key) {

@@ -37,7 +37,7 @@ public:
     DataFileError step(Direction direction);
 
     /// The first entry at or after, the first after, the last before, and the last at or before a key.
-    DataFileError seek(const uint8_t* key);
+    DataFileError seek(const uint8_t* key, KeyScope scope = KeyScope::AllParts);
     DataFileError seekAfter(const uint8_t* key);
     DataFileError seekBefore(const uint8_t* key);
     DataFileError seekAtOrBefore(const uint8_t* key, KeyScope scope);

@@ -70,8 +70,7 @@ DataFileError FileClass::locateCurrentRecord(Operation& operation, RecordBuffer&
         FileIndex* index = sequenceIndex();
         FileIndex::Lookup found;
         if (index && index->isUsable()) {
-            IndexKey key{};
-            index->key().partAttributes(1).buildFromValue(Value::ofInt(number), m_file.sortOrder(), key.data());
+            const IndexKey key = index->keyOfNumber(number);
             if (!index->lookup(operation, key.data(), KeyScope::FirstPart, found)) return DataFileError::Pending;
         }
         if (found.equal) buffer.m_address = found.record;

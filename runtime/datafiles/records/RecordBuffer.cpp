@@ -225,6 +225,18 @@ void RecordBuffer::unlockRecord() {
     m_fileClass->locks().unlockRecord(unlocking, std::exchange(m_lockedAddress, {}));
 }
 
+bool RecordBuffer::reloadRecord(Operation& operation, BlockAddress address, Wait wait) {
+    if (!m_fileClass) return false;
+    ensureFresh();
+    RowValue kept(*this);
+    unlockRecord();
+    const bool loaded = m_fileClass->loadRecord(operation, *this, address, wait) == DataFileError::None;
+    for (int column = 1; column <= kept.columnCount(); ++column) {
+        if (!isSequenceColumn(column)) setCell(column, kept.copyOfCell(column, CellAccess::Direct), CellAccess::Direct);
+    }
+    return loaded;
+}
+
 BlockAddress RecordBuffer::addressOf(ExternalReference reference) const {
     return unpackAddress(m_fileClass->dataFile().layout(), reference);
 }
@@ -237,6 +249,14 @@ ExternalReference RecordBuffer::referenceTo(BlockAddress value) const {
 
 bool RecordBuffer::ownsLargeValue(ExternalReference reference) const {
     return std::ranges::count(m_ownLargeValues, reference) > 0;
+}
+
+/// Since the record was read, its large values may have been freed and their places given to other records.
+bool RecordBuffer::isLargeValueCurrent(Operation& operation, ExternalReference reference) {
+    if (m_isStoredCopy || m_loadStamp == m_fileClass->dataFile().changeStamp() || ownsLargeValue(reference))
+        return true;
+    const RecordBuffer* stored = m_fileClass->refresh(operation) ? readStoredRecord(operation) : nullptr;
+    return stored && std::ranges::count(stored->externalReferences(), reference) > 0;
 }
 
 Bytes RecordBuffer::packForWriting(Operation& operation, const std::vector<ExternalReference>& replaced) {
@@ -270,14 +290,7 @@ ErrorCode RecordBuffer::fetchCell(ExternalReference reference, MemHandle& bytes)
     DataFile& file = m_fileClass->dataFile();
     Operation reading;
     const BlockFile::ReadScope scope(file);
-
-    // Since the record was read, its large values may have been freed and their places given to other records.
-    if (!m_isStoredCopy && m_loadStamp != file.changeStamp() && !ownsLargeValue(reference)) {
-        const RecordBuffer* stored = m_fileClass->refresh(reading) ? readStoredRecord(reading) : nullptr;
-        if (!stored || std::ranges::count(stored->externalReferences(), reference) == 0) {
-            return static_cast<ErrorCode>(DataFileError::RecordGone);
-        }
-    }
+    if (!isLargeValueCurrent(reading, reference)) return static_cast<ErrorCode>(DataFileError::RecordGone);
     std::vector<uint8_t> data;
     if (m_fileClass->chains().readChain(reading, {value, PieceTag::LargeValue}, data) != DataFileError::None) {
         return static_cast<ErrorCode>(DataFileError::RecordGone);

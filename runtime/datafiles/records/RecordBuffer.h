@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "runtime/datafiles/blocks/Operation.h"
@@ -13,6 +14,7 @@ namespace pardo {
 
 class DataFileHandle;
 class FileIndex;
+class KeyDescriptor;
 
 /// How an application uses a file class.
 enum class ClassKind : int32_t {
@@ -26,6 +28,13 @@ enum class ClassKind : int32_t {
 constexpr bool isDataFileKind(ClassKind kind) {
     return kind == ClassKind::ReadWrite || kind == ClassKind::ReadOnly;
 }
+
+/// What the first key part of an index must be like, besides being made from the right column.
+struct IndexNeeds {
+    bool fromFieldStart = false;
+    bool wholeField = false;
+    std::optional<bool> upperCase;
+};
 
 /// A row that shows the current record of a file class: it knows where the record lies, holds its lock, reads it on
 /// first use when it was only located, and keeps large cells outside the record. Without a file class it is the row of
@@ -94,10 +103,40 @@ public:
     void unlockRecord();
     bool isLocked() const { return !m_lockedAddress.isNull(); }
 
-protected:
-    /// For transfers of parts of a large cell. It is reset whenever the value may have changed.
-    LargeValuePosition& largeValuePosition() { return m_largeValuePosition; }
+    /// Moves to the record at the address but keeps the field values, as changes to it. False when it cannot be read.
+    bool reloadRecord(Operation& operation, BlockAddress address, Wait wait);
 
+    // Indexes and connections. An index that waits to be rebuilt is never an answer.
+
+    /// The column by which keys know a field: the sequence attribute for one of type Sequence.
+    int keyColumn(int column) const { return column > 0 && isSequenceColumn(column) ? kSequenceAttribute : column; }
+
+    /// An index that begins with the column or row attribute, if possible one that holds the whole field; or null.
+    FileIndex* findIndex(int column, const IndexNeeds& needs = {}) const;
+
+    /// Numbers 1 to 13 stand for the indexes of the row attributes: the sequence number and the connections.
+    FileIndex* indexForNumber(uint32_t number) const;
+
+    /// An index that gives the order of a sort key on this buffer's fields, forwards or backwards; or null.
+    FileIndex* findIndexForSearch(const KeyDescriptor& order) const;
+
+    /// The first resolved connection (from 1) that leads to the other buffer's class; 0 when there is none.
+    int connectionNumber(const RecordBuffer& parent) const;
+
+    // Parts of binary cells; other columns have none. NoPartialTransfer without a data file, RecordGone when the cell's
+    // data is no longer there.
+
+    DataFileError largeCellLength(int column, size_t& length);
+
+    /// Up to `length` bytes from `offset` on, all the rest for 0. Without a destination the cell shows the part until
+    /// it is next assigned or read in parts; that is never saved.
+    DataFileError readLargeCell(int column, size_t offset, size_t length, MemHandle* destination, size_t& delivered);
+
+    /// Replaces bytes, filling a gap before them with zeros. Data that is stored apart is written at once, in the
+    /// caller's operation or one of its own; a cell within the record changes like any other field.
+    DataFileError writeLargeCell(Operation& caller, int column, size_t offset, Bytes data);
+
+protected:
     /// Says that a large value which the stored record does not name yet was written for this buffer's record.
     void adoptLargeValue(ExternalReference reference) { m_ownLargeValues.push_back(reference); }
 
@@ -123,6 +162,11 @@ private:
     void holdRecord(BlockAddress address);
     bool lockAddress(Operation& operation, BlockAddress address, Wait wait);
     bool ownsLargeValue(ExternalReference reference) const;
+    bool isLargeValueCurrent(Operation& operation, ExternalReference reference);
+    bool hasParts(int column);
+    BlockAddress largeValueOf(int column) const;
+    template <class Transfer>
+    DataFileError transferPart(Operation& operation, int column, Transfer transfer);
 
     /// The record as the file has it now, in a second buffer that lasts until the next call. Null when it is gone.
     RecordBuffer* readStoredRecord(Operation& operation);
@@ -142,6 +186,7 @@ private:
     Operation* m_writer = nullptr;  ///< only within packForWriting()
     std::vector<ExternalReference> m_ownLargeValues;
     LargeValuePosition m_largeValuePosition;
+    uint64_t m_largeValueStamp = 0;  ///< the position holds while this is the file's change stamp
     std::unique_ptr<RecordBuffer> m_storedCopy;
 };
 

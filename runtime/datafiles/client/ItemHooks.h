@@ -1,0 +1,32 @@
+#pragma once
+
+#include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/values/Value.h"
+
+namespace pardo {
+
+/// Where higher layers take part in reading and writing items. The methods here answer for a runtime without notation,
+/// libraries or development tools.
+class ItemHooks {
+public:
+    virtual ~ItemHooks() = default;
+
+    // For references whose live object is no variable or field.
+
+    virtual TypeDesc objectType(const ItemRef& /*item*/) { return {}; }
+    virtual void getObjectValue(const ItemRef& /*item*/, Value& value) { value.setEmptyOfType(DataType::Character, 0); }
+    virtual void setObjectValue(const ItemRef& /*item*/, const Value& /*value*/) {}
+
+    /// True when the item's library has put another value in its place for the time being, which is then given.
+    virtual bool overriddenValue(const PlainItem& /*item*/, Value& /*value*/) { return false; }
+
+    /// Called after each assignment to a variable or field, for whoever watches items.
+    virtual void notifyItemChanged(const PlainItem& /*item*/) {}
+};
+
+inline ItemHooks& itemHooks() {
+    return Service<ItemHooks>::get();
+}
+
+}  // namespace pardo

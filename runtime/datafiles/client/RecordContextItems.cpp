@@ -1,0 +1,170 @@
+// RecordContext: reading and writing variables and fields.
+
+#include <algorithm>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/ItemHooks.h"
+#include "runtime/foundation/items/SystemItems.h"
+#include "runtime/foundation/lists/ListBinding.h"
+#include "runtime/foundation/text/CharMap.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kLastNumberVariable = 60;
+constexpr int kMaxIndirections = 20;
+
+/// "#1" to "#60".
+bool isNumberVariable(const PlainItem& item) {
+    return item_group::isSystem(item.group) && item.item >= 1 && item.item <= kLastNumberVariable;
+}
+
+/// The further group codes of the system class each ask for a number variable with other decimal places.
+bool selectsPlaces(const PlainItem& item) {
+    return isNumberVariable(item) && item.group != item_group::kSystem;
+}
+
+uint8_t placesOfGroup(int32_t group) {
+    return group == item_group::kFloatingSystem ? kFloatingDecimals
+                                                : static_cast<uint8_t>(group - item_group::kSystem - 1);
+}
+
+void readNumberVariable(RecordBuffer& buffer, const PlainItem& item, DataType type, uint8_t subtype, Value& value) {
+    if (subtype == kNoSubtype) {
+        subtype = selectsPlaces(item) ? placesOfGroup(item.group) : buffer.storedColumnType(item.item).subtype;
+    }
+    buffer.getCell(item.item, type == DataType::AsStored ? DataType::Number : type, subtype, value);
+}
+
+}  // namespace
+
+std::optional<BoundCell> RecordContext::findListBinding(const ItemRef& item) const {
+    for (auto newest = listBindings().rbegin(); newest != listBindings().rend(); ++newest) {
+        const ListBinding& binding = **newest;
+        if (!binding.list() || binding.row() == 0 || binding.isShadowed()) continue;
+        int column = binding.list()->findColumnByItem(item);
+        if (column == list_column::kCurrentLine && binding.rowIsCurrentLine()) column = list_column::kRowNumber;
+        if (column > 0) return BoundCell{binding.list(), binding.row(), column};
+    }
+    return std::nullopt;
+}
+
+RecordBuffer* RecordContext::itemBuffer(const ItemRef& item, BufferOptions options) {
+    RecordBuffer* buffer = recordBuffer(item, options);
+    return buffer && buffer->home().kind != ClassKind::Unavailable ? buffer : nullptr;
+}
+
+TypeDesc RecordContext::getItemType(const ItemRef& item) {
+    const std::optional<PlainItem> plain = item.resolvedParts();
+    if (!plain) return itemHooks().objectType(item);
+    if (const auto bound = findListBinding(item)) return bound->list->columnType(bound->column);
+    if (plain->group == item_group::kConstants) return {DataType::Integer};
+    RecordBuffer* buffer = itemBuffer(item, {});
+    if (!buffer) return {};
+    if (selectsPlaces(*plain)) buffer->setColumnSubtype(plain->group, plain->item);
+    return buffer->columnType(plain->item);
+}
+
+void RecordContext::getItemValue(const ItemRef& item, DataType type, uint8_t subtype, Value& value) {
+    const std::optional<PlainItem> plain = item.resolvedParts();
+    if (!plain) {
+        itemHooks().getObjectValue(item, value);
+        value.convertTo(type, subtype);
+        return;
+    }
+    if (plain->group == item_group::kConstants) return value.setConstant(plain->item);
+    if (const auto bound = findListBinding(item)) {
+        return bound->list->getCellValue(bound->row, bound->column, type, subtype, value);
+    }
+    RecordBuffer* buffer = itemBuffer(item);
+    if (!buffer) return value.setEmptyOfType(type, subtype);
+
+    const bool isSystemItem = item_group::isSystem(plain->group) && !isNumberVariable(*plain);
+    if ((isSystemItem && getSystemItem(plain->item, value)) || substitutedValue(item, value)) {
+        value.convertTo(type, subtype);
+    } else if (isNumberVariable(*plain)) {
+        readNumberVariable(*buffer, *plain, type, subtype, value);
+    } else {
+        buffer->getCell(plain->item, type, subtype, value);
+    }
+}
+
+bool RecordContext::substitutedValue(const ItemRef& item, Value& value) {
+    const std::optional<PlainItem> plain = item.resolvedParts();
+    if (!plain || !itemHooks().overriddenValue(*plain, value)) return false;
+    inboundMap().convertValue(value);
+    return true;
+}
+
+Value* RecordContext::itemValuePointer(const ItemRef& item, bool markChanged) {
+    if (const auto bound = findListBinding(item)) return bound->list->cellAt(bound->row, bound->column, markChanged);
+    RecordBuffer* buffer = itemBuffer(item);
+    return buffer ? buffer->cellValue(item.itemNumber(), markChanged) : nullptr;
+}
+
+void RecordContext::getItemValueForKey(uint32_t indexNumber, const ItemRef& item, Value& value) {
+    const RecordBuffer* buffer = itemBuffer(item, {});
+    if (buffer && !buffer->isLoaded()) {
+        const TypeDesc type = buffer->storedColumnType(item.itemNumber());
+        if (type.type == DataType::Sequence) return value.setInt(buffer->sequenceNumber());
+        if (const FileIndex* index = buffer->indexForNumber(indexNumber)) {
+            const std::vector<KeyPart>& parts = index->key().parts();
+            const auto holder = std::ranges::find_if(parts, [&](const KeyPart& part) {
+                return part.column == item.itemNumber() && !part.upperCase && part.coversField(type);
+            });
+            const int part = static_cast<int>(holder - parts.begin()) + 1;
+            if (holder != parts.end() && index->keyPartValue(buffer->address(), part, value)) {
+                value.convertTo(type.type, type.subtype);
+                return;
+            }
+        }
+    }
+    getItemValue(item, DataType::AsStored, kNoSubtype, value);
+}
+
+void RecordContext::setItemValue(const ItemRef& item, Value value) {
+    const std::optional<PlainItem> plain = item.resolvedParts();
+    if (!plain) return itemHooks().setObjectValue(item, value);
+    if (const auto bound = findListBinding(item))
+        return bound->list->setCellAt(bound->row, bound->column, std::move(value));
+    RecordBuffer* buffer = itemBuffer(item);
+    if (!buffer) return;
+
+    const int column = plain->item;
+    if (isNumberVariable(*plain)) {
+        if (selectsPlaces(*plain)) buffer->setColumnSubtype(plain->group, column);
+        buffer->setCell(column, std::move(value), CellAccess::Direct, Precision::Keep);
+    } else if (!item_group::isSystem(plain->group) || !setSystemItem(column, buffer->storedColumnType(column), value)) {
+        buffer->setCell(column, std::move(value));
+    }
+    itemHooks().notifyItemChanged(*plain);
+}
+
+std::optional<ItemRef> RecordContext::indirectTarget(const ItemRef& item) {
+    RecordBuffer* buffer = itemBuffer(item, {});
+    if (!buffer) return std::nullopt;
+    const DataType type = buffer->storedColumnType(item.itemNumber()).type;
+    if (type != DataType::Reference && type != DataType::Object) return std::nullopt;
+    ItemRef target = buffer->getColumnReference(item.itemNumber());
+    if (target.isEmpty()) target.setScope(item.scope());
+    return target;
+}
+
+ItemRef RecordContext::resolveIndirectItem(const ItemRef& item) {
+    ItemRef reached = item;
+    for (int level = 0; level < kMaxIndirections; ++level) {
+        std::optional<ItemRef> target = indirectTarget(reached);
+        if (!target) break;
+        reached = std::move(*target);
+    }
+    return reached;
+}
+
+bool RecordContext::setItemReference(const ItemRef& item, const ItemRef& target) {
+    RecordBuffer* buffer = itemBuffer(item);
+    if (!buffer || buffer->storedColumnType(item.itemNumber()).type != DataType::Reference) return false;
+    buffer->setColumnReference(item.itemNumber(), target);
+    return true;
+}
+
+}  // namespace pardo
