@@ -28,13 +28,7 @@ void ClassDescriptor::setName(std::string_view name) {
 }
 
 ClassKind ClassDescriptor::libraryClassKind() const {
-    if (!m_libraryDefined || m_scope == methodInstanceScope() || m_code == item_group::kLibraryVariables ||
-        m_code > class_code::kVariablesBase) {
-        return ClassKind::MemoryOnly;
-    }
-    if (m_code == class_code::kClassDirectory || classLibraries().isLocalSqlScope(m_scope)) return ClassKind::ReadWrite;
-    if (m_code >= class_code::kFirstSystemTable) return ClassKind::ReadOnly;
-    return classLibraries().fileClassMode(m_scope, m_code);
+    return m_libraryDefined ? scopeClassMode(m_scope, m_code) : ClassKind::MemoryOnly;
 }
 
 void ClassDescriptor::setDataFile(Operation& operation, DataFileHandle* dataFile, bool keepsFile) {

@@ -43,10 +43,20 @@ inline ClassLibraries& classLibraries() {
     return Service<ClassLibraries>::get();
 }
 
-/// Stands in the place of a library for the local variables of running methods. It is only ever compared.
+/// Scopes that stand in the place of a library and are only ever compared: 0 to 3.
+inline constexpr size_t kScopeSentinels = 4;
+Library* scopeSentinel(size_t number);
+bool isScopeSentinel(const Library* scope);
+
+/// That of the local variables of running methods.
 inline Library* methodInstanceScope() {
-    static std::max_align_t marker;
-    return reinterpret_cast<Library*>(&marker);
+    return scopeSentinel(0);
 }
+
+/// The kind that a class has by its scope and code, or else by the mode that its library gives it.
+ClassKind scopeClassMode(Library* scope, ClassCode code);
+
+/// The definitions of a class, if that scope can have such a class at all; else null.
+std::unique_ptr<DefinitionList> classDefinitionsForScope(Library* scope, ClassCode code);
 
 }  // namespace pardo

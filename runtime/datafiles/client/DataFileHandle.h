@@ -5,7 +5,7 @@
 namespace pardo {
 
 /// One open of a data file by a client. Several handles may share one DataFile, which closes with the last of them.
-class DataFileHandle {
+class DataFileHandle : public Tracked {
 public:
     /// Takes over one use that DataFileServer::openDataFile() has counted.
     DataFileHandle(DataFileServer& server, DataFile& file) : m_server(server), m_file(file) {}
@@ -24,6 +24,10 @@ public:
         if (m_server.useCount(m_file) == 1) m_file.setShared(shared);
         return isShared();
     }
+
+    /// What the application calls the file, and a mark that it can set; neither means anything here.
+    CountedString displayName;
+    bool marked = false;
 
 private:
     DataFileServer& m_server;

@@ -106,7 +106,7 @@ public:
     std::optional<BoundCell> findListBinding(const ItemRef& item) const;
     TypeDesc getItemType(const ItemRef& item) override;
     void getItemValue(const ItemRef& item, DataType type, uint8_t subtype, Value& value) override;
-    void setItemValue(const ItemRef& item, Value value) override;
+    void setItemValue(const ItemRef& item, const Value& value) override;
     Value* itemValuePointer(const ItemRef& item, bool markChanged) override;
     bool substitutedValue(const ItemRef& item, Value& value) override;
 

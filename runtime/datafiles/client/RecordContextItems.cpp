@@ -24,14 +24,9 @@ bool selectsPlaces(const PlainItem& item) {
     return isNumberVariable(item) && item.group != item_group::kSystem;
 }
 
-uint8_t placesOfGroup(int32_t group) {
-    return group == item_group::kFloatingSystem ? kFloatingDecimals
-                                                : static_cast<uint8_t>(group - item_group::kSystem - 1);
-}
-
 void readNumberVariable(RecordBuffer& buffer, const PlainItem& item, DataType type, uint8_t subtype, Value& value) {
     if (subtype == kNoSubtype) {
-        subtype = selectsPlaces(item) ? placesOfGroup(item.group) : buffer.storedColumnType(item.item).subtype;
+        subtype = selectsPlaces(item) ? item_group::decimalsOf(item.group) : buffer.storedColumnType(item.item).subtype;
     }
     buffer.getCell(item.item, type == DataType::AsStored ? DataType::Number : type, subtype, value);
 }
@@ -80,7 +75,10 @@ void RecordContext::getItemValue(const ItemRef& item, DataType type, uint8_t sub
     if (!buffer) return value.setEmptyOfType(type, subtype);
 
     const bool isSystemItem = item_group::isSystem(plain->group) && !isNumberVariable(*plain);
-    if ((isSystemItem && getSystemItem(plain->item, value)) || substitutedValue(item, value)) {
+    if (isSystemItem && getSystemItem(plain->item, value)) {
+        value.convertTo(type, subtype);
+    } else if (itemHooks().overriddenValue(*plain, value)) {
+        inboundMap().convertValue(value);
         value.convertTo(type, subtype);
     } else if (isNumberVariable(*plain)) {
         readNumberVariable(*buffer, *plain, type, subtype, value);
@@ -91,9 +89,7 @@ void RecordContext::getItemValue(const ItemRef& item, DataType type, uint8_t sub
 
 bool RecordContext::substitutedValue(const ItemRef& item, Value& value) {
     const std::optional<PlainItem> plain = item.resolvedParts();
-    if (!plain || !itemHooks().overriddenValue(*plain, value)) return false;
-    inboundMap().convertValue(value);
-    return true;
+    return plain && itemHooks().overriddenValue(*plain, value);
 }
 
 Value* RecordContext::itemValuePointer(const ItemRef& item, bool markChanged) {
@@ -122,20 +118,20 @@ void RecordContext::getItemValueForKey(uint32_t indexNumber, const ItemRef& item
     getItemValue(item, DataType::AsStored, kNoSubtype, value);
 }
 
-void RecordContext::setItemValue(const ItemRef& item, Value value) {
+void RecordContext::setItemValue(const ItemRef& item, const Value& value) {
     const std::optional<PlainItem> plain = item.resolvedParts();
     if (!plain) return itemHooks().setObjectValue(item, value);
     if (const auto bound = findListBinding(item))
-        return bound->list->setCellAt(bound->row, bound->column, std::move(value));
+        return bound->list->setCellAt(bound->row, bound->column, value);
     RecordBuffer* buffer = itemBuffer(item);
     if (!buffer) return;
 
     const int column = plain->item;
     if (isNumberVariable(*plain)) {
         if (selectsPlaces(*plain)) buffer->setColumnSubtype(plain->group, column);
-        buffer->setCell(column, std::move(value), CellAccess::Direct, Precision::Keep);
+        buffer->setCell(column, value, CellAccess::Direct, Precision::Keep);
     } else if (!item_group::isSystem(plain->group) || !setSystemItem(column, buffer->storedColumnType(column), value)) {
-        buffer->setCell(column, std::move(value));
+        buffer->setCell(column, value);
     }
     itemHooks().notifyItemChanged(*plain);
 }

@@ -54,7 +54,7 @@ private:
 
     /// An object variable takes the object itself rather than passing the value on to the one that it holds.
     void assign(const ItemRef& variable, DataType type, Value value) {
-        if (type != DataType::Object) return m_context.setItemValue(variable, std::move(value));
+        if (type != DataType::Object) return m_context.setItemValue(variable, value);
         m_context.fieldOperation(variable, [&](RecordBuffer& buffer, int column) {
             buffer.setCell(column, std::move(value), CellAccess::Direct);
         });

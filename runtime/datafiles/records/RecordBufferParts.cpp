@@ -97,8 +97,10 @@ DataFileError RecordBuffer::writeLargeCell(Operation& caller, int column, size_t
             return chains.writeLargeValue(operation, value, offset, data, false, m_largeValuePosition);
         });
     });
-    // Drops what the cell had fetched before.
-    if (result == DataFileError::None) setExternalReference(column, StorageCode::Binary, *externalReference(column));
+    // The cell drops what it had fetched; the record itself is as it was.
+    const bool changed = isChanged();
+    if (const auto reference = externalReference(column)) setExternalReference(column, StorageCode::Binary, *reference);
+    if (!changed) clearChanged();
     return result;
 }
 

@@ -26,7 +26,7 @@ void ColumnSource::assign() {
     Value result;
     evaluator().evaluateParameter(m_context, m_item.scope(), calculation(), result);
     result.makeOwned();
-    m_context.setItemValue(m_item, std::move(result));
+    m_context.setItemValue(m_item, result);
 }
 
 }  // namespace pardo

@@ -1,0 +1,84 @@
+#include "runtime/datafiles/context/DataFileServices.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/Translation.h"
+#include "runtime/datafiles/sets/JoinedSelection.h"
+
+namespace pardo {
+
+DataFileError openDataFile(DataFileHandle*& handle, std::string_view name, const Folder& folder,
+                           const OpenOptions& options) {
+    handle = nullptr;
+    try {
+        return dataClient().openDataFile(handle, name, folder, options);
+    } catch (const std::bad_alloc&) {
+        return DataFileError::OutOfMemory;
+    }
+}
+
+DataFileHandle* nextOpenDataFile(const DataFileHandle* handle, bool markedOnly) {
+    bool passed = handle == nullptr;
+    for (const auto& open : dataClient().openFiles()) {
+        if (passed && (open->marked || !markedOnly)) return open.get();
+        passed = passed || open.get() == handle;
+    }
+    return nullptr;
+}
+
+bool dataFileIsNamed(const DataFileHandle& handle, std::string_view name) {
+    return handle.dataFile().segments().file(1).isSameFile(name);
+}
+
+bool fileClassReadOnly(const ItemRef& item) {
+    const RecordBuffer* buffer = currentRecordContext().recordBuffer(item);
+    return !buffer || !buffer->fileClass() || buffer->fileClass()->isReadOnly();
+}
+
+FileClass* fileClassDataObject(const ItemScope& scope, int32_t group, DataFileHandle& handle) {
+    return handle.dataFile().findOpenClass(currentRecordContext().classSlotInDataFile({scope, group, 0}, handle));
+}
+
+DataFileError dataFileDefineClass(DataFileHandle& handle, std::string_view name, const DefinitionList& definitions,
+                                  Translate translate) {
+    RecordContext& context = currentRecordContext();
+    handle.dataFile().createClass(context, incomingName(name, translate), definitions, NameCase::Ignore);
+    return context.error();
+}
+
+uint32_t fileClassStoredDefinitionWord(DataFileHandle& handle, uint32_t slot) {
+    FileClass* fileClass = handle.dataFile().findOpenClass(slot);
+    return fileClass ? fileClassStoredWord(currentRecordContext(), *fileClass) : 0;
+}
+
+DataFileError flushDataFileChanges(bool commit, Prepare prepare) {
+    return flushDataFileChangesWith(commit, prepare, applicationLayer().flushesDataFiles() ? Flush::Yes : Flush::No);
+}
+
+FindState* fileClassSearchState(const ItemRef& item) {
+    ClassDescriptor* descriptor = dataClient().findClass(item);
+    return descriptor ? &descriptor->findState() : nullptr;
+}
+
+DataFileError openRecordSet(bool useSelection, const ItemRef& fileClass, RecordSetOptions options,
+                            std::unique_ptr<RecordCursor>& cursor) {
+    const FindState* state = useSelection ? fileClassSearchState(fileClass) : nullptr;
+    if (!state || !state->selection || state->selection->count <= 0)
+        return createRecordSet(currentRecordContext(), fileClass, std::move(options), cursor);
+
+    const SortFieldSet& selection = *state->selection;
+    std::vector<ItemRef> classes(selection.fields.begin(),
+                                 selection.fields.begin() + std::min<size_t>(selection.count, selection.fields.size()));
+    for (ItemRef& joined : classes) joined.setDataFile(fileClass.dataFile());
+    return createJoinedSelection(currentRecordContext(),
+                                 {.sources = classes,
+                                  .joinConnected = selection.direction != 0,
+                                  .search = std::move(options.search),
+                                  .sortFields = options.sortFields,
+                                  .step = options.step},
+                                 cursor);
+}
+
+}  // namespace pardo
