@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/datafiles/client/ClassLibraries.h"
+#include "runtime/foundation/items/ItemAccess.h"
 
 namespace pardo {
 

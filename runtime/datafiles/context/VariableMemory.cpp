@@ -7,6 +7,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/lists/ListRef.h"
+#include "runtime/foundation/text/Resources.h"
 
 namespace pardo {
 namespace {
