@@ -81,6 +81,8 @@ enum class DataFileError : int16_t {
     NoPartialTransfer = 8124,
     NoSuchIndex = 8142,
     NotADataFileClass = 8150,
+    NotAReference = 8176,
+    ParameterMissing = 8177,
     TooManyJoinSources = 22066,
 };
 

@@ -7,7 +7,6 @@
 #include "runtime/datafiles/DataFileError.h"
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/memory/Memory.h"
-#include "runtime/foundation/text/Resources.h"
 
 namespace pardo {
 
@@ -29,10 +28,9 @@ public:
 
     /// Turns picture data into a bitmap in place; false when it is no picture. Without a desktop it stays as it is.
     virtual bool convertPictureToBitmap(MemHandle& /*picture*/) { return true; }
+
     /// Tells the running method of an error that it can handle; the command goes on. It must not throw.
     virtual void raiseRuntimeError(DataFileError /*error*/) {}
-    /// Puts a text into the working message. False when none is open, or a method shows one of its own.
-    virtual bool showWorkingText(TextId /*text*/) { return false; }
     /// The bytes that one sort may take.
     virtual uint64_t sortMemory() const { return availableMemory(); }
 

@@ -124,7 +124,7 @@ public:
 
     /// Gives the parameter variables of a called method their values. Part 1 of `parameters` names the method. After
     /// the first error, ParameterMissing or NotAReference, the variables without a part are emptied.
-    ErrorCode bindParameters(const ItemScope& scope, int32_t group, const ItemScope& callerScope, Bytes parameters);
+    DataFileError bindParameters(const ItemScope& scope, int32_t group, const ItemScope& callerScope, Bytes parameters);
 
     // Records, by an item of their class. Failures are NoRecordBuffer, NotADataFileClass, ReadOnly, NoSuchIndex and
     // those of FileClass; Pending is never given. Changes leave the operation to the caller to end.

@@ -24,9 +24,14 @@ bool selectsPlaces(const PlainItem& item) {
     return isNumberVariable(item) && item.group != item_group::kSystem;
 }
 
+uint8_t placesOf(int32_t group) {
+    return group == item_group::kFloatingSystem ? kFloatingDecimals
+                                                : static_cast<uint8_t>(group - item_group::kSystem - 1);
+}
+
 void readNumberVariable(RecordBuffer& buffer, const PlainItem& item, DataType type, uint8_t subtype, Value& value) {
     if (subtype == kNoSubtype) {
-        subtype = selectsPlaces(item) ? item_group::decimalsOf(item.group) : buffer.storedColumnType(item.item).subtype;
+        subtype = selectsPlaces(item) ? placesOf(item.group) : buffer.storedColumnType(item.item).subtype;
     }
     buffer.getCell(item.item, type == DataType::AsStored ? DataType::Number : type, subtype, value);
 }
@@ -121,8 +126,7 @@ void RecordContext::getItemValueForKey(uint32_t indexNumber, const ItemRef& item
 void RecordContext::setItemValue(const ItemRef& item, const Value& value) {
     const std::optional<PlainItem> plain = item.resolvedParts();
     if (!plain) return itemHooks().setObjectValue(item, value);
-    if (const auto bound = findListBinding(item))
-        return bound->list->setCellAt(bound->row, bound->column, value);
+    if (const auto bound = findListBinding(item)) return bound->list->setCellAt(bound->row, bound->column, value);
     RecordBuffer* buffer = itemBuffer(item);
     if (!buffer) return;
 

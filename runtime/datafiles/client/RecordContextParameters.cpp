@@ -17,7 +17,7 @@ public:
     ParameterBinder(RecordContext& context, const ItemScope& callerScope, Bytes parameters)
         : m_context(context), m_callerScope(callerScope), m_parameters(parameters) {}
 
-    ErrorCode error() const { return m_error; }
+    DataFileError error() const { return m_error; }
 
     void bind(const ItemRef& variable, const DefinitionList& definitions) {
         const int number = variable.itemNumber();
@@ -40,8 +40,8 @@ public:
     }
 
 private:
-    bool failed() const { return m_error != ErrorCode::None; }
-    void fail(ErrorCode error) {
+    bool failed() const { return m_error != DataFileError::None; }
+    void fail(DataFileError error) {
         if (!failed()) m_error = error;
     }
 
@@ -65,14 +65,14 @@ private:
         if (part.kind == CalculationKind::ItemReference) {
             target.readTokens(m_callerScope, part.tokens);
         } else {
-            fail(ErrorCode::NotAReference);
+            fail(DataFileError::NotAReference);
         }
         m_context.setItemReference(variable, target);
         if (!failed() && !initial.tokens.empty()) m_context.setItemValue(target, evaluate(m_callerScope, initial));
     }
 
     void bindMissing(const ItemRef& variable, DataType type, Calculation initial, bool mandatory) {
-        if (mandatory) fail(ErrorCode::ParameterMissing);
+        if (mandatory) fail(DataFileError::ParameterMissing);
         if (failed()) {
             m_context.setItemValue(variable, Value::ofText({}));
         } else if (!initial.tokens.empty()) {
@@ -83,13 +83,13 @@ private:
     RecordContext& m_context;
     const ItemScope& m_callerScope;
     Bytes m_parameters;
-    ErrorCode m_error = ErrorCode::None;
+    DataFileError m_error = DataFileError::None;
 };
 
 }  // namespace
 
-ErrorCode RecordContext::bindParameters(const ItemScope& scope, int32_t group, const ItemScope& callerScope,
-                                        Bytes parameters) {
+DataFileError RecordContext::bindParameters(const ItemScope& scope, int32_t group, const ItemScope& callerScope,
+                                            Bytes parameters) {
     ParameterBinder binder(*this, callerScope, parameters);
     for (int16_t number = 1;; ++number) {
         // A calculation may have the definitions freed and loaded again.

@@ -64,7 +64,6 @@ public:
 
     virtual void systemInfo(int /*code*/, Value* /*result*/) {}
     virtual bool applicationNamedValue(std::string_view /*name*/, int /*kind*/, Value& /*result*/) { return false; }
-    virtual void pictureToBitmap(MemHandle& /*picture*/) {}
 };
 
 inline ApplicationLayer& applicationLayer() {

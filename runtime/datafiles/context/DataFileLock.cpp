@@ -16,18 +16,11 @@ DataFileError DataFileLock::lock(DataFileHandle* file) {
     return result;
 }
 
-DataFileError DataFileLock::lockObject(Lockable& object) {
-    unlock();
-    const DataFileError result = object.lockFile();
-    if (result == DataFileError::None) m_object = &object;
-    return result;
-}
-
 void DataFileLock::unlock() {
     for (const Handle<DataFileHandle>& file : std::exchange(m_files, {})) {
         if (file) dataClient().unlockDataFiles(file.get());
     }
-    if (m_object) std::exchange(m_object, nullptr)->unlockFile();
+    if (m_unlockObject) std::exchange(m_unlockObject, nullptr)();
 }
 
 }  // namespace pardo

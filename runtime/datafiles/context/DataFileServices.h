@@ -11,7 +11,8 @@
 /// work in the current one. DataClient says what each does. A handle itself has its mode, mark and display name.
 namespace pardo {
 
-inline DataFileError createDataFile(std::string_view name, const Folder& folder = {}, const CreateOptions& options = {}) {
+inline DataFileError createDataFile(std::string_view name, const Folder& folder = {},
+                                    const CreateOptions& options = {}) {
     return dataClient().server().createDataFile(name, folder, options);
 }
 
@@ -45,7 +46,8 @@ inline DataFileHandle* fileClassDataFile(const ItemScope& scope, int32_t group) 
     return dataClient().classDataFile(scope, group);
 }
 
-inline bool setFileClassDataFile(const ItemScope& scope, int32_t group, DataFileHandle* handle, bool keepsFile = false) {
+inline bool setFileClassDataFile(const ItemScope& scope, int32_t group, DataFileHandle* handle,
+                                 bool keepsFile = false) {
     return dataClient().setClassDataFile(scope, group, handle, keepsFile);
 }
 

@@ -11,7 +11,8 @@
 /// outbound one. Names are copied for that; a Value that is handed in is translated in place.
 namespace pardo {
 
-void getItemValue(const ItemRef& item, DataType type, uint8_t subtype, Value& value, Translate translate = Translate::No);
+void getItemValue(const ItemRef& item, DataType type, uint8_t subtype, Value& value,
+                  Translate translate = Translate::No);
 void getItemValueForKey(uint32_t indexNumber, const ItemRef& item, Value& value, Translate translate = Translate::No);
 Value* itemValuePointer(const ItemRef& item, bool markChanged);
 void setItemValue(const ItemRef& item, Value& value, Translate translate = Translate::No);
@@ -26,8 +27,8 @@ std::optional<ItemRef> resolveNameInScope(const ItemScope& scope, std::string_vi
 /// Always translates.
 std::optional<ItemRef> resolveVariableName(const ItemScope& scope, std::string_view name, int kind);
 
-void evaluateParameterTokens(const ItemScope& scope, Calculation parameter, DataType type, uint8_t subtype, Value& value,
-                             Translate translate = Translate::No);
+void evaluateParameterTokens(const ItemScope& scope, Calculation parameter, DataType type, uint8_t subtype,
+                             Value& value, Translate translate = Translate::No);
 Notation::TextError tokenizeText(const ItemScope& scope, CalculationKind kind, std::string_view text, MemHandle& tokens,
                                  Translate translate = Translate::No);
 MemHandle detokenizeText(const ItemScope& scope, Calculation calculation, Translate translate = Translate::No);

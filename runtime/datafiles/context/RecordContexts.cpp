@@ -6,6 +6,7 @@
 
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/io/FileErrorMessage.h"
+#include "runtime/foundation/text/Resources.h"
 
 namespace pardo {
 namespace {

@@ -15,8 +15,8 @@ class CalculationText {
 public:
     virtual ~CalculationText() = default;
 
-    virtual Notation::TextError tokenizeText(const ItemScope& /*scope*/, CalculationKind /*kind*/, std::string_view text,
-                                             MemHandle& /*tokens*/) {
+    virtual Notation::TextError tokenizeText(const ItemScope& /*scope*/, CalculationKind /*kind*/,
+                                             std::string_view text, MemHandle& /*tokens*/) {
         return {ErrorCode::UnexpectedText, 0, text.size()};
     }
     virtual MemHandle detokenizeText(const ItemScope& /*scope*/, Calculation /*calculation*/) { return {}; }

@@ -34,7 +34,9 @@ bool boundsItsField(const SearchTerm& term) {
 /// The terms below a node that every matching record satisfies, or that an "or" offers on the same item.
 IndexCandidateList collectCandidates(const SearchSpec& search, int node, const SearchResults& results,
                                      const ChoiceOf& choiceOf) {
-    const auto isOpen = [&](int operand) { return operand != SearchTerm::kNoNode && results[operand] == Truth::Undecided; };
+    const auto isOpen = [&](int operand) {
+        return operand != SearchTerm::kNoNode && results[operand] == Truth::Undecided;
+    };
     if (!isOpen(node) || search.terms()[node].negated) return {};
     const SearchTerm& term = search.terms()[node];
     if (term.isTest()) {
@@ -45,7 +47,8 @@ IndexCandidateList collectCandidates(const SearchSpec& search, int node, const S
     const IndexCandidateList right = collectCandidates(search, term.right, results, choiceOf);
     if (term.operation == Or && isOpen(term.left) && isOpen(term.right)) {
         std::erase_if(left, [&](const Candidate& one) {
-            return std::ranges::none_of(right, [&](const Candidate& other) { return one.term->item.sameItem(other.term->item); });
+            return std::ranges::none_of(
+                right, [&](const Candidate& other) { return one.term->item.sameItem(other.term->item); });
         });
     } else {
         left.insert(left.end(), right.begin(), right.begin() + std::min(right.size(), kMaxCandidates - left.size()));
@@ -94,11 +97,12 @@ std::optional<IndexChoice> chooseIndex(RecordContext& context, const SearchSpec&
 
 std::optional<IndexChoice> chooseSourceIndex(RecordContext& context, const SearchSpec& search, const ItemRef& fileClass,
                                              const SearchResults& results, int source) {
-    const IndexCandidateList candidates = collectCandidates(search, search.root(), results, [&](const SearchTerm& term) {
-        const bool serves = term.valueSource < source && sameClass(term.item, fileClass);
-        const FileIndex* index = serves ? candidateIndex(context, term) : nullptr;
-        return index ? std::optional(IndexChoice{fileClass, index->number()}) : std::nullopt;
-    });
+    const IndexCandidateList candidates =
+        collectCandidates(search, search.root(), results, [&](const SearchTerm& term) {
+            const bool serves = term.valueSource < source && sameClass(term.item, fileClass);
+            const FileIndex* index = serves ? candidateIndex(context, term) : nullptr;
+            return index ? std::optional(IndexChoice{fileClass, index->number()}) : std::nullopt;
+        });
     return bestOf(candidates,
                   [](const SearchTerm& term) { return std::pair(term.isConnection(), term.operation == Equal); });
 }

@@ -14,7 +14,9 @@ struct IndexChoice {
     uint32_t number = 0;
     int connection = 0;  ///< that leads from the cursor's main class to that class; 0 when they are the same
 
-    bool isSameIndex(const IndexChoice& other) const { return number == other.number && connection == other.connection; }
+    bool isSameIndex(const IndexChoice& other) const {
+        return number == other.number && connection == other.connection;
+    }
 };
 
 /// Says how the main class reaches an index of its own or of a parent; nothing for any other class.

@@ -43,8 +43,9 @@ public:
 private:
     bool servesIndex(const SearchTerm& term) {
         // Outside a join the other end of a connection moves along with the walk, and so may a calculated value.
-        const bool settled = m_source == SearchSpec::kAllSources ? !term.isConnection() && !term.isCalculated()
-                                                                 : term.source == m_source && term.valueSource < m_source;
+        const bool settled = m_source == SearchSpec::kAllSources
+                                 ? !term.isConnection() && !term.isCalculated()
+                                 : term.source == m_source && term.valueSource < m_source;
         const FileIndex* candidate = settled ? candidateIndex(m_context, term) : nullptr;
         return candidate && candidate->givesSameOrder(m_index) && m_part.startOffset == 0 &&
                m_context.recordBuffer(term.item) == &m_buffer;
@@ -151,8 +152,8 @@ DataFileError IndexWalk::move(RecordContext& context, FileIndex& index, RecordBu
                                    forward ? Direction::Forward : Direction::Backward);
     if (bound.status == Bound::Status::End) return DataFileError::EndOfRecords;
     if (bound.status == Bound::Status::Step) return index.find(context, how, buffer, {.wait = wait});
-    const DataFileError result = index.find(context, forward ? FindOperation::AtOrAfter : FindOperation::LastEqual, buffer,
-                                            {.wait = wait, .key = *bound.key, .firstPartOnly = true});
+    const DataFileError result = index.find(context, forward ? FindOperation::AtOrAfter : FindOperation::LastEqual,
+                                            buffer, {.wait = wait, .key = *bound.key, .firstPartOnly = true});
     return result == DataFileError::KeyFound ? DataFileError::None : result;
 }
 

@@ -20,7 +20,8 @@ public:
               const SearchResults& results, int source = SearchSpec::kAllSources);
 
     /// As FileIndex::find(), in the index that the walk was made for.
-    DataFileError move(RecordContext& context, FileIndex& index, RecordBuffer& buffer, FindOperation how, Wait wait) const;
+    DataFileError move(RecordContext& context, FileIndex& index, RecordBuffer& buffer, FindOperation how,
+                       Wait wait) const;
 
 private:
     /// One end of the keys that a term allows, on their first part. The key is the nearest that is allowed, unless

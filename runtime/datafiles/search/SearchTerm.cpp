@@ -11,9 +11,15 @@ namespace {
 using enum SearchOperation;
 
 constexpr std::pair<SearchOperation, SearchOperation> kComplements[] = {
-    {ChildOf, NotChildOf}, {ParentOf, NotParentOf}, {Greater, LessOrEqual},
-    {Less, GreaterOrEqual}, {Equal, NotEqual},      {Like, NotLike},
-    {IsNull, NotNull},     {NoRecord, HasRecord},   {CalculationTrue, CalculationFalse},
+    {ChildOf, NotChildOf},
+    {ParentOf, NotParentOf},
+    {Greater, LessOrEqual},
+    {Less, GreaterOrEqual},
+    {Equal, NotEqual},
+    {Like, NotLike},
+    {IsNull, NotNull},
+    {NoRecord, HasRecord},
+    {CalculationTrue, CalculationFalse},
     {And, Or},
 };
 

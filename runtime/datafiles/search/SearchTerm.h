@@ -78,7 +78,9 @@ struct SearchTerm {
     int valueSource = 0;
 
     bool isTest() const { return operation < SearchOperation::And || operation > SearchOperation::Finish; }
-    bool isConnection() const { return operation >= SearchOperation::ChildOf && operation <= SearchOperation::NotParentOf; }
+    bool isConnection() const {
+        return operation >= SearchOperation::ChildOf && operation <= SearchOperation::NotParentOf;
+    }
     bool isComparison() const;
     bool isCalculated() const { return calculationKind.has_value(); }
     Calculation calculation() const { return {*calculationKind, tokens.bytes()}; }
@@ -86,7 +88,9 @@ struct SearchTerm {
     /// The two ends of a connection term.
     const ItemRef& childClass() const { return itemIsChild() ? item : otherClass; }
     const ItemRef& parentClass() const { return itemIsChild() ? otherClass : item; }
-    bool itemIsChild() const { return operation == SearchOperation::ChildOf || operation == SearchOperation::NotChildOf; }
+    bool itemIsChild() const {
+        return operation == SearchOperation::ChildOf || operation == SearchOperation::NotChildOf;
+    }
 
     /// Makes a connection term say the same from the side of the other class.
     void exchangeClasses();

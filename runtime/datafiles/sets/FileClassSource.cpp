@@ -27,7 +27,8 @@ FileIndex* FileClassSource::prepare(const RecordBuffer& buffer) {
     if (m_indexFixed) {
         index = buffer.indexForNumber(m_indexNumber);
     } else {
-        const auto chosen = m_search ? chooseSourceIndex(m_context, *m_search, m_item, *m_earlier, m_number) : std::nullopt;
+        const auto chosen =
+            m_search ? chooseSourceIndex(m_context, *m_search, m_item, *m_earlier, m_number) : std::nullopt;
         index = chosen ? buffer.indexForNumber(chosen->number) : buffer.findIndex(kSequenceNumberColumn);
     }
     if (!index) return nullptr;

@@ -176,7 +176,8 @@ void JoinPlanner::assignToSource(SearchTerm& term) const {
     if (term.isConnection() && sourceOf(term.otherClass) > sourceOf(term.item)) term.exchangeClasses();
     Position latest = kNoSource;
     if (term.isCalculated()) {
-        for (const Position read : sourcesReadBy(term.item.scope(), term.calculation())) latest = std::max(latest, read);
+        for (const Position read : sourcesReadBy(term.item.scope(), term.calculation()))
+            latest = std::max(latest, read);
     }
     term.valueSource = latest + 1;
     term.source = std::max({sourceOf(term.item), latest, 0}) + 1;

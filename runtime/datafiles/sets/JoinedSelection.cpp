@@ -88,7 +88,8 @@ bool JoinedSelection::takeIndexOrder(const RecordSorter& sorter) {
 
     const FileClass& fileClass = *context().recordBuffer(outermost.item())->fileClass();
     if (m_search && fileClass.descriptor().recordCount <= RecordSorter::kSmallClass) {
-        const auto searched = chooseSourceIndex(context(), *m_search, outermost.item(), m_undecided, outermost.number());
+        const auto searched =
+            chooseSourceIndex(context(), *m_search, outermost.item(), m_undecided, outermost.number());
         if (searched && !searched->isSameIndex(*ordered)) return false;
     }
     outermost.fixIndex(ordered->number, sorter.isDescending());

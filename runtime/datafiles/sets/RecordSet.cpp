@@ -178,10 +178,12 @@ DataFileError RecordSet::findChild(const Walk& walk, int32_t parentNumber, bool 
 
     for (;; first = false) {
         if (!first && userBreaksOff(walk.options)) return DataFileError::UserBreak;
-        DataFileError result = children->find(context(), first ? seek : stepIn(walk.backward), *walk.main,
-                                {.wait = walk.options.wait, .key = first ? Bytes(key) : Bytes(), .firstPartOnly = true});
+        DataFileError result =
+            children->find(context(), first ? seek : stepIn(walk.backward), *walk.main,
+                           {.wait = walk.options.wait, .key = first ? Bytes(key) : Bytes(), .firstPartOnly = true});
         if (isFailure(result)) return result;
-        if (result == DataFileError::EndOfRecords || walk.main->getAttribute(attribute) != parentNumber) return kPassedOver;
+        if (result == DataFileError::EndOfRecords || walk.main->getAttribute(attribute) != parentNumber)
+            return kPassedOver;
         result = acceptRecord(*walk.main, walk.options.wait);
         if (result != kPassedOver) return result;
     }

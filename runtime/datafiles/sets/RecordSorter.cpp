@@ -56,9 +56,13 @@ std::optional<IndexChoice> RecordSorter::indexGivingOrder(const ItemRef& mainCla
 }
 
 DataFileError RecordSorter::sort(const Rows& rows, std::optional<SortedSelection>& selection) {
-    const bool shown = dataFileHost().showWorkingText(kCollectingText);
+    const bool shown = host().isWorkingMessageOpen() && !dataFileHost().isWorkingMessageOfMethod();
+    if (shown) dataFileHost().setWorkingMessageText(resourceText(kCollectingText));
     if (const DataFileError result = collect(rows); result != DataFileError::None) return result;
-    if (shown && dataFileHost().showWorkingText(kSortingText)) host().setWorkingMessageCount(0, false);
+    if (shown) {
+        dataFileHost().setWorkingMessageText(resourceText(kSortingText));
+        host().setWorkingMessageCount(0, false);
+    }
 
     std::vector<uint32_t> order(m_rowCount);
     std::iota(order.begin(), order.end(), 0);
@@ -101,7 +105,8 @@ bool RecordSorter::addRow(const Rows& rows, uint64_t memory) {
 
     const size_t length = m_key.keyLength();
     const bool keepsKey = m_keyCount == m_rowCount++ && needed + uint64_t{m_rowCount} * length <= memory;
-    m_keyCount = keepsKey ? m_rowCount : static_cast<uint32_t>(std::min<uint64_t>(m_keyCount, (memory - needed) / length));
+    m_keyCount =
+        keepsKey ? m_rowCount : static_cast<uint32_t>(std::min<uint64_t>(m_keyCount, (memory - needed) / length));
     m_keys.resize(m_keyCount * length);
     if (keepsKey) m_key.buildKey(m_noRow, m_keys.data() + m_keys.size() - length);
     return true;

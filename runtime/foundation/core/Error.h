@@ -23,8 +23,6 @@ enum class ErrorCode : int16_t {
     ShortRead = 1207,
     FileError = 1216,
     ListStorage = 8132,
-    NotAReference = 8176,
-    ParameterMissing = 8177,
     ListFull = 8187,
 };
 

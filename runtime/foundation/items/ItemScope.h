@@ -30,11 +30,6 @@ constexpr int32_t kClassVariables = 127;
 constexpr bool isSystem(int32_t group) {
     return (group >= kSystem && group <= kLastSystemAlias) || group == kFloatingSystem;
 }
-
-/// The decimal places that one of the system class's further codes selects; kFloatingSystem gives "floating".
-constexpr uint8_t decimalsOf(int32_t group) {
-    return static_cast<uint8_t>(group - kSystem - (group == kFloatingSystem ? 0 : 1));
-}
 }  // namespace item_group
 
 /// A class of a library, or another thing that the library identifies by a number.

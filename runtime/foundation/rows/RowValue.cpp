@@ -148,7 +148,8 @@ TypeDesc RowValue::columnType(int column, CellAccess access) {
 
 void RowValue::setColumnSubtype(int32_t groupCode, int column) {
     if (!m_definitions || column < 1 || column > columnCount()) return;
-    const uint8_t subtype = item_group::decimalsOf(groupCode);
+    const auto subtype = static_cast<uint8_t>(
+        groupCode == item_group::kFloatingSystem ? kFloatingDecimals : groupCode - item_group::kSystem - 1);
     TypeDesc& type = m_columns[column - 1].type;
     if (std::exchange(type.subtype, subtype) != subtype) m_definitions->setType(column, type);
 }
