@@ -87,7 +87,7 @@ DataFileError changeSlot(Operation& caller, DataFile& file, uint32_t slot,
                          const std::function<DataFileError(Operation&, FileClass&)>& work) {
     return changeFile(caller, file, [&](Operation& operation) {
         SlotRecord record(file);
-        if (findSlot(operation, record, slot)) return visitClass(operation, file, slot, work);
+        if (findSlot(operation, record, slot)) return file.changeClass(operation, slot, work);
         return operation.failed() ? DataFileError::Pending : DataFileError::ClassRecordMissing;
     });
 }

@@ -118,12 +118,10 @@ TEST_F(Repair, ReportsAndMendsEachKindOfDamage) {
     }
 }
 
-TEST_F(Repair, FindsNothingAfterRandomChanges) {
+TEST_F(Repair, LeavesASoundFileAsGoodAsItWas) {
     Session session(folder / "Busy.df1");
     CustomerModel model(7, 400);
     model.change(session, 1500);
-    EXPECT_EQ(checkAll(session), None);
-    EXPECT_THAT(findings(false), ElementsAre(Title, EndOfCheck));
     EXPECT_EQ(checkAll(session, true), None);
     EXPECT_EQ(session.idsBy(kName), model.idsByName());
     model.deleteAll(session);

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "runtime/datafiles/maintenance/FileCheck.h"
+#include "runtime/datafiles/maintenance/MaintenanceReport.h"
 #include "tests/runtime/datafiles/support/CustomerModel.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -22,6 +24,10 @@ void expectSameAs(Session& session, const CustomerModel& model) {
     for (const auto& [id, entry] : model.entries()) {
         ASSERT_TRUE(session.findId(id) && Customer::of(*session.buffer) == entry.customer) << id;
     }
+    // Not even a count is corrected: the report has only its title and its closing line.
+    maintenanceReport().clearReport();
+    EXPECT_EQ(check(session.context, session.file(), {.slots = {session.customers->number()}}), DataFileError::None);
+    EXPECT_EQ(maintenanceReport().entries().size(), 2U);
 }
 
 uint32_t blocksInUse(const FileHeader& header) {
