@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "runtime/datafiles/maintenance/Redefinition.h"
+#include "runtime/datafiles/maintenance/SlotCatalog.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/classes/ClassBlockEditor.h"
 #include "runtime/library/classes/ClassData.h"
@@ -99,6 +101,24 @@ TEST_F(Libraries, OnlyLibrariesOpenAndNoneIsOverwritten) {
     EXPECT_EQ(library.open(path.native()), NotALibrary);
     std::shared_ptr<RowValue> data;
     EXPECT_EQ(library.readClassData(1, data), FileNotOpen);
+}
+
+TEST_F(Libraries, ADirectoryOfAnEarlierVersionIsBroughtUpToDate) {
+    const ClassNumber number = create("Window");
+    require(library.close());
+    {
+        Session session(path);
+        const uint32_t slot = findSlotByName(session.context, session.file(), "Class directory");
+        const auto earlier = session.file().findClassByNumber(session.context, slot)->readDefinitions(session.context);
+        earlier->deleteDefinition(class_field::kDataSize);
+        require(changeDefinitions(session.context, session.file(), slot, {*earlier}));
+    }
+    reopen();
+    EXPECT_EQ(find("Window"), number);
+    require(library.close());
+    Session session(path);
+    const uint32_t slot = findSlotByName(session.context, session.file(), "Class directory");
+    EXPECT_EQ(slotInfo(session.context, session.file(), {}, slot).value().fieldCount, 12);
 }
 
 TEST_F(Libraries, TheHeaderKeepsNamesNumbersPropertiesAndTheLock) {

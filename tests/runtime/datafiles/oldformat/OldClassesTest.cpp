@@ -20,12 +20,12 @@ protected:
     void SetUp() override {
         require(runInOperation(context, [this](Operation& operation) {
             const BlockRef block = file.allocateBlock(operation);
-            const BlockRef page = file.allocateBlock(operation);
             description = block.address();
             (*block)[510] = kSlot;
             (*block)[511] = 255;
-            writeIndex(*page, GetParam() ? writeSlotless(operation, *block) : writeFixed(operation, *block));
-            packAddress(kLayout, page.address(), *block, GetParam() ? 52 : 30);
+            const auto records = GetParam() ? writeSlotless(operation, *block) : writeFixed(operation, *block);
+            packAddress(kLayout, writeIndex(operation, 1, {1, 2, 3}, records), *block, GetParam() ? 52 : 30);
+            packAddress(kLayout, writeIndex(operation, 2, {1, 3, 2}, records), *block, GetParam() ? 60 : 34);
 
             std::array<uint8_t, 4> packed{};
             packAddress(kLayout, description, packed);
@@ -55,8 +55,9 @@ protected:
         block[9] = block[17] = 3;
         packAddress(kLayout, first.address(), block, 18);
         packAddress(kLayout, second.address().withSlot(94), block, 22);
-        block[157] = 5;  // the text's offset
-        block[394] = 4;  // a sequence field and a text
+        block[157] = block[87] = 5;  // the text's offset, also as the field of key 2
+        block[110] = 4;              // that key's length
+        block[394] = 4;              // a sequence field and a text
         return {first.address(), first.address().withSlot(200), first.address().withSlot(400)};
     }
 
@@ -76,30 +77,43 @@ protected:
         (*pieces)[510] = 128;
         ++file.changeHeader().slotlessBlocks;
 
-        const std::pair<size_t, uint8_t> bytes[] = {{1, 1},  {2, 9},     {3, 2},     {4, 1},    {11, 5}, {19, 5},
-                                                    {23, 3}, {31, 3},    {35, 36},   {56, 4},   {59, 4}, {61, 1},
-                                                    {64, 8}, {66, 0xFF}, {68, 0xFF}, {69, 0xFF}};
+        const std::pair<size_t, uint8_t> bytes[] = {
+            {1, 1},  {2, 9},     {3, 2},     {4, 2},     {11, 5},
+            {19, 5}, {23, 3},    {31, 3},    {35, 36},    // counts and lengths
+            {56, 2}, {57, 8},                             // key 2
+            {64, 4}, {67, 4},    {69, 1},                 // the sequence field
+            {72, 8}, {74, 0xFF}, {76, 0xFF}, {77, 0xFF},  // a long text
+        };
         for (const auto& [offset, value] : bytes) block[offset] = value;
         return {pieces.address(), pieces.address().withSlot(1), pieces.address().withSlot(2)};
     }
 
-    static void writeIndex(Block& page, const std::vector<BlockAddress>& records) {
-        page.fill(0xFF);
-        for (size_t entry = 0; entry < records.size(); ++entry) {
-            storeBig<uint32_t>(page, entry * 8, entry + 1);
-            packAddress(kLayout, records[entry], page, entry * 8 + 4);
+    /// Key 1 is the sequence number; key 2 has the first four characters of the text before it.
+    BlockAddress writeIndex(Operation& operation, uint8_t key, std::initializer_list<int32_t> order,
+                            const std::vector<BlockAddress>& records) {
+        const BlockRef page = file.allocateBlock(operation);
+        const size_t prefix = key == 1 ? 0 : 4;
+        page->fill(0xFF);
+        MutableBytes entry = *page;
+        for (const int32_t number : order) {
+            zeroBytes(entry.first(prefix));
+            copyBytes(asBytes(kTexts[number - 1]), entry.first(prefix));
+            storeBig<int32_t>(entry, prefix, number);
+            packAddress(kLayout, records[number - 1], entry, prefix + 4);
+            entry = entry.subspan(prefix + 8);
         }
-        storeBig<uint64_t>(page, records.size() * 8, 0xFFFFFFFE00000000);
-        page[510] = kSlot;
-        page[511] = 1;
+        storeBig<uint64_t>(entry, prefix, 0xFFFFFFFE00000000);
+        (*page)[510] = kSlot;
+        (*page)[511] = key;
+        return page.address();
     }
 
     FileClass& old() { return *file.findClassByNumber(context, kSlot); }
 
-    std::vector<std::string> texts() {
+    std::vector<std::string> texts(int column = kSequenceNumberColumn) {
         const auto buffer = RecordBuffer::forFileClass(context, old());
         std::vector<std::string> all;
-        for (auto how = FindOperation::First; old().sequenceIndex()->find(context, how, *buffer) == None;
+        for (auto how = FindOperation::First; old().indexOnColumn(column)->find(context, how, *buffer) == None;
              how = FindOperation::Next) {
             all.emplace_back(asText(buffer->cellBytes(kText)));
         }
@@ -124,6 +138,7 @@ protected:
 
 TEST_P(OldClasses, AreReadChangedAndConverted) {
     ASSERT_THAT(texts(), ElementsAre("one", "two", "three"));
+    EXPECT_THAT(texts(kText), ElementsAre("one", "three", "two"));
     EXPECT_EQ(old().readDefinitions(context)->getName(kText), "OLD_2");
     EXPECT_EQ(old().sequenceIndex()->number(), kSlot * 256 + 1);
     EXPECT_EQ(slotUsage(context, file).value()[kSlot], GetParam() ? 1 : 0);
@@ -136,12 +151,13 @@ TEST_P(OldClasses, AreReadChangedAndConverted) {
     EXPECT_GT(old().descriptor().dataBytes, old().descriptor().olderLayoutBytes);
     change(1, "short");
     change(2, std::nullopt);
+    EXPECT_THAT(texts(kText), ElementsAre("short", longText));
     EXPECT_EQ(check(context, file, {.slots = {kSlot}, .repair = true}), None);
     EXPECT_THAT(texts(), ElementsAre("short", longText));
 
     EXPECT_EQ(file.convertOlderLayout(context, kSlot), None);
     EXPECT_EQ(file.convertOlderLayout(context, kSlot), Declined);
-    EXPECT_THAT(texts(), ElementsAre("short", longText));
+    EXPECT_THAT(texts(kText), ElementsAre("short", longText));
     EXPECT_EQ(file.header().slotlessBlocks, 0);
     EXPECT_EQ(check(context, file, {.slots = {kSlot}}), None);
 }
