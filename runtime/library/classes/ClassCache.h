@@ -24,7 +24,9 @@ public:
         Library* library = nullptr;
         ClassNumber number = 0;
 
-        auto operator<=>(const Key&) const = default;
+        bool operator<(const Key& other) const {
+            return library == other.library ? number < other.number : std::less<>()(library, other.library);
+        }
     };
 
     struct Entry {
