@@ -8,7 +8,7 @@
 #include "runtime/datafiles/sets/RecordSet.h"
 
 /// Data files, their classes and record sets for callers that hold neither the data client nor a record context: these
-/// work in the current one. DataClient says what each does. A handle itself has its mode, mark and display name.
+/// work in the current one. DataClient says what each does. A handle itself has its mark and display name.
 namespace pardo {
 
 inline DataFileError createDataFile(std::string_view name, const Folder& folder = {},
@@ -31,6 +31,15 @@ inline bool isOpenDataFile(const DataFileHandle* handle) {
 
 /// Steps through the open files, newest first, from null. Null at the end.
 DataFileHandle* nextOpenDataFile(const DataFileHandle* handle, bool markedOnly = false);
+
+/// Whether the file is shared, and changing that; see DataFileHandle::setShared().
+inline bool dataFileOpenMode(const DataFileHandle& handle) {
+    return handle.isShared();
+}
+
+inline bool setDataFileMode(DataFileHandle& handle, bool shared) {
+    return handle.setShared(shared);
+}
 
 /// Whether the name leads to this file.
 bool dataFileIsNamed(const DataFileHandle& handle, std::string_view name);

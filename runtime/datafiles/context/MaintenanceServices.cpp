@@ -1,5 +1,7 @@
 #include "runtime/datafiles/context/MaintenanceServices.h"
 
+#include "runtime/datafiles/file/DirectoryRecords.h"
+
 namespace pardo {
 
 DataFileError dataFileSlotUsage(DataFileHandle& handle, SlotUsageTable& table) {
@@ -28,8 +30,14 @@ uint32_t dataFileFindSlotByName(DataFileHandle& handle, std::string_view name, T
     return findSlotByName(currentRecordContext(), handle.dataFile(), incomingName(name, translate));
 }
 
-DataFileError dataFileRenameSlot(DataFileHandle& handle, uint32_t slot, std::string_view name, Translate translate) {
+DataFileError dataFileRenameClass(DataFileHandle& handle, uint32_t slot, std::string_view name, Translate translate) {
     return renameSlot(currentRecordContext(), handle.dataFile(), slot, incomingName(name, translate));
+}
+
+bool dataFileSlotFlag(DataFileHandle& handle, uint32_t slot) {
+    SlotRecord record(handle.dataFile());
+    return findSlot(currentRecordContext(), record, slot) &&
+           record.copyOfCell(slot_directory::kBuiltIn).getBoolean() == BooleanState::True;
 }
 
 }  // namespace pardo

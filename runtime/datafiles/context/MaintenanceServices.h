@@ -21,14 +21,17 @@ std::optional<SlotInfo> dataFileSlotInfo(DataFileHandle& handle, const SlotUsage
 CountedString dataFileSlotName(DataFileHandle& handle, uint32_t slot, Translate translate = Translate::No);
 CountedString dataFileIndexDescription(DataFileHandle& handle, uint32_t index, Translate translate = Translate::No);
 uint32_t dataFileFindSlotByName(DataFileHandle& handle, std::string_view name, Translate translate = Translate::No);
-DataFileError dataFileRenameSlot(DataFileHandle& handle, uint32_t slot, std::string_view name,
-                                 Translate translate = Translate::No);
+DataFileError dataFileRenameClass(DataFileHandle& handle, uint32_t slot, std::string_view name,
+                                  Translate translate = Translate::No);
+
+/// Whether the slot is marked as built in, as the two directories are.
+bool dataFileSlotFlag(DataFileHandle& handle, uint32_t slot);
 
 inline bool dataFileNextSlot(DataFileHandle& handle, uint32_t& slot) {
     return nextSlot(currentRecordContext(), handle.dataFile(), slot);
 }
 
-inline DataFileError dataFileSetSlotLockTable(DataFileHandle& handle, uint32_t slot, bool useList) {
+inline DataFileError dataFileSetSlotFlag(DataFileHandle& handle, uint32_t slot, bool useList) {
     return setSlotLockTable(currentRecordContext(), handle.dataFile(), slot, useList);
 }
 
@@ -43,7 +46,7 @@ inline DataFileError dataFileCheckSlotsDeletable(DataFileHandle& handle, std::sp
     return checkSlotsDeletable(currentRecordContext(), handle.dataFile(), slots, obstacle);
 }
 
-inline DataFileError dataFileDeleteSlots(DataFileHandle& handle, std::span<const uint32_t> slots) {
+inline DataFileError dataFileDropClasses(DataFileHandle& handle, std::span<const uint32_t> slots) {
     return deleteSlots(currentRecordContext(), handle.dataFile(), slots);
 }
 

@@ -164,8 +164,10 @@ TEST_F(Services, MaintenanceWorksInTheCurrentContext) {
     exchangeDigitsAndLetters();
     require(dataFileDefineClass(*handle, "P1rts", customerDefinitions(), Translate::Yes));
     const uint32_t parts = dataFileFindSlotByName(*handle, "Parts");
-    require(dataFileRenameSlot(*handle, parts, "Sp1res", Translate::Yes));
+    require(dataFileRenameClass(*handle, parts, "Sp1res", Translate::Yes));
     EXPECT_EQ(dataFileSlotName(*handle, parts).view(), "Spares");
+    EXPECT_FALSE(dataFileSlotFlag(*handle, parts));
+    EXPECT_TRUE(dataFileSlotFlag(*handle, slot_directory::kClassNumber));
     SlotUsageTable usage{};
     require(dataFileSlotUsage(*handle, usage));
     EXPECT_EQ(dataFileSlotInfo(*handle, usage, parts, Translate::Yes).value().name, "Sp1res");
