@@ -1,7 +1,6 @@
 #include "kesbase/parse/xml/XmlDocument.h"
 
-#include <fmt/format.h>
-
+#include <utility>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
@@ -10,8 +9,6 @@
 
 namespace kes {
 namespace {
-
-constexpr size_t kMaxDepth = 500;
 
 std::string toUtf8(std::u16string_view text) {
     return KesString(text).toUtf8();
@@ -24,8 +21,6 @@ public:
 
     void startElement(const XMLCh* /*uri*/, const XMLCh* /*localName*/, const XMLCh* name,
                       const xercesc::Attributes& attributes) override {
-        if (m_open.size() == kMaxDepth)
-            throw XmlError(fmt::format("Elements are nested more than {} deep.", kMaxDepth));
         XmlElement& element = m_open.empty() ? m_root : m_open.back()->children.emplace_back();
         element.name = toUtf8(name);
         for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {

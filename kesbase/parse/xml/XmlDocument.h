@@ -22,7 +22,7 @@ struct XmlElement {
     std::vector<XmlElement> children;
 };
 
-/// A document that is not well formed, or that passes a limit. The text gives line and column.
+/// A document that is not well formed, or that passes a limit. For the first, the text gives line and column.
 class KES_API XmlError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

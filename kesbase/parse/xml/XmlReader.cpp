@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,9 +9,10 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 
 #include "kesbase/foundation/text/KesString.h"
+#include "kesbase/parse/xml/ContentRelay.h"
+#include "kesbase/parse/xml/EntityLimit.h"
 #include "kesbase/parse/xml/XmlDocument.h"
 
 namespace kes {
@@ -28,26 +28,14 @@ public:
     }
 };
 
-/// No entity is longer than its document, so the number of expansions times that size bounds the expanded text.
-size_t entityExpansionLimit(size_t documentSize) {
-    constexpr size_t kExpandedSize = size_t{256} << 20;
-    constexpr size_t kFewest = 16;
-    constexpr size_t kMost = 50'000;
-    return std::clamp(kExpandedSize / std::max<size_t>(documentSize, 1), kFewest, kMost);
-}
-
-std::unique_ptr<xercesc::SAX2XMLReader> makeClosedReader(const XmlAudience& audience,
-                                                         xercesc::SecurityManager& limits) {
+std::unique_ptr<xercesc::SAX2XMLReader> makeClosedReader(bool withNamespaces) {
     std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
-    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, audience.withNamespaces);
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, withNamespaces);
     reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
     reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
     reader->setFeature(XMLUni::fgXercesSchema, false);
     reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
     reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    reader->setProperty(XMLUni::fgXercesSecurityManager, &limits);
-    reader->setContentHandler(&audience.content);
-    reader->setLexicalHandler(audience.comments);
     return reader;
 }
 
@@ -60,10 +48,13 @@ void startXmlLibrary() {
 
 void readXml(std::string_view bytes, std::u16string_view encoding, const XmlAudience& audience) {
     startXmlLibrary();
-    xercesc::SecurityManager limits;
-    limits.setEntityExpansionLimit(entityExpansionLimit(bytes.size()));
+    ContentRelay relay(audience);
+    EntityLimit entityLimit(bytes.size());
     ErrorThrower errors;
-    const auto reader = makeClosedReader(audience, limits);
+    const auto reader = makeClosedReader(audience.withNamespaces);
+    reader->setContentHandler(&relay);
+    reader->setLexicalHandler(&relay);
+    reader->setDeclarationHandler(&entityLimit);
     reader->setErrorHandler(&errors);
     try {
         xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), u"KESTRAV");

@@ -11,15 +11,15 @@ namespace kes {
 /// Starts the XML library, once per process. Whoever calls that library directly calls this first.
 KES_API void startXmlLibrary();
 
-/// Who is told what a document holds, and in which terms.
+/// Who is told of the elements, texts, processing instructions and comments of a document, and in which terms.
 struct XmlAudience {
     xercesc::ContentHandler& content;
     xercesc::LexicalHandler* comments = nullptr;
     bool withNamespaces = false;
 };
 
-/// Reports a document from an untrusted source: no external entity or DTD is loaded, and entity expansion is bounded.
-/// The document's own declaration decides its encoding, unless `encoding` names one. Throws XmlError.
+/// Reports a document from an untrusted source: no external entity or DTD is loaded, and nesting and entity expansion
+/// are bounded. The document's own declaration decides its encoding, unless `encoding` names one. Throws XmlError.
 KES_API void readXml(std::string_view bytes, std::u16string_view encoding, const XmlAudience& audience);
 
 }  // namespace kes

@@ -18,6 +18,12 @@ std::string stylesheet(const std::string& body, const std::string& doctype = "")
            body + "</xsl:template></xsl:stylesheet>";
 }
 
+std::string repeated(const std::string& text, size_t count) {
+    std::string result;
+    while (count-- > 0) result += text;
+    return result;
+}
+
 const std::string kBracketed = stylesheet("(<xsl:value-of select='/v | /n:v'/>)");
 
 void addXslt(TestProject& project, const std::string& script, const Rows& documents) {
@@ -72,6 +78,7 @@ TEST(Xslt, SaysWhatIsWrongAndLoadsNoExternalEntity) {
         {stylesheet("&e;", entity), fine, "external entity"},
         {kBracketed, "<?xml version='1.0'?>" + entity + "<v>&e;</v>", "external entity"},
         {kBracketed, "<?xml version='1.0'?><v>", "Line 1, column"},
+        {kBracketed, "<?xml version='1.0'?>" + repeated("<v>", 100'000), "nested more than 500 deep"},
         {kBracketed, "/no/such.xml", "Error reading file '/no/such.xml'."},
     };
     for (const auto& [script, document, reason] : cases) {
@@ -87,6 +94,11 @@ TEST(Xslt, IsAlsoAPlainFunction) {
     KesString error;
     EXPECT_TRUE(xsltTransformation("<v>x</v>", kBracketed.c_str(), result, error));
     EXPECT_EQ(result, "(x)");
+    const std::string eachNode =
+        stylesheet("<xsl:for-each select='//node()'>(<xsl:value-of select='.'/>)</xsl:for-each>");
+    EXPECT_TRUE(xsltTransformation("<!DOCTYPE v [<!--no--><!ENTITY e 'b'>]><v>a&e;<!--c-->d<?p e?><![CDATA[f]]>g</v>",
+                                   eachNode.c_str(), result, error));
+    EXPECT_EQ(result, "(abdfg)(ab)(c)(d)(e)(fg)");
     EXPECT_FALSE(xsltTransformation("<v>", kBracketed.c_str(), result, error));
     EXPECT_FALSE(error.isEmpty());
 }
@@ -148,6 +160,19 @@ TEST(XmlSql, KeepsNamesApartThatSqlWouldConfuse) {
     project.sink("result", kTwo).connect("out", "result");
     ASSERT_TRUE(project.run()) << project.error();
     EXPECT_EQ(project.collected("result"), (Rows{{"2", "3"}}));
+}
+
+TEST(XmlSql, ReadsALongTextWithManyEntitiesWhole) {
+    const TempDir folder;
+    writeFile(folder / "long.xml", "<!DOCTYPE a [<!ENTITY x 'x'><!ENTITY xx '&x;&x;'>]><a>x" + repeated("😀", 600'000) +
+                                       repeated("&xx;", 1000) + "</a>");
+    const std::string query = R"(<OUTPUT N="1" SQL="SELECT length(_text), length(replace(_text, 'x', '')) FROM a"/>)";
+    TestProject project;
+    project.add(xml::instance("query", "XMLSQL", "SOURCE",
+                              xml::parameter("Source", folder / "long.xml") + xml::output("out", kTwo) +
+                                  xml::tableParameter("DataOutput", query)));
+    ASSERT_TRUE(project.sink("result", kTwo).connect("out", "result").run()) << project.error();
+    EXPECT_EQ(project.collected("result"), (Rows{{"602001", "600000"}}));
 }
 
 TEST(XmlSql, SaysWhatIsWrong) {
