@@ -29,8 +29,11 @@ public:
     virtual bool eos() const { return m_position == std::string::npos; }
 
 protected:
-    /// The delimiter that ends the next token, searched from `from` on; npos when there is none.
-    size_t findTokenEnd(size_t from) const;
+    /// Whether it begins with the quote and does not end with another.
+    bool isOpen(std::string_view token) const;
+    /// There must be a quote.
+    size_t countQuotes(std::string_view text) const;
+    std::string_view tokenUpTo(size_t end) const;
     std::string_view takeToken(size_t end, bool strip);
 
     std::string m_text;
@@ -39,11 +42,14 @@ protected:
 
 private:
     bool isEnclosed(std::string_view token) const;
+    /// The delimiter that ends the next token; npos when there is none.
+    size_t findTokenEnd() const;
 
     std::string m_quote;
 };
 
-/// Cuts a file, which stays the caller's, into records of any length.
+/// Cuts a file, which stays the caller's, into records of any length. A record that begins with the quote also ends
+/// at a delimiter before which all quotes are paired, as in `'a';1`.
 class CFileTokenizer final : public CTokenizer {
 public:
     explicit CFileTokenizer(std::FILE* file) : m_file(file) {}
@@ -57,6 +63,8 @@ public:
     const std::string& getLastError() const { return m_error; }
 
 private:
+    size_t findRecordEnd();
+    size_t findDelimiter(size_t offset);
     bool fill();
 
     std::FILE* m_file;

@@ -48,7 +48,13 @@ protected:
 };
 
 TEST_F(Flatfile, RecordsSurviveBlockBoundariesQuotesAndZeroBytes) {
-    Texts records = {std::string((1 << 20) - 1, 'x'), "zero\0byte"s, std::string(3 << 20, 'y'), ""};
+    Texts records = {std::string((1 << 20) - 1, 'x'),
+                     "zero\0byte"s,
+                     std::string(3 << 20, 'y'),
+                     "",
+                     "'first';1",
+                     "'a';'b\r\nc';2",
+                     "'5' tall'"};
     for (int n = 0; n < 100'000; ++n) records.push_back("'two\r\nlines " + std::to_string(n) + "'");
     std::string content;
     for (const auto& record : records) content += record + "\r\n";
