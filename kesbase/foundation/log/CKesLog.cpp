@@ -15,6 +15,7 @@
 #include "kesbase/foundation/log/CKesLogConsole.h"
 #include "kesbase/foundation/log/CKesLogFile.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
+#include "kesbase/foundation/text/KnownSecret.h"
 #include "kesbase/foundation/text/Utf.h"
 #include "platform/File.h"
 #include "platform/ScopeExit.h"
@@ -140,7 +141,8 @@ CKesLogMessage CKesLog::makeEntry(const kes::LogSite& site, const CKesVariant& t
         .text = withUniformPlaceholders(toLogText(text.getLogStr())),
     };
     std::transform(arguments.begin(), arguments.begin() + std::min(arguments.size(), entry.arguments.size()),
-                   entry.arguments.begin(), [](const CKesVariant& value) { return toLogText(value.getLogStr()); });
+                   entry.arguments.begin(),
+                   [](const CKesVariant& value) { return kes::KnownSecret::maskAll(toLogText(value.getLogStr())); });
     return entry;
 }
 

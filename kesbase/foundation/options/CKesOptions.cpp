@@ -5,6 +5,7 @@
 #include "kesbase/foundation/app/CKesTranslate.h"
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/text/LetterCase.h"
 #include "kesbase/foundation/text/Masking.h"
 #include "kesbase/foundation/text/Numbers.h"
 #include "kesbase/table/CKesMemTable.h"
@@ -16,14 +17,8 @@ constexpr size_t kNameColumn = 0;
 constexpr size_t kValueColumn = 1;
 
 /// ASCII text keeps clear of the user's locale, which in Turkish would make "file" and "FILE" two names.
-KesString upperCased(KesString text) {
-    if (text.isUnicode()) text.assignUtf8(text.toUtf8());
-    text.toUpperCase();
-    return text;
-}
-
 std::string keyOf(const KesString& name) {
-    return upperCased(name).toUtf8();
+    return kes::upperCased(name).toUtf8();
 }
 
 /// The text as ISO-8859-1 bytes; nothing when it has other characters.
@@ -46,7 +41,7 @@ bool CKesOptions::setValue(const KesString& name, const KesString& value) {
     KES_TRACE(1, "Option::setValue(%s, %s)", name, shownValue(name, value));
     const std::string key = keyOf(name);
     const KesString& stored = m_values.insert_or_assign(key, KesString(value)).first->second;
-    m_assignedNames.push_back(upperCased(name));
+    m_assignedNames.push_back(kes::upperCased(name));
     if (const auto binding = m_bindings.find(key); binding != m_bindings.end())
         updateVariables(binding->second, key, stored);
     return true;
@@ -138,7 +133,7 @@ bool CKesOptions::getValue(const KesString& name, KesString& value, const KesStr
     const KesString* found = find(keyOf(name));
     if (found && !toSingleByte(*found))
         KES_THROW("The option '%s' contains unsupported Unicode data",
-                  getGlobalTranslator().translate(upperCased(name)));
+                  getGlobalTranslator().translate(kes::upperCased(name)));
     value = found ? *found : defaultValue;
     return found != nullptr;
 }
@@ -164,7 +159,7 @@ CKesVariant CKesOptions::get(const KesString& name, const CKesVariant& defaultVa
 }
 
 bool CKesOptions::isTrue(const KesString& name) const {
-    const KesString value = upperCased(get(name));
+    const KesString value = kes::upperCased(get(name));
     return value == "1" || value == "YES" || value == "ON" || value == "TRUE";
 }
 
@@ -178,7 +173,7 @@ bool CKesOptions::isEqual(const char* pcOptionName, const char* pcOptionValue, b
     if (!isOptionAvailable(pcOptionName)) return false;
     KesString value;
     getValue(pcOptionName, value);
-    return caseSensitive ? value == pcOptionValue : upperCased(value) == upperCased(pcOptionValue);
+    return caseSensitive ? value == pcOptionValue : kes::upperCased(value) == kes::upperCased(pcOptionValue);
 }
 
 bool CKesOptions::isOptionAvailable(const KesString& name) const {

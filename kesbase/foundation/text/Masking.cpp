@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "kesbase/foundation/text/KnownSecret.h"
 #include "platform/Ascii.h"
 
 namespace kes {
@@ -176,6 +177,8 @@ bool isSecretName(const KesString& name) {
 }
 
 std::string maskSecretsUtf8(std::string_view text) {
+    const std::string withoutKnown = KnownSecret::maskAll(std::string(text));
+    text = withoutKnown;
     std::string masked;
     size_t copied = 0;
     SecretFinder secrets(text);
