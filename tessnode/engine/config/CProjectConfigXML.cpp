@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/text/LetterCase.h"
 #include "kesbase/foundation/text/Numbers.h"
 #include "kesbase/parse/xml/XmlDocument.h"
 #include "platform/Ascii.h"
@@ -23,13 +24,6 @@ kes::XmlElement readDocument(std::string_view document) {
     } catch (const kes::XmlError& error) {
         KES_THROW("XML DOM parser error. %s", KesString::fromUtf8(error.what()));
     }
-}
-
-/// The components whose MAP elements are rows of an option table.
-bool isMapper(const CInterface& object) {
-    const KesString kind = object.getName(Naming::Component);
-    return kind.equalsIgnoreCase("DATAMAPPER") || kind.equalsIgnoreCase("DATATRANSPOSER") ||
-           kind.equalsIgnoreCase("CHARMAPPER");
 }
 
 size_t columnNumber(const KesString& text) {
@@ -124,10 +118,9 @@ bool CProjectConfigXML::onPort(const ConfigElement& element, Scope& scope) {
     if (!component) return reject(KES_LOG_ERROR("PORT '%s' does not stand in an INSTANCE.", element["ID"]));
 
     const bool isInput = element["CLASS"].equalsIgnoreCase("IN") || element["CLASS"].equalsIgnoreCase("LOOKUP");
-    KesString reference = element["REF"];
+    const KesString reference = kes::upperCased(element["REF"]);
     CPort* port = component->addPort(element["ID"], reference, isInput ? PortDirection::Input : PortDirection::Output);
     port->setOptions(element.attributeTable());  // A refused attribute is logged, and the load goes on.
-    reference.toUpperCase();
     port->setProperty("REF", reference);
     port->setProperty("TYPE", element["TYPE"]);
     m_portOwners[element["ID"]] = component;
@@ -176,13 +169,14 @@ bool CProjectConfigXML::onAttribute(const ConfigElement& element, Scope& scope) 
 }
 
 bool CProjectConfigXML::onMap(const ConfigElement& element, Scope& scope) {
-    if (isMapper(*scope.current))
+    if (!scope.parameter.isEmpty() && dynamic_cast<CComponent*>(scope.current))
         return scope.current->addAttributeTable(scope.parameter, element.sortedAttributeTable());
 
     const auto* connection = dynamic_cast<CConnection*>(scope.current);
     if (!connection) {
         return reject(
-            KES_LOG_ERROR("A MAP belongs in a CONNECTION or in a mapper, not in '%s'.", scope.current->getName()));
+            KES_LOG_ERROR("A MAP belongs in a CONNECTION or in a component's PARAMETER, not directly in '%s'.",
+                          scope.current->getName()));
     }
     KES_TRACE(2, "MAP: %s Parent: %s", element["TO"], connection->getName(Naming::Class));
     if (!element.hasAttributes()) return true;
@@ -195,8 +189,7 @@ bool CProjectConfigXML::onRule(const ConfigElement& element, Scope& scope) {
     auto* component = dynamic_cast<CComponent*>(scope.current);
     if (!component) return reject(KES_LOG_ERROR("A RULE must stand directly in an INSTANCE."));
 
-    KesString port = element["PORT"];
-    port.toUpperCase();  // as the port's REF is
+    const KesString port = kes::upperCased(element["PORT"]);  // as the port's REF is
     if (!port.isEmpty() && !component->addCondition(port, element["CONDITION"])) {
         return reject(KES_LOG_ERROR("Component '%s' takes no RULE with a PORT.", component->getName()));
     }

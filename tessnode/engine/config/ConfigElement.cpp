@@ -4,16 +4,11 @@
 #include <map>
 
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/text/LetterCase.h"
 #include "kesbase/foundation/text/Masking.h"
 
 namespace QRNClasses {
 namespace {
-
-KesString upperCased(std::string_view utf8) {
-    KesString text = KesString::fromUtf8(utf8);
-    text.toUpperCase();
-    return text;
-}
 
 template <class Pairs>
 CKesMemTable tableOf(const Pairs& pairs) {
@@ -24,10 +19,11 @@ CKesMemTable tableOf(const Pairs& pairs) {
 
 }  // namespace
 
-ConfigElement::ConfigElement(const kes::XmlElement& element) : m_name(upperCased(element.name)) {
+ConfigElement::ConfigElement(const kes::XmlElement& element)
+    : m_name(kes::upperCased(KesString::fromUtf8(element.name))) {
     for (const auto& attribute : element.attributes) {
-        auto& [name, value] =
-            m_attributes.emplace_back(upperCased(attribute.name), KesString::fromUtf8(attribute.value));
+        auto& [name, value] = m_attributes.emplace_back(kes::upperCased(KesString::fromUtf8(attribute.name)),
+                                                        KesString::fromUtf8(attribute.value));
         if (name != "NAME") continue;
         for (const char* space : {"\n\r", "\n", "\r", "\t"}) value.replace(space, " ");
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/text/LetterCase.h"
 #include "kesbase/foundation/text/Numbers.h"
 #include "kesbase/foundation/util/Dump.h"
 #include "platform/ScopeExit.h"
@@ -58,7 +59,7 @@ bool CComponent::init() {
 bool CComponent::cancel() {
     m_cancelled = true;
     cancelPorts();
-    return true;
+    return CInterface::cancel();
 }
 
 void CComponent::cancelIfRunning() {
@@ -79,8 +80,7 @@ bool CComponent::bind_pre() {
     if (!parseProperties()) return false;
     m_blockSize = std::max<int64_t>(kes::leadingInteger(getOption("BlockSize").toUtf8()), 0);
 
-    KesString name = getOption("CLASS");
-    name.toUpperCase();
+    const KesString name = kes::upperCased(getOption("CLASS"));
     const auto found = kClasses.find(name);
     if (found == kClasses.end()) return fail(KES_LOG_ERROR("Unknown class type '%s'.", name));
     m_class = found->second;
@@ -164,7 +164,7 @@ CPort* CComponent::addPort(const KesString& identifier, const KesString& refName
         (direction == PortDirection::Input ? m_inputs : m_outputs).emplace_back(std::make_unique<CPort>()).get();
     port->setComponent(this);
     port->setDirection(direction);
-    m_portsById[identifier] = m_portsByRef[refName] = port;
+    m_portsById[identifier] = m_portsByRef[kes::upperCased(refName)] = port;
     return port;
 }
 
@@ -183,7 +183,7 @@ CPort* CComponent::getPortById(const KesString& identifier) const {
 }
 
 CPort* CComponent::getPortByRef(const KesString& refName) const {
-    return findPort(m_portsByRef, refName);
+    return findPort(m_portsByRef, kes::upperCased(refName));
 }
 
 int CComponent::getInputPortNumber(const KesString& identifier) const {

@@ -85,7 +85,7 @@ public:
     int getOutputPortCount() const { return static_cast<int>(m_outputs.size()); }
     CPort* getInputPort(int number) const;
     CPort* getOutputPort(int number) const;
-    /// Null, or 0, when there is no such port.
+    /// Null, or 0, when there is no such port. A reference name is found in any letter case.
     CPort* getPortById(const KesString& identifier) const;
     CPort* getPortByRef(const KesString& refName) const;
     int getInputPortNumber(const KesString& identifier) const;

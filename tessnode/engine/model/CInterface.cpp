@@ -38,7 +38,7 @@ int64_t rankOf(const TypedProperty& property) {
 
 }  // namespace
 
-CInterface::CInterface() {
+CInterface::CInterface() : m_script(std::make_unique<CKesScript>()) {
     CInterface::init();
 }
 
@@ -50,7 +50,18 @@ bool CInterface::init() {
     return true;
 }
 
+bool CInterface::cancel() {
+    m_script->interrupt();
+    return true;
+}
+
+void CInterface::declareOption(const KesString& name, const KesString& defaultValue) {
+    const CKesAutoLock lock(this);
+    m_options.add(name, defaultValue);
+}
+
 KesString CInterface::getOption(const KesString& name) const {
+    const CKesAutoLock lock(this);
     return m_options.getText(name);
 }
 
@@ -94,6 +105,7 @@ bool CInterface::setProperty(const KesString& name, const KesString& value) {
     KES_ASSERT_AS(!name.isNull(), "pcProperty != NULL");
     KES_ASSERT_AS(!value.isNull(), "pcValue != NULL");
     KES_TRACE(1, "%s='%s'", name, m_options.shownValue(name, value));
+    const CKesAutoLock lock(this);
     return m_options.addWithCheck(name, value) || refuse(m_options.getLastError());
 }
 
@@ -154,9 +166,12 @@ bool CInterface::applyProperty(const TypedProperty& property) {
     KES_TRACE(3, "Parsing property '%s' reference '%s' eval '%s'", property.name, property.reference,
               property.evaluate);
     KesString value = property.value;
-    m_handlesSecret = property.encrypted || kes::isSecretName(property.name);
-    const platform::ScopeExit endSecrecy([this] { m_handlesSecret = false; });
+    const bool isSecret = property.encrypted || kes::isSecretName(property.name);
+    m_script->setConfidential(isSecret);
+    const platform::ScopeExit endSecrecy([this] { m_script->setConfidential(false); });
     if (property.evaluate && !expandAroundLookups(value)) return false;
+    // These can turn up under any name: in a query, in a driver's message, or in another parameter.
+    if (property.encrypted || (isSecret && !property.reference.isEmpty())) m_secrets.emplace_back(value);
     if (!property.reference.isEmpty() && !assignReference(property.reference, value)) return false;
     if (property.type == kDeclaringType) declareOption(property.name);
     return setProperty(property.name, value);
@@ -165,8 +180,8 @@ bool CInterface::applyProperty(const TypedProperty& property) {
 bool CInterface::expandBrackets(KesString& value) {
     if (value.pos("[") == KesString::kNotFound) return true;
     KesString expanded;
-    if (!script().evaluateSquareBracket(getName(), kFirstScriptLine, value, expanded))
-        return refuse(script().getLastErrorText());
+    if (!m_script->evaluateSquareBracket(getName(), kFirstScriptLine, value, expanded))
+        return refuse(m_script->getLastErrorText());
     value = std::move(expanded);
     return true;
 }
@@ -183,13 +198,7 @@ bool CInterface::expandAroundLookups(KesString& value) {
 
 bool CInterface::assignReference(const KesString& reference, KesString value) {
     for (const char* lineBreak : {"\r\n", "\n", "\r"}) value.replace(lineBreak, " ");
-    return script().setGlobal(reference, std::move(value)) || refuse(script().getLastErrorText());
-}
-
-CKesScript& CInterface::script() {
-    if (!m_script) m_script = std::make_unique<CKesScript>();
-    m_script->setConfidential(m_handlesSecret);
-    return *m_script;
+    return m_script->setGlobal(reference, std::move(value)) || refuse(m_script->getLastErrorText());
 }
 
 KesString CInterface::getName(Naming kind) const {

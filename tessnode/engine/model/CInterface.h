@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kesbase/foundation/core/CKesObject.h"
 #include "kesbase/foundation/options/CKesOptions.h"
+#include "kesbase/foundation/text/KnownSecret.h"
 #include "kesbase/table/CKesMemTable.h"
 #include "tessnode/engine/Export.h"
 #include "tessnode/engine/model/EventLog.h"
@@ -32,8 +34,8 @@ struct TypedProperty {
 /// The root of projects, components, ports and connections. It gives each of them declared options, the parameters
 /// that a configuration sets them from, a name, an error record and a log of events.
 ///
-/// Operations that answer false leave their reason in the last error. The error and the events may be read from any
-/// thread, and setError() called from any; everything else is for one thread at a time.
+/// Operations that answer false leave their reason in the last error. Any thread may read the error, the events, the
+/// name and the text of an option, and call setError(); everything else is for one thread at a time.
 class TESS_API CInterface : public CKesObject {
 public:
     CInterface();
@@ -43,7 +45,8 @@ public:
 
     /// Resets name, id and description, and records a creation event. Other options and the parameters stay.
     virtual bool init();
-    virtual bool cancel() { return true; }
+    /// Interrupts the expressions of parameters, for good. Any thread may call.
+    virtual bool cancel();
     /// The clean-up before deletion.
     virtual bool clear() { return true; }
     virtual bool commit() { return true; }
@@ -54,6 +57,7 @@ public:
 
     // Options. Names are case-insensitive; only those that the object or its parent has declared can be set.
 
+    /// Whoever changes the store directly, once other threads know this object, holds the object's lock.
     CKesOptions* getOptions() { return &m_options; }
     const CKesOptions* getOptions() const { return &m_options; }
     /// Any Unicode text; empty when the option is not set.
@@ -105,7 +109,7 @@ public:
 
 protected:
     /// Declares an option, so that a configuration may set it.
-    void declareOption(const KesString& name, const KesString& defaultValue = "") { m_options.add(name, defaultValue); }
+    void declareOption(const KesString& name, const KesString& defaultValue = "");
 
 private:
     struct PendingAttributes {
@@ -118,13 +122,12 @@ private:
     bool expandBrackets(KesString& value);
     bool expandAroundLookups(KesString& value);
     bool assignReference(const KesString& reference, KesString value);
-    CKesScript& script();
 
     CKesOptions m_options;
     std::vector<TypedProperty> m_properties;
     std::vector<PendingAttributes> m_pendingAttributes;
-    std::unique_ptr<CKesScript> m_script;  ///< made when a parameter first needs it
-    bool m_handlesSecret = false;
+    std::list<kes::KnownSecret> m_secrets;
+    const std::unique_ptr<CKesScript> m_script;
     EventLog m_events;
 };
 

@@ -212,7 +212,7 @@ bool CProject::cancel() {
     const std::lock_guard lock(m_mutex);
     if (m_state == EProjectState::Cancelled) return true;
     if (m_state != EProjectState::Error) m_state = m_executing ? EProjectState::Cancelling : EProjectState::Cancelled;
-    return forEachComponent(&CInterface::cancel);
+    return CInterface::cancel() && forEachComponent(&CInterface::cancel);
 }
 
 bool CProject::commit() {

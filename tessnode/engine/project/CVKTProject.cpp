@@ -44,7 +44,8 @@ bool CVKTProject::finish() {
 }
 
 bool CVKTProject::cancel() {
-    return getOptions()->setValue("Cancel", "1");
+    declareOption("Cancel", "1");
+    return true;
 }
 
 EProjectState CVKTProject::getState() const {

@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <future>
+
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/util/crypto/CKesCrypto.h"
 #include "tessnode/components/ComponentCatalog.h"
 #include "tessnode/engine/config/CProjectConfigXML.h"
 #include "tests/support/Files.h"
+#include "tests/support/ProcessLog.h"
+#include "tests/support/Subprocess.h"
 #include "tests/tessnode/support/TestProject.h"
 
 namespace QRNClasses {
@@ -64,6 +69,7 @@ TEST(Configuration, SaysWhatIsWrong) {
         {mapper + "<RULE CALCULATION='1'/></INSTANCE>", "'m' takes no RULE with a VARIABLE"},
         {mapper + "<PARAMETER NAME='Rule' ENCRYPT='1' VALUE='*'/></INSTANCE>", "Could not decrypt property: Rule"},
         {"<P><PORT ID='p'/></P>", "PORT 'p' does not stand in an INSTANCE."},
+        {mapper + "<MAP FROM='1' TO='1'/></INSTANCE>", "not directly in 'm'"},
         {"<P><MAP FROM='1' TO='1'/></P>", "A MAP belongs in a CONNECTION"},
         {"<P><RULE PORT='p'/></P>", "A RULE must stand directly in an INSTANCE."},
     };
@@ -82,7 +88,12 @@ TEST(Configuration, ReachesNothingOutsideItselfAndCannotExplode) {
 
     std::string laughs = "<!DOCTYPE P [<!ENTITY e0 'ha'>";
     for (int n = 1; n < 40; ++n) laughs += fmt::format("<!ENTITY e{0} '&e{1};&e{1};'>", n, n - 1);
-    EXPECT_THAT(failureOf(laughs + "]><P A='&e39;'/>"), HasSubstr("entity expansions"));
+    EXPECT_THAT(failureOf(laughs + "]><P A='&e39;'/>"), HasSubstr("expands to more than"));
+    std::string inTheDtd = "<!DOCTYPE P [<!ENTITY % e0 '<!---->'>";
+    for (int n = 1; n < 40; ++n) inTheDtd += fmt::format("<!ENTITY % e{0} '&#37;e{1};&#37;e{1};'>", n, n - 1);
+    EXPECT_THAT(failureOf(inTheDtd + "%e39;]><P/>"), HasSubstr("expands to more than"));
+    EXPECT_THAT(failureOf("<!DOCTYPE P [<!ENTITY a '&b;&b;'><!ENTITY b 'ha'>]><P/>"),
+                HasSubstr("before it is declared"));
 
     std::string deep;
     for (int n = 0; n < 100'000; ++n) deep += "<a>";
@@ -111,10 +122,41 @@ TEST(Parameters, AnEncryptedValueIsUsedButNeverShown) {
     EXPECT_THAT(rowsOf(component.getShownOptions()), testing::Contains(Row{"EXTRA", "***"}));
 }
 
+TEST(Parameters, AnEncryptedValueStaysHiddenWhereverItEndsUp) {
+    KesString cipher;
+    ASSERT_TRUE(CKesCrypto::encryptRC4("sesame", cipher));
+    const ProcessLog log(5);
+    TestProject project;
+    project.custom("it",
+                   fmt::format(R"(<PARAMETER NAME="Word" VALUE="{}" ENCRYPT="1" REFERENCE="word" TYPE="2"/>
+                                        <PARAMETER NAME="Extra" VALUE="open [word]!" EVALUATE="1"/>)",
+                               cipher),
+                   [](CComponent& self) { return self.fail(KES_LOG_ERROR("Refused: %s", self.getOption("Extra"))); });
+    EXPECT_FALSE(project.run());
+    EXPECT_EQ(project.load().getComponent("it")->getOption("Extra"), "open sesame!");
+    EXPECT_THAT(project.error(), HasSubstr("Refused: open ***!"));
+    EXPECT_THAT(log.text(), testing::AllOf(HasSubstr("open ***!"), testing::Not(HasSubstr("sesame"))));
+}
+
+TEST(Parameters, ACancelInterruptsAnExpression) {
+    const TempDir folder;
+    TestProject project;
+    project.custom("it",
+                   fmt::format(R"(<PARAMETER NAME="Extra" EVALUATE="1" VALUE="[uFileWrite('', '{}'); for (;;);]"/>)",
+                               (folder / "started").native()),
+                   [](CComponent&) { return false; });
+    CProject& loaded = project.load();
+    auto bound = std::async(std::launch::async, [&] { return loaded.bind(); });
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(folder / "started"); }));
+    EXPECT_TRUE(loaded.cancel());
+    EXPECT_FALSE(bound.get());
+    EXPECT_EQ(loaded.getState(), EProjectState::Cancelled);
+}
+
 TEST(Parameters, TableRowsAreAlignedByAttributeName) {
     TestProject project;
     const CComponent& component = bound(project, xml::tableParameter("Extra", R"(
-        <OPTION z="1" m="[2*3]"/><OPTION Z="2" A="€"/><OUTPUT M="3"/><other><OPTION A="not a row"/></other>)"));
+        <OPTION z="1" m="[2*3]"/><OPTION Z="2" A="€"/><MAP M="3"/><other><OPTION A="not a row"/></other>)"));
     const CKesMemTable table = component.getOptionTable("Extra");
     EXPECT_EQ(rowsOf(table), (Rows{{"", "6", "1"}, {"€", "", "2"}, {"", "3", ""}}));
     EXPECT_EQ(table.getColPhysName(1), "M");
