@@ -13,7 +13,10 @@ function bind() {
             throw new Error(`MAP ${rule + 1} needs a CALCULATION or a column number from 1 in FROM.`);
         }
 
-        const copy = (table, row) => table.getValue(from - 1, row);
+        const copy = (table, row) => {
+            if (from > table.cols) throw `Input port 1 has no column ${from}.`;
+            return table.getValue(from - 1, row);
+        };
         const compute = calculation === "" ? copy : new Function(`return (${calculation});`);
         if (!layouts.has(no)) layouts.set(no, []);
         layouts.get(no).push({ column: to - 1, compute });

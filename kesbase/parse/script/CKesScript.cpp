@@ -297,8 +297,9 @@ void CKesScript::getErrorInfo(KesString& message, KesString& line, KesString& po
     lineText = m_error.lineText;
 }
 
-void CKesScript::setScriptError(const KesString& message, uint32_t line, const KesString& lineText, uint32_t position) {
-    m_error = {shown(message), line, lineText, position};
+void CKesScript::setScriptError(const KesString& message, uint32_t line, const KesString& lineText, uint32_t position,
+                                uint32_t callingLine) {
+    m_error = {shown(message), line, lineText, position, callingLine > 0 ? callingLine : line};
     KesString text = m_error.message;
     text.rtrim('\n');
     if (line > 1) text << kes::format(" in scriptline {}", line);

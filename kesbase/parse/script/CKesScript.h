@@ -108,8 +108,12 @@ public:
 
     /// The last script error. Line and position are appended to what the arguments hold.
     void getErrorInfo(KesString& message, KesString& line, KesString& position, KesString& lineText) const;
+    /// Like that line, but for an error inside a function of another script the line of the call. Texts that were
+    /// evaluated under one name count as one script.
+    uint32_t getCallingErrorLine() const { return m_error.callingLine; }
     /// Records a script error, logs it together with the current script and makes it the last error.
-    void setScriptError(const KesString& message, uint32_t line, const KesString& lineText, uint32_t position);
+    void setScriptError(const KesString& message, uint32_t line, const KesString& lineText, uint32_t position,
+                        uint32_t callingLine = 0);
 
     /// While set, no script text, result or script message reaches the log or the last error: for secrets.
     void setConfidential(bool confidential) { m_confidential = confidential; }
@@ -131,6 +135,7 @@ private:
         uint32_t line = 0;
         KesString lineText;
         uint32_t position = 0;
+        uint32_t callingLine = 0;
     };
 
     bool onEngineThread(const std::function<bool()>& operation);

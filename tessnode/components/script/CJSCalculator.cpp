@@ -1,11 +1,27 @@
 #include "tessnode/components/script/CJSCalculator.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Masking.h"
 #include "platform/ScopeExit.h"
 
 namespace QRNClasses {
+namespace {
+
+uint32_t lineBreaksIn(const KesString& text) {
+    const std::string utf8 = text.toUtf8();
+    return static_cast<uint32_t>(std::count(utf8.begin(), utf8.end(), '\n'));
+}
+
+}  // namespace
+
+KesString CJSCalculator::Rule::text() const {
+    return target.isEmpty() ? calculation : kes::concat(target, " = ", calculation);
+}
 
 bool CJSCalculator::addCalculation(const KesString& target, const KesString& calculation) {
     KES_ASSERT_AS(!target.isNull(), "pcPortRef != NULL");
@@ -21,8 +37,9 @@ bool CJSCalculator::bind() {
     const KesString function = compileRules();
     KES_TRACE(5, "Calc Rules: %s", kes::maskSecrets(function));
     if (m_copies.size() < m_rules.size()) m_loop = makeLoop();
-    return (defineClasses() && evaluate("var me = new Object; \n") && describeComponent(true) && evaluate(function)) ||
-           failWithScriptError();
+    if (!defineClasses() || !evaluate("var me = new Object; \n") || !describeComponent(true))
+        return failWithScriptError();
+    return evaluate(function) || failInRule("");
 }
 
 bool CJSCalculator::prepare() {
@@ -33,13 +50,18 @@ bool CJSCalculator::prepare() {
 KesString CJSCalculator::compileRules() {
     KesString function = "function calcRules()\n{";
     m_copies.clear();
-    for (const Rule& rule : m_rules) {
-        if (rule.target.isEmpty())
-            function << rule.calculation << "\n";
-        else if (isCopy(rule))
+    uint32_t line = 1 + lineBreaksIn(function);
+    for (size_t index = 0; index < m_rules.size(); ++index) {
+        const Rule& rule = m_rules[index];
+        if (!rule.target.isEmpty() && isCopy(rule)) {
             m_copies.push_back(resolveCopy(rule));
-        else
-            function << "\t" << rule.target << " = " << rule.calculation << ";\n";
+            continue;
+        }
+        const KesString statement =
+            rule.target.isEmpty() ? kes::concat(rule.text(), "\n") : kes::concat("\t", rule.text(), ";\n");
+        m_ruleAtLine[line] = index;
+        line += lineBreaksIn(statement);
+        function << statement;
     }
     return function << "}";
 }
@@ -91,7 +113,21 @@ bool CJSCalculator::calculate(CKesTableView& input, CKesMemTable& output) {
         m_input->lend(nullptr);
         m_output->lend(nullptr);
     });
-    return evaluate(m_loop) || failWithScriptError();
+    if (!evaluate(m_loop)) return failInRule(kes::format(" for input row {}", m_rowsDone + currentInputRow() + 1));
+    m_rowsDone += input.getRowCount();
+    return true;
+}
+
+/// The engine's error shows the generated text, in which nobody would find their rule.
+bool CJSCalculator::failInRule(const KesString& occasion) {
+    const auto next = m_ruleAtLine.upper_bound(engine().getCallingErrorLine());
+    if (isCancelled() || next == m_ruleAtLine.begin()) return failWithScriptError();
+    const size_t index = std::prev(next)->second;
+    KesString message;
+    KesString unused;
+    engine().getErrorInfo(message, unused, unused, unused);
+    message.rtrim('\n');
+    return fail(kes::format("{}\nin RULE {}{}: {}", message, index + 1, occasion, m_rules[index].text()));
 }
 
 }  // namespace QRNClasses

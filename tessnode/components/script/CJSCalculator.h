@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,8 @@ private:
     struct Rule {
         KesString target;
         KesString calculation;
+
+        KesString text() const;
     };
     /// Both columns count from 0.
     struct Copy {
@@ -37,9 +42,12 @@ private:
     Copy resolveCopy(const Rule& rule) const;
     KesString makeLoop();
     bool calculate(CKesTableView& input, CKesMemTable& output);
+    bool failInRule(const KesString& occasion);
 
     std::vector<Rule> m_rules;
     std::vector<Copy> m_copies;
+    std::map<uint32_t, size_t> m_ruleAtLine;  ///< by the line of the function at which each begins
+    size_t m_rowsDone = 0;
     std::shared_ptr<JSTable> m_input = std::make_shared<JSTable>();
     std::shared_ptr<JSTable> m_output = std::make_shared<JSTable>();
     KesString m_loop;  ///< empty when all rules are copies

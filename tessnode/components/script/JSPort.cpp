@@ -20,9 +20,8 @@ std::shared_ptr<JSDO> dataObjectArgument(ScriptCall& call) {
     return dataObject;
 }
 
-CPort* findPort(const CComponent& component, KesString name) {
+CPort* findPort(const CComponent& component, const KesString& name) {
     if (CPort* port = component.getPortById(name)) return port;
-    name.toUpperCase();
     if (CPort* port = component.getPortByRef(name)) return port;
     throw ScriptFailure(kInvalidPortText);
 }

@@ -40,6 +40,11 @@ bool isReserved(const KesString& name) {
     return std::find(std::begin(kReservedNames), std::end(kReservedNames), name) != std::end(kReservedNames);
 }
 
+bool namesPort(const CComponent& component, const KesString& name) {
+    const CPort* port = component.getPortByRef(name);
+    return port && port->getRef() == name;
+}
+
 }  // namespace
 
 bool PortVariables::define(CKesScript& engine, std::vector<const CPort*> ports) {
@@ -66,7 +71,7 @@ bool PortVariables::defineUnqualified(CKesScript& engine) {
         const CComponent& component = *m_ports[port]->getComponent();
         for (size_t column = 0; column < m_ports[port]->getColumnCount(); ++column) {
             const KesString& name = m_ports[port]->getColumnNames()[column];
-            if (isReserved(name) || component.getPortByRef(name))
+            if (isReserved(name) || namesPort(component, name))
                 KES_LOG_WARN("Scripts reach the column '%s' only as %s.%s", name, m_ports[port]->getRef(), name);
             else if (!defineColumn(engine, "", port, column))
                 return false;

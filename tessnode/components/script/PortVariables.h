@@ -25,6 +25,8 @@ public:
     bool define(CKesScript& engine, std::vector<const CPort*> ports);
     /// Makes each column a global variable as well, unless the script machinery needs that name.
     bool defineUnqualified(CKesScript& engine);
+    /// Ports count from 0.
+    int32_t rowCursor(size_t port) const { return m_rows[port]; }
 
 private:
     bool defineTableSlot(CKesScript& engine, size_t port);

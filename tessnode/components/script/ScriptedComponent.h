@@ -18,6 +18,8 @@ protected:
 
     CKesScript& engine() { return m_engine; }
     JSTable::Handles& tableHandles() { return m_tableHandles; }
+    /// `me.inrow[0]`
+    int32_t currentInputRow() const { return m_inputVariables.rowCursor(0); }
 
     // These answer false with the reason in the engine; failWithScriptError() makes it the component's.
 

@@ -1,6 +1,8 @@
 #include "kesbase/parse/script/engine/ScriptBridge.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -275,7 +277,25 @@ JS::Value ScriptBridge::callGlobal(const KesString& function, const ScriptValue:
 void ScriptBridge::report(const KesString& message) {
     unsigned line = 0;
     JS::DescribeScriptedCaller(m_context, nullptr, &line);
-    m_engine.setScriptError(message, line, {}, 0);
+    JS::RootedObject stack(m_context);
+    if (!JS::CaptureCurrentStack(m_context, &stack)) JS_ClearPendingException(m_context);
+    m_engine.setScriptError(message, line, {}, 0, callingLine(stack));
+}
+
+uint32_t ScriptBridge::callingLine(JSObject* stack) const {
+    constexpr auto kOwnFrames = JS::SavedFrameSelfHosted::Exclude;
+    std::map<std::string, uint32_t> innermostLines;
+    uint32_t result = 0;
+    JS::RootedString source(m_context);
+    for (JS::RootedObject frame(m_context, stack), parent(m_context); frame; frame = parent) {
+        uint32_t line = 0;
+        JS::GetSavedFrameSource(m_context, nullptr, frame, &source, kOwnFrames);
+        JS::GetSavedFrameLine(m_context, nullptr, frame, &line, kOwnFrames);
+        JS::GetSavedFrameParent(m_context, nullptr, frame, &parent, kOwnFrames);
+        const JS::UniqueChars name = JS_EncodeStringToUTF8(m_context, source);
+        result = innermostLines.emplace(name ? name.get() : "", line).first->second;
+    }
+    return result;
 }
 
 }  // namespace kes

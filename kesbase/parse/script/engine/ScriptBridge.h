@@ -44,6 +44,8 @@ public:
 
     /// Records a script error at the line of the running script.
     void report(const KesString& message);
+    /// The innermost line that a saved stack has in the script of its outermost frame; 0 without a stack.
+    uint32_t callingLine(JSObject* stack) const;
 
     /// Whether objects of script classes were made since the last question. The engine cannot see how much
     /// memory their native sides hold.

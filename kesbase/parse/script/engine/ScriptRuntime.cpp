@@ -12,11 +12,11 @@ namespace {
 /// The cache of evaluated texts starts afresh at this size, so that ever-changing texts cannot fill the memory.
 constexpr size_t kMaxEvaluatedScripts = 256;
 
-void recordReport(JSContext* context, const char* message, const JSErrorReport& report) {
+void recordReport(JSContext* context, const char* message, const JSErrorReport& report, uint32_t callingLine = 0) {
     KES_TRACE(5, "JS Error Reporter - begin");
     const auto position = static_cast<uint32_t>(report.linebuf() ? report.tokenOffset() : 0);
     ScriptBridge::of(context)->engine().setScriptError(KesString::fromUtf8(message ? message : "Script error"),
-                                                       report.lineno, {}, position);
+                                                       report.lineno, {}, position, callingLine);
     KES_TRACE(5, "JS Error Reporter - end");
 }
 
@@ -120,7 +120,8 @@ void ScriptRuntime::reportPendingException() {
     JS::ErrorReportBuilder builder(context);
     if (JS::StealPendingExceptionStack(context, &exception) &&
         builder.init(context, exception, JS::ErrorReportBuilder::WithSideEffects)) {
-        recordReport(context, builder.toStringResult().c_str(), *builder.report());
+        recordReport(context, builder.toStringResult().c_str(), *builder.report(),
+                     m_bridge.callingLine(exception.stack()));
         return;
     }
     JS_ClearPendingException(context);

@@ -11,7 +11,9 @@
 #include <js/Conversions.h>
 #include <js/Initialization.h>
 #include <js/Object.h>
+#include <js/SavedFrameAPI.h>
 #include <js/SourceText.h>
+#include <js/Stack.h>
 #include <js/Warnings.h>
 #include <js/experimental/TypedData.h>
 #include <jsapi.h>

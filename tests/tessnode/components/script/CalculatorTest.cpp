@@ -48,8 +48,12 @@ TEST(Calculator, ColumnsMayHaveTheNamesOfGlobals) {
 TEST(Calculator, FailsWithTheCause) {
     const std::pair<std::string, const char*> cases[] = {
         {rule("DST.nothing", "SRC.id"), "Output attribute 'DST.nothing' not found."},
-        {rule("DST.id", "1") + rule("DST.name", "1 +"), "SyntaxError"},
-        {rule("DST.id", "1") + rule("DST.name", "id < 5000 ? 1 : missing"), "missing is not defined in scriptline 3"},
+        {rule("DST.id", "1") + rule("DST.name", "1 +"), "\nin RULE 2: DST.name = 1 +"},
+        {rule("DST.id", "SRC.id") + rule("", "var a,\nb;") + rule("DST.name", "id < 5000 ? 1 : missing") +
+             rule("DST.note", "1"),
+         "missing is not defined\nin RULE 3 for input row 5001: DST.name = id < 5000 ? 1 : missing"},
+        {rule("DST.id", "uAbs(name)") + rule("DST.name", "1"), "is not a number.\nin RULE 1 for input row 1:"},
+        {rule("DST.id", "uDate(name)") + rule("DST.name", "1"), "\nin RULE 1 for input row 1:"},
         {R"(<RULE PORT="DST" CONDITION="true"/>)", "takes no RULE with a PORT"},
     };
     for (const auto& [rules, cause] : cases) EXPECT_THAT(errorOf("DATACALCULATOR", rules), HasSubstr(cause));

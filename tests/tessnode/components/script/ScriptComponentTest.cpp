@@ -29,7 +29,7 @@ TEST(Splitter, CopiesEachRowToEveryPortWhoseRuleHolds) {
         TestProject project;
         std::string content = xml::input("SRC", kOrderColumns) + R"xml(<RULE PORT="even" CONDITION="id % 2 == 0"/>
             <RULE PORT="SEVENS" CONDITION="uLike('%7', SRC.id)"/><RULE PORT="ALL" CONDITION="  "/>)xml";
-        const Names ports = {"EVEN", "SEVENS", "ALL"};
+        const Names ports = {"EVEN", "sevens", "ALL"};
         for (const std::string& port : ports) content += xml::output(port, kOrderColumns);
         project.source("orders", kOrderColumns, makeRows(count, order));
         project.add(xml::instance("split", "DATASPLITTER", "TRANSFORM", content)).connect("orders", "SRC");
@@ -37,7 +37,7 @@ TEST(Splitter, CopiesEachRowToEveryPortWhoseRuleHolds) {
 
         ASSERT_TRUE(project.run()) << project.error();
         EXPECT_EQ(project.collected("toEVEN"), ordersWhere(count, [](size_t n) { return n % 2 == 0; }));
-        EXPECT_EQ(project.collected("toSEVENS"), ordersWhere(count, [](size_t n) { return n % 10 == 7; }));
+        EXPECT_EQ(project.collected("tosevens"), ordersWhere(count, [](size_t n) { return n % 10 == 7; }));
         EXPECT_EQ(project.collected("toALL"), makeRows(count, order));
     }
 }
@@ -101,6 +101,7 @@ TEST(ScriptComponent, FailsWithTheFirstCause) {
         {"EXECUTOR", xml::parameter("ScriptFile", ""), "bind is not defined"},
         {"DATASPLITTER", R"(<RULE PORT="DTS" CONDITION="true"/>)", "The RULE's port 'DTS' is no output port."},
         {"DATASPLITTER", xml::input("LOOSE", {}), "A maximum of 1 input ports are allowed."},
+        {"DATATRANSPOSER", xml::tableParameter("Rule", R"(<MAP FROM="4" TO="1"/>)"), "Input port 1 has no column 4."},
         {"DATATRANSPOSER", "", "No mapping defined"},
         {"DATATRANSPOSER", xml::tableParameter("Rule", R"(<MAP NO="1" FROM="1"/>)"), "MAP 1 needs a column number"},
     };
