@@ -6,6 +6,7 @@
 #include "kesbase/db/plugin/Catalog.h"
 #include "kesbase/db/session/StatementLog.h"
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/text/LetterCase.h"
 
 namespace QRNClasses {
 namespace {
@@ -142,6 +143,10 @@ std::optional<PortSchema> CDBComponent::activatePortSchema(PortDirection directi
         return std::nullopt;
     }
     const CPort* port = isInput ? getInputPort(number) : getOutputPort(number);
+    if (isInput && !port->hasConnections()) {
+        fail(KES_LOG_ERROR("Input port %d is not connected.", number));
+        return std::nullopt;
+    }
     PortSchema schema{.columns = port->getColumnNames(),
                       .keyColumns = {},
                       .insertOptions = expressionsOf(getOptionTable("InsOptions")),
@@ -160,14 +165,12 @@ std::optional<PortSchema> CDBComponent::activatePortSchema(PortDirection directi
 }
 
 std::optional<DestinationTable> CDBComponent::loadDestinationColumns(const KesString& table) {
-    KesString upperCased = table;
-    upperCased.toUpperCase();
     CKesMemTable description;
     // The empty name would describe the session's open result.
     const auto describe = [&](const KesString& name) {
         return !name.isEmpty() && m_session.getColumns(name, &description) && description.getRowCount() > 0;
     };
-    if (!describe(table) && !describe(upperCased)) {
+    if (!describe(table) && !describe(kes::upperCased(table))) {
         fail(KES_LOG_ERROR("Could not retrieve the column description for table '%s': %s", table, sessionError()));
         return std::nullopt;
     }

@@ -49,7 +49,8 @@ protected:
 
     // Writing
 
-    /// The columns of a port, with the options Key, InsOptions and UpdOptions applied to them.
+    /// The columns of a port, with the options Key, InsOptions and UpdOptions applied to them. An input port must be
+    /// connected.
     std::optional<PortSchema> activatePortSchema(PortDirection direction, int number);
     /// Best left until the first write: another component's PrepareScript may yet create the table.
     std::optional<DestinationTable> loadDestinationColumns(const KesString& table);

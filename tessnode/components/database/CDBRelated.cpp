@@ -7,7 +7,7 @@ namespace QRNClasses {
 bool CDBRelated::configure() {
     if (!checkPorts(1, 1, 2, 2)) return false;
     for (const char* option : {"KeyAttribute", "ValueAttribute"}) {
-        if (getOption(option).isEmpty()) getOptions()->setValue(option, getInputPort(1)->getColumnName(1));
+        if (getOption(option).isEmpty()) setProperty(option, getInputPort(1)->getColumnName(1));
     }
     return KeyQueryComponent::configure();
 }

@@ -48,7 +48,7 @@ bool CDBSourceComponent::step() {
         if (m_indexColumn) lastIndex.assignUtf8(kes::ColumnReader(block, *m_indexColumn).utf8(block.getRowCount() - 1));
         return true;
     });
-    if (delivered && m_indexColumn) getOptions()->setValue(kIndexValue, lastIndex);
+    if (delivered && m_indexColumn) setProperty(kIndexValue, lastIndex);
     return delivered;
 }
 

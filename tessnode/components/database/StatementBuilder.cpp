@@ -6,6 +6,7 @@
 
 #include "kesbase/db/sql/SqlText.h"
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/text/LetterCase.h"
 #include "kesbase/foundation/util/Dump.h"
 
 namespace QRNClasses {
@@ -14,11 +15,6 @@ namespace {
 constexpr const char* kMarker = ":?";
 constexpr size_t kDataColumn = 0;
 constexpr size_t kDestinationColumn = 1;
-
-KesString upperCased(KesString text) {
-    text.toUpperCase();
-    return text;
-}
 
 bool beginsWithOperator(KesString condition) {
     constexpr std::array kOperators = {"IS", "=", "<", ">", "LIKE"};
@@ -111,7 +107,9 @@ size_t StatementBuilder::getDestinationColumnIndex(const KesString& name) const 
         KES_TRACE(4, "Column '%s' has (0-)index: %d", name, index);
         return index;
     }
-    const auto isNamesake = [wanted = upperCased(name)](const KesString& own) { return upperCased(own) == wanted; };
+    const auto isNamesake = [wanted = kes::upperCased(name)](const KesString& own) {
+        return kes::upperCased(own) == wanted;
+    };
     const size_t index = std::find_if(columns.begin(), columns.end(), isNamesake) - columns.begin();
     if (index == columns.size()) KES_THROW("Could not find column '%s' in table '%s'", name, m_destination.name);
     KES_TRACE(4, "Case insensitive Column '%s' has (0-)index: %d", name, index);

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "kesbase/table/ColumnReader.h"
-#include "kesbase/table/ColumnWriter.h"
+#include "tessnode/components/rows/CellWriter.h"
 #include "tessnode/components/rows/CharacterCodes.h"
 
 namespace QRNClasses {
@@ -45,9 +45,9 @@ bool CCharMapper::step() {
 
 void CCharMapper::mapCells(const CKesTable& input, CKesMemTable& output, size_t column) {
     kes::ColumnReader reader(input, column);
-    kes::ColumnWriter writer(output, column);
+    CellWriter writer(output, column);
     for (size_t row = 0, rows = input.getRowCount(); row < rows; ++row) {
-        if (replaceAll(reader.utf16(row))) writer.setUtf16(row, m_result);
+        if (replaceAll(reader.utf16(row))) writer.setText(row, m_result);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tessnode/components/rows/CDataMapper.h"
 
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/text/LetterCase.h"
 #include "kesbase/foundation/util/Dump.h"
 
 namespace QRNClasses {
@@ -32,9 +33,7 @@ CDataMapper::Mapping CDataMapper::mappingFor(const KesString& portRef, CKesMemTa
     const size_t toColumn = rules.getColNumberByName("TO", false);
     Mapping mapping;
     for (size_t rule = 0; rule < rules.getRowCount(); ++rule) {
-        KesString rulePort = rules.getKesStringValue(portColumn, rule);
-        rulePort.toUpperCase();  // as the port's REF is
-        if (rulePort != portRef) continue;
+        if (kes::upperCased(rules.getKesStringValue(portColumn, rule)) != portRef) continue;
         const int from = rules.getIntValue(fromColumn, rule);
         const int to = rules.getIntValue(toColumn, rule);
         KES_TRACE(3, "Mapping: [%s] %d -> %d", portRef, from, to);

@@ -5,7 +5,7 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Numbers.h"
 #include "kesbase/table/ColumnReader.h"
-#include "kesbase/table/ColumnWriter.h"
+#include "tessnode/components/rows/CellWriter.h"
 
 namespace QRNClasses {
 namespace {
@@ -70,6 +70,7 @@ bool CLookupComponent::load() {
 void CLookupComponent::store(const CKesTable& pairs) {
     kes::ColumnReader keys(pairs, 0);
     kes::ColumnReader values(pairs, 1);
+    m_valuesAreUnicode = m_valuesAreUnicode || values.isUtf16();
     for (size_t row = 0, rows = pairs.getRowCount(); row < rows; ++row) {
         m_values.try_emplace(std::u16string(keys.utf16(row)), values.isNull(row) ? Value() : Value(values.utf16(row)));
     }
@@ -77,7 +78,7 @@ void CLookupComponent::store(const CKesTable& pairs) {
 
 void CLookupComponent::fillValues(const CKesTable& input, CKesMemTable& output) const {
     kes::ColumnReader keys(input, m_keyColumn);
-    kes::ColumnWriter values(output, m_valueColumn);
+    CellWriter values(output, m_valueColumn, m_valuesAreUnicode);
     for (size_t row = 0, rows = input.getRowCount(); row < rows; ++row) {
         const std::u16string_view key = keys.utf16(row);
         const auto found = m_values.find(key);
@@ -85,9 +86,9 @@ void CLookupComponent::fillValues(const CKesTable& input, CKesMemTable& output) 
         if (isFound ? !found->second : m_keyIsDefault && keys.isNull(row)) {
             values.setNull(row);
         } else if (isFound) {
-            values.setUtf16(row, *found->second);
+            values.setText(row, *found->second);
         } else {
-            values.setUtf16(row, m_keyIsDefault ? key : m_defaultValue);
+            values.setText(row, m_keyIsDefault ? key : m_defaultValue);
         }
     }
 }

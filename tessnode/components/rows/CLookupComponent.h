@@ -31,6 +31,7 @@ private:
     void fillValues(const CKesTable& input, CKesMemTable& output) const;
 
     std::unordered_map<std::u16string, Value, KeyHash, std::equal_to<>> m_values;
+    bool m_valuesAreUnicode = false;
     bool m_loaded = false;
     size_t m_keyColumn = 0;  ///< from 0, like the next
     size_t m_valueColumn = 0;

@@ -46,6 +46,7 @@ void CXMLSQL::buildSettings() {
     for (const auto& [name, option] : kSettings) m_settings.addRow().addCol(name).addCol(getOption(option));
     for (const char* name : kOptionTables) {
         CKesMemTable options = getOptionTable(name);
+        const CKesAutoLock lock(this);
         getOptions()->add(options);
     }
     const CKesMemTable all = getShownOptions();

@@ -129,6 +129,12 @@ TEST(DatabaseSink, EmptiesNothingWhenItsOptionsAreWrong) {
         expectFailure(load, text);
         EXPECT_EQ(stored(database).size(), 2U);
     }
+
+    TestProject unconnected;
+    unconnected.add(database.component("DBDATASINK", "", {{"Destination", "t"}, {"TruncateTable", "1"}},
+                                       xml::input("in", kColumns)));
+    expectFailure(unconnected, "Input port 1 is not connected.");
+    EXPECT_EQ(stored(database).size(), 2U);
 }
 
 TEST(DatabaseSink, ChangesNothingAfterAnotherComponentFailedToPrepare) {

@@ -133,6 +133,25 @@ TEST(Lookup, OneSourceMayFeedBothInputs) {
     }
 }
 
+TEST(RowComponents, MakeNoUnicodeColumnOfTextThatNeedsNone) {
+    const Names columns = {"key", "value"};
+    TestProject project;
+    addLookup(project, xml::parameter("DefaultValue", "ä"));
+    project.source("rows", columns, {{"a", "b"}, {"x", "y"}}).source("table", columns, {{"a", "1"}});
+    project.add(xml::instance("map", "CHARMAPPER", "TRANSFORM",
+                              xml::tableParameter("Mapping", R"(<MAP FROM="x" TO="ß"/>)") +
+                                  xml::input("unmapped", columns) + xml::output("mapped", columns)));
+    project.custom("check", xml::input("checked", columns), [](QRNClasses::CComponent& self) {
+        return self.consumeBlock([](CKesTableView& block) {
+            for (const size_t column : {0, 1}) EXPECT_NE(block.getPhysDataType(column), eColumnDataType::Unicode);
+            return true;
+        });
+    });
+    project.connect("rows", "unmapped").connect("mapped", "data").connect("table", "pairs").connect("out", "checked");
+    ASSERT_TRUE(project.run()) << project.error();
+    EXPECT_EQ(project.collected("result"), (Rows{{"a", "1"}, {"ß", "ä"}}));
+}
+
 TEST(Lookup, SaysWhatIsWrong) {
     const std::tuple<std::string, Names, const char*> cases[] = {
         {xml::parameter("KeyAttribute", "KEY"), {"k", "v"}, "Key attribute (KEY) is not part of the port schema."},
