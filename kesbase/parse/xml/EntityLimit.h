@@ -21,10 +21,15 @@ public:
     void internalEntityDecl(const XMLCh* name, const XMLCh* value) override;
 
 private:
-    size_t expandedLength(std::u16string_view value);
+    struct Expansion {
+        size_t length = 0;
+        size_t references = 0;
+    };
+
+    Expansion expansionOf(std::u16string_view value);
 
     size_t m_longestAllowed;
-    std::map<std::u16string, size_t> m_lengths = {{u"amp", 1}, {u"lt", 1}, {u"gt", 1}, {u"quot", 1}, {u"apos", 1}};
+    std::map<std::u16string, Expansion> m_entities;
     std::set<std::u16string> m_usedUndeclared;
 };
 
