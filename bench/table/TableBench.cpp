@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,18 @@ std::string_view textAt(size_t column, size_t row) {
     return kTexts[(column + row) % kTexts.size()];
 }
 
-/// Small runs would otherwise reuse the pages of the run before, which large runs never can.
-void startCold(benchmark::State& state) {
+/// Left alone, the allocator gives small runs the pages of the run before and large runs fresh ones, and page faults
+/// would decide the comparison. So both sizes are measured both ways: all pages fresh, and all pages used before.
+void prepareHeap(benchmark::State& state) {
+    constexpr size_t kPagesUsedBefore = size_t{1} << 30;
     state.PauseTiming();
-    malloc_trim(0);
+    if (state.range(1) == 0) {
+        malloc_trim(0);
+    } else {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        benchmark::DoNotOptimize(std::vector<char>(kPagesUsedBefore, 1).data());
+    }
     state.ResumeTiming();
 }
 
@@ -38,7 +47,7 @@ void forEachCell(const benchmark::State& state, Visit visit) {
 
 void vectorsOfStrings(benchmark::State& state) {
     for (auto _ : state) {
-        startCold(state);
+        prepareHeap(state);
         std::vector<std::vector<std::string>> columns(kColumns);
         size_t letters = 0;
         forEachCell(state, [&](size_t column, size_t row) { columns[column].emplace_back(textAt(column, row)); });
@@ -49,7 +58,7 @@ void vectorsOfStrings(benchmark::State& state) {
 
 void tableByColumnViews(benchmark::State& state) {
     for (auto _ : state) {
-        startCold(state);
+        prepareHeap(state);
         CKesMemTable table(kColumns);
         auto writers = kes::writersOf(table);
         auto readers = kes::readersOf(table);
@@ -63,7 +72,7 @@ void tableByColumnViews(benchmark::State& state) {
 
 void tableCellByCell(benchmark::State& state) {
     for (auto _ : state) {
-        startCold(state);
+        prepareHeap(state);
         CKesMemTable table;
         size_t letters = 0;
         forEachCell(state, [&](size_t column, size_t row) { table.setValue(column, row, textAt(column, row).data()); });
@@ -73,12 +82,18 @@ void tableCellByCell(benchmark::State& state) {
     }
 }
 
+template <int kWarm>
 void rowCounts(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(100'000)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark->ArgNames({"rows", "warm"})->ArgsProduct({{100'000, 1'000'000}, {kWarm}});
+    benchmark->Iterations(3)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(vectorsOfStrings)->Apply(rowCounts);
-BENCHMARK(tableByColumnViews)->Apply(rowCounts);
-BENCHMARK(tableCellByCell)->Apply(rowCounts);
+BENCHMARK(vectorsOfStrings)->Apply(rowCounts<0>);
+BENCHMARK(tableByColumnViews)->Apply(rowCounts<0>);
+BENCHMARK(tableCellByCell)->Apply(rowCounts<0>);
+// Last, since the allocator keeps the settings that these give it.
+BENCHMARK(vectorsOfStrings)->Apply(rowCounts<1>);
+BENCHMARK(tableByColumnViews)->Apply(rowCounts<1>);
+BENCHMARK(tableCellByCell)->Apply(rowCounts<1>);
 
 }  // namespace

@@ -12,6 +12,15 @@ constexpr size_t kColumnLimit = 10000;
 /// A table never cuts a value to a column's maximum width.
 constexpr bool kRefuseTruncation = true;
 
+/// Whether `data` lies in a cell that would move if the table grew to `row`, and so must be copied first.
+bool movesOnGrowth(const CKesMemTable& table, size_t row, const char* data) {
+    if (data == nullptr || row < table.getRowCount()) return false;
+    for (size_t column = 0; column < table.getColumnCount(); ++column) {
+        if (table.columnForReading(column)->holds(data)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 /// Throws for a position that no table can have.
@@ -52,20 +61,19 @@ void CKesMemTable::setValue(size_t column, size_t row, const void* data, size_t 
 }
 
 void CKesMemTable::setValue(size_t column, size_t row, const char* data, size_t length) {
-    // Bytes from a cell of this table would move when it grows.
     std::string saved;
-    if (data != nullptr && row >= m_rowCount) data = saved.assign(data, length).data();
+    if (movesOnGrowth(*this, row, data)) data = saved.assign(data, length).data();
     reach(column, row).setValue(row, data, length, kRefuseTruncation);
 }
 
 void CKesMemTable::setValue(size_t column, size_t row, const CKesBuffer& data) {
-    if (data.isAttached() && row >= m_rowCount) return setValue(column, row, CKesBuffer(data));
+    if (movesOnGrowth(*this, row, data.getPtr())) return setValue(column, row, CKesBuffer(data));
     reach(column, row).setValue(row, data, kRefuseTruncation);
 }
 
 void CKesMemTable::setValue(size_t column, size_t row, const char* text) {
     std::string saved;
-    if (text != nullptr && row >= m_rowCount) text = saved.assign(text).c_str();
+    if (movesOnGrowth(*this, row, text)) text = saved.assign(text).c_str();
     reach(column, row).setValue(row, text, kRefuseTruncation);
 }
 

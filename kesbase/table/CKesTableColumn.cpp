@@ -117,7 +117,7 @@ void CKesTableColumn::copyCell(size_t row, const CKesTableColumn& source, size_t
     } else if (source.getWidth() != 0 && sharesEncodingWith(source) && !exceedsMaxWidth(source.getWidth())) {
         if (source.getWidth() > getWidth()) setWidth(source.getWidth(), true);
         growTo(row + 1);
-        m_cells.write(row, {source.m_cells.cell(sourceRow), source.getWidth()});
+        m_cells.write(row, source.m_cells.content(sourceRow));
     } else {
         convertCell(row, source, sourceRow, true);
     }

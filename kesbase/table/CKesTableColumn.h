@@ -122,6 +122,8 @@ public:
     /// A row's cell; null past the last row and while the width is 0.
     char* getDataPtr(size_t row) { return hasCell(row) ? m_cells.cell(row) : nullptr; }
     const char* getDataPtr(size_t row) const { return hasCell(row) ? m_cells.cell(row) : nullptr; }
+    /// Whether `address` lies in the storage.
+    bool holds(const char* address) const { return m_cells.contains(address); }
 
     // Writing. A value above the maximum width is refused with `check`, and cut without it.
 

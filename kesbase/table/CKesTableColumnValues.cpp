@@ -81,7 +81,7 @@ void CKesTableColumn::setData(size_t row, std::string_view value, size_t termina
 
     std::string ownCell;
     if (!m_cells.hasRoom(row, size)) {
-        if (m_cells.contains(value.data())) value = ownCell.assign(value);
+        if (holds(value.data())) value = ownCell.assign(value);
         if (size > getWidth()) setWidth(size + size / 2, true);
         growTo(row + 1);
     }

@@ -197,8 +197,9 @@ KesString CKesTableView::getKesStringValue(size_t column, size_t row) {
 }
 
 std::string CKesTableView::getStringValue(size_t column, size_t row) {
-    const Target target = resolveColumn(column);
+    KES_ASSERT_AS(hasColumn(column), "X != -1");
     KES_ASSERT_AS(kes::isRowNumber(row), "Y != -1");
+    const Target target = resolveCell(column, row);
     return target ? m_attTable->getStringValue(*target, row) : std::string();
 }
 

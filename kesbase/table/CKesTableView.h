@@ -16,6 +16,7 @@
 ///
 /// Without mappings the view's columns are the table's. With any, a view column that is not mapped shows nothing: it
 /// reads as null and drops writes. Only strings can be written, and nothing can reshape the table through the view.
+/// Reading past the last row grows the table, unless the view is not writable.
 /// Using a view without a table, or a column that it does not have, throws KesException.
 class KES_API CKesTableView final : public CKesTable {
 public:

@@ -1,8 +1,10 @@
 #include "kesbase/table/CellStorage.h"
 
+#include <array>
 #include <functional>
 
 #include "kesbase/foundation/core/KesException.h"
+#include "platform/Pages.h"
 
 namespace kes {
 namespace {
@@ -10,10 +12,14 @@ namespace {
 /// Cells are prepared up to the end of their block, but wide ones only this far ahead.
 constexpr size_t kMaxSpareBytes = 64 * 1024;
 
-/// Makes `bytes` at least `count` times `size` plus `extra` long. False when there is not that much memory.
-bool lengthen(GrowingBytes& bytes, size_t count, size_t size, size_t extra, char fill) {
+/// Makes `bytes` at least `count` times `size` plus `extra` long, and answers where its new, unfilled bytes start.
+char* lengthen(GrowingBytes& bytes, size_t count, size_t size, size_t extra, const char* failureText) {
     constexpr size_t kLargestObject = std::numeric_limits<ptrdiff_t>::max();
-    return count <= (kLargestObject - extra) / size && bytes.growTo(count * size + extra, fill);
+    const size_t oldSize = bytes.size();
+    if (count > (kLargestObject - extra) / size || !bytes.growTo(count * size + extra)) {
+        KES_THROW_SYSTEM(kMemoryCode, failureText);
+    }
+    return bytes.data() + oldSize;
 }
 
 }  // namespace
@@ -31,7 +37,7 @@ void CellStorage::setWidth(size_t width, bool move) {
     if (width == m_width) return;
     reserve(m_rowCount, width);
     if (!move) {
-        std::fill_n(m_cells.data(), m_rowCount * m_width, '\0');
+        zeroCells(cell(0), cell(m_rowCount), m_width);
     } else if (width > m_width) {
         spreadCells(width);
     } else {
@@ -44,12 +50,12 @@ void CellStorage::append(const CellStorage& other, size_t rows) {
     const size_t first = m_rowCount;
     growTo(first + rows);
     std::copy_n(other.m_nulls.data(), rows, m_nulls.data() + first);
-    if (other.m_width == m_width) {
+    if (other.m_width == m_width && m_width < kSparseWidth) {
         std::copy_n(other.cell(0), rows * m_width, cell(first));
         return;
     }
-    const size_t size = std::min(m_width, other.m_width);
-    for (size_t row = 0; row < rows; ++row) std::copy_n(other.cell(row), size, cell(first + row));
+    if (m_width == 0) return;
+    for (size_t row = 0; row < rows; ++row) fillCell(cell(first + row), m_width, other.content(row).substr(0, m_width));
 }
 
 size_t CellStorage::nullLength() const {
@@ -60,37 +66,53 @@ bool CellStorage::contains(const char* address) const {
     return std::less_equal<>()(m_cells.data(), address) && std::less<>()(address, m_cells.data() + m_cells.size());
 }
 
+std::string_view CellStorage::sparseContent(size_t row) const {
+    static constexpr std::array<char, 1024> kZeros{};
+    std::string_view bytes(cell(row), m_width);
+    while (bytes.ends_with({kZeros.data(), kZeros.size()})) bytes.remove_suffix(kZeros.size());
+    // On some systems even reading a page makes it take memory.
+    platform::releaseZeros({cell(row) + bytes.size(), cell(row + 1)});
+    return bytes;
+}
+
+void CellStorage::fillSparseCell(char* cell, size_t width, std::string_view value) {
+    if (!value.empty()) std::memmove(cell, value.data(), value.size());
+    platform::zeroByReleasing({cell + value.size(), cell + width});
+}
+
+void CellStorage::zeroCells(char* begin, char* end, size_t width) {
+    if (width >= kSparseWidth) return platform::zeroByReleasing({begin, end});
+    std::fill(begin, end, '\0');
+}
+
 /// Makes room for `rows` cells of `width` bytes, and sets the capacity for that width.
 void CellStorage::reserve(size_t rows, size_t width) {
     const size_t blockEnd = std::max(rows, wholeBlocks(rows));
-    if (!lengthen(m_nulls, blockEnd, 1, 0, kNull)) {
-        KES_THROW_SYSTEM(kMemoryCode, "Could not get memory for column list");
-    }
+    char* newNulls = lengthen(m_nulls, blockEnd, 1, 0, "Could not get memory for column list");
+    std::fill(newNulls, m_nulls.data() + m_nulls.size(), kNull);
     if (width == 0) {
         m_capacity = m_nulls.size();
         return;
     }
     const size_t spare = std::min(blockEnd - rows, kMaxSpareBytes / width);
-    if (!lengthen(m_cells, rows + spare, width, kPadding, '\0')) KES_THROW_SYSTEM(kMemoryCode, "Could not get memory ");
+    char* newCells = lengthen(m_cells, rows + spare, width, kPadding, "Could not get memory ");
+    zeroCells(newCells, m_cells.data() + m_cells.size(), width);
     m_capacity = std::min(m_nulls.size(), (m_cells.size() - kPadding) / width);
 }
 
 void CellStorage::spreadCells(size_t width) {
     if (m_width == 0) return;
-    for (size_t row = m_rowCount; row-- > 0;) {
-        char* target = m_cells.data() + row * width;
-        std::memmove(target, cell(row), m_width);
-        std::memset(target + m_width, 0, width - m_width);
-    }
+    for (size_t row = m_rowCount; row-- > 0;) fillCell(m_cells.data() + row * width, width, content(row));
 }
 
 void CellStorage::packCells(size_t width) {
-    for (size_t row = 1; row < m_rowCount; ++row) std::memmove(m_cells.data() + row * width, cell(row), width);
-    std::fill(m_cells.data() + m_rowCount * width, cell(m_rowCount), '\0');
+    for (size_t row = 1; row < m_rowCount; ++row)
+        fillCell(m_cells.data() + row * width, width, content(row).substr(0, width));
+    zeroCells(m_cells.data() + m_rowCount * width, cell(m_rowCount), m_width);
 }
 
 void CellStorage::wipe(size_t firstRow) {
-    std::fill(cell(firstRow), cell(m_rowCount), '\0');
+    zeroCells(cell(firstRow), cell(m_rowCount), m_width);
     std::fill(m_nulls.data() + firstRow, m_nulls.data() + m_rowCount, kNull);
 }
 

@@ -17,6 +17,7 @@ namespace kes {
 ///
 /// Rows between the row count and the capacity are always null and zeroed, so adding one only counts it, and nothing
 /// that was dropped can come back. Memory is kept when rows are dropped, since blocks are refilled over and over.
+/// One huge value makes every cell of its column that wide; such cells take memory only for the pages that hold data.
 /// Running out of memory throws KesSystemException.
 class KES_API CellStorage {
 public:
@@ -53,6 +54,10 @@ public:
     /// The start of a cell, for a row up to the row count.
     char* cell(size_t row) { return m_cells.data() + row * m_width; }
     const char* cell(size_t row) const { return m_cells.data() + row * m_width; }
+    /// What it takes to copy an existing cell: all its bytes, except perhaps zeros at the end.
+    std::string_view content(size_t row) const {
+        return m_width < kSparseWidth ? std::string_view(cell(row), m_width) : sparseContent(row);
+    }
     /// Whether `address` lies in the cells, and so moves when they grow.
     bool contains(const char* address) const;
 
@@ -60,9 +65,7 @@ public:
     bool hasRoom(size_t row, size_t size) const { return row < m_capacity && size <= m_width; }
     /// Stores `value` followed by zeros and marks the row as not null. Requires hasRoom() and a width above 0.
     void write(size_t row, std::string_view value) {
-        char* target = cell(row);
-        if (!value.empty()) std::memmove(target, value.data(), value.size());
-        std::memset(target + value.size(), 0, m_width - value.size());
+        fillCell(cell(row), m_width, value);
         m_nulls.data()[row] = kNotNull;
         m_rowCount = std::max(m_rowCount, row + 1);
     }
@@ -74,6 +77,18 @@ public:
 private:
     /// Readable bytes behind the last cell, so that cells can be searched a word at a time.
     static constexpr size_t kPadding = sizeof(uint64_t);
+    /// From this width on, the zeros behind a value are not written but left to the system's untouched pages.
+    static constexpr size_t kSparseWidth = 32 * 1024;
+
+    /// Stores `value`, which may overlap the cell, followed by zeros.
+    static void fillCell(char* cell, size_t width, std::string_view value) {
+        if (width >= kSparseWidth) return fillSparseCell(cell, width, value);
+        if (!value.empty()) std::memmove(cell, value.data(), value.size());
+        std::memset(cell + value.size(), 0, width - value.size());
+    }
+    static void fillSparseCell(char* cell, size_t width, std::string_view value);
+    static void zeroCells(char* begin, char* end, size_t width);
+    std::string_view sparseContent(size_t row) const;
 
     void reserve(size_t rows, size_t width);
     void spreadCells(size_t width);

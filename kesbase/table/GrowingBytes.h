@@ -1,9 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -28,11 +26,12 @@ public:
     const char* data() const { return m_data.get(); }
     size_t size() const { return m_size; }
 
-    /// Appends `fill` up to `size` bytes. False, with nothing changed, when there is no memory for them.
-    [[nodiscard]] bool growTo(size_t size, char fill) {
+    /// Lengthens to `size` bytes, leaving the new ones to the caller to fill. False, with nothing changed, when there
+    /// is no memory for them.
+    [[nodiscard]] bool growTo(size_t size) {
         if (size <= m_size) return true;
-        if (size > m_allocated && !reallocate(std::max(size, 2 * m_allocated))) return false;
-        std::memset(data() + m_size, fill, size - m_size);
+        const bool fits = size <= m_allocated || (size < 2 * m_allocated && reallocate(2 * m_allocated));
+        if (!fits && !reallocate(size)) return false;
         m_size = size;
         return true;
     }

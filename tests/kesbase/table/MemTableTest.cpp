@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "kesbase/table/ColumnReader.h"
+#include "tests/support/Memory.h"
 #include "tests/support/Tables.h"
 
 using namespace test;
@@ -148,6 +149,31 @@ TEST(MemTable, LendsAndHandsOverColumns) {
         borrower.setRowCount(0);
     }
     EXPECT_EQ(rowsOf(owner), (Rows{{kNullCell, "b"}}));
+}
+
+TEST(MemTable, OneHugeValueCostsLittleMoreThanItsSize) {
+    constexpr size_t kRows = 100;
+    const std::string huge = std::string(500000, 'x') + '\0' + std::string(500000, 'y');
+    Rows expected(kRows);
+    CKesMemTable table(1, kRows);
+    const size_t before = residentKilobytes();
+    for (size_t row = 0; row < kRows; ++row) {
+        if (row == kRows / 2) table.setValue(0, 1, huge.data(), huge.size());
+        table.setValue(0, row, static_cast<int>(row));
+        expected[row] = {std::to_string(row)};
+    }
+    CKesMemTable copy(table);
+    EXPECT_LT(residentKilobytes(), before + kRows * table.getColumnWidth(0) / 1024 / 2);
+    EXPECT_EQ(copy.getRawValue(0, 1).view().substr(0, huge.size()), huge);
+
+    copy.setValue(0, 1, "1");
+    EXPECT_EQ(copy.getRawValue(0, 1).view().find_last_not_of('\0'), 0U);
+    for (const size_t width : {100000, 3}) {
+        copy.resizeColumn(0, width, true);
+        EXPECT_EQ(rowsOf(copy), expected);
+    }
+    table.clear();
+    EXPECT_EQ(table.getColumnData(0).view().substr(0, 3 * huge.size()).find_first_not_of('\0'), std::string::npos);
 }
 
 TEST(MemTable, ServesManyReadersAtOnce) {

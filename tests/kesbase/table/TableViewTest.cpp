@@ -54,6 +54,9 @@ TEST_F(TableView, PassesOnlyStringWrites) {
     EXPECT_THAT([&] { view.setValue(0, 0, 5); }, failsWith("Wrong call to abstract parent class"));
     view.setWritable(false);
     EXPECT_THAT([&] { view.setValue(0, 0, KesString("3")); }, failsWith<KesException>("immutable view"));
+    EXPECT_EQ(view.getStringValue(0, 5), "");
+    EXPECT_EQ(view.getLongValue(0, 5), 0);
+    EXPECT_EQ(table.getRowCount(), 2U) << "other threads may be reading it";
 }
 
 TEST_F(TableView, NeedsATable) {
