@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "kesbase/foundation/log/Log.h"
+#include "platform/ScopeExit.h"
 
 CKesFileSplitter::CKesFileSplitter() {
     const struct {
@@ -66,12 +67,16 @@ void CKesFileSplitter::int_create() {
     clearError();
 }
 
-void CKesFileSplitter::int_destroy() noexcept {
+void CKesFileSplitter::closeQuietly() noexcept {
     try {
         close();
     } catch (const std::exception&) {
         kes::reportUnknownError();
     }
+}
+
+void CKesFileSplitter::int_destroy() noexcept {
+    closeQuietly();
     m_records.reset();
     m_fieldLayout.reset();
 }
@@ -83,23 +88,17 @@ void CKesFileSplitter::openFile() {
     m_file.setMode(appending ? eFileMode::Append : m_writeMode ? eFileMode::Write : eFileMode::Read);
     m_records->open(m_file);
     m_open = true;
+    m_recordsEnded = false;
 }
 
 bool CKesFileSplitter::open() {
     if (m_fileName.isEmpty()) return fail("No file set");
     int_create();
     openFile();
-    if (!int_doSkip() || (!m_writeMode && !int_updateMetadata())) {
-        close();
-        return false;
-    }
-    if (m_writeMode && m_append) {
-        m_file.seekEnd(0);
-        if (m_file.size() != 0) {
-            m_headerDue = HeaderDue::Nothing;
-            m_records->omitByteOrderMark();
-        }
-    }
+    platform::ScopeExit giveUp([this] { closeQuietly(); });
+    if (!int_doSkip() || (!m_writeMode && !int_updateMetadata())) return false;
+    if (m_writeMode && m_append && m_file.size() != 0) m_headerDue = HeaderDue::Nothing;
+    giveUp.dismiss();
     return true;
 }
 
@@ -121,7 +120,10 @@ bool CKesFileSplitter::truncate() {
 }
 
 bool CKesFileSplitter::rewind() {
-    return m_open ? m_records->rewind() : fail("rewind on closed file");
+    if (!m_open) return fail("rewind on closed file");
+    if (!m_records->rewind()) return false;
+    m_recordsEnded = false;
+    return true;
 }
 
 bool CKesFileSplitter::lock() {

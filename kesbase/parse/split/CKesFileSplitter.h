@@ -74,6 +74,7 @@ private:
 
     void int_create();
     void int_destroy() noexcept;
+    void closeQuietly() noexcept;
     void openFile();
     bool fail(const KesString& reason);
 
@@ -83,7 +84,7 @@ private:
     bool int_fetchRow();
     void handleNulCharacters();
     void splitRecord();
-    bool hasDecodingFailed() const { return m_records && m_records->hasFailed(); }
+    bool haveRecordsFailed() const { return m_records && m_records->hasFailed(); }
     void prepareTable(CKesMemTable& table) const;
     void storeFields(CKesMemTable& table, size_t row);
 
@@ -115,6 +116,7 @@ private:
     std::vector<KesString> m_columnNames;
     size_t m_recordCount = 0;  ///< records fetched, skipped ones and the header included, or rows written
     bool m_open = false;
+    bool m_recordsEnded = false;  ///< a fixed-width splitter that is asked again would start over
     bool m_writeMode = false;
 
     // Kept from record to record, so that none of them allocates.

@@ -38,7 +38,7 @@ bool CKesFileSplitter::int_doSkip() {
     if (!m_open) return fail(kNotOpen);
     if (m_byteSkip > 0) skipBytes();
     for (int skipped = 0; skipped < m_lineSkip; ++skipped) {
-        if (!int_fetchRow()) return hasDecodingFailed() ? false : fail("EOF reached while skipping");
+        if (!int_fetchRow()) return haveRecordsFailed() ? false : fail("EOF reached while skipping");
     }
     return true;
 }
@@ -47,7 +47,7 @@ bool CKesFileSplitter::goToLine(size_t records) {
     KES_TRACE(3, "Skipping to line: %d", records);
     if (!int_doSkip()) return false;
     for (size_t passed = 0; passed < records; ++passed) {
-        if (!int_fetchRow()) return hasDecodingFailed() ? false : fail("could not advance line");
+        if (!int_fetchRow()) return haveRecordsFailed() ? false : fail("could not advance line");
     }
     return true;
 }
@@ -57,7 +57,7 @@ bool CKesFileSplitter::int_updateMetadata() {
     KES_TRACE_CALL_AT(3);
     m_columnNames.clear();
     if (!m_header) return true;
-    if (!int_fetchRow()) return !hasDecodingFailed();
+    if (!int_fetchRow()) return !haveRecordsFailed();
     splitRecord();
     m_columnNames.assign(m_fields.begin(), m_fields.end());
     return true;
@@ -67,9 +67,10 @@ bool CKesFileSplitter::int_updateMetadata() {
 bool CKesFileSplitter::int_fetchRow() {
     KES_TRACE(5, "Fetching row: %s", m_recordCount + 1);
     if (!m_open) return fail(kNotOpen);
-    if (!m_records->getNext(m_record)) {
+    m_recordsEnded = m_recordsEnded || !m_records->getNext(m_record);
+    if (m_recordsEnded) {
         KES_TRACE(3, "getNext returned false");
-        if (!hasDecodingFailed()) return false;
+        if (!haveRecordsFailed()) return false;
         return fail(kes::format("Could not read record {}: {}", m_recordCount + 1, m_records->getFailure()));
     }
     if (m_nullMode != NullMode::Keep) handleNulCharacters();
@@ -132,7 +133,7 @@ bool CKesFileSplitter::read(CKesMemTable& table, size_t rows) {
     m_writeMode = false;
     if (!m_open && !open()) {
         table.recycle(0, 0);
-        return !m_fileName.isEmpty() && hasDecodingFailed() ? false : fail(kNotOpen);
+        return !m_fileName.isEmpty() && haveRecordsFailed() ? false : fail(kNotOpen);
     }
 
     prepareTable(table);
@@ -149,7 +150,7 @@ bool CKesFileSplitter::read(CKesMemTable& table, size_t rows) {
         throw;
     }
     endBlock(table, row);
-    return fetched || (row != 0 && !hasDecodingFailed());
+    return fetched || (row != 0 && !haveRecordsFailed());
 }
 
 bool CKesFileSplitter::getColumns(CKesMemTable& table) const {

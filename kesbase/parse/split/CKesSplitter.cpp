@@ -186,18 +186,22 @@ std::string_view CKesSplitter::readBytes() {
 
     KES_TRACE(3, "Reading from file...");
     m_bytesRead.resize(blockSize());
-    size_t count = 0;
-    if (auto* plain = std::get_if<PlainFileSource>(&m_source)) {
-        try {
-            count = plain->file.read({reinterpret_cast<uint8_t*>(m_bytesRead.data()), m_bytesRead.size()});
-        } catch (const std::system_error& error) {
-            KES_THROW("Could not read the file: %s", KesString::fromUtf8(error.what()));
-        }
-    } else if (!file()->eof()) {
-        count = file()->readInto(m_bytesRead);
-    }
+    // A file that has failed once may look as if it had ended, and the field that it broke off would pass for whole.
+    platform::ScopeExit rememberFailure([this] { m_failure = "The file could not be read to its end"; });
+    const size_t count = readFromFile(m_bytesRead);
+    rememberFailure.dismiss();
     m_endOfData = count == 0;
     return {m_bytesRead.data(), count};
+}
+
+size_t CKesSplitter::readFromFile(std::span<char> target) {
+    if (CKesFile* source = file()) return source->eof() ? 0 : source->readInto(target);
+    try {
+        platform::File& plain = std::get<PlainFileSource>(m_source).file;
+        return plain.read({reinterpret_cast<uint8_t*>(target.data()), target.size()});
+    } catch (const std::system_error& error) {
+        KES_THROW("Could not read the file: %s", KesString::fromUtf8(error.what()));
+    }
 }
 
 /// After a failure m_text ends with the last character that could be decoded.
@@ -251,7 +255,7 @@ kes::StreamEncoder& CKesSplitter::encoder() {
     if (!m_encoder) {
         const auto encoding = kes::Encoding::find(m_encoding.toUtf8());
         if (!encoding) failEncoding(m_encoding);
-        m_encoder.emplace(*encoding);
+        m_encoder.emplace(file()->continuedEncoding(*encoding));
     }
     return *m_encoder;
 }
@@ -262,13 +266,6 @@ void CKesSplitter::encode(std::u16string_view text) {
         m_bytesToWrite.resize(start);
         failEncoding(m_encoding);
     }
-}
-
-void CKesSplitter::omitByteOrderMark() {
-    // The mark comes with the first character that is encoded.
-    const size_t start = m_bytesToWrite.size();
-    encode(u" ");
-    m_bytesToWrite.resize(start);
 }
 
 void CKesSplitter::sendBytes() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,8 +48,8 @@ public:
 
     /// Whether the last field has been delivered.
     bool eot() const { return m_endOfFields; }
-    /// Whether the fields ended early, at an unknown encoding or at bytes that it cannot decode. The field that those
-    /// bytes belong to is not delivered.
+    /// Whether the fields ended early: at an unknown encoding, at bytes that it cannot decode, or where reading a file
+    /// has thrown. The field that was broken off is not delivered.
     bool hasFailed() const { return !m_failure.isEmpty(); }
     const KesString& getFailure() const { return m_failure; }
 
@@ -67,8 +68,6 @@ public:
     /// Collects what is written to a file until flush(), so that many fields reach it in one call.
     void holdWrites() { m_holdingWrites = true; }
     void flush();
-    /// For adding to a file that already has text: no second byte-order mark is written.
-    void omitByteOrderMark();
 
 protected:
     CKesSplitter();
@@ -102,6 +101,7 @@ private:
     void restart();
     CKesFile* file() const;
     std::string_view readBytes();
+    size_t readFromFile(std::span<char> target);
     void decode(std::string_view bytes);
     void joinLineEnds(PlainFileSource& source, size_t start);
     kes::StreamEncoder& encoder();

@@ -7,10 +7,10 @@
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Masking.h"
-#include "kesbase/transport/file/CKesFileFTP.h"
-#include "kesbase/transport/file/CKesFileHTTP.h"
-#include "kesbase/transport/file/CKesFileLocal.h"
-#include "kesbase/transport/file/CKesPipe.h"
+#include "kesbase/transport/file/backend/CKesFileFTP.h"
+#include "kesbase/transport/file/backend/CKesFileHTTP.h"
+#include "kesbase/transport/file/backend/CKesFileLocal.h"
+#include "kesbase/transport/file/backend/CKesPipe.h"
 #include "platform/ScopeExit.h"
 
 namespace {

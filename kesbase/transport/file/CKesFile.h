@@ -10,10 +10,10 @@
 #include "kesbase/foundation/core/CKesBuffer.h"
 #include "kesbase/foundation/core/CKesObject.h"
 #include "kesbase/foundation/text/KesString.h"
-#include "kesbase/transport/file/CKesFileBase.h"
 #include "kesbase/transport/file/FileCodec.h"
 #include "kesbase/transport/file/FileMode.h"
 #include "kesbase/transport/file/FileName.h"
+#include "kesbase/transport/file/backend/CKesFileBase.h"
 
 class CKesMemTable;
 
@@ -89,6 +89,9 @@ public:
     void write(const KesString& text);
     /// Hands what is buffered for a local file to the operating system.
     void flush();
+    /// For callers that encode by themselves: behind the start of a UTF-16 or UTF-32 file, the form of `encoding` that
+    /// keeps the file's byte order and writes no second mark; otherwise `encoding` itself.
+    kes::Encoding continuedEncoding(kes::Encoding encoding) { return kes::FileCodec::continuing(encoding, backend()); }
 
     // Position
 

@@ -9,7 +9,7 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/util/CKesGUID.h"
 #include "kesbase/transport/file/CKesFile.h"
-#include "kesbase/transport/file/CKesFileLocal.h"
+#include "kesbase/transport/file/backend/CKesFileLocal.h"
 #include "platform/ScopeExit.h"
 
 namespace {
@@ -34,7 +34,7 @@ void fillCache(CKesFileBase& source, CKesFileBase& cache, bool mayBeMissing) {
     const platform::ScopeExit closeSource([&source] { source.closeQuietly(); });
     try {
         openIn(source, eFileMode::Read);
-        copy(source, cache);
+        if (!mayBeMissing || source.awaitFound()) copy(source, cache);
     } catch (const KesException&) {
         if (!mayBeMissing || !source.wasNotFound()) throw;
     }

@@ -24,15 +24,6 @@ void forEachPiece(std::string_view text, std::string_view delimiter, Use use) {
     }
 }
 
-/// A name must come back from its cell as it is, also with characters that the process encoding lacks.
-void storeName(CKesMemTable& table, size_t column, size_t row, const KesString& name) {
-    if (std::string bytes; !name.encodeTo(bytes, kes::processEncoding())) {
-        table.setValue(column, row, "");
-        table.changeEncoding(column, "UTF-16");
-    }
-    table.setValue(column, row, name);
-}
-
 }  // namespace
 
 bool CKesFile::readDelimitedList(CKesMemTable& table, uint32_t /*unused*/, const KesString& fieldDelimiter,
@@ -69,8 +60,8 @@ bool CKesFile::expandGlob(const KesString& pattern, CKesMemTable& table) {
     if (!search.first(kes::makeLocal(folder) + "/", mask)) return false;
     size_t row = 0;
     do {
-        storeName(table, kFolderColumn, row, folder);
-        storeName(table, kNameColumn, row, search.getName());
+        table.setValue(kFolderColumn, row, folder);
+        table.setValue(kNameColumn, row, search.getName());
         ++row;
     } while (search.next());
     return true;

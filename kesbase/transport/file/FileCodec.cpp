@@ -3,7 +3,7 @@
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Utf.h"
-#include "kesbase/transport/file/CKesFileBase.h"
+#include "kesbase/transport/file/backend/CKesFileBase.h"
 
 namespace kes {
 namespace {
@@ -24,8 +24,14 @@ struct MarkedFamily {
 
 constexpr MarkedFamily kMarkedFamilies[] = {{"UTF-16", "UTF-16LE", "UTF-16BE"}, {"UTF-32", "UTF-32LE", "UTF-32BE"}};
 
-/// The encoding in which the text goes on at the file's position.
-Encoding continuing(Encoding encoding, CKesFileBase& file) {
+bool needsNoConversion(const KesString& text, Encoding encoding) {
+    const bool isPlain = encoding.kind() != Encoding::Kind::Other && encoding.isAsciiCompatible();
+    return isPlain && !text.isUnicode() && processEncoding().isAsciiCompatible() && isAscii(text.bytes());
+}
+
+}  // namespace
+
+Encoding FileCodec::continuing(Encoding encoding, CKesFileBase& file) {
     for (const MarkedFamily& family : kMarkedFamilies) {
         if (!family.includes(encoding.name())) continue;
         const std::string head = file.passedHead(kLittleEndianMark.size());
@@ -34,13 +40,6 @@ Encoding continuing(Encoding encoding, CKesFileBase& file) {
     }
     return encoding;
 }
-
-bool needsNoConversion(const KesString& text, Encoding encoding) {
-    const bool isPlain = encoding.kind() != Encoding::Kind::Other && encoding.isAsciiCompatible();
-    return isPlain && !text.isUnicode() && processEncoding().isAsciiCompatible() && isAscii(text.bytes());
-}
-
-}  // namespace
 
 void FileCodec::setEncoding(const KesString& name) {
     m_encodingChanged = m_encodingChanged || name != m_encoding;

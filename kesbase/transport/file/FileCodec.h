@@ -19,6 +19,9 @@ namespace kes {
 /// Failures throw KesException. The views that it answers are valid until its next call.
 class FileCodec {
 public:
+    /// The encoding in which a text in `encoding` goes on at the file's position.
+    static Encoding continuing(Encoding encoding, CKesFileBase& file);
+
     /// Empty for raw bytes. Writes follow at once, reads only if int_convOpen() found no encoding.
     void setEncoding(const KesString& name);
     const KesString& encodingName() const { return m_encoding; }

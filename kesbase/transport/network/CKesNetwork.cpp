@@ -31,6 +31,12 @@ std::string_view withoutCredential(std::string_view line) {
     return line;
 }
 
+/// In the process encoding where that can express it. A character reference would name another file.
+std::string bytesOfUrl(const KesString& url) {
+    std::string bytes;
+    return url.encodeTo(bytes, kes::processEncoding()) ? bytes : url.toUtf8();
+}
+
 void traceProtocol(std::string_view text) {
     while (!text.empty()) {
         const std::string_view line = text.substr(0, text.find('\n'));
@@ -117,7 +123,7 @@ bool CKesNetwork::setup() {
     m_curl = std::make_unique<kes::CurlHandle>();
     Callbacks::install(*m_curl, this);
     m_curl->set(CURLOPT_BUFFERSIZE, kSocketBlockSize);
-    m_curl->set(CURLOPT_URL, m_url.c_str());
+    m_curl->set(CURLOPT_URL, bytesOfUrl(m_url).c_str());
     m_curl->set(CURLOPT_PROXY, "");  // or libcurl would follow the environment without being asked to
     return setproxy("");
 }

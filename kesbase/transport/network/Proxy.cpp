@@ -1,11 +1,10 @@
 #include "kesbase/transport/network/Proxy.h"
 
-#include <cstdlib>
-
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
 #include "kesbase/foundation/text/Masking.h"
 #include "platform/Ascii.h"
+#include "platform/Environment.h"
 
 namespace kes {
 namespace {
@@ -18,7 +17,7 @@ std::optional<std::string> environmentProxy(std::string_view url) {
          {own, platform::ascii::upper(own), std::string("all_proxy"), std::string("ALL_PROXY")}) {
         // Under a web server, any client can set this one with a request header.
         if (name == "HTTP_PROXY") continue;
-        if (const char* value = std::getenv(name.c_str()); value && *value != '\0') {
+        if (std::string value = platform::environmentVariable(name); !value.empty()) {
             KES_TRACE(3, "IE proxy: %s", maskSecretsUtf8(value));
             return value;
         }

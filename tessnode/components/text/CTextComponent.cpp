@@ -141,6 +141,7 @@ bool CTextComponent::write(CKesTableView& block) {
 void CTextComponent::endOutput() {
     if (m_hasWritten || getOptions()->isTrue("Append")) return;
     CKesFile file;
+    file.setLevel(kes::kSequentialAccess);  // a cache that nobody has written to is not sent
     file.open(m_splitter.getFile(), eFileMode::Write);
     file.close();
 }

@@ -1,4 +1,4 @@
-#include "FileTesting.h"
+#include "tests/support/FileTesting.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <array>
 
-#include "FileTesting.h"
 #include "kesbase/transport/file/CKesFileTools.h"
+#include "tests/support/FileTesting.h"
 
 namespace {
 

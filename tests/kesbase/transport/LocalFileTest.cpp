@@ -1,9 +1,9 @@
 #include <ctime>
 #include <vector>
 
-#include "FileTesting.h"
 #include "kesbase/table/CKesMemTable.h"
 #include "platform/ScopeExit.h"
+#include "tests/support/FileTesting.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
-#include "FileTesting.h"
 #include "kesbase/foundation/app/Folders.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
 #include "kesbase/table/CKesMemTable.h"
 #include "kesbase/transport/network/CKesFTP.h"
 #include "kesbase/transport/network/CKesHTTP.h"
+#include "tests/support/FileTesting.h"
+#include "tests/support/Memory.h"
 #include "tests/support/ProcessLog.h"
 
 namespace {
@@ -36,15 +36,6 @@ protected:
 
     CKesHTTP m_http;
 };
-
-size_t residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string word; status >> word && word != "VmRSS:";) {
-    }
-    size_t kilobytes = 0;
-    status >> kilobytes;
-    return kilobytes;
-}
 
 TEST_F(Network, ReadsWaitForTheCountAndANewTransferStartsClean) {
     test::writeFile(m_root / "large", test::noise(20000000));
@@ -96,14 +87,14 @@ TEST_F(Network, ReportsWhyItCouldNotConnect) {
 
 TEST_F(Network, MemoryStaysFlatWhileASlowReaderTakesAGigabyte) {
     ASSERT_TRUE(m_http.GET(http("gigabyte")));
-    const size_t before = residentKilobytes();
+    const size_t before = test::residentKilobytes();
     // With nobody reading, an unbounded queue would let the transfer run to its end.
     EXPECT_FALSE(
         test::eventually([this] { return m_http.getState() != eNetState::NET_CONNECTED; }, std::chrono::seconds(1)));
     size_t total = 0;
     size_t peak = 0;
     for (CKesBuffer block; m_http.read(block, 1 << 20); total += block.length())
-        peak = std::max(peak, residentKilobytes());
+        peak = std::max(peak, test::residentKilobytes());
     EXPECT_EQ(total, size_t{1} << 30);
     EXPECT_LT(peak, before + 64 * 1024);
 }

@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "FileTesting.h"
 #include "kesbase/foundation/app/Folders.h"
+#include "tests/support/FileTesting.h"
 
 namespace {
 

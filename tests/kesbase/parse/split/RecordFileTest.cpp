@@ -4,7 +4,6 @@
 #include "kesbase/parse/split/CKesFileSplitter.h"
 #include "kesbase/table/CKesTableView.h"
 #include "tests/support/Files.h"
-#include "tests/support/Subprocess.h"
 #include "tests/support/Tables.h"
 
 using namespace std::literals;
@@ -106,16 +105,14 @@ TEST_F(RecordFile, MovesThroughTheFile) {
     EXPECT_EQ(reader->getLastErrorText(), "EOF reached while skipping");
 }
 
-TEST_F(RecordFile, StreamsFromAWebServer) {
-    const auto reader = readerOf("\xEF\xBB\xBFx\n1\n2\n", {{"byteskip", "3"}, {"header", "1"}});
-    const uint16_t port = freePort();
-    const Subprocess server(
-        {{"/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", std::to_string(port)}, {}, folder.path()});
-    ASSERT_TRUE(eventually([&] { return isListening(port); }));
-    reader->setFile(kes::format("http://127.0.0.1:{}/data", port));
-    ASSERT_TRUE(reader->read(table, 0));
-    EXPECT_EQ(table.getColLogName(0), "x");
-    EXPECT_EQ(rowsOf(table), (Rows{{"1"}, {"2"}}));
+TEST_F(RecordFile, AListOfRangesEndsAfterTheLastHoweverLongTheFileIs) {
+    const auto reader = readerOf("abcd" + std::string(200000, 'x'), {{"rowmode", "fixed"}, {"rowdef", "1-2;3-4"}});
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(reader->read(table, 1000));
+        EXPECT_EQ(rowsOf(table), (Rows{{"ab"}, {"cd"}}));
+        EXPECT_FALSE(reader->read(table, 1000));
+        ASSERT_TRUE(reader->rewind());
+    }
 }
 
 TEST_F(RecordFile, RefusesBadDefinitions) {
@@ -195,6 +192,10 @@ TEST_F(RecordFile, WritesTheHeaderAndTheByteOrderMarkOnce) {
     writer->close();
     const std::u16string expected = u"\uFEFF#\nA\n1\n1\n1\n2\n";
     EXPECT_EQ(content(), std::string(reinterpret_cast<const char*>(expected.data()), 2 * expected.size()));
+
+    writeFile(folder / "data", "\xFE\xFF\0A\0\n"s);
+    EXPECT_TRUE(writer->write(table, 1) && writer->close());
+    EXPECT_EQ(content(), "\xFE\xFF\0A\0\n\0001\0\n"s);
 }
 
 TEST_F(RecordFile, AFailedWriteLeavesWholeRows) {

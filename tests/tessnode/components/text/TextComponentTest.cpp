@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "tests/support/FileTesting.h"
 #include "tests/support/Files.h"
 #include "tests/tessnode/support/TestProject.h"
 
@@ -52,6 +53,19 @@ TEST_F(TextComponent, WritesAndReadsDelimitedFiles) {
         ASSERT_TRUE(reading.run()) << reading.error();
         EXPECT_EQ(reading.collected("result"), rows);
     }
+}
+
+using RemoteTextComponent = WithPeers;
+
+TEST_F(RemoteTextComponent, ARunWithoutRowsEmptiesTheFile) {
+    writeFile(m_root / "a", "what an earlier run left");
+    TestProject project;
+    project.add(xml::instance(
+        "write", "TEXTDATASINK", "DESTINATION",
+        xml::parameter("Destination", ftp("a").toUtf8()) + xml::parameter("Append", "0") + xml::input("in", kColumns)));
+    project.source("rows", kColumns, {}).connect("rows", "in");
+    ASSERT_TRUE(project.run()) << project.error();
+    EXPECT_EQ(readFile(m_root / "a"), "");
 }
 
 TEST_F(TextComponent, AppendsByDefault) {

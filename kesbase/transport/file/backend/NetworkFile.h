@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kesbase/transport/file/CKesFileBase.h"
+#include "kesbase/transport/file/backend/CKesFileBase.h"
 #include "kesbase/transport/network/CKesNetwork.h"
 
 namespace kes {
@@ -21,6 +21,7 @@ public:
     size_t readInto(std::span<char> target) final;
     void write(std::string_view bytes) final;
 
+    bool awaitFound() final { return transfer().awaitData() || !wasNotFound(); }
     bool eof() const final;
     bool canRead() const final { return !eof() && transfer().canRead(); }
     bool canWrite() const final { return !eof() && transfer().canWrite(); }

@@ -1,4 +1,4 @@
-#include "kesbase/transport/file/CKesFileLocal.h"
+#include "kesbase/transport/file/backend/CKesFileLocal.h"
 
 #include <filesystem>
 #include <iterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kesbase/transport/file/NetworkFile.h"
+#include "kesbase/transport/file/backend/NetworkFile.h"
 #include "kesbase/transport/network/CKesFTP.h"
 
 /// The backend of "ftp://" names: a download in mode Read, an upload in mode Write.

@@ -1,4 +1,4 @@
-#include "kesbase/transport/file/CKesFileBase.h"
+#include "kesbase/transport/file/backend/CKesFileBase.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kesbase/transport/file/CKesFileBase.h"
+#include "kesbase/transport/file/backend/CKesFileBase.h"
 
 /// The backend of "pipe://" names. It moves nothing: what is written is dropped, and it is always at its end.
 class CKesPipe final : public CKesFileBase {

@@ -62,6 +62,8 @@ public:
     virtual bool exists() = 0;
     /// After open() or a read has failed: true only if the reason is that there is no such file.
     virtual bool wasNotFound() const { return false; }
+    /// Waits until a file opened for reading is known to be there. False, and no error, when there is no such file.
+    virtual bool awaitFound() { return true; }
 
     /// Seconds since 1970-01-01 00:00 UTC; 0 where a backend knows no times.
     virtual int64_t atime() { return 0; }

@@ -1,4 +1,4 @@
-#include "kesbase/transport/file/NetworkFile.h"
+#include "kesbase/transport/file/backend/NetworkFile.h"
 
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"

@@ -1,4 +1,4 @@
-#include "kesbase/transport/file/CKesFileFTP.h"
+#include "kesbase/transport/file/backend/CKesFileFTP.h"
 
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kesbase/transport/file/NetworkFile.h"
+#include "kesbase/transport/file/backend/NetworkFile.h"
 #include "kesbase/transport/network/CKesHTTP.h"
 
 /// The backend of "http://" names, which can only be read.

@@ -1,5 +1,7 @@
 #pragma once
 
+/// Helpers for tests that link the class library: whole files through CKesFile, and servers to keep them on.
+
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -64,8 +66,7 @@ protected:
     KesString http(std::string_view name) const { return kes::format("http://127.0.0.1:{}/{}", m_httpPort, name); }
 
     TempDir m_root;
-    Subprocess m_servers{
-        {.arguments = {"/usr/bin/python3", sourcePath("tests/kesbase/transport/peers.py"), m_root.path()}}};
+    Subprocess m_servers{{.arguments = {"/usr/bin/python3", sourcePath("tests/support/peers.py"), m_root.path()}}};
     int m_ftpPort = 0;
     int m_httpPort = 0;
 };

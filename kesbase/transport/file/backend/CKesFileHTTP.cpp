@@ -1,4 +1,4 @@
-#include "kesbase/transport/file/CKesFileHTTP.h"
+#include "kesbase/transport/file/backend/CKesFileHTTP.h"
 
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "kesbase/transport/file/CKesFileBase.h"
+#include "kesbase/transport/file/backend/CKesFileBase.h"
 #include "platform/BufferedFile.h"
 #include "platform/FileStatus.h"
 

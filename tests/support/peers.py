@@ -1,4 +1,4 @@
-"""An FTP and an HTTP server on loopback for the transport tests.
+"""An FTP and an HTTP server on loopback for the tests of network files.
 
 Usage: peers.py ROOT. Both serve the folder ROOT. The first line of output holds the two ports.
 Some names make a server misbehave; they are described where they are handled.
