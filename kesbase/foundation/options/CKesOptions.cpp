@@ -16,7 +16,6 @@ namespace {
 constexpr size_t kNameColumn = 0;
 constexpr size_t kValueColumn = 1;
 
-/// ASCII text keeps clear of the user's locale, which in Turkish would make "file" and "FILE" two names.
 std::string keyOf(const KesString& name) {
     return kes::upperCased(name).toUtf8();
 }
