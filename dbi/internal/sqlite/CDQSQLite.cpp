@@ -10,6 +10,7 @@
 #include "kesbase/db/plugin/BulkInsert.h"
 #include "kesbase/db/plugin/Catalog.h"
 #include "kesbase/db/sql/SqlText.h"
+#include "kesbase/foundation/app/Folders.h"
 #include "kesbase/foundation/log/Log.h"
 
 using dqsqlite::SqliteCatalog;
@@ -23,6 +24,12 @@ constexpr int kPagesBetweenCheckpoints = 8000;
 
 bool holdsStatement(const KesString& text) {
     return !kes::isEmptySql(text.toUtf8());
+}
+
+KesString openFailure(const KesString& name) {
+    if (!name.isEmpty()) return kes::format("Could not open the database '{}'", name);
+    return kes::format("Could not create a temporary database in the folder '{}'",
+                       kes::folderPath(kes::Folder::Temp).string());
 }
 
 /// Reads the prepared query to its end and keeps its first value.
@@ -57,7 +64,7 @@ bool CDQSQLite::connect(const KesString& host, const KesString& database, const 
     options().setValue(kDatabaseReference, "");
     if (!m_db.open(name) || !configure()) {
         fail(m_db);
-        setLastError(kes::format("Could not open the database '{}': {}", name, getLastError()));
+        setLastError(kes::concat(openFailure(name), ": ", getLastError()));
         m_db.close();
         return false;
     }
@@ -169,11 +176,13 @@ bool CDQSQLite::execute(int64_t rows, int64_t* affected) {
     setDataAvailable(false);
     if (affected != nullptr) *affected = 0;
     if (!m_prepared) return fail("Can not operate on invalid statement");
+    if (m_bindings.sendsNothing(m_db.writeColumnCount(), m_db.readColumnCount() > 0)) return true;
 
     const std::vector<size_t> columns = m_bindings.parameterColumns(m_db.writeColumnCount());
     if (const CKesMemTable* data = m_bindings.writeTable()) {
         const size_t available = data->getRowCount();
         m_db.bindWriteColumns(*data, columns, rows == 0 ? available : std::min(available, static_cast<size_t>(rows)));
+        m_bindings.markSent();
     }
     const bool succeeded = send(m_db);
     if (affected != nullptr) *affected = m_db.changedRows();

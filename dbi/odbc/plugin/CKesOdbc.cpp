@@ -52,8 +52,6 @@ void CKesOdbc::int_cleanup() {
     KES_TRACE_CALL();
     m_stmt.reset();
     m_bindings.clear();
-    m_hasUnsentRows = false;
-    m_sendsNothing = false;
     m_fixedBlockSize = 0;
     errorRows().clear();
     setDataAvailable(false);

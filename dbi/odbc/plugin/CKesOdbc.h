@@ -79,7 +79,5 @@ private:
     std::unique_ptr<dqodbc::CODBCConn> m_conn;
     std::unique_ptr<dqodbc::CODBCStmt> m_stmt;
     kes::StatementBindings m_bindings;
-    bool m_hasUnsentRows = false;
-    bool m_sendsNothing = false;
     size_t m_fixedBlockSize = 0;  ///< with FIX_BLOCK_SIZE, the row limit of the statement's first fetch
 };

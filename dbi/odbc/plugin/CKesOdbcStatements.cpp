@@ -42,13 +42,6 @@ bool CKesOdbc::bind(CKesMemTable* data, CKesMemTable* mapping, CKesMemTable* /*c
     KES_TRACE_CALL();
     require(data != nullptr, "pDataTable != NULL");
     m_bindings.bind(*data, mapping, isDataAvailable());
-    if (isDataAvailable() || !m_stmt) return true;
-    if (data->getRowCount() > 0) {
-        m_hasUnsentRows = true;
-        m_sendsNothing = false;
-    } else if (m_stmt->getParamCount() > 0 || m_bindings.writeTable() != nullptr) {
-        m_sendsNothing = !(m_hasUnsentRows && m_stmt->mayHaveResults());
-    }
     return true;
 }
 
@@ -58,7 +51,7 @@ bool CKesOdbc::execute(int64_t rows, int64_t* affected) {
     if (affected != nullptr) *affected = 0;
     if (!m_stmt) throw ODBCException("Can not operate on invalid statement");
     closeResult();
-    if (m_sendsNothing) return true;
+    if (m_bindings.sendsNothing(m_stmt->getParamCount(), m_stmt->mayHaveResults())) return true;
 
     if (m_bindings.writeTable() != nullptr) {
         sendBoundRows(static_cast<size_t>(rows));
@@ -75,7 +68,7 @@ void CKesOdbc::sendBoundRows(size_t limit) {
     const CKesMemTable& data = *m_bindings.writeTable();
     const std::vector<size_t> columns = m_bindings.parameterColumns(m_stmt->getParamCount());
     if (m_bindings.writeMapping().getRowCount() > 0) m_stmt->redescribe(m_bindings.writeMapping());
-    m_hasUnsentRows = false;
+    m_bindings.markSent();
     try {
         m_stmt->execute(data, columns, limit == 0 ? data.getRowCount() : std::min(limit, data.getRowCount()),
                         writeSettings());

@@ -1,6 +1,8 @@
 // The three ways to learn the types of a statement's markers: from the driver, from the columns that the statement
 // names, and from the columns that a mapping names.
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "dbi/odbc/statement/CODBCStmt.h"
 #include "kesbase/db/plugin/StatementBindings.h"
 #include "kesbase/db/sql/SQLParser_Light.h"
+#include "kesbase/db/sql/SqlText.h"
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/util/Dump.h"
 
@@ -17,10 +20,11 @@ namespace {
 
 constexpr size_t kPositionColumn = 1;
 
-/// The columns of the parsed statement's table.
-std::vector<_column> tableColumns(CODBCConn& connection, const SQLParser_Light& parser) {
-    const std::string_view word = parser.getTable();
-    const KesString table = KesString::fromUtf8(word.substr(0, word.find_first_of(",;(")));
+/// The columns of the statement's table.
+std::vector<_column> tableColumns(CODBCConn& connection, std::string_view statement) {
+    const std::optional<std::string> name = kes::sqlTableName(statement);
+    if (!name) throw ODBCException("Unable to parse the SQL statement at all");
+    const KesString table = KesString::fromUtf8(*name);
     KES_TRACE(3, "Describing table: %s", table);
     return connection.describeTable(table);
 }
@@ -87,7 +91,7 @@ void CODBCStmt::int_describeParsed() {
     SQLParser_Light parser;
     if (!parser.parse(m_statement)) throw ODBCException("Unable to parse the SQL statement");
     const std::vector<KesString> names = markedColumns(parser);
-    const std::vector<_column> columns = tableColumns(m_conn, parser);
+    const std::vector<_column> columns = tableColumns(m_conn, m_statement);
     if (names.empty()) {
         KES_TRACE(3, "The parser does not work. Describing entire table");
         m_colDef = columns;
@@ -126,11 +130,9 @@ void CODBCStmt::int_describeMapped(CKesMemTable& mapping) {
     if (mapping.getRowCount() == 0) {
         throw ODBCException("Could not describe the statement", "The mapping table is empty");
     }
-    SQLParser_Light parser;
-    if (!parser.parse(m_statement)) throw ODBCException("Unable to parse the SQL statement at all");
     KES_TRACE(3, "Mapping table: %s", dumpTable(mapping, 0));
 
-    const std::vector<_column> columns = tableColumns(m_conn, parser);
+    const std::vector<_column> columns = tableColumns(m_conn, m_statement);
     std::vector<_column> markers;
     for (size_t row = 0; row < mapping.getRowCount(); ++row) {
         const size_t position = kes::mappedColumn(mapping, kPositionColumn, row, columns.size());

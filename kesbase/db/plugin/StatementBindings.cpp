@@ -31,6 +31,19 @@ void StatementBindings::bind(CKesMemTable& data, const CKesMemTable* mapping, bo
     const bool forReading = resultIsOpen || data.getRowCount() == 0;
     (forReading ? m_readTable : m_writeTable) = &data;
     if (mapping != nullptr) (forReading ? m_readMapping : m_writeMapping).assign(mapping);
+    if (resultIsOpen) return;
+    m_lastBlockIsEmpty = forReading;
+    m_hasUnsentRows = m_hasUnsentRows || !forReading;
+}
+
+bool StatementBindings::sendsNothing(size_t markerCount, bool isQuery) const {
+    const bool takesRows = markerCount > 0 || m_writeTable != nullptr;
+    return m_lastBlockIsEmpty && takesRows && !(isQuery && m_hasUnsentRows);
+}
+
+void StatementBindings::markSent() {
+    m_hasUnsentRows = false;
+    m_lastBlockIsEmpty = false;
 }
 
 std::vector<size_t> StatementBindings::parameterColumns(size_t markerCount) {

@@ -21,6 +21,12 @@ public:
     void bind(CKesMemTable& data, const CKesMemTable* mapping, bool resultIsOpen);
     void clear() { *this = {}; }
 
+    /// Whether an execution has nothing to do because the block bound last has no rows; the write table may be gone by
+    /// then. For a query whose values are still unsent, such a block is only the table to fetch into.
+    bool sendsNothing(size_t markerCount, bool isQuery) const;
+    /// Notes that an execution has taken the rows of the write table.
+    void markSent();
+
     /// Null until one is bound.
     CKesMemTable* readTable() const { return m_readTable; }
     CKesMemTable* writeTable() const { return m_writeTable; }
@@ -39,6 +45,8 @@ private:
     CKesMemTable* m_writeTable = nullptr;
     CKesMemTable m_readMapping;
     CKesMemTable m_writeMapping;
+    bool m_hasUnsentRows = false;
+    bool m_lastBlockIsEmpty = false;
 };
 
 /// The column index that a cell of a mapping names with a number from 1 to `columnCount`; else throws KesException.

@@ -155,7 +155,7 @@ private:
     void int_log(const char* operation, const KesString& statement);
     void requireUnicodeSupport(const CKesMemTable& data);
     [[noreturn]] void throwExecutionFailure(const KesString& reason);
-    KesString bulkTableName(const KesString& table, const CKesMemTable* data) const;
+    KesString bulkTableName(const KesString& table, const CKesMemTable* data);
 
     std::filesystem::path m_dbiPath;
     std::unique_ptr<CKesDatabase> m_plugin;

@@ -7,7 +7,6 @@
 #include "kesbase/db/session/CKesDBInterface.h"
 #include "kesbase/db/session/SessionRules.h"
 #include "kesbase/db/session/StatementLog.h"
-#include "kesbase/db/sql/SQLParser_Light.h"
 #include "kesbase/db/sql/SqlText.h"
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/util/Dump.h"
@@ -46,14 +45,6 @@ KesString describeRows(CKesMemTable& failedRows, CKesMemTable& data, CKesMemTabl
     return list;
 }
 
-/// The table that the light parser finds, without the punctuation that clings to its word.
-std::string tableOf(std::string_view statement) {
-    SQLParser_Light parser;
-    if (!parser.parse(kes::withoutSqlLiterals(statement))) KES_THROW("Unable to parse the statement");
-    const std::string_view word = parser.getTable();
-    return std::string(word.substr(0, word.find_first_of(",;()")));
-}
-
 bool unsupported(const char* text) {
     KES_LOG_ERROR(text);
     return false;
@@ -67,10 +58,11 @@ KesString CKesDBInterface::int_mangleQuery(const KesString& statement) {
     KES_TRACE(3, "Using Schema: %s", m_schema);
 
     const std::string sql = statement.toUtf8();
-    const std::string table = tableOf(sql);
-    if (table.empty() || table.find('.') != std::string::npos) return statement;
-    KES_TRACE(3, "New table name: %s", kes::format("{}.{}", m_schema, table));
-    return KesString::fromUtf8(kes::qualifySqlTable(sql, table, m_schema.toUtf8()));
+    const std::optional<std::string> table = kes::sqlTableName(sql);
+    if (!table) KES_THROW("Unable to parse the statement");
+    if (table->empty() || table->find('.') != std::string::npos) return statement;
+    KES_TRACE(3, "New table name: %s", kes::format("{}.{}", m_schema, *table));
+    return KesString::fromUtf8(kes::qualifySqlTable(sql, *table, m_schema.toUtf8()));
 }
 
 void CKesDBInterface::int_log(const char* operation, const KesString& statement) {

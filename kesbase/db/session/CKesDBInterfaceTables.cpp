@@ -28,10 +28,11 @@ bool emptyWithSql(CKesDatabase& database, const KesString& quotedTable) {
 
 }  // namespace
 
-KesString CKesDBInterface::bulkTableName(const KesString& table, const CKesMemTable* data) const {
+KesString CKesDBInterface::bulkTableName(const KesString& table, const CKesMemTable* data) {
     if (table.isEmpty()) KES_THROW(kEmptyTableName);
     require(data != nullptr, "pData != NULL");
-    return schemaPrefix(m_schema, table) + table;
+    // Before the first statement USE_SCHEMA has not been read yet.
+    return schemaPrefix(m_schema.isEmpty() ? plugin().optionText("USE_SCHEMA") : m_schema, table) + table;
 }
 
 bool CKesDBInterface::bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t* rowsDone) {

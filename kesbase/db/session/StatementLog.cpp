@@ -6,14 +6,13 @@
 
 #include "kesbase/db/sql/SqlText.h"
 #include "kesbase/foundation/app/Folders.h"
-#include "kesbase/foundation/text/Masking.h"
 #include "kesbase/foundation/util/CKesTime.h"
 #include "platform/File.h"
 
 namespace kes {
 
 KesString showableSql(const KesString& text) {
-    return KesString::fromUtf8(maskSecretsUtf8(maskSqlPasswords(text.toUtf8())));
+    return KesString::fromUtf8(maskSqlPasswords(text.toUtf8()));
 }
 
 void logStatement(const KesString& connection, const char* operation, const KesString& statement) noexcept {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "kesbase/db/sql/SQLParser_Light.h"
 #include "kesbase/db/sql/SqlScanner.h"
+#include "kesbase/foundation/text/Masking.h"
 
 namespace kes {
 namespace {
@@ -59,14 +61,14 @@ private:
     bool m_expectsTable = false;
 };
 
-/// True when the name, which may span several tokens such as [a b], stands at the start of the text and ends with a
+/// True when the name, which may span several tokens such as [a], stands at the start of the text and ends with a
 /// token.
 bool startsWithName(std::string_view text, std::string_view name) {
     if (!text.starts_with(name)) return false;
     SqlScanner scanner(text);
     while (const SqlToken token = scanner.next()) {
         const size_t end = token.offset + token.text.size();
-        if (end >= name.size()) return end == name.size() || token.kind == SqlTokenKind::QuotedName;
+        if (end >= name.size()) return end == name.size();
     }
     return false;
 }
@@ -76,6 +78,29 @@ std::string_view trimStatement(std::string_view statement) {
     const size_t first = statement.find_first_not_of(kPadding);
     if (first == std::string_view::npos) return {};
     return statement.substr(first, statement.find_last_not_of(kPadding) - first + 1);
+}
+
+/// Blanks out literals and comments.
+std::string withoutLiterals(std::string_view sql) {
+    std::string result(sql);
+    SqlScanner scanner(sql);
+    while (const SqlToken token = scanner.next()) {
+        if (token.kind == SqlTokenKind::Literal || token.kind == SqlTokenKind::Comment) {
+            result.replace(token.offset, token.text.size(), token.text.size(), ' ');
+        }
+    }
+    return result;
+}
+
+const char* keywordBeforeTable(std::string_view command) {
+    if (command == "INSERT") return "INTO";
+    if (command == "UPDATE") return "UPDATE";
+    return command == "CREATE" || command == "DROP" ? "TABLE" : "FROM";
+}
+
+bool continuesName(const SqlToken& token) {
+    constexpr std::string_view kPunctuation = ",;()";
+    return token && token.kind != SqlTokenKind::Blank && kPunctuation.find(token.text) == std::string_view::npos;
 }
 
 }  // namespace
@@ -119,15 +144,19 @@ std::string withPlainSqlMarkers(std::string_view sql) {
     return rewriter.result();
 }
 
-std::string withoutSqlLiterals(std::string_view sql) {
-    std::string result(sql);
-    SqlScanner scanner(sql);
-    while (const SqlToken token = scanner.next()) {
-        if (token.kind == SqlTokenKind::Literal || token.kind == SqlTokenKind::Comment) {
-            result.replace(token.offset, token.text.size(), token.text.size(), ' ');
-        }
-    }
-    return result;
+std::optional<std::string> sqlTableName(std::string_view sql) {
+    const std::string plain = withoutLiterals(sql);
+    SQLParser_Light parser;
+    if (!parser.parse(plain)) return std::nullopt;
+
+    // The parser's words end at blanks, also inside quotes, and take in the punctuation that clings to them.
+    const char* keyword = keywordBeforeTable(parser.getCommand());
+    SqlScanner scanner(plain);
+    SqlToken token = scanner.next();
+    while (token && !token.isKeyword(keyword)) token = scanner.next();
+    std::string name;
+    for (token = scanner.nextSignificant(); continuesName(token); token = scanner.next()) name += token.text;
+    return name;
 }
 
 std::string qualifySqlTable(std::string_view sql, std::string_view table, std::string_view schema) {
@@ -165,7 +194,7 @@ std::string maskSqlPasswords(std::string_view sql) {
         afterIdentifiedBy = token.isKeyword("BY") && previous.isKeyword("IDENTIFIED");
         previous = token;
     }
-    return rewriter.result();
+    return maskSecretsUtf8(rewriter.result());
 }
 
 std::string quoteSql(std::string_view text, std::string_view open, std::string_view close) {

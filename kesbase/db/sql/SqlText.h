@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kesbase/foundation/Export.h"
 
-/// Questions about, and small rewrites of, UTF-8 SQL text. None of them looks inside literals, quoted names or
-/// comments.
+/// Questions about, and small rewrites of, UTF-8 SQL text. What stands inside a literal, a quoted name or a comment
+/// is never taken for a separator, a marker or a keyword.
 namespace kes {
 
 /// The statements between the semicolons, without the blanks and line ends (not the tabs) around them; empty ones are
@@ -24,13 +25,15 @@ KES_API size_t countSqlMarkers(std::string_view sql);
 /// The statement with the markers that components write, ":?", turned into the "?" that databases know.
 KES_API std::string withPlainSqlMarkers(std::string_view sql);
 
-/// The statement with the contents of its literals and its comments blanked out; positions do not move.
-KES_API std::string withoutSqlLiterals(std::string_view sql);
+/// The first table of a statement as it is written there, with its schema and quotes. Nothing for a statement that
+/// SQLParser_Light does not understand; empty where a subquery stands in the table's place.
+KES_API std::optional<std::string> sqlTableName(std::string_view sql);
 
 /// The statement with "schema." before each use of the table as a table or as the qualifier of a column.
 KES_API std::string qualifySqlTable(std::string_view sql, std::string_view table, std::string_view schema);
 
-/// The statement as it may be logged: what follows PASSWORD or IDENTIFIED BY is masked.
+/// The statement as it may be logged: what follows PASSWORD or IDENTIFIED BY is masked, and so is a password in a
+/// connection string, even inside a literal.
 KES_API std::string maskSqlPasswords(std::string_view sql);
 
 /// The text between the two quotes, with each closing quote inside it doubled. Empty quotes leave it as it is.

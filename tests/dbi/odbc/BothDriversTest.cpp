@@ -205,6 +205,13 @@ TEST_P(BothDrivers, BulkOutputQuotesMapsAndCounts) {
     EXPECT_EQ(peer("SELECT * FROM t ORDER BY 1"), "1|a|2020-01-02 03:04:05\n2|b|\n");
 }
 
+TEST_P(BothDrivers, AQuotedTableNameMayHoldBlanks) {
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(run(R"(CREATE TABLE "order lines"(price double precision))"));
+    ASSERT_TRUE(send(R"(INSERT INTO "order lines"(price) VALUES (?))", {{"1,5"}}, inOrder(1)));
+    EXPECT_EQ(peer(R"(SELECT * FROM "order lines")"), "1.5\n");
+}
+
 TEST_P(BothDrivers, TheCatalogueDescribesExactlyOneTable) {
     ASSERT_TRUE(open());
     ASSERT_TRUE(

@@ -78,6 +78,8 @@ TEST_F(Postgres, AnyPasswordConnectsAndStaysOutOfTheLog) {
     EXPECT_EQ(select("SELECT current_user"), (Rows{{"semicolon"}}));
     ASSERT_TRUE(succeeded(session.executeDirect("ALTER USER semicolon PASSWORD 'a;b}'")));
 
+    ASSERT_TRUE(run("SELECT 'host=elsewhere password=p+q%41'"));
+
     EXPECT_THAT(log.text(), HasSubstr("Connection string: UID=semicolon;PWD=***;"));
     for (const char* secret : {"a;b", "b}", "q%41"}) EXPECT_THAT(log.text(), Not(HasSubstr(secret)));
 }
@@ -111,6 +113,9 @@ TEST_F(Postgres, NamesakesInOtherSchemasStayApart) {
     CKesMemTable list;
     ASSERT_TRUE(succeeded(session.setOption("USE_SCHEMA", "ax1") && session.getColumns("t", &list)));
     EXPECT_EQ(rowsOf(list, {ColumnList::kName}), (Rows{{"third"}}));
+    CKesMemTable rows = tableOf({{"7"}});
+    ASSERT_TRUE(succeeded(session.bulkOut("t", &rows, nullptr, nullptr)));
+    EXPECT_EQ(peer("SELECT * FROM ax1.t"), "7\n");
     ASSERT_TRUE(succeeded(session.listSchemas(list)));
     EXPECT_THAT(rowsOf(list), testing::IsSupersetOf({Row{"a_1"}, Row{"ax1"}, Row{"public"}}));
     ASSERT_TRUE(succeeded(session.getDatabases(&list)));

@@ -49,10 +49,23 @@ TEST(SqlText, QualifiesOnlyTheTable) {
     EXPECT_EQ(qualifySqlTable("DROP TABLE [t]", "[t]", "S"), "DROP TABLE S.[t]");
 }
 
+TEST(SqlText, FindsTheWholeNameOfTheTable) {
+    const Rewrite cases[] = {
+        {"/* load */ insert into \"order lines (new)\"(a) values (1)", "\"order lines (new)\""},
+        {"SELECT \"a from\", 'from x' FROM s.\"a b\", u", "s.\"a b\""},
+        {"UPDATE t SET a = 1", "t"},
+        {"DROP TABLE [t];", "[t]"},
+        {"SELECT * FROM (SELECT 1)", ""},
+    };
+    for (const auto& [sql, table] : cases) EXPECT_EQ(sqlTableName(sql), table);
+    EXPECT_EQ(sqlTableName("CALL p()"), std::nullopt);
+}
+
 TEST(SqlText, MasksPasswords) {
     const Rewrite cases[] = {
+        {"SELECT link('DSN=a;PWD=x;UID=b')", "SELECT link('DSN=a;PWD=***;UID=b')"},
         {"CREATE ROLE a PASSWORD 'it''s' LOGIN", "CREATE ROLE a PASSWORD '***' LOGIN"},
-        {"create login a with password = N'x'", "create login a with password = N'***'"},
+        {"create login a with password = N'x'", "create login a with password = ***"},
         {"ALTER USER a IDENTIFIED BY tiger", "ALTER USER a IDENTIFIED BY '***'"},
         {"SELECT password, 'x' FROM t ORDER BY a", "SELECT password, 'x' FROM t ORDER BY a"},
     };

@@ -90,6 +90,16 @@ TEST_F(SqliteInterface, KeepsTheRowsBeforeAFailingOneAndNamesIt) {
     EXPECT_EQ(shell("SELECT * FROM t"), "1|:?|x\n2|:?|y\n");
 }
 
+TEST_F(SqliteInterface, AnEmptyBlockSendsNothing) {
+    ASSERT_TRUE(session.executeDirect("CREATE TABLE t(a)") && session.prepare("INSERT INTO t VALUES (?)"));
+    CKesMemTable blocks[] = {{}, tableOf({{"1"}}), {}, tableOf({{"2"}})};
+    for (CKesMemTable& block : blocks) {
+        ASSERT_TRUE(session.bind(&block, nullptr, nullptr) && session.execute(0, &affected)) << lastError();
+        EXPECT_EQ(affected, block.getRowCount());
+    }
+    EXPECT_EQ(shell("SELECT * FROM t"), "1\n2\n");
+}
+
 TEST_F(SqliteInterface, ABlockThatCannotBeCommittedFails) {
     ASSERT_TRUE(
         session.executeScript("PRAGMA foreign_keys=1; CREATE TABLE p(id PRIMARY KEY);"
@@ -155,6 +165,16 @@ TEST_F(SqliteInterface, SharesATemporaryDatabaseByItsReference) {
     first.disconnect();
     second.disconnect();
     EXPECT_TRUE(std::filesystem::is_empty(test::home() / "temp"));
+}
+
+TEST_F(SqliteInterface, NamesATempFolderThatCannotBeWritten) {
+    const auto temp = test::home() / "temp";
+    std::filesystem::remove(temp);
+    writeFile(temp, "in the way");
+    CKesDBInterface temporary("dbtemp");
+    EXPECT_FALSE(temporary.connect("", "", "", "", settings));
+    EXPECT_THAT(temporary.getLastError().toUtf8(), HasSubstr("temporary database in the folder '" + temp.string()));
+    std::filesystem::remove(temp);
 }
 
 TEST_F(SqliteInterface, RefusesBadConnections) {
