@@ -19,6 +19,16 @@ namespace dqodbc {
 namespace {
 
 constexpr SQLSMALLINT kLongestAnswer = 1024;
+constexpr const char* kFeaturesAbsentUntilProbed[] = {"SCROLLING",
+                                                      "GD_ANY_COLUMN",
+                                                      "GD_ANY_ORDER",
+                                                      "GD_BLOCK",
+                                                      "GD_BOUND",
+                                                      "BLOCK_CURSOR",
+                                                      "TXN_READ_UNCOMMITTED",
+                                                      "TXN_READ_COMMITTED",
+                                                      "TXN_REPEATABLE_READ",
+                                                      "TXN_SERIALIZABLE"};
 
 /// The driver's complaints, if it refuses. This may outlive the connection object and the log, so it touches neither.
 std::optional<Diagnostics> doDisconnect(SQLHDBC handle, bool inTransactions, bool wide) {
@@ -65,6 +75,7 @@ void CODBCConn::int_init(const std::shared_ptr<void>& environment) {
     setOption("MAX_TBL_NAME", "1024");
     setOption("QUOTE_CHARACTER", "\"");
     setOption("DISCONNECT_TIMEOUT", "10");
+    for (const char* feature : kFeaturesAbsentUntilProbed) m_features.add(feature, "no");
 }
 
 void CODBCConn::enumParameters(CKesMemTable& table) {
@@ -91,7 +102,10 @@ void CODBCConn::connect(const KesString& source, const ConnectionParameters& par
         return calls.driverConnect(handle(), nullptr, text.data(), SQL_NTS, completed.data(), completed.capacity(),
                                    &length, SQL_DRIVER_NOPROMPT);
     });
-    if (!succeeded(result)) fail(result, kes::concat("Could not connect to ", m_source));
+    if (!succeeded(result)) {
+        KES_LOG_ERROR("Could not connect to %s", m_source);
+        fail(result, kes::concat("Could not connect to ", m_source));
+    }
     KES_TRACE(3, "Successfully connected to %s", m_source);
     m_connected = true;
     m_wideCalls = unicode && driverTakesUtf16();
@@ -146,13 +160,20 @@ void CODBCConn::disconnect() {
 }
 
 std::unique_ptr<CODBCStmt> CODBCConn::statement() {
-    return std::make_unique<CODBCStmt>(*this);
+    try {
+        return std::make_unique<CODBCStmt>(*this);
+    } catch (const ODBCException&) {
+        KES_LOG_ERROR("Allocating statement failed");
+        throw;
+    }
 }
 
 std::unique_ptr<CODBCStmt> CODBCConn::prepare(const KesString& sql) {
     try {
-        auto prepared = statement();
+        auto prepared = std::make_unique<CODBCStmt>(*this);
+        KES_TRACE(3, "New statement handle allocated. Preparing...");
         prepared->prepare(sql);
+        KES_TRACE(3, "Statement successfully prepared.");
         return prepared;
     } catch (const ODBCException& error) {
         KES_LOG_ERROR("Could not prepare statement: %s - %s", KesString::fromUtf8(error.getErrorText()),

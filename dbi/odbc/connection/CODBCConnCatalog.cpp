@@ -136,13 +136,16 @@ void describeType(const Row& type, CKesMemTable& list) {
     set(TypeList::kLiteralSuffix, type.text(DriverTypes::kLiteralSuffix));
 }
 
-void listDistinctNames(CODBCStmt& query, size_t column, CKesMemTable& names) {
+template <typename Trace>
+void listDistinctNames(CODBCStmt& query, size_t column, CKesMemTable& names, Trace trace) {
     CKesMemTable found;
     query.fetchTable(found);
     names.resizeTable(0, 0);
     for (size_t row = 0; row < found.getRowCount(); ++row) {
         const KesString name = Row{found, row}.text(column);
-        if (names.rowByName(0, name) == names.getRowCount()) names.addRow().addCol(name);
+        if (names.rowByName(0, name) < names.getRowCount()) continue;
+        trace(row, name);
+        names.addRow().addCol(name);
     }
 }
 
@@ -229,14 +232,18 @@ void CODBCConn::getTypes(CKesMemTable& types) {
     KES_TRACE(3, "ODBC data type call successful. Resulted in %s data types", found.getRowCount());
 
     types.resizeTable(TypeList::kColumnCount, found.getRowCount());
+    KES_TRACE(3, "%d data types to return", found.getRowCount());
     for (size_t row = 0; row < found.getRowCount(); ++row) describeType({found, row}, types);
+    KES_TRACE(3, "All data types copied to DBI type table format");
 }
 
 void CODBCConn::getCatalogs(CKesMemTable& catalogs) {
     KES_TRACE_CALL();
     const auto query = statement();
     query->catalogs();
-    listDistinctNames(*query, kes::TableList::kCatalog, catalogs);
+    listDistinctNames(*query, kes::TableList::kCatalog, catalogs, [](size_t row, const KesString& name) {
+        KES_TRACE(3, "Received catalog [%s]: '%s'", row, name);
+    });
     KES_TRACE(3, "%s Catalogs retrieved", catalogs.getRowCount());
 }
 
@@ -244,7 +251,8 @@ void CODBCConn::getSchemas(CKesMemTable& schemas) {
     KES_TRACE_CALL();
     const auto query = statement();
     query->schemas();
-    listDistinctNames(*query, kes::TableList::kSchema, schemas);
+    listDistinctNames(*query, kes::TableList::kSchema, schemas,
+                      [](size_t /*row*/, const KesString& name) { KES_TRACE(3, "Retrieved schema: %s", name); });
     KES_TRACE(3, "Retrieved %d schemas", schemas.getRowCount());
 }
 

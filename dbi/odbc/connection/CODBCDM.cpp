@@ -36,7 +36,10 @@ void CODBCDM::int_init() {
     KES_TRACE(3, "Allocating environment handle...");
     SQLHENV handle = nullptr;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle))) {
-        throw ODBCException("Error during initialization: Allocating the ODBC environment handle failed");
+        constexpr const char* kFailure = "Allocating the ODBC environment handle failed";
+        setError(kFailure);
+        KES_LOG_ERROR("Error during initialization: %s", kFailure);
+        throw ODBCException(kes::concat("Error during initialization: ", kFailure));
     }
     m_hEnv.reset(handle, freeEnvironment);
     if (succeeded(SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, attributeValue(SQL_OV_ODBC3), SQL_IS_INTEGER))) {
@@ -81,7 +84,8 @@ bool CODBCDM::isAccessSource(const KesString& name) const {
     });
 }
 
-std::unique_ptr<CODBCConn> CODBCDM::connectSource(const KesString& source, ConnectionParameters parameters) {
+std::unique_ptr<CODBCConn> CODBCDM::connectSource(const KesString& source, ConnectionParameters parameters,
+                                                  CKesMemTable options) {
     KES_TRACE_CALL("'%s', table, table", kes::maskSecrets(source));
     KES_LOG_INFO("Driver manager: connecting to '%s'", kes::maskSecrets(source));
     if (isAccessSource(source)) {
@@ -90,6 +94,7 @@ std::unique_ptr<CODBCConn> CODBCDM::connectSource(const KesString& source, Conne
     }
     try {
         auto connection = std::make_unique<CODBCConn>(*this);
+        connection->setOptions(options);
         connection->connect(source, parameters);
         KES_LOG_INFO("Connection to data source established");
         return connection;

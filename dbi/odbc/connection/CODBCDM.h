@@ -20,8 +20,16 @@ public:
 
     /// Two columns, the first with the sorted names of all data sources.
     void enumSources(CKesMemTable& table);
-    /// An open connection, which closes when it is deleted.
-    std::unique_ptr<CODBCConn> connectSource(const KesString& source, ConnectionParameters parameters = {});
+    /// An open connection, which closes when it is deleted. The options, rows of name and value, are set on it first.
+    std::unique_ptr<CODBCConn> connectSource(const KesString& source, ConnectionParameters parameters = {},
+                                             CKesMemTable options = {});
+
+    // Not offered: these list nothing.
+    static bool enumDrivers(CKesMemTable& /*table*/) { return false; }
+    static bool enumSourceOptions(CKesMemTable& /*table*/) { return false; }
+    static bool enumDriverOptions(CKesMemTable& /*table*/) { return false; }
+    static bool enumSourceParams(CKesMemTable& /*table*/) { return false; }
+    static bool enumDriverParams(CKesMemTable& /*table*/) { return false; }
 
     /// The SQLHENV. It is freed with its last copy, which a disconnect that hangs may hold.
     const std::shared_ptr<void>& handle() const { return m_hEnv; }

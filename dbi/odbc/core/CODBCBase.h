@@ -17,6 +17,8 @@ public:
     CODBCBase(const CODBCBase&) = delete;
     CODBCBase& operator=(const CODBCBase&) = delete;
 
+    /// Lists nothing.
+    static bool enumOptions(CKesMemTable& /*table*/) { return false; }
     /// Rows of name and value.
     void setOptions(CKesMemTable& table) { m_options.add(table); }
     void setOption(const KesString& name, const KesString& value) { m_options.setValue(name, value); }
@@ -33,6 +35,9 @@ public:
         if (!succeeded(result)) fail(result, errorText);
     }
     [[noreturn]] void fail(SQLRETURN result, const KesString& errorText) const;
+
+    /// The C type in which values of an SQL type can be fetched. Throws for a type that has none.
+    static SQLSMALLINT int_sqlToC(int sqlType);
 
 protected:
     CODBCBase() = default;

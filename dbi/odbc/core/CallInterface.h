@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,19 @@ constexpr bool succeeded(SQLRETURN result) {
 /// Attributes and descriptor fields take their numbers in the place of a pointer.
 inline SQLPOINTER attributeValue(intptr_t number) {
     return reinterpret_cast<SQLPOINTER>(number);
+}
+
+/// Structures travel in buffers of bytes, at any alignment.
+template <typename Value>
+Value structOf(const char* bytes) {
+    Value value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+template <typename Value>
+std::string_view bytesOf(const Value& value) {
+    return {reinterpret_cast<const char*>(&value), sizeof value};
 }
 
 /// The functions that take UTF-8 text.

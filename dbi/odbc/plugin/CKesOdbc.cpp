@@ -19,6 +19,9 @@ constexpr std::pair<const char*, const char*> kOptions[] = {
     {"FORCE_NUMERIC_CHAR", "0"},     {"AUTO_COMMIT", "1"},
 };
 
+constexpr std::pair<const char*, const char*> kOdbcOptions[] = {
+    {"NATIVE_DATA", "0"}, {"BLOCKSIZE", "1000"}, {"LOB_MODE", "INLINE"}};
+
 /// An option that is switched on for the drivers whose name holds `driver` and whose version starts with `version`.
 struct Workaround {
     const char* driver;
@@ -43,9 +46,11 @@ bool contains(const KesString& text, const char* part) {
 
 }  // namespace
 
-CKesOdbc::CKesOdbc() : m_dm(&options()) {
+CKesOdbc::CKesOdbc() : m_dm(&m_odbcOptions) {
     KES_TRACE_CALL();
     for (const auto& [name, value] : kOptions) options().add(name, value);
+    for (const auto& [name, value] : kOdbcOptions) m_odbcOptions.add(name, value);
+    m_odbcOptions.setParent(&options());
 }
 
 void CKesOdbc::int_cleanup() {
@@ -100,6 +105,7 @@ void CKesOdbc::openConnection(const KesString& host, const dqodbc::ConnectionPar
     }
     int_cleanup();
     m_conn = std::move(opened);
+    m_conn->setOption("BLOCKSIZE", m_odbcOptions.getText("BLOCKSIZE"));
 }
 
 void CKesOdbc::publishDriver() {

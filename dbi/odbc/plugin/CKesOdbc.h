@@ -6,7 +6,7 @@
 
 #include "dbi/odbc/connection/CODBCConn.h"
 #include "dbi/odbc/connection/CODBCDM.h"
-#include "dbi/odbc/result/ResultColumn.h"
+#include "dbi/odbc/result/ReadSettings.h"
 #include "dbi/odbc/statement/CODBCStmt.h"
 #include "kesbase/db/plugin/CKesDatabase.h"
 #include "kesbase/db/plugin/StatementBindings.h"
@@ -17,6 +17,10 @@
 class CKesOdbc final : public CKesDatabase {
 public:
     CKesOdbc();
+
+    /// NATIVE_DATA, BLOCKSIZE and LOB_MODE. They are for a program that holds this object itself: a session's settings
+    /// cannot reach them. BLOCKSIZE takes effect with the next connect(), the others with the next result.
+    CKesOptions& odbcOptions() { return m_odbcOptions; }
 
     /// The host is the name of a data source, with or without "USER." or "SYSTEM." before it.
     bool connect(const KesString& host, const KesString& database, const KesString& user, const KesString& password,
@@ -58,6 +62,9 @@ public:
     bool commit() override { return false; }
     bool rollback() override { return false; }
     bool canConvert() override { return false; }
+    static bool executeAsync(int64_t /*rows*/) { return false; }
+    static bool fetchAsync(int64_t /*rows*/) { return false; }
+    static bool getFormats(char** /*date*/, char** /*time*/, char** /*timestamp*/) { return false; }
 
 private:
     void int_cleanup();
@@ -75,6 +82,7 @@ private:
     void sendBoundRows(size_t limit);
     void closeResult();
 
+    CKesOptions m_odbcOptions;  ///< between the environment's options and this object's
     dqodbc::CODBCDM m_dm;
     std::unique_ptr<dqodbc::CODBCConn> m_conn;
     std::unique_ptr<dqodbc::CODBCStmt> m_stmt;

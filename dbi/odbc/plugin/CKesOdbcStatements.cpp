@@ -11,7 +11,19 @@
 #include "kesbase/db/sql/SqlText.h"
 #include "kesbase/foundation/log/Log.h"
 
+using dqodbc::LobMode;
 using dqodbc::ODBCException;
+
+namespace {
+
+LobMode lobModeNamed(const KesString& name) {
+    if (name == "INLINE") return LobMode::Inline;
+    if (name == "TRUNCATE") return LobMode::Truncate;
+    if (name == "HANDLE") return LobMode::Handle;
+    KES_THROW("LOB mode '%s' not supported", name);
+}
+
+}  // namespace
 
 dqodbc::WriteSettings CKesOdbc::writeSettings() {
     return {.convert = options().isTrue("CONVERT"),
@@ -26,7 +38,9 @@ dqodbc::ReadSettings CKesOdbc::readSettings() {
             .forceUnicode = options().isTrue("FORCE_UNICODE"),
             .forceNumericChar = options().isTrue("FORCE_NUMERIC_CHAR"),
             .numericsAsText = options().isTrue("WA_DB2_NUMERIC_GD") || !connection().hasFeature("NUMERIC_STRUCT"),
-            .blankIsEmpty = options().isTrue("WA_SYBASE_EMPTY")};
+            .blankIsEmpty = options().isTrue("WA_SYBASE_EMPTY"),
+            .nativeData = m_odbcOptions.isTrue("NATIVE_DATA"),
+            .lobMode = lobModeNamed(m_odbcOptions.getText("LOB_MODE"))};
 }
 
 bool CKesOdbc::prepare(const KesString& statement) {
@@ -67,7 +81,12 @@ bool CKesOdbc::execute(int64_t rows, int64_t* affected) {
 void CKesOdbc::sendBoundRows(size_t limit) {
     const CKesMemTable& data = *m_bindings.writeTable();
     const std::vector<size_t> columns = m_bindings.parameterColumns(m_stmt->getParamCount());
-    if (m_bindings.writeMapping().getRowCount() > 0) m_stmt->redescribe(m_bindings.writeMapping());
+    if (m_bindings.writeMapping().getRowCount() > 0) {
+        for (size_t marker = 0; marker < columns.size(); ++marker) {
+            KES_TRACE(4, "Map: Table %s -> Database %s", columns[marker], marker);
+        }
+        m_stmt->redescribe(m_bindings.writeMapping());
+    }
     m_bindings.markSent();
     try {
         m_stmt->execute(data, columns, limit == 0 ? data.getRowCount() : std::min(limit, data.getRowCount()),
@@ -124,6 +143,7 @@ bool CKesOdbc::executeDirect(const KesString& statement) {
 bool CKesOdbc::bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t* rowsDone) {
     KES_TRACE_CALL("'%s', table, table, long", table);
     if (rowsDone != nullptr) *rowsDone = 0;
+    if (m_stmt) closeResult();
     int_cleanup();
     const std::vector<dqodbc::_column> tableColumns = connection().describeTable(table);
     if (data->getRowCount() == 0) return true;

@@ -40,6 +40,7 @@ KesString CODBCResult::int_lastError(SQLRETURN returnCode, bool log) const {
 // Describing
 
 _column CODBCResult::int_describe(SQLUSMALLINT number) const {
+    KES_TRACE(4, "Fetching column description for column %d", number);
     _column column;
     withCalls(m_stmt.usesWideCalls(), [&](auto calls) {
         CallText name(calls, kLongestName);
@@ -85,13 +86,18 @@ void CODBCResult::open(const ReadSettings& settings, size_t rows) {
     for (const _column& definition : m_definitions) {
         m_columns.emplace_back(m_stmt, static_cast<SQLUSMALLINT>(m_columns.size() + 1), definition, settings);
     }
-    setBlockSize(affordableBlockSize(rows != 0 ? rows : static_cast<size_t>(getNumberOption("BLOCKSIZE"))));
+    if (!settings.convert) KES_TRACE(3, "Will not convert anything since CONVERT not set");
+    if (settings.blankIsEmpty) KES_TRACE(3, "Doing Sybase Space -> Empty workaround read conversion");
+    const size_t wanted = rows != 0 ? rows : static_cast<size_t>(getNumberOption("BLOCKSIZE"));
+    setBlockSize(affordableBlockSize(wanted, settings.lobMode));
 }
 
 /// Blocks need a cursor that can return to a row, and with long data one that reads it there.
-size_t CODBCResult::affordableBlockSize(size_t rows) const {
-    if (!hasFeature("SETPOS") || (!m_readsInBlocks && std::ranges::any_of(m_definitions, &_column::isLong))) {
-        KES_TRACE(3, "To fetch LOBs in INLINE mode, the cursor size has been set to 1");
+size_t CODBCResult::affordableBlockSize(size_t rows, LobMode lobMode) const {
+    const bool hasLongData = std::ranges::any_of(m_columns, &ResultColumn::isLongData);
+    if (lobMode != LobMode::Truncate && (!hasFeature("SETPOS") || (hasLongData && !m_readsInBlocks))) {
+        KES_TRACE(3, "To fetch LOBs in %s mode, the cursor size has been set to 1",
+                  lobMode == LobMode::Inline ? "INLINE" : "HANDLE");
         return 1;
     }
     size_t rowBytes = sizeof(SQLUSMALLINT);
@@ -121,14 +127,17 @@ size_t CODBCResult::negotiateBlockSize(size_t rows) {
         KES_LOG_WARN("ODBC misbehaves: Can not reread the blocksize: %s", int_lastError(read, false));
         return rows;
     }
+    KES_TRACE(3, "Block size read back is %s", granted);
     if (granted != rows) KES_TRACE(3, "Block size not supported by the driver. New block size: %s", granted);
     return granted;
 }
 
 void CODBCResult::int_bindStatus() {
+    KES_TRACE(3, "Binding row status array");
     m_rowStatus.assign(m_blockSize, SQL_ROW_SUCCESS);
     check(SQLSetStmtAttr(m_stmt.handle(), SQL_ATTR_ROW_STATUS_PTR, m_rowStatus.data(), 0),
           "Could not bind row status array");
+    KES_TRACE(3, "Binding fetched rows indicator");
     check(SQLSetStmtAttr(m_stmt.handle(), SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsFetched, 0),
           "Could not bind fetched rows indicator");
 }
@@ -139,11 +148,11 @@ void CODBCResult::int_bindRead() {
     const bool readsAnyColumn = hasFeature("GD_ANY_COLUMN");
     bool behindLongData = false;
     for (size_t i = 0; i < m_columns.size(); ++i) {
-        const bool isLong = m_definitions[i].isLong();
+        const bool isLong = m_columns[i].isLongData();
         if (m_readsBound || (m_blockSize > 1 && !isLong && (readsAnyColumn || !behindLongData))) {
             m_columns[i].bindColumn(m_blockSize);
         } else {
-            KES_TRACE(3, "Column %s is not bound", i);
+            KES_TRACE(3, isLong ? "Not binding LOB column %s" : "Column %s is not bound", i);
             m_columns[i].forgetBinding();
         }
         behindLongData = behindLongData || isLong;
@@ -158,6 +167,7 @@ size_t CODBCResult::fetch(CKesMemTable& table, std::span<const std::optional<siz
     for (size_t i = 0; i < m_columns.size(); ++i) {
         m_columns[i].attach(targets[i] ? table.columnForWriting(*targets[i]) : nullptr);
     }
+    if (hasNextRow()) std::ranges::for_each(m_columns, &ResultColumn::requireDeliverable);
     size_t rows = 0;
     for (; (limit == 0 || rows < limit) && hasNextRow(); ++rows) deliverRow(rows);
     table.setRowCount(rows);
@@ -179,6 +189,7 @@ bool CODBCResult::hasNextRow() {
 }
 
 void CODBCResult::receiveBlock(SQLSMALLINT direction, size_t position) {
+    KES_TRACE(3, "Fetching...");
     m_blockRow = 0;
     m_rowsFetched = 0;
     const SQLRETURN result = m_stmt.interruption().run(m_stmt.handle(), [&] {

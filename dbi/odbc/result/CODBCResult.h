@@ -14,7 +14,7 @@ namespace dqodbc {
 class CODBCStmt;
 
 /// The result of a statement. The driver delivers its rows in blocks of up to BLOCKSIZE, from which any number at a
-/// time are passed on to a table as text.
+/// time are passed on to a table.
 ///
 /// A value is never passed on cut. One that overflows its buffer is read again in pieces: within the block where the
 /// driver can do that, and otherwise by going back to its row and on from there one row at a time.
@@ -37,12 +37,22 @@ public:
     void fetchTable(CKesMemTable& table);
     /// True once a fetch has asked for more rows than there were.
     bool eof() const { return m_eof; }
+    /// The rows of the block that the driver delivered last, which are always known.
+    static bool hasCount() { return true; }
+    size_t retrieveCount() const { return m_rowsFetched; }
+
+    // Not offered: a result is read forwards only, and into tables.
+    static bool moveTo(size_t /*row*/) { return false; }
+    static bool getStringValue(size_t /*column*/, size_t /*row*/, KesString& /*value*/, size_t /*offset*/,
+                               size_t /*maxLength*/) {
+        return false;
+    }
 
 private:
     _column int_describe(SQLUSMALLINT number) const;
     KesString textAttribute(SQLUSMALLINT number, SQLUSMALLINT attribute, const char* errorText) const;
 
-    size_t affordableBlockSize(size_t rows) const;
+    size_t affordableBlockSize(size_t rows, LobMode lobMode) const;
     void setBlockSize(size_t rows);
     size_t negotiateBlockSize(size_t rows);
     void int_bindStatus();

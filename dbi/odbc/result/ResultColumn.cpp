@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbi/odbc/core/NumericDescriptor.h"
+#include "dbi/odbc/core/ODBCException.h"
 #include "dbi/odbc/statement/CODBCStmt.h"
 #include "dbi/odbc/values/DateTimeText.h"
 #include "dbi/odbc/values/NumericText.h"
@@ -18,13 +19,6 @@ constexpr size_t kMostBytesPerCharacter = 4;
 constexpr SQLLEN kWidestBoundColumn = 8000;
 constexpr int kFloatDecimals = 7;
 constexpr int kDoubleDecimals = 15;
-
-template <typename Value>
-Value structOf(const char* bytes) {
-    Value value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
 
 bool fitsNumericStruct(const _column& column) {
     return column.columnSize > 0 && column.columnSize <= kMostNumericDigits && column.decimalDigits >= 0 &&
@@ -45,6 +39,11 @@ eColumnDataType tableTypeOf(int sqlType) {
     }
 }
 
+/// The types whose native values are numbers, dates or times of a fixed size.
+bool hasStructure(int sqlType) {
+    return sqlType != SQL_DATETIME && tableTypeOf(sqlType) != eColumnDataType::String;
+}
+
 }  // namespace
 
 ResultColumn::ResultColumn(CODBCStmt& statement, SQLUSMALLINT number, const _column& description,
@@ -54,25 +53,37 @@ ResultColumn::ResultColumn(CODBCStmt& statement, SQLUSMALLINT number, const _col
       m_description(&description),
       m_settings(settings),
       m_longSize(static_cast<size_t>(statement.getNumberOption("LONG_SIZE"))) {
-    useForm(formOf(description, settings));
+    m_staysNative = isReadNatively() && !settings.convert;
+    if (isReadNatively()) KES_TRACE(3, "Binding column in native data type");
+    useForm(chooseForm());
 }
 
-ResultColumn::Form ResultColumn::formOf(const _column& description, const ReadSettings& settings) {
-    const int type = description.sqlType;
+/// Long data, and wide text on a Unicode connection, are text whatever the settings say.
+bool ResultColumn::isReadNatively() const {
+    return m_settings.nativeData && !isLongData() && !(m_settings.unicode && isWideTextType(m_description->sqlType));
+}
+
+ResultColumn::Form ResultColumn::chooseForm() const {
+    const int type = m_description->sqlType;
+    const bool native = isReadNatively();
     if (isBinaryType(type)) return Form::Binary;
-    if (isNarrowTextType(type) && settings.forceUnicode) return Form::WideText;
-    if (isWideTextType(type) && (settings.unicode || settings.forceUnicode)) return Form::WideText;
-    if (!settings.convert) return Form::Text;
+    if (isNarrowTextType(type) && m_settings.forceUnicode && !native) {
+        KES_TRACE(3, "Binding column as Unicode because of FORCE_UNICODE");
+        return Form::WideText;
+    }
+    if (isWideTextType(type) && (m_settings.unicode || m_settings.forceUnicode || native)) return Form::WideText;
+    if (!m_settings.convert && !native) return Form::Text;
     switch (type) {
         case SQL_FLOAT: return Form::Float;
         case SQL_DOUBLE: return Form::Double;
         case SQL_TYPE_DATE: return Form::Date;
-        case SQL_TYPE_TIME: return description.decimalDigits > 0 ? Form::Text : Form::Time;  // which has no fraction
+        case SQL_TYPE_TIME:  // its structure has no fraction
+            return m_description->decimalDigits > 0 && !m_staysNative ? Form::Text : Form::Time;
         case SQL_TYPE_TIMESTAMP: return Form::Timestamp;
         case SQL_NUMERIC:
         case SQL_DECIMAL:
-            if (settings.forceNumericChar) return Form::Text;
-            return settings.numericsAsText || !fitsNumericStruct(description) ? Form::DecimalText : Form::Numeric;
+            if (m_settings.forceNumericChar && !native) return Form::Text;
+            return m_settings.numericsAsText || !fitsNumericStruct(*m_description) ? Form::DecimalText : Form::Numeric;
         default: return Form::Text;
     }
 }
@@ -125,16 +136,39 @@ SQLRETURN ResultColumn::tryToBind(size_t rows) {
 }
 
 void ResultColumn::attach(CKesTableColumn* target) {
-    m_wanted = target != nullptr;
+    m_target = target;
     m_writer = kes::ColumnWriter(target);
-    if (!m_wanted) return;
+    if (target == nullptr) return;
+    target->setNative(false);
     target->setLogDataType(m_form == Form::Text ? tableTypeOf(m_description->sqlType) : eColumnDataType::String);
     if (m_form != Form::WideText) target->setPhysEncoding("");
     target->setPhysDataType(m_form == Form::WideText ? eColumnDataType::Unicode : eColumnDataType::String);
+    if (m_staysNative) markNative();
+}
+
+void ResultColumn::markNative() {
+    const int type = m_description->sqlType;
+    m_target->setNative(true);
+    m_target->setNativeType(type == SQL_FLOAT ? SQL_DOUBLE : type);
+    if (!hasStructure(type)) return;
+    m_target->setLogDataType(tableTypeOf(type));
+    m_target->setPhysDataType(tableTypeOf(type));
+    m_target->setWidth(isDecimalType(type) ? sizeof(SQL_NUMERIC_STRUCT) : m_transport.fixedSize, false);
+}
+
+void ResultColumn::requireDeliverable() const {
+    if (m_target == nullptr) return;
+    if (isLongData() && m_settings.lobMode == LobMode::Handle) KES_THROW("LOB mode '%s' not supported", "HANDLE");
+    const int type = m_description->sqlType;
+    if (!isReadNatively() || hasStructure(type)) return;
+    if (!isNarrowTextType(type) && !isWideTextType(type)) {
+        throw ODBCException("Unknown SQL data type while binding for reading");
+    }
+    if (m_settings.convert) throw ODBCException("Unsupported data type for read conversion");
 }
 
 bool ResultColumn::deliver(size_t blockRow, size_t tableRow, bool fractionsLost) {
-    if (!m_wanted) return true;
+    if (m_target == nullptr) return true;
     if (!isBound()) return false;
     const SQLLEN length = m_lengths[blockRow];
     if (length == SQL_NULL_DATA) {
@@ -190,6 +224,7 @@ std::optional<std::string_view> ResultColumn::readPieces(const Transport& transp
 }
 
 void ResultColumn::write(Form form, std::string_view value, size_t tableRow) {
+    if (m_staysNative && form != Form::WideText) return writeNative(form, value, tableRow);
     if (form == Form::Text) return writeText(value, tableRow);
     if (form == Form::WideText) {
         const std::u16string_view text(reinterpret_cast<const char16_t*>(value.data()),
@@ -198,6 +233,20 @@ void ResultColumn::write(Form form, std::string_view value, size_t tableRow) {
     }
     int_convertToString(form, value);
     m_writer.setText(tableRow, m_text);
+}
+
+/// Narrow text stays the driver's UTF-8. A decimal that had to be read as text is put into its structure here.
+void ResultColumn::writeNative(Form form, std::string_view value, size_t tableRow) {
+    if (form == Form::Text) return m_writer.setText(tableRow, value);
+    SQL_NUMERIC_STRUCT number{};
+    if (form == Form::DecimalText) {
+        if (!textToNumeric(value, number)) {
+            throw ODBCException(kes::format("Could not convert numeric value '{}'", value));
+        }
+        value = bytesOf(number);
+    }
+    m_target->setNull(tableRow, false);
+    std::ranges::copy(value, m_target->getDataPtr(tableRow));
 }
 
 /// Characters outside the process encoding turn the column into UTF-16 where that is allowed, else into references.

@@ -8,29 +8,22 @@
 #include <vector>
 
 #include "dbi/odbc/core/Column.h"
+#include "dbi/odbc/result/ReadSettings.h"
 #include "kesbase/table/ColumnWriter.h"
 
 namespace dqodbc {
 
 class CODBCStmt;
 
-/// How the values of a result are asked for and delivered.
-struct ReadSettings {
-    bool convert = false;           ///< numbers, dates and times get fixed text forms, not the driver's
-    bool unicode = false;           ///< text may be delivered as UTF-16
-    bool forceUnicode = false;      ///< all text is
-    bool forceNumericChar = false;  ///< decimals keep the driver's text all the same
-    bool numericsAsText = false;    ///< decimals come as text, perhaps with a comma
-    bool blankIsEmpty = false;      ///< the database stores the empty text as one blank
-};
-
 /// One column of a result: the buffer that the driver fills with a block of its values, and the way from there to the
-/// text in a table cell. A value that is not in the buffer, or not whole, is read from the driver's current row.
+/// table cell. A value that is not in the buffer, or not whole, is read from the driver's current row.
 class ResultColumn {
 public:
     /// `number` counts from 1.
     ResultColumn(CODBCStmt& statement, SQLUSMALLINT number, const _column& description, const ReadSettings& settings);
 
+    /// Whether the values are expected not to fit a buffer.
+    bool isLongData() const { return m_description->isLong() && m_settings.lobMode != LobMode::Truncate; }
     /// The bytes that a row takes in the buffer.
     size_t width() const { return m_width; }
     void bindColumn(size_t rows);
@@ -40,6 +33,8 @@ public:
 
     /// Names the table column that is filled next, and gives it its types. Null drops the values.
     void attach(CKesTableColumn* target);
+    /// Throws KesException when the values are wanted, but the settings allow no way to deliver them.
+    void requireDeliverable() const;
     /// Delivers a row of the block. False, with nothing done, when the buffer does not hold the value whole.
     /// `fractionsLost` says that the driver has warned of that for this block.
     [[nodiscard]] bool deliver(size_t blockRow, size_t tableRow, bool fractionsLost);
@@ -65,13 +60,16 @@ private:
         size_t terminatorSize;
     };
 
-    static Form formOf(const _column& description, const ReadSettings& settings);
+    bool isReadNatively() const;
+    Form chooseForm() const;
     static Transport transportOf(Form form);
     void useForm(Form form);
     SQLRETURN tryToBind(size_t rows);
+    void markNative();
     static bool isWholeNumeric(const char* cell, bool fractionsLost);
     std::optional<std::string_view> readPieces(const Transport& transport);
     void write(Form form, std::string_view value, size_t tableRow);
+    void writeNative(Form form, std::string_view value, size_t tableRow);
     void writeText(std::string_view utf8, size_t tableRow);
     void int_convertToString(Form form, std::string_view value);
 
@@ -80,6 +78,7 @@ private:
     const _column* m_description;
     ReadSettings m_settings;
     size_t m_longSize;
+    bool m_staysNative = false;
     Form m_form = Form::Text;
     Transport m_transport{};
     size_t m_width = 0;
@@ -88,8 +87,8 @@ private:
     std::vector<SQLLEN> m_lengths;
     std::vector<char> m_pieces;
     std::string m_text;
+    CKesTableColumn* m_target = nullptr;
     kes::ColumnWriter m_writer;
-    bool m_wanted = false;
 };
 
 }  // namespace dqodbc

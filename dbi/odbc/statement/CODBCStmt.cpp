@@ -28,7 +28,6 @@ CODBCStmt::CODBCStmt(CODBCConn& connection)
                           !connection.isOptionTrue("LOCK_RESULT")) {
     KES_TRACE_CALL();
     inheritFrom(connection);
-    m_features.add("SETPOS", "FALSE");
     int_init();
 }
 
@@ -39,14 +38,34 @@ CODBCStmt::~CODBCStmt() {
     } catch (const ODBCException& error) {
         KES_LOG_WARN("Error while cleaning up: %s", error.text());
     }
+    int_cleanup();
+    KES_TRACE(3, "Statement instance destroyed");
+}
+
+void CODBCStmt::doFinish() {
+    KES_TRACE_CALL();
+    closeResult();
+    int_cleanup();
+    int_init();
+}
+
+void CODBCStmt::int_cleanup() noexcept {
+    if (m_hStmt == nullptr) return;
     if (const SQLRETURN result = SQLFreeHandle(SQL_HANDLE_STMT, m_hStmt); !succeeded(result)) {
         KES_LOG_WARN("Deallocating handle failed: %s", diagnostics().text(result, true));
     }
+    m_hStmt = nullptr;
 }
 
 void CODBCStmt::int_init() {
     KES_TRACE(3, "Allocating statement handle");
-    m_conn.check(SQLAllocHandle(SQL_HANDLE_STMT, m_conn.handle(), &m_hStmt), "Failed to allocate a statement handle");
+    m_features.add("SETPOS", "FALSE");
+    m_prepared = false;
+    m_rowCount.reset();
+    if (const SQLRETURN result = SQLAllocHandle(SQL_HANDLE_STMT, m_conn.handle(), &m_hStmt); !succeeded(result)) {
+        KES_LOG_ERROR("Could not allocate a statement handle");
+        m_conn.fail(result, "Failed to allocate a statement handle");
+    }
     const KesString name = kes::format("{}", reinterpret_cast<uintptr_t>(this));
     const bool named = SQLSetCursorName(m_hStmt, narrowText(name).data(), SQL_NTS) == SQL_SUCCESS;
     KES_TRACE(3, named ? "Cursor name set to '%s'" : "Could not set the cursor name", name);
@@ -66,6 +85,8 @@ void CODBCStmt::prepare(const KesString& text) {
     closeResult();
     m_changesRows = changesRows(sql);
     chooseCursor();
+    KES_TRACE(3, usesWideCalls() ? "Preparing UNICODE statement: '%s'" : "Preparing ASCII statement: '%s'",
+              KesString::fromUtf8(kes::maskSqlPasswords(sql)));
     check(withCalls(usesWideCalls(),
                     [&](auto calls) { return calls.prepare(m_hStmt, CallText(calls, text).data(), SQL_NTS); }),
           "Could not prepare statement");
@@ -76,6 +97,8 @@ void CODBCStmt::prepare(const KesString& text) {
     m_columnCount = countColumns(kUnknownColumnCount);
     if (m_columnCount == kUnknownColumnCount) {
         KES_TRACE(1, "The result set columns are unknown and will be available after execute");
+    } else {
+        KES_TRACE(3, "The result set has %s columns after prepare", m_columnCount);
     }
     SQLSMALLINT markers = 0;
     m_paramCount = succeeded(SQLNumParams(m_hStmt, &markers)) ? static_cast<size_t>(markers) : 0;
@@ -113,7 +136,7 @@ void CODBCStmt::inTransaction(Work work) {
     if (!m_prepared) throw ODBCException("Can not execute an unprepared statement");
     m_failedRow.reset();
     closeResult();
-    m_rowCount = 0;
+    m_rowCount.reset();
     KES_TRACE(3, "Executing prepared statement");
     try {
         work();
@@ -122,8 +145,8 @@ void CODBCStmt::inTransaction(Work work) {
         m_commitPending = m_cursorOpen && !m_commitKeepsResult;
         if (!m_commitPending) m_conn.commit();
     } catch (...) {
-        closeCursor();
-        m_rowCount = 0;
+        int_reinit();
+        m_rowCount.reset();
         try {
             m_conn.rollback();
         } catch (const ODBCException&) {
@@ -148,10 +171,14 @@ void CODBCStmt::execute(const CKesTable& data, std::span<const size_t> columns, 
             m_failedRow = row;
             for (Parameter& parameter : m_parameters) parameter.convert(row);
         }
+        if (!isOptionTrue("AUTO_COMMIT")) {
+            KES_TRACE(3, hasFeature("MANUAL_COMMIT") ? "Blockwise commit enabled"
+                                                     : "Blockwise commit requested but not available");
+        }
         KES_TRACE(3, "Executing linewise");
         for (size_t row = 0; row < rows; ++row) {
             m_failedRow = row;
-            closeCursor();
+            int_reinit();
             for (Parameter& parameter : m_parameters) parameter.load(row);
             executeOnce();
         }
@@ -160,7 +187,10 @@ void CODBCStmt::execute(const CKesTable& data, std::span<const size_t> columns, 
 
 void CODBCStmt::attachParameters(const CKesTable& data, std::span<const size_t> columns,
                                  const WriteSettings& settings) {
-    if (columns.size() < m_paramCount) throw ODBCException("Not enough actual data columns supplied");
+    if (columns.size() < m_paramCount) {
+        KES_LOG_ERROR("Only %s data columns for %s insert parameters supplied", columns.size(), m_paramCount);
+        throw ODBCException("Not enough actual data columns supplied");
+    }
     if (m_colDef.size() < m_paramCount) {
         throw ODBCException("Could not describe the statement", "The types of its parameters are not known");
     }
@@ -175,16 +205,20 @@ void CODBCStmt::attachParameters(const CKesTable& data, std::span<const size_t> 
 void CODBCStmt::executeOnce() {
     SQLRETURN result = interruption().run(m_hStmt, [&] { return SQLExecute(m_hStmt); });
     if (result == SQL_NEED_DATA) result = sendDeferredValues();
-    if (result != SQL_NO_DATA) check(result, "Could not execute the statement");
+    if (result == SQL_NO_DATA) {
+        KES_TRACE(3, "Execute returned no data.");
+    } else {
+        check(result, "Could not execute the statement");
+    }
     if (result == SQL_SUCCESS_WITH_INFO && m_paramCount > 0) {
-        const Diagnostics::Record notice = diagnostics().first();
+        const Diagnostics::Record notice = int_lastState();
         KES_LOG_INFO("ODBC Success with additional information: [%s] '%s'", notice.state, notice.message);
     }
 
     m_columnCount = countColumns(0);
     m_cursorOpen = m_columnCount > 0;
     if (SQLLEN changed = 0; (m_changesRows || !m_cursorOpen) && succeeded(SQLRowCount(m_hStmt, &changed))) {
-        m_rowCount += std::max<SQLLEN>(changed, 0);
+        if (changed >= 0) m_rowCount = retrieveCount() + changed;
     }
 }
 
@@ -214,7 +248,14 @@ CODBCResult& CODBCStmt::retrieveResult() {
     if (m_columnCount == kUnknownColumnCount) {
         KES_LOG_WARN("The result set size is unknown before execute. This call will probably fail.");
     }
-    if (!m_result) m_result = std::make_unique<CODBCResult>(*this);
+    if (m_result) return *m_result;
+    try {
+        m_result = std::make_unique<CODBCResult>(*this);
+    } catch (const ODBCException&) {
+        KES_LOG_ERROR("Error creating the result set");
+        throw;
+    }
+    KES_TRACE(3, "Result set created");
     return *m_result;
 }
 
@@ -224,13 +265,24 @@ void CODBCStmt::fetchTable(CKesMemTable& table) {
 }
 
 void CODBCStmt::closeResult() {
-    closeCursor();
+    int_reinit();
     if (std::exchange(m_commitPending, false)) m_conn.commit();
 }
 
-void CODBCStmt::closeCursor() noexcept {
-    if (std::exchange(m_cursorOpen, false)) SQLFreeStmt(m_hStmt, SQL_CLOSE);
+void CODBCStmt::int_reinit() noexcept {
+    if (std::exchange(m_cursorOpen, false)) {
+        KES_TRACE(3, "Closing cursor");
+        if (const SQLRETURN result = SQLFreeStmt(m_hStmt, SQL_CLOSE); !succeeded(result)) {
+            KES_LOG_WARN("Could not close a (assumed to be open) cursor: %s", diagnostics().text(result, true));
+        }
+    }
     m_result.reset();
+}
+
+Diagnostics::Record CODBCStmt::int_lastState() const {
+    Diagnostics::Record record = diagnostics().first();
+    KES_TRACE(3, "ODBC Diag: [%s] '%s'", record.state, record.message);
+    return record;
 }
 
 }  // namespace dqodbc

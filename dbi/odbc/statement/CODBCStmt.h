@@ -31,6 +31,9 @@ public:
 
     /// Sets the feature SETPOS when the driver grants a cursor that can be positioned.
     void prepare(const KesString& text);
+    bool isPrepared() const { return m_prepared; }
+    /// Closes the result and starts afresh with a new handle, on which nothing is prepared.
+    void doFinish();
     size_t getParamCount() const { return m_paramCount; }
     /// The descriptions of the markers: the driver's, or else the catalogue's. The caller may replace them.
     std::vector<_column>& getColDef() { return m_colDef; }
@@ -44,8 +47,9 @@ public:
     void execute(const CKesTable& data, std::span<const size_t> columns, size_t rows, const WriteSettings& settings);
     /// The row, from 0, at which the last execution failed.
     std::optional<size_t> failedRow() const { return m_failedRow; }
-    /// The rows that the last execution changed; 0 for a query.
-    int64_t retrieveCount() const { return m_rowCount; }
+    /// Whether the driver has counted the rows that the last execution changed. It does not for a query.
+    bool hasCount() const { return m_rowCount.has_value(); }
+    int64_t retrieveCount() const { return m_rowCount.value_or(0); }
 
     /// False when the driver has said that there are no result columns.
     bool mayHaveResults() const { return m_columnCount != 0; }
@@ -85,6 +89,7 @@ private:
     static constexpr SQLSMALLINT kUnknownColumnCount = -1;
 
     void int_init();
+    void int_cleanup() noexcept;
     void chooseCursor();
     void describeMarkers();
     void int_describe();
@@ -97,7 +102,9 @@ private:
     void executeOnce();
     SQLRETURN sendDeferredValues();
     SQLSMALLINT countColumns(SQLSMALLINT fallback) const;
-    void closeCursor() noexcept;
+    /// Closes the cursor and drops its result; a commit that waits for that stays pending.
+    void int_reinit() noexcept;
+    Diagnostics::Record int_lastState() const;
     template <typename Call>
     void runCatalogQuery(const char* errorText, Call call);
 
@@ -114,7 +121,7 @@ private:
     std::deque<Parameter> m_parameters;
 
     std::optional<size_t> m_failedRow;
-    int64_t m_rowCount = 0;
+    std::optional<int64_t> m_rowCount;
     bool m_cursorOpen = false;
     bool m_commitPending = false;
     std::unique_ptr<CODBCResult> m_result;

@@ -42,6 +42,9 @@ std::vector<KesString> markedColumns(const SQLParser_Light& parser) {
     for (size_t i = 0; i < parser.getNoOfWhereColumns(); ++i) {
         names.push_back(KesString::fromUtf8(parser.getWhereColumn(i)));
     }
+    if (command == "INSERT") KES_TRACE(3, "Found %s INSERT columns", parser.getNoOfInsertColumns());
+    if (command == "UPDATE") KES_TRACE(3, "Found %s UPDATE columns", parser.getNoOfUpdateColumns());
+    KES_TRACE(3, "Found %s WHERE columns", parser.getNoOfWhereColumns());
     KES_TRACE(3, "Found total of %s columns in parsed statement", names.size());
     return names;
 }
@@ -68,6 +71,7 @@ void CODBCStmt::describeMarkers() {
 
 void CODBCStmt::int_describe() {
     KES_TRACE_CALL();
+    KES_TRACE(3, "Retrieving parameter description");
     for (size_t marker = 1; marker <= m_paramCount; ++marker) {
         _column column;
         SQLULEN size = 0;
@@ -75,12 +79,14 @@ void CODBCStmt::int_describe() {
         const SQLRETURN result = SQLDescribeParam(m_hStmt, static_cast<SQLUSMALLINT>(marker), &column.sqlType, &size,
                                                   &column.decimalDigits, &nullable);
         if (!succeeded(result) && marker == 1) {
+            KES_TRACE(3, "The driver does not return parameter descriptions");
             throw ODBCException("Descriptor API not supported", int_lastError(result, false), 0, false);
         }
         check(result, "Unable to fetch the column description");
         column.columnSize = static_cast<SQLLEN>(size);
         column.nullable = nullable == SQL_NULLABLE;
         m_colDef.push_back(std::move(column));
+        KES_TRACE(4, "Described parameter %s", marker);
     }
     KES_TRACE(3, "All %s parameters described", m_paramCount);
 }
@@ -122,11 +128,13 @@ void CODBCStmt::redescribe(CKesMemTable& mapping) {
     // Every block comes with the same mapping, and the catalogue is slow.
     if (positions == m_describedPositions) return;
     int_describeMapped(mapping);
+    KES_TRACE(3, "Describe successful. Executing.");
     m_describedPositions = std::move(positions);
 }
 
 void CODBCStmt::int_describeMapped(CKesMemTable& mapping) {
     KES_TRACE_CALL();
+    KES_TRACE(3, "Describing statement using mapping table");
     if (mapping.getRowCount() == 0) {
         throw ODBCException("Could not describe the statement", "The mapping table is empty");
     }
@@ -136,6 +144,7 @@ void CODBCStmt::int_describeMapped(CKesMemTable& mapping) {
     std::vector<_column> markers;
     for (size_t row = 0; row < mapping.getRowCount(); ++row) {
         const size_t position = kes::mappedColumn(mapping, kPositionColumn, row, columns.size());
+        KES_TRACE(3, "Describe: Positional parameter %d --> Table column %d", row, position);
         const _column& column = markers.emplace_back(columns[position]);
         KES_TRACE(3, "Describe Parameter %d matches table column %d: name %s, type %s(%d)", row, position, column.name,
                   column.typeName, column.sqlType);

@@ -25,6 +25,14 @@ struct Overloaded : Cases... {
 template <typename... Cases>
 Overloaded(Cases...) -> Overloaded<Cases...>;
 
+std::string_view beforeTerminator(std::string_view cell, size_t unitSize) {
+    size_t length = 0;
+    while (cell.substr(length, unitSize).find_first_not_of('\0') != std::string_view::npos) {
+        length = std::min(length + unitSize, cell.size());
+    }
+    return cell.substr(0, length);
+}
+
 }  // namespace
 
 Parameter::Parameter(CODBCStmt& statement, SQLUSMALLINT number)
@@ -80,8 +88,7 @@ void Parameter::loadNull() {
 void Parameter::loadCell(size_t row) {
     const CKesTableColumn& cells = *m_cells.column();
     if (cells.isNative()) {
-        const auto cType = static_cast<SQLSMALLINT>(cells.getNativeType());
-        loadBytes({cells.getDataPtr(row), cells.getWidth()}, cType, concreteType(cType));
+        loadNative(cells, row);
     } else if (isBinaryType(m_sqlType)) {
         m_scratch.clear();
         if (!kes::appendFromHex(m_cells.utf8(row), m_scratch)) {
@@ -99,9 +106,22 @@ void Parameter::loadCell(size_t row) {
     }
 }
 
+void Parameter::loadNative(const CKesTableColumn& cells, size_t row) {
+    const std::string_view cell(cells.getDataPtr(row), cells.getWidth());
+    const auto type = static_cast<SQLSMALLINT>(cells.getNativeType());
+    if (isDecimalType(type) && cell.size() >= sizeof(SQL_NUMERIC_STRUCT)) {
+        loadNumeric(structOf<SQL_NUMERIC_STRUCT>(cell.data()));
+    } else if (isNarrowTextType(type) || isWideTextType(type)) {
+        const size_t unitSize = isWideTextType(type) ? sizeof(SQLWCHAR) : sizeof(SQLCHAR);
+        loadBytes(beforeTerminator(cell, unitSize), CODBCBase::int_sqlToC(type), m_sqlType);
+    } else {
+        loadBytes(cell, type, concreteType(type));  // the codes of the other types are those of their C types
+    }
+}
+
 void Parameter::loadNumeric(const SQL_NUMERIC_STRUCT& number) {
     if (!m_numericRefused) {
-        store({reinterpret_cast<const char*>(&number), sizeof number});
+        store(bytesOf(number));
         Binding binding = bindingFor(SQL_C_NUMERIC, m_sqlType);
         binding.scale = number.scale;
         if (binding == m_binding || succeeded(bind(binding))) return;
@@ -148,6 +168,7 @@ SQLRETURN Parameter::bind(const Binding& binding) {
                                         static_cast<SQLULEN>(binding.columnSize), binding.decimalDigits,
                                         m_buffer.data(), static_cast<SQLLEN>(binding.capacity), &m_indicator);
     if (succeeded(result) && binding.cType == SQL_C_NUMERIC) {
+        KES_TRACE(4, "Setting Precision and scale for NUMERIC");
         result = describeNumeric(m_statement.handle(), SQL_ATTR_APP_PARAM_DESC, m_number,
                                  {kMostNumericDigits, binding.scale, m_buffer.data()});
     }

@@ -51,10 +51,11 @@ private:
 
     void loadNull();
     void loadCell(size_t row);
+    void loadNative(const CKesTableColumn& cells, size_t row);
     void loadNumeric(const SQL_NUMERIC_STRUCT& number);
     template <typename Value>
     void loadStruct(const Value& value, SQLSMALLINT cType) {
-        loadBytes({reinterpret_cast<const char*>(&value), sizeof value}, cType, concreteType(cType));
+        loadBytes(bytesOf(value), cType, concreteType(cType));
     }
     void loadBytes(std::string_view bytes, SQLSMALLINT cType, SQLSMALLINT sqlType);
     /// The marker's type, or `dateTimeType` where that is only SQL_DATETIME.

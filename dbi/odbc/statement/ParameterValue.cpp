@@ -6,6 +6,7 @@
 #include "dbi/odbc/core/ODBCException.h"
 #include "dbi/odbc/values/DateTimeText.h"
 #include "dbi/odbc/values/NumericText.h"
+#include "kesbase/foundation/log/Log.h"
 #include "platform/Ascii.h"
 
 namespace dqodbc {
@@ -18,7 +19,9 @@ constexpr SQLUINTEGER kMillisecond = 1'000'000;
 }
 
 [[noreturn]] void refuseDateTime(std::string_view text) {
-    throw ODBCException("Invalid value for DATETIME field found", KesString::fromUtf8(text));
+    const KesString value = KesString::fromUtf8(text);
+    KES_LOG_ERROR("DATETIME data '%s' found.", value);
+    throw ODBCException("Invalid value for DATETIME field found", value);
 }
 
 ParameterValue toNumber(std::string_view text, bool asStruct) {

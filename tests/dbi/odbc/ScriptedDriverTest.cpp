@@ -210,9 +210,10 @@ TEST_F(ScriptedDriver, ADriverThatHangsInDisconnectCostsOnlyTheTimeOut) {
     const ProcessLog log(3);
     {
         dqodbc::CODBCDM environment;
-        environment.setOption("ISOLATION_LEVEL", "DEFAULT");
-        environment.connectSource(kScripted)->setOption("DISCONNECT_TIMEOUT", "1");
+        environment.connectSource(kScripted, {},
+                                  tableOf({{"ISOLATION_LEVEL", "DEFAULT"}, {"DISCONNECT_TIMEOUT", "1"}}));
     }
+    EXPECT_THAT(log.text(), HasSubstr("Disconnecting with timeout 1000"));
     EXPECT_THAT(log.text(), HasSubstr("Disconnect timed out."));
 
     ASSERT_TRUE(connect(kSqlite));
