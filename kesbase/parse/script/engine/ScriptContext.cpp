@@ -31,7 +31,7 @@ public:
         JSContext* context = JS_NewContext(kHeapLimit);
         if (!context) KES_THROW("JS_NewContext failed.");
         JS_SetNativeStackQuota(context, kStackQuota);
-        if (!js::UseInternalJobQueues(context) || !JS::InitSelfHostedCode(context)) {
+        if (!JS::InitSelfHostedCode(context)) {
             JS_DestroyContext(context);
             KES_THROW("JS_InitStandardClasses failed.");
         }

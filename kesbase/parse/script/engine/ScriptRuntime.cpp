@@ -5,6 +5,7 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Numbers.h"
 #include "kesbase/foundation/text/Utf.h"
+#include "platform/ScopeExit.h"
 
 namespace kes {
 namespace {
@@ -20,14 +21,14 @@ void recordReport(JSContext* context, const char* message, const JSErrorReport& 
     KES_TRACE(5, "JS Error Reporter - end");
 }
 
-/// Warnings count as errors.
-void jsErrorReporter(JSContext* context, JSErrorReport* report) {
-    recordReport(context, report->message().c_str(), *report);
-}
-
 bool mayContinue(JSContext* context) {
     const ScriptBridge* bridge = ScriptBridge::of(context);
     return !bridge || !bridge->engine().isInterrupted();
+}
+
+/// Warnings count as errors, except for the one by which SpiderMonkey calls an interrupt a timeout.
+void jsErrorReporter(JSContext* context, JSErrorReport* report) {
+    if (mayContinue(context)) recordReport(context, report->message().c_str(), *report);
 }
 
 }  // namespace
@@ -96,11 +97,22 @@ JSScript* ScriptRuntime::compileText(const KesString& name, uint32_t firstLine, 
 }
 
 void ScriptRuntime::run(JS::HandleScript script, KesString* result) {
+    const platform::ScopeExit dropJobsOfFailedScript([this] { m_jobs.clear(); });
     JS::RootedValue value(m_context.get());
     checked(!m_bridge.engine().isInterrupted() && JS_ExecuteScript(m_context.get(), script, &value));
-    js::RunJobs(m_context.get());
+    runPromiseJobs();
     if (result) *result = toResult(value);
     checkGC();
+}
+
+void ScriptRuntime::runPromiseJobs() {
+    JS::RootedObject job(m_context.get());
+    JS::RootedValue ignored(m_context.get());
+    while (!m_jobs.empty()) {
+        job = m_jobs.takeNext();
+        checked(!m_bridge.engine().isInterrupted() &&
+                JS::Call(m_context.get(), JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &ignored));
+    }
 }
 
 /// Numbers, and ASCII texts that begin with one, come in byte form; all else as UTF-16.

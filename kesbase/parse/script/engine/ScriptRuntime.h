@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "kesbase/parse/script/CKesScript.h"
+#include "kesbase/parse/script/engine/PromiseJobs.h"
 #include "kesbase/parse/script/engine/ScriptBridge.h"
 #include "kesbase/parse/script/engine/ScriptContext.h"
 
@@ -46,12 +47,14 @@ private:
 
     JSScript* compileText(const KesString& name, uint32_t firstLine, const KesString& text);
     void run(JS::HandleScript script, KesString* result);
+    void runPromiseJobs();
     KesString toResult(JS::HandleValue value);
     void reportPendingException();
     void checkGC();
 
     ScriptContext m_context;
     ScriptBridge m_bridge;
+    PromiseJobs m_jobs{m_context.get()};
     std::deque<JS::PersistentRootedScript> m_compiled;  ///< handle n is entry n - 1
     std::map<Source, JS::PersistentRootedScript> m_evaluated;
 

@@ -104,7 +104,9 @@ TEST(Scripts, PreparedOnOneThreadAndRunOnOthersKeepTheirOwnGlobals) {
 }
 
 TEST_F(Script, AnotherThreadCanInterruptLoopsAndSleeps) {
-    for (const char* endless : {"for (;;) try { for (;;); } catch (e) {}", "uSleep(1e12)"}) {
+    for (const char* endless : {"for (;;) try { for (;;); } catch (e) {}", "uSleep(1e12)",
+                                "Promise.resolve().then(() => { for (;;); })",
+                                "function again() { Promise.resolve().then(again); } again(); again(); again()"}) {
         std::promise<void> started;
         const kes::ScriptFunction signal[] = {{"started", [&](kes::ScriptCall&) { started.set_value(); }}};
         ASSERT_TRUE(m_engine.defineFunctions(signal));
@@ -117,6 +119,16 @@ TEST_F(Script, AnotherThreadCanInterruptLoopsAndSleeps) {
         m_engine.resume();
         EXPECT_EQ(run("1"), "1");
     }
+}
+
+TEST_F(Script, AFailingContinuationOfAPromiseFailsItsScript) {
+    expectFailures({
+        {"var later = Promise.resolve(); later.then(() => toHex('x')); later.then(() => later = 0)", "Could not parse"},
+        {"later.constructor = {[Symbol.species]: function (start) { start(() => { throw 'up'; }, () => {}); }};"
+         "later.then()",
+         "uncaught exception: up"},
+    });
+    EXPECT_EQ(run("typeof later"), "object");
 }
 
 TEST_F(Script, ExpandsBracketsFromTheRight) {
