@@ -5,14 +5,15 @@
     "use strict";
 
     // A column may take the global name of a standard class.
-    const { Error, Math, Number, Object, String } = globalThis;
+    const { BigInt, Error, Math, Number, Object, String } = globalThis;
 
     const MAX_ARGUMENTS = 19;
     const MS_PER_DAY = 24 * 60 * 60 * 1000;
     const INTEGER = /^[+-]?\d+$/;
     const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
     const DATE = /^(\d{4})-(\d\d)-(\d\d)([ T]([01]\d|2[0-3]):[0-5]\d(:[0-5]\d(\.\d+)?)?)?$/;
-    const BASE64 = /^([a-z\d+/]{4})*([a-z\d+/]{2}==|[a-z\d+/]{3}=)?$/i;
+    const BASE64 = /^[a-z\d+/]*={0,2}$/i;
+    const BASE64_GROUP_LENGTH = 4;
 
     const isNull = (value) => value === null || value === undefined;
     const isEmpty = (value) => isNull(value) || value === "";
@@ -42,9 +43,15 @@
     /** A function of numbers; a null or empty argument gives null. */
     const onNumbers = (body) => (...values) => (values.some(isEmpty) ? null : body(...values.map(toNumber)));
 
+    /** Keys and account numbers may have more digits than a Number holds. */
+    const areLongIntegers = (...values) =>
+        values.some((value) => Math.abs(Number(value)) > Number.MAX_SAFE_INTEGER) &&
+        values.every((value) => INTEGER.test(value));
+
     /** Numbers compare by value, anything else as text. */
     function compare(left, right) {
-        const convert = isNumeric(left) && isNumeric(right) ? Number : toText;
+        let convert = toText;
+        if (isNumeric(left) && isNumeric(right)) convert = areLongIntegers(left, right) ? BigInt : Number;
         const [a, b] = [convert(left), convert(right)];
         return a < b ? -1 : toFlag(a > b);
     }
@@ -131,10 +138,16 @@
 
     // Numbers
 
-    function divisor(number) {
-        demand(number !== 0, "Division by zero.");
-        return number;
-    }
+    /** Exact for long integers; a result that no Number holds is a text. */
+    const division = (operation) => (left, right) => {
+        if (isEmpty(left) || isEmpty(right)) return null;
+        demand(toNumber(right) !== 0, "Division by zero.");
+        if (!areLongIntegers(left, right)) return operation(toNumber(left), toNumber(right));
+        const result = operation(BigInt(left), BigInt(right));
+        return areLongIntegers(result) ? String(result) : Number(result);
+    };
+
+    const wholePart = (number) => (typeof number === "bigint" ? number : Math.trunc(number));
 
     /** Multiplies by a power of ten without a binary rounding error. */
     function shiftPoint(number, places) {
@@ -143,9 +156,9 @@
     }
 
     function round(number, decimals = 0) {
-        if (!Number.isFinite(number)) return number;
         const places = Math.trunc(decimals);
-        return Math.sign(number) * shiftPoint(Math.round(shiftPoint(Math.abs(number), places)), -places);
+        const shifted = shiftPoint(Math.abs(number), places);
+        return Number.isFinite(shifted) ? Math.sign(number) * shiftPoint(Math.round(shifted), -places) : number;
     }
 
     /** A function over those arguments that have a value; null when none has. */
@@ -172,8 +185,8 @@
         uLog: onNumbers(Math.log10),
         uPow: onNumbers(Math.pow),
         uPower: onNumbers(Math.pow),
-        uDiv: onNumbers((left, right) => Math.trunc(left / divisor(right))),
-        uMod: onNumbers((left, right) => left % divisor(right)),
+        uDiv: division((left, right) => wholePart(left / right)),
+        uMod: division((left, right) => left % right),
         uRandom: () => Math.random(),
         uSin: onNumbers(Math.sin),
         uCos: onNumbers(Math.cos),
@@ -230,13 +243,15 @@
     }
 
     function hexDecode(digits) {
-        demand(/^([\da-f]{2})*$/i.test(digits), "The text is not made of pairs of hexadecimal digits.");
+        demand(digits.length % 2 === 0 && /^[\da-f]*$/i.test(digits),
+               "The text is not made of pairs of hexadecimal digits.");
         return uiHexDecode(digits);
     }
 
     function base64Decode(text) {
-        demand(BASE64.test(text.replace(/\s/g, "")), "The text is not in Base64.");
-        return text.trim() === "" ? "" : uiBase64Decode(text);
+        const groups = text.replace(/\s/g, "");
+        demand(groups.length % BASE64_GROUP_LENGTH === 0 && BASE64.test(groups), "The text is not in Base64.");
+        return groups === "" ? "" : uiBase64Decode(groups);
     }
 
     function timeDifference(from, to) {

@@ -23,8 +23,11 @@ void CKesScript::hexDecode(ScriptCall& call) {
 }
 
 void CKesScript::base64Encode(ScriptCall& call) {
+    const KesString text = call.text(0);
+    const std::string bytes(text.bytes());
+    if (KesString(bytes) != text) throw ScriptFailure("The text holds a character that the process encoding lacks.");
     std::string encoded;
-    if (!CKesCrypto::base64_encode(call.text(0).bytes(), encoded)) throw ScriptFailure();
+    if (!CKesCrypto::base64_encode(bytes, encoded)) throw ScriptFailure();
     call.setResult(KesString(std::move(encoded)));
 }
 

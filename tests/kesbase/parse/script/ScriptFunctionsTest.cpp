@@ -80,8 +80,8 @@ TEST_F(ScriptFunctions, Texts) {
         {"toHex(' 10')", "A"},
         {"uLeft('abc', 0) + uRight('abc', 5) + uLStuff(1234, 2)", "abcabc1234"},
         {"uJoin(',', 0, 'a', '', 'b') + uJoin(',', 1, '', '', 'c')", "a,bc"},
-        {"uBitAnd('2.5', '1') + ',' + uRound(-2.5) + ',' + uAbs('')", "2,-3,null"},
         {"uBase64Decode(uBase64Encode('größe'.repeat(30))) == 'größe'.repeat(30)", "true"},
+        {"uBase64Decode('YWFh'.repeat(3e6)).length", "9000000"},
     });
     expectFailures({
         {"uMatches('a', '(')", "Incorrectly nested parentheses"},
@@ -90,10 +90,21 @@ TEST_F(ScriptFunctions, Texts) {
         {"uSubstr('abc', 0, 1)", "Error: The offset has to be a positive number greater than null."},
         {"uChoice(-1, 'a')", "Error: Index value must be a positive number. Current value is '-1'"},
         {"uConcat('a')", "Error: This function needs at least 2 parameters."},
-        {"uAbs('x')", "Error: 'x' is not a number."},
+        {"uBase64Encode('€')", "The text holds a character"},
         {"uHexDecode('xy')", "Error: The text is not"},
         {"uToUnicode('\\xFF', 'UTF-8')", "Conversion to UNICODE failed."},
     });
+}
+
+TEST_F(ScriptFunctions, Numbers) {
+    expectValues({
+        {"uBitAnd('2.5', '1') + ',' + uRound(-2.5) + ',' + uAbs('')", "2,-3,null"},
+        {"uRound(1e308, 2) + ',' + uRound(-Infinity)", "1e+308,-Infinity"},
+        {"uEQ('12345678901234567890', '12345678901234567891')", "0"},
+        {"uMax('+12345678901234567891', '12345678901234567890', 5)", "+12345678901234567891"},
+        {"uDiv('-12345678901234567891', 10) + ',' + uDiv(-7.5, 2)", "-1234567890123456789,-3"},
+    });
+    expectFailures({{"uAbs('x')", "Error: 'x' is not a number."}, {"uMod(1, '0')", "Error: Division by zero."}});
 }
 
 TEST_F(ScriptFunctions, LogAndIdentity) {
