@@ -3,9 +3,12 @@
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <csignal>
+#include <mutex>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -16,6 +19,10 @@ using platform::File;
 
 constexpr int kSignalExitBase = 128;
 constexpr int kCannotExecute = 127;
+
+/// Below the range from which the system picks the ports of unbound sockets.
+constexpr int kFirstTestPort = 20000;
+constexpr int kTestPortCount = 12000;
 
 std::vector<std::string> environmentFor(const Command& command) {
     std::vector<std::string> entries;
@@ -37,6 +44,21 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 
 sockaddr_in loopback(uint16_t port) {
     return {.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+}
+
+/// Not open when the address is taken.
+template <typename Address>
+platform::Descriptor boundSocket(int family, int type, const Address& address) {
+    platform::Descriptor socket(::socket(family, type | SOCK_CLOEXEC, 0));
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == -1) socket.reset();
+    return socket;
+}
+
+/// A name that starts with a zero byte leaves no file, and is free again when its process ends.
+platform::Descriptor reserve(uint16_t port) {
+    sockaddr_un address{.sun_family = AF_UNIX};
+    ("quelvane-test-port-" + std::to_string(port)).copy(&address.sun_path[1], sizeof address.sun_path - 1);
+    return boundSocket(AF_UNIX, SOCK_DGRAM, address);
 }
 
 }  // namespace
@@ -108,14 +130,21 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 uint16_t freePort() {
-    const platform::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (::bind(socket.get(), generic, length) == -1 || ::getsockname(socket.get(), generic, &length) == -1) {
-        platform::throwLastError("free port");
+    static std::mutex mutex;
+    static std::vector<platform::Descriptor> reservations;
+    const std::lock_guard lock(mutex);
+    std::random_device chance;
+    for (int attempt = 0; attempt < kTestPortCount; ++attempt) {
+        const auto port = static_cast<uint16_t>(kFirstTestPort + chance() % kTestPortCount);
+        const sockaddr_in everywhere{.sin_family = AF_INET, .sin_port = htons(port)};
+        platform::Descriptor reservation = reserve(port);
+        if (!reservation || !boundSocket(AF_INET, SOCK_STREAM, everywhere) ||
+            !boundSocket(AF_INET, SOCK_DGRAM, everywhere))
+            continue;
+        reservations.push_back(std::move(reservation));
+        return port;
     }
-    return ntohs(address.sin_port);
+    throw std::runtime_error("There is no free port.");
 }
 
 bool isListening(uint16_t port) {

@@ -62,7 +62,8 @@ Outcome run(const Command& command);
 /// Waits until the condition holds; false if it does not in time.
 [[nodiscard]] bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience);
 
-/// A TCP port on loopback that nobody listens on just now.
+/// A port that is free for TCP and UDP and stays so: no other test gets it while this process lives, and the system
+/// does not give it to outgoing connections.
 uint16_t freePort();
 
 /// Whether something accepts connections on this loopback port.
