@@ -86,8 +86,8 @@ public:
     static bool nms_set_default_port(int port);
     static int nms_get_default_port();
 
-    /// The nodes that this machine's node knows; docs/grid.md has the columns. When none answers, this process starts
-    /// to look for nodes itself. The numbers have no effect.
+    /// The nodes that this machine's node knows; docs/grid-protocol.md has the columns. When none answers, this
+    /// process starts to look for nodes itself. The numbers have no effect.
     bool nms_nodes_get(CKesMemTable& table, uint32_t mask);
     bool nms_engine_getlist(CKesMemTable& table, int number);
     /// The same nodes with their states, which are asked for afresh.

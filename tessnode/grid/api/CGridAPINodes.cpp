@@ -20,7 +20,7 @@ constexpr size_t kFirstDetailColumn = 8;
 
 int CGridAPI::nms_start_xmlrpc_server(bool onCallingThread, int port, bool /*unused*/, int verbosity) {
     if (!onCallingThread) return conclude(Listener::instance().start(port, verbosity)) ? 1 : 0;
-    const auto [result, reason] = Listener::instance().run(port, verbosity);
+    const auto [result, reason] = Listener::instance().runXmlRpcListener(port, verbosity);
     if (!reason.isEmpty()) setError(reason);
     return result;
 }

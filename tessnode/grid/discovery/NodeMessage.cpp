@@ -29,10 +29,14 @@ MessageField currentTime() {
     return {"CurrentTime", CKesTime().getString(ETimeFormat::Digits)};
 }
 
+KesString getNodeDomain() {
+    return CKesINIFile().readString("NodeIdentification", "NodeDomain", "Global");
+}
+
 std::vector<MessageField> thisMachine() {
     return {
         {"MachineID", KesString(machineId())},
-        {"NodeDomain", CKesINIFile().readString("NodeIdentification", "NodeDomain", "Global")},
+        {"NodeDomain", getNodeDomain()},
         {"MachineName", KesString::fromUtf8(GetHostComputerName())},
     };
 }

@@ -31,7 +31,7 @@ void handleErrorSignal(int signal, void* /*data*/) {
         nodeMgmt().announceInterrupt();
     else
         nodeMgmt().announceCrash();
-    Listener::instance().stop();
+    Listener::instance().stopXmlRpcListener();
 }
 
 /// So that other nodes learn of this one's end, however it comes. Registered this late, the handler runs before the

@@ -29,15 +29,14 @@ Listener& Listener::instance() {
     return listener.value;
 }
 
-Listener::End Listener::run(int port, int verbosity) {
-    const End refused = open(port, verbosity);
-    return refused.reason.isEmpty() ? serve() : refused;
+Listener::End Listener::runXmlRpcListener(int port, int verbosity) {
+    const auto refused = open(port, verbosity);
+    return refused ? *refused : serve();
 }
 
 Outcome Listener::start(int port, int verbosity) {
     const std::lock_guard lock(m_threadMutex);
-    if (End refused = open(port, verbosity); !refused.reason.isEmpty())
-        return Outcome::failure(std::move(refused.reason));
+    if (const auto refused = open(port, verbosity)) return Outcome::failure(refused->reason);
     try {
         m_thread = std::jthread([this] { serve(); });
         return Outcome::success();
@@ -47,10 +46,9 @@ Outcome Listener::start(int port, int verbosity) {
     }
 }
 
-/// The end has no reason when the listener is open.
-Listener::End Listener::open(int port, int verbosity) {
+std::optional<Listener::End> Listener::open(int port, int verbosity) {
     const std::lock_guard lock(m_mutex);
-    if (m_server) return {kListenerStopped, "A listener is running already."};
+    if (m_server) return End{kListenerStopped, "A listener is running already."};
 
     XmlRpc::setVerbosity(verbosity);
     auto server = std::make_unique<XmlRpc::XmlRpcServer>();
@@ -68,7 +66,7 @@ Listener::End Listener::open(int port, int verbosity) {
     // Projects and job variables do not depend on discovery, so the node goes on without it.
     if (const Outcome announced = nodeMgmt().ensureNode(); !announced) KES_LOG_WARN("%s", announced.reason());
     CKesSystemLog::info(fmt::format("Listener started on port {}.", port));
-    return {};
+    return std::nullopt;
 }
 
 Listener::End Listener::serve() {
@@ -90,14 +88,14 @@ void Listener::close() {
     m_server.reset();
 }
 
-void Listener::stop() {
+void Listener::stopXmlRpcListener() {
     const std::lock_guard lock(m_mutex);
     if (m_server) m_server->exit();
 }
 
 void Listener::stopAndJoin() {
     const std::lock_guard lock(m_threadMutex);
-    stop();
+    stopXmlRpcListener();
     if (m_thread.joinable()) m_thread.join();
 }
 

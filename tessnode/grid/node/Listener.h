@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "tessnode/grid/Outcome.h"
@@ -23,18 +24,19 @@ public:
 
     static Listener& instance();
 
-    /// Serves on the calling thread until stop() or a client's "system.shutdown".
-    End run(int port, int verbosity);
+    /// Serves on the calling thread until stopXmlRpcListener() or a client's "system.shutdown".
+    End runXmlRpcListener(int port, int verbosity);
     /// Takes the port, and then serves on a thread of its own.
     Outcome start(int port, int verbosity);
 
     /// Ends the listener after the request that it is serving. Nothing happens when none runs.
-    void stop();
+    void stopXmlRpcListener();
     /// Also waits for the thread of start().
     void stopAndJoin();
 
 private:
-    End open(int port, int verbosity);
+    /// Nothing when the listener is open.
+    std::optional<End> open(int port, int verbosity);
     End serve();
     void close();
 

@@ -1,5 +1,6 @@
 #include "tessnode/grid/xmlrpc/XmlRpcServerConnection.h"
 
+#include <algorithm>
 #include <array>
 #include <system_error>
 
@@ -31,6 +32,11 @@ std::string multicallMisuseText(const char* expected) {
 /// Clients take the code 0 for no fault at all.
 int faultCodeOf(const kes::Exception& failure) {
     return failure.code() != 0 ? failure.code() : kInternalFault;
+}
+
+/// An error text may quote any data, and one such character makes the whole answer unreadable for an XML parser.
+bool isForbiddenInXml(char c) {
+    return static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\n' && c != '\r';
 }
 
 /// An idle connection should not hold on to the memory of its largest message.
@@ -238,6 +244,7 @@ void XmlRpcServerConnection::respond(std::string_view opening, const XmlRpcValue
     release(m_received);
     m_response.assign("<?xml version=\"1.0\"?>\r\n<methodResponse>").append(opening).append("\r\n\t");
     value.appendXml(m_response);
+    std::replace_if(m_response.begin(), m_response.end(), isForbiddenInXml, '?');
     m_response.append("\r\n").append(closing).append("</methodResponse>\r\n");
     m_response.insert(0, generateHeader(m_response.size()));
     m_bytesWritten = 0;

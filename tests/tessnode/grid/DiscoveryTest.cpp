@@ -62,8 +62,7 @@ protected:
 
     /// A busy machine may answer too late for one list.
     void expectStates(const std::map<std::string, std::string>& expected) {
-        const bool reached = test::eventually([&] { return states() == expected; }, std::chrono::seconds(20));
-        EXPECT_TRUE(reached) << testing::PrintToString(states());
+        EXPECT_TRUE(test::eventually([&] { return states() == expected; })) << testing::PrintToString(states());
     }
 
     CGridAPI m_api;
@@ -81,7 +80,8 @@ TEST_F(Discovery, NodesFindEachOtherAndTellHowTheyEnded) {
 
     test::Command list = test::tessNode({"--nodelist", "-p", std::to_string(m_port)});
     list.environment["QUELVANE_HOME"] = m_homes / "127.0.0.2";
-    EXPECT_THAT(test::run(list).output, HasSubstr(fmt::format("\t{}\n127.0.0.2\t", shipped.id())));
+    const auto namesBoth = HasSubstr(fmt::format("\t{}\n127.0.0.2\t", shipped.id()));
+    EXPECT_TRUE(test::eventually([&] { return testing::Value(test::run(list).output, namesBoth); }));
 
     interrupted->signal(SIGINT);
     EXPECT_EQ(interrupted->wait().exitCode, 231);

@@ -1,9 +1,11 @@
+#include <future>
 #include <thread>
 
 #include "tessnode/components/ComponentCatalog.h"
 #include "tessnode/engine/project/CProject.h"
 #include "tessnode/grid/api/CGridAPI.h"
 #include "tessnode/grid/xmlrpc/XmlRpcException.h"
+#include "tessnode/grid/xmlrpc/XmlRpcUtil.h"
 #include "tests/support/ProcessLog.h"
 #include "tests/support/Tables.h"
 #include "tests/tessnode/grid/GridTesting.h"
@@ -202,6 +204,23 @@ TEST_F(GridApi, AListenerStartsOnceReportsATakenPortAndStopsAtOnce) {
         CGridAPI::nms_kill_inprocess_server();
         EXPECT_FALSE(CGridAPI::nms_ping("localhost", m_port));
     }
+}
+
+TEST_F(GridApi, AForeignExceptionEndsTheListenerAndFreesItsPort) {
+    struct FailingLog : XmlRpc::XmlRpcLogHandler {
+        void log(int /*level*/, const char* /*message*/) override { throw "no standard exception"; }
+    } failing;
+    XmlRpc::XmlRpcLogHandler* usual = FailingLog::getLogHandler();
+    FailingLog::setLogHandler(&failing);
+    constexpr int kReportNewConnections = 2;
+    auto result = std::async(std::launch::async, [this] {
+        return m_api.nms_start_xmlrpc_server(true, m_port, false, kReportNewConnections);
+    });
+    EXPECT_TRUE(test::eventually([this] { return test::isListening(m_port); }));
+    EXPECT_EQ(result.get(), 700);
+    FailingLog::setLogHandler(usual);
+    EXPECT_EQ(error(), "Internal exception. Server stopped.");
+    startNode();
 }
 
 TEST_F(GridApi, JobVariablesLiveInTheMachinesNode) {

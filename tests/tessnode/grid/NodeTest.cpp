@@ -89,6 +89,16 @@ TEST(Node, WithstandsMutatedRequests) {
     drive({"mutated_requests"});
 }
 
+TEST(Node, EndsWithAnErrorWhenItCannotWaitForItsClients) {
+    test::Node node;
+    const test::Outcome client =
+        test::run(test::python("node_client.py", {node.portText(), "break_the_wait", std::to_string(node.id())}));
+    ASSERT_EQ(client.exitCode, 0) << client.errors;
+    const test::Outcome end = node.wait();
+    EXPECT_EQ(end.exitCode, 701 % 256);
+    EXPECT_THAT(end.errors, testing::StartsWith("ERROR: System Exception. poll"));
+}
+
 TEST(Node, TracesNoSecrets) {
     test::Node node(test::freePort(), {"--console", "--tracelevel", "5"});
     drive(node, {"secrets"});

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "tessnode/grid/api/CGridAPI.h"
+#include "tests/support/ServiceManagerStandIn.h"
 #include "tests/tessnode/grid/GridTesting.h"
 
 namespace {
@@ -25,6 +26,15 @@ void expectOneMessage(const Outcome& outcome, int exitCode, const std::vector<st
     for (const std::string& word : words) EXPECT_THAT(outcome.errors, HasSubstr(word));
     EXPECT_EQ(outcome.errors.find(words.back()), outcome.errors.rfind(words.back())) << outcome.errors;
     EXPECT_THAT(outcome.errors, Not(HasSubstr("Component : Project")));
+}
+
+/// Returns when the project writes its rows.
+void startEndlessRun(CopyProject& project, uint16_t port) {
+    project.makeEndless();
+    CGridAPI api;
+    CGridAPI::Handle handle = 0;
+    ASSERT_TRUE(api.ems_project_new("", port, {}, handle) && api.ems_project_setUpFromXML(handle, project.xml()) &&
+                api.ems_project_execute_async(handle) && project.awaitOutput());
 }
 
 /// Each project runs in the program itself, and again on a node.
@@ -114,12 +124,7 @@ TEST(Program, ANodeThatEndsCancelsItsProjects) {
     for (const bool bySignal : {false, true}) {
         test::Node node;
         CopyProject project;
-        project.makeEndless();
-        CGridAPI api;
-        CGridAPI::Handle handle = 0;
-        ASSERT_TRUE(api.ems_project_new("", node.port(), {}, handle) &&
-                    api.ems_project_setUpFromXML(handle, project.xml()) && api.ems_project_execute_async(handle));
-        ASSERT_TRUE(project.awaitOutput());
+        startEndlessRun(project, node.port());
         if (bySignal) {
             node.signal(SIGTERM);
             EXPECT_EQ(node.wait().exitCode, 232);
@@ -132,7 +137,11 @@ TEST(Program, ANodeThatEndsCancelsItsProjects) {
 
 TEST(Program, ListsNodes) {
     test::Node node;
-    const Outcome listed = run(tessNode({"--nodelist", "-p", node.portText()}));
+    Outcome listed;
+    EXPECT_TRUE(test::eventually([&] {  // On a busy machine the node may be late in hearing itself.
+        listed = run(tessNode({"--nodelist", "-p", node.portText()}));
+        return listed.output.find("No active nodes") == std::string::npos;
+    }));
     EXPECT_EQ(listed.exitCode, 0);
     EXPECT_THAT(listed.output,
                 testing::MatchesRegex(fmt::format("127.0.0.1\t{}\t[^\t]+\t[0-9a-f]{{32}}\tGlobal\t[^\t]*\t{}\n",
@@ -159,6 +168,26 @@ TEST(Program, TheProcessStarterHostsANode) {
     const Outcome end = starter.wait();
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_THAT(end.errors, HasSubstr(fmt::format("Listener started on port {}.", port)));
+}
+
+TEST(Program, AnInstalledServiceIsANodeUntilItIsStopped) {
+    test::ServiceManagerStandIn manager;
+    const uint16_t port = test::freePort();
+    const std::string starter = test::installedPath("ProcRelay");
+    const test::Command install{{starter, "--install", "--port", std::to_string(port)},
+                                {{"QUELVANE_UNIT_DIR", manager.unitFolder()}}};
+    ASSERT_EQ(run(install).exitCode, 0);
+
+    test::Subprocess service({{starter, "service"}, {{"NOTIFY_SOCKET", manager.reportAddress()}}});
+    ASSERT_TRUE(manager.receives("READY=1") && test::eventually([&] { return CGridAPI::nms_ping("127.0.0.1", port); }));
+    CopyProject project;
+    startEndlessRun(project, port);
+
+    service.signal(SIGTERM);
+    const Outcome end = service.wait();
+    EXPECT_EQ(end.exitCode, 0) << end.errors;
+    EXPECT_TRUE(manager.receives("STOPPING=1"));
+    EXPECT_TRUE(project.holdsWholeRows());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 """node_client.py PORT SCENARIO [ARGUMENT...]: drives a node with Python's own client; a failed check raises."""
 
+import contextlib
 import os
 import random
+import resource
 import socket
 import sys
 from xmlrpc.client import Binary, Fault, MultiCall, ServerProxy, dumps, loads
@@ -136,6 +138,9 @@ def job_variables():
     check(node.jms_status_get(), {**OK, "JobStatus": ""})
     check(node.jms_var_set("state", table(1, column(["größe <&>"], encoding="iso8859-1"))), OK)
     check(node.jms_status_get()["JobStatus"], "größe <&>")
+    check(node.jms_var_set("state", table(1, column(["a\x1fb"]))), OK)
+    check(node.jms_status_get()["JobStatus"], "a?b")
+    check(cells(node.jms_var_get("state")["table"]["columns"][0], 1), ["a\x1fb"])
     check(node.jms_var_set("JobState", table(2, column(["Ω", None], wide=True))), OK)
     jobs = node.jms_list_jobs()["tabJobInfoList"]["columns"][0]
     check((jobs["data"], jobs["nulls"], jobs["description"]), (["Ω", ""], [0, 1], ""))
@@ -219,6 +224,21 @@ def mutated_requests():
         else:
             assert exchange(request(mutate(seed))).startswith(b"HTTP/1.1 200 OK")
     check(node.nms_ping(), OK)
+
+
+def break_the_wait(process):
+    """A process cannot wait for more sockets than it may open. Those closed first leave it room for its files."""
+    connections = []
+    for _ in range(200):
+        connections.append(socket.create_connection(ADDRESS))
+        check(node.nms_ping(), OK)
+    for connection in connections[:100]:
+        connection.close()
+    check(node.nms_ping(), OK)
+    resource.prlimit(int(process), resource.RLIMIT_NOFILE, (80, 80))
+    with contextlib.suppress(ConnectionError):
+        connections[-1].sendall(b"P")
+        check(connections[-1].recv(1), b"")
 
 
 def secrets():

@@ -104,9 +104,9 @@ TEST(Scripts, PreparedOnOneThreadAndRunOnOthersKeepTheirOwnGlobals) {
 }
 
 TEST_F(Script, AnotherThreadCanInterruptLoopsAndSleeps) {
-    for (const char* endless : {"for (;;) try { for (;;); } catch (e) {}", "uSleep(1e12)",
-                                "Promise.resolve().then(() => { for (;;); })",
-                                "function again() { Promise.resolve().then(again); } again(); again(); again()"}) {
+    for (const char* endless :
+         {"for (;;) try { for (;;); } catch (e) {}", "uSleep(1e12)", "Promise.resolve().then(() => { for (;;); })",
+          "function again() { Promise.resolve().then(again); } again(); again(); again()"}) {
         std::promise<void> started;
         const kes::ScriptFunction signal[] = {{"started", [&](kes::ScriptCall&) { started.set_value(); }}};
         ASSERT_TRUE(m_engine.defineFunctions(signal));
