@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/lists/ListValue.h"
@@ -153,6 +154,9 @@ ErrorCode ListValue::readCurrentForm(Bytes bytes, MaybeOwned<DefinitionList> def
 ErrorCode ListValue::readRows(Bytes data, int32_t count, int64_t slotSize) {
     if (count == 0) return ErrorCode::None;
     if (hasSlots() && (slotSize < int64_t{row_header::kEmptyRowLength} || slotSize > std::ssize(data)))
+        return ErrorCode::Refused;
+    // A change to a row spreads it over the whole layout, so that must not be larger than the stored slots.
+    if (m_kind == ListKind::FixedLayout && std::cmp_less(slotSize, buildFixedLayout(row_header::kFlagsOnly)))
         return ErrorCode::Refused;
     prepareEmptyRow(slotSize);
     if (!hasSlots()) data = data.subspan(copyBytes(data, m_reservedBytes));

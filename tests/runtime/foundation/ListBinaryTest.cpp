@@ -144,6 +144,8 @@ TEST_F(ListBinary, CountsAndSizesAreNotTrusted) {
         ListValue list;
         EXPECT_EQ(list.fromBinary(bytesOf(form)), ErrorCode::Refused) << form;
     }
+    // Columns that need far more than the slots have.
+    EXPECT_EQ(ListValue().fromBinary(bytesOf(kFixedLayout), definitionsOf({kTextColumn})), ErrorCode::Refused);
 }
 
 TEST_F(ListBinary, TheOlderFormIsReadInBothByteOrders) {
