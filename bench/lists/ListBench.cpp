@@ -209,6 +209,14 @@ void listEditAndDeleteFromFront(benchmark::State& state) {
     }
 }
 
+/// Uses the list as a queue, which is quadratic if either end disturbs the other.
+void listAppendAndDeleteFromFront(benchmark::State& state) {
+    const auto list = buildList(state.range(0));
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0) && list->appendRow() == ErrorCode::None; ++i) list->deleteRow(1);
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 }
@@ -221,5 +229,6 @@ BENCHMARK(listScanByCell)->Apply(sizes);
 BENCHMARK(vectorSort)->Apply(sizes);
 BENCHMARK(listSort)->Apply(sizes);
 BENCHMARK(listEditAndDeleteFromFront)->Apply(sizes);
+BENCHMARK(listAppendAndDeleteFromFront)->Apply(sizes);
 
 }  // namespace

@@ -17,36 +17,51 @@ void RowStore::moveGapTo(size_t index) {
     m_gapStart = index;
 }
 
-void RowStore::widenGap(size_t length) {
-    if (m_gapLength >= length) return;
-    // At the end the vector's own spare capacity serves as the gap.
-    const bool atEnd = m_gapStart == size();
-    const size_t added = atEnd ? length - m_gapLength : std::max(length, size() / 2);
-    m_places.insert(m_places.begin() + m_gapStart, added, Place());
-    m_gapLength += added;
+/// Makes places for new rows, which have no bytes yet.
+void RowStore::openPlaces(size_t index, size_t count) {
+    if (index == size()) return m_places.resize(m_places.size() + count);
+    moveGapTo(index);
+    if (m_gapLength < count) {
+        const size_t added = std::max(count, size() / 2);
+        m_places.insert(m_places.begin() + m_gapStart, added, Place());
+        m_gapLength += added;
+    }
+    m_gapStart += count;
+    m_gapLength -= count;
+}
+
+void RowStore::closePlaces(size_t index, size_t count) {
+    if (index >= m_gapStart && index + count == size()) {
+        m_places.resize(m_places.size() - count);
+    } else {
+        moveGapTo(index);
+        m_gapLength += count;
+    }
+    if (m_gapLength <= size()) return;
+    moveGapTo(size());
+    m_places.resize(size());
+    m_gapLength = 0;
 }
 
 bool RowStore::insert(size_t index, size_t count, Bytes row) {
     const uint64_t added = uint64_t{count} * row.size();
     if (m_usedBytes + added > kMaxBytes || !m_block.reserve(m_block.size() + added)) return false;
     try {
-        moveGapTo(index);
-        widenGap(count);
+        openPlaces(index, count);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (size_t i = 0; i < count; ++i) {
-        m_places[m_gapStart++] = {static_cast<uint32_t>(m_block.size()), static_cast<uint32_t>(row.size())};
+    for (size_t i = index; i < index + count; ++i) {
+        m_places[slotOf(i)] = {static_cast<uint32_t>(m_block.size()), static_cast<uint32_t>(row.size())};
         m_block.append(row);
     }
-    m_gapLength -= count;
     m_usedBytes += added;
     return true;
 }
 
 void RowStore::erase(size_t index, size_t count) {
-    moveGapTo(index);
-    for (size_t i = 0; i < count; ++i) m_usedBytes -= m_places[m_gapStart + m_gapLength++].length;
+    for (size_t i = index; i < index + count; ++i) m_usedBytes -= m_places[slotOf(i)].length;
+    closePlaces(index, count);
     compactIfSparse();
 }
 
@@ -68,15 +83,19 @@ MutableBytes RowStore::resize(size_t index, size_t length) {
 
 void RowStore::compactIfSparse() {
     constexpr size_t kToleratedWaste = 4096;
-    if (m_block.size() - m_usedBytes <= std::max(m_usedBytes, kToleratedWaste)) return;
-    MemHandle compact;
-    if (!compact.reserve(m_usedBytes)) return;
+    if (m_block.size() - m_usedBytes > std::max(m_usedBytes, kToleratedWaste)) compact();
+}
+
+/// Lays the rows out in their order and without waste, if there is the memory for it.
+void RowStore::compact() {
+    MemHandle block;
+    if (!block.reserve(m_usedBytes)) return;
     for (size_t index = 0; index < size(); ++index) {
-        const auto offset = static_cast<uint32_t>(compact.size());
-        compact.append(at(index));
+        const auto offset = static_cast<uint32_t>(block.size());
+        block.append(at(index));
         m_places[slotOf(index)].offset = offset;
     }
-    m_block.swap(compact);
+    m_block.swap(block);
 }
 
 void RowStore::moveRow(size_t from, size_t to) {
@@ -91,6 +110,8 @@ void RowStore::reorder(std::span<const int32_t> order) {
     m_places = std::move(places);
     m_gapStart = m_places.size();
     m_gapLength = 0;
+    // Sorted rows are about to be read in order, which is several times faster when they also lie so.
+    compact();
 }
 
 }  // namespace pardo

@@ -12,8 +12,8 @@ namespace pardo {
 ///
 /// The bytes lie in one block in no particular order. A row that outgrows its place moves to the end, and the block
 /// is compacted once most of it is unused, so no change moves the other rows. Their places are kept in a gap buffer,
-/// which makes a series of insertions or deletions near one another cheap.
-/// Any call but at() may move the bytes. A lack of memory that is not reported is the fatal error OutOfMemory.
+/// which makes a series of insertions or deletions near one another cheap; those at the end leave the gap alone.
+/// Any change may move the bytes. A lack of memory that is not reported is the fatal error OutOfMemory.
 class RowStore {
 public:
     /// The most bytes that the rows of a list may take together.
@@ -52,8 +52,10 @@ private:
 
     size_t slotOf(size_t index) const { return index < m_gapStart ? index : index + m_gapLength; }
     void moveGapTo(size_t index);
-    void widenGap(size_t length);
+    void openPlaces(size_t index, size_t count);
+    void closePlaces(size_t index, size_t count);
     void compactIfSparse();
+    void compact();
 
     MemHandle m_block;
     size_t m_usedBytes = 0;
