@@ -83,8 +83,10 @@ bool ListValue::hasCell(int32_t row, int column) const {
     return hasRow(row) && column >= 1 && column <= (m_kind == ListKind::Text ? list_column::kLastReal : columnCount());
 }
 
-void ListValue::getCellValue(int32_t row, int column, DataType type, uint8_t subtype, Value& value,
-                             Translate translate) {
+void ListValue::getOtherCellValue(int32_t row, int column, DataType type, uint8_t subtype, Value& value,
+                                  Translate translate) {
+    // The value may own this list, which is then gone once the value is set.
+    if (m_kind == ListKind::Text) translate = Translate::No;
     if (isProperty(column)) {
         value.setInt(property(row, column));
     } else if (!hasCell(row, column)) {
@@ -95,8 +97,7 @@ void ListValue::getCellValue(int32_t row, int column, DataType type, uint8_t sub
         loadRow(row);
         readCell(column, value);
     }
-    if (type != DataType::AsStored) value.convertTo(type, subtype);
-    if (translate == Translate::Yes && m_kind != ListKind::Text) outboundMap().convertValue(value);
+    convertAsAsked(value, type, subtype, translate);
 }
 
 Value ListValue::copyOfCell(int32_t row, int column) {

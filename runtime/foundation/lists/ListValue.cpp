@@ -81,7 +81,7 @@ void ListValue::showRow(int32_t row) {
 }
 
 void ListValue::switchRow(int32_t row) {
-    writeBack();
+    if (hasUnsavedRow()) writeBack();
     showRow(hasRow(row) ? row : kNoRow);
 }
 

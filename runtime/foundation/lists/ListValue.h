@@ -11,6 +11,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/lists/RowStore.h"
 #include "runtime/foundation/rows/RowValue.h"
+#include "runtime/foundation/text/CharMap.h"
 
 namespace pardo {
 
@@ -122,7 +123,12 @@ public:
 
     /// Reads a cell or property, converted unless the type is AsStored. Only a list, row or object is lent.
     void getCellValue(int32_t row, int column, DataType type, uint8_t subtype, Value& value,
-                      Translate translate = Translate::No);
+                      Translate translate = Translate::No) {
+        if (!hasDefinedCell(row, column)) return getOtherCellValue(row, column, type, subtype, value, translate);
+        loadRow(row);
+        readDefinedCell(column, value);
+        convertAsAsked(value, type, subtype, translate);
+    }
     /// The cell as stored, in a value that borrows nothing.
     Value copyOfCell(int32_t row, int column);
     /// The cell itself, marked as changed if `forEditing`. Null outside the rows and in a text list.
@@ -207,13 +213,13 @@ public:
 private:
     friend class RowReader;
 
-    /// The cells of a row, one behind the other and without the end tag; nothing for a row that is not stored so.
-    Bytes packedCells(int32_t row) {
-        if (m_loadedRow != kNoRow) unload();
-        if (!hasRow(row) || m_kind > ListKind::Variable || hasComputedColumns()) return {};
-        const Bytes stored = m_rows.at(row);
-        const size_t start = stored.front() + size_t{1};
-        return start < stored.size() ? stored.subspan(start, stored.size() - start - 1) : Bytes();
+    /// A cursor on a stored row; a lost one unless its cells lie one behind the other and say all there is to say.
+    CellCursor cursorOn(int32_t row) {
+        if (m_loadedRow != kNoRow) [[unlikely]]
+            writeBack();
+        if (!hasRow(row) || m_kind > ListKind::Variable || hasComputedColumns()) [[unlikely]]
+            return {};
+        return CellCursor(m_rows.at(row));
     }
 
     bool hasSlots() const { return m_kind == ListKind::Slots || m_kind == ListKind::FixedLayout; }
@@ -223,6 +229,15 @@ private:
     /// Whether the row is stored; unlike hasRow() this counts row 0.
     bool isStored(int32_t row) const { return row >= 0 && static_cast<size_t>(row) < m_rows.size(); }
     bool hasCell(int32_t row, int column) const;
+    bool hasDefinedCell(int32_t row, int column) const {
+        return hasRow(row) && column >= 1 && column <= definedColumnCount() && column <= list_column::kLastReal &&
+               m_kind != ListKind::Text;
+    }
+    void getOtherCellValue(int32_t row, int column, DataType type, uint8_t subtype, Value& value, Translate translate);
+    static void convertAsAsked(Value& value, DataType type, uint8_t subtype, Translate translate) {
+        if (type != DataType::AsStored) value.convertTo(type, subtype);
+        if (translate == Translate::Yes) outboundMap().convertValue(value);
+    }
 
     void switchRow(int32_t row);
     void showRow(int32_t row);

@@ -13,62 +13,78 @@ namespace pardo {
 /// what converting the result of getCellValue() would. The list must not change while a reader or its texts are used.
 class RowReader {
 public:
-    RowReader(ListValue& list, int32_t row) : m_list(list), m_row(row), m_rest(list.packedCells(row)) {}
+    RowReader(ListValue& list, int32_t row) : m_list(list), m_row(row), m_cursor(list.cursorOn(row)) {}
 
-    int32_t nextInt() {
+    [[gnu::always_inline]] int32_t nextInt() {
         if (isAt<StorageCode::Int32>()) return loadBig<int32_t>(take<StorageCode::Int32>());
         if (isAt<StorageCode::Int16>()) return loadBig<int16_t>(take<StorageCode::Int16>());
         if (isAt<StorageCode::Byte>()) return take<StorageCode::Byte>().front();
-        return nextValue().getInt();
+        if (takeTag(CellClass::Empty, StorageCode::Byte)) return 0;
+        return takeTag(CellClass::One, StorageCode::Byte) ? 1 : intAt(m_list, m_row, skipCell());
     }
-    double nextNumber() {
-        return isAt<StorageCode::Double>() ? loadLittle<double>(take<StorageCode::Double>()) : nextValue().getNumber();
+    [[gnu::always_inline]] double nextNumber() {
+        if (!isAt<StorageCode::Double>()) return numberAt(m_list, m_row, skipCell());
+        return loadLittle<double>(take<StorageCode::Double>());
     }
-    BooleanState nextBoolean() {
-        if (!isAt<StorageCode::Boolean>()) return nextValue().getBoolean();
+    [[gnu::always_inline]] BooleanState nextBoolean() {
+        if (!isAt<StorageCode::Boolean>()) return booleanAt(m_list, m_row, skipCell());
         return static_cast<BooleanState>(take<StorageCode::Boolean>().front());
     }
-    DateTime nextDate() {
-        return isAt<StorageCode::Date>() ? readDateField(take<StorageCode::Date>()) : nextValue().getDate();
+    [[gnu::always_inline]] DateTime nextDate() {
+        if (!isAt<StorageCode::Date>()) return dateAt(m_list, m_row, skipCell());
+        return readDateField(take<StorageCode::Date>());
     }
     /// The text lies in the list or else in `scratch`.
-    std::string_view nextText(Value& scratch) {
-        constexpr uint8_t kTextTag = cellTag(CellClass::Variable, StorageCode::Text);
-        constexpr size_t kLead = 2;
-        if (m_rest.size() >= kLead && m_rest[0] == kTextTag) {
-            const size_t length = m_rest[1];
-            if (length < LengthPrefix::kMark16 && length <= m_rest.size() - kLead) return asText(take(kLead, length));
+    [[gnu::always_inline]] std::string_view nextText(Value& scratch) {
+        constexpr size_t kLead = 2;  // The tag and a length of one byte.
+        if (isAt(cellTag(CellClass::Variable, StorageCode::Text), 1)) {
+            const size_t length = m_cursor.rest()[1];
+            if (length < LengthPrefix::kMark16 && kLead + length <= m_cursor.rest().size())
+                return asText(take(kLead, length));
         }
-        scratch = nextValue();
-        return scratch.textPointer();
+        return takeTag(CellClass::Empty, StorageCode::Text) ? "" : textAt(m_list, m_row, skipCell(), scratch);
     }
-    Value nextValue() {
-        m_rest = behindCell(m_rest);
-        return m_list.copyOfCell(m_row, ++m_column);
-    }
+    Value nextValue() { return m_list.copyOfCell(m_row, skipCell()); }
 
 private:
+    // The long way round. These do not see the reader, so that a caller's loop can keep it in registers.
+    [[gnu::cold]] static int32_t intAt(ListValue& list, int32_t row, int column);
+    [[gnu::cold]] static double numberAt(ListValue& list, int32_t row, int column);
+    [[gnu::cold]] static BooleanState booleanAt(ListValue& list, int32_t row, int column);
+    [[gnu::cold]] static DateTime dateAt(ListValue& list, int32_t row, int column);
+    [[gnu::cold]] static std::string_view textAt(ListValue& list, int32_t row, int column, Value& scratch);
+
+    /// Answers the column of the cell.
+    [[gnu::always_inline]] int skipCell() {
+        m_cursor.skipCell();
+        return m_cursor.column() - 1;
+    }
+    bool isAt(uint8_t tag, size_t width) const {
+        return __builtin_expect(m_cursor.rest().size() > width && m_cursor.rest().front() == tag, true);
+    }
     template <StorageCode code>
     bool isAt() const {
-        return m_rest.size() > storageCodeWidth(code) && m_rest.front() == cellTag(CellClass::Fixed, code);
+        return isAt(cellTag(CellClass::Fixed, code), storageCodeWidth(code));
     }
     template <StorageCode code>
     Bytes take() {
         return take(1, storageCodeWidth(code));
     }
     Bytes take(size_t lead, size_t length) {
-        const Bytes data = m_rest.subspan(lead, length);
-        m_rest = m_rest.subspan(lead + length);
-        ++m_column;
+        const Bytes data = m_cursor.rest().subspan(lead, length);
+        m_cursor.advance(lead + length);
         return data;
     }
-    /// Nothing unless the bytes start with a cell of one column.
-    static Bytes behindCell(Bytes cells);
+    /// Moves past the cell if it is this one, which has no data.
+    bool takeTag(CellClass cellClass, StorageCode code) {
+        if (!isAt(cellTag(cellClass, code), 0)) return false;
+        m_cursor.advance(1);
+        return true;
+    }
 
     ListValue& m_list;
     int32_t m_row;
-    int m_column = 0;  ///< The last that was read.
-    Bytes m_rest;      ///< The cells behind it, as long as they can be followed one by one.
+    CellCursor m_cursor;
 };
 
 }  // namespace pardo

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "runtime/foundation/rows/PackedCell.h"
+#include <array>
+
+#include "runtime/foundation/rows/CellCursor.h"
 #include "runtime/foundation/values/FixedField.h"
 
 /// Makes values of the cells of a packed row.
@@ -34,5 +36,20 @@ inline uint8_t subtypeInColumn(DataType type, const TypeDesc& column) {
     }
     return true;
 }
+
+/// The same, and it copies the text of a character column. The type is taken by value because the list that it
+/// belongs to may be the value's own, and go with the old payload.
+[[gnu::always_inline]] inline bool decodePlainCell(const PackedCell& cell, TypeDesc column, bool absentIsNull,
+                                                   Value& value) {
+    if (!cell.isText()) return decodeScalarCell(cell, column, absentIsNull, value);
+    if (column.type != DataType::Character) return false;
+    value.setText(column.type, cell.data, column.subtype);
+    return true;
+}
+
+/// For each tag, decodePlainCell() of the cell that a cursor is at. A reader that answers false may have moved on.
+using PlainCellReaders =
+    std::array<bool (*)(CellCursor& cursor, TypeDesc column, bool absentIsNull, Value& value), UINT8_MAX + 1>;
+extern const PlainCellReaders kPlainCellReaders;
 
 }  // namespace pardo

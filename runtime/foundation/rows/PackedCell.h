@@ -89,13 +89,11 @@ struct CellStep {
 
 constexpr size_t kRunSize = 2;
 
-/// Reads the cell or run at the front of the bytes, which must hold all of it.
-[[gnu::always_inline]] inline CellStep readCellStep(Bytes bytes) {
+/// Reads the cell or run that has this tag. The bytes behind the tag must hold all of it.
+[[gnu::always_inline]] inline CellStep readCellStep(uint8_t tag, Bytes rest) {
     static constexpr uint8_t kOne = 1;
-    if (bytes.empty()) return {};
-    const CellClass cellClass = classOfTag(bytes.front());
-    const StorageCode code = codeOfTag(bytes.front());
-    const Bytes rest = bytes.subspan(1);
+    const CellClass cellClass = classOfTag(tag);
+    const StorageCode code = codeOfTag(tag);
     if (code == StorageCode::None) [[unlikely]] {
         if (cellClass > CellClass::Null || rest.empty()) return {};
         return {{{}, cellClass}, kRunSize, rest.front()};
@@ -112,6 +110,11 @@ constexpr size_t kRunSize = 2;
     }
     if (cellClass == CellClass::One) return {{{&kOne, 1}, cellClass, StorageCode::Byte}, 1};
     return {{{}, cellClass == CellClass::End ? CellClass::Empty : cellClass, code}, 1};
+}
+
+/// The same for the one at the front of the bytes.
+[[gnu::always_inline]] inline CellStep readCellStep(Bytes bytes) {
+    return bytes.empty() ? CellStep() : readCellStep(bytes.front(), bytes.subspan(1));
 }
 
 }  // namespace pardo

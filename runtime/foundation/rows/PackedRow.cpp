@@ -52,6 +52,7 @@ void PackedRow::makeOwned() {
     if (!isBorrowed()) return;
     m_block.assign(m_borrowed);
     m_borrowed = {};
+    m_cursor = {};
 }
 
 void PackedRow::writeEmptyRow(uint8_t headerSize) {

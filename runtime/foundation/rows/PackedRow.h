@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/foundation/memory/MemHandle.h"
-#include "runtime/foundation/rows/PackedCell.h"
+#include "runtime/foundation/rows/CellCursor.h"
 
 namespace pardo {
 
@@ -30,6 +30,7 @@ public:
         m_borrowed = bytes;
         m_block.setSize(0);
         forgetOffsets();
+        if (!hasFixedLayout()) m_cursor = CellCursor(bytes);
     }
     void assign(Bytes bytes);
     void append(Bytes bytes);
@@ -49,6 +50,8 @@ public:
     Bytes cellBytes();
 
     PackedCell cell(int column) const;
+    /// For reading borrowed bytes in column order. It is lost in a fixed layout and once the bytes are the row's own.
+    CellCursor& cursor() { return m_cursor; }
     /// The columns whose cells are of class Apart.
     std::vector<int> columnsStoredApart() const;
 
@@ -67,7 +70,8 @@ public:
 
 private:
     bool isWellFormed() const { return bytes().size() >= 2 && bytes().front() + size_t{2} <= bytes().size(); }
-    void forgetOffsets() const {
+    void forgetOffsets() {
+        m_cursor = {};
         m_offsets.clear();
         m_walkedTo = 0;
         m_walkedAll = false;
@@ -87,6 +91,7 @@ private:
     MemHandle m_block;
     Bytes m_borrowed;
     std::vector<uint32_t> m_slots;
+    CellCursor m_cursor;
 
     // What walking over the cells has found so far.
     mutable std::vector<uint32_t> m_offsets;  ///< For each column, that of its cell or of the run that covers it.

@@ -135,7 +135,9 @@ Value* RowValue::cellValue(int column, bool markChanged) {
 }
 
 void RowValue::getCell(int column, DataType type, uint8_t subtype, Value& value, CellAccess access) {
-    if (column < 0) {
+    if (isOwnedBy(value)) {
+        value = copyOfCell(column, access);
+    } else if (column < 0) {
         value.setInt(getAttribute(column));
     } else if (column == 0) {
         value.clear();
@@ -149,15 +151,9 @@ void RowValue::getCell(int column, DataType type, uint8_t subtype, Value& value,
 }
 
 void RowValue::readCell(int column, Value& value) {
-    // The common cells go from the packed row straight into the caller's value.
     const Column& source = columnAt(column);
-    const DataType type = source.type.type;
-    if (!isCurrent(source) && type != DataType::Sequence && !standsForItem(type) && !m_computeScope) {
-        const PackedCell packed = m_packed.cell(column);
-        if (decodeScalarCell(packed, source.type, source.emptyReadsAsNull, value)) return;
-        if (type == DataType::Character && packed.isText())
-            return value.setText(type, packed.data, source.type.subtype);
-    }
+    if (isOnlyPacked(source) && decodePlainCell(m_packed.cell(column), source.type, source.emptyReadsAsNull, value))
+        return;
     getCell(column, DataType::AsStored, kNoSubtype, value);
     if (value.storageKind() < StorageKind::List) value.makeOwned();
 }

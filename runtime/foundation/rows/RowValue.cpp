@@ -38,6 +38,7 @@ RowValue::RowValue(const RowValue& other) : Tracked(other) {
         m_definitions = *other.m_definitions;
     }
     m_computeScope = other.m_computeScope;
+    m_definedColumnCount = other.m_definedColumnCount;
     m_loadedForUpdate = other.m_loadedForUpdate;
     copyContentsFrom(other);
 }
@@ -79,6 +80,7 @@ void RowValue::swap(RowValue& other) {
     std::swap(m_packed, other.m_packed);
     std::swap(m_computeScope, other.m_computeScope);
     std::swap(m_generation, other.m_generation);
+    std::swap(m_definedColumnCount, other.m_definedColumnCount);
     std::swap(m_changed, other.m_changed);
     std::swap(m_fresh, other.m_fresh);
     std::swap(m_loadedForUpdate, other.m_loadedForUpdate);
@@ -87,6 +89,7 @@ void RowValue::swap(RowValue& other) {
 void RowValue::buildColumns() {
     m_columns.clear();
     m_columns.resize(m_definitions ? m_definitions->count() : 0);
+    m_definedColumnCount = columnCount();
     for (int n = 1; n <= columnCount(); ++n) {
         Column& column = m_columns[n - 1];
         const int32_t word = m_definitions->getCount(n);
@@ -184,6 +187,10 @@ size_t RowValue::buildFixedLayout(uint8_t headerSize) {
 const RowValue::Column* RowValue::currentColumn(int column) const {
     return column >= 1 && column <= columnCount() && isCurrent(m_columns[column - 1]) ? &m_columns[column - 1]
                                                                                       : nullptr;
+}
+
+bool RowValue::isOwnedBy(const Value& value) const {
+    return value.ownsPayload() && (value.heldRow() == this || value.heldList() == this);
 }
 
 void RowValue::markColumnChanged(int column) {

@@ -8,6 +8,7 @@
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/core/MaybeOwned.h"
 #include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/rows/CellReader.h"
 #include "runtime/foundation/rows/ExternalCells.h"
 #include "runtime/foundation/rows/PackedRow.h"
 #include "runtime/foundation/values/Value.h"
@@ -75,7 +76,8 @@ public:
 
     // Cells.
 
-    /// Reads a cell, converted unless the type is AsStored. The value may borrow from the row.
+    /// Reads a cell, converted unless the type is AsStored. The value may borrow from the row, unless it is the
+    /// row's owner, which is then left with a copy of the cell.
     void getCell(int column, DataType type, uint8_t subtype, Value& value,
                  CellAccess access = CellAccess::FollowReference);
     /// The cell as stored, in a value that borrows nothing.
@@ -212,8 +214,18 @@ protected:
     size_t buildFixedLayout(uint8_t headerSize);
     /// Definitions that may be changed: they are made if there are none, and copied if they are only lent.
     DefinitionList& ownDefinitions();
+    /// How many columns had a definition when the row was last built; the others were added by using them.
+    int definedColumnCount() const { return m_definedColumnCount; }
     /// getCell() as stored, into a value that borrows no bytes.
     void readCell(int column, Value& value);
+    /// The same for a defined column, and faster when the columns of a row are read in order.
+    void readDefinedCell(int column, Value& value) {
+        const Column& source = m_columns[column - 1];
+        CellCursor& cursor = m_packed.cursor();
+        if (!isOnlyPacked(source) || !cursor.moveTo(column) ||
+            !kPlainCellReaders[cursor.rest().front()](cursor, source.type, source.emptyReadsAsNull, value))
+            readCell(column, value);
+    }
 
 private:
     struct Column {
@@ -242,6 +254,12 @@ private:
         return m_columns[column - 1];
     }
     bool isCurrent(const Column& column) const { return column.generation == m_generation; }
+    /// Whether the packed row alone says what the column reads as.
+    bool isOnlyPacked(const Column& column) const {
+        const DataType type = column.type.type;
+        return !isCurrent(column) && type != DataType::Sequence && !standsForItem(type) && !m_computeScope;
+    }
+    bool isOwnedBy(const Value& value) const;
     const Column* currentColumn(int column) const;
     Column& startCell(int column);
     Column& materialise(int column);
@@ -266,6 +284,7 @@ private:
     PackedRow m_packed;
     std::optional<ItemScope> m_computeScope;
     uint64_t m_generation = 1;
+    int m_definedColumnCount = 0;
     bool m_changed = false;
     bool m_fresh = true;
     bool m_loadedForUpdate = false;

@@ -23,8 +23,12 @@ void readRareFixedField(StorageCode code, Bytes field, uint8_t subtype, Value& v
 
 inline DateTime readDateField(Bytes field) {
     enum Offset { Year = 0, Month = 2, Day };
-    const DateTime date = DateTime::ofDate(loadBig<int16_t>(field, Year), field[Month], field[Day]);
-    return date.month == 0 ? DateTime() : date;
+    if (field[Month] == 0) [[unlikely]]
+        return {};
+    return {.year = loadBig<int16_t>(field, Year),
+            .month = loadBig<int8_t>(field, Month),
+            .day = loadBig<int8_t>(field, Day),
+            .hasDate = true};
 }
 
 /// Numbers and dates get the given subtype, unless their form implies one; integers and booleans get 0.

@@ -27,7 +27,7 @@ class RowValue;
 struct ItemScope;
 
 /// Where a value's payload is. The kinds from MemoryBlock on are heap objects, which the value owns or borrows.
-enum class StorageKind : uint8_t {
+enum class StorageKind : uint16_t {
     Empty,
     Null,
     InlineScalar,
@@ -397,9 +397,10 @@ private:
 
     Payload m_payload;
     Caches* m_caches = nullptr;
+    // Type and kind fill one word: every setter stores them together and every getter tests them together.
     DataType m_type = DataType::Untyped;
-    uint8_t m_subtype = kNoSubtype;
     StorageKind m_kind = StorageKind::Empty;
+    uint8_t m_subtype = kNoSubtype;
     bool m_owns = false;
 };
 

@@ -92,6 +92,61 @@ TEST_F(Lists, AReaderFollowsUnsavedCellsAndGaps) {
     }
 }
 
+TEST_F(Lists, CellsReadAlikeInAnyOrderAndAfterAnyChange) {
+    ListValue list(ListKind::Variable, definitionsOf({kIntegerColumn, kTextColumn, kIntegerColumn, kIntegerColumn}));
+    const auto cells = [&](int32_t row, std::initializer_list<int> columns) {
+        std::string texts;
+        for (const int column : columns) texts += std::string(list.copyOfCell(row, column).toText()) + ";";
+        return texts;
+    };
+    addRow(list, {Value::ofInt(7), Value::ofText("ab"), Value::ofInt(1), Value::ofInt(70000)});
+    addRow(list, {});
+    list.setCellAt(2, 4, Value::ofInt(9));
+    EXPECT_EQ(cells(1, {1, 3, 3, 2, 4, 5}), "7;1;1;ab;70000;;");
+    EXPECT_EQ(cells(2, {1, 2, 4}), "0;;9;");
+
+    // Half-way through a row, a later cell changes and the row outgrows its place.
+    EXPECT_EQ(cells(1, {1}), "7;");
+    list.setCellAt(1, 2, Value::ofText(std::string(5000, 'x')));
+    list.setCellAt(1, 3, Value::ofInt(300));
+    list.rowSpan(1);
+    EXPECT_EQ(cells(1, {3, 4}), "300;70000;");
+}
+
+TEST_F(Lists, AValueCanTakeACellOfTheListOrRowThatItOwns) {
+    for (const ListKind kind : {ListKind::Variable, ListKind::Text}) {
+        const std::string text(300, 'x');
+        Value value;
+        value.setList(std::make_unique<ListValue>(kind, definitionsOf({kTextColumn})));
+        addRow(value.getList(), {Value::ofText(text)});
+        value.getList().getCellValue(1, 1, DataType::AsStored, kNoSubtype, value, Translate::Yes);
+        EXPECT_EQ(asText(value.bytes()), text);
+    }
+    Value inner;
+    inner.setList(std::make_unique<ListValue>(listOf({4, 5})));
+    Value value;
+    value.setRow(std::make_unique<RowValue>(definitionsOf({kListColumn})));
+    value.getRow().setCell(1, inner);
+    value.getRow().getCell(1, DataType::AsStored, kNoSubtype, value);
+    EXPECT_TRUE(value.ownsPayload());
+    EXPECT_EQ(columnText(value.getList()), "4,5");
+}
+
+TEST_F(Lists, WorksAsAQueueFromEitherEnd) {
+    ListValue list = listOf({1, 2, 3});
+    for (int32_t number = 4; number <= 20; ++number) {
+        addRow(list, {Value::ofInt(number)});
+        list.deleteRow(1);
+    }
+    EXPECT_EQ(columnText(list), "18,19,20");
+    for (int32_t number = 17; number >= 1; --number) {
+        int32_t row = 1;
+        ASSERT_EQ(list.insertRow(row, intToText(number)), ErrorCode::None);
+        list.deleteRow(list.rowCount());
+    }
+    EXPECT_EQ(columnText(list), "1,2,3");
+}
+
 TEST_F(Lists, SlotsLimitTheirColumns) {
     ListValue list(ListKind::Slots);
     list.defineColumn(0, {}, {DataType::Character, 0, 1000});
@@ -207,6 +262,10 @@ TEST_F(Lists, EqualRowsKeepTheirOrderOnlyUpToTenRows) {
     ListValue eleven = listOf(std::vector(11, 5));
     ASSERT_EQ(eleven.sortRows(order, false), ErrorCode::None);
     EXPECT_EQ(columnText(eleven, 2), "11,10,9,8,7,6,5,4,3,2,1");
+    // Rows 3, 5 and 7 hold 3, 1 and 2, so the pivot is 2. The pass exchanges rows 1 and 12, 3 and 11, 4 and 8, 6 and 7.
+    ListValue twelve = listOf({2, 1, 3, 2, 1, 3, 2, 1, 3, 3, 2, 1});
+    ASSERT_EQ(twelve.sortRows(order, false), ErrorCode::None);
+    EXPECT_EQ(columnText(twelve, 2), "12,2,8,5,11,7,4,1,6,9,10,3");
 }
 
 TEST_F(Lists, TheUserCanStopLongWork) {
