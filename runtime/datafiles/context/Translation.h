@@ -15,11 +15,11 @@ inline CountedString translatedName(std::string_view name, const CharMap& map, T
     return copy;
 }
 
-inline CountedString incomingName(std::string_view name, Translate translate) {
+inline CountedString incomingName(std::string_view name, Translate translate = Translate::Yes) {
     return translatedName(name, inboundMap(), translate);
 }
 
-inline CountedString outgoingName(std::string_view name, Translate translate) {
+inline CountedString outgoingName(std::string_view name, Translate translate = Translate::Yes) {
     return translatedName(name, outboundMap(), translate);
 }
 

@@ -38,7 +38,8 @@ public:
 
         ClassOwner*& owner(OwnerRole role) { return owners.at(static_cast<size_t>(role)); }
         bool isHeld() const { return useCount > 0 || owners[0] || owners[1]; }
-        bool isEvictable() const { return !isHeld() && !data->hasChanges(); }
+        /// The count alone is too low once a user of a forgotten copy has released its successor.
+        bool isEvictable() const { return !isHeld() && data.use_count() == 1 && !data->hasChanges(); }
     };
 
     /// Null when the class is not loaded. An entry lasts until it is removed or, if evictable, until the next add().

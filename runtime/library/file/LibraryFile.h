@@ -8,6 +8,7 @@
 
 namespace pardo {
 
+class ClassDataUse;
 class ClassRecord;
 class DataFile;
 class DataFileHandle;
@@ -112,6 +113,7 @@ private:
     DataFileError createHeader();
     DataFileError loadHeader();
     HeaderBlock readHeaderBlock();
+    ClassDataUse headerForChange();
     /// `change` says whether it has changed the block.
     DataFileError changeHeaderBlock(const std::function<bool(HeaderBlock&)>& change);
 

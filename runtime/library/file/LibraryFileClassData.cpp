@@ -29,7 +29,11 @@ DataFileError LibraryFile::load(ClassNumber number, ClassCache::Entry*& entry) {
     if (!isOpen()) return DataFileError::FileNotOpen;
     const DataFileError result = readDirectory([&](ClassRecord& record) {
         if (!record.load(number)) return DataFileError::Declined;
-        std::shared_ptr<RowValue> data = classDataFromBlock(record.cellBytes(class_field::kData));
+        const Bytes stored = record.cellBytes(class_field::kData);
+        std::shared_ptr<RowValue> data = classDataFromBlock(stored);
+        // Bytes that do not even yield their kind would pass for an old, empty class and be overwritten as one.
+        const bool lostKind = kindOfClassData(*data) == LibraryClassKind{} && record.kind() != LibraryClassKind{};
+        if (lostKind && !stored.empty()) return DataFileError::LibraryDamaged;
         turnSystemTable(*data);
         data->setCellInt(root_column::kFlags, record.flags());
         clearChangeMarks(*data);

@@ -1,6 +1,7 @@
 // LibraryFile: finding, listing, making and changing the records of the class directory.
 
 #include "platform/ScopeExit.h"
+#include "runtime/datafiles/context/Translation.h"
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/text/LetterCase.h"
@@ -8,7 +9,6 @@
 #include "runtime/library/file/ClassRecord.h"
 #include "runtime/library/file/LibraryErrors.h"
 #include "runtime/library/file/LibraryFile.h"
-#include "runtime/library/file/Translation.h"
 
 namespace pardo {
 namespace {
@@ -62,7 +62,7 @@ bool LibraryFile::inspect(ClassNumber number, const std::function<void(ClassReco
 std::optional<Library::ListedClass> LibraryFile::search(const std::function<bool(ClassRecord&)>& find) {
     std::optional<ListedClass> found;
     alertIfSerious(readDirectory([&](ClassRecord& record) {
-        if (find(record)) found = {record.sequenceNumber(), record.kind(), outbound(record.name())};
+        if (find(record)) found = {record.sequenceNumber(), record.kind(), outgoingName(record.name())};
         return DataFileError::None;
     }));
     return found;
@@ -86,10 +86,10 @@ DataFileError LibraryFile::checkSystemTable(std::string_view name) {
 }
 
 std::optional<Library::ListedClass> LibraryFile::findClass(std::string_view name, ClassFilter filter) {
-    const CountedString sought = inbound(name);
+    const CountedString sought = incomingName(name);
     if (const ClassNumber number = classCache().findByName(*this, sought);
         number != 0 && filter.admits(classFlags(number))) {
-        return ListedClass{number, kindOfClassData(*loaded(number)->data), outbound(sought)};
+        return ListedClass{number, kindOfClassData(*loaded(number)->data), outgoingName(sought)};
     }
     return search([&](ClassRecord& record) {
         const auto hasName = [&] {
@@ -123,7 +123,7 @@ std::optional<Library::ListedClass> LibraryFile::listAfter(ClassNumber after, st
 DataFileError LibraryFile::createClass(std::string_view name, LibraryClassKind kind, ClassNumber& number) {
     const DataFileError result = changeDirectory([&](ClassRecord& record) {
         const ClassNumber chosen = kind == LibraryClassKind::File ? record.nextFileClassNumber() : 0;
-        const DataFileError added = record.add(inbound(name), *newClassData(kind), chosen);
+        const DataFileError added = record.add(incomingName(name), *newClassData(kind), chosen);
         number = record.sequenceNumber();
         return added;
     });
@@ -148,19 +148,19 @@ bool LibraryFile::classExists(ClassNumber number) {
 
 CountedString LibraryFile::className(ClassNumber number) {
     if (isTemporaryClass(number)) return resourceText(kTemporaryClassName);
-    return outbound(directoryField(number, class_field::kName).toText());
+    return outgoingName(directoryField(number, class_field::kName).toText());
 }
 
 DataFileError LibraryFile::renameClass(ClassNumber number, std::string_view name) {
-    return setDirectoryField(number, class_field::kName, Value::ofText(inbound(name)));
+    return setDirectoryField(number, class_field::kName, Value::ofText(incomingName(name)));
 }
 
 CountedString LibraryFile::classDescription(ClassNumber number) {
-    return outbound(directoryField(number, class_field::kDescription).toText());
+    return outgoingName(directoryField(number, class_field::kDescription).toText());
 }
 
 DataFileError LibraryFile::setClassDescription(ClassNumber number, std::string_view description) {
-    return setDirectoryField(number, class_field::kDescription, Value::ofText(inbound(description)));
+    return setDirectoryField(number, class_field::kDescription, Value::ofText(incomingName(description)));
 }
 
 std::optional<LibraryClassKind> LibraryFile::classKind(ClassNumber number) {

@@ -1,11 +1,11 @@
 // LibraryFile: the header record, with its header block and the library's properties.
 
+#include "runtime/datafiles/context/Translation.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/file/ClassRecord.h"
 #include "runtime/library/file/HeaderBlock.h"
 #include "runtime/library/file/LibraryFile.h"
-#include "runtime/library/file/Translation.h"
 
 namespace pardo {
 namespace {
@@ -43,12 +43,16 @@ HeaderBlock LibraryFile::readHeaderBlock() {
     return header.error() == DataFileError::None ? headerBlockOf(header.row()) : HeaderBlock();
 }
 
-DataFileError LibraryFile::changeHeaderBlock(const std::function<bool(HeaderBlock&)>& change) {
+ClassDataUse LibraryFile::headerForChange() {
     // A copy that merely lingers in the cache would undo what other processes have stored since.
     if (const ClassCache::Entry* entry = loaded(class_number::kHeader); entry && entry->isEvictable()) {
         forgetClass(class_number::kHeader);
     }
-    const ClassDataUse header(*this, class_number::kHeader);
+    return {*this, class_number::kHeader};
+}
+
+DataFileError LibraryFile::changeHeaderBlock(const std::function<bool(HeaderBlock&)>& change) {
+    const ClassDataUse header = headerForChange();
     if (header.error() != DataFileError::None) return header.error();
     HeaderBlock block = headerBlockOf(header.row());
     if (!block.isValid()) return DataFileError::LibraryDamaged;
@@ -73,14 +77,14 @@ Value LibraryFile::libraryProperty(int column) {
 }
 
 DataFileError LibraryFile::setLibraryProperty(int column, const Value& value, bool rewrite) {
-    const ClassDataUse header(*this, class_number::kHeader);
+    const ClassDataUse header = headerForChange();
     if (header.error() != DataFileError::None) return header.error();
     if (column > 0) header.row().cellValue(root_column::kProperties, true)->getRow().setCell(column, value);
     return rewrite ? writeClassData(class_number::kHeader, std::nullopt) : DataFileError::None;
 }
 
 CountedString LibraryFile::headerName(int which) {
-    return outbound(readHeaderBlock().name(which));
+    return outgoingName(readHeaderBlock().name(which));
 }
 
 uint16_t LibraryFile::headerNumber(int which) {
@@ -88,7 +92,7 @@ uint16_t LibraryFile::headerNumber(int which) {
 }
 
 DataFileError LibraryFile::setHeaderName(int which, std::string_view name) {
-    return changeHeaderBlock([&](HeaderBlock& block) { return block.setName(which, inbound(name)); });
+    return changeHeaderBlock([&](HeaderBlock& block) { return block.setName(which, incomingName(name)); });
 }
 
 DataFileError LibraryFile::setHeaderNumber(int which, uint16_t number) {

@@ -138,6 +138,36 @@ TEST_F(Libraries, TheHeaderKeepsNamesNumbersPropertiesAndTheLock) {
     EXPECT_EQ(readFile(path).find("a password"), std::string::npos);
 }
 
+TEST_F(Libraries, APropertyDoesNotUndoWhatAnotherUserPutIntoTheHeader) {
+    reopen({.shared = true});
+    DataFileServer otherServer;
+    LibraryFile other(otherServer.connect());
+    require(other.open(path.native(), {}, {.shared = true}));
+    EXPECT_EQ(library.headerName(1), "");
+    require(other.setHeaderName(1, "secret"));
+    require(library.setLibraryProperty(1, Value::ofInt(7), true));
+    reopen({.shared = true});
+    EXPECT_EQ(library.headerName(1), "secret");
+}
+
+TEST_F(Libraries, DamagedClassDataIsRefusedAndLeftAsItIs) {
+    const ClassNumber number = create("Window");
+    const std::string damaged(40, '\xFF');
+    require(library.setDirectoryField(number, class_field::kData, Value::ofBinary(asBytes(damaged))));
+    EXPECT_EQ(ClassDataUse(library, number).error(), LibraryDamaged);
+    EXPECT_EQ(asText(library.directoryField(number, class_field::kData).bytes()), damaged);
+}
+
+TEST_F(Libraries, AClassInUseSurvivesTheReleaseOfAForgottenCopy) {
+    const ClassNumber number = create("Window");
+    std::optional<ClassDataUse> earlier(std::in_place, library, number);
+    library.forgetClass(number);
+    const ClassDataUse current(library, number);
+    earlier.reset();
+    classCache().purgeCache();
+    EXPECT_TRUE(isLoaded(number));
+}
+
 TEST_F(Libraries, NamesAndFlagsDecideWhatIsFound) {
     const ClassNumber file = create("Customers", Kind::File);
     const ClassNumber window = create("Orders");
