@@ -50,10 +50,12 @@ void JoinPlanner::planSources(std::span<const SortField> sortFields) {
     for (Position position = 0; position < count(); ++position) {
         if (const auto* column = dynamic_cast<const ColumnSource*>(m_sources[position].get()))
             addColumnNeeds(position, *column);
+    }
+    // Those needs decide what the rows are, and so go before these, which only save work.
+    for (Position position = 0; position < count(); ++position) {
         for (const SearchTerm& term : terms()) addTermNeeds(position, term);
     }
     addSortNeeds(sortFields);
-    closeNeeds();
 
     std::vector<Position> order(m_sources.size());
     std::iota(order.begin(), order.end(), 0);
@@ -86,10 +88,12 @@ std::vector<JoinPlanner::Position> JoinPlanner::sourcesReadBy(const ItemScope& s
     return read;
 }
 
-/// Of two opposite needs the first stands.
+/// A need that contradicts those before it, directly or through other sources, is dropped.
 void JoinPlanner::addNeed(Position later, Position earlier) {
-    if (later != kNoSource && earlier != kNoSource && later != earlier && !m_needs[earlier][later])
-        m_needs[later].set(earlier);
+    if (later == kNoSource || earlier == kNoSource || later == earlier || m_needs[earlier][later]) return;
+    for (Position position = 0; position < count(); ++position) {
+        if (position == later || m_needs[position][later]) (m_needs[position] |= m_needs[earlier]).set(earlier);
+    }
 }
 
 void JoinPlanner::addOptionalNeeds() {
@@ -137,18 +141,10 @@ void JoinPlanner::addSortNeeds(std::span<const SortField> sortFields) {
     }
 }
 
-void JoinPlanner::closeNeeds() {
-    for (Position between = 0; between < count(); ++between) {
-        for (auto& needs : m_needs) {
-            if (needs[between]) needs |= m_needs[between];
-        }
-    }
-}
-
 /// Of two sources that do not need each other, either counts as the earlier.
 int JoinPlanner::compare(Position one, Position other) const {
     if (one == other) return 0;
-    return m_needs[one][other] && (one < other || !m_needs[other][one]) ? 1 : -1;
+    return m_needs[one][other] ? 1 : -1;
 }
 
 /// The comparison is no strict order, so the way of sorting decides how independent sources nest, and with that the
@@ -175,7 +171,9 @@ void JoinPlanner::assignToSource(SearchTerm& term) const {
     if (!term.isTest()) return;
     if (term.isConnection() && sourceOf(term.otherClass) > sourceOf(term.item)) term.exchangeClasses();
     Position latest = kNoSource;
-    if (term.isCalculated()) {
+    if (term.isCalculated() && !itemsOfCalculation(term.item.scope(), term.calculation())) {
+        latest = count() - 1;  // It may turn out to read a calculated column.
+    } else if (term.isCalculated()) {
         for (const Position read : sourcesReadBy(term.item.scope(), term.calculation()))
             latest = std::max(latest, read);
     }

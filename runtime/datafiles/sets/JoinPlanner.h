@@ -37,7 +37,6 @@ private:
     void addColumnNeeds(Position position, const ColumnSource& column);
     void addTermNeeds(Position position, const SearchTerm& term);
     void addSortNeeds(std::span<const SortField> sortFields);
-    void closeNeeds();
     int compare(Position one, Position other) const;
     void sort(std::span<Position> order) const;
     void assignToSource(SearchTerm& term) const;
@@ -45,7 +44,7 @@ private:
     RecordContext& m_context;
     JoinSources& m_sources;
     SearchSpec* m_search;
-    std::vector<std::bitset<kMaxSources>> m_needs;  ///< for each source, those that must come before it
+    std::vector<std::bitset<kMaxSources>> m_needs;  ///< for each source, all that must come before it
 };
 
 /// Adds a term for each connection between two of the classes that the search does not mention yet, making a search if

@@ -107,6 +107,31 @@ TEST_F(Joins, CalculatedColumnsCanBeSearchedAndSorted) {
     EXPECT_THAT(walk(*cursor, total), testing::ElementsAre(21, 31));
 }
 
+TEST_F(Joins, AColumnIsCalculatedAfterWhatItReadsWhateverTheSearchAndTheSortWouldLike) {
+    const ItemScope query = makeScopeRef(scope.library, 9);
+    const ItemRef rest(query, item_group::kInstanceVariables, 1);
+    const ItemRef twice(query, item_group::kInstanceVariables, 2);
+    calculator.items['z'] = rest;
+    instanceVariables = definitionsOf({{DataType::Integer}, {DataType::Integer}});
+    instanceVariables.setCalculation(1, {CalculationKind::Tokens, calculator.compile("4 - a").bytes()});
+    instanceVariables.setCalculation(2, {CalculationKind::Tokens, calculator.compile("z * 2").bytes()});
+    const ItemRef orders[] = {order()};
+
+    auto search = std::make_unique<SearchSpec>();
+    search->calculatePerRecord();
+    require(search->addTerm(context(), SearchOperation::Greater, {query, kOrders, kAmount},
+                            {calculator.compile("z"), CalculationKind::Tokens}));
+    require(search->addTerm(context(), SearchOperation::Finish));
+    const auto searched =
+        join({.sources = orders, .calculatedColumns = true, .columnScope = query, .search = std::move(search)});
+    EXPECT_THAT(walk(*searched, order(kOrderNumber)), testing::ElementsAre(1, 4));
+
+    const SortField byColumn[] = {{twice}, {order(kAmount)}};
+    const auto sorted =
+        join({.sources = orders, .calculatedColumns = true, .columnScope = query, .sortFields = byColumn});
+    EXPECT_THAT(walk(*sorted, twice), testing::ElementsAre(-10, 2, 4, 6));
+}
+
 TEST_F(Joins, AFindUsesTheClassesThatWereSelected) {
     fileClassSearchState(order())->selection = {order(), 1, 2, {client(), order()}};
     EXPECT_EQ(rows(*open(order(), {.sortFields = byName})), "Ann1 Ann3 Bob2 ");
