@@ -43,6 +43,11 @@ struct ColumnType {
 ColumnType toColumnTypeCode(DataType type, uint8_t subtype);
 TypeDesc fromColumnTypeCode(ColumnType column);
 
+/// The stored form of a type, under a current code or an older one.
+inline StorageCode storageOf(const TypeDesc& type) {
+    return storageCodeFor(type.type, type.subtype);
+}
+
 /// Text for the text codes, Decimal for the numeric ones, Date1900 for dates and times; any other is its own group.
 ColumnTypeCode columnTypeGroup(ColumnTypeCode code);
 

@@ -7,6 +7,7 @@
 #include "runtime/datafiles/indexes/FileIndex.h"
 #include "runtime/datafiles/maintenance/Bracket.h"
 #include "runtime/datafiles/maintenance/DirectoryListing.h"
+#include "runtime/datafiles/maintenance/MaintenanceReport.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
 #include "runtime/datafiles/oldformat/SlotlessRecords.h"
 
@@ -62,7 +63,8 @@ DataFileError deleteSlot(Operation& operation, DataFile& file, uint32_t slot) {
     if (file.slotDirectory().deleteRecord(operation, record) == DataFileError::RecordNotFound) {
         operation.setError(DataFileError::ClassRecordMissing);
     }
-    return operation.commit(Flush::Yes);
+    if (operation.commit(Flush::Yes) == DataFileError::None) maintenanceReport().slotDeleted(file, slot);
+    return operation.error();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/format/Directories.h"
+#include "runtime/datafiles/indexes/ColumnTypeCodes.h"
 #include "runtime/datafiles/indexes/FileIndex.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 
@@ -21,8 +22,7 @@ void compareField(DefinitionChanges& changes, const DefinitionList& stored, cons
     if (stored.isUnnamed(field) && fresh.isUnnamed(field)) return;
     const TypeDesc from = stored.getType(field);
     const TypeDesc to = fresh.isUnnamed(field) ? TypeDesc() : fresh.getType(field);
-    if (storageCodeFor(from.type, from.subtype) != storageCodeFor(to.type, to.subtype) ||
-        (wanted.convertPictures && from.type == DataType::Picture)) {
+    if (storageOf(from) != storageOf(to) || (wanted.convertPictures && from.type == DataType::Picture)) {
         changes.fieldsToConvert.push_back(field);
     } else if (!isSameType(from, to)) {
         changes.definitionsDiffer = true;

@@ -30,11 +30,13 @@ DataFileError runReported(Operation& caller, DataFile& file, Findings::Mode mode
 }
 
 /// The indexes are also looked at when what was found in the records bears on them.
-void checkClass(Operation& operation, Findings& findings, uint32_t slot, bool records, bool indexes) {
+void checkClass(Operation& operation, Findings& findings, uint32_t slot, bool records, bool indexes,
+                Renumber renumber = Renumber::No) {
     RecordCheckResult found;
     if (records) checkClassRecords(operation, findings, slot, found);
-    if (indexes || found.numbersTooHigh || found.recordsChanged) {
-        checkClassIndexes(operation, findings, slot, found.numbersTooHigh ? Renumber::Yes : Renumber::No);
+    if (found.numbersTooHigh) renumber = Renumber::Yes;
+    if (indexes || renumber == Renumber::Yes || found.recordsChanged) {
+        checkClassIndexes(operation, findings, slot, renumber);
     }
 }
 
@@ -42,6 +44,7 @@ void checkClass(Operation& operation, Findings& findings, uint32_t slot, bool re
 struct RepairPlan {
     bool structure = false;
     std::set<uint32_t> records;                      ///< slots
+    std::set<uint32_t> renumbered;                   ///< slots
     std::map<uint32_t, std::set<uint32_t>> indexes;  ///< by slot
 
     explicit RepairPlan(const DataFile& file) {
@@ -54,7 +57,9 @@ struct RepairPlan {
         // Repairing the structure is also what rebuilds the directories' indexes and takes the mark off a class.
         if (entry.index != 0 && !isDirectory(entry.slot)) {
             indexes[entry.slot].insert(entry.index);
-        } else if (entry.type != Finding::NumbersTooHigh) {
+        } else if (entry.type == Finding::NumbersTooHigh) {
+            renumbered.insert(entry.slot);
+        } else {
             structure = true;
         }
         if (entry.index == 0 && entry.slot != 0) records.insert(entry.slot);
@@ -102,7 +107,11 @@ DataFileError repairFromReport(Operation& caller, DataFile& file) {
         Findings findings(file, Findings::Mode::Repair, Findings::Reporting::No);
         const RepairPlan plan(file);
         if (plan.structure) checkStructure(operation, findings);
-        for (const uint32_t slot : plan.records) checkClass(operation, findings, slot, true, false);
+        for (const uint32_t slot : plan.records) {
+            // Records added since the check may have caught up with the numbers that were too high, and repeat them.
+            const Renumber renumber = plan.renumbered.contains(slot) ? Renumber::Yes : Renumber::No;
+            checkClass(operation, findings, slot, true, false, renumber);
+        }
         // Planned again, because some of the indexes have just been made anew.
         for (const auto& [slot, numbers] : RepairPlan(file).indexes) rebuildListed(operation, file, slot, numbers);
         if (operation.failed()) return DataFileError::Pending;

@@ -74,6 +74,15 @@ void MaintenanceReport::removeReportEntries(const DataFile& closing) {
     if (std::erase_if(m_entries, [&](const auto& entry) { return entry.file == &closing; }) > 0) tell(0);
 }
 
+void MaintenanceReport::slotDeleted(const DataFile& file, uint32_t slot) {
+    for (size_t row = 1; row <= m_entries.size(); ++row) {
+        MaintenanceReportEntry& entry = m_entries[row - 1];
+        if (!entry.isOpen() || entry.file != &file || entry.slot != slot) continue;
+        entry.state = FindingState::Removed;
+        tell(row);
+    }
+}
+
 void MaintenanceReport::recordRenumbered(const FileClass& fileClass, int32_t from, int32_t to) {
     addReportEntry({.file = &fileClass.dataFile(),
                     .type = Finding::RecordRenumbered,

@@ -31,6 +31,9 @@ public:
     void clearReport();
     void removeReportEntries(const DataFile& closing) override;
 
+    /// Marks the open problems of a class that has been deleted as removed.
+    void slotDeleted(const DataFile& file, uint32_t slot);
+
 private:
     void recordRenumbered(const FileClass& fileClass, int32_t from, int32_t to) override;
     void recordUnreadable(const FileClass& fileClass, BlockAddress record) override;

@@ -6,6 +6,7 @@
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/WorkProgress.h"
 #include "runtime/datafiles/file/DirectoryRecords.h"
+#include "runtime/datafiles/indexes/ColumnTypeCodes.h"
 #include "runtime/datafiles/indexes/FileIndex.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/text/CharMap.h"
@@ -92,10 +93,7 @@ private:
         definitions.setClassWord(m_fresh.classWord());
         for (int field = 1; field <= std::min(m_stored->count(), m_fresh.count()); ++field) {
             const TypeDesc from = m_stored->getType(field);
-            const TypeDesc to = m_fresh.getType(field);
-            if (storageCodeFor(from.type, from.subtype) != storageCodeFor(to.type, to.subtype)) {
-                definitions.setType(field, from);
-            }
+            if (storageOf(from) != storageOf(m_fresh.getType(field))) definitions.setType(field, from);
         }
         return store(definitions, false);
     }
@@ -125,24 +123,38 @@ private:
         if (!order || !order->isMaintained()) return m_operation.fail(DataFileError::NoSequenceIndex);
         RecordBuffer before(&m_class, *m_stored);
         RecordBuffer after(&m_class, std::make_unique<DefinitionList>(m_fresh));
+        // A search that loads the records itself would pass over those that it cannot read.
+        const auto step = [&](FindOperation how) {
+            return order->find(m_operation, how, before, {.positionOnly = true});
+        };
         WorkProgress progress;
-        DataFileError result = order->find(m_operation, FindOperation::First, before);
-        while (result == DataFileError::None) {
-            progress.advance();
+        uint32_t converted = 0;
+        DataFileError result = step(FindOperation::First);
+        for (; result == DataFileError::None; ++converted, progress.advance()) {
             result = convertRecord(before, after);
-            if (result == DataFileError::None) result = order->find(m_operation, FindOperation::Next, before);
+            if (result == DataFileError::None) result = step(FindOperation::Next);
         }
         if (result != DataFileError::EndOfRecords) {
             return m_operation.fail(isFailure(result) ? result : DataFileError::RecordGone);
+        }
+        // The count of a class in an older layout is one that no check corrects.
+        if (converted < m_class.descriptor().recordCount && !m_class.descriptor().hasOlderLayout) {
+            return m_operation.fail(DataFileError::IndexDamaged);
         }
         // The blocks of an older layout go only once it is certain that no record is left in them.
         if (m_level == ChangeLevel::Move) m_class.convertOlderLayout(m_operation);
         return !m_operation.failed();
     }
 
+    /// `before` is positioned on the record.
     DataFileError convertRecord(RecordBuffer& before, RecordBuffer& after) {
-        const DataFileError result = m_class.readRecord(m_operation, after, before.address());
-        if (result != DataFileError::None) return result;
+        const BlockAddress address = before.address();
+        const int32_t number = before.sequenceNumber();
+        for (RecordBuffer* buffer : {&before, &after}) {
+            const DataFileError result = m_class.readRecord(m_operation, *buffer, address);
+            if (result != DataFileError::None) return result;
+        }
+        if (before.sequenceNumber() != number) return DataFileError::IndexDamaged;
         after.trimPackedRow();
         for (const int field : m_changes.fieldsToConvert) {
             Value value = before.copyOfCell(field, CellAccess::Direct);

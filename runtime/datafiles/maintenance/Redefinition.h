@@ -24,7 +24,8 @@ DataFileError analyseDefinitionChange(Operation& caller, DataFile& file, uint32_
 
 /// Goes as deep as `requested` or as the change needs, whichever is more, and does all of it or nothing. Only
 /// DefinitionsOnly is never raised: it leaves records and indexes alone, and so each field keeps its stored form.
-/// NoSequenceIndex when the records cannot be walked; Declined when a new index lacks records that are unreadable.
+/// NoSequenceIndex, IndexDamaged or RecordGone when not every record can be reached and read for converting; Declined
+/// when a new index lacks records that are unreadable.
 DataFileError changeDefinitions(Operation& caller, DataFile& file, uint32_t slot, const NewDefinitions& wanted,
                                 ChangeLevel requested = ChangeLevel::AsNeeded);
 

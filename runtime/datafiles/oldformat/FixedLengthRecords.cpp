@@ -101,6 +101,14 @@ DataFileError FixedLengthRecords::remove(Operation& operation, BlockAddress reco
 }
 
 DataFileError FixedLengthRecords::nextOlderRecord(Operation& operation, BlockAddress& cursor) {
+    DataFileError result = nextPlace(operation, cursor);
+    for (std::array<uint8_t, kKindSize> kind{}; result == DataFileError::None; result = nextPlace(operation, cursor)) {
+        if (!oldFixedRecord(Transfer::Read, cursor, kind) || kind.front() != kDeleted) break;
+    }
+    return result;
+}
+
+DataFileError FixedLengthRecords::nextPlace(Operation& operation, BlockAddress& cursor) {
     size_t position = size_t{cursor.slot} + table().recordLength;
     if (cursor.isNull()) {
         cursor = table().firstRecord;
@@ -115,9 +123,9 @@ DataFileError FixedLengthRecords::nextOlderRecord(Operation& operation, BlockAdd
             return DataFileError::None;
         }
         if (block) cursor = unpackAddress(file().layout(), *block, kNextBlockOffset);
-        if (!block || !m_walked.insert(cursor)) {
+        if (!block || (cursor.isNull() ? position > kDataBytes : !m_walked.insert(cursor))) {
             fileClass().markDamaged(operation, ClassDamage::Records);
-            break;
+            return DataFileError::RecordNotFound;
         }
         position -= kDataBytes;
     }

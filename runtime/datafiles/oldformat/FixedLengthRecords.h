@@ -19,7 +19,6 @@ public:
     DataFileError read(Operation& operation, RowValue& row, BlockAddress record) override;
     DataFileError update(Operation& operation, BlockAddress record, Bytes packedRow) override;
     DataFileError remove(Operation& operation, BlockAddress record) override;
-    /// Also stops at the places of deleted records.
     DataFileError nextOlderRecord(Operation& operation, BlockAddress& cursor) override;
     void dropBlocks(Operation& operation) override { dropFixedLengthChain(operation); }
 
@@ -31,6 +30,8 @@ private:
     /// Empty when there is no record.
     std::vector<uint8_t> readImage(BlockAddress record) const;
     DataFileError deleteContinuation(Operation& operation, Bytes image) const;
+    /// As nextOlderRecord(), but also stops at deleted records.
+    DataFileError nextPlace(Operation& operation, BlockAddress& cursor);
     void dropFixedLengthChain(Operation& operation) const;
 
     BlockSet m_walked;  ///< by nextOlderRecord() since it last started

@@ -138,10 +138,6 @@ void addFieldIndex(OldDescription& old, OldDescription::Index index, size_t fiel
     old.indexes.push_back(index);
 }
 
-StorageCode storageOf(const TypeDesc& type) {
-    return storageCodeFor(type.type, type.subtype);
-}
-
 }  // namespace
 
 bool OldDescription::isDescriptionBlock(const Block& block) {

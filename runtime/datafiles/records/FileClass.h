@@ -213,6 +213,7 @@ private:
                            const DefinitionSource& source);
 
     OlderLayout* olderLayoutAt(BlockAddress address);
+    void moveOlderRecords(Operation& operation, RecordBuffer& buffer);
     DataFileError readTraces(Operation& operation, RecordBuffer& buffer, UpdateKeys keys);
     DataFileError rewriteRecord(Operation& operation, RecordBuffer& buffer, int32_t number, UpdateKeys keys);
     DataFileError removeChain(Operation& operation, BlockAddress address);

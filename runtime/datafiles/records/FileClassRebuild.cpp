@@ -9,13 +9,26 @@
 namespace pardo {
 namespace {
 
-/// Gives `visit` the address of every record that may be in an older layout, until the operation fails.
-void forEachOlderRecord(Operation& operation, FileClass& fileClass, const std::function<void(BlockAddress)>& visit) {
+/// Gives `visit` the address of every record in an older layout, until the operation fails. False when the way to some
+/// of them is lost.
+bool forEachOlderRecord(Operation& operation, FileClass& fileClass, const std::function<void(BlockAddress)>& visit) {
     OlderLayout* older = fileClass.olderLayout();
     for (BlockAddress cursor; older && !operation.failed();) {
-        if (operation.note(older->nextOlderRecord(operation, cursor)) != DataFileError::None) break;
+        const DataFileError result = operation.note(older->nextOlderRecord(operation, cursor));
+        if (result != DataFileError::None) return result != DataFileError::RecordNotFound;
         visit(cursor);
     }
+    return true;
+}
+
+/// As far as the index can be read.
+std::vector<BlockAddress> recordsIn(FileIndex& index) {
+    std::vector<BlockAddress> records;
+    IndexCursor cursor(index);
+    for (auto result = cursor.first(); result == DataFileError::None; result = cursor.step(Direction::Forward)) {
+        records.push_back(cursor.record());
+    }
+    return records;
 }
 
 }  // namespace
@@ -55,19 +68,18 @@ public:
 
 private:
     void insertAllKeys() {
-        const bool chainsSound = m_class.blocks().forEachRecord([this](BlockAddress record) {
+        const auto insert = [this](BlockAddress record) {
             if (!insertRecordKeys(record) && !m_operation.failed()) {
                 m_complete = false;
                 maintenanceObserver().recordUnreadable(m_class, record);
             }
             return !m_operation.failed();
-        });
-        if (!chainsSound) {
+        };
+        const bool chainsSound = m_class.blocks().forEachRecord(insert);
+        if (!forEachOlderRecord(m_operation, m_class, insert) || !chainsSound) {
             m_complete = false;
             maintenanceObserver().recordChainsBroken(m_class);
         }
-        // The older layouts keep the places of deleted records, which cannot be read either.
-        forEachOlderRecord(m_operation, m_class, [this](BlockAddress record) { insertRecordKeys(record); });
     }
 
     bool insertRecordKeys(BlockAddress record) {
@@ -134,6 +146,24 @@ DataFileError FileClass::rebuildAllIndexes(Operation& caller, RebuildOptions opt
     });
 }
 
+void FileClass::moveOlderRecords(Operation& operation, RecordBuffer& buffer) {
+    WorkProgress progress;
+    const auto move = [&](BlockAddress record) {
+        progress.advance();
+        const DataFileError result = readRecord(operation, buffer, record);
+        if (result == DataFileError::None) moveRecordToCurrentLayout(operation, buffer);
+        return result;
+    };
+    const bool reachedAll = forEachOlderRecord(operation, *this, [&](BlockAddress record) {
+        if (move(record) == DataFileError::RecordNotFound) maintenanceObserver().recordUnreadable(*this, record);
+    });
+    if (reachedAll) return;
+    // The index still knows the records behind the break, which would otherwise go with the layout.
+    for (const BlockAddress record : recordsIn(*sequenceIndex())) {
+        if (olderLayoutAt(record)) move(record);
+    }
+}
+
 DataFileError FileClass::convertOlderLayout(Operation& caller) {
     if (isReadOnly()) return DataFileError::ReadOnly;
     return runInOperation(caller, [&](Operation& operation) {
@@ -149,12 +179,7 @@ DataFileError FileClass::convertOlderLayout(Operation& caller) {
                              [](auto* index) { return index->header().compact; });
         for (FileIndex* index : compact) index->changeHeader().needsRebuilding = true;
 
-        WorkProgress progress;
-        forEachOlderRecord(operation, *this, [&](BlockAddress record) {
-            progress.advance();
-            if (readRecord(operation, *buffer, record) == DataFileError::None)
-                moveRecordToCurrentLayout(operation, *buffer);
-        });
+        moveOlderRecords(operation, *buffer);
         if (operation.failed()) return DataFileError::Pending;
         olderLayout()->dropBlocks(operation);
         changeDescriptor().hasOlderLayout = false;

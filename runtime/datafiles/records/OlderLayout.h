@@ -21,7 +21,8 @@ public:
     virtual DataFileError update(Operation& operation, BlockAddress record, Bytes packedRow) = 0;
     virtual DataFileError remove(Operation& operation, BlockAddress record) = 0;
 
-    /// Moves the cursor, null at the start, to the next place where a record may be. EndOfRecords after the last.
+    /// Moves the cursor, null at the start, to the next record, which may be damaged. EndOfRecords after the last;
+    /// RecordNotFound where the way to the others is lost.
     virtual DataFileError nextOlderRecord(Operation& operation, BlockAddress& cursor) = 0;
 
     /// Gives back the blocks that are left once every record has been moved out.

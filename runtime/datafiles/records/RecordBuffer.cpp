@@ -5,14 +5,11 @@
 
 #include "platform/ScopeExit.h"
 #include "runtime/datafiles/file/DataFile.h"
+#include "runtime/datafiles/indexes/ColumnTypeCodes.h"
 #include "runtime/datafiles/io/LockWait.h"
 
 namespace pardo {
 namespace {
-
-StorageCode storageOf(const TypeDesc& type) {
-    return storageCodeFor(type.type, type.subtype);
-}
 
 /// The given definitions, except that a field keeps the type that its stored values and keys have.
 std::unique_ptr<DefinitionList> mergeDefinitions(const DefinitionList& given, const DefinitionList& stored) {

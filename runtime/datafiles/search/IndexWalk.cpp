@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/datafiles/indexes/ColumnTypeCodes.h"
 #include "runtime/datafiles/search/IndexCandidates.h"
 #include "runtime/datafiles/search/Pattern.h"
 
@@ -100,7 +101,7 @@ private:
 
     /// Whether a record with the value's key has that very value. Text may have been cut, so such records are tested.
     bool tellsValuesApart(const SearchTerm& term) const {
-        return !m_part.noPresenceByte && m_part.code == storageCodeFor(term.type.type, term.type.subtype) &&
+        return !m_part.noPresenceByte && m_part.code == storageOf(term.type) &&
                storageCodeWidth(m_part.code) == m_part.dataLength() && !term.value->isNull();
     }
 

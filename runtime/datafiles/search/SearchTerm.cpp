@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/indexes/ColumnTypeCodes.h"
 #include "runtime/datafiles/search/Pattern.h"
 
 namespace pardo {
@@ -33,10 +34,6 @@ bool satisfies(SearchOperation comparison, int order) {
         case NotEqual: return order != 0;
         default: return order == 0;
     }
-}
-
-StorageCode storageOf(const TypeDesc& type) {
-    return storageCodeFor(type.type, type.subtype);
 }
 
 /// The whole value as an index would have it: a presence byte, then the stored bytes. Null is a zero byte alone.

@@ -1,8 +1,10 @@
 #include <random>
 #include <thread>
 
+#include "runtime/datafiles/maintenance/ClassDeletion.h"
 #include "runtime/datafiles/maintenance/FileCheck.h"
 #include "runtime/datafiles/maintenance/MaintenanceReport.h"
+#include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/foundation/core/Host.h"
 #include "tests/runtime/datafiles/support/CustomerModel.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -170,6 +172,57 @@ TEST_F(Repair, RenumbersRecordsWhoseNumbersWereGivenOutTwice) {
                                    "Repaired   Records of Customers have sequence numbers that were never given out",
                                    "", "           In Customers, a second record number 7 is now number 301"));
     expectClean(session);
+}
+
+TEST_F(Repair, RenumbersAlsoWhenNewRecordsHaveCaughtUpSinceTheCheck) {
+    Session session(path);
+    require(
+        session.file().changeClass(session.context, session.customers->number(), [](Operation&, FileClass& fileClass) {
+            --fileClass.changeDescriptor().lastSequenceNumber;
+            return None;
+        }));
+    EXPECT_EQ(checkAll(session), Declined);
+    require(session.add({1000, "a second number 300"}));
+    session.commit();
+    EXPECT_EQ(repairFromReport(session.context, session.file()), None);
+    EXPECT_THAT(findings(false), Contains(RecordRenumbered));
+    expectClean(session);
+}
+
+TEST_F(Repair, TheProblemsOfAClassGoWithIt) {
+    edit(leaf, [](Block& block) { block.fill(0); });
+    Session session(path);
+    const uint32_t slot = session.customers->number();
+    EXPECT_EQ(check(session.context, session.file(), {.slots = {slot}, .structure = false}), Declined);
+    session.buffer.reset();
+    require(deleteSlots(session.context, session.file(), std::array{slot}));
+    EXPECT_THAT(findings(), IsEmpty());
+}
+
+TEST_F(Repair, RecordsAreNotConvertedWhileSomeAreOutOfReach) {
+    DefinitionList fields = customerDefinitions();
+    fields.setType(kBalance, {DataType::Number});
+    const auto convert = [&](Session& session) {
+        const DataFileError result =
+            changeDefinitions(session.context, session.file(), session.customers->number(), {fields});
+        session.context.takeError();
+        const DataType stored = session.customers->readDefinitions(session.context)->getType(kBalance).type;
+        EXPECT_EQ(stored, result == None ? DataType::Number : DataType::Integer);
+        return result;
+    };
+    edit(record, [](Block& block) { block.fill(0); });
+    Session session(path);
+    EXPECT_EQ(convert(session), RecordGone);
+    require(checkAll(session, true));
+
+    require(session.file().changeClass(session.context, session.customers->number(),
+                                       [](Operation& operation, FileClass& fileClass) {
+                                           fileClass.sequenceIndex()->dropPages(operation);
+                                           return None;
+                                       }));
+    EXPECT_EQ(convert(session), IndexDamaged);
+    require(checkAll(session, true));
+    EXPECT_EQ(convert(session), None);
 }
 
 TEST_F(Repair, LimitsTheFindingsOfOneWalkAndForgetsThemWithTheFile) {

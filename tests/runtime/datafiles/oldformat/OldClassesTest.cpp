@@ -108,6 +108,16 @@ protected:
         return page.address();
     }
 
+    void damage(BlockAddress address, const std::function<void(Block&)>& edit) {
+        require(runInOperation(context, [&](Operation& operation) {
+            if (!file.lockFile(operation)) return Pending;
+            const BlockRef block = file.readBlock(operation, address);
+            edit(*block);
+            file.markDirty(block);
+            return None;
+        }));
+    }
+
     FileClass& old() { return *file.findClassByNumber(context, kSlot); }
 
     std::vector<std::string> texts(int column = kSequenceNumberColumn) {
@@ -162,6 +172,23 @@ TEST_P(OldClasses, AreReadChangedAndConverted) {
     EXPECT_EQ(check(context, file, {.slots = {kSlot}}), None);
 }
 
+TEST_P(OldClasses, ARebuildReportsARecordThatItCannotRead) {
+    const auto buffer = RecordBuffer::forFileClass(context, old());
+    require(old().sequenceIndex()->find(context, FindOperation::First, *buffer));
+    damage(buffer->address(), [](Block& block) { block[GetParam() ? 4 : 0] = 77; });  // the kind of its image
+    EXPECT_EQ(file.rebuildIndexes(context, kSlot), Declined);
+    EXPECT_EQ(file.convertOlderLayout(context, kSlot), None);
+    EXPECT_EQ(check(context, file, {.slots = {kSlot}, .repair = true}), None);
+    EXPECT_THAT(texts(), ElementsAre("two", "three"));
+}
+
+TEST_P(OldClasses, ConvertingKeepsRecordsThatOnlyTheIndexLeadsTo) {
+    // Only records of fixed length are found from an address in the description.
+    if (!GetParam()) damage(description, [&](Block& block) { packAddress(kLayout, kHeaderAddress, block, 18); });
+    EXPECT_EQ(file.convertOlderLayout(context, kSlot), None);
+    EXPECT_THAT(texts(), ElementsAre("one", "two", "three"));
+}
+
 TEST_P(OldClasses, AreDeletedWithAllTheirBlocks) {
     EXPECT_EQ(deleteSlots(context, file, std::array<uint32_t, 1>{kSlot}), None);
     EXPECT_EQ(file.header().slotlessBlocks, 0);
@@ -169,14 +196,10 @@ TEST_P(OldClasses, AreDeletedWithAllTheirBlocks) {
 }
 
 TEST_P(OldClasses, ADamagedDescriptionIsRefused) {
-    require(runInOperation(context, [this](Operation& operation) {
-        if (!file.lockFile(operation)) return Pending;
-        const BlockRef block = file.readBlock(operation, description);
-        // A chain in a circle, or a block of another kind.
-        GetParam() ? packAddress(kLayout, description, *block, 506) : setBlockType(*block, BlockType::Locks);
-        file.markDirty(block);
-        return None;
-    }));
+    // A chain in a circle, or a block of another kind.
+    damage(description, [this](Block& block) {
+        GetParam() ? packAddress(kLayout, description, block, 506) : setBlockType(block, BlockType::Locks);
+    });
     EXPECT_EQ(file.findClassByNumber(context, kSlot), nullptr);
     EXPECT_EQ(context.takeError(), ClassRecordMissing);
     EXPECT_EQ(check(context, file, {.repair = true}), ClassRecordMissing);
