@@ -106,7 +106,8 @@ PackedCell PackedRow::locateColumns(size_t count) const {
         }
         for (size_t i = 0; i < step.columns; ++i) m_offsets.push_back(static_cast<uint32_t>(m_walkedTo));
         m_walkedTo += step.size;
-        if (m_offsets.size() >= count) return step.cell;
+        // Member by member: copying the whole cell out of the step stalls the processor.
+        if (m_offsets.size() >= count) return {step.cell.data, step.cell.cellClass, step.cell.code};
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/rows/CellReader.h"
 #include "runtime/foundation/rows/CellWriter.h"
 #include "runtime/foundation/rows/ForeignRecord.h"
 #include "runtime/foundation/rows/RowValue.h"
@@ -159,7 +160,7 @@ int32_t RowValue::peekColumnInt(int column) {
     const PackedCell packed = m_packed.cell(column);
     if (packed.data.empty() || dataTypeOfStorageCode(packed.code) != DataType::Integer) return 0;
     Value number;
-    number.fromStoredField(packed.code, 0, false, packed.data);
+    decodeScalarCell(packed, {DataType::Integer}, false, number);
     return number.getInt();
 }
 
