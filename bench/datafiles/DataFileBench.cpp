@@ -7,6 +7,7 @@
 #include <ctime>
 #include <numeric>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,14 @@ constexpr int kDistinctNames = kRecords / 10;
 constexpr int kLookUps = kRecords / 2;
 constexpr int kRanges = 5000;
 constexpr int kRangeLength = 100;
-constexpr int kScans = 3;
+constexpr int kScans = 10;
 constexpr int kDeletions = kRecords / 4;
 constexpr size_t kNotesLength = 85;
+/// The two take turns, so that a change in the machine's load meets both. Each turn ends with a commit.
+constexpr int kTurns = 10;
+static_assert(kDeletions % (kTurns * kCommitSize) == 0 && kScans % kTurns == 0);
+
+using Ids = std::span<const int32_t>;
 
 std::vector<int32_t> shuffledIds(unsigned seed, int count) {
     std::vector<int32_t> ids(kRecords);
@@ -35,7 +41,7 @@ std::vector<int32_t> shuffledIds(unsigned seed, int count) {
 }
 
 template <class Change>
-uint64_t changeAll(Store& store, const std::vector<int32_t>& ids, Change change) {
+uint64_t changeAll(Store& store, Ids ids, Change change) {
     int done = 0;
     for (const int32_t id : ids) {
         change(id);
@@ -44,28 +50,28 @@ uint64_t changeAll(Store& store, const std::vector<int32_t>& ids, Change change)
     return done;
 }
 
-uint64_t insertAll(Store& store, const std::vector<int32_t>& ids) {
+uint64_t insertAll(Store& store, Ids ids) {
     const std::string notes(kNotesLength, 'n');
     return changeAll(store, ids, [&](int32_t id) {
         store.insert({id, fmt::format("name {:07}", id % kDistinctNames), -id, notes});
     });
 }
 
-uint64_t eraseAll(Store& store, const std::vector<int32_t>& ids) {
+uint64_t eraseAll(Store& store, Ids ids) {
     return changeAll(store, ids, [&](int32_t id) { store.erase(id); });
 }
 
-uint64_t findAll(Store& store, const std::vector<int32_t>& ids) {
+uint64_t findAll(Store& store, Ids ids) {
     return std::accumulate(ids.begin(), ids.end(), uint64_t{0},
                            [&](uint64_t sum, int32_t id) { return sum + store.find(id); });
 }
 
-uint64_t readRanges(Store& store, const std::vector<int32_t>& ids) {
+uint64_t readRanges(Store& store, Ids ids) {
     return std::accumulate(ids.begin(), ids.end(), uint64_t{0},
                            [&](uint64_t sum, int32_t id) { return sum + store.range(id, kRangeLength); });
 }
 
-uint64_t scanRepeatedly(Store& store, const std::vector<int32_t>& rounds) {
+uint64_t scanRepeatedly(Store& store, Ids rounds) {
     return std::accumulate(rounds.begin(), rounds.end(), uint64_t{0},
                            [&](uint64_t sum, int32_t) { return sum + store.scan(); });
 }
@@ -73,7 +79,7 @@ uint64_t scanRepeatedly(Store& store, const std::vector<int32_t>& rounds) {
 struct Phase {
     const char* name;
     int count;
-    uint64_t (*run)(Store&, const std::vector<int32_t>& ids);
+    uint64_t (*run)(Store&, Ids ids);
 };
 
 constexpr Phase kPhases[] = {{"insert", kRecords, &insertAll},
@@ -83,15 +89,15 @@ constexpr Phase kPhases[] = {{"insert", kRecords, &insertAll},
                              {"delete by key", kDeletions, &eraseAll}};
 
 struct Measurement {
-    double seconds;
-    uint64_t checksum;
-};
+    double seconds = 0;
+    uint64_t checksum = 0;
 
-Measurement measure(const Phase& phase, Store& store, const std::vector<int32_t>& ids) {
-    const std::clock_t start = std::clock();
-    const uint64_t checksum = phase.run(store, ids);
-    return {static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, checksum};
-}
+    void add(const Phase& phase, Store& store, Ids ids) {
+        const std::clock_t start = std::clock();
+        checksum += phase.run(store, ids);
+        seconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    }
+};
 
 bool compareStores() {
     const test::TempDir folder;
@@ -101,8 +107,13 @@ bool compareStores() {
     unsigned seed = 0;
     for (const Phase& phase : kPhases) {
         const std::vector<int32_t> ids = shuffledIds(++seed, phase.count);
-        const Measurement ours = measure(phase, *dataFile, ids);
-        const Measurement theirs = measure(phase, *sqlite, ids);
+        const size_t share = ids.size() / kTurns;
+        Measurement ours;
+        Measurement theirs;
+        for (Ids rest = ids; !rest.empty(); rest = rest.subspan(share)) {
+            ours.add(phase, *dataFile, rest.first(share));
+            theirs.add(phase, *sqlite, rest.first(share));
+        }
         if (ours.checksum != theirs.checksum) return false;
         fmt::print("{:<16}{:>9}{:>11.2f}s{:>9.2f}s{:>8.2f}\n", phase.name, phase.count, ours.seconds, theirs.seconds,
                    ours.seconds / theirs.seconds);
