@@ -190,6 +190,10 @@ void RecordContext::endPrepare() {
     for (RecordBuffer* buffer : ownedBuffers()) buffer->unlockRecord();
 }
 
+void RecordContext::flushAllSegments() {
+    for (const auto& handle : m_client.openFiles()) setError(handle->dataFile().segments().flushToDisk());
+}
+
 void RecordContext::releaseBindings() {
     while (!listBindings().empty()) listBindings().back()->rebind(nullptr, 0);
     if (isActive()) endOperation(false);

@@ -196,6 +196,9 @@ public:
         return isPrepareInForce() && buffer.home().kind == ClassKind::ReadWrite;
     }
 
+    /// Waits until every data file of the client is on the disk, whoever holds its lock. A failure is recorded.
+    void flushAllSegments();
+
     /// Ends every list binding, and an active operation without a commit.
     void releaseBindings();
 

@@ -31,7 +31,7 @@ int connectionCount(const DefinitionList& definitions) {
 void createIndexes(Operation& operation, FileClass& fileClass, const DefinitionList& definitions) {
     fileClass.createFieldIndex(operation, sequenceNumberIndex());
     for (int connection = 1; connection <= connectionCount(definitions); ++connection) {
-        fileClass.createFieldIndex(operation, {.column = connectionColumn(connection), .type = {DataType::Sequence}});
+        fileClass.createFieldIndex(operation, {.column = connectionColumn(connection), .type = {DataType::Integer}});
     }
     for (int index = 1; index <= definitions.indexCount(); ++index) {
         const KeyDescriptor key =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,7 +33,8 @@ public:
 
     bool belongsTo(uint32_t indexNumber) const {
         if (m_header.compact) {
-            return compactOwnerOf(m_block) == static_cast<uint16_t>(indexNumber);
+            // Older files are sure to agree with the index number only in its high byte.
+            return m_block[kBlockTypeOffset] == static_cast<uint8_t>(indexNumber >> CHAR_BIT);
         }
         return blockType(m_block) == BlockType::IndexPage && ownerOf(m_block) == indexNumber &&
                count() <= m_header.entriesPerPage;

@@ -135,7 +135,7 @@ int KeyDescriptor::addPart(RowValue* row, int column, StorageCode code, const Ke
 int KeyDescriptor::addFieldPart(RowValue* row, int column, const TypeDesc& type, KeyPartOptions options) {
     const StorageCode code = storageCodeFor(type.type, type.subtype);
     size_t size = storageCodeWidth(code);
-    if (size == 0 && isVariableLengthType(type.type)) size = std::clamp<int32_t>(type.length, 0, kMaxListKeyLength);
+    if (size == 0 && isVariableLengthType(type.type)) size = std::min<size_t>(std::max(type.length, 0), m_maxLength);
     options.startOffset = size == 0 ? 0 : std::min(options.startOffset, size - 1);
     size -= options.startOffset;
     options.length = options.length == 0 ? size : std::min(options.length, size);

@@ -34,12 +34,14 @@ DataFileError PieceChains::walk(Operation& operation, Chain chain, Visit visit) 
         if (held.block) held.piece = m_blocks.view(held.block).piece(held.slot);
         if (!held.piece.isWellFormed() || held.piece.tag() != rest.tag || held.piece.isFirst() != rest.startsHere ||
             !guard.visit(rest.address)) {
-            // An address that has gone out of date is no damage, but a chain that breaks off is.
-            if (!rest.startsHere) m_class.markDamaged(operation, ClassDamage::Records);
+            // An address that has gone out of date is no damage, but a chain that breaks off is, like a lost block.
+            if (!rest.startsHere || (!rest.address.isNull() && !m_file.tryReadBlock(rest.address))) {
+                m_class.markDamaged(operation, ClassDamage::Records);
+            }
             return DataFileError::RecordNotFound;
         }
         const bool last = held.piece.isLast();
-        rest = restOf(chain, held.piece.next(m_file.layout()));
+        if (!last) rest = restOf(chain, held.piece.next(m_file.layout()));
         if (!visit(held) || last) break;
     }
     return pendingIfFailed(operation, DataFileError::None);

@@ -92,6 +92,17 @@ TEST_F(Damage, BrokenDirectoryIndexesDoNotHideTheClasses) {
     }
 }
 
+TEST_F(Damage, AnUnreadableRecordBlockIsRememberedButAnOutdatedAddressIsNot) {
+    Session session(path);
+    session.fill(1);
+    const std::pair<BlockAddress, bool> cases[] = {{session.buffer->address().withSlot(2), false},
+                                                   {{1, 1, 9000}, true}};
+    for (const auto& [address, damaged] : cases) {
+        EXPECT_EQ(session.customers->readRecord(session.context, *session.buffer, address), RecordNotFound);
+        EXPECT_EQ(session.customers->descriptor().recordsDamaged, damaged);
+    }
+}
+
 TEST_F(Damage, CirclesOfPagesAndPiecesEnd) {
     Session session(path);
     session.fill(100);

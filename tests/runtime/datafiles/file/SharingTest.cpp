@@ -1,3 +1,12 @@
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <thread>
+
+#include "runtime/datafiles/DataFileHost.h"
 #include "runtime/foundation/core/Host.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
@@ -16,6 +25,19 @@ struct ImpatientUser : Host {
     bool checkUserBreak(bool) override { return true; }
     Service<Host>::Scope installed{*this};
 };
+
+/// From here on the process sees a file system without byte locks.
+bool refuseByteLocks() {
+    sock_filter steps[] = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                           BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fcntl, 0, 4),
+                           BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+                           BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, F_OFD_GETLK, 0, 2),
+                           BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, F_OFD_SETLKW, 1, 0),
+                           BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+                           BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)};
+    const sock_fprog filter{std::size(steps), steps};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
 
 /// Runs with byte locks and with the locked-record list.
 class RecordLocking : public DataFileTest, public testing::WithParamInterface<bool> {
@@ -158,6 +180,47 @@ TEST_F(Sharing, AReaderNeverMeetsAHalfWrittenCommit) {
         return exists(folder / "done");
     }));
     EXPECT_EQ(writer.wait(), 0);
+}
+
+TEST_F(Sharing, AFileWithoutLocksIsOpenedUnshared) {
+    Session(path).fill(1);
+    ForkedProcess user([&] {
+        if (!refuseByteLocks()) return 1;
+        DataFile* file = nullptr;
+        require(DataFileServer().openDataFile(file, path.native(), {}, kShared), SharingUnsupported);
+        Session session(path, kShared);
+        require(session.add({2}));
+        session.commit();
+        return session.handle->isShared() || session.handle->setShared(true) ? 2 : 0;
+    });
+    EXPECT_EQ(user.wait(), 0);
+    EXPECT_THAT(Session(path).idsBy(kId), testing::ElementsAre(1, 2));
+}
+
+TEST_F(Sharing, TheUserMayGiveUpWaitingForTheLockedRecordList) {
+    struct WearyUser : Host, DataFileHost {
+        bool checkUserBreak(bool) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return true;
+        }
+        bool confirm(std::string_view) override { return ++questions == 2; }
+
+        int questions = 0;
+        Service<Host>::Scope breaking{*this};
+        Service<DataFileHost>::Scope asked{*this};
+    };
+    Session holder(path, kShared);
+    Session other(path, kShared);
+    const BlockAddress record{1, 1, 9};
+    const uint64_t listByte = other.file().header().lockedRecordList.bytePosition();
+    ASSERT_EQ(holder.file().lockedRecords().add(holder.context, record), None);
+    ASSERT_TRUE(other.file().segments().file(1).lockByte(listByte));
+
+    WearyUser user;
+    holder.file().lockedRecords().remove(holder.context, record);
+    EXPECT_EQ(holder.context.takeError(), Locked);
+    EXPECT_EQ(user.questions, 2);
+    EXPECT_EQ(other.file().lockedRecords().add(other.context, record), None);
 }
 
 TEST_F(Sharing, ExclusiveUseNeedsAndKeepsOthersAway) {

@@ -39,6 +39,10 @@ TEST(Keys, HaveTheStatedBytes) {
     EXPECT_TRUE(KeyDescriptor::readStored(kByteOrder, index.writeStored()).sameAs(index, false));
     EXPECT_EQ(KeyDescriptor::forFieldIndex(kByteOrder, 1, {DataType::Character, 0, 80}, true, false).keyLength(), 79U);
 
+    KeyDescriptor tail(kByteOrder, KeyDescriptor::kMaxFieldsLength);
+    tail.addFieldPart(nullptr, 1, {DataType::Character, 0, 200}, {.startOffset = 10});
+    EXPECT_EQ(tail.keyLength(), 66U);
+
     KeyDescriptor middle(kByteOrder);
     middle.addFieldPart(nullptr, 1, text, {.length = 2, .startOffset = 1});
     EXPECT_THAT(keyOf(middle, text, Value::ofText("abcd")), ElementsAre(1, 'b', 'c'));
