@@ -22,6 +22,7 @@ void BlockCache::setCapacity(size_t bytes) {
 CacheSlot& BlockCache::insert(uint64_t owner, BlockAddress address, Use use) {
     CacheSlot* victim = findVictim(use);
     CacheSlot& slot = victim ? *victim : addSlot();
+    slot.prefetch();
     evict(slot);
     slot.owner = owner;
     slot.address = address;
@@ -42,14 +43,12 @@ void BlockCache::evict(CacheSlot& slot) {
     *place = slot.nextInBucket;
     setDirty(slot, false);
     slot.owner = 0;
-    slot.recentlyUsed = false;
+    slot.roundsLeft = 0;
 }
 
 void BlockCache::trim() {
-    while (m_slots.size() > m_capacity && isReplaceable(m_slots.back())) {
-        evict(m_slots.back());
-        m_slots.pop_back();
-    }
+    while (m_slotCount > m_capacity && isReplaceable(slotAt(m_slotCount - 1))) evict(slotAt(--m_slotCount));
+    m_chunks.resize((m_slotCount + Chunk::kSlots - 1) / Chunk::kSlots);
 }
 
 void BlockCache::link(CacheSlot& slot) {
@@ -58,29 +57,38 @@ void BlockCache::link(CacheSlot& slot) {
 
 CacheSlot* BlockCache::findVictim(Use use) {
     // With few clean blocks left the search would be long, and would push out blocks that are about to be needed.
-    const bool mostlyDirty = m_dirtyCount > m_slots.size() - m_slots.size() / 4;
-    if (m_slots.size() < m_capacity || mostlyDirty) return nullptr;
-    CacheSlot* victim = use == Use::Scan ? sweep(m_scanHand, std::min(kScanSlots, m_slots.size())) : nullptr;
-    return victim ? victim : sweep(m_hand, m_slots.size());
+    const bool mostlyDirty = m_dirtyCount > m_slotCount - m_slotCount / 4;
+    if (m_slotCount < m_capacity || mostlyDirty) return nullptr;
+    CacheSlot* victim = use == Use::Scan ? sweep(m_scanHand, std::min(kScanSlots, m_slotCount)) : nullptr;
+    return victim ? victim : sweep(m_hand, m_slotCount);
 }
 
 CacheSlot* BlockCache::sweep(size_t& hand, size_t slots) {
-    for (size_t step = 0; step < 2 * slots; ++step) {
+    for (size_t steps = (CacheSlot::kRoundsWhenRetained + 1) * slots; steps > 0; --steps) {
         if (++hand >= slots) hand = 0;
-        CacheSlot& slot = m_slots[hand];
-        if (!std::exchange(slot.recentlyUsed, false) && isReplaceable(slot)) return &slot;
+        CacheSlot& slot = slotAt(hand);
+        if (slot.roundsLeft > 0) {
+            --slot.roundsLeft;
+        } else if (isReplaceable(slot)) {
+            return &slot;
+        }
     }
     return nullptr;
 }
 
 CacheSlot& BlockCache::addSlot() {
-    if (m_slots.size() * kBucketsPerSlot > m_buckets.size()) {
-        m_buckets.assign(2 * m_buckets.size(), nullptr);
-        for (CacheSlot& slot : m_slots) {
-            if (slot.owner != 0) link(slot);
-        }
+    if (m_slotCount * kBucketsPerSlot > m_buckets.size()) doubleBuckets();
+    if (m_slotCount == m_chunks.size() * Chunk::kSlots) m_chunks.push_back(std::make_unique_for_overwrite<Chunk>());
+    CacheSlot& slot = slotAt(m_slotCount);
+    slot.data = &m_chunks.back()->blocks[m_slotCount++ % Chunk::kSlots];
+    return slot;
+}
+
+void BlockCache::doubleBuckets() {
+    m_buckets.assign(2 * m_buckets.size(), nullptr);
+    for (size_t place = 0; place < m_slotCount; ++place) {
+        if (CacheSlot& slot = slotAt(place); slot.owner != 0) link(slot);
     }
-    return m_slots.emplace_back();
 }
 
 }  // namespace pardo

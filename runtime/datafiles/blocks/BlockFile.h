@@ -82,9 +82,9 @@ public:
     BlockRef readBlock(Operation& operation, BlockAddress address);
 
     /// For callers to whom an unreadable block is damage like any other: nothing is recorded.
-    BlockRef tryReadBlock(BlockAddress address) {
+    BlockRef tryReadBlock(BlockAddress address, Reach reach = Reach::Block) {
         DataFileError ignored{};
-        return m_segments.read(address, ignored);
+        return m_segments.read(address, ignored, reach);
     }
 
     /// The block is written with the operation.

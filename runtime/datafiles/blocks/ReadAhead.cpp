@@ -7,7 +7,7 @@
 namespace pardo {
 namespace {
 
-constexpr uint32_t kWindowBlocks = 256;
+constexpr uint32_t kWindowBlocks = 512;
 
 /// An index page lies a little after the records that it names, so a scan keeps stepping back.
 constexpr uint32_t kTrailingBlocks = 24;
@@ -17,19 +17,18 @@ constexpr uint32_t kStreakOfScan = 16;
 
 }  // namespace
 
-DataFileError ReadAhead::read(FileObject& file, BlockAddress address, Block& block, Run& cluster) {
+DataFileError ReadAhead::read(FileObject& file, BlockAddress address, Reach reach, Block& block, Run& cluster) {
     const BlockAddress previous = std::exchange(m_lastRead, address);
-    const BlockAddress lower = std::min(previous, address);
-    const uint32_t distance = std::max(previous, address).block - lower.block;
+    const uint32_t distance = std::max(previous.block, address.block) - std::min(previous.block, address.block);
     m_streak = address.segment == previous.segment && distance <= kNearBlocks ? m_streak + 1 : 0;
     if (m_streak == 0) m_streakStart = address;
 
-    if (!holds(address) && m_streak == 1) {
-        fillWindow(file, lower, kClusterMargin, distance + 2 * kClusterMargin + 1);
-        cluster = m_window;
-    } else if (!holds(address) && isScanning()) {
+    if (!holds(address) && isScanning()) {
         const bool forward = std::exchange(m_streakStart, address) < address;
         fillWindow(file, address, forward ? kTrailingBlocks : kWindowBlocks - kTrailingBlocks, kWindowBlocks);
+    } else if (!holds(address) && reach == Reach::Neighbours) {
+        fillWindow(file, address, kClusterMargin, 2 * kClusterMargin + 1);
+        cluster = m_window;
     }
     if (!holds(address)) return file.read(block, static_cast<int64_t>(address.bytePosition()));
     std::memcpy(block.data(), &m_window.bytes[(address.block - m_window.first.block) * kBlockSize], kBlockSize);

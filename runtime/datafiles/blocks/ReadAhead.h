@@ -8,11 +8,14 @@
 
 namespace pardo {
 
+/// Whether a change to a block is likely to touch the blocks around it as well.
+enum class Reach { Block, Neighbours };
+
 /// Reads blocks of a data file in fewer calls than there are blocks, where it can tell what comes next. A call to the
 /// system costs as much as copying dozens of blocks.
 ///
-/// Two reads close together are a record and the things that were written with it, which an update touches next: the
-/// whole cluster is read. A long streak of them is a scan, in either direction: it is served from a window.
+/// The caller may say that a block's neighbours come next. A long streak of reads close together is a scan, in either
+/// direction: it is served from a window.
 class ReadAhead {
 public:
     /// Consecutive blocks. The bytes last until the next read.
@@ -21,8 +24,8 @@ public:
         Bytes bytes;
     };
 
-    /// `cluster` is set to the blocks around the address when they are worth caching too.
-    DataFileError read(FileObject& file, BlockAddress address, Block& block, Run& cluster);
+    /// `cluster` is set to the blocks around the address when they were read for the sake of `reach`.
+    DataFileError read(FileObject& file, BlockAddress address, Reach reach, Block& block, Run& cluster);
 
     bool isScanning() const;
 

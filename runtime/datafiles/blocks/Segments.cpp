@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Ascii.h"
+#include "platform/BatchWriter.h"
 #include "runtime/datafiles/io/FileNames.h"
 
 namespace pardo {
@@ -15,10 +16,33 @@ constexpr std::string_view kExtensions[] = {".DF1", ".OD1", ".DD1"};
 constexpr std::string_view kSegmentCharacters = "1234567890BCDEF";
 
 constexpr uint32_t kWidestGap = 12;
-constexpr size_t kLongestRun = 256 * kBlockSize;
+constexpr size_t kLongestRun = platform::BatchWriter::kMaxExtents * kBlockSize;
+/// Small commits are not worth setting up the writer for.
+constexpr size_t kFewestBatchedExtents = 32;
+
+using Extent = platform::BatchWriter::Extent;
 
 int64_t offsetOf(BlockAddress address) {
     return static_cast<int64_t>(address.bytePosition());
+}
+
+platform::BatchWriter& batchWriter() {
+    static platform::BatchWriter writer;
+    return writer;
+}
+
+/// `bytes` holds the contents of the extents one after another.
+DataFileError writeExtents(FileObject& file, Bytes bytes, const std::vector<Extent>& extents) {
+    if (extents.size() >= kFewestBatchedExtents && file.isOpen() &&
+        batchWriter().tryWrite(file.platformFile(), bytes, extents)) {
+        return DataFileError::None;
+    }
+    for (const Extent& extent : extents) {
+        const DataFileError result = file.write(bytes.first(extent.length), static_cast<int64_t>(extent.offset));
+        if (result != DataFileError::None) return result;
+        bytes = bytes.subspan(extent.length);
+    }
+    return DataFileError::None;
 }
 
 }  // namespace
@@ -78,7 +102,7 @@ void Segments::closeFrom(uint16_t segment) {
     for (; segment <= kMaxSegments; ++segment) file(segment).close();
 }
 
-BlockRef Segments::fetch(BlockAddress address, DataFileError& error) {
+BlockRef Segments::fetch(BlockAddress address, DataFileError& error, Reach reach) {
     if (address.isNull() || address.segment > kMaxSegments || !file(address.segment).isOpen()) {
         error = DataFileError::SegmentNotOpen;
         return {};
@@ -86,19 +110,24 @@ BlockRef Segments::fetch(BlockAddress address, DataFileError& error) {
     // The blocks that an operation is changing would fill the few slots of a scan for good.
     const bool scanning = m_readAhead.isScanning() && !hasDirtyBlocks();
     CacheSlot& slot = m_cache.insert(m_owner, address, scanning ? BlockCache::Use::Scan : BlockCache::Use::Repeated);
+    if (!hasDirtyBlocks()) reach = Reach::Block;
     ReadAhead::Run cluster;
-    const DataFileError result = m_readAhead.read(file(address.segment), address, slot.data, cluster);
+    const DataFileError result = m_readAhead.read(file(address.segment), address, reach, *slot.data, cluster);
     if (result != DataFileError::None) {
         m_cache.evict(slot);
         error = result;
         return {};
     }
     BlockRef block(slot);
-    for (; !cluster.bytes.empty(); cluster.bytes = cluster.bytes.subspan(kBlockSize), ++cluster.first.block) {
-        if (m_cache.find(m_owner, cluster.first)) continue;
-        std::copy_n(cluster.bytes.begin(), kBlockSize, m_cache.insert(m_owner, cluster.first).data.begin());
-    }
+    cacheMissing(cluster);
     return block;
+}
+
+void Segments::cacheMissing(ReadAhead::Run run) {
+    for (; !run.bytes.empty(); run.bytes = run.bytes.subspan(kBlockSize), ++run.first.block) {
+        if (m_cache.find(m_owner, run.first)) continue;
+        std::copy_n(run.bytes.begin(), kBlockSize, m_cache.insert(m_owner, run.first).data->begin());
+    }
 }
 
 BlockRef Segments::takeZeroed(BlockAddress address) {
@@ -114,13 +143,18 @@ DataFileError Segments::writeDirtyBlocks() {
     std::sort(m_dirty.begin(), m_dirty.end(),
               [](const DirtyBlock& left, const DirtyBlock& right) { return left.address < right.address; });
     for (auto next = m_dirty.begin(); next != m_dirty.end();) {
-        const BlockAddress first = next->address;
+        const uint16_t segment = next->address.segment;
+        std::vector<Extent> extents;
         m_run.clear();
-        do {
-            m_run.insert(m_run.end(), next->slot->data.begin(), next->slot->data.end());
-            ++next;
-        } while (next != m_dirty.end() && m_run.size() < kLongestRun && bridgeGap(next[-1].address, next->address));
-        const DataFileError result = file(first.segment).write(m_run, offsetOf(first));
+        for (; next != m_dirty.end() && next->address.segment == segment && m_run.size() < kLongestRun; ++next) {
+            const size_t start = m_run.size();
+            if (extents.empty() || !bridgeGap(next[-1].address, next->address)) {
+                extents.push_back({.offset = next->address.bytePosition()});
+            }
+            m_run.insert(m_run.end(), next->slot->data->begin(), next->slot->data->end());
+            extents.back().length += m_run.size() - start;
+        }
+        const DataFileError result = writeExtents(file(segment), m_run, extents);
         if (result != DataFileError::None) return result;
     }
     for (const DirtyBlock& block : m_dirty) m_cache.setDirty(*block.slot, false);
@@ -132,16 +166,16 @@ DataFileError Segments::writeDirtyBlocks() {
 /// Extends the run by the blocks between two changed ones, if they are few and cached: writing them again as they are
 /// is cheaper than another call.
 bool Segments::bridgeGap(BlockAddress from, BlockAddress to) {
-    if (from.segment != to.segment || to.block - from.block > kWidestGap) return false;
+    if (to.block - from.block > kWidestGap) return false;
     const size_t length = m_run.size();
     while (++from.block < to.block) {
         // The locked-record list is written past the cache, also by others.
         const CacheSlot* slot = m_cache.find(m_owner, from);
-        if (!slot || blockType(slot->data) == BlockType::Locks) {
+        if (!slot || blockType(*slot->data) == BlockType::Locks) {
             m_run.resize(length);
             return false;
         }
-        m_run.insert(m_run.end(), slot->data.begin(), slot->data.end());
+        m_run.insert(m_run.end(), slot->data->begin(), slot->data->end());
     }
     return true;
 }

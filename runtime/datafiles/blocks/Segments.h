@@ -31,9 +31,9 @@ public:
     [[nodiscard]] bool openSegments(uint16_t count, OpenMode mode);
 
     /// The slot of the address is ignored. `error` is set only when the result is empty.
-    BlockRef read(BlockAddress address, DataFileError& error) {
+    BlockRef read(BlockAddress address, DataFileError& error, Reach reach = Reach::Block) {
         if (CacheSlot* slot = m_cache.find(m_owner, address.wholeBlock())) return BlockRef(*slot);
-        return fetch(address.wholeBlock(), error);
+        return fetch(address.wholeBlock(), error, reach);
     }
 
     /// The block, all zero and marked changed, whatever the file holds.
@@ -64,7 +64,8 @@ private:
         CacheSlot* slot;
     };
 
-    BlockRef fetch(BlockAddress address, DataFileError& error);
+    BlockRef fetch(BlockAddress address, DataFileError& error, Reach reach);
+    void cacheMissing(ReadAhead::Run run);
     bool bridgeGap(BlockAddress from, BlockAddress to);
     bool openMissing(uint16_t count, size_t attempt, OpenMode mode);
     void closeFrom(uint16_t segment);

@@ -93,6 +93,7 @@ DataFileError IndexCursor::descend(const uint8_t* key, KeyScope scope, Bound bou
         const bool leadsDown = page.count() > 0 && page.address(covering).slot == IndexPage::kChildSlot;
         m_path.push_back({block.address(), static_cast<int>(leadsDown ? covering : position)});
         if (!leadsDown) return DataFileError::None;
+        block.retain();
         address = page.address(covering);
     }
     return damaged();

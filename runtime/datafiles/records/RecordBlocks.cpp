@@ -8,8 +8,8 @@
 
 namespace pardo {
 
-BlockRef RecordBlocks::readRecordBlock(BlockAddress address) {
-    BlockRef block = m_file.tryReadBlock(address);
+BlockRef RecordBlocks::readRecordBlock(BlockAddress address, Reach reach) {
+    BlockRef block = m_file.tryReadBlock(address, reach);
     if (!block || !view(block).belongsTo(m_class.number()) || !view(block).hasSoundBounds()) return {};
     return block;
 }
@@ -116,7 +116,7 @@ void RecordBlocks::unlinkBlock(Operation& operation, const BlockRef& block) {
 
 BlockRef RecordBlocks::readNeighbour(Operation& operation, BlockAddress address) {
     if (address.isNull()) return {};
-    BlockRef block = readRecordBlock(address);
+    BlockRef block = readRecordBlock(address, Reach::Block);
     if (block) {
         m_file.markDirty(block);
     } else {

@@ -19,7 +19,8 @@ public:
     RecordBlock view(const BlockRef& block) const { return {*block, m_file.layout()}; }
 
     /// Empty when the block cannot be read or is no sound record block of this class. Nothing is recorded.
-    BlockRef readRecordBlock(BlockAddress address);
+    /// A change may move the block out of its chain, in which it mostly follows a block that was filled just before.
+    BlockRef readRecordBlock(BlockAddress address, Reach reach = Reach::Neighbours);
 
     /// A block with room for one more piece of that size, a new one if need be. Empty with the error recorded.
     BlockRef blockWithRoom(Operation& operation, size_t pieceSize, PieceTag tag);
