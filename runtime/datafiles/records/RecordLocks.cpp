@@ -15,6 +15,19 @@ size_t lockPosition(BlockAddress record) {
     return (record.block + kPositionsPerSlot * record.slot) % kLockPositions;
 }
 
+/// The lock block may go again with the operation that made it, while the lock lasts. So the record's own byte, which
+/// also backs an entry of the locked-record list, is taken as well.
+uint64_t ownByte(BlockAddress record) {
+    return BlockFile::kRecordLockBytes + static_cast<uint32_t>(LockedRecordList::lockKey(record));
+}
+
+bool lockBytes(Segments& segments, BlockAddress record, BlockAddress lockByte) {
+    if (!segments.file(1).lockByte(ownByte(record))) return false;
+    if (segments.file(lockByte.segment).lockByte(lockByte.bytePosition())) return true;
+    segments.file(1).unlockByte(ownByte(record));
+    return false;
+}
+
 }  // namespace
 
 bool RecordLocks::isHeld(BlockAddress record) const {
@@ -36,10 +49,7 @@ DataFileError RecordLocks::lockRecord(Operation& operation, BlockAddress record)
         if (result != DataFileError::None) return result;
         if (!held.listed) held.lockByte = m_class.descriptor().lockBlock.withSlot(lockPosition(record));
     }
-    if (!held.lockByte.isNull() &&
-        !file.segments().file(held.lockByte.segment).lockByte(held.lockByte.bytePosition())) {
-        return DataFileError::Locked;
-    }
+    if (!held.lockByte.isNull() && !lockBytes(file.segments(), record, held.lockByte)) return DataFileError::Locked;
     m_held.push_back(held);
     return DataFileError::None;
 }
@@ -52,9 +62,9 @@ void RecordLocks::unlockRecord(Operation& operation, BlockAddress record) {
 
     DataFile& file = m_class.dataFile();
     if (held.listed) file.lockedRecords().remove(operation, record);
-    if (!held.lockByte.isNull() && !holdsByte(held.lockByte)) {
-        file.segments().file(held.lockByte.segment).unlockByte(held.lockByte.bytePosition());
-    }
+    if (held.lockByte.isNull()) return;
+    if (!holdsByte(held.lockByte)) file.segments().file(held.lockByte.segment).unlockByte(held.lockByte.bytePosition());
+    file.segments().file(1).unlockByte(ownByte(record));
 }
 
 DataFileError RecordLocks::makeLockBlock(Operation& caller) {

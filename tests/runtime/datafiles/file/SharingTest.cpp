@@ -119,6 +119,18 @@ TEST_P(RecordLocking, TheLocksOfAKilledProcessAreFreed) {
     EXPECT_EQ(session.client.lockDataFiles(nullptr), None);
 }
 
+TEST_P(RecordLocking, TheFirstLockOfAClassOutlastsAnOperationThatIsTakenBack) {
+    fill(1);
+    Session holder(path, kShared);
+    Session other(path, kShared);
+    require(holder.add({2}));
+    ASSERT_EQ(lock(holder, *holder.buffer, 1), None);
+    holder.context.endOperation(false);
+    require(other.add({3, "takes the free blocks", 0, std::string(2000, 'x')}));
+    other.commit();
+    EXPECT_EQ(lock(other, *other.buffer, 1), Locked);
+}
+
 TEST_P(RecordLocking, ManyLocksHoldUntilEachIsReleased) {
     constexpr int32_t kLocks = 260;
     fill(kLocks);
