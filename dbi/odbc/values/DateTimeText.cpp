@@ -9,7 +9,7 @@
 namespace dqodbc {
 namespace {
 
-constexpr unsigned kBase = 10;
+constexpr unsigned kDecimalBase = 10;
 constexpr size_t kYearDigits = 4;
 constexpr size_t kFieldDigits = 2;
 constexpr size_t kFractionDigits = 9;
@@ -57,14 +57,14 @@ private:
     bool startsTimeZone() const { return m_separator == '+' || m_separator == '-'; }
 
     bool readFraction(SQLUINTEGER& nanoseconds) {
-        for (size_t digits = takeDigits(nanoseconds); digits < kFractionDigits; ++digits) nanoseconds *= kBase;
+        for (size_t digits = takeDigits(nanoseconds); digits < kFractionDigits; ++digits) nanoseconds *= kDecimalBase;
         return atEnd();
     }
 
     size_t takeDigits(unsigned& value) {
         size_t digits = 0;
         for (; digits < kFractionDigits && !atEnd() && platform::ascii::isDigit(m_rest.front()); ++digits) {
-            value = value * kBase + static_cast<unsigned>(take() - '0');
+            value = value * kDecimalBase + static_cast<unsigned>(take() - '0');
         }
         return digits;
     }
@@ -82,8 +82,8 @@ private:
 void appendPadded(unsigned value, size_t digits, std::string& out) {
     std::array<char, kFractionDigits + 1> buffer;
     size_t start = buffer.size();
-    for (; value != 0 || buffer.size() - start < digits; value /= kBase) {
-        buffer[--start] = static_cast<char>('0' + value % kBase);
+    for (; value != 0 || buffer.size() - start < digits; value /= kDecimalBase) {
+        buffer[--start] = static_cast<char>('0' + value % kDecimalBase);
     }
     out.append(buffer.data() + start, buffer.size() - start);
 }

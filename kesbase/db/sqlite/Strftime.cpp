@@ -18,7 +18,7 @@
 namespace kes {
 namespace {
 
-using Arguments = std::span<sqlite3_value* const>;
+using SqlValues = std::span<sqlite3_value* const>;
 
 constexpr std::string_view kOwnCodes = "AaBbZz";
 
@@ -35,7 +35,7 @@ constexpr size_t kMonthDigits = 2;
 class BuiltinStrftime {
 public:
     /// No value when SQLite answers NULL.
-    std::optional<std::string> call(std::string_view format, Arguments time) {
+    std::optional<std::string> call(std::string_view format, SqlValues time) {
         sqlite3_stmt* statement = statementFor(time.size());
         sqlite3_reset(statement);
         int position = 1;
@@ -127,7 +127,7 @@ std::string expandOwnCodes(const std::string& formatted) {
 
 void extendedStrftime(sqlite3_context* context, int count, sqlite3_value** values) {
     runSqlFunction(context, [&] {
-        const Arguments arguments(values, static_cast<size_t>(count));
+        const SqlValues arguments(values, static_cast<size_t>(count));
         if (arguments.empty() || sqlite3_value_type(arguments.front()) == SQLITE_NULL) return;
         auto& builtin = *static_cast<BuiltinStrftime*>(sqlite3_user_data(context));
         const auto formatted = builtin.call(escapeOwnCodes(sqliteText(arguments.front())), arguments.subspan(1));

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kMaxValueSize = 1023;
+constexpr size_t kMaxRegistryValueSize = 1023;
 
 const char* orEmpty(const char* text) {
     return text ? text : "";
@@ -33,7 +33,7 @@ bool CKesRegistry::readValue(const char* keyPath, const char* valueName) {
     } catch (const std::system_error&) {
         return false;
     }
-    if (m_lastValue.size() > kMaxValueSize) m_lastValue.clear();
+    if (m_lastValue.size() > kMaxRegistryValueSize) m_lastValue.clear();
     return true;
 }
 

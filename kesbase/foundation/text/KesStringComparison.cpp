@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr size_t kNone = std::string::npos;
+constexpr size_t kNoMatch = std::string::npos;
 
 int64_t position(size_t index) {
-    return index == kNone ? KesString::kNotFound : static_cast<int64_t>(index);
+    return index == kNoMatch ? KesString::kNotFound : static_cast<int64_t>(index);
 }
 
 /// Hands both texts to `operation`: as bytes when both are in byte mode, else as UTF-16.
@@ -36,9 +36,9 @@ std::optional<std::string_view> bytePattern(const KesString& pattern, std::strin
 
 /// The last match that a walk from the left without overlap finds.
 size_t lastOfWalk(std::string_view text, std::string_view pattern) {
-    if (pattern.empty()) return kNone;
-    size_t last = kNone;
-    for (size_t match = text.find(pattern); match != kNone; match = text.find(pattern, match + pattern.size())) {
+    if (pattern.empty()) return kNoMatch;
+    size_t last = kNoMatch;
+    for (size_t match = text.find(pattern); match != kNoMatch; match = text.find(pattern, match + pattern.size())) {
         last = match;
     }
     return last;
@@ -103,9 +103,9 @@ const icu::RegexPattern& compiled(std::u16string_view regex) {
 
 const char* KesString::findFrom(size_t start, const char* pattern) {
     const std::string* own = byteText();
-    const size_t match = own && !own->empty() && pattern ? own->find(pattern, start) : kNone;
+    const size_t match = own && !own->empty() && pattern ? own->find(pattern, start) : kNoMatch;
     extras().searchCursor = match;
-    return match == kNone ? nullptr : own->c_str() + match;
+    return match == kNoMatch ? nullptr : own->c_str() + match;
 }
 
 const char* KesString::findfirst(const char* pattern) {
@@ -114,12 +114,12 @@ const char* KesString::findfirst(const char* pattern) {
 
 const char* KesString::findnext(const char* pattern) {
     const size_t cursor = extras().searchCursor;
-    const bool canAdvance = cursor != kNone && pattern && *pattern != '\0';
-    return findFrom(canAdvance ? cursor + std::string_view(pattern).size() : kNone, pattern);
+    const bool canAdvance = cursor != kNoMatch && pattern && *pattern != '\0';
+    return findFrom(canAdvance ? cursor + std::string_view(pattern).size() : kNoMatch, pattern);
 }
 
 const char* KesString::findlast(const char* pattern) {
-    return findFrom(pattern && !isUnicode() ? lastOfWalk(bytes(), pattern) : kNone, pattern);
+    return findFrom(pattern && !isUnicode() ? lastOfWalk(bytes(), pattern) : kNoMatch, pattern);
 }
 
 int64_t KesString::pos(const KesString& pattern, size_t start) const {

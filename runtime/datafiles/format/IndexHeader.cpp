@@ -8,7 +8,7 @@ namespace {
 
 constexpr size_t kMinEntriesPerPage = 2;
 
-void headerFields(auto& header, const auto& field) {
+void indexHeaderFields(auto& header, const auto& field) {
     field(0, header.firstColumn);
     field(2, header.unique);
     field(3, header.needsRebuilding);
@@ -27,13 +27,13 @@ void headerFields(auto& header, const auto& field) {
 
 IndexHeader IndexHeader::decode(Bytes bytes, AddressLayout layout) {
     IndexHeader header;
-    headerFields(header, FieldReader(bytes, layout));
+    indexHeaderFields(header, FieldReader(bytes, layout));
     return header;
 }
 
 IndexHeader::Stored IndexHeader::encode(AddressLayout layout) const {
     Stored bytes{};
-    headerFields(*this, FieldWriter(bytes, layout));
+    indexHeaderFields(*this, FieldWriter(bytes, layout));
     return bytes;
 }
 

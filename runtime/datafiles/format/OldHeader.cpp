@@ -15,8 +15,8 @@ constexpr size_t kSegmentSizesOffset = 16;
 constexpr size_t kHighWaterMarksOffset = 80;
 constexpr size_t kSlotDataOffset = 144;
 constexpr size_t kSlotlessBlocksOffset = 400;
-constexpr size_t kLayoutOffset = 464;
-constexpr size_t kMarkOffset = 465;
+constexpr size_t kOldLayoutOffset = 464;
+constexpr size_t kOldMarkOffset = 465;
 constexpr size_t kSortOrderOffset = 468;
 
 constexpr uint8_t kFirstMark = '$';
@@ -48,11 +48,11 @@ std::vector<SegmentEntry> decodeSegments(const FieldReader& field) {
 }  // namespace
 
 std::optional<OldHeader> OldHeader::decode(const Block& block) {
-    if (block[kMarkOffset] < kFirstMark || block[kMarkOffset] > kLastMark) {
+    if (block[kOldMarkOffset] < kFirstMark || block[kOldMarkOffset] > kLastMark) {
         return std::nullopt;
     }
     OldHeader header;
-    header.fields.layout = addressLayoutOf(block[kLayoutOffset]);
+    header.fields.layout = addressLayoutOf(block[kOldLayoutOffset]);
     const FieldReader field(block, header.fields.layout);
     field(kSlotNamesOffset, header.slotNames);
     field(kFreeChainOffset, header.fields.freeChain);

@@ -18,7 +18,7 @@ enum ImageKind : uint8_t {
 
 constexpr size_t kKindSize = 1;
 constexpr size_t kContinuedHeadSize = kKindSize + kPackedAddressSize;
-constexpr size_t kDataBytes = kNextBlockOffset;
+constexpr size_t kDataBytesPerBlock = kNextBlockOffset;
 
 }  // namespace
 
@@ -35,8 +35,8 @@ BlockRef FixedLengthRecords::readOwnBlock(BlockAddress address) const {
 bool FixedLengthRecords::oldFixedRecord(Transfer transfer, BlockAddress record, MutableBytes image) const {
     for (BlockAddress address = record; !image.empty();) {
         const BlockRef block = readOwnBlock(address);
-        if (!block || address.slot > kDataBytes) return false;
-        const MutableBytes place = MutableBytes(*block).first(kDataBytes).subspan(address.slot);
+        if (!block || address.slot > kDataBytesPerBlock) return false;
+        const MutableBytes place = MutableBytes(*block).first(kDataBytesPerBlock).subspan(address.slot);
         if (transfer == Transfer::Write) file().markDirty(block);
         image = image.subspan(transfer == Transfer::Write ? copyBytes(image, place) : copyBytes(place, image));
         address = unpackAddress(file().layout(), *block, kNextBlockOffset).wholeBlock();
@@ -116,9 +116,9 @@ DataFileError FixedLengthRecords::nextPlace(Operation& operation, BlockAddress& 
         m_walked = {};
         if (table().recordLength == 0 || !m_walked.insert(cursor)) return DataFileError::EndOfRecords;
     }
-    while (!cursor.isNull() && (position > kDataBytes || cursor.withSlot(position) != table().endOfRecords)) {
+    while (!cursor.isNull() && (position > kDataBytesPerBlock || cursor.withSlot(position) != table().endOfRecords)) {
         const BlockRef block = readOwnBlock(cursor);
-        if (block && position < kDataBytes) {
+        if (block && position < kDataBytesPerBlock) {
             cursor = cursor.withSlot(position);
             return DataFileError::None;
         }
@@ -127,7 +127,7 @@ DataFileError FixedLengthRecords::nextPlace(Operation& operation, BlockAddress& 
             fileClass().markDamaged(operation, ClassDamage::Records);
             return DataFileError::RecordNotFound;
         }
-        position -= kDataBytes;
+        position -= kDataBytesPerBlock;
     }
     return DataFileError::EndOfRecords;
 }

@@ -10,7 +10,6 @@ namespace {
 
 using enum SearchOperation;
 
-constexpr int kNoNode = SearchTerm::kNoNode;
 
 /// A second kind that names one item, and two further kinds of plain values.
 constexpr CalculationKind kOtherItemReference{20};
@@ -91,7 +90,7 @@ public:
 
 private:
     int add(Tokens tokens, size_t depth) {
-        if (depth > kMaxEntries) return kNoNode;
+        if (depth > kMaxEntries) return SearchTerm::kNoNode;
         if (const std::optional<MemHandle> expanded = expandCall(tokens)) return addBytes(expanded->bytes(), depth + 1);
         if (const size_t at = findOutermost(tokens, TokenCode::And, TokenCode::Or); at < tokens.size())
             return addBoth(tokens, at, depth + 1);
@@ -114,10 +113,10 @@ private:
     /// The first operator splits the text, whichever it is: "a & b | c" is "a and (b or c)".
     int addBoth(Tokens tokens, size_t at, size_t depth) {
         const int left = add(tokens.first(at), depth);
-        const int right = left == kNoNode ? kNoNode : add(tokens.subspan(at + 1), depth);
-        if (right == kNoNode) return kNoNode;
+        const int right = left == SearchTerm::kNoNode ? SearchTerm::kNoNode : add(tokens.subspan(at + 1), depth);
+        if (right == SearchTerm::kNoNode) return SearchTerm::kNoNode;
         const int both = m_search.appendEntry({.operation = tokens[at].code == TokenCode::And ? And : Or});
-        if (both != kNoNode) m_search.link(both, left, right);
+        if (both != SearchTerm::kNoNode) m_search.link(both, left, right);
         return both;
     }
 

@@ -13,7 +13,6 @@ namespace {
 
 using platform::ascii::isDigit;
 
-constexpr int kNoon = kHoursPerDay / 2;
 
 /// One or two digits of the text.
 struct TypedNumber {

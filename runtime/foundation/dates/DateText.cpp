@@ -17,7 +17,6 @@ constexpr TextId kWeekdayNames{732};
 constexpr TextId kMonthAbbreviations{702};
 constexpr TextId kOrdinalSuffixes{720};
 constexpr size_t kAbbreviationLength = 3;
-constexpr int kNoon = kHoursPerDay / 2;
 
 bool isMonth(int month) {
     return month >= 1 && month <= kMonthsPerYear;

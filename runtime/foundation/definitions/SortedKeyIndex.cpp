@@ -6,36 +6,36 @@ namespace pardo {
 namespace {
 
 constexpr uint16_t kVersion = 1;
-enum HeaderOffset { Count = 0, Version = 4, HeaderSize = 8 };
+enum KeyIndexOffset { KeyCount = 0, KeyIndexVersion = 4, FirstKey = 8 };
 
 }  // namespace
 
 SortedKeyIndex::SortedKeyIndex(MemHandle& block, size_t keyLength)
     : m_block(block), m_keyLength(keyLength), m_entry(keyLength + sizeof(int32_t)) {
     if (!isValidBlock(block.bytes(), keyLength)) {
-        m_block.setSize(HeaderSize);
+        m_block.setSize(FirstKey);
         zeroBytes(m_block.mutableBytes());
-        storeBig<uint16_t>(m_block.mutableBytes(), Version, kVersion);
+        storeBig<uint16_t>(m_block.mutableBytes(), KeyIndexVersion, kVersion);
     }
     m_block.setSize(offsetOf(count()));
 }
 
 bool SortedKeyIndex::isValidBlock(Bytes block, size_t keyLength) {
-    return block.size() >= HeaderSize && loadBig<uint16_t>(block, Version) == kVersion &&
-           fitsWithin(block.size(), HeaderSize,
-                      uint64_t{loadBig<uint32_t>(block, Count)} * (keyLength + sizeof(int32_t)));
+    return block.size() >= FirstKey && loadBig<uint16_t>(block, KeyIndexVersion) == kVersion &&
+           fitsWithin(block.size(), FirstKey,
+                      uint64_t{loadBig<uint32_t>(block, KeyCount)} * (keyLength + sizeof(int32_t)));
 }
 
 size_t SortedKeyIndex::count() const {
-    return loadBig<uint32_t>(m_block.bytes(), Count);
+    return loadBig<uint32_t>(m_block.bytes(), KeyCount);
 }
 
 void SortedKeyIndex::setCount(size_t count) {
-    storeBig<uint32_t>(m_block.mutableBytes(), Count, static_cast<uint32_t>(count));
+    storeBig<uint32_t>(m_block.mutableBytes(), KeyCount, static_cast<uint32_t>(count));
 }
 
 size_t SortedKeyIndex::offsetOf(size_t position) const {
-    return HeaderSize + position * m_entry.size();
+    return FirstKey + position * m_entry.size();
 }
 
 int32_t SortedKeyIndex::numberAt(size_t position) const {

@@ -5,9 +5,9 @@
 namespace pardo {
 namespace {
 
-enum SectionIndex : size_t { True, False, NotSet, SectionCount };
+enum BooleanSection : size_t { True, False, NotSet, BooleanSectionCount };
 
-constexpr std::string_view kSymbols = "1tyYTO";
+constexpr std::string_view kBooleanSymbols = "1tyYTO";
 
 constexpr TextId kOnText{780};
 constexpr TextId kOffText{781};
@@ -28,7 +28,7 @@ std::string_view textOfSymbol(char symbol, bool truth) {
 
 }  // namespace
 
-BooleanFormat::BooleanFormat(std::string_view text) : DisplayFormat(text, SectionCount, kSymbols) {}
+BooleanFormat::BooleanFormat(std::string_view text) : DisplayFormat(text, BooleanSectionCount, kBooleanSymbols) {}
 
 FormattedText BooleanFormat::formatState(BooleanState state) const {
     if (!canShape()) return {};

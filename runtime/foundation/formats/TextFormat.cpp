@@ -8,14 +8,14 @@
 namespace pardo {
 namespace {
 
-enum SectionIndex : size_t { Text, Empty, SectionCount };
+enum TextSection : size_t { Text, Empty, TextSectionCount };
 
-constexpr std::string_view kSymbols = "&@UL<X";
-constexpr std::string_view kPlaceholders = "&@";
+constexpr std::string_view kTextSymbols = "&@UL<X";
+constexpr std::string_view kTextPlaceholders = "&@";
 
 /// The characters that a section prints: in its case, and cut to its placeholders if it says so.
 std::string charactersFor(const FormatSection& section, std::string_view text) {
-    const size_t places = section.count(kPlaceholders);
+    const size_t places = section.count(kTextPlaceholders);
     if (section.has('X') && text.size() > places)
         text = text.substr(section.has('<') ? 0 : text.size() - places, places);
     std::string characters(text);
@@ -25,12 +25,12 @@ std::string charactersFor(const FormatSection& section, std::string_view text) {
 }
 
 std::string shape(const FormatSection& section, std::string_view pending) {
-    size_t placesLeft = section.count(kPlaceholders);
+    size_t placesLeft = section.count(kTextPlaceholders);
     const bool fromLeft = section.has('<');
     std::string result(placesLeft == 0 ? pending : "");
     for (const FormatSection::Piece& piece : section.pattern) {
         if (piece.literal) result += piece.character;
-        if (!piece.isOneOf(kPlaceholders)) continue;
+        if (!piece.isOneOf(kTextPlaceholders)) continue;
 
         // The first placeholder also takes the characters for which there is none.
         --placesLeft;
@@ -45,7 +45,7 @@ std::string shape(const FormatSection& section, std::string_view pending) {
 
 }  // namespace
 
-TextFormat::TextFormat(std::string_view text) : DisplayFormat(text, SectionCount, kSymbols) {}
+TextFormat::TextFormat(std::string_view text) : DisplayFormat(text, TextSectionCount, kTextSymbols) {}
 
 FormattedText TextFormat::formatText(std::string_view text) const {
     if (!canShape()) return {};

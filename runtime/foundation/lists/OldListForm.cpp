@@ -14,7 +14,7 @@ namespace pardo {
 namespace {
 
 constexpr uint8_t kVersion = 1;
-constexpr size_t kHeaderSize = 48;
+constexpr size_t kOldHeaderSize = 48;
 constexpr size_t kDescriptorSize = 10;
 /// Lists inside lists are converted as they are met, so their depth is limited.
 constexpr int kMaxNesting = 32;
@@ -88,7 +88,7 @@ private:
     }
 
     bool findAreas() {
-        if (m_bytes.size() < kHeaderSize || m_bytes[header::Version] != kVersion || m_bytes[header::Kind] > 1)
+        if (m_bytes.size() < kOldHeaderSize || m_bytes[header::Version] != kVersion || m_bytes[header::Kind] > 1)
             return false;
         m_variable = m_bytes[header::Kind] == 1;
         if (loadLittle<uint16_t>(m_bytes, header::OrderMark) > UINT8_MAX) m_order = std::endian::big;

@@ -15,7 +15,7 @@ namespace pardo {
 namespace {
 
 constexpr TextId kMapFolder{335};
-constexpr size_t kCodeCount = std::tuple_size_v<CharTable>;
+constexpr size_t kTableSize = std::tuple_size_v<CharTable>;
 
 /// What the codes from 128 on of the other platform's character set are in ours.
 constexpr uint8_t kForeignSet[] = {
@@ -41,7 +41,7 @@ std::optional<Bytes> translationsOf(Bytes file) {
     if (file.empty()) return std::nullopt;
     const size_t firstCodeAt = file.front() + size_t{1};
     if (firstCodeAt >= file.size()) return std::nullopt;
-    const size_t count = kCodeCount - file[firstCodeAt];
+    const size_t count = kTableSize - file[firstCodeAt];
     if (!fitsWithin(file.size(), firstCodeAt + 1, count)) return std::nullopt;
     return file.subspan(firstCodeAt + 1, count);
 }
@@ -54,7 +54,7 @@ void CharMap::copyFrom(const CharMap& other) {
 }
 
 void CharMap::loadTail(Bytes translations) {
-    m_firstCode = static_cast<uint8_t>(kCodeCount - translations.size());
+    m_firstCode = static_cast<uint8_t>(kTableSize - translations.size());
     std::copy(translations.begin(), translations.end(), m_table.begin() + m_firstCode);
     m_loaded = m_active = true;
 }
@@ -74,7 +74,7 @@ ErrorCode CharMap::loadFile(std::string_view name) {
     try {
         const auto path = findMapFile(name);
         if (!path) return ErrorCode::FileNotFound;
-        std::array<uint8_t, 2 * kCodeCount + 1> longestFile;
+        std::array<uint8_t, 2 * kTableSize + 1> longestFile;
         const size_t length = platform::File(*path, platform::File::Access::Read).readAt(0, longestFile);
         const std::optional<Bytes> translations = translationsOf(Bytes(longestFile).first(length));
         if (!translations) return ErrorCode::ShortRead;
@@ -99,7 +99,7 @@ void CharMap::composeWith(const CharTable& next) {
 void CharMap::invert() {
     if (!m_loaded) return;
     CharTable inverse = identityTable();
-    for (size_t code = m_firstCode; code < kCodeCount; ++code) {
+    for (size_t code = m_firstCode; code < kTableSize; ++code) {
         inverse[m_table[code]] = static_cast<uint8_t>(code);
         m_firstCode = std::min(m_firstCode, m_table[code]);
     }

@@ -5,7 +5,7 @@ namespace {
 
 using StoredFields = RuntimeTest;
 
-constexpr DateTime kDay = DateTime::ofDate(2001, 6, 15);
+constexpr DateTime kStoredDay = DateTime::ofDate(2001, 6, 15);
 
 StorageCode code(int number) {
     return static_cast<StorageCode>(number);
@@ -40,17 +40,17 @@ TEST_F(StoredFields, EveryCodeHasItsByteForm) {
         {6, Value::ofText("258"), "00 00 01 02", 0, "258"},
         {7, Value::ofInt(300), "FF", 0, "255"},
         {7, Value::ofInt(-5), "00", 0, "0"},
-        {8, Value::ofDate(kDay), "07 D1 06 0F", 1, "15 Jun 2001"},
+        {8, Value::ofDate(kStoredDay), "07 D1 06 0F", 1, "15 Jun 2001"},
         {8, Value::ofDate({}), "00 00 00 00", 1, ""},
         {9, Value::ofDate(DateTime::ofTime(0, 30)), "01 1E", 6, "00:30"},
         {9, Value::ofDate({}), "00 00", 6, ""},
-        {10, Value::ofDate(kDay.withTime(14, 30).withSecond(45)), "07 D2 06 0F 0F 1E 2E 01", 4, "15 Jun 2001 14:30:45"},
+        {10, Value::ofDate(kStoredDay.withTime(14, 30).withSecond(45)), "07 D2 06 0F 0F 1E 2E 01", 4, "15 Jun 2001 14:30:45"},
         {10, Value::ofDate(DateTime::ofTime(14, 30)), "00 00 00 00 0F 1E 01 01", 6, "14:30"},
         {11, Value::ofBoolean(true), "02", 0, "Yes"},
         {17, Value::ofInt(40000), "7F FF", 0, "32767"},
         {20, Value::ofInt(-40000), "80 01", 0, "-32767"},
-        {36, Value::ofDate(kDay), "9F C7", 0, "31 Dec 1999"},
-        {37, Value::ofDate(kDay), "CF 2A", 0, "15 Jun 2001"},
+        {36, Value::ofDate(kStoredDay), "9F C7", 0, "31 Dec 1999"},
+        {37, Value::ofDate(kStoredDay), "CF 2A", 0, "15 Jun 2001"},
         {37, Value::ofDate(DateTime::ofDate(1979, 1, 1)), "00 00", 0, ""},
         {39, Value::ofNumber(7), "00 00 00 00 00 00 00 00 00 00", 0, "0"},
         {40, Value::ofNumber(0), "09 99 99 99 99 99", 0, "0"},
@@ -63,7 +63,7 @@ TEST_F(StoredFields, EveryCodeHasItsByteForm) {
         EXPECT_EQ(stored(test.value, test.code), test.bytes) << test.code;
         EXPECT_EQ(read(test.code, test.bytes, test.subtype).toText(), test.readBack) << test.code;
     }
-    EXPECT_EQ(read(10, stored(Value::ofDate(kDay), 10)).getDate(), kDay.withTime(0, 0).withSecond(0).withHundredths(0));
+    EXPECT_EQ(read(10, stored(Value::ofDate(kStoredDay), 10)).getDate(), kStoredDay.withTime(0, 0).withSecond(0).withHundredths(0));
     EXPECT_EQ(read(39, "00 00 00 00 00 00 F8 3F").getNumber(), 1.5);
 }
 

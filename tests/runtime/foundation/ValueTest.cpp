@@ -9,7 +9,7 @@ namespace {
 
 using Values = RuntimeTest;
 
-constexpr DateTime kDay = DateTime::ofDate(2000, 1, 1);
+constexpr DateTime kNewYear = DateTime::ofDate(2000, 1, 1);
 
 Value constant(int16_t number) {
     Value value;
@@ -155,7 +155,7 @@ TEST_F(Values, Convert) {
         {Value::ofNumber(1e-13), Boolean, kNoSubtype, Boolean, "No"},
         {Value::ofBoolean(true), Number, kNoSubtype, Integer, "1"},
         {Value::ofInt(36160), Date, date_format::kFrom1980, Date, "1 Jan 2000"},
-        {Value::ofDate(kDay, date_format::kFrom1980), Integer, kNoSubtype, Integer, "36160"},
+        {Value::ofDate(kNewYear, date_format::kFrom1980), Integer, kNoSubtype, Integer, "36160"},
         {Value::ofText("9:05"), Date, date_format::kTime, Date, "09:05"},
         {constant(441), Character, kNoSubtype, Character, "Red"},
         {constant(441), Number, kNoSubtype, Integer, "2011"},
@@ -202,8 +202,8 @@ TEST_F(Values, CompareAntisymmetrically) {
         {Value::ofInt(INT32_MIN), Value::ofInt(INT32_MAX), -1},
         {Value::ofNumber(1.0000000000001, 2), Value::ofNumber(1, 2), 0},
         {Value::ofNumber(1.0000000000001), Value::ofNumber(1, 2), 1},
-        {Value::ofDate(kDay, date_format::kFrom1980), Value::ofDate(DateTime::ofDate(1999, 12, 31).withTime(1, 0)), 1},
-        {Value::ofDate(kDay, date_format::kFrom1980), Value::ofDate(kDay.withTime(0, 1)), -1},
+        {Value::ofDate(kNewYear, date_format::kFrom1980), Value::ofDate(DateTime::ofDate(1999, 12, 31).withTime(1, 0)), 1},
+        {Value::ofDate(kNewYear, date_format::kFrom1980), Value::ofDate(kNewYear.withTime(0, 1)), -1},
         {noObject, blankObject, -1},
         {noObject, noObject, 0},
     };
@@ -226,7 +226,7 @@ TEST_F(Values, SlotsKeepEveryType) {
         return value;
     };
     for (const Value& value :
-         {Value::ofText("text"), Value::ofNumber(1.25, 3), Value::ofBoolean(false), Value::ofDate(kDay, 1)})
+         {Value::ofText("text"), Value::ofNumber(1.25, 3), Value::ofBoolean(false), Value::ofDate(kNewYear, 1)})
         EXPECT_EQ(restored(value).toText(), value.toText().view());
     EXPECT_EQ(restored(constant(441)).toText(), "2011");
     EXPECT_EQ(columnText(restored(listOfOneRow()).getList()), "7");

@@ -4,7 +4,7 @@ namespace {
 
 using namespace test;
 
-const Names kColumns = {"key", "value"};
+const Names kKeyAndValue = {"key", "value"};
 const Cell kNull;
 
 struct Variant {
@@ -24,11 +24,11 @@ const char* const kPairs =
 struct Lookup : TestProject {
     Lookup(const Database& database, const Variant& variant, const Rows& rows, Options options = {}) {
         options.insert({{"Query", variant.query}, {"KeyAttribute", "key"}, {"ValueAttribute", "value"}});
-        std::string ports = xml::input("in", kColumns) + xml::output("out", kColumns);
-        if (variant.kind == kRelated.kind) ports += xml::output("second", kColumns);
-        source("rows", kColumns, rows).add(database.component(variant.kind, variant.flavor, options, ports));
-        sink("result", kColumns).connect("rows", "in").connect("out", "result");
-        if (variant.kind == kRelated.kind) sink("unused", kColumns).connect("second", "unused");
+        std::string ports = xml::input("in", kKeyAndValue) + xml::output("out", kKeyAndValue);
+        if (variant.kind == kRelated.kind) ports += xml::output("second", kKeyAndValue);
+        source("rows", kKeyAndValue, rows).add(database.component(variant.kind, variant.flavor, options, ports));
+        sink("result", kKeyAndValue).connect("rows", "in").connect("out", "result");
+        if (variant.kind == kRelated.kind) sink("unused", kKeyAndValue).connect("second", "unused");
     }
 };
 

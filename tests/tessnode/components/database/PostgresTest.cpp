@@ -7,7 +7,7 @@ namespace {
 
 using namespace test;
 
-const Names kColumns = {"id", "text"};
+const Names kServerColumns = {"id", "text"};
 constexpr size_t kRows = 2500;
 
 class Postgres : public testing::Test {
@@ -29,15 +29,15 @@ protected:
 
     void write(const std::string& flavor, const Rows& rows) const {
         TestProject project;
-        project.source("rows", kColumns, rows);
-        project.add(component("DBDATASINK", flavor, {}, keyTable({"id"}) + xml::input("in", kColumns)));
+        project.source("rows", kServerColumns, rows);
+        project.add(component("DBDATASINK", flavor, {}, keyTable({"id"}) + xml::input("in", kServerColumns)));
         EXPECT_TRUE(project.connect("rows", "in").run()) << project.error();
     }
 
     Rows transform(const std::string& kind, const std::string& flavor, const Options& options, const Rows& rows) const {
         TestProject project;
-        project.source("rows", kColumns, rows).sink("result", kColumns);
-        project.add(component(kind, flavor, options, xml::input("in", kColumns) + xml::output("out", kColumns)));
+        project.source("rows", kServerColumns, rows).sink("result", kServerColumns);
+        project.add(component(kind, flavor, options, xml::input("in", kServerColumns) + xml::output("out", kServerColumns)));
         EXPECT_TRUE(project.connect("rows", "in").connect("out", "result").run()) << project.error();
         return project.collected("result");
     }

@@ -4,7 +4,7 @@ namespace {
 
 using namespace test;
 
-const Names kColumns = {"id", "text"};
+const Names kStagedColumns = {"id", "text"};
 const char* const kTables =
     "CREATE TABLE a(id INTEGER PRIMARY KEY, text); CREATE TABLE b(id INTEGER PRIMARY KEY, text); "
     "CREATE TABLE c(id, text); INSERT INTO a VALUES (-1, 'stale'); INSERT INTO b VALUES (-1, 'stale')";
@@ -13,9 +13,9 @@ const char* const kTables =
 struct Staging : TestProject {
     Staging(const Database& database, int inputs, const Rows& rows, Options options, std::string content = "") {
         options.insert({{"Table1", "a"}, {"Table2", "b"}});
-        for (int n = 0; n < inputs; ++n) content += xml::input(fmt::format("in{}", n), kColumns);
-        source("rows", kColumns, rows).sink("result", kColumns);
-        add(database.component("DBSTAGING", "join", options, content + xml::output("out", kColumns)));
+        for (int n = 0; n < inputs; ++n) content += xml::input(fmt::format("in{}", n), kStagedColumns);
+        source("rows", kStagedColumns, rows).sink("result", kStagedColumns);
+        add(database.component("DBSTAGING", "join", options, content + xml::output("out", kStagedColumns)));
         for (int n = 0; n < inputs; ++n) connect("rows", fmt::format("in{}", n));
         connect("out", "result");
     }
