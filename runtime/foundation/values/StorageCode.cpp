@@ -5,13 +5,12 @@
 namespace pardo {
 namespace {
 
-using enum StorageCode;
-
 StorageCode withDecimals(StorageCode code, int decimals) {
     return static_cast<StorageCode>(static_cast<int>(code) + decimals);
 }
 
 StorageCode codeOfOldType(OldType type, int decimals) {
+    using enum StorageCode;
     constexpr StorageCode kCodes[] = {
         OldText,     OldDecimal, Boolean,    OldDate1900, Sequence, OldNationalText,     Time,    OldDate1980,
         OldLongText, Double,     OldInteger, Date,        Byte,     OldLongNationalText, Picture, Binary,
@@ -24,6 +23,7 @@ StorageCode codeOfOldType(OldType type, int decimals) {
 }  // namespace
 
 StorageCode storageCodeFor(DataType type, uint8_t subtype) {
+    using enum StorageCode;
     const int decimals = subtype & kDecimalsMask;
     const bool isShort = (subtype & kShortStorage) != 0;
     switch (type) {
@@ -49,6 +49,7 @@ StorageCode storageCodeFor(DataType type, uint8_t subtype) {
 }
 
 DataType dataTypeOfStorageCode(StorageCode code) {
+    using enum StorageCode;
     switch (code) {
         case Text:
         case NationalText:
