@@ -10,7 +10,6 @@ namespace {
 
 using enum SearchOperation;
 
-
 /// A second kind that names one item, and two further kinds of plain values.
 constexpr CalculationKind kOtherItemReference{20};
 constexpr CalculationKind kFirstPlainKind = CalculationKind::None;

@@ -13,7 +13,6 @@ namespace {
 
 using platform::ascii::isDigit;
 
-
 /// One or two digits of the text.
 struct TypedNumber {
     int value = 0;

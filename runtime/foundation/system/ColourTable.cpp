@@ -12,7 +12,8 @@ enum EntryOffset { EntryValue = 0, Red = 2, Green = 4, Blue = 6, EntrySize = 8 }
 }  // namespace
 
 std::optional<ColourTableEntry> colourTableIndex(Bytes picture, const PictureColour& colour) {
-    if (picture.size() < Entries || picture[PictureKind] != kPictureWithTable || loadBig<uint16_t>(picture, HasTable) == 0)
+    if (picture.size() < Entries || picture[PictureKind] != kPictureWithTable ||
+        loadBig<uint16_t>(picture, HasTable) == 0)
         return std::nullopt;
     const size_t count =
         std::min<size_t>(loadBig<uint16_t>(picture, LastEntry) + 1, (picture.size() - Entries) / EntrySize);

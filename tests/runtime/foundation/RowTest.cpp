@@ -5,7 +5,6 @@ namespace pardo {
 namespace {
 
 using Rows = RuntimeTest;
-using enum DataType;
 
 constexpr DateTime kDay = DateTime::ofDate(2001, 6, 15);
 
@@ -63,28 +62,31 @@ TEST_F(Rows, EveryValuePacksInItsShortestForm) {
     Value constant;
     constant.setConstant(441);
     const Case cases[] = {
-        {{Integer}, Value::ofInt(0), "27", "0"},
-        {{Integer}, Value::ofInt(1), "C7", "1"},
-        {{Integer}, Value::ofInt(200), "67 C8", "200"},
-        {{Integer}, Value::ofInt(1000), "71 03 E8", "1000"},
-        {{Integer}, Value::ofInt(-1), "71 FF FF", "-1"},
-        {{Integer}, Value::ofInt(-32768), "64 FF FF 80 00", "-32768"},
-        {{Integer}, Value::ofInt(-40000), "64 FF FF 63 C0", "-40000"},
-        {{Integer}, nullOf(Character), "44", "0"},
-        {{Integer, kShortStorage}, Value::ofInt(300), "67 FF", "255"},
-        {{Integer, kShortStorage}, Value::ofInt(-3), "67 00", "0"},
-        {{Number, 1}, Value::ofNumber(1.46), "63 00 00 00 00 00 00 F8 3F", "1.5"},
-        {{Number, 2}, Value::ofInt(5), "67 05", "5.00"},
-        {{Number, kShortStorage | 2}, Value::ofNumber(12.34), "65 00 00 04 D2", "12.34"},
-        {{Boolean}, Value::ofText("no"), "6B 01", "No"},
-        {{Date, 1}, Value::ofDate(kDay.withTime(1, 2)), "68 07 D1 06 0F", "15 Jun 2001"},
-        {{Date, 6}, Value::ofText("14:30"), "69 0F 1E", "14:30"},
-        {{Date, 4}, Value::ofDate(kDay.withTime(14, 30)), "6A 07 D2 06 0F 0F 1E 01 01", "15 Jun 2001 14:30:00"},
-        {{Character, 0, 2}, Value::ofText("abc"), "81 02 61 62", "ab"},
-        {{Character, kNationalText}, Value::ofInt(1), "82 01 31", "1"},
-        {{Character}, Value::ofText(""), "21", ""},
-        {{Binary}, Value::ofBinary(bytesOf("AB")), "8C 01 AB", ""},
-        {{Binary}, constant, "74 01 B9", "Red"},
+        {{DataType::Integer}, Value::ofInt(0), "27", "0"},
+        {{DataType::Integer}, Value::ofInt(1), "C7", "1"},
+        {{DataType::Integer}, Value::ofInt(200), "67 C8", "200"},
+        {{DataType::Integer}, Value::ofInt(1000), "71 03 E8", "1000"},
+        {{DataType::Integer}, Value::ofInt(-1), "71 FF FF", "-1"},
+        {{DataType::Integer}, Value::ofInt(-32768), "64 FF FF 80 00", "-32768"},
+        {{DataType::Integer}, Value::ofInt(-40000), "64 FF FF 63 C0", "-40000"},
+        {{DataType::Integer}, nullOf(DataType::Character), "44", "0"},
+        {{DataType::Integer, kShortStorage}, Value::ofInt(300), "67 FF", "255"},
+        {{DataType::Integer, kShortStorage}, Value::ofInt(-3), "67 00", "0"},
+        {{DataType::Number, 1}, Value::ofNumber(1.46), "63 00 00 00 00 00 00 F8 3F", "1.5"},
+        {{DataType::Number, 2}, Value::ofInt(5), "67 05", "5.00"},
+        {{DataType::Number, kShortStorage | 2}, Value::ofNumber(12.34), "65 00 00 04 D2", "12.34"},
+        {{DataType::Boolean}, Value::ofText("no"), "6B 01", "No"},
+        {{DataType::Date, 1}, Value::ofDate(kDay.withTime(1, 2)), "68 07 D1 06 0F", "15 Jun 2001"},
+        {{DataType::Date, 6}, Value::ofText("14:30"), "69 0F 1E", "14:30"},
+        {{DataType::Date, 4},
+         Value::ofDate(kDay.withTime(14, 30)),
+         "6A 07 D2 06 0F 0F 1E 01 01",
+         "15 Jun 2001 14:30:00"},
+        {{DataType::Character, 0, 2}, Value::ofText("abc"), "81 02 61 62", "ab"},
+        {{DataType::Character, kNationalText}, Value::ofInt(1), "82 01 31", "1"},
+        {{DataType::Character}, Value::ofText(""), "21", ""},
+        {{DataType::Binary}, Value::ofBinary(bytesOf("AB")), "8C 01 AB", ""},
+        {{DataType::Binary}, constant, "74 01 B9", "Red"},
     };
     for (const Case& test : cases) {
         RowValue row(definitionsOf({test.column}));
@@ -136,7 +138,7 @@ TEST_F(Rows, RunsCoverTheColumnsThatWereNeverSet) {
 }
 
 TEST_F(Rows, AttributesGrowTheHeaderAndFeedSequenceColumns) {
-    RowValue row(definitionsOf({{Sequence}, kTextColumn}));
+    RowValue row(definitionsOf({{DataType::Sequence}, kTextColumn}));
     load(row, "01 07 0001 810161 E0");
     EXPECT_EQ(row.copyOfCell(2).toText(), "a");
     EXPECT_EQ(row.getAttribute(-3), 0);
@@ -188,12 +190,12 @@ TEST_F(Rows, NullsAndStoredBytes) {
     EXPECT_EQ(key(3, StorageCode::Text), "01 61 62 63 64");
     row.setCell(3, Value::ofText("z"));
     EXPECT_EQ(key(3, StorageCode::Text), "01 7A");
-    row.setCell(1, nullOf(Integer));
+    row.setCell(1, nullOf(DataType::Integer));
     EXPECT_FALSE(row.requiredColumnsSet());
 }
 
 TEST_F(Rows, ChangesInsideNestedRowsAreSaved) {
-    RowValue row(definitionsOf({{Row}, kIntegerColumn}));
+    RowValue row(definitionsOf({{DataType::Row}, kIntegerColumn}));
     load(row, "00 90 03 00C7E0 C7 E0");
     RowValue& inner = row.cellValue(1)->getRow();
     EXPECT_FALSE(row.hasChanges());
@@ -233,7 +235,7 @@ TEST_F(Rows, AnExtendedValuesOwnFormatDecidesItsText) {
 }
 
 TEST_F(Rows, AssignmentAfterACutOrPartialReadIsSaved) {
-    RecordRow row(definitionsOf({{Binary, 0, 2}}));
+    RecordRow row(definitionsOf({{DataType::Binary, 0, 2}}));
     load(row, "00 8C 03 010203 E0");
     EXPECT_EQ(hexOf(row.copyOfCell(1).bytes()), "01 02");
     EXPECT_EQ(saved(row), hex("00 8C 03 010203 E0"));
@@ -300,13 +302,13 @@ TEST_F(Rows, ForeignRecordsAreConverted) {
 }
 
 TEST_F(Rows, ReferenceColumnsStandForTheirItems) {
-    RowValue row(definitionsOf({{Reference}}));
-    EXPECT_EQ(row.copyOfCell(1).type(), Untyped);
+    RowValue row(definitionsOf({{DataType::Reference}}));
+    EXPECT_EQ(row.copyOfCell(1).type(), DataType::Untyped);
     row.setColumnReference(1, FakeVariables::item(3));
     row.setCell(1, Value::ofInt(8));
     EXPECT_EQ(m_variables.values[3].getInt(), 8);
     EXPECT_EQ(row.copyOfCell(1).getInt(), 8);
-    EXPECT_EQ(row.columnType(1).type, Integer);
+    EXPECT_EQ(row.columnType(1).type, DataType::Integer);
 
     struct Circle : ItemAccess {
         void getItemValue(const ItemRef&, DataType type, uint8_t subtype, Value& value) override {
@@ -318,7 +320,7 @@ TEST_F(Rows, ReferenceColumnsStandForTheirItems) {
     } circle;
     circle.row = &row;
     const Service<ItemAccess>::Scope scope(circle);
-    EXPECT_EQ(row.copyOfCell(1).type(), Untyped);
+    EXPECT_EQ(row.copyOfCell(1).type(), DataType::Untyped);
     EXPECT_EQ(circle.reads, 20);
 }
 

@@ -44,7 +44,8 @@ TEST_F(StoredFields, EveryCodeHasItsByteForm) {
         {8, Value::ofDate({}), "00 00 00 00", 1, ""},
         {9, Value::ofDate(DateTime::ofTime(0, 30)), "01 1E", 6, "00:30"},
         {9, Value::ofDate({}), "00 00", 6, ""},
-        {10, Value::ofDate(kStoredDay.withTime(14, 30).withSecond(45)), "07 D2 06 0F 0F 1E 2E 01", 4, "15 Jun 2001 14:30:45"},
+        {10, Value::ofDate(kStoredDay.withTime(14, 30).withSecond(45)), "07 D2 06 0F 0F 1E 2E 01", 4,
+         "15 Jun 2001 14:30:45"},
         {10, Value::ofDate(DateTime::ofTime(14, 30)), "00 00 00 00 0F 1E 01 01", 6, "14:30"},
         {11, Value::ofBoolean(true), "02", 0, "Yes"},
         {17, Value::ofInt(40000), "7F FF", 0, "32767"},
@@ -63,7 +64,8 @@ TEST_F(StoredFields, EveryCodeHasItsByteForm) {
         EXPECT_EQ(stored(test.value, test.code), test.bytes) << test.code;
         EXPECT_EQ(read(test.code, test.bytes, test.subtype).toText(), test.readBack) << test.code;
     }
-    EXPECT_EQ(read(10, stored(Value::ofDate(kStoredDay), 10)).getDate(), kStoredDay.withTime(0, 0).withSecond(0).withHundredths(0));
+    EXPECT_EQ(read(10, stored(Value::ofDate(kStoredDay), 10)).getDate(),
+              kStoredDay.withTime(0, 0).withSecond(0).withHundredths(0));
     EXPECT_EQ(read(39, "00 00 00 00 00 00 F8 3F").getNumber(), 1.5);
 }
 

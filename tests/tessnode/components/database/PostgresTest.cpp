@@ -37,7 +37,8 @@ protected:
     Rows transform(const std::string& kind, const std::string& flavor, const Options& options, const Rows& rows) const {
         TestProject project;
         project.source("rows", kServerColumns, rows).sink("result", kServerColumns);
-        project.add(component(kind, flavor, options, xml::input("in", kServerColumns) + xml::output("out", kServerColumns)));
+        project.add(
+            component(kind, flavor, options, xml::input("in", kServerColumns) + xml::output("out", kServerColumns)));
         EXPECT_TRUE(project.connect("rows", "in").connect("out", "result").run()) << project.error();
         return project.collected("result");
     }
