@@ -11,7 +11,7 @@ namespace {
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 using Database = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
-enum Column { kId, kName, kAmount, kNotes };
+enum Column { kIdColumn, kNameColumn, kAmountColumn, kNotesColumn };
 
 /// Like the data file it is opened exclusively, and all reading happens inside a transaction, where it is fastest.
 Database open(const std::filesystem::path& path) {
@@ -37,10 +37,10 @@ public:
     explicit SqliteStore(const std::filesystem::path& path) : m_database(open(path)) {}
 
     void insert(const Record& record) override {
-        sqlite3_bind_int(m_insert.get(), kId + 1, record.id);
-        bindText(kName + 1, record.name);
-        sqlite3_bind_int(m_insert.get(), kAmount + 1, record.amount);
-        bindText(kNotes + 1, record.notes);
+        sqlite3_bind_int(m_insert.get(), kIdColumn + 1, record.id);
+        bindText(kNameColumn + 1, record.name);
+        sqlite3_bind_int(m_insert.get(), kAmountColumn + 1, record.amount);
+        bindText(kNotesColumn + 1, record.notes);
         run(m_insert);
     }
 
@@ -85,8 +85,8 @@ private:
         sqlite3_stmt* row = statement.get();
         uint64_t sum = 0;
         while (sqlite3_step(row) == SQLITE_ROW) {
-            sum += Record{sqlite3_column_int(row, kId), textAt(row, kName), sqlite3_column_int(row, kAmount),
-                          textAt(row, kNotes)}
+            sum += Record{sqlite3_column_int(row, kIdColumn), textAt(row, kNameColumn),
+                          sqlite3_column_int(row, kAmountColumn), textAt(row, kNotesColumn)}
                        .checksum();
         }
         if (sqlite3_reset(row) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(m_database.get()));

@@ -7,8 +7,6 @@
 namespace pardo {
 namespace {
 
-using enum DataType;
-
 struct TwoDateFormats : LibraryHost {
     int dateFormatCount(const Library* /*library*/) const override { return 2; }
     std::string dateFormatText(const Library* /*library*/, int number) const override {
@@ -18,6 +16,7 @@ struct TwoDateFormats : LibraryHost {
 };
 
 TEST(DataTypeTexts, NameTypesAndTheirDetails) {
+    using enum DataType;
     const TwoDateFormats library;
     const std::tuple<TypeDesc, TypeTextParts, std::string_view> cases[] = {
         {{Number, 2}, {}, "Number"},
@@ -38,6 +37,7 @@ TEST(DataTypeTexts, NameTypesAndTheirDetails) {
 }
 
 TEST(DataTypeTexts, AChooserOffersEveryTypeAndTheLibrarysDateFormats) {
+    using enum DataType;
     const TwoDateFormats library;
     int entries = 0;
     int subEntries = 0;
