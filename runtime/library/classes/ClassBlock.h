@@ -7,7 +7,7 @@
 namespace pardo {
 
 /// A view of an item block: a header, then items of one size and a table, whose items and entries each may have a
-/// datum of variable length; see docs/library-file-format.md. Items count from 1, table entries from 0.
+/// datum of variable length; see docs/formats/library-files.md. Items count from 1, table entries from 0.
 ///
 /// The block may be damaged in any way. What does not lie within it reads as empty, and a change that needs it gives
 /// LibraryDamaged and leaves the block as it was. Bytes that are given out last until the next change.

@@ -7,7 +7,7 @@
 
 namespace pardo {
 
-/// Class data is one row, with the same columns for every class; see docs/library-file-format.md.
+/// Class data is one row, with the same columns for every class; see docs/formats/library-files.md.
 namespace root_column {
 enum : int {
     kKind = 1,

@@ -27,7 +27,7 @@ struct LibraryOpenOptions {
 };
 
 /// A library in a data file, where each class is a record of one file class, the class directory; see
-/// docs/library-file-format.md. Every change of the directory is an operation of its own and in the file when it
+/// docs/formats/library-files.md. Every change of the directory is an operation of its own and in the file when it
 /// returns; class data goes through the ClassCache. Several processes may share the file.
 class LibraryFile : public Library {
 public:
