@@ -123,7 +123,7 @@ DataFileError FixedLengthRecords::nextPlace(Operation& operation, BlockAddress& 
             return DataFileError::None;
         }
         if (block) cursor = unpackAddress(file().layout(), *block, kNextBlockOffset);
-        if (!block || (cursor.isNull() ? position > kDataBytes : !m_walked.insert(cursor))) {
+        if (!block || (cursor.isNull() ? position > kDataBytesPerBlock : !m_walked.insert(cursor))) {
             fileClass().markDamaged(operation, ClassDamage::Records);
             return DataFileError::RecordNotFound;
         }
