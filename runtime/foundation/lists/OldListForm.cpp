@@ -97,14 +97,14 @@ private:
                                                            {&m_rowOffsets, header::OffsetsSize},
                                                            {&m_rowData, header::RowDataSize},
                                                            {&m_names, header::NamesSize}};
-        size_t offset = kHeaderSize;
+        size_t offset = kOldHeaderSize;
         for (const auto& [area, sizeField] : areas) {
             const size_t size = number<uint32_t>(sizeField);
             if (!fitsWithin(m_bytes.size(), offset, size)) return false;
             *area = m_bytes.subspan(offset, size);
             offset += size;
         }
-        if (offset - kHeaderSize + number<uint16_t>(header::Length) > m_bytes.size()) return false;
+        if (offset - kOldHeaderSize + number<uint16_t>(header::Length) > m_bytes.size()) return false;
         const size_t columns = number<uint16_t>(header::ColumnCount);
         return columns <= list_column::kLastReal && m_descriptors.size() == columns * kDescriptorSize;
     }
