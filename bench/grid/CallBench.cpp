@@ -28,8 +28,14 @@ void ping(benchmark::State& state, std::vector<std::string> command) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_CAPTURE(ping, TessNode, {test::installedPath("TessNode"), "--port"})->UseRealTime();
+/// A round trip is mostly the waking of the other process, which varies from run to run.
+void repeated(benchmark::internal::Benchmark* benchmark) {
+    constexpr int kRuns = 7;
+    benchmark->UseRealTime()->Repetitions(kRuns)->ReportAggregatesOnly();
+}
+
+BENCHMARK_CAPTURE(ping, TessNode, {test::installedPath("TessNode"), "--port"})->Apply(repeated);
 BENCHMARK_CAPTURE(ping, SimpleXMLRPCServer, {"/usr/bin/python3", "-B", test::sourcePath("bench/grid/simple_server.py")})
-    ->UseRealTime();
+    ->Apply(repeated);
 
 }  // namespace

@@ -71,7 +71,9 @@ bool CTextComponent::hasFixedColumns() const {
 }
 
 void CTextComponent::configureRows() {
-    if (const KesString length = getOption("RowLength"); length.isEmpty()) {
+    const KesString length = getOption("RowLength");
+    KES_TRACE(3, length.isEmpty() ? "Splitter: Row mode: Delimited" : "Splitter: Row mode: Fixed");
+    if (length.isEmpty()) {
         configure("rowmode", "delimited", "FileSplitter: Row Mode: Delimited");
         configure("rowdelim", getOption("RowDelimiter"), "FileSplitter: Row Delimiter: %s");
     } else {
