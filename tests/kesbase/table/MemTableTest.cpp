@@ -156,14 +156,16 @@ TEST(MemTable, OneHugeValueCostsLittleMoreThanItsSize) {
     const std::string huge = std::string(500000, 'x') + '\0' + std::string(500000, 'y');
     Rows expected(kRows);
     CKesMemTable table(1, kRows);
-    const size_t before = residentKilobytes();
+    [[maybe_unused]] const size_t before = residentKilobytes();
     for (size_t row = 0; row < kRows; ++row) {
         if (row == kRows / 2) table.setValue(0, 1, huge.data(), huge.size());
         table.setValue(0, row, static_cast<int>(row));
         expected[row] = {std::to_string(row)};
     }
     CKesMemTable copy(table);
+#ifndef __SANITIZE_THREAD__  // which keeps a shadow of every byte that is read
     EXPECT_LT(residentKilobytes(), before + kRows * table.getColumnWidth(0) / 1024 / 2);
+#endif
     EXPECT_EQ(copy.getRawValue(0, 1).view().substr(0, huge.size()), huge);
 
     copy.setValue(0, 1, "1");
