@@ -18,8 +18,9 @@ int SqliteStatement::prepare(std::string_view& sql) {
         sqlite3_prepare_v2(m_connection.handle(), sql.data(), static_cast<int>(sql.size()), &prepared, &tail);
     m_handle.reset(prepared);
     if (isSqliteError(result)) return result;
-    m_markerCount = countSqlMarkers(sql);
-    sql.remove_prefix(static_cast<size_t>(tail - sql.data()));
+    const auto compiledLength = static_cast<size_t>(tail - sql.data());
+    m_markerCount = countSqlMarkers(sql.substr(0, compiledLength));
+    sql.remove_prefix(compiledLength);
     return result;
 }
 

@@ -90,6 +90,11 @@ TEST_F(CKesDBTest, ExplainsFailures) {
     EXPECT_THAT(db.getLastError(), HasSubstr("OK. Only one statement at the time is allowed."));
     ASSERT_TRUE(db.exec("create table t(a)") && db.prepare("insert into t values (?)"));
     EXPECT_THROW(db.execute(), KesException);
+    KesString rest;
+    ASSERT_TRUE(db.prepare("insert into t values (1); select ?", rest));
+    EXPECT_EQ(db.writeColumnCount(), 0U);  // the marker is the next statement's
+    ASSERT_TRUE(db.prepare(rest, rest));
+    EXPECT_EQ(db.writeColumnCount(), 1U);
 
     EXPECT_FALSE(db.open("no/such/folder"));
     EXPECT_THAT(db.getLastError(), HasSubstr("Unable to open the database file. Could not open the database: "));
