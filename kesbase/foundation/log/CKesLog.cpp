@@ -15,7 +15,7 @@
 #include "kesbase/foundation/log/CKesLogConsole.h"
 #include "kesbase/foundation/log/CKesLogFile.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
-#include "kesbase/foundation/text/KnownSecret.h"
+#include "kesbase/foundation/text/Masking.h"
 #include "kesbase/foundation/text/Utf.h"
 #include "platform/File.h"
 #include "platform/ScopeExit.h"
@@ -55,6 +55,17 @@ std::string withUniformPlaceholders(std::string text) {
         if (text[i - 1] == '%' && (text[i] == 'c' || text[i] == 'd' || text[i] == 'x')) text[i] = 's';
     }
     return text;
+}
+
+/// Masks the secrets of each piece between placeholders, so that no placeholder is lost or moved.
+std::string withMaskedPieces(std::string_view text) {
+    constexpr std::string_view kPlaceholder = "%s";
+    std::string masked;
+    for (size_t place = text.find(kPlaceholder); place != text.npos; place = text.find(kPlaceholder)) {
+        masked.append(kes::maskSecretsUtf8(text.substr(0, place))).append(kPlaceholder);
+        text.remove_prefix(place + kPlaceholder.size());
+    }
+    return masked.append(kes::maskSecretsUtf8(text));
 }
 
 /// The time in UTC, formatted once a second on each thread.
@@ -138,11 +149,11 @@ CKesLogMessage CKesLog::makeEntry(const kes::LogSite& site, const CKesVariant& t
         .function = site.function,
         .group = orUnknown(getOption("group")),
         .application = orUnknown(getOption("application")),
-        .text = withUniformPlaceholders(toLogText(text.getLogStr())),
+        .text = withMaskedPieces(withUniformPlaceholders(toLogText(text.getLogStr()))),
     };
     std::transform(arguments.begin(), arguments.begin() + std::min(arguments.size(), entry.arguments.size()),
                    entry.arguments.begin(),
-                   [](const CKesVariant& value) { return kes::KnownSecret::maskAll(toLogText(value.getLogStr())); });
+                   [](const CKesVariant& value) { return kes::maskSecretsUtf8(toLogText(value.getLogStr())); });
     return entry;
 }
 

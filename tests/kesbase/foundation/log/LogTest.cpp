@@ -3,12 +3,18 @@
 #include <fmt/chrono.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <charconv>
+#include <csignal>
 #include <ctime>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kesbase/foundation/app/CKesInstance.h"
 #include "kesbase/foundation/log/CKesLogFile.h"
 #include "kesbase/foundation/log/CKesLogParam.h"
 #include "kesbase/foundation/log/CKesSystemLog.h"
@@ -62,6 +68,12 @@ TEST(Log, FillsPlaceholdersWithoutPrintf) {
     EXPECT_EQ(KES_LOG_INFO("%s|%s|%s", 1, 2), "1|2|\n");
     EXPECT_EQ(KES_LOG_INFO("%s%s%s%s%s%s%s", 1, 2, 3, 4, 5), "12345%s%s\n");
     EXPECT_EQ(KES_LOG_INFO("%s in %s", "LIKE '%s%'", "names"), "LIKE '%s%' in names\n");
+}
+
+TEST(Log, MasksTheSecretsOfEveryEntry) {
+    EXPECT_EQ(KES_LOG_INFO("connect(%s, %s)", "UID=loader;PWD=pw", "db"), "connect(UID=loader;PWD=***, db)\n");
+    EXPECT_EQ(KES_LOG_ERROR("Cannot fetch %s", "ftp://loader:pw@host/a"), "Cannot fetch ftp://loader:***@host/a\n");
+    EXPECT_EQ(KES_LOG_WARN("DSN=db;PWD=pw;%s|%s", "PWD=pw", "one"), "DSN=db;PWD=***;PWD=***|one\n");
 }
 
 TEST(Log, WritesUtf8LinesStampedInUtc) {
@@ -203,6 +215,68 @@ TEST(LogParam, ReadsShortNumbersAsUnsigned) {
     EXPECT_EQ(CKesLogParam(int16_t{-1}).getLogStr(), "65535");
     EXPECT_EQ(CKesLogParam(UINT32_MAX).getLogStr(), "-1");
     EXPECT_EQ(CKesLogParam("text").getLogStr(), "text");
+}
+
+/// The decimal number that follows the first `label` in the line; -1 when there is none.
+int64_t numberAfter(std::string_view line, std::string_view label) {
+    const size_t at = line.find(label);
+    int64_t number = -1;
+    if (at != line.npos) std::from_chars(line.data() + at + label.size(), line.data() + line.size(), number);
+    return number;
+}
+
+/// What a log file says about the records of LogStorm.
+struct StormRecords {
+    StormRecords(const std::string& log, int threads, int records) : seen(threads, std::vector<int>(records, 0)) {
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            counters.push_back(numberAfter(line, "]:["));
+            if (!line.ends_with(": 100%n of %n%s")) continue;
+            ++seen.at(numberAfter(line, "): thread ")).at(numberAfter(line, " record "));
+        }
+    }
+
+    bool countersAreConsecutive() const {
+        for (size_t i = 0; i < counters.size(); ++i) {
+            if (counters[i] != static_cast<int64_t>(i)) return false;
+        }
+        return true;
+    }
+
+    bool eachRecordOnce() const {
+        return std::all_of(seen.begin(), seen.end(), [](const std::vector<int>& thread) {
+            return std::all_of(thread.begin(), thread.end(), [](int times) { return times == 1; });
+        });
+    }
+
+    std::vector<int64_t> counters;
+    std::vector<std::vector<int>> seen;  ///< by thread, then record: how often it is in the log
+};
+
+TEST(LogStorm, LosesNothingWhenASignalEndsTheProgram) {
+    constexpr int kThreads = 8;
+    constexpr int kRecords = 100'000;
+    constexpr const char* kPassword = "Planted-Secret-42";
+    const test::TempDir home;
+    test::writeFile(home / "etc/Default.ini",
+                    fmt::format("[Logging]\nFile=1\n[Orders]\nConnection=Driver=db;Password={}\n", kPassword));
+
+    test::Subprocess storm({.arguments = {LOG_STORM, "--threads", std::to_string(kThreads), "--records",
+                                          std::to_string(kRecords), "--password", kPassword, "--tracelevel", "5"},
+                            .environment = {{"QUELVANE_HOME", home.path().string()}}});
+    ASSERT_TRUE(test::eventually([&] { return storm.output() == "logged\n" || !storm.isRunning(); }));
+    storm.signal(SIGTERM);
+    EXPECT_EQ(storm.wait().exitCode, CKesInstance::kTerminatedStatus);
+
+    const std::string log = test::readFile(home / "log/system.log");
+    const StormRecords records(log, kThreads, kRecords);
+    EXPECT_TRUE(records.countersAreConsecutive());
+    EXPECT_TRUE(records.eachRecordOnce());
+    EXPECT_NE(log.find("Connecting with DSN=orders;UID=loader;PWD=***\n"), log.npos);
+    EXPECT_NE(log.find("Settings give Driver=db;Password=***\n"), log.npos);
+    for (const auto& file : fs::directory_iterator(home / "log")) {
+        EXPECT_EQ(test::readFile(file.path()).find(kPassword), std::string::npos) << file.path();
+    }
 }
 
 }  // namespace
