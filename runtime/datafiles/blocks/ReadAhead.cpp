@@ -9,9 +9,12 @@ namespace {
 
 constexpr uint32_t kWindowBlocks = 512;
 
-/// An index page lies a little after the records that it names, so a scan keeps stepping back.
-constexpr uint32_t kTrailingBlocks = 24;
+/// Reads this close together belong to one scan.
 constexpr uint32_t kNearBlocks = 48;
+
+/// An index page lies a little after the records that it names, so a scan keeps stepping back by as much as a near
+/// read may. A window that kept less behind would be read again and again from either side.
+constexpr uint32_t kTrailingBlocks = kNearBlocks;
 constexpr uint32_t kClusterMargin = 4;
 constexpr uint32_t kStreakOfScan = 16;
 
