@@ -61,9 +61,15 @@ XmlRpcServerConnection::~XmlRpcServerConnection() {
 XmlRpcSource::Awaits XmlRpcServerConnection::handleEvent() {
     try {
         if (m_state != State::WritingResponse && !receive()) return Awaits::Nothing;
-        if (m_state == State::ReadingHeader && !readHeader()) return Awaits::Nothing;
-        if (m_state == State::ReadingRequest) readRequest();
-        if (m_state == State::WritingResponse && !writeResponse()) return Awaits::Nothing;
+        // A client may send its next request before the answer to the last: no socket event would announce it.
+        bool isAnswered = false;
+        do {
+            if (m_state == State::ReadingHeader && !readHeader()) return Awaits::Nothing;
+            if (m_state == State::ReadingRequest) readRequest();
+            if (m_state != State::WritingResponse) break;
+            if (!writeResponse()) return Awaits::Nothing;
+            isAnswered = m_state == State::ReadingHeader;
+        } while (isAnswered && !m_received.empty());
         return m_state == State::WritingResponse ? Awaits::Writable : Awaits::Readable;
     } catch (const std::system_error& failure) {
         reportSocketError(failure.what());
@@ -138,7 +144,9 @@ bool XmlRpcServerConnection::refuseRequest(const std::string& reason) {
 
 void XmlRpcServerConnection::readRequest() {
     if (m_received.size() < m_contentLength) return;
-    XmlRpcUtil::log(3, "XmlRpcServerConnection::readRequest read %d bytes.", m_received.size());
+    XmlRpcUtil::log(3, "XmlRpcServerConnection::readRequest read %d bytes.", m_contentLength);
+    m_following.assign(m_received, m_contentLength);
+    m_received.resize(m_contentLength);
     executeRequest();
 }
 
@@ -241,7 +249,8 @@ void XmlRpcServerConnection::generateFaultResponse(const std::string& message, i
 }
 
 void XmlRpcServerConnection::respond(std::string_view opening, const XmlRpcValue& value, std::string_view closing) {
-    release(m_received);
+    m_received.swap(m_following);
+    release(m_following);
     m_response.assign("<?xml version=\"1.0\"?>\r\n<methodResponse>").append(opening).append("\r\n\t");
     value.appendXml(m_response);
     std::replace_if(m_response.begin(), m_response.end(), isForbiddenInXml, '?');

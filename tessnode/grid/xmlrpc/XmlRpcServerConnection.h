@@ -52,7 +52,8 @@ private:
 
     const XmlRpcServer& m_server;
     State m_state = State::ReadingHeader;
-    std::string m_received;  ///< the header, and once that is read the body
+    std::string m_received;   ///< the header, and once that is read the body
+    std::string m_following;  ///< what came after the body: the start of the next request
     size_t m_contentLength = 0;
     std::string m_response;
     size_t m_bytesWritten = 0;

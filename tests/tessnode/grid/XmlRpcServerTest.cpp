@@ -115,4 +115,26 @@ TEST_F(XmlRpcServer, TheHeaderDecidesOverTheConnection) {
     }
 }
 
+TEST_F(XmlRpcServer, AnswersRequestsThatArriveTogether) {
+    const auto echo = [](int number) {
+        const std::string body = fmt::format(
+            "<methodName>echo</methodName><params><param><value><i4>{}</i4>"
+            "</value></param></params>",
+            number);
+        return fmt::format("POST / HTTP/1.1\r\nContent-length: {}\r\n\r\n{}", body.size(), body);
+    };
+    const auto receive = [](Socket& socket, int count) {
+        std::string responses;
+        std::array<char, 4096> piece{};
+        while (std::count(responses.begin(), responses.end(), '\t') < count)
+            responses.append(piece.data(), socket.receive(piece));
+        return responses;
+    };
+    Socket socket = connect();
+    socket.send(echo(1) + echo(2) + echo(3).substr(0, 20));
+    EXPECT_THAT(receive(socket, 2), testing::AllOf(testing::HasSubstr("<i4>1</i4>"), testing::HasSubstr("<i4>2</i4>")));
+    socket.send(echo(3).substr(20));
+    EXPECT_THAT(receive(socket, 1), testing::HasSubstr("<i4>3</i4>"));
+}
+
 }  // namespace
