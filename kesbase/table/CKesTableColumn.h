@@ -176,6 +176,17 @@ public:
         if (m_native) refuseTextRead();
         return cellText(row);
     }
+    /// Sets `text` to a row's stored text and answers true when that is plain ASCII in an encoding that agrees with
+    /// ASCII, and so its own UTF-8; empty for a null row. The quick way for bulk reads, which look the process
+    /// encoding up once and pass it in. On false, `text` means nothing.
+    bool getAsciiText(size_t row, std::string_view& text, kes::Encoding processEncoding) const {
+        if (m_native || m_metadata.unitSize != 1) return false;
+        if (isNull(row)) {
+            text = {};
+            return true;
+        }
+        return m_cells.terminatedAscii(row, text) && agreesWithAscii(processEncoding);
+    }
     /// Appends the text of a row to `out` as UTF-16. Throws KesException for bytes that cannot be decoded.
     void decodeStoredText(size_t row, std::u16string& out) const;
 
@@ -215,6 +226,10 @@ private:
         if (isNull(row)) return {};
         if (m_metadata.unitSize == sizeof(uint16_t)) return m_cells.terminated<uint16_t>(row);
         return m_metadata.unitSize == 1 ? m_cells.terminated<uint8_t>(row) : m_cells.terminated<uint32_t>(row);
+    }
+    bool agreesWithAscii(kes::Encoding processEncoding) const {
+        if (m_metadata.form == TextForm::Process) return processEncoding.isAsciiCompatible();
+        return m_metadata.codec && m_metadata.codec->isAsciiCompatible();
     }
     bool sharesEncodingWith(const CKesTableColumn& other) const;
     KesString effectiveEncodingName() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -65,7 +66,11 @@ public:
     bool hasRoom(size_t row, size_t size) const { return row < m_capacity && size <= m_width; }
     /// Stores `value` followed by zeros and marks the row as not null. Requires hasRoom() and a width above 0.
     void write(size_t row, std::string_view value) {
-        fillCell(cell(row), m_width, value);
+        if (row < m_rowCount || m_width >= kSparseWidth) {
+            fillCell(cell(row), m_width, value);
+        } else {
+            copyShort(cell(row), value);  // the zeros behind it are there already
+        }
         m_nulls.data()[row] = kNotNull;
         m_rowCount = std::max(m_rowCount, row + 1);
     }
@@ -73,6 +78,8 @@ public:
     /// The whole units of an existing cell up to the first that is zero. Unit is an unsigned type of 1, 2 or 4 bytes.
     template <typename Unit>
     std::string_view terminated(size_t row) const;
+    /// Sets `text` to the bytes of an existing cell up to the first zero, and answers whether all of them are ASCII.
+    bool terminatedAscii(size_t row, std::string_view& text) const;
 
 private:
     /// Readable bytes behind the last cell, so that cells can be searched a word at a time.
@@ -80,6 +87,32 @@ private:
     /// From this width on, the zeros behind a value are not written but left to the system's untouched pages.
     static constexpr size_t kSparseWidth = 32 * 1024;
 
+    /// Copies bytes that may overlap the target. Short runs, as most cells hold, take no call.
+    static void copyShort(char* target, std::string_view value) {
+        constexpr size_t kWord = sizeof(uint64_t);
+        constexpr size_t kHalf = sizeof(uint32_t);
+        const size_t size = value.size();
+        const char* source = value.data();
+        if (size > 2 * kWord) {
+            std::memmove(target, source, size);
+        } else if (size >= kWord) {
+            copyEnds<uint64_t>(target, source, size);
+        } else if (size >= kHalf) {
+            copyEnds<uint32_t>(target, source, size);
+        } else {
+            for (size_t i = 0; i < size; ++i) target[i] = source[i];
+        }
+    }
+    /// Copies `size` bytes, at least one and at most two Words, as a Word from each end; both are read first.
+    template <typename Word>
+    static void copyEnds(char* target, const char* source, size_t size) {
+        Word head;
+        Word tail;
+        std::memcpy(&head, source, sizeof head);
+        std::memcpy(&tail, source + size - sizeof tail, sizeof tail);
+        std::memcpy(target, &head, sizeof head);
+        std::memcpy(target + size - sizeof tail, &tail, sizeof tail);
+    }
     /// Stores `value`, which may overlap the cell, followed by zeros.
     static void fillCell(char* cell, size_t width, std::string_view value) {
         if (width >= kSparseWidth) return fillSparseCell(cell, width, value);
@@ -122,6 +155,27 @@ std::string_view CellStorage::terminated(size_t row) const {
         }
     }
     return {start, limit};
+}
+
+inline bool CellStorage::terminatedAscii(size_t row, std::string_view& text) const {
+    constexpr uint64_t kLowBits = 0x0101010101010101;
+    constexpr uint64_t kHighBits = kLowBits << (CHAR_BIT - 1);
+
+    const char* start = cell(row);
+    uint64_t seen = 0;  // every bit of the bytes before the terminator, and perhaps of a few bytes after the cell
+    for (size_t offset = 0; offset < m_width; offset += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, start + offset, sizeof word);
+        if (const uint64_t zeros = (word - kLowBits) & ~word & kHighBits; zeros != 0) {
+            const auto bits = static_cast<unsigned>(std::countr_zero(zeros)) + 1 - CHAR_BIT;
+            seen |= bits == 0 ? 0 : word & (~uint64_t{0} >> (std::numeric_limits<uint64_t>::digits - bits));
+            text = {start, std::min(m_width, offset + bits / CHAR_BIT)};
+            return (seen & kHighBits) == 0;
+        }
+        seen |= word;
+    }
+    text = {start, m_width};
+    return (seen & kHighBits) == 0;
 }
 
 }  // namespace kes

@@ -31,8 +31,7 @@ std::u16string_view ColumnReader::decode(size_t row) {
     return m_utf16;
 }
 
-std::string_view ColumnReader::utf8(size_t row) {
-    if (m_column == nullptr) return "";
+std::string_view ColumnReader::convertToUtf8(size_t row) {
     const std::string_view stored = m_column->getStoredText(row);
     if (stored.empty()) return "";
     if (isUtf16()) {

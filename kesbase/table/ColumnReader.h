@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "kesbase/foundation/Export.h"
+#include "kesbase/foundation/text/Encoding.h"
 #include "kesbase/table/CKesTable.h"
 #include "kesbase/table/CKesTableColumn.h"
 
 namespace kes {
 
 /// Reads the cells of one column as views, in the form that the caller wants, whatever the column's encoding.
-/// It resolves the column once, through views too; make one for each column at the start of a block:
+/// It resolves the column and the process encoding once, through views too; make one for each column at the start of
+/// a block:
 ///
 ///     auto readers = kes::readersOf(table);
 ///     for (size_t row = 0; row < table.getRowCount(); ++row)
@@ -29,7 +31,10 @@ public:
     ColumnReader(const CKesTable& table, size_t column) : m_column(table.columnForReading(column)) {}
 
     /// Moves on to another column and keeps the conversion buffers, for readers that outlive a block.
-    void bind(const CKesTable& table, size_t column) { m_column = table.columnForReading(column); }
+    void bind(const CKesTable& table, size_t column) {
+        m_column = table.columnForReading(column);
+        m_processEncoding = processEncoding();
+    }
     /// Null for a column of null cells.
     const CKesTableColumn* column() const { return m_column; }
     /// Whether the cells hold UTF-16, which makes utf16() the cheaper read.
@@ -47,12 +52,18 @@ public:
         return decode(row);
     }
     /// Unpaired surrogates are treated as kes::toUtf8() treats them.
-    std::string_view utf8(size_t row);
+    std::string_view utf8(size_t row) {
+        if (m_column == nullptr) return "";
+        std::string_view text;
+        return m_column->getAsciiText(row, text, m_processEncoding) ? text : convertToUtf8(row);
+    }
 
 private:
+    std::string_view convertToUtf8(size_t row);
     std::u16string_view decode(size_t row);
 
     const CKesTableColumn* m_column;
+    Encoding m_processEncoding = processEncoding();
     std::u16string m_utf16;
     std::string m_utf8;
 };

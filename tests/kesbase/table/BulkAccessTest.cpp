@@ -45,6 +45,32 @@ TEST(BulkAccess, ReadsCellsThatFillTheirWidth) {
     EXPECT_EQ(readers[1].utf8(0), "Āb");
 }
 
+TEST(BulkAccess, ReadsBytesOfEveryLengthWithAnUmlautAnywhere) {
+    constexpr size_t kWidth = 20;
+    constexpr char kUmlaut = '\xE4';
+    std::vector<std::pair<std::string, std::string>> cells;  // stored bytes, and their UTF-8
+    for (size_t length = 0; length < kWidth; ++length) {
+        for (size_t umlaut = 0; umlaut <= length; ++umlaut) {
+            std::string bytes(length, static_cast<char>('a' + length));
+            std::string utf8 = bytes;
+            if (umlaut < length) {
+                bytes[umlaut] = kUmlaut;
+                utf8.replace(umlaut, 1, "\xC3\xA4");
+            }
+            cells.emplace_back(bytes, utf8);
+        }
+    }
+    CKesMemTable table(1, 0, kWidth);
+    kes::ColumnWriter writer(table, 0);
+    for (size_t row = 0; row < cells.size(); ++row) writer.setText(row, cells[row].first);
+    table.setRowCount(cells.size());
+    kes::ColumnReader reader(table, 0);
+    for (size_t row = 0; row < cells.size(); ++row) EXPECT_EQ(reader.utf8(row), cells[row].second) << row;
+
+    for (size_t row = 1; row < cells.size(); ++row) writer.setText(row, cells[row - 1].first);
+    for (size_t row = 1; row < cells.size(); ++row) EXPECT_EQ(reader.utf8(row), cells[row - 1].second) << row;
+}
+
 TEST(BulkAccess, KeepsAByteColumnOnRequest) {
     CKesMemTable table(1, 1);
     kes::ColumnWriter writer(table, 0);
