@@ -63,7 +63,13 @@ bool CComponent::cancel() {
 }
 
 void CComponent::cancelIfRunning() {
-    if (m_running && !m_cancelled) cancel();
+    if (m_running) followNeighbour();
+}
+
+void CComponent::followNeighbour() {
+    if (m_cancelled) return;
+    m_followedNeighbour = true;
+    cancel();
 }
 
 bool CComponent::fail(const KesString& message) {
@@ -100,7 +106,7 @@ bool CComponent::prepare_pre() {
 bool CComponent::process(int64_t stepCount) {
     m_running = true;
     const platform::ScopeExit stopRunning([this] { m_running = false; });
-    if (hasBrokenConnection()) cancel();
+    if (hasBrokenConnection()) followNeighbour();
     try {
         return runRounds(stepCount);
     } catch (const kes::Exception& error) {
@@ -294,7 +300,7 @@ Block CComponent::takeBlock(int port) {
 
     Block block = input->pop();
     if (!block) {
-        if (input->allReleased()) cancel();
+        if (input->allReleased()) followNeighbour();
         recordEvent(Phase::Perform, Operation::Read, Result::None, std::to_string(port));
         return nullptr;
     }
@@ -318,7 +324,7 @@ bool CComponent::pushBlock(int port, CDataObject& block) {
     if (pushed) {
         m_traffic.rows += rows;
     } else {
-        cancel();
+        followNeighbour();
     }
     recordEvent(Phase::Perform, Operation::Write, pushed ? Result::Succeeded : Result::Failure, std::to_string(port),
                 {.rowsOut = rows, .blocksOut = 1});
@@ -335,7 +341,7 @@ bool CComponent::canRead(const CPort* port) const {
 
 bool CComponent::isInputFinished(const CPort* port) {
     const CPort::Supply supply = port->supply();
-    if (supply == CPort::Supply::Released) cancel();
+    if (supply == CPort::Supply::Released) followNeighbour();
     return supply == CPort::Supply::Released || supply == CPort::Supply::Ended;
 }
 

@@ -44,6 +44,8 @@ public:
     bool isCancelled() const { return m_cancelled; }
     /// What a neighbour calls when it has broken off a connection.
     void cancelIfRunning();
+    /// Whether the component stopped only because a neighbour broke off the flow, and so is not the one to blame.
+    bool followedNeighbour() const { return m_followedNeighbour; }
 
     // The life cycle. A step answers false after fail(); step() also when its work is done.
 
@@ -155,6 +157,7 @@ private:
     void recordProgress(Result result);
     Block takeBlock(int port);
     bool hasBrokenConnection() const;
+    void followNeighbour();
 
     std::shared_ptr<Inbox> m_inbox;
     Ports m_inputs;
@@ -169,6 +172,7 @@ private:
     Traffic m_snapshot;  ///< the traffic at the start of the current part of a round
     std::atomic<bool> m_running = false;
     std::atomic<bool> m_cancelled = false;
+    std::atomic<bool> m_followedNeighbour = false;
 };
 
 }  // namespace QRNClasses

@@ -200,11 +200,22 @@ KesString CProject::runThreads() {
             KES_LOG_ERROR("Thread '%s' (%s) exited with error.", i + 1, m_components[i]->getName());
         collectError(errors, *m_components[i]);
     }
-    for (size_t i = 0; i < m_components.size() && errors.isEmpty() && !isCancelled(); ++i) {
-        if (!completed[i])
-            errors = kes::format("Component '{}' stopped before its work was done.\n", m_components[i]->getName());
+    if (errors.isEmpty() && !isCancelled()) {
+        if (const CComponent* quitter = firstToGiveUp(completed))
+            errors = kes::format("Component '{}' stopped before its work was done.\n", quitter->getName());
     }
     return errors;
+}
+
+/// Null when every component completed. The neighbours of one that gave up stop too, but are not the cause.
+const CComponent* CProject::firstToGiveUp(const std::vector<uint8_t>& completed) const {
+    const CComponent* first = nullptr;
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        if (completed[i]) continue;
+        if (!m_components[i]->followedNeighbour()) return m_components[i].get();
+        if (!first) first = m_components[i].get();
+    }
+    return first;
 }
 
 bool CProject::cancel() {

@@ -81,6 +81,7 @@ private:
     bool runSteps(std::span<const Step> steps);
     bool forEachComponent(bool (CInterface::*operation)());
     KesString runThreads();
+    const CComponent* firstToGiveUp(const std::vector<uint8_t>& completed) const;
     bool conclude(const KesString& errors);
     bool isCancelled() const;
 

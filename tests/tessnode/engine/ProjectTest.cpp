@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 
 #include "kesbase/foundation/core/KesException.h"
@@ -32,6 +33,10 @@ void addEndlessChain(TestProject& project, const std::function<void(CComponent&)
     project.connect("a", "b").connect("c", "d");
 }
 
+auto threadCount() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+}
+
 TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
     const std::function<void(CComponent&)> waysToFail[] = {
         [](CComponent& self) { self.fail("it broke"); },
@@ -39,6 +44,7 @@ TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
         [](CComponent&) { KES_THROW_SYSTEM(kes::kDefaultCode, "it broke"); },
         [](CComponent&) { throw std::runtime_error("it broke"); },
     };
+    std::optional<decltype(threadCount())> threadsBefore;
     for (const char* culprit : {"first", "middle", "last"}) {
         for (const auto& breakDown : waysToFail) {
             int steps = 0;
@@ -47,6 +53,9 @@ TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
                 if (self.getName() == culprit && ++steps == 10) breakDown(self);
             });
             EXPECT_FALSE(project.run());
+            // The first run may start the threads that the log keeps; no run leaves one of its own.
+            if (!threadsBefore) threadsBefore = threadCount();
+            EXPECT_EQ(threadCount(), *threadsBefore) << culprit;
             EXPECT_EQ(project.load().getState(), EProjectState::Error);
             EXPECT_THAT(project.error(), HasSubstr("it broke"));
             for (const std::string name : {"first", "middle", "last"}) {
@@ -69,12 +78,16 @@ TEST(Project, AFailureInterruptsANeighbourThatIsBusyAwayFromItsPorts) {
 }
 
 TEST(Project, AComponentThatGivesUpSilentlyIsNoSuccess) {
-    TestProject project;
-    addEndlessChain(project, [](CComponent& self) {
-        if (self.getName() == "middle") self.cancel();
-    });
-    EXPECT_FALSE(project.run());
-    EXPECT_THAT(project.error(), HasSubstr("stopped before its work was done"));
+    for (const char* quitter : {"first", "middle", "last"}) {
+        TestProject project;
+        addEndlessChain(project, [&](CComponent& self) {
+            if (self.getName() == quitter) self.cancel();
+        });
+        EXPECT_FALSE(project.run());
+        EXPECT_EQ(project.load().getState(), EProjectState::Error);
+        EXPECT_THAT(project.error(),
+                    HasSubstr(fmt::format("Component '{}' stopped before its work was done", quitter)));
+    }
 }
 
 TEST(Project, ACancelEndsARunWhileOthersWatchIt) {
