@@ -1,5 +1,6 @@
 // Fills a table of ten columns with short cells and reads it back, against a vector of strings per column.
-// A table should take no longer than the vectors, and ten times the rows at most twelve times as long.
+// A table should take no longer than the vectors, and ten times the rows at most twelve times as long, up to ten
+// million rows.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -82,18 +83,25 @@ void tableCellByCell(benchmark::State& state) {
     }
 }
 
-template <int kWarm>
+/// The strings of ten million rows would take some gigabytes, and their tables more than the pages used before, so
+/// only tables on fresh pages are measured that far.
+template <int kWarm, int64_t kMostRows>
 void rowCounts(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgNames({"rows", "warm"})->ArgsProduct({{100'000, 1'000'000}, {kWarm}});
+    std::vector<int64_t> rows = {100'000, 1'000'000};
+    if (kMostRows > rows.back()) rows.push_back(kMostRows);
+    benchmark->ArgNames({"rows", "warm"})->ArgsProduct({rows, {kWarm}});
     benchmark->Iterations(3)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(vectorsOfStrings)->Apply(rowCounts<0>);
-BENCHMARK(tableByColumnViews)->Apply(rowCounts<0>);
-BENCHMARK(tableCellByCell)->Apply(rowCounts<0>);
+constexpr int64_t kStringRows = 1'000'000;
+constexpr int64_t kTableRows = 10'000'000;
+
+BENCHMARK(vectorsOfStrings)->Apply(rowCounts<0, kStringRows>);
+BENCHMARK(tableByColumnViews)->Apply(rowCounts<0, kTableRows>);
+BENCHMARK(tableCellByCell)->Apply(rowCounts<0, kTableRows>);
 // Last, since the allocator keeps the settings that these give it.
-BENCHMARK(vectorsOfStrings)->Apply(rowCounts<1>);
-BENCHMARK(tableByColumnViews)->Apply(rowCounts<1>);
-BENCHMARK(tableCellByCell)->Apply(rowCounts<1>);
+BENCHMARK(vectorsOfStrings)->Apply(rowCounts<1, kStringRows>);
+BENCHMARK(tableByColumnViews)->Apply(rowCounts<1, kStringRows>);
+BENCHMARK(tableCellByCell)->Apply(rowCounts<1, kStringRows>);
 
 }  // namespace
