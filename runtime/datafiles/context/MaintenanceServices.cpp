@@ -19,7 +19,11 @@ std::optional<SlotInfo> dataFileSlotInfo(DataFileHandle& handle, const SlotUsage
 }
 
 CountedString dataFileSlotName(DataFileHandle& handle, uint32_t slot, Translate translate) {
-    return outgoingName(slotName(currentRecordContext(), handle.dataFile(), slot), translate);
+    return dataFileObjectSlotName(handle.dataFile(), slot, translate);
+}
+
+CountedString dataFileObjectSlotName(DataFile& file, uint32_t slot, Translate translate) {
+    return outgoingName(slotName(currentRecordContext(), file, slot), translate);
 }
 
 CountedString dataFileIndexDescription(DataFileHandle& handle, uint32_t index, Translate translate) {

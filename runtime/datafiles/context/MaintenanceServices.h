@@ -4,6 +4,7 @@
 #include "runtime/datafiles/context/Translation.h"
 #include "runtime/datafiles/maintenance/ClassDeletion.h"
 #include "runtime/datafiles/maintenance/FileCheck.h"
+#include "runtime/datafiles/maintenance/MaintenanceReport.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/datafiles/maintenance/SegmentMaintenance.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
@@ -19,6 +20,7 @@ DataFileError dataFileSlotUsage(DataFileHandle& handle, SlotUsageTable& table);
 std::optional<SlotInfo> dataFileSlotInfo(DataFileHandle& handle, const SlotUsageTable& usage, uint32_t slot,
                                          Translate translate = Translate::No);
 CountedString dataFileSlotName(DataFileHandle& handle, uint32_t slot, Translate translate = Translate::No);
+CountedString dataFileObjectSlotName(DataFile& file, uint32_t slot, Translate translate = Translate::No);
 CountedString dataFileIndexDescription(DataFileHandle& handle, uint32_t index, Translate translate = Translate::No);
 uint32_t dataFileFindSlotByName(DataFileHandle& handle, std::string_view name, Translate translate = Translate::No);
 DataFileError dataFileRenameClass(DataFileHandle& handle, uint32_t slot, std::string_view name,
@@ -72,6 +74,10 @@ inline DataFileError dataFileRebuildMarkedIndexes(DataFileHandle& handle, uint32
     return handle.dataFile().rebuildDamagedIndexes(currentRecordContext(), slot);
 }
 
+inline DataFileError dataFileRebuildAll(DataFileHandle& handle, uint32_t slot, RebuildOptions options = {}) {
+    return handle.dataFile().rebuildIndexes(currentRecordContext(), slot, options);
+}
+
 // The whole file.
 
 inline DataFileError dataFileCheck(DataFileHandle& handle, const CheckRequest& request) {
@@ -90,7 +96,37 @@ inline DataFileError dataFileRepairStructure(DataFileHandle& handle, uint32_t& f
     return repairStructure(currentRecordContext(), handle.dataFile(), freeBlocks);
 }
 
-// Segments.
+inline bool dataFileHasNoOpenProblems(const DataFileHandle& handle) {
+    return maintenanceReport().hasNoOpenProblems(handle.dataFile());
+}
+
+// Segments. Names come from the system, so they may be translated as they enter.
+
+inline uint16_t dataFileSegmentCount(const DataFileHandle& handle) {
+    return segmentCount(handle.dataFile());
+}
+
+inline uint32_t dataFileSegmentSize(const DataFileHandle& handle, uint16_t segment) {
+    return segmentSize(handle.dataFile(), segment);
+}
+
+inline FileObject dataFileSegmentFile(const DataFileHandle& handle, uint16_t segment) {
+    return segmentFileRecord(handle.dataFile(), segment);
+}
+
+inline bool dataFileCanAddSegment(const DataFileHandle& handle) {
+    return canAddSegment(handle.dataFile());
+}
+
+inline CountedString dataFileObjectSegmentName(const DataFile& file, uint16_t segment, bool wholePath,
+                                               Translate translate = Translate::No) {
+    return incomingName(segmentFileName(file, segment, wholePath), translate);
+}
+
+inline CountedString dataFileSegmentName(const DataFileHandle& handle, uint16_t segment, bool wholePath,
+                                         Translate translate = Translate::No) {
+    return dataFileObjectSegmentName(handle.dataFile(), segment, wholePath, translate);
+}
 
 inline StorageSizes dataFileSpaceUsage(DataFileHandle& handle) {
     return storageSizes(currentRecordContext(), handle.dataFile());

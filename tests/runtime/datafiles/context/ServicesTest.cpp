@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileLock.h"
@@ -172,6 +174,20 @@ TEST_F(Services, MaintenanceWorksInTheCurrentContext) {
     require(dataFileSlotUsage(*handle, usage));
     EXPECT_EQ(dataFileSlotInfo(*handle, usage, parts, Translate::Yes).value().name, "Sp1res");
     EXPECT_EQ(dataFileCheck(*handle, {.slots = {dataFileFindSlotByName(*handle, "Orders"), parts}}), None);
+    EXPECT_TRUE(dataFileHasNoOpenProblems(*handle));
+    EXPECT_EQ(dataFileRebuildAll(*handle, parts), None);
+
+    EXPECT_EQ(dataFileSegmentCount(*handle), 1);
+    EXPECT_TRUE(dataFileCanAddSegment(*handle));
+    EXPECT_EQ(dataFileSegmentSize(*handle, 1), handle->dataFile().header().segment(1).size);
+    EXPECT_EQ(dataFileSegmentSize(*handle, 2), 0U);
+    EXPECT_FALSE(dataFileSegmentFile(*handle, 2).isOpen());
+    const std::string name = dataFileSegmentFile(*handle, 1).getName(false);
+    std::string translated = name;
+    for (char& letter : translated) letter = letter == '1' ? 'a' : letter == 'a' ? '1' : letter;
+    EXPECT_EQ(dataFileSegmentName(*handle, 1, false).view(), name);
+    EXPECT_EQ(dataFileSegmentName(*handle, 1, false, Translate::Yes).view(), translated);
+    EXPECT_TRUE(dataFileSegmentName(*handle, 2, true).view().empty());
 }
 
 TEST_F(Services, VariableMemoryListsTheGroupsInUse) {
