@@ -239,7 +239,8 @@ public:
         CountedString text;
         bool changed = false;  ///< The text is not simply the value's own.
     };
-    /// One line of at most `width` characters that says what the value is.
+    /// One line of at most `width` characters that says what the value is. A text that is cut ends in its full
+    /// length, which is kept even where the width is too narrow for it.
     DisplayText toDisplayText(int width) const;
     /// The text shaped by a display format, or the plain text when the format is empty, invalid or does not apply.
     FormattedText toFormattedText(std::string_view format, FormatKind kind, bool zeroGivesEmpty = false) const;
