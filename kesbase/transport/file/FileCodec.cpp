@@ -61,6 +61,7 @@ void FileCodec::int_convOpen() {
 }
 
 void FileCodec::int_convClose() noexcept {
+    if (m_readEncoding) KES_TRACE(3, "Closing converter");
     m_readEncoding.reset();
     restart();
 }

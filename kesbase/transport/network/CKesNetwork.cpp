@@ -221,7 +221,9 @@ bool CKesNetwork::write(const void* data, size_t length) {
         KES_TRACE(3, "Zero buffer length...");
         return false;
     }
-    return m_state == eNetState::NET_CONNECTED && m_outQueue.push({static_cast<const char*>(data), length});
+    if (m_state != eNetState::NET_CONNECTED) return false;
+    KES_TRACE(3, "write: setting event");
+    return m_outQueue.push({static_cast<const char*>(data), length});
 }
 
 bool CKesNetwork::write(const KesString& text) {
@@ -256,6 +258,7 @@ bool CKesNetwork::setError(const KesString& text) {
 
 KesString CKesNetwork::getLastError() const {
     const Report outcome = report();
+    KES_TRACE(3, "getLastError: %d", outcome.curlCode);
     std::string text;
     if (!m_error.isEmpty()) text = fmt::format("Accessing the URL {} failed.\n{}", kes::maskSecrets(m_url), m_error);
     text += fmt::format(" -- Code {}", outcome.curlCode);
@@ -294,8 +297,10 @@ bool CKesNetwork::int_write(std::string_view bytes) {
 }
 
 size_t CKesNetwork::int_read(std::span<char> target) {
+    KES_TRACE(3, "int_read called");
     noteData();
     const size_t count = m_outQueue.take(target.size()).copy(target.data(), target.size());
+    if (count == 0) KES_TRACE(3, "connection closed. returning 0");
     KES_TRACE(3, "int_read: wrote %d bytes", count);
     return count;
 }

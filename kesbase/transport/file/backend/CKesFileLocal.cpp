@@ -108,6 +108,7 @@ bool CKesFileLocal::read(CKesBuffer& buffer, size_t count) {
     KES_TRACE_CALL("buf, %d", count);
     requireReadable();
     if (eof()) return false;
+    if (count == 0) KES_TRACE(3, "Reading until end of file");
     fill(buffer, count);
     return true;
 }
@@ -131,6 +132,11 @@ void CKesFileLocal::write(std::string_view bytes) {
     KES_TRACE_CALL();
     if (!m_stream) KES_THROW("Can not write to closed file");
     if (!isWritable()) KES_THROW("File is opened read only when trying to write");
+    if (bytes.empty()) {
+        KES_TRACE(3, "Supplied buffer is empty");
+        return;
+    }
+    KES_TRACE(3, "Writing %s bytes...", bytes.size());
     orFail("Error during file write: %s", [&] { m_stream->write(bytes); });
     KES_TRACE(3, "Wrote %d bytes", bytes.size());
 }
