@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "kesbase/foundation/log/Log.h"
+
 bool DFA::scan(std::u16string_view text) {
     m_tokens.clear();
     m_errors.clear();
@@ -55,6 +57,7 @@ void DFA::take(const Match& match) {
             if (!m_inBlockComment)
                 m_tokens.push_back({symbol.name, std::u16string(m_rest.substr(0, length)), index, m_line, m_column});
             break;
+        case SymbolKind::EndOfInput: KES_TRACE(5, "EOF SYMBOL"); break;
         case SymbolKind::CommentStart: m_inBlockComment = true; break;
         case SymbolKind::CommentEnd: m_inBlockComment = false; break;
         case SymbolKind::CommentLine: length = std::min(m_rest.find(u'\n', length), m_rest.size()); break;

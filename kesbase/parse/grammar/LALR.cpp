@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "kesbase/foundation/log/Log.h"
+
 namespace {
 
 Terminal terminalOf(const ScanToken& token) {
@@ -41,7 +43,10 @@ std::unique_ptr<NonTerminal> LALR::parse(std::span<const ScanToken> tokens, bool
         }
         switch (action->action) {
             case LALRActionKind::Shift: shift(token, action->target); break;
-            case LALRActionKind::Goto: m_state = action->target; break;
+            case LALRActionKind::Goto:
+                KES_TRACE(5, "Goto: %d", action->target);
+                m_state = action->target;
+                break;
             case LALRActionKind::Accept: return takeRoot();
             case LALRActionKind::Reduce: return nullptr;
         }
