@@ -73,7 +73,7 @@ void PostgresServer::start() {
 
 void PostgresServer::stop() {
     if (!m_server) return;
-    m_server->signal(SIGQUIT);
+    m_server->signal(SIGINT);
     (void)eventually([this] { return !m_server->isRunning(); });  // one that hangs is killed next
     m_server.reset();
 }

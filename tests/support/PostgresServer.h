@@ -32,7 +32,8 @@ public:
     /// Runs SQL through psql. The answer has a line for each row, with "|" between the values.
     std::string query(const std::string& sql) const;
 
-    /// Ends the server at once, breaking its connections.
+    /// Ends the server as an administrator does: each session gets an error, then its connection ends. Not by the
+    /// immediate shutdown, during which the ODBC driver of PostgreSQL has been seen to crash in a fetch.
     void stop();
     /// Starts it again, with the same data and port.
     void start();
