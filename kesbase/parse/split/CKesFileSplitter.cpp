@@ -96,7 +96,9 @@ bool CKesFileSplitter::open() {
     int_create();
     openFile();
     platform::ScopeExit giveUp([this] { closeQuietly(); });
-    if (!int_doSkip() || (!m_writeMode && !int_updateMetadata())) return false;
+    // A file that is written starts anew or grows at its end, so the skips are for reading only: applied to
+    // writing, they would put NUL bytes before the first row, or read from a file that is open for writing.
+    if (!m_writeMode && (!int_doSkip() || !int_updateMetadata())) return false;
     if (m_writeMode && m_append && m_file.size() != 0) m_headerDue = HeaderDue::Nothing;
     giveUp.dismiss();
     return true;

@@ -165,6 +165,7 @@ TEST_F(RecordFile, WritesAndPreviewsEveryFormat) {
     table = tableOf({{"1", kNullCell}, {"a;\"", "€uro"}}, {"A", "B"});
     const std::pair<Options, std::string> cases[] = {
         {{}, "1;\na;\";€uro\n"},
+        {{{"byteskip", "3"}, {"lineskip", "2"}}, "1;\na;\";€uro\n"},  // nothing to skip in a new file
         {{{"header", "1"}, {"writeheader", "# €"}}, "# €\nA;B\n1;\na;\";€uro\n"},
         {{{"usecolquote", "1"}, {"colquote", "'"}, {"coldelim", ", "}}, "'1', ''\n'a;\"', '€uro'\n"},
         {{{"userowquote", "1"}, {"rowquote", "|"}}, "|1;|\n|a;\";€uro|\n"},
