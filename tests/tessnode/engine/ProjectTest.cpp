@@ -15,24 +15,6 @@ namespace {
 using namespace test;
 using testing::HasSubstr;
 
-/// Three components in a row that never run out of rows; `onStep` sees every step first.
-void addEndlessChain(TestProject& project, const std::function<void(CComponent&)>& onStep) {
-    project.custom("first", xml::output("a", {"x"}), [=](CComponent& self) {
-        onStep(self);
-        return self.produceBlock([](CKesMemTable& block) { return block.addRow().addCol("x").getRowCount() > 0; });
-    });
-    project.custom("middle", xml::input("b", {"x"}) + xml::output("c", {"x"}), [=](CComponent& self) {
-        onStep(self);
-        const Block block = self.readBlock(1);
-        return block && self.pushBlock(1, *block);
-    });
-    project.custom("last", xml::input("d", {"x"}), [=](CComponent& self) {
-        onStep(self);
-        return self.readBlock(1) != nullptr;
-    });
-    project.connect("a", "b").connect("c", "d");
-}
-
 auto threadCount() {
     return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
 }

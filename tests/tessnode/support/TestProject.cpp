@@ -138,4 +138,21 @@ bool TestProject::run() {
     return m_project.bind() && m_project.prepare() && m_project.execute() && m_project.finish();
 }
 
+void addEndlessChain(TestProject& project, const std::function<void(CComponent&)>& onStep) {
+    project.custom("first", xml::output("a", {"x"}), [=](CComponent& self) {
+        onStep(self);
+        return self.produceBlock([](CKesMemTable& block) { return block.addRow().addCol("x").getRowCount() > 0; });
+    });
+    project.custom("middle", xml::input("b", {"x"}) + xml::output("c", {"x"}), [=](CComponent& self) {
+        onStep(self);
+        const QRNClasses::Block block = self.readBlock(1);
+        return block && self.pushBlock(1, *block);
+    });
+    project.custom("last", xml::input("d", {"x"}), [=](CComponent& self) {
+        onStep(self);
+        return self.readBlock(1) != nullptr;
+    });
+    project.connect("a", "b").connect("c", "d");
+}
+
 }  // namespace test

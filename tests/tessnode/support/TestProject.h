@@ -70,4 +70,8 @@ private:
     std::string m_loadError;
 };
 
+/// Adds the components "first", "middle" and "last", in a row, which pass blocks on for ever. `onStep` sees every
+/// step of each first.
+void addEndlessChain(TestProject& project, const std::function<void(QRNClasses::CComponent&)>& onStep);
+
 }  // namespace test
