@@ -57,15 +57,27 @@ std::string withUniformPlaceholders(std::string text) {
     return text;
 }
 
-/// Masks the secrets of each piece between placeholders, so that no placeholder is lost or moved.
-std::string withMaskedPieces(std::string_view text) {
+/// Stands in for an argument while the text before it is masked, and is masked with it when it would be a secret.
+constexpr char kArgumentProbe = 'x';
+
+/// Masks the secrets of the entry's text piece by piece, so that no placeholder is lost or moved, and those of each
+/// argument that it shows. An argument that the text makes a secret's value, as in "PWD=%s", is masked whole.
+void maskSecretsOf(CKesLogMessage& entry) {
     constexpr std::string_view kPlaceholder = "%s";
     std::string masked;
-    for (size_t place = text.find(kPlaceholder); place != text.npos; place = text.find(kPlaceholder)) {
-        masked.append(kes::maskSecretsUtf8(text.substr(0, place))).append(kPlaceholder);
-        text.remove_prefix(place + kPlaceholder.size());
+    std::string probed;  // the text so far, with the probe in each placeholder
+    std::string_view rest = entry.text;
+    for (std::string& argument : entry.arguments) {
+        const size_t place = rest.find(kPlaceholder);
+        if (place == rest.npos) break;
+        const std::string_view piece = rest.substr(0, place);
+        masked.append(kes::maskSecretsUtf8(piece)).append(kPlaceholder);
+        probed.append(piece).push_back(kArgumentProbe);
+        const bool isSecret = kes::maskSecretsUtf8(probed).ends_with(kes::kSecretMask);
+        argument = isSecret ? std::string(kes::kSecretMask) : kes::maskSecretsUtf8(argument);
+        rest.remove_prefix(place + kPlaceholder.size());
     }
-    return masked.append(kes::maskSecretsUtf8(text));
+    entry.text = masked.append(kes::maskSecretsUtf8(rest));
 }
 
 /// The time in UTC, formatted once a second on each thread.
@@ -149,11 +161,11 @@ CKesLogMessage CKesLog::makeEntry(const kes::LogSite& site, const CKesVariant& t
         .function = site.function,
         .group = orUnknown(getOption("group")),
         .application = orUnknown(getOption("application")),
-        .text = withMaskedPieces(withUniformPlaceholders(toLogText(text.getLogStr()))),
+        .text = withUniformPlaceholders(toLogText(text.getLogStr())),
     };
     std::transform(arguments.begin(), arguments.begin() + std::min(arguments.size(), entry.arguments.size()),
-                   entry.arguments.begin(),
-                   [](const CKesVariant& value) { return kes::maskSecretsUtf8(toLogText(value.getLogStr())); });
+                   entry.arguments.begin(), [](const CKesVariant& value) { return toLogText(value.getLogStr()); });
+    maskSecretsOf(entry);
     return entry;
 }
 

@@ -42,7 +42,7 @@ public:
 
     /// Queues an entry. "%s", "%c", "%d" and "%x" in the text take the first five arguments in order; any other
     /// "%" is plain text. Answers the filled text and a line feed. Never throws.
-    /// What the text and each argument hold of a secret is masked (see kes::maskSecrets).
+    /// The text and the arguments are shown with their secrets masked (see kes::maskSecrets).
     KesString message(const kes::LogSite& site, const CKesVariant& text,
                       std::initializer_list<CKesVariant> arguments = {});
 

@@ -74,6 +74,8 @@ TEST(Log, MasksTheSecretsOfEveryEntry) {
     EXPECT_EQ(KES_LOG_INFO("connect(%s, %s)", "UID=loader;PWD=pw", "db"), "connect(UID=loader;PWD=***, db)\n");
     EXPECT_EQ(KES_LOG_ERROR("Cannot fetch %s", "ftp://loader:pw@host/a"), "Cannot fetch ftp://loader:***@host/a\n");
     EXPECT_EQ(KES_LOG_WARN("DSN=db;PWD=pw;%s|%s", "PWD=pw", "one"), "DSN=db;PWD=***;PWD=***|one\n");
+    EXPECT_EQ(KES_LOG_INFO("UID=%s;PWD=%s;DSN=%s", "loader", "pw", "db"), "UID=loader;PWD=***;DSN=db\n");
+    EXPECT_EQ(KES_LOG_INFO("password: '%s%s'", "p", "w"), "password: '******'\n");
 }
 
 TEST(Log, WritesUtf8LinesStampedInUtc) {
