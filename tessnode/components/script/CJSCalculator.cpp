@@ -57,6 +57,7 @@ KesString CJSCalculator::compileRules() {
             m_copies.push_back(resolveCopy(rule));
             continue;
         }
+        checkTarget(rule);
         const KesString statement =
             rule.target.isEmpty() ? kes::concat(rule.text(), "\n") : kes::concat("\t", rule.text(), ";\n");
         m_ruleAtLine[line] = index;
@@ -82,6 +83,15 @@ CJSCalculator::Copy CJSCalculator::resolveCopy(const Rule& rule) const {
     const auto to = getOutputPort(1)->getQualifiedColumnNumber(rule.target);
     if (!to) KES_THROW("Output attribute '%s' not found.", rule.target);
     return {*from - 1, *to - 1};
+}
+
+/// An assignment to a column that the output port lacks would change nothing, and the run would still succeed.
+void CJSCalculator::checkTarget(const Rule& rule) const {
+    for (int number = 1; number <= getOutputPortCount(); ++number) {
+        const CPort& port = *getOutputPort(number);
+        if (rule.target.startsWith(kes::concat(port.getRef(), '.')) && !port.getQualifiedColumnNumber(rule.target))
+            KES_THROW("Output attribute '%s' not found.", rule.target);
+    }
 }
 
 /// The text is the same for every block, so the engine compiles and optimises it once.

@@ -40,6 +40,7 @@ private:
     KesString compileRules();
     bool isCopy(const Rule& rule) const;
     Copy resolveCopy(const Rule& rule) const;
+    void checkTarget(const Rule& rule) const;
     KesString makeLoop();
     bool calculate(CKesTableView& input, CKesMemTable& output);
     bool failInRule(const KesString& occasion);

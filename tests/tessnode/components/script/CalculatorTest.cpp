@@ -48,6 +48,7 @@ TEST(Calculator, ColumnsMayHaveTheNamesOfGlobals) {
 TEST(Calculator, FailsWithTheCause) {
     const std::pair<std::string, const char*> cases[] = {
         {rule("DST.nothing", "SRC.id"), "Output attribute 'DST.nothing' not found."},
+        {rule("DST.id", "1") + rule("DST.nothing", "SRC.id * 2"), "Output attribute 'DST.nothing' not found."},
         {rule("DST.id", "1") + rule("DST.name", "1 +"), "\nin RULE 2: DST.name = 1 +"},
         {rule("DST.id", "SRC.id") + rule("", "var a,\nb;") + rule("DST.name", "id < 5000 ? 1 : missing") +
              rule("DST.note", "1"),
