@@ -64,6 +64,9 @@ constexpr char kArgumentProbe = 'x';
 /// argument that it shows. An argument that the text makes a secret's value, as in "PWD=%s", is masked whole.
 void maskSecretsOf(CKesLogMessage& entry) {
     constexpr std::string_view kPlaceholder = "%s";
+    const auto mayHoldSecret = [](const std::string& text) { return kes::mayHoldSecret(text); };
+    if (!mayHoldSecret(entry.text) && std::none_of(entry.arguments.begin(), entry.arguments.end(), mayHoldSecret))
+        return;
     std::string masked;
     std::string probed;  // the text so far, with the probe in each placeholder
     std::string_view rest = entry.text;

@@ -61,6 +61,10 @@ KnownSecret::~KnownSecret() {
     known.isEmpty = known.secrets.empty();
 }
 
+bool KnownSecret::isAnyKnown() {
+    return !theRegister().isEmpty;
+}
+
 std::string KnownSecret::maskAll(std::string text) {
     Register& known = theRegister();
     if (known.isEmpty) return text;

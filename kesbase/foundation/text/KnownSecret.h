@@ -20,6 +20,8 @@ public:
 
     /// The text, in UTF-8 or the process encoding, with the mask in place of every known secret.
     static std::string maskAll(std::string text);
+    /// Whether any known secret lives.
+    static bool isAnyKnown();
 
 private:
     std::vector<std::string> m_spellings;

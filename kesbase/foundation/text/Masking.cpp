@@ -18,6 +18,20 @@ constexpr std::string_view kAuthorityMark = "://";
 constexpr std::string_view kSecretWords[] = {"PASSWORD",   "PASSWD", "PASSWORT", "PASSPHRASE", "PWD",    "SECRET",
                                              "CREDENTIAL", "APIKEY", "API_KEY",  "RC4KEY",     "RC4_KEY"};
 
+/// Each secret word holds one of these, so that a text with none of them and no '@' names no secret and holds no
+/// login.
+constexpr std::string_view kSecretRoots[] = {"PASS", "PWD", "SECRET", "CREDENTIAL", "KEY"};
+static_assert(std::ranges::all_of(kSecretWords, [](std::string_view word) {
+    return std::ranges::any_of(kSecretRoots, [&](std::string_view root) { return word.find(root) != kNone; });
+}));
+
+bool holdsRootAt(std::string_view text, size_t position) {
+    const char letter = ascii::toUpper(text[position]);
+    return std::ranges::any_of(kSecretRoots, [&](std::string_view root) {
+        return letter == root.front() && ascii::startsWithNoCase(text.substr(position), root);
+    });
+}
+
 /// The part of a text that the mask replaces.
 struct Secret {
     size_t begin;
@@ -172,11 +186,20 @@ private:
 
 }  // namespace
 
+bool mayHoldSecret(std::string_view text) {
+    if (KnownSecret::isAnyKnown()) return true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '@' || holdsRootAt(text, i)) return true;
+    }
+    return false;
+}
+
 bool isSecretName(const KesString& name) {
     return namesSecret(name.toUtf8());
 }
 
 std::string maskSecretsUtf8(std::string_view text) {
+    if (!mayHoldSecret(text)) return std::string(text);
     const std::string withoutKnown = KnownSecret::maskAll(std::string(text));
     text = withoutKnown;
     std::string masked;

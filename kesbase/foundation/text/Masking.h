@@ -16,6 +16,9 @@ inline constexpr std::string_view kSecretMask = "***";
 /// contains PASSWORD, PASSWD, PASSPHRASE, PWD, SECRET, CREDENTIAL and the like, or ends in the word PASS.
 KES_API bool isSecretName(const KesString& name);
 
+/// False only for a text in which maskSecrets() finds nothing: a quick test for texts that are shown often.
+KES_API bool mayHoldSecret(std::string_view text);
+
 /// Free text with the secrets inside it masked: `PWD=x` and `password: 'x'` (connection strings, query
 /// strings, attributes, JSON), `<password>x</password>`, `--password x`, and `[scheme://]user:x@host`.
 KES_API KesString maskSecrets(const KesString& text);

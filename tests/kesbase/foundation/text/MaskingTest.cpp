@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 TEST(Masking, KnowsSecretNames) {
@@ -29,7 +31,12 @@ TEST(Masking, MasksSecretsInsideTexts) {
         {"ftp://me@host/a:b", "ftp://me@host/a:b"},
         {"The password is wrong.", "The password is wrong."},
     };
-    for (const auto& [text, masked] : cases) EXPECT_EQ(kes::maskSecrets(text), masked);
+    for (const auto& [text, masked] : cases) {
+        EXPECT_EQ(kes::maskSecrets(text), masked);
+        EXPECT_TRUE(std::string_view(text) == masked || kes::mayHoldSecret(text)) << text;
+    }
+    for (const char* plain : {"Row 5 of table 'orders'", "http://host/a?b=c", ""})
+        EXPECT_FALSE(kes::mayHoldSecret(plain));
     EXPECT_EQ(kes::maskValue("CONNECT", u"UID=€;PWD=ü"), u"UID=€;PWD=***");
 }
 
