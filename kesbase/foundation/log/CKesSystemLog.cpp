@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <string>
 
+#include "kesbase/foundation/text/Masking.h"
 #include "platform/service/SystemLog.h"
 
 namespace {
@@ -26,9 +28,11 @@ constexpr std::array<KindTraits, 6> kKinds = {{
 
 std::atomic<bool> echoesAll = false;
 
-void writeEntry(CKesSystemLog::Kind kind, std::string_view text, bool echoesErrors) {
+void writeEntry(CKesSystemLog::Kind kind, std::string_view original, bool echoesErrors) {
     const auto index = static_cast<size_t>(kind);
     const KindTraits& traits = kKinds[index < kKinds.size() ? index : static_cast<size_t>(CKesSystemLog::Kind::Error)];
+    const std::string masked = kes::maskSecretsUtf8(original);
+    std::string_view text = masked;
     while (text.ends_with('\n')) text.remove_suffix(1);
     platform::writeSystemLog(traits.severity, text);
     if (echoesAll || (echoesErrors && traits.severity >= Severity::Error))

@@ -6,7 +6,7 @@
 
 /// Writes to the system's log (syslog, under the name "Quelvane") the events that must be seen outside the
 /// product's own log files: fatal signals, failed runs, service start and stop. ERROR and FATAL entries also go to
-/// standard error, as "ERROR: text". Any thread may write.
+/// standard error, as "ERROR: text". Secrets in the texts are masked (see kes::maskSecrets). Any thread may write.
 class KES_API CKesSystemLog {
 public:
     enum class Kind { Ok, Info, Warn, Error, Fatal, Debug };

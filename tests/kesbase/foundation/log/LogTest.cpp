@@ -207,10 +207,12 @@ TEST(SystemLog, EchoesFailuresOnStandardError) {
     testing::internal::CaptureStderr();
     CKesSystemLog::info("quiet");
     CKesSystemLog::write(CKesSystemLog::Kind::Fatal, "100%n broken\n");
+    CKesSystemLog::error("Cannot connect with UID=me;PWD=pw");
     CKesSystemLog::setEchoAll(true);
     CKesSystemLog::write(CKesSystemLog::Kind::Ok, "done");
     CKesSystemLog::setEchoAll(false);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "FATAL: 100%n broken\nOK   : done\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "FATAL: 100%n broken\nERROR: Cannot connect with UID=me;PWD=***\nOK   : done\n");
 }
 
 TEST(LogParam, ReadsShortNumbersAsUnsigned) {
