@@ -58,7 +58,8 @@ public:
     /// There is no way back.
     virtual DataFileError lockLibrary() = 0;
     virtual bool isLibraryLocked() const = 0;
-    /// A column of the properties row. With `rewrite` the header is written at once, else with the changed classes.
+    /// A column of the properties row, from 1 to 32767. With `rewrite` the header is written at once, else with the
+    /// changed classes. Column 0 stores nothing; any other outside reads as empty and is Declined.
     virtual Value libraryProperty(int column) = 0;
     virtual DataFileError setLibraryProperty(int column, const Value& value, bool rewrite) = 0;
     /// Names 0 to 8, of up to 15 characters, and numbers 1 to 8. Any other reads as empty or 0 and is Declined.
@@ -112,6 +113,7 @@ public:
     /// A class that is missing, or whose flags were tampered with, is hidden. The flags of a hidden one stay.
     virtual int32_t classFlags(ClassNumber number) = 0;
     virtual DataFileError setClassFlags(ClassNumber number, int32_t flags) = 0;
+    /// Fields 1 to 12; any other reads as empty and cannot be set.
     virtual Value directoryField(ClassNumber number, int field) = 0;
     virtual DataFileError setDirectoryField(ClassNumber number, int field, const Value& value) = 0;
 
@@ -153,5 +155,10 @@ private:
     DataClient& m_client;
     Settings m_settings;
 };
+
+/// For whoever has changed a class behind the back of its loaded copy, which then goes with its changes.
+inline void forgetClassInUse(const ClassRef& loaded) {
+    if (loaded.library) loaded.library->forgetClass(loaded.number);
+}
 
 }  // namespace pardo

@@ -17,6 +17,12 @@ inline constexpr ClassNumber kHeader = 256;
 inline constexpr ClassNumber kFirstTemporary = 0x0FF00000;
 }  // namespace class_number
 
+/// Names a class of any open library.
+struct ClassRef {
+    Library* library = nullptr;
+    ClassNumber number = 0;
+};
+
 /// What a class is. The kinds without a name here are stored and listed like the others.
 enum class LibraryClassKind : uint8_t {
     None = 0,

@@ -15,8 +15,8 @@ std::string stateOf(const ClassCache::Entry& entry) {
     const std::pair<bool, char> marks[] = {{!entry.isEvictable(), '*'},
                                            {entry.useCount > 0, 'L'},
                                            {entry.data->hasChanges(), 'A'},
-                                           {entry.owners[0] != nullptr, 'M'},
-                                           {entry.owners[1] != nullptr, 'S'}};
+                                           {entry.firstOwner != nullptr, 'M'},
+                                           {entry.secondOwner != nullptr, 'S'}};
     std::string state;
     for (const auto& [holds, mark] : marks) {
         if (holds) state += mark;

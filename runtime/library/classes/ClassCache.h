@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,24 +19,19 @@ class ClassCache {
 public:
     static constexpr size_t kCapacity = 30;
 
-    struct Key {
-        Library* library = nullptr;
-        ClassNumber number = 0;
-
-        bool operator<(const Key& other) const {
-            return library == other.library ? number < other.number : std::less<>()(library, other.library);
-        }
-    };
+    using Key = ClassRef;
 
     struct Entry {
         std::shared_ptr<RowValue> data;
         std::string name;  ///< as stored; empty for a temporary class
-        std::array<ClassOwner*, 2> owners{};
+        ClassOwner* firstOwner = nullptr;
+        ClassOwner* secondOwner = nullptr;
         int useCount = 0;
         uint64_t lastUse = 0;
 
-        ClassOwner*& owner(OwnerRole role) { return owners.at(static_cast<size_t>(role)); }
-        bool isHeld() const { return useCount > 0 || owners[0] || owners[1]; }
+        ClassOwner*& owner(OwnerRole role) { return role == OwnerRole::First ? firstOwner : secondOwner; }
+        bool isOwnedBy(const ClassOwner* owner) const { return firstOwner == owner || secondOwner == owner; }
+        bool isHeld() const { return useCount > 0 || firstOwner || secondOwner; }
         /// The count alone is too low once a user of a forgotten copy has released its successor.
         bool isEvictable() const { return !isHeld() && data.use_count() == 1 && !data->hasChanges(); }
     };
@@ -60,7 +54,14 @@ public:
 private:
     bool evictOne();
 
-    std::map<Key, Entry> m_entries;
+    struct KeyOrder {
+        bool operator()(const Key& first, const Key& second) const {
+            return first.library == second.library ? first.number < second.number
+                                                   : std::less<>()(first.library, second.library);
+        }
+    };
+
+    std::map<Key, Entry, KeyOrder> m_entries;
     uint64_t m_clock = 0;
 };
 

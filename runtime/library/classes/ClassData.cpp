@@ -1,6 +1,7 @@
 #include "runtime/library/classes/ClassData.h"
 
 #include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/rows/PackedCell.h"
 #include "runtime/library/LibraryHost.h"
 #include "runtime/library/classes/ClassBlock.h"
 
@@ -30,6 +31,18 @@ std::shared_ptr<RowValue> classDataFromBlock(Bytes packedRow) {
     auto data = std::make_shared<RowValue>(standardRootDefinitions());
     data->attachPackedBlock(MemHandle(packedRow));
     return data;
+}
+
+bool isWholePackedRow(Bytes packedRow) {
+    if (packedRow.size() < 2 || packedRow.front() + size_t{2} > packedRow.size()) return false;
+    // The last byte is left for the end tag: a cell that reaches it is cut off.
+    const Bytes cells = packedRow.first(packedRow.size() - 1).subspan(size_t{1} + packedRow.front());
+    for (size_t at = 0; at < cells.size();) {
+        const size_t size = readCellStep(cells.subspan(at)).size;
+        if (size == 0) return false;
+        at += size;
+    }
+    return packedRow.back() == kEndTag;
 }
 
 LibraryClassKind kindOfClassData(RowValue& data) {

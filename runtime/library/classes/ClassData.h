@@ -31,6 +31,8 @@ DefinitionList& standardRootDefinitions();
 std::shared_ptr<RowValue> newClassData(LibraryClassKind kind);
 /// Damaged bytes give a row whose columns are absent from the damage on.
 std::shared_ptr<RowValue> classDataFromBlock(Bytes packedRow);
+/// Whether the cells of a packed row run up to its end tag, as they do in a row that was stored whole.
+bool isWholePackedRow(Bytes packedRow);
 
 LibraryClassKind kindOfClassData(RowValue& data);
 

@@ -1,7 +1,5 @@
 // LibraryFile: class data on its way between the directory and the cache.
 
-#include <algorithm>
-
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/library/LibraryHost.h"
 #include "runtime/library/classes/ClassData.h"
@@ -31,9 +29,9 @@ DataFileError LibraryFile::load(ClassNumber number, ClassCache::Entry*& entry) {
         if (!record.load(number)) return DataFileError::Declined;
         const Bytes stored = record.cellBytes(class_field::kData);
         std::shared_ptr<RowValue> data = classDataFromBlock(stored);
-        // Bytes that do not even yield their kind would pass for an old, empty class and be overwritten as one.
+        // Damaged bytes would load as a class that lacks what they lost, and be overwritten as such.
         const bool lostKind = kindOfClassData(*data) == LibraryClassKind{} && record.kind() != LibraryClassKind{};
-        if (lostKind && !stored.empty()) return DataFileError::LibraryDamaged;
+        if (!stored.empty() && (lostKind || !isWholePackedRow(stored))) return DataFileError::LibraryDamaged;
         turnSystemTable(*data);
         data->setCellInt(root_column::kFlags, record.flags());
         clearChangeMarks(*data);
@@ -147,7 +145,7 @@ DataFileError LibraryFile::clearClassOwner(ClassNumber number, OwnerRole role, c
 
 DataFileError LibraryFile::notifyClassOwners(const ClassOwner* owner) {
     const auto isOwned = [owner](ClassCache::Key /*key*/, const ClassCache::Entry& entry) {
-        return std::ranges::count(entry.owners, owner) > 0;
+        return entry.isOwnedBy(owner);
     };
     DataFileError result = DataFileError::None;
     for (const ClassCache::Key key : classCache().keysWhere(isOwned)) {

@@ -16,6 +16,10 @@ namespace {
 constexpr TextId kProtectedTableText{1551};
 constexpr TextId kTemporaryClassName{24016};
 
+bool isDirectoryField(int field) {
+    return field >= class_field::kNumber && field <= class_field::kDataSize;
+}
+
 /// A recorded error goes before the work's result, which then only says that nothing was found.
 DataFileError runOn(ClassRecord& record, const Operation& operation,
                     const std::function<DataFileError(ClassRecord&)>& work) {
@@ -199,12 +203,12 @@ Value LibraryFile::directoryField(ClassNumber number, int field) {
         return Value::ofText(entry->name);
     }
     Value value = Value::ofText({});
-    inspect(number, [&](ClassRecord& record) { value = record.copyOfCell(field); });
+    if (isDirectoryField(field)) inspect(number, [&](ClassRecord& record) { value = record.copyOfCell(field); });
     return value;
 }
 
 DataFileError LibraryFile::setDirectoryField(ClassNumber number, int field, const Value& value) {
-    if (field < class_field::kNumber || field > class_field::kDataSize) return DataFileError::Declined;
+    if (!isDirectoryField(field)) return DataFileError::Declined;
     std::string name;
     const DataFileError result = changeRecord(number, [&](ClassRecord& record) {
         record.setCell(field, value);

@@ -10,6 +10,13 @@
 namespace pardo {
 namespace {
 
+/// The properties row has no definitions: it takes as many columns as a row can hold.
+constexpr int kLastPropertyColumn = INT16_MAX;
+
+bool isPropertyColumn(int column) {
+    return column >= 1 && column <= kLastPropertyColumn;
+}
+
 HeaderBlock headerBlockOf(RowValue& data) {
     return HeaderBlock::unscramble(data.cellBytes(root_column::kHeaderBlock));
 }
@@ -71,15 +78,16 @@ DataFileError LibraryFile::lockLibrary() {
 
 Value LibraryFile::libraryProperty(int column) {
     const ClassDataUse header(*this, class_number::kHeader);
-    if (header.error() != DataFileError::None) return Value::ofText({});
+    if (!isPropertyColumn(column) || header.error() != DataFileError::None) return Value::ofText({});
     Value properties = header.row().copyOfCell(root_column::kProperties);
     return properties.getRow().copyOfCell(column);
 }
 
 DataFileError LibraryFile::setLibraryProperty(int column, const Value& value, bool rewrite) {
+    if (column != 0 && !isPropertyColumn(column)) return DataFileError::Declined;
     const ClassDataUse header = headerForChange();
     if (header.error() != DataFileError::None) return header.error();
-    if (column > 0) header.row().cellValue(root_column::kProperties, true)->getRow().setCell(column, value);
+    if (column != 0) header.row().cellValue(root_column::kProperties, true)->getRow().setCell(column, value);
     return rewrite ? writeClassData(class_number::kHeader, std::nullopt) : DataFileError::None;
 }
 

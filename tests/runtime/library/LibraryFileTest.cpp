@@ -1,6 +1,9 @@
 #include "runtime/library/file/LibraryFile.h"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
@@ -132,6 +135,11 @@ TEST_F(Libraries, TheHeaderKeepsNamesNumbersPropertiesAndTheLock) {
     EXPECT_EQ(library.headerName(8), "a password that");
     EXPECT_EQ(library.headerNumber(8), 0xBEEF);
     EXPECT_EQ(library.headerNumber(0), 0);
+    // A column that the properties row cannot have leaves those that it has.
+    for (const int column : {-1, INT16_MAX + 1}) {
+        EXPECT_EQ(library.setLibraryProperty(column, Value::ofInt(1), true), Declined) << column;
+        EXPECT_EQ(library.libraryProperty(column).toText(), "") << column;
+    }
     EXPECT_TRUE(library.isLibraryLocked());
     EXPECT_EQ(library.libraryProperty(1).toText(), "Sales.df1");
     EXPECT_EQ(library.libraryProperty(3).getInt(), 1980);
@@ -152,16 +160,23 @@ TEST_F(Libraries, APropertyDoesNotUndoWhatAnotherUserPutIntoTheHeader) {
 
 TEST_F(Libraries, DamagedClassDataIsRefusedAndLeftAsItIs) {
     const ClassNumber number = create("Window");
-    const std::string damaged(40, '\xFF');
-    require(library.setDirectoryField(number, class_field::kData, Value::ofBinary(asBytes(damaged))));
-    EXPECT_EQ(ClassDataUse(library, number).error(), LibraryDamaged);
-    EXPECT_EQ(asText(library.directoryField(number, class_field::kData).bytes()), damaged);
+    setContent(number, std::string(100, 'b'));
+    require(library.saveChangedClasses());
+    const std::string whole(asText(library.directoryField(number, class_field::kData).bytes()));
+    // Cut within the item block, behind it, and within the header of the row.
+    for (const std::string& damaged : {std::string(40, '\xFF'), whole.substr(0, whole.size() - 1),
+                                       whole.substr(0, whole.size() - 2), whole.substr(0, 60), whole.substr(0, 1)}) {
+        library.forgetClass(number);
+        require(library.setDirectoryField(number, class_field::kData, Value::ofBinary(asBytes(damaged))));
+        EXPECT_EQ(ClassDataUse(library, number).error(), LibraryDamaged) << damaged.size();
+        EXPECT_EQ(asText(library.directoryField(number, class_field::kData).bytes()), damaged);
+    }
 }
 
 TEST_F(Libraries, AClassInUseSurvivesTheReleaseOfAForgottenCopy) {
     const ClassNumber number = create("Window");
     std::optional<ClassDataUse> earlier(std::in_place, library, number);
-    library.forgetClass(number);
+    forgetClassInUse({&library, number});
     const ClassDataUse current(library, number);
     earlier.reset();
     classCache().purgeCache();
@@ -191,6 +206,10 @@ TEST_F(Libraries, NamesAndFlagsDecideWhatIsFound) {
     EXPECT_EQ(library.classFlags(window), class_flag::kHidden);
     EXPECT_EQ(find("Orders", {.includeAll = true}), window);
     EXPECT_EQ(library.renameClass(999, "Nobody"), Declined);
+    for (const int field : {-1, 0, 13}) {
+        EXPECT_EQ(library.directoryField(window, field).toText(), "") << field;
+        EXPECT_EQ(library.setDirectoryField(window, field, Value::ofInt(1)), Declined) << field;
+    }
 }
 
 TEST_F(Libraries, TheCacheEvictsTheLeastRecentlyUsedAndNothingInUse) {
@@ -221,6 +240,27 @@ TEST_F(Libraries, AClassThatCannotBeWrittenStaysChanged) {
     EXPECT_EQ(library.saveChangedClasses(), ReadOnly);
     EXPECT_TRUE(library.isClassDataChanged(number));
     EXPECT_EQ(library.close(), ReadOnly);
+}
+
+TEST_F(Libraries, AFullDiskLeavesTheClassChangedAndTheFileAsItWas) {
+    const ClassNumber number = create("Window");
+    setContent(number, "stored");
+    require(library.close());
+    ForkedProcess limited([&] {
+        reopen();
+        setContent(number, std::string(200000, 'x'));
+        const rlimit limit{file_size(path) + kBlockSize, file_size(path) + kBlockSize};
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool kept = library.writeClassData(number, std::nullopt) == LibraryFull &&
+                          library.isClassDataChanged(number) && contentOf(number).size() == 200000;
+        return kept && library.close() == LibraryFull ? 0 : 1;
+    });
+    EXPECT_EQ(limited.wait(), 0);
+    reopen();
+    EXPECT_EQ(contentOf(number), "stored");
+    uint32_t freeBlocks = 0;
+    EXPECT_EQ(library.checkAndRepair(freeBlocks), None);
 }
 
 TEST_F(Libraries, OwnersStoreTheirChangesAndTheLastOneWritesTheClass) {
