@@ -22,6 +22,8 @@ constexpr size_t kBlocks = 200;
 constexpr const char* kCreate = "CREATE TABLE orders(id INTEGER, name TEXT, country TEXT, qty INTEGER, price REAL)";
 constexpr const char* kInsert = "INSERT INTO orders VALUES (?, ?, ?, ?, ?)";
 constexpr const char* kSelect = "SELECT id, name, country, qty, price FROM orders ORDER BY rowid";
+/// As the interface sets it for database files.
+constexpr int kPagesBetweenCheckpoints = 8000;
 
 using Order = std::array<std::string, kColumns>;
 
@@ -51,7 +53,9 @@ public:
                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                 nullptr) == SQLITE_OK);
         m_connection.reset(connection);
-        run("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+        run(fmt::format("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint={}",
+                        kPagesBetweenCheckpoints)
+                .c_str());
     }
 
     void load(const std::vector<Order>& block) {
