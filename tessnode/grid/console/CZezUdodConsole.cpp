@@ -14,6 +14,7 @@
 #include "kesbase/transport/file/CKesFileTools.h"
 #include "platform/ScopeExit.h"
 #include "tessnode/engine/model/CInterface.h"
+#include "tessnode/engine/project/CProject.h"
 #include "tessnode/grid/console/Diagnosis.h"
 #include "tessnode/grid/wire/NodeAddress.h"
 
@@ -41,6 +42,8 @@ constexpr uint32_t kAllNodes = 255;
 constexpr std::chrono::seconds kStopPatience{10};
 /// A request to stop is repeated, since it may have come just before what it is to stop had started.
 constexpr int kStopRepeatMilliseconds = 100;
+/// A node serves one request at a time: short waits for a run leave it free to hear a cancel, and other clients.
+constexpr int kNodeWaitMilliseconds = 200;
 
 /// The console whose project a signal cancels. Signal handlers outlive it.
 std::atomic<CZezUdodConsole*> consoleWithProject = nullptr;
@@ -152,33 +155,66 @@ int CZezUdodConsole::serve(int port) {
 
 int CZezUdodConsole::runLocalProject(const KesString& file) {
     const LocalWork work(*this);
-    consoleWithProject = this;
-    [[maybe_unused]] static const bool registered = registerHandler(cancelOnSignal, nullptr, {SIGINT, SIGTERM});
-
+    cancelOnSignals();
     CGridAPI::Handle project = 0;
     if (!m_api.ems_project_new({}, project)) KES_THROW("%s", m_api.getLastErrorText());
-    runProject(project, file);
+    runProject(project, file, [this, project] { return executeHere(project); });
     m_projectSucceeded = true;
     return EXIT_SUCCESS;
 }
 
 int CZezUdodConsole::runRemoteProject(const KesString& server, int port, const KesString& file) {
+    const LocalWork work(*this);
+    cancelOnSignals();
     CGridAPI::Handle project = 0;
-    if (!m_api.ems_project_new(server, port, {}, project)) KES_THROW("%s", m_api.getLastErrorText());
-    runProject(project, file);
+    if (!m_api.ems_project_new(server, port, {}, project)) {
+        closeQuietly(project);
+        KES_THROW("%s", m_api.getLastErrorText());
+    }
+    m_remoteProject = project;
+    const platform::ScopeExit forget([this] { m_remoteProject = 0; });
+    runProject(project, file, [this, project] { return executeOnNode(project); });
+    m_projectSucceeded = true;
     return EXIT_SUCCESS;
 }
 
+void CZezUdodConsole::cancelOnSignals() {
+    consoleWithProject = this;
+    [[maybe_unused]] static const bool registered = registerHandler(cancelOnSignal, nullptr, {SIGINT, SIGTERM});
+}
+
 /// Closes the project in every case. When both the run and the closing fail, the run has the cause.
-void CZezUdodConsole::runProject(CGridAPI::Handle project, const KesString& file) {
+void CZezUdodConsole::runProject(CGridAPI::Handle project, const KesString& file,
+                                 const std::function<grid::Outcome()>& run) {
     platform::ScopeExit closeAfterFailure([&] { closeQuietly(project); });
     const bool isSetUp = m_api.ems_project_setUpFromFile(project, file);
     if (!isSetUp) KES_TRACE(4, "Setup from file '%s'", file);
-    if (isSetUp && m_api.ems_project_execfull(project, false)) {
+    const grid::Outcome outcome = isSetUp ? run() : grid::Outcome::failure(m_api.getLastErrorText());
+    if (outcome) {
         closeAfterFailure.dismiss();
         if (m_api.ems_project_close(project)) return;
     }
-    KES_THROW("%s", describeFailure(m_api.getLastErrorText()));
+    KES_THROW("%s", describeFailure(outcome ? m_api.getLastErrorText() : outcome.reason()));
+}
+
+grid::Outcome CZezUdodConsole::executeHere(CGridAPI::Handle project) {
+    if (m_api.ems_project_execfull(project, false)) return grid::Outcome::success();
+    return grid::Outcome::failure(m_api.getLastErrorText());
+}
+
+/// In the node's background, so that a signal here can still cancel the run there.
+grid::Outcome CZezUdodConsole::executeOnNode(CGridAPI::Handle project) {
+    const auto failure = [this] { return grid::Outcome::failure(m_api.getLastErrorText()); };
+    int state = 0;
+    if (m_stopRequested || !m_api.ems_project_execfull(project, true)) return failure();
+    while (!m_api.ems_project_wait(project, kNodeWaitMilliseconds)) {
+        if (!m_api.ems_project_status(project, &state)) return failure();
+    }
+    if (!m_api.ems_project_status(project, &state)) return failure();
+    if (state == static_cast<int>(QRNClasses::EProjectState::Finished)) return grid::Outcome::success();
+    KesString reason;
+    if (!m_api.ems_project_error_text(project, reason)) return failure();
+    return grid::Outcome::failure(reason);
 }
 
 int CZezUdodConsole::terminate(bool /*processEnds*/) {
@@ -188,6 +224,7 @@ int CZezUdodConsole::terminate(bool /*processEnds*/) {
     while (std::chrono::steady_clock::now() < deadline) {
         CGridAPI::nms_kill_inprocess_server();
         CGridAPI::cancelLocalProjects();
+        if (const CGridAPI::Handle project = m_remoteProject) CGridAPI().ems_project_cancel(project);
         if (m_noLocalWork.wait(kStopRepeatMilliseconds) == kes::WaitResult::Signalled) return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "kesbase/foundation/app/CKesInstance.h"
 #include "kesbase/foundation/core/Waiting.h"
@@ -30,11 +31,15 @@ private:
     int serve(int port);
     int runLocalProject(const KesString& file);
     int runRemoteProject(const KesString& server, int port, const KesString& file);
-    void runProject(CGridAPI::Handle project, const KesString& file);
+    void runProject(CGridAPI::Handle project, const KesString& file, const std::function<grid::Outcome()>& run);
+    grid::Outcome executeHere(CGridAPI::Handle project);
+    grid::Outcome executeOnNode(CGridAPI::Handle project);
+    void cancelOnSignals();
     static void cancelOnSignal(int signal, void* data);
 
     CGridAPI m_api;
-    kes::Event m_noLocalWork;  ///< set unless execute() serves or runs projects in this process
+    kes::Event m_noLocalWork;                           ///< set unless execute() serves or runs a project
+    std::atomic<CGridAPI::Handle> m_remoteProject = 0;  ///< while one runs on a node
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_projectSucceeded = false;
 };

@@ -85,15 +85,21 @@ TEST_P(ProjectRun, AFailureIsOneMessageWithComponentAndCause) {
     expectOneMessage(runFile("none.xml"), kFailed, {"none.xml", "Please specify a valid project or job file."});
 }
 
+/// On a node too: the node must not go on with a run whose program has ended, nor be kept busy by it.
 TEST(Program, ASignalCancelsTheProjectAndLeavesWholeRows) {
-    const std::tuple<int, int, const char*> cases[] = {{SIGINT, 231, "SIGINT"}, {SIGTERM, 232, "SIGTERM"}};
-    for (const auto& [signal, exitCode, name] : cases) {
+    const std::tuple<int, int, const char*, bool> cases[] = {
+        {SIGINT, 231, "SIGINT", false}, {SIGTERM, 232, "SIGTERM", false}, {SIGINT, 231, "SIGINT", true}};
+    for (const auto& [signal, exitCode, name, onNode] : cases) {
         CopyProject project;
         project.makeEndless();
-        test::Subprocess program(tessNode({"--file", project.file()}));
+        std::optional<test::Node> node;
+        std::vector<std::string> arguments = {"--file", project.file()};
+        if (onNode) arguments.insert(arguments.end(), {"--server", "localhost", "--port", node.emplace().portText()});
+        test::Subprocess program(tessNode(arguments));
         ASSERT_TRUE(project.awaitOutput());
         program.signal(signal);
         expectOneMessage(program.wait(), exitCode, {project.file(), std::string("was cancelled by ") + name + ".\n"});
+        if (node) node->expectCleanShutdown();
         EXPECT_TRUE(project.holdsWholeRows());
     }
 }
