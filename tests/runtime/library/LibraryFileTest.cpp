@@ -158,6 +158,24 @@ TEST_F(Libraries, APropertyDoesNotUndoWhatAnotherUserPutIntoTheHeader) {
     EXPECT_EQ(library.headerName(1), "secret");
 }
 
+TEST_F(Libraries, AFileClassGoesOnlyWhileNoOtherUserHasTheLibrary) {
+    const ClassNumber file = create("Customers", Kind::File);
+    const ClassNumber window = create("Orders");
+    reopen({.shared = true});
+    DataFileServer otherServer;
+    LibraryFile other(otherServer.connect());
+    require(other.open(path.native(), {}, {.shared = true}));
+    uint32_t freeBlocks = 0;
+    EXPECT_EQ(other.deleteClass(file), LibraryInUse);
+    EXPECT_EQ(other.checkAndRepair(freeBlocks), LibraryInUse);
+    EXPECT_TRUE(library.classExists(file));
+    require(other.deleteClass(window));
+    EXPECT_FALSE(library.classExists(window));
+    require(library.close());
+    require(other.deleteClass(file));
+    EXPECT_FALSE(other.classExists(file));
+}
+
 TEST_F(Libraries, DamagedClassDataIsRefusedAndLeftAsItIs) {
     const ClassNumber number = create("Window");
     setContent(number, std::string(100, 'b'));
