@@ -54,7 +54,8 @@ std::vector<ClassCache::Key> ClassCache::keysWhere(const std::function<bool(Key,
 
 ClassCache::Entry& ClassCache::add(Key key, std::shared_ptr<RowValue> data, std::string name) {
     for (bool madeRoom = true; madeRoom && m_entries.size() >= kCapacity;) madeRoom = evictOne();
-    Entry& entry = m_entries[key] = {.data = std::move(data), .name = std::move(name)};
+    Entry& entry = m_entries[key] = {
+        .data = std::move(data), .name = std::move(name), .isTemporary = Library::isTemporaryClass(key.number)};
     markUsed(entry);
     return entry;
 }

@@ -13,8 +13,8 @@ namespace pardo {
 
 class ListValue;
 
-/// The loaded class data of all open libraries. Classes that are used, owned or changed stay, however many they are;
-/// of the others, those used least recently go when the cache is full. It reads and writes nothing itself.
+/// The loaded class data of all open libraries. Classes that are used, owned, changed or temporary stay, however many
+/// they are; of the others, those used least recently go when the cache is full. It reads and writes nothing itself.
 class ClassCache {
 public:
     static constexpr size_t kCapacity = 30;
@@ -28,12 +28,13 @@ public:
         ClassOwner* secondOwner = nullptr;
         int useCount = 0;
         uint64_t lastUse = 0;
+        bool isTemporary = false;  ///< lives only here, so that only being forgotten ends it
 
         ClassOwner*& owner(OwnerRole role) { return role == OwnerRole::First ? firstOwner : secondOwner; }
         bool isOwnedBy(const ClassOwner* owner) const { return firstOwner == owner || secondOwner == owner; }
         bool isHeld() const { return useCount > 0 || firstOwner || secondOwner; }
         /// The count alone is too low once a user of a forgotten copy has released its successor.
-        bool isEvictable() const { return !isHeld() && data.use_count() == 1 && !data->hasChanges(); }
+        bool isEvictable() const { return !isHeld() && !isTemporary && data.use_count() == 1 && !data->hasChanges(); }
     };
 
     /// Null when the class is not loaded. An entry lasts until it is removed or, if evictable, until the next add().

@@ -300,12 +300,19 @@ TEST_F(Libraries, OwnersStoreTheirChangesAndTheLastOneWritesTheClass) {
 
 TEST_F(Libraries, TemporaryClassesLiveOnlyInMemory) {
     const auto data = newClassData(Kind::Report);
+    data->setCell(root_column::kItemBlock, Value::ofBinary(asBytes(std::string_view("query"))));
     data->saveRow();
     const ClassNumber first = library.newTemporaryClass(data->packedData());
     EXPECT_EQ(first, 0x0FF00000);
     EXPECT_EQ(library.newTemporaryClass(data->packedData()), first + 1);
     EXPECT_EQ(library.classKind(first), Kind::Report);
     EXPECT_EQ(library.className(first), "Temporary class");
+    // Unused and unchanged, it stays all the same: nothing could load it again.
+    library.releaseClassData(first);
+    for (int n = 0; n <= int{ClassCache::kCapacity}; ++n) contentOf(create(fmt::format("C{}", n)));
+    classCache().purgeCache();
+    ASSERT_TRUE(isLoaded(first));
+    EXPECT_EQ(contentOf(first), "query");
     setContent(first, "never written");
     EXPECT_EQ(library.close(), None);
     EXPECT_FALSE(isLoaded(first));
