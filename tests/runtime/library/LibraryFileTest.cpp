@@ -298,6 +298,30 @@ TEST_F(Libraries, OwnersStoreTheirChangesAndTheLastOneWritesTheClass) {
     EXPECT_EQ(contentOf(number), "second");
 }
 
+TEST_F(Libraries, ABlockReplacesTheClassDataAndTheFileCopiesWhole) {
+    const ClassNumber number = create("Window");
+    const auto earlier = newClassData(Kind::Window);
+    earlier->setCell(root_column::kItemBlock, Value::ofBinary(asBytes(std::string_view("earlier"))));
+    earlier->saveRow();
+    setContent(number, "later");
+    library.setClassDataFromBlock(number, earlier->packedData());
+    EXPECT_TRUE(library.isClassDataChanged(number));
+    require(library.writeClassData(number, std::nullopt));
+    library.forgetClass(number);
+    EXPECT_EQ(contentOf(number), "earlier");
+    setContent(number, "dropped");
+    library.markClassDataChanged(number, false);
+    library.forgetClass(number);
+    EXPECT_EQ(contentOf(number), "earlier");
+
+    FileObject copy;
+    require(copy.create((folder / "Copy.df1").native(), {}, OpenMode::Exclusive));
+    require(library.copyFileTo(copy));
+    copy = {};
+    require(library.close());
+    EXPECT_TRUE(readFile(folder / "Copy.df1") == readFile(path));
+}
+
 TEST_F(Libraries, TemporaryClassesLiveOnlyInMemory) {
     const auto data = newClassData(Kind::Report);
     data->setCell(root_column::kItemBlock, Value::ofBinary(asBytes(std::string_view("query"))));
