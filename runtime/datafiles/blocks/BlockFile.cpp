@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "runtime/datafiles/io/LockWait.h"
+#include "runtime/foundation/core/Error.h"
 
 namespace pardo {
 namespace {
@@ -61,7 +62,12 @@ bool BlockFile::acquireLock(Operation& operation, Wait wait) {
 
 void BlockFile::unlockFile(Operation& operation) {
     discardChanges();
-    beforeUnlock(operation);
+    // Ending an operation, also while unwinding, must let go of the file whatever the last changes meet.
+    try {
+        beforeUnlock(operation);
+    } catch (const FatalError&) {
+        operation.setError(DataFileError::RecordGone);
+    }
     discardChanges();
     m_freeSpace.forgetGrowth();
     m_lockOwner = nullptr;

@@ -31,6 +31,9 @@ std::vector<BlockAddress> recordsIn(FileIndex& index) {
     return records;
 }
 
+/// A new number, then one above all of the index.
+constexpr int kRenumberingAttempts = 2;
+
 }  // namespace
 
 /// Fills some indexes of a class anew, in one walk over its records.
@@ -86,7 +89,7 @@ private:
         m_progress.advance();
         if (m_class.readRecord(m_operation, m_buffer, record) != DataFileError::None) return false;
         try {
-            if (m_options.renumber) renumberIfTaken();
+            if (m_options.renumber && !renumberIfTaken()) return false;
             for (FileIndex* index : m_indexes) {
                 index->key().buildKey(m_buffer, m_key.data());
                 index->insertKey(m_operation, m_key.data(), record);
@@ -97,17 +100,34 @@ private:
         return true;
     }
 
-    void renumberIfTaken() {
+    /// False when the record keeps a number that is taken, because it could not be written with another.
+    bool renumberIfTaken() {
         const int32_t original = m_buffer.sequenceNumber();
-        while (isNumberTaken()) {
+        for (int attempt = 0; isNumberTaken(); ++attempt) {
+            // A number above the last one given out is taken only when the class has lost count, and then the
+            // numbers of the index are passed over as well. An index that has even that one cannot be trusted.
+            if (attempt == kRenumberingAttempts) {
+                m_operation.setError(DataFileError::IndexDamaged);
+                return false;
+            }
             int32_t& lastNumber = m_class.changeDescriptor().lastSequenceNumber;
-            if (__builtin_add_overflow(lastNumber, 1, &lastNumber))
-                return m_operation.setError(DataFileError::DiskFull);
-            m_class.rewriteRecord(m_operation, m_buffer, lastNumber, UpdateKeys::Yes);
+            if (attempt > 0) lastNumber = std::max(lastNumber, highestNumber());
+            if (__builtin_add_overflow(lastNumber, 1, &lastNumber)) {
+                m_operation.setError(DataFileError::DiskFull);
+                return false;
+            }
+            if (m_class.rewriteRecord(m_operation, m_buffer, lastNumber, UpdateKeys::Yes) != DataFileError::None)
+                return false;
         }
         if (m_buffer.sequenceNumber() != original) {
             maintenanceObserver().recordRenumbered(m_class, original, m_buffer.sequenceNumber());
         }
+        return !m_operation.failed();
+    }
+
+    int32_t highestNumber() {
+        IndexCursor cursor(*m_class.sequenceIndex());
+        return cursor.last() == DataFileError::None ? cursor.sequenceNumber() : 0;
     }
 
     bool isNumberTaken() {

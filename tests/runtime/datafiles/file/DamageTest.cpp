@@ -123,24 +123,52 @@ TEST_F(Damage, CirclesOfPagesAndPiecesEnd) {
     EXPECT_EQ(index.find(session.context, FindOperation::First, *session.buffer), IndexDamaged);
 }
 
-TEST_F(Damage, SeededDamageNeverCrashesOrHangs) {
-    {
-        Session session(path, {.shared = true});
-        CustomerModel(3, 120).change(session, 300);
+/// A file of a few hundred changes, and random damage to it, round after round.
+class DamageSource {
+public:
+    explicit DamageSource(const std::filesystem::path& path) {
+        {
+            Session session(path, {.shared = true});
+            CustomerModel(3, 120).change(session, 300);
+        }
+        m_sound = readFile(path);
+        m_usedBlocks = FileHeader::decode(readBlockOf(path, 0)).segment(1).highWaterMark;
     }
-    const std::string sound = readFile(path);
-    const size_t usedBlocks = FileHeader::decode(readBlockOf(path, 0)).segment(1).highWaterMark;
-    std::mt19937 random(11);
-    for (int round = 0; round < 400; ++round) {
-        std::string damaged = sound;
+
+    std::string damaged(std::mt19937& random, int round) const {
+        std::string damaged = m_sound;
         for (int hit = 0; hit <= round % 4; ++hit) {
-            char* block = &damaged[random() % usedBlocks * kBlockSize];
-            if (round % 5 == 0) std::copy_n(&sound[random() % usedBlocks * kBlockSize], kBlockSize, block);
+            char* block = &damaged[random() % m_usedBlocks * kBlockSize];
+            if (round % 5 == 0) std::copy_n(&m_sound[random() % m_usedBlocks * kBlockSize], kBlockSize, block);
             // Most of what steers the code lies at the front of a block.
             for (int byte = 0; byte < 3; ++byte)
                 block[random() % (round % 2 == 0 ? 32 : kBlockSize)] = static_cast<char>(random() >> (random() % 32));
         }
-        writeFile(path, damaged);
+        return damaged;
+    }
+
+private:
+    std::string m_sound;
+    size_t m_usedBlocks = 0;
+};
+
+TEST_F(Damage, SeededDamageNeverCrashesOrHangs) {
+    const DamageSource source(path);
+    std::mt19937 random(11);
+    for (int round = 0; round < 400; ++round) {
+        writeFile(path, source.damaged(random, round));
+        exercise();
+    }
+}
+
+/// Rounds of other seeds: one in which renumbering found every new number taken, and one in which a damage mark met
+/// an unreadable directory record while a failed opening let go of the file.
+TEST_F(Damage, DamageThatOnceHungOrCrashed) {
+    const DamageSource source(path);
+    for (const int round : {1421, 2471}) {
+        std::mt19937 random(1);
+        for (int passed = 0; passed < round; ++passed) source.damaged(random, passed);
+        writeFile(path, source.damaged(random, round));
         exercise();
     }
 }
