@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
-#include <filesystem>
 #include <future>
 
 #include "kesbase/foundation/core/KesException.h"
@@ -15,10 +14,6 @@ namespace {
 using namespace test;
 using testing::HasSubstr;
 
-auto threadCount() {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
-}
-
 TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
     const std::function<void(CComponent&)> waysToFail[] = {
         [](CComponent& self) { self.fail("it broke"); },
@@ -26,7 +21,7 @@ TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
         [](CComponent&) { KES_THROW_SYSTEM(kes::kDefaultCode, "it broke"); },
         [](CComponent&) { throw std::runtime_error("it broke"); },
     };
-    std::optional<decltype(threadCount())> threadsBefore;
+    const size_t threadsBefore = threadCount();
     for (const char* culprit : {"first", "middle", "last"}) {
         for (const auto& breakDown : waysToFail) {
             int steps = 0;
@@ -35,9 +30,7 @@ TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
                 if (self.getName() == culprit && ++steps == 10) breakDown(self);
             });
             EXPECT_FALSE(project.run());
-            // The first run may start the threads that the log keeps; no run leaves one of its own.
-            if (!threadsBefore) threadsBefore = threadCount();
-            EXPECT_EQ(threadCount(), *threadsBefore) << culprit;
+            EXPECT_TRUE(threadsComeDownTo(threadsBefore)) << culprit;
             EXPECT_EQ(project.load().getState(), EProjectState::Error);
             EXPECT_THAT(project.error(), HasSubstr("it broke"));
             for (const std::string name : {"first", "middle", "last"}) {

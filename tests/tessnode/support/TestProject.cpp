@@ -1,12 +1,15 @@
 #include "tests/tessnode/support/TestProject.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/table/ColumnReader.h"
 #include "tessnode/components/ComponentCatalog.h"
 #include "tessnode/engine/config/CProjectConfigXML.h"
+#include "tests/support/Subprocess.h"
 
 namespace test {
 
@@ -136,6 +139,15 @@ bool TestProject::run() {
         return false;
     }
     return m_project.bind() && m_project.prepare() && m_project.execute() && m_project.finish();
+}
+
+size_t threadCount() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+bool threadsComeDownTo(size_t count) {
+    constexpr size_t kLogThreads = 1;
+    return eventually([&] { return threadCount() <= count + kLogThreads; });
 }
 
 void addEndlessChain(TestProject& project, const std::function<void(CComponent&)>& onStep) {

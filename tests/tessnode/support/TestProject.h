@@ -70,6 +70,12 @@ private:
     std::string m_loadError;
 };
 
+/// The threads of this process.
+size_t threadCount();
+/// Whether the threads of this process soon come down to `count`, not counting the log's own, which the first entry
+/// may start. A thread that has been joined can still be counted for a moment.
+[[nodiscard]] bool threadsComeDownTo(size_t count);
+
 /// Adds the components "first", "middle" and "last", in a row, which pass blocks on for ever. `onStep` sees every
 /// step of each first.
 void addEndlessChain(TestProject& project, const std::function<void(QRNClasses::CComponent&)>& onStep);

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <tuple>
 
 #include "ScriptProject.h"
@@ -116,15 +117,22 @@ TEST(ScriptComponent, ACancelInterruptsTheScript) {
         {"EXECUTOR", script(begin + "sleep(1e9)")},
         {"DATACALCULATOR", "<RULE CALCULATION=\"" + begin + "for (;;);\"/>"},
     };
+    std::optional<size_t> threadsBefore;
     for (const auto& [kind, content] : cases) {
-        TestProject project;
-        addBetween(project, kind, content, 1);
-        QRNClasses::CProject& loaded = project.load();
-        auto outcome = std::async(std::launch::async, [&] { return project.run(); });
-        EXPECT_TRUE(eventually([&] { return std::filesystem::remove(folder / "started"); }));
-        loaded.cancel();
-        EXPECT_FALSE(outcome.get());
-        EXPECT_THAT(project.error(), testing::Not(HasSubstr("interrupted")));
+        {
+            TestProject project;
+            addBetween(project, kind, content, 1);
+            QRNClasses::CProject& loaded = project.load();
+            auto outcome = std::async(std::launch::async, [&] { return project.run(); });
+            EXPECT_TRUE(eventually([&] { return std::filesystem::remove(folder / "started"); }));
+            loaded.cancel();
+            EXPECT_FALSE(outcome.get());
+            EXPECT_THAT(project.error(), testing::Not(HasSubstr("interrupted")));
+        }
+        // The first run starts the script library's own threads, which it keeps. The engine of a script, and its
+        // thread, go with the component.
+        if (!threadsBefore) threadsBefore = threadCount();
+        EXPECT_TRUE(threadsComeDownTo(*threadsBefore)) << kind;
     }
 }
 
