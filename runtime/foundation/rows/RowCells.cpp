@@ -249,11 +249,11 @@ void RowValue::setColumnReference(int column, const ItemRef& item) {
 int32_t RowValue::getAttribute(int attribute) {
     // A record keeps its sequence number however else it changes.
     if (attribute != kSequenceAttribute || !m_loadedForUpdate) ensureFresh();
-    return m_packed.attribute(-attribute);
+    return isAttribute(attribute) ? m_packed.attribute(-attribute) : 0;
 }
 
 void RowValue::setAttribute(int attribute, int32_t number) {
-    if (attribute >= 0) return;
+    if (!isAttribute(attribute)) return;
     ensureFresh();
     m_packed.setAttribute(-attribute, number);
     m_changed = true;

@@ -253,6 +253,8 @@ private:
         if (column > columnCount()) growColumns(column);
         return m_columns[column - 1];
     }
+    /// Attributes are numbered -1 to -kMaxAttribute; any other number names none.
+    static bool isAttribute(int attribute) { return attribute < 0 && attribute >= -PackedRow::kMaxAttribute; }
     bool isCurrent(const Column& column) const { return column.generation == m_generation; }
     /// Whether the packed row alone says what the column reads as.
     bool isOnlyPacked(const Column& column) const {

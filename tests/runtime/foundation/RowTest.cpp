@@ -144,6 +144,10 @@ TEST_F(Rows, AttributesGrowTheHeaderAndFeedSequenceColumns) {
     EXPECT_EQ(row.getAttribute(-3), 0);
     row.setAttribute(-3, 258);
     row.setCell(1, Value::ofInt(9));
+    for (const int none : {-PackedRow::kMaxAttribute - 1, std::numeric_limits<int>::min()}) {
+        row.setCell(none, Value::ofInt(7));  // names no attribute: changes nothing
+        EXPECT_EQ(row.getCellInt(none), 0);
+    }
     EXPECT_EQ(saved(row), hex("0C 00000009 00000000 00000102 0001 810161 E0"));
     EXPECT_EQ(row.getCellInt(1), 9);
     EXPECT_EQ(row.copyOfCell(2).toText(), "a");
