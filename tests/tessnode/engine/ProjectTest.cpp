@@ -21,7 +21,7 @@ TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
         [](CComponent&) { KES_THROW_SYSTEM(kes::kDefaultCode, "it broke"); },
         [](CComponent&) { throw std::runtime_error("it broke"); },
     };
-    const size_t threadsBefore = threadCount();
+    std::optional<size_t> threadsBefore;
     for (const char* culprit : {"first", "middle", "last"}) {
         for (const auto& breakDown : waysToFail) {
             int steps = 0;
@@ -30,7 +30,8 @@ TEST(Project, AFailureAnywhereEndsTheRunWithThatComponentsErrorAlone) {
                 if (self.getName() == culprit && ++steps == 10) breakDown(self);
             });
             EXPECT_FALSE(project.run());
-            EXPECT_TRUE(threadsComeDownTo(threadsBefore)) << culprit;
+            if (!threadsBefore) threadsBefore = threadCount();
+            EXPECT_TRUE(threadsComeDownTo(*threadsBefore)) << culprit;
             EXPECT_EQ(project.load().getState(), EProjectState::Error);
             EXPECT_THAT(project.error(), HasSubstr("it broke"));
             for (const std::string name : {"first", "middle", "last"}) {

@@ -146,8 +146,7 @@ size_t threadCount() {
 }
 
 bool threadsComeDownTo(size_t count) {
-    constexpr size_t kLogThreads = 1;
-    return eventually([&] { return threadCount() <= count + kLogThreads; });
+    return eventually([&] { return threadCount() <= count; });
 }
 
 void addEndlessChain(TestProject& project, const std::function<void(CComponent&)>& onStep) {

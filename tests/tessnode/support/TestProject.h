@@ -72,8 +72,9 @@ private:
 
 /// The threads of this process.
 size_t threadCount();
-/// Whether the threads of this process soon come down to `count`, not counting the log's own, which the first entry
-/// may start. A thread that has been joined can still be counted for a moment.
+/// Whether the threads of this process soon come down to `count`; a thread that has been joined can still be counted
+/// for a moment. Take `count` after a first run: the log, the script library and the sanitizers start threads of
+/// their own on first use, and keep them.
 [[nodiscard]] bool threadsComeDownTo(size_t count);
 
 /// Adds the components "first", "middle" and "last", in a row, which pass blocks on for ever. `onStep` sees every

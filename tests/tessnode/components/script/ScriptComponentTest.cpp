@@ -129,8 +129,7 @@ TEST(ScriptComponent, ACancelInterruptsTheScript) {
             EXPECT_FALSE(outcome.get());
             EXPECT_THAT(project.error(), testing::Not(HasSubstr("interrupted")));
         }
-        // The first run starts the script library's own threads, which it keeps. The engine of a script, and its
-        // thread, go with the component.
+        // The engine of a script, and its thread, go with the component.
         if (!threadsBefore) threadsBefore = threadCount();
         EXPECT_TRUE(threadsComeDownTo(*threadsBefore)) << kind;
     }
