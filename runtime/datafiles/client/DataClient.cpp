@@ -131,8 +131,9 @@ Operation& DataClient::currentOperation() {
 DataClient::ClassKey DataClient::keyOf(const ItemScope& scope, int32_t group) {
     switch (group) {
         case item_group::kLibraryVariables: return {scope.library, group, scope.library != nullptr};
-        case item_group::kInstanceVariables: return {scope.library, static_cast<ClassCode>(scope.instanceWord), true};
-        case item_group::kClassVariables: return {methodInstanceScope(), static_cast<ClassCode>(scope.classWord), true};
+        case item_group::kClassVariables: return {scope.library, static_cast<ClassCode>(scope.classWord), true};
+        case item_group::kLocalVariables:
+            return {methodInstanceScope(), static_cast<ClassCode>(scope.methodWord), true};
         default: return {scope.library, item_group::isSystem(group) ? item_group::kSystem : group, false};
     }
 }

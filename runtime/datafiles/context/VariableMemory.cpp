@@ -42,7 +42,7 @@ void addLibrary(ListValue& list, Library* library) {
     for (const ApplicationLayer::ClassEntry& entry : applicationLayer().libraryClasses(library)) {
         const std::string owner = name + entry.name + separator;
         addGroupSizeRow(list, owner, Group::ClassVariables,
-                        {makeScopeRef(library, entry.number), item_group::kInstanceVariables, 0});
+                        {makeScopeRef(library, entry.number), item_group::kClassVariables, 0});
         if (entry.isFileClass) addGroupSizeRow(list, owner, Group::Fields, {{library}, entry.number, 0});
     }
 }

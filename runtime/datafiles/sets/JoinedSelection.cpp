@@ -54,12 +54,12 @@ DataFileError JoinedSelection::makeSources(const JoinOptions& options) {
     }
     const DefinitionList* columns =
         options.calculatedColumns && options.columnScope
-            ? context().client().classDefinitions(*options.columnScope, item_group::kInstanceVariables)
+            ? context().client().classDefinitions(*options.columnScope, item_group::kClassVariables)
             : nullptr;
     for (int16_t number = 1; columns && number <= columns->count(); ++number) {
         const Calculation calculation = columns->getCalculation(number);
         if (calculation.tokens.empty()) continue;
-        const ItemRef variable(*options.columnScope, item_group::kInstanceVariables, number);
+        const ItemRef variable(*options.columnScope, item_group::kClassVariables, number);
         m_sources.push_back(std::make_unique<ColumnSource>(context(), variable, calculation));
     }
     return m_sources.size() > JoinPlanner::kMaxSources ? DataFileError::TooManyJoinSources : DataFileError::None;

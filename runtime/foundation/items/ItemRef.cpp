@@ -38,7 +38,7 @@ void appendPlainToken(const PlainItem& plain, MemHandle& tokens) {
 bool sameWithinGroup(int32_t group, const ItemRef& first, const ItemRef& second) {
     using namespace item_group;
     if (group == kNone || group == kSystem || group == kConstants) return true;
-    if (group >= kLibraryVariables && group <= kClassVariables)
+    if (group >= kLibraryVariables && group <= kLocalVariables)
         return scopeContainsGroup(first.scope(), second.scope(), group);
     return first.scope().library == second.scope().library && first.dataFile() == second.dataFile();
 }

@@ -5,7 +5,7 @@
 namespace pardo {
 namespace {
 
-/// Keeps the instance word of an owner's scope apart from 0, which means none.
+/// Keeps the class word of an owner's scope apart from 0, which means none.
 constexpr uintptr_t kOwnerBias = 0x40000000;
 
 }  // namespace
@@ -15,8 +15,8 @@ ItemScope makeScopeRef(Library* owner, int32_t identifier) {
 }
 
 ScopeOwner scopeOwnerId(const ItemScope& scope) {
-    if (scope.instanceWord == 0) return {};
-    return {scope.library, static_cast<int32_t>(scope.instanceWord - kOwnerBias)};
+    if (scope.classWord == 0) return {};
+    return {scope.library, static_cast<int32_t>(scope.classWord - kOwnerBias)};
 }
 
 bool scopeLibraryIsOpen(const ItemScope& scope) {
@@ -26,8 +26,8 @@ bool scopeLibraryIsOpen(const ItemScope& scope) {
 bool scopeContainsGroup(const ItemScope& scope, const ItemScope& other, int32_t group) {
     if (item_group::isSystem(group)) return true;
     if (scope.library != other.library) return false;
-    if (group == item_group::kInstanceVariables) return scope.instanceWord == other.instanceWord;
-    return group != item_group::kClassVariables || scope.classWord == other.classWord;
+    if (group == item_group::kClassVariables) return scope.classWord == other.classWord;
+    return group != item_group::kLocalVariables || scope.methodWord == other.methodWord;
 }
 
 }  // namespace pardo

@@ -7,11 +7,12 @@ namespace pardo {
 class DataFileHandle;
 class Library;
 
-/// From where an item is seen: its library, class and instance. The foundation only compares the three.
+/// From where an item is seen: its library, the running method (or 0) and its class (the number + 0x40000000, or 0).
+/// The foundation only compares the three.
 struct ItemScope {
     Library* library = nullptr;
+    uintptr_t methodWord = 0;
     uintptr_t classWord = 0;
-    uintptr_t instanceWord = 0;
 
     bool operator==(const ItemScope&) const = default;
 };
@@ -24,8 +25,8 @@ constexpr int32_t kLastSystemAlias = 117;
 constexpr int32_t kConstants = 123;
 constexpr int32_t kFloatingSystem = 124;
 constexpr int32_t kLibraryVariables = 125;
-constexpr int32_t kInstanceVariables = 126;
-constexpr int32_t kClassVariables = 127;
+constexpr int32_t kClassVariables = 126;
+constexpr int32_t kLocalVariables = 127;
 
 constexpr bool isSystem(int32_t group) {
     return (group >= kSystem && group <= kLastSystemAlias) || group == kFloatingSystem;

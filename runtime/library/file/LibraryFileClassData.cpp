@@ -60,7 +60,7 @@ void LibraryFile::releaseClassData(ClassNumber number) {
 
 void LibraryFile::forgetClass(ClassNumber number) {
     if (isTemporaryClass(number) && loaded(number)) {
-        client().removeClass(makeScopeRef(this, number), item_group::kInstanceVariables);
+        client().removeClass(makeScopeRef(this, number), item_group::kClassVariables);
     }
     classCache().remove({this, number});
 }

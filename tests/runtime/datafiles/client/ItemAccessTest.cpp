@@ -86,7 +86,7 @@ TEST_F(Items, ReferencesAreFollowedButNotForEver) {
 
 TEST_F(Items, ParametersAreBoundToTheVariablesOfAMethod) {
     const ItemScope method = makeScopeRef(scope.library, 9);
-    const auto parameter = [&](int16_t number) { return ItemRef(method, item_group::kInstanceVariables, number); };
+    const auto parameter = [&](int16_t number) { return ItemRef(method, item_group::kClassVariables, number); };
     const Value sum = calculator.compile("l + 1");
     const Value name = calculator.compile("x");
     instanceVariables =
@@ -100,7 +100,7 @@ TEST_F(Items, ParametersAreBoundToTheVariablesOfAMethod) {
         parts.insert(parts.begin(), Calculation());
         calculator.parts = parts;
         const uint8_t count = parts.size();
-        return context().bindParameters(method, item_group::kInstanceVariables, scope, {&count, 1});
+        return context().bindParameters(method, item_group::kClassVariables, scope, {&count, 1});
     };
 
     set(variable(kLimit), 4);

@@ -95,7 +95,7 @@ TEST_F(Joins, DistinctDropsOnlyNeighbours) {
 
 TEST_F(Joins, CalculatedColumnsCanBeSearchedAndSorted) {
     const ItemScope query = makeScopeRef(scope.library, 9);
-    const ItemRef total(query, item_group::kInstanceVariables, 1);
+    const ItemRef total(query, item_group::kClassVariables, 1);
     instanceVariables = definitionsOf({{DataType::Integer}});
     instanceVariables.setCalculation(1, {CalculationKind::Tokens, calculator.compile("a * 10 + k").bytes()});
     auto search = std::make_unique<SearchSpec>();
@@ -109,8 +109,8 @@ TEST_F(Joins, CalculatedColumnsCanBeSearchedAndSorted) {
 
 TEST_F(Joins, AColumnIsCalculatedAfterWhatItReadsWhateverTheSearchAndTheSortWouldLike) {
     const ItemScope query = makeScopeRef(scope.library, 9);
-    const ItemRef rest(query, item_group::kInstanceVariables, 1);
-    const ItemRef twice(query, item_group::kInstanceVariables, 2);
+    const ItemRef rest(query, item_group::kClassVariables, 1);
+    const ItemRef twice(query, item_group::kClassVariables, 2);
     calculator.items['z'] = rest;
     instanceVariables = definitionsOf({{DataType::Integer}, {DataType::Integer}});
     instanceVariables.setCalculation(1, {CalculationKind::Tokens, calculator.compile("4 - a").bytes()});
