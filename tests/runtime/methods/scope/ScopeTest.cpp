@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "runtime/library/classes/ClassData.h"
+#include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/scope/ExternalsRegistry.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "runtime/methods/scope/ScopeClassLibraries.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+DefinitionList variables(std::initializer_list<std::string_view> names) {
+    DefinitionList list;
+    int n = 0;
+    for (const std::string_view name : names) list.setName(++n, name);
+    return list;
+}
+
+class Scopes : public test::DataFileTest {
+protected:
+    Scopes() { test::require(library.open(path.native(), {}, {.create = true})); }
+
+    DataFileServer server;
+    LibraryFile library{server.connect()};
+    ScopeClassLibraries classes;
+    Service<ClassLibraries>::Scope installed{classes};
+};
+
+TEST_F(Scopes, AWordNamesItsScopeOnlyWhileItLives) {
+    uintptr_t word = 0;
+    {
+        MethodScope scope(&library, 300, 4);
+        const ItemScope seen = scope.itemScope();
+        word = seen.methodWord;
+        EXPECT_EQ(MethodScope::fromItemScope(seen), &scope);
+        EXPECT_EQ(scopeOwnerId(seen), (ScopeOwner{&library, 300}));
+    }
+    EXPECT_EQ(MethodScope::fromWord(word), nullptr);
+    EXPECT_EQ(MethodScope::fromWord(0), nullptr);
+}
+
+TEST_F(Scopes, EachVariableGroupIsDefinedWhereItsWordPoints) {
+    ClassNumber window = 0;
+    test::require(library.createClass("Orders", LibraryClassKind::Window, window));
+    {
+        const ClassDataUse data(library, window);
+        Value stored;
+        stored.setDefinitionList(std::make_unique<DefinitionList>(variables({"total", "count"})));
+        data.row().setCell(root_column::kVariables, std::move(stored));
+    }
+    test::require(saveLibraryVariables(library, variables({"userName"})));
+    MethodScope method(&library, window, 1);
+    method.setLocalVariables(variables({"%i", "%j", "%k"}));
+    const ItemScope seen = method.itemScope();
+
+    const auto locals = classDefinitionsForScope(methodInstanceScope(), static_cast<ClassCode>(seen.methodWord));
+    const auto ofClass = classDefinitionsForScope(&library, static_cast<ClassCode>(seen.classWord));
+    const auto ofLibrary = classDefinitionsForScope(&library, item_group::kLibraryVariables);
+    ASSERT_TRUE(locals && ofClass && ofLibrary);
+    EXPECT_EQ(locals->count(), 3);
+    EXPECT_EQ(ofClass->getName(2).view(), "count");
+    EXPECT_EQ(ofLibrary->getName(1).view(), "userName");
+    EXPECT_EQ(readLibraryVariables(library).count(), 1);
+}
+
+TEST(Externals, NamesAreFoundWithoutCaseAndIdsStayUnique) {
+    ExternalsRegistry registry;
+    EXPECT_EQ(registry.findCommand("DB Connect"), nullptr);
+    registry.addCommand({.id = 2001, .name = "DB Connect"});
+    registry.addCommand({.id = 2001, .name = "DB Open"});
+    registry.addFunction({.id = 7, .name = "dbRows"});
+    EXPECT_EQ(registry.commands().size(), 1U);
+    EXPECT_EQ(registry.findCommand("db open")->id, 2001);
+    EXPECT_EQ(registry.commandById(2001)->name, "DB Open");
+    EXPECT_EQ(registry.findFunction("DBROWS")->id, 7);
+}
+
+}  // namespace
+}  // namespace pardo
