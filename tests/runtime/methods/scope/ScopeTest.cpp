@@ -6,6 +6,7 @@
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
+#include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -65,6 +66,40 @@ TEST_F(Scopes, EachVariableGroupIsDefinedWhereItsWordPoints) {
     EXPECT_EQ(ofClass->getName(2).view(), "count");
     EXPECT_EQ(ofLibrary->getName(1).view(), "userName");
     EXPECT_EQ(readLibraryVariables(library).count(), 1);
+}
+
+TEST_F(Scopes, MethodsAreSelectedGrownFoundAndTrimmed) {
+    ClassNumber menu = 0;
+    test::require(library.createClass("Main", LibraryClassKind::Menu, menu));
+    const uint8_t code[] = {0, 0, 4, 0};
+    {
+        MethodList methods(library, menu);
+        methods.selectRow(2);
+        EXPECT_EQ(methods.rowCount(), 3);
+        methods.selectRow(7);
+        EXPECT_EQ(methods.rowCount(), 8);
+        methods.selectRow(501);
+        EXPECT_EQ(methods.currentIndex(), MethodList::kNoMethod);
+
+        methods.selectRow(3);
+        EXPECT_EQ(methods.writeRowCode(12, code, nullptr), 0);
+        const std::vector<uint8_t> tooLong(MethodList::kMaxCodeBytes + 1);
+        EXPECT_EQ(methods.writeRowCode(13, tooLong, nullptr), MethodList::kCodeTooLong);
+        methods.trimEmptyRows();
+        EXPECT_EQ(methods.rowCount(), 4);
+        ASSERT_TRUE(methods.findRowByName("p3"));
+        EXPECT_EQ(methods.currentIndex(), 3);
+        EXPECT_FALSE(methods.findRowByName("P9"));
+        methods.swapRows(0, 3);
+        test::require(library.writeClassData(menu, std::nullopt));
+    }
+    library.dropLoadedClasses();
+    MethodList methods(library, menu);
+    methods.selectRow(0);
+    EXPECT_EQ(methods.methodNumber(), 12);
+    EXPECT_TRUE(std::ranges::equal(methods.codeBytes(), code));
+    methods.selectRow(3);
+    EXPECT_EQ(methods.codeBytes().size(), 1U);
 }
 
 TEST(Externals, NamesAreFoundWithoutCaseAndIdsStayUnique) {

@@ -1,0 +1,250 @@
+#include "runtime/methods/scope/MethodList.h"
+
+#include <fmt/format.h>
+
+#include "runtime/datafiles/search/CalculationText.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/library/classes/ClassData.h"
+
+namespace pardo {
+namespace {
+
+/// The kind of the stored name of a method: a name text.
+constexpr CalculationKind kNameText{0};
+/// What an empty method's code is: the reserved byte alone.
+constexpr uint8_t kEmptyCode[] = {0};
+/// A method that has code at all has more than the reserved byte.
+constexpr size_t kReservedBytes = 1;
+
+const DefinitionList& methodColumns() {
+    static const DefinitionList columns = [] {
+        DefinitionList list;
+        const TypeDesc types[] = {
+            {DataType::Calculation}, {DataType::Integer}, {DataType::Binary},
+            {DataType::Definitions}, {DataType::Integer},
+        };
+        int column = 0;
+        for (const TypeDesc& type : types) list.setType(++column, type);
+        return list;
+    }();
+    return columns;
+}
+
+Calculation nameCalculation(Value& cell) {
+    if (cell.type() != DataType::Calculation) return {};
+    const Bytes stored = cell.bytes();
+    if (stored.empty()) return {};
+    return {static_cast<CalculationKind>(stored.front()), stored.subspan(1)};
+}
+
+}  // namespace
+
+MethodList::MethodList(Library& library, ClassNumber number, DataFileError* error)
+    : ListAccess(library, number, error) {}
+
+MethodList::MethodList(std::shared_ptr<RowValue> classData, Library* context)
+    : ListAccess(std::move(classData), context) {}
+
+ListValue* MethodList::methods(bool create) {
+    Value* cell = cellValue(root_column::kMethods);
+    if (!cell) return nullptr;
+    if (!create && cell->type() != DataType::List && cell->bytes().empty()) return nullptr;
+    ListValue& list = cell->getList();
+    if (list.columnCount() == 0) list.setDefinitions(std::make_unique<DefinitionList>(methodColumns()), true);
+    return &list;
+}
+
+int MethodList::rowCount() const {
+    ListValue* list = const_cast<MethodList*>(this)->methods(false);
+    return list ? list->rowCount() : 0;
+}
+
+void MethodList::selectRow(int index) {
+    m_current = kNoMethod;
+    if (index < 0 || index > kMaxIndex) return;
+    ListValue* list = methods(true);
+    if (!list) return;
+    if (index >= list->rowCount() && list->setRowCount(index + 1) != ErrorCode::None) return;
+    m_current = index;
+}
+
+ListValue* MethodList::currentForChange() {
+    ListValue* list = m_current == kNoMethod ? nullptr : methods(true);
+    if (list) list->loadRow(m_current + 1, true);
+    return list;
+}
+
+void MethodList::changed(int column) {
+    markColumnChanged(root_column::kMethods);
+    if (ListValue* list = methods(false)) list->markColumnChanged(column);
+    notifyOwner(true);
+}
+
+std::string MethodList::storedNameAt(int index) {
+    ListValue* list = methods(false);
+    if (!list || !list->hasRow(index + 1)) return {};
+    Value* cell = list->cellAt(index + 1, Name);
+    return cell ? std::string(asText(cell->bytes())) : std::string();
+}
+
+std::string MethodList::nameTextAt(int index) {
+    ListValue* list = methods(false);
+    if (!list || !list->hasRow(index + 1)) return {};
+    Value* cell = list->cellAt(index + 1, Name);
+    const Calculation name = cell ? nameCalculation(*cell) : Calculation();
+    if (name.tokens.empty()) return {};
+    const ItemScope scope = makeScopeRef(library(), classNumber());
+    return std::string(calculationText().detokenizeText(scope, name).text());
+}
+
+std::string MethodList::getRowName() {
+    return m_current == kNoMethod ? std::string() : storedNameAt(m_current);
+}
+
+std::string MethodList::getRowNameText() {
+    return m_current == kNoMethod ? std::string() : nameTextAt(m_current);
+}
+
+void MethodList::setRowName(std::string_view name) {
+    ListValue* list = currentForChange();
+    if (!list) return;
+    MemHandle tokens;
+    const ItemScope scope = makeScopeRef(library(), classNumber());
+    const auto error = calculationText().tokenizeText(scope, kNameText, name, tokens);
+    Value stored;
+    if (error.code == ErrorCode::None) stored.setCalculation({kNameText, tokens.bytes()});
+    list->setCellAt(m_current + 1, Name, std::move(stored));
+    changed(Name);
+}
+
+bool MethodList::findRowByName(std::string_view name) {
+    for (int index = 0; index < rowCount(); ++index) {
+        std::string shown = nameTextAt(index);
+        if (shown.empty()) shown = fmt::format("P{}", index);
+        if (sameText(shown, name, true)) {
+            m_current = index;
+            return true;
+        }
+    }
+    m_current = kNoMethod;
+    return false;
+}
+
+int MethodList::findRowByStoredName(std::string_view stored) {
+    for (int index = 0; index < rowCount(); ++index) {
+        if (storedNameAt(index) == stored) return index;
+    }
+    return kNoMethod;
+}
+
+int32_t MethodList::methodNumber() {
+    ListValue* list = m_current == kNoMethod ? nullptr : methods(false);
+    return list ? list->copyOfCell(m_current + 1, Number).getInt() : 0;
+}
+
+int32_t MethodList::rowValue() {
+    ListValue* list = m_current == kNoMethod ? nullptr : methods(false);
+    return list ? list->copyOfCell(m_current + 1, EditorWord).getInt() : 0;
+}
+
+void MethodList::setRowValue(int32_t value) {
+    if (ListValue* list = currentForChange()) {
+        list->setCellAt(m_current + 1, EditorWord, Value::ofInt(value));
+        changed(EditorWord);
+    }
+}
+
+Bytes MethodList::codeBytes() {
+    ListValue* list = m_current == kNoMethod ? nullptr : methods(false);
+    Value* cell = list && list->hasRow(m_current + 1) ? list->cellAt(m_current + 1, Code) : nullptr;
+    if (!cell || cell->bytes().size() < kReservedBytes) return kEmptyCode;
+    return cell->bytes();
+}
+
+DefinitionList MethodList::localVariables() {
+    ListValue* list = m_current == kNoMethod ? nullptr : methods(false);
+    Value* cell = list && list->hasRow(m_current + 1) ? list->cellAt(m_current + 1, Locals) : nullptr;
+    const DefinitionList* stored = cell ? cell->existingDefinitionList() : nullptr;
+    return stored ? *stored : DefinitionList();
+}
+
+int16_t MethodList::writeRowCode(int32_t number, Bytes code, const DefinitionList* locals) {
+    if (code.size() > kMaxCodeBytes) return kCodeTooLong;
+    ListValue* list = currentForChange();
+    if (!list) return 0;
+    const int32_t row = m_current + 1;
+    list->setCellAt(row, Number, Value::ofInt(number));
+    list->setCellAt(row, Code, Value::ofBinary(code.empty() ? Bytes(kEmptyCode) : code));
+    Value variables;
+    if (locals && locals->count() > 0) variables.setDefinitionList(std::make_unique<DefinitionList>(*locals));
+    list->setCellAt(row, Locals, std::move(variables));
+    changed(Code);
+    return 0;
+}
+
+void MethodList::insertRow(int index) {
+    ListValue* list = index < 0 || index > kMaxIndex ? nullptr : methods(true);
+    if (!list) return;
+    if (index >= list->rowCount()) {
+        selectRow(index);
+        return;
+    }
+    int32_t position = index + 1;
+    if (list->insertRow(position) != ErrorCode::None) return;
+    m_current = position - 1;
+    changed(Name);
+}
+
+void MethodList::moveRow(int index, int target) {
+    ListValue* list = methods(false);
+    if (!list || !list->hasRow(index + 1)) return;
+    if (target < 0) {
+        list->deleteRow(index + 1);
+    } else {
+        for (int at = index; at < target && list->hasRow(at + 2); ++at) list->swapRows(at + 1, at + 2);
+    }
+    m_current = kNoMethod;
+    changed(Name);
+}
+
+void MethodList::swapRows(int a, int b) {
+    ListValue* list = methods(false);
+    if (!list || !list->hasRow(a + 1) || !list->hasRow(b + 1)) return;
+    list->swapRows(a + 1, b + 1);
+    changed(Name);
+}
+
+bool MethodList::isEmptyMethod(int index) {
+    const int keep = m_current;
+    m_current = index;
+    const bool empty = getRowName().empty() && codeBytes().size() <= kReservedBytes;
+    m_current = keep;
+    return empty;
+}
+
+void MethodList::trimEmptyRows() {
+    ListValue* list = methods(false);
+    if (!list) return;
+    int count = list->rowCount();
+    while (count > 0 && isEmptyMethod(count - 1)) --count;
+    if (count == list->rowCount()) return;
+    (void)list->setRowCount(count);
+    if (m_current >= count) m_current = kNoMethod;
+    changed(Name);
+}
+
+DefinitionList MethodList::classVariables() {
+    Value* cell = cellValue(root_column::kVariables);
+    const DefinitionList* stored = cell ? cell->existingDefinitionList() : nullptr;
+    return stored ? *stored : DefinitionList();
+}
+
+void MethodList::storeClassVariables(const DefinitionList& variables, bool force) {
+    if (!hasRow() || (!force && !variables.isChanged())) return;
+    Value stored;
+    if (variables.count() > 0) stored.setDefinitionList(std::make_unique<DefinitionList>(variables));
+    row()->setCell(root_column::kVariables, std::move(stored));
+    notifyOwner(true);
+}
+
+}  // namespace pardo

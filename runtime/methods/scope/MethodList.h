@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/methods/scope/ListAccess.h"
+
+namespace pardo {
+
+/// The methods of a class and its class variables, without their column layout: column 5 of the class data is the
+/// method list, one row per method (name, number, code, local variables, a word of the editors), and column 6 the
+/// class variables. A current method is selected by its index, 0 to 500; -1 selects none. Reads without a current
+/// method, or without class data, give empty results, and writes do nothing.
+class MethodList : public ListAccess {
+public:
+    static constexpr int kMaxIndex = 500;
+    static constexpr int kNoMethod = -1;
+    /// The method store refuses longer code.
+    static constexpr size_t kMaxCodeBytes = 30000;
+    static constexpr int16_t kCodeTooLong = 2864;
+
+    MethodList(Library& library, ClassNumber number, DataFileError* error = nullptr);
+    MethodList(std::shared_ptr<RowValue> classData, Library* context);
+
+    /// Grows the list to reach the index; an index outside 0 to 500 selects none.
+    void selectRow(int index);
+    int currentIndex() const { return m_current; }
+    int rowCount() const;
+
+    /// The stored form of the name, and the name as text.
+    std::string getRowName();
+    std::string getRowNameText();
+    void setRowName(std::string_view name);
+    /// Selects the first method whose name, without case, is this one. A method without a name answers to "P" and
+    /// its index. Not found: none is selected.
+    bool findRowByName(std::string_view name);
+    /// The same over the stored names, without selecting; -1 when none has it.
+    int findRowByStoredName(std::string_view stored);
+
+    int32_t methodNumber();
+    /// The editors' word.
+    int32_t rowValue();
+    void setRowValue(int32_t value);
+
+    /// The current method's code; one reserved byte for a method without code. Valid until the list changes.
+    Bytes codeBytes();
+    DefinitionList localVariables();
+    /// Writes number, code and local variables (none when `locals` is null) into the current method. Code over
+    /// 30000 bytes gives kCodeTooLong and writes nothing.
+    [[nodiscard]] int16_t writeRowCode(int32_t number, Bytes code, const DefinitionList* locals);
+
+    /// Inserts an empty method before the index, or grows the list to it, and selects it.
+    void insertRow(int index);
+    /// A negative target deletes the method; else it moves there.
+    void moveRow(int index, int target);
+    void swapRows(int a, int b);
+    /// Drops methods from the end while both their name and their code are empty.
+    void trimEmptyRows();
+
+    DefinitionList classVariables();
+    /// Stores the list when forced or when it is marked changed; an empty list clears the column.
+    void storeClassVariables(const DefinitionList& variables, bool force);
+
+private:
+    enum Column { Name = 1, Number, Code, Locals, EditorWord };
+
+    ListValue* methods(bool create);
+    /// The row of the current method, loaded for a change; null when there is none.
+    ListValue* currentForChange();
+    bool isEmptyMethod(int index);
+    std::string storedNameAt(int index);
+    std::string nameTextAt(int index);
+    void changed(int column);
+
+    int m_current = kNoMethod;
+};
+
+}  // namespace pardo
