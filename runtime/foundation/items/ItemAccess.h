@@ -46,6 +46,13 @@ inline ItemAccess& currentItems() {
     return Service<ItemAccess>::get();
 }
 
+/// How a name is to be looked up.
+struct NameOptions {
+    bool constants = false;  ///< a constant's name stands for the constant
+    bool makeLocal = false;  ///< a "%" name that is not found becomes a class variable
+    bool asList = false;     ///< such a new variable is a list
+};
+
 /// Turns names into items and back.
 class ItemNames {
 public:
@@ -54,6 +61,11 @@ public:
     virtual bool isOpenLibrary(const Library* /*library*/) { return false; }
     virtual CountedString getItemName(const ItemRef& /*item*/) { return "#???"; }
     virtual std::optional<ItemRef> resolveItemName(const ItemScope& /*scope*/, std::string_view /*name*/) {
+        return std::nullopt;
+    }
+    /// A variable, field or constant by its name alone; unlike resolveItemName() never a notation path.
+    virtual std::optional<ItemRef> findItemByName(const ItemScope& /*scope*/, std::string_view /*name*/,
+                                                  NameOptions /*options*/) {
         return std::nullopt;
     }
     /// The scope in which the columns of a stored list find their variables; without one they stay unbound.
@@ -73,6 +85,13 @@ public:
     virtual void evaluateParameter(ItemAccess& /*items*/, const ItemScope& /*scope*/, Calculation /*parameter*/,
                                    Value& result) {
         result.clear();
+    }
+    /// Evaluates the parameter and stores the result in the target item.
+    virtual void evaluateAndAssign(ItemAccess& items, const ItemScope& scope, Calculation parameter,
+                                   const ItemRef& target) {
+        Value result;
+        evaluateParameter(items, scope, parameter, result);
+        items.setItemValue(target, result);
     }
     /// Part n (from 1) of a parameter that has several.
     virtual std::optional<Calculation> findParameterPart(int /*part*/, Bytes /*parameters*/) { return std::nullopt; }
