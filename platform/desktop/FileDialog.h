@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::desktop {
+
+struct FileFilter {
+    std::string label;                  ///< Such as "Libraries".
+    std::vector<std::string> patterns;  ///< Such as "*.lbs"; empty for every file.
+};
+
+struct FileDialogRequest {
+    enum class Mode : uint8_t { Open, Save, Folder };
+
+    Mode mode = Mode::Open;
+    std::string title;
+    std::string folder;    ///< Where it opens; empty for the current folder.
+    std::string fileName;  ///< The name proposed.
+    std::vector<FileFilter> filters;
+    int filterIndex = 0;
+    /// An existing file is chosen without asking to replace it: the caller checks that itself.
+    bool ownReplaceCheck = true;
+};
+
+struct FileDialogAnswer {
+    std::string path;
+    int filterIndex = 0;
+};
+
+/// Shows the desktop's modal file dialog; nothing when the user cancels. It cannot be answered on a headless
+/// display, where callers take their choices from elsewhere. Main thread only.
+std::optional<FileDialogAnswer> runFileDialog(const FileDialogRequest& request);
+
+}  // namespace platform::desktop

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "DesktopTesting.h"
+#include "platform/desktop/Clipboard.h"
+#include "platform/desktop/Input.h"
+#include "platform/desktop/MainWindow.h"
+
+namespace platform::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DisplayTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { test::openOffscreenDisplay(); }
+    void SetUp() override { InputQueue::instance().clear(); }
+};
+
+TEST_F(DisplayTest, InputThroughTheDesktopArrivesInOrder) {
+    MainWindow window;
+    window.setGeometry({0, 0, 200, 100});
+    window.setState(WindowState::Normal);
+    Pump::processPending();
+    InputQueue::instance().clear();
+
+    InputEvent press{InputKind::MouseDown, {20, 30}};
+    press.button = MouseButton::Left;
+    press.buttons = static_cast<uint8_t>(MouseButton::Left);
+    injectThroughDesktop(press);
+    InputEvent key{InputKind::KeyDown};
+    key.key = 'A';
+    key.character = U'a';
+    injectThroughDesktop(key);
+    InputEvent breakKey{InputKind::KeyDown};
+    breakKey.key = static_cast<uint16_t>(KeyCode::Pause);
+    breakKey.modifiers = kControl;
+    injectThroughDesktop(breakKey);
+    injectThroughDesktop(InputEvent{InputKind::Close});
+
+    InputQueue& queue = InputQueue::instance();
+    ASSERT_EQ(queue.size(), 5u);
+    EXPECT_EQ(queue.pop()->point, (Point{20, 30}));
+    EXPECT_EQ(queue.pop()->key, 'A');
+    const InputEvent typed = *queue.pop();
+    EXPECT_EQ(typed.kind, InputKind::Character);
+    EXPECT_EQ(typed.character, U'a');
+    EXPECT_EQ(queue.pop()->key, static_cast<uint16_t>(KeyCode::Cancel));
+    EXPECT_EQ(queue.pop()->kind, InputKind::Close);
+    EXPECT_EQ(window.state(), WindowState::Normal);  // closing is the runtime's decision
+}
+
+TEST_F(DisplayTest, FrameFollowsTheClientSize) {
+    MainWindow window;
+    window.setGeometry({0, 0, 120, 80});
+    window.setState(WindowState::Normal);
+    Pump::processPending();
+    EXPECT_EQ(window.frame().width(), 120);
+    window.setGeometry({0, 0, 150, 90});
+    Pump::processPending();
+    EXPECT_EQ(window.frame().height(), 90);
+    bool resized = false;
+    while (auto event = InputQueue::instance().pop()) resized |= event->kind == InputKind::Resize;
+    EXPECT_TRUE(resized);
+}
+
+TEST_F(DisplayTest, WaitEndsOnWakeOrTimeout) {
+    EXPECT_FALSE(Pump::waitForInput(20ms));
+    std::thread waker([] {
+        std::this_thread::sleep_for(20ms);
+        Pump::wake();
+    });
+    EXPECT_FALSE(Pump::waitForInput(-1ms));  // returns only because of the wake
+    waker.join();
+}
+
+TEST_F(DisplayTest, ClipboardKeepsEveryForm) {
+    Clipboard::set({{"text/plain", {'a', '\n', 'b'}}, {"application/x-test", {0, 1, 2}}});
+    EXPECT_EQ(Clipboard::get("text/plain"), (std::vector<uint8_t>{'a', '\n', 'b'}));
+    EXPECT_EQ(Clipboard::get("application/x-test"), (std::vector<uint8_t>{0, 1, 2}));
+    EXPECT_FALSE(Clipboard::get("image/png").has_value());
+    Clipboard::clear();
+    EXPECT_FALSE(Clipboard::has("application/x-test"));
+}
+
+}  // namespace
+}  // namespace platform::desktop
