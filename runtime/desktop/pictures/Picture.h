@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/foundation/core/Bytes.h"
+
+namespace pardo {
+
+/// The runtime keeps a picture as one block: a 16-byte header that names its kind, then the kind's data.
+/// See docs/formats/pictures.md.
+enum class PictureKind : uint8_t {
+    DeviceDependent = 0,
+    Bitmap = 2,
+    Metafile = 3,
+    Dib = 4,
+    PixelMap = 5,
+    EnhancedMetafile = 8,
+};
+
+inline constexpr size_t kPictureHeaderSize = 16;
+/// The record of extents that metafile pictures of both kinds carry before their bits.
+inline constexpr size_t kMetafileExtentsSize = 16;
+
+/// Nothing for a block shorter than its header.
+std::optional<PictureKind> pictureKind(Bytes block);
+/// The kind's data behind the header.
+inline Bytes pictureData(Bytes block) {
+    return block.size() < kPictureHeaderSize ? Bytes() : block.subspan(kPictureHeaderSize);
+}
+/// A header of that kind and sub-kind, then the data.
+std::vector<uint8_t> makePicture(PictureKind kind, Bytes data, uint8_t subKind = 0);
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PictureSize&) const = default;
+};
+
+/// The natural size of a picture. A metafile's extents are hundredths of a millimetre or logical units; without them
+/// it measures 96 pixels a side, and never more than the screen. Nothing for a block shorter than its header or a
+/// kind whose size is not known here.
+std::optional<PictureSize> pictureBounds(Bytes block, PictureSize screen);
+
+/// Turns a packed DIB into the portable pixel map in place; other kinds stay as they are. False when a DIB cannot be
+/// read. Metafiles are kept until they can be played.
+bool convertPictureToBitmap(std::vector<uint8_t>& block);
+
+}  // namespace pardo
