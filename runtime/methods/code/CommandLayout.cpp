@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
 
 namespace pardo {

@@ -57,11 +57,6 @@ struct CommandLayout {
     int32_t optionLabel(int option) const;
 };
 
-namespace command {
-/// The command that calls an external command; its main parameter starts with the external's command number.
-constexpr CommandNumber kExternalCall = 510;
-}  // namespace command
-
 /// The layout of a command; for command 510 the external command's own labels are laid over it.
 CommandLayout getCommandLayout(CommandNumber command, int32_t externalCommand = 0);
 

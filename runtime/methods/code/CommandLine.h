@@ -148,6 +148,7 @@ public:
     EditableCommandLine() = default;
     explicit EditableCommandLine(CommandNumber command) { setCommandNumber(command); }
     EditableCommandLine(const MemHandle& code, size_t offset) { loadFrom(code, offset); }
+    EditableCommandLine(Bytes code, size_t offset) { loadFrom(code, offset); }
     EditableCommandLine(const EditableCommandLine& other) : CommandLine() { assign(other); }
     EditableCommandLine& operator=(const EditableCommandLine& other) {
         if (this != &other) assign(other);
@@ -219,6 +220,9 @@ private:
     mutable std::optional<uint8_t> m_compiledKind;
     mutable MemHandle m_compiled;
 };
+
+/// The kind of a calculation in the form in which it runs; it is never stored.
+constexpr uint8_t kCompiledParameterKind = 37;
 
 /// Turns a stored calculation into the form in which it runs. The method engine installs one; without it a method
 /// line keeps the parameter as it is stored.

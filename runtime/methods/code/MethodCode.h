@@ -113,8 +113,9 @@ public:
     bool isChanged() const { return m_changed; }
     void clearChanged() { m_changed = false; }
 
-    /// Whether a line other than `skip` declares a variable of the group (127, 126 or 125) by that name.
-    bool findDeclaration(int32_t group, std::string_view name, int skip, bool ignoreCase) const;
+    /// Whether a line other than `skip` declares a variable of the group (127, 126 or 125) by that name, compared
+    /// as the library compares names.
+    bool findDeclaration(const ItemScope& context, int32_t group, std::string_view name, int skip) const;
     /// Rewrites the item numbers of every line, the name and the local variables' calculations.
     bool remapItems(const ItemScope& context, ItemNumberMap& map);
     /// Drops the local variables that no line uses and is not kept; with `renumber` the rest close up.
@@ -127,6 +128,7 @@ private:
     using LevelTable = std::array<int16_t, kSlots + 1>;
 
     size_t storedLineSize(int n) const;
+    CommandNumber commandAt(int n) const;
     /// The offset where a line stored into free slot n goes.
     size_t insertionOffset(int n);
     void shiftOffsetsFrom(size_t offset, ptrdiff_t delta);
