@@ -1,0 +1,511 @@
+#include "runtime/methods/compiler/CommandText.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <map>
+#include <unordered_map>
+
+#include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/types/DataTypeTexts.h"
+#include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/compiler/SyntaxPattern.h"
+#include "runtime/methods/scope/ExternalsRegistry.h"
+
+namespace pardo {
+namespace {
+
+constexpr CommandNumber kDeclareLocal = 360;
+constexpr CommandNumber kDeclareParameter = 361;
+constexpr CommandNumber kDeclareClassVariable = 362;
+constexpr CommandNumber kDeclareLibraryVariable = 452;
+/// A comment line; it also keeps the text of a line that could not be read.
+constexpr CommandNumber kCommentLine = 145;
+/// A line that shows why it could not be read.
+constexpr CommandNumber kErrorLine = 388;
+
+constexpr TextId kFirstChoice{20461};
+constexpr int kChoiceCount = 20;
+constexpr TextId kResultPrefix{kResultWordText};
+constexpr uint8_t kCalculationKind = kindByte(ParameterKind::Calculation);
+constexpr uint8_t kNameTextKind = kindByte(ParameterKind::NameText);
+constexpr uint8_t kItemNameKind = kindByte(ParameterKind::ItemReference);
+constexpr uint8_t kCommentKind = kindByte(ParameterKind::PlainText);
+constexpr int16_t kValueInBrackets = 3;
+constexpr int16_t kValueAsNameText = 4;
+/// The most characters of an external command's name.
+constexpr size_t kMaxExternalName = 255;
+/// The first of the four radio buttons stores this number plus its place.
+constexpr int32_t kRadioBase = 22;
+constexpr int kCommentParameter = 1;
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& character : result) character = upperChar(character);
+    return result;
+}
+
+std::optional<int32_t> wholeNumber(std::string_view text) {
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+bool enclosedIn(std::string_view text, char open, char close) {
+    return text.size() >= 2 && text.front() == open && text.back() == close;
+}
+
+std::string messageOf(int16_t number) {
+    const std::string_view text = resourceText(TextId{number});
+    return text.empty() ? fmt::format("Error {}", number) : std::string(text);
+}
+
+/// A declaration's variables: which group, and which list they go to.
+struct DeclaredGroup {
+    int32_t group = 0;
+    DefinitionList* list = nullptr;
+};
+
+DeclaredGroup declaredGroup(const CompileContext& context, int32_t kind) {
+    switch (kind) {
+        case kDeclareLocal:
+        case kDeclareParameter: return {item_group::kLocalVariables, context.localVariables};
+        case kDeclareClassVariable: return {item_group::kClassVariables, context.classVariables};
+        case kDeclareLibraryVariable: return {item_group::kLibraryVariables, context.libraryVariables};
+        default: return {};
+    }
+}
+
+/// A word of the line: where it starts and ends.
+struct Word {
+    size_t start;
+    size_t end;
+};
+
+std::vector<Word> wordsOf(std::string_view text) {
+    std::vector<Word> words;
+    size_t position = 0;
+    for (std::string_view word = nextWord(text, position); !word.empty(); word = nextWord(text, position)) {
+        const size_t start = static_cast<size_t>(word.data() - text.data());
+        words.push_back({start, start + word.size()});
+    }
+    return words;
+}
+
+/// Reads the fields of a pattern from the text of one line. Each field is tried on a scratch line while the
+/// matcher backtracks; the fields of the match that is taken are then read again into the line, in order.
+class PatternMatcher {
+public:
+    PatternMatcher(CompileContext& context, const CommandLayout& layout, const SyntaxPattern& pattern,
+                   std::string_view text, EditableCommandLine& line)
+        : m_context(context),
+          m_layout(layout),
+          m_pattern(pattern),
+          m_text(text),
+          m_line(line),
+          m_words(wordsOf(text)),
+          m_groups(pattern.pieces.size() + 1, Undecided) {}
+
+    bool match(size_t firstWord) {
+        m_spans.assign(m_pattern.pieces.size(), {});
+        if (!matchFrom(m_pattern.nameWords, firstWord)) return false;
+        const CommandNumber command = m_line.command();
+        m_line.reset();
+        m_line.setCommand(command);
+        for (size_t n = m_pattern.nameWords; n < m_pattern.pieces.size(); ++n) {
+            const auto& piece = m_pattern.pieces[n];
+            if (piece.letter != 'S' && m_groups[piece.group] != Absent) readField(piece.letter, m_spans[n], true);
+        }
+        return true;
+    }
+
+    /// The first tokenising error met, for the message of a line that did not match.
+    const TextFault& fault() const { return m_fault; }
+
+private:
+    enum Decision : uint8_t { Undecided, Present, Absent };
+
+    bool matchFrom(size_t n, size_t word) {
+        if (n == m_pattern.pieces.size()) return word == m_words.size();
+        const auto& piece = m_pattern.pieces[n];
+        if (piece.group != 0 && m_groups[piece.group] == Undecided) {
+            m_groups[piece.group] = Present;
+            if (matchPiece(n, word)) return true;
+            m_groups[piece.group] = Absent;
+            if (matchFrom(n + 1, word)) return true;
+            m_groups[piece.group] = Undecided;
+            return false;
+        }
+        if (m_groups[piece.group] == Absent) return matchFrom(n + 1, word);
+        return matchPiece(n, word);
+    }
+
+    bool matchPiece(size_t n, size_t word) {
+        const auto& piece = m_pattern.pieces[n];
+        if (word >= m_words.size()) return false;
+        if (piece.letter == 'S') return upper(textOf(word, word + 1)) == piece.word && matchFrom(n + 1, word + 1);
+        for (size_t end = word + 1; end <= m_words.size(); ++end) {
+            const std::string_view field = textOf(word, end);
+            EditableCommandLine scratch(m_line);
+            std::swap(scratch, m_line);
+            const bool fits = readField(piece.letter, field, false);
+            std::swap(scratch, m_line);
+            if (fits) {
+                m_spans[n] = field;
+                if (matchFrom(n + 1, end)) return true;
+            }
+        }
+        return false;
+    }
+
+    std::string_view textOf(size_t first, size_t end) const {
+        return m_text.substr(m_words[first].start, m_words[end - 1].end - m_words[first].start);
+    }
+
+    bool readField(char letter, std::string_view text, bool commit) {
+        switch (letter) {
+            case 'B': return readOptions(text);
+            case 'C':
+            case 'E': return readMain(text, letter == 'E');
+            case 'I': return readInitialValue(text, commit);
+            case 'D': return readChoice(text);
+            case 'F': return readValue(text, commit, false);
+            case 'G': return readValue(text, commit, true);
+            case 'T': return readType(text, commit);
+            case 'K': return readComment(text);
+            default: return false;
+        }
+    }
+
+    bool tokenise(uint8_t kind, std::string_view text, int parameter) {
+        if (!checkParameterText(kind, text)) return false;
+        const TextFault fault = m_line.setParameterFromText(m_context.scope, parameter, kind, text);
+        if (fault && !m_fault) m_fault = fault;
+        return !fault;
+    }
+
+    bool readOptions(std::string_view text) {
+        if (!enclosedIn(text, '(', ')')) return false;
+        std::string_view items = text.substr(1, text.size() - 2);
+        while (!items.empty()) {
+            const size_t comma = items.find(',');
+            if (!setOption(trimmed(items.substr(0, comma)))) return false;
+            items = comma == std::string_view::npos ? std::string_view() : items.substr(comma + 1);
+        }
+        return true;
+    }
+
+    bool setOption(std::string_view item) {
+        for (int option = 1; option <= 8; ++option) {
+            const int32_t label = m_layout.optionLabel(option);
+            if (label > 0 && sameWords(stripAmpersands(resourceText(TextId{label})), item)) {
+                m_line.setOption(option);
+                return true;
+            }
+        }
+        for (int radio = layout_position::kFirstRadio; radio <= layout_position::kLastRadio; ++radio) {
+            if (m_layout.has(radio) && sameWords(stripAmpersands(resourceText(TextId{m_layout.label(radio)})), item)) {
+                m_line.setNumber(kRadioBase + radio - layout_position::kFirstRadio + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    uint8_t mainKind() const { return static_cast<uint8_t>(m_layout.mainKind); }
+
+    bool readMain(std::string_view text, bool braced) {
+        if (text.starts_with(";;")) return false;
+        if (braced) {
+            if (!enclosedIn(text, '{', '}')) return false;
+            text = trimmed(text.substr(1, text.size() - 2));
+        } else if (m_layout.has(layout_position::kClassKind) || m_layout.has(layout_position::kMethodName)) {
+            // The line text shows the name of the method that the parameter names behind it, in braces.
+            if (const size_t brace = text.rfind(" {"); brace != std::string_view::npos && text.back() == '}') {
+                text = trimmed(text.substr(0, brace));
+            }
+        }
+        return tokenise(mainKind(), text, 0);
+    }
+
+    bool readInitialValue(std::string_view text, bool commit) {
+        if (!text.starts_with('=')) return false;
+        text = trimmed(text.substr(1));
+        if (text.empty() || !tokenise(kCalculationKind, text, 0)) return false;
+        if (commit && m_declared.list) {
+            const Parameter value = m_line.getParameter(0);
+            m_declared.list->setExtraParameter(m_declaredNumber, value.asCalculation());
+        }
+        return true;
+    }
+
+    bool readChoice(std::string_view text) {
+        for (int k = 0; k < kChoiceCount; ++k) {
+            const std::string_view choice = resourceText(kFirstChoice + k);
+            if (choice.empty()) break;
+            const size_t split = choice.find_last_not_of("0123456789");
+            const auto number = wholeNumber(choice.substr(split == std::string_view::npos ? 0 : split + 1));
+            if (number && sameWords(choice.substr(0, split + 1), text)) {
+                m_line.setNumber(*number);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool readValue(std::string_view text, bool commit, bool second) {
+        if (m_layout.has(layout_position::kDeclaration)) return declare(text, commit);
+        if (const auto number = wholeNumber(text)) {
+            if (m_layout.valueLimit > 0 && (*number < 0 || *number > m_layout.valueLimit)) return false;
+            second ? m_line.setNumber2(*number) : m_line.setNumber(*number);
+            return true;
+        }
+        if (m_layout.valueKind == kValueInBrackets && enclosedIn(text, '[', ']')) {
+            return storeCalculation(kCalculationKind, text.substr(1, text.size() - 2), second);
+        }
+        if (m_layout.valueKind == kValueAsNameText) return storeCalculation(kNameTextKind, text, second);
+        if (!checkParameterText(kItemNameKind, text)) return false;
+        const std::optional<ItemRef> item = itemNames().resolveItemName(m_context.scope, text);
+        if (!item) return false;
+        second ? m_line.setValue2(*item) : m_line.setValue(*item);
+        return true;
+    }
+
+    bool storeCalculation(uint8_t kind, std::string_view text, bool second) {
+        EditableCommandLine holder;
+        if (holder.setParameterFromText(m_context.scope, 0, kind, text)) return false;
+        const Parameter calculation = holder.getParameter(0);
+        second ? m_line.setCalculation2(calculation) : m_line.setCalculation(calculation);
+        return true;
+    }
+
+    bool declare(std::string_view name, bool commit) {
+        if (name.find(' ') != std::string_view::npos || !checkParameterText(kItemNameKind, name)) return false;
+        m_declared = declaredGroup(m_context, m_layout.label(layout_position::kDeclaration));
+        if (!m_declared.list) return false;
+        if (!commit) return true;
+        DefinitionList& list = *m_declared.list;
+        m_declaredNumber = list.findByName(name, true);
+        if (m_declaredNumber == 0) {
+            m_declaredNumber = list.count() + 1;
+            list.setName(m_declaredNumber, name);
+        }
+        m_line.setValue(ItemRef(m_context.scope, m_declared.group, static_cast<int16_t>(m_declaredNumber)));
+        return true;
+    }
+
+    bool readType(std::string_view text, bool commit) {
+        if (!enclosedIn(text, '(', ')')) return false;
+        const std::optional<TypeDesc> type = typeNamed(trimmed(text.substr(1, text.size() - 2)));
+        if (!type) return false;
+        if (commit && m_declared.list) m_declared.list->setType(m_declaredNumber, *type);
+        return true;
+    }
+
+    std::optional<TypeDesc> typeNamed(std::string_view text) const {
+        const size_t split = text.find_last_of(' ');
+        const auto length = split == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(split + 1));
+        const Library* library = m_context.scope.library;
+        OfferedType offered;
+        while (nextOfferedType(offered, library)) {
+            if (sameWords(describeDataType(offered.type, library).view(), text)) return offered.type;
+            if (length && isVariableLengthType(offered.type.type) &&
+                sameWords(describeDataType(offered.type, library).view(), text.substr(0, split))) {
+                TypeDesc sized = offered.type;
+                sized.length = *length;
+                return sized;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool readComment(std::string_view text) {
+        if (!text.starts_with(";;")) return false;
+        const std::string_view comment = trimmed(text.substr(2));
+        m_line.setParameterBytes(kCommentParameter, {kCommentKind, asBytes(comment)});
+        return true;
+    }
+
+    CompileContext& m_context;
+    const CommandLayout& m_layout;
+    const SyntaxPattern& m_pattern;
+    std::string_view m_text;
+    EditableCommandLine& m_line;
+    std::vector<Word> m_words;
+    std::vector<Decision> m_groups;
+    std::vector<std::string_view> m_spans;
+    DeclaredGroup m_declared;
+    int m_declaredNumber = 0;
+    TextFault m_fault;
+};
+
+/// A command's name as the compiler recognises it: the words before its first placeholder.
+struct CommandName {
+    CommandNumber command;
+    std::vector<std::string> words;
+};
+
+/// The names by their first word, longer names first and otherwise in the order of the command list.
+class CommandNames {
+public:
+    CommandNames() {
+        for (const int16_t entry : commandOrderList().subspan(1)) {
+            if (!isLanguageCommand(entry)) continue;
+            const auto command = static_cast<CommandNumber>(entry);
+            const SyntaxPattern pattern = buildSyntaxPattern(getCommandLayout(command), command);
+            CommandName name{command, {}};
+            for (size_t n = 0; n < pattern.nameWords; ++n) name.words.push_back(pattern.pieces[n].word);
+            if (!name.words.empty()) m_byFirstWord[name.words.front()].push_back(std::move(name));
+        }
+        for (auto& [word, names] : m_byFirstWord) {
+            std::ranges::stable_sort(names, std::greater<>(),
+                                     [](const CommandName& name) { return name.words.size(); });
+        }
+    }
+
+    const std::vector<CommandName>* startingWith(const std::string& word) const {
+        const auto found = m_byFirstWord.find(word);
+        return found == m_byFirstWord.end() ? nullptr : &found->second;
+    }
+
+    const SyntaxPattern& pattern(CommandNumber command, bool withoutValueTemplate) {
+        const auto key = std::pair(command, withoutValueTemplate);
+        auto found = m_patterns.find(key);
+        if (found == m_patterns.end()) {
+            found =
+                m_patterns.emplace(key, buildSyntaxPattern(getCommandLayout(command), command, withoutValueTemplate))
+                    .first;
+        }
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<CommandName>> m_byFirstWord;
+    std::map<std::pair<CommandNumber, bool>, SyntaxPattern> m_patterns;
+};
+
+CommandNames& commandNames() {
+    static CommandNames names;
+    return names;
+}
+
+class LineReader {
+public:
+    LineReader(CompileContext& context, std::string_view text, EditableCommandLine& line)
+        : m_context(context), m_text(text), m_line(line), m_words(wordsOf(text)) {}
+
+    LineError read() {
+        m_line.reset();
+        if (m_words.empty()) return {};
+        int16_t error = compile_error::kUnknownCommand;
+        TextFault fault;
+        if (const auto* names = commandNames().startingWith(upper(word(0)))) {
+            for (const CommandName& name : *names) {
+                if (!startsWith(name)) continue;
+                const SyntaxPattern& pattern = commandNames().pattern(name.command, false);
+                m_line.reset();
+                m_line.setCommand(name.command);
+                const CommandLayout layout = getCommandLayout(name.command);
+                PatternMatcher matcher(m_context, layout, pattern, m_text, m_line);
+                if (matcher.match(name.words.size())) return {};
+                if (matcher.fault() && !fault) fault = matcher.fault();
+                error = pattern.hasFields() ? compile_error::kPatternMismatch : compile_error::kNothingMayFollow;
+            }
+        }
+        if (readExternalCall()) return {};
+        return errorLine(error, fault);
+    }
+
+private:
+    std::string_view word(size_t n) const { return m_text.substr(m_words[n].start, m_words[n].end - m_words[n].start); }
+
+    bool startsWith(const CommandName& name) const {
+        if (name.words.size() > m_words.size()) return false;
+        for (size_t n = 0; n < name.words.size(); ++n) {
+            if (upper(word(n)) != name.words[n]) return false;
+        }
+        return true;
+    }
+
+    /// The name of an external command is the longest run of words before "(" that the registry knows.
+    bool readExternalCall() {
+        std::string_view text = m_text;
+        std::string_view comment;
+        if (const size_t marker = text.find(";;"); marker != std::string_view::npos) {
+            comment = trimmed(text.substr(marker + 2));
+            text = trimmed(text.substr(0, marker));
+        }
+        const size_t bracket = std::min(text.find('('), text.size());
+        const ExternalName* external = nullptr;
+        size_t nameEnd = 0;
+        for (size_t end = 0; end < bracket;) {
+            end = text.find(' ', end + 1);
+            if (end == std::string_view::npos || end > bracket) end = bracket;
+            const std::string_view name = trimmed(text.substr(0, end));
+            if (name.size() > kMaxExternalName) break;
+            if (const ExternalName* found = externalsRegistry().findCommand(name)) {
+                external = found;
+                nameEnd = end;
+            }
+        }
+        if (!external) return false;
+        m_line.reset();
+        m_line.setCommand(kExternalCallLine);
+        std::string_view arguments = trimmed(text.substr(nameEnd));
+        if (!readResult(arguments)) return false;
+        const std::string call = fmt::format("{}{}", external->id, arguments.empty() ? "()" : arguments);
+        if (m_line.setParameterFromText(m_context.scope, 0, kindByte(ParameterKind::CallArguments), call)) return false;
+        if (!comment.empty()) m_line.setParameterBytes(kCommentParameter, {kCommentKind, asBytes(comment)});
+        return true;
+    }
+
+    /// Takes "returns x" off the end of the arguments, making x the line's value.
+    bool readResult(std::string_view& arguments) {
+        const std::string word = upper(resourceText(kResultPrefix));
+        if (word.empty()) return true;
+        const std::string text = upper(arguments);
+        const size_t at = text.rfind(" " + word + " ");
+        if (at == std::string::npos) return true;
+        const std::string_view result = trimmed(arguments.substr(at + word.size() + 2));
+        const std::optional<ItemRef> item = itemNames().resolveItemName(m_context.scope, result);
+        if (!item) return false;
+        m_line.setValue(*item);
+        arguments = trimmed(arguments.substr(0, at));
+        return true;
+    }
+
+    LineError errorLine(int16_t number, const TextFault& fault) {
+        LineError error;
+        if (fault) {
+            error = {fault.error, fmt::format("{}: {}", messageOf(fault.error), m_text)};
+        } else {
+            error = {number, messageOf(number)};
+        }
+        m_line.reset();
+        if (m_context.keepBadLines) {
+            m_line.setCommand(kCommentLine);
+            m_line.setParameterBytes(0, {kCommentKind, asBytes(m_text)});
+        } else {
+            m_line.setCommand(kErrorLine);
+            m_line.setParameterBytes(0, {kCommentKind, asBytes(error.message)});
+        }
+        return error;
+    }
+
+    CompileContext& m_context;
+    std::string_view m_text;
+    EditableCommandLine& m_line;
+    std::vector<Word> m_words;
+};
+
+}  // namespace
+
+LineError parseCommandText(CompileContext& context, std::string_view text, EditableCommandLine& line) {
+    return LineReader(context, trimmed(text), line).read();
+}
+
+}  // namespace pardo

@@ -1,0 +1,95 @@
+#include <algorithm>
+
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/compiler/CommandText.h"
+
+namespace pardo {
+namespace {
+
+constexpr char kBlank = 32;
+constexpr char kWordEnd = ';';
+constexpr uint8_t kUncheckedText = kindByte(ParameterKind::PlainText);
+constexpr uint8_t kUncheckedName = kindByte(ParameterKind::NameText);
+constexpr uint8_t kItemName = kindByte(ParameterKind::ItemReference);
+constexpr uint8_t kSql = kindByte(ParameterKind::SqlText);
+
+bool isSpace(char character) {
+    return static_cast<uint8_t>(character) <= kBlank;
+}
+
+bool isNameCharacter(char character) {
+    return isAlphaChar(character) || (character >= '0' && character <= '9') ||
+           std::string_view("_.#$%").find(character) != std::string_view::npos ||
+           static_cast<uint8_t>(character) >= 0x80;
+}
+
+/// Quotes closed and round brackets balanced outside them.
+bool isBalanced(std::string_view text, bool countBrackets) {
+    char quote = 0;
+    int depth = 0;
+    for (const char character : text) {
+        if (quote != 0) {
+            if (character == quote) quote = 0;
+        } else if (character == '"' || character == '\'') {
+            quote = character;
+        } else if (countBrackets && character == '(') {
+            ++depth;
+        } else if (countBrackets && character == ')' && --depth < 0) {
+            return false;
+        }
+    }
+    return quote == 0 && depth == 0;
+}
+
+bool isNameText(std::string_view text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char character = text[at];
+        if (character == '(' || character == '[') return isBalanced(text.substr(at), true);
+        if (!isNameCharacter(character) && character != kBlank) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view nextWord(std::string_view text, size_t& position) {
+    while (position < text.size() && isSpace(text[position])) ++position;
+    const size_t start = position;
+    while (position < text.size() && !isSpace(text[position])) {
+        if (text[position++] == kWordEnd) break;
+    }
+    return text.substr(start, position - start);
+}
+
+bool sameWords(std::string_view first, std::string_view second) {
+    size_t a = 0;
+    size_t b = 0;
+    for (;;) {
+        const std::string_view left = nextWord(first, a);
+        const std::string_view right = nextWord(second, b);
+        if (left.empty() || right.empty()) return left.empty() && right.empty();
+        if (!sameText(left, right, true)) return false;
+    }
+}
+
+std::string stripAmpersands(std::string_view text) {
+    std::string plain(text);
+    std::erase(plain, '&');
+    return plain;
+}
+
+bool checkParameterText(uint8_t kind, std::string_view text) {
+    if (kind == kUncheckedName || kind == kUncheckedText) return true;
+    if (!text.empty() && text.front() == '{' && text.back() != '}') return false;
+    if (kind == kItemName) return isNameText(text);
+    return isBalanced(text, kind != kSql);
+}
+
+}  // namespace pardo
