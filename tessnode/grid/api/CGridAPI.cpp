@@ -139,6 +139,11 @@ bool CGridAPI::ems_project_wait(Handle project, int milliseconds) {
     return perform("Wait", project, [&](PSession& session) { return session.wait(milliseconds); });
 }
 
+bool CGridAPI::hasBackgroundRun(Handle project) {
+    const auto session = getSession("Wait", project);
+    return session && session->hasBackgroundRun();
+}
+
 bool CGridAPI::ems_project_cancel(Handle project) {
     return perform("Cancel", project, &PSession::cancel);
 }

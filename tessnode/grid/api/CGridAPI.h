@@ -52,6 +52,8 @@ public:
     bool ems_project_execfull(Handle project, bool inBackground);
     /// True, once, when the background run has ended. In this process a false answer sets no error.
     bool ems_project_wait(Handle project, int milliseconds);
+    /// Whether a wait has a background run to wait for; false, with the reason, also for an unknown handle.
+    bool hasBackgroundRun(Handle project);
     bool ems_project_cancel(Handle project);
 
     /// The number of a QRNClasses::EProjectState.

@@ -214,6 +214,11 @@ Outcome LocalSession::wait(int milliseconds) {
     return Outcome::success();
 }
 
+bool LocalSession::hasBackgroundRun() {
+    const std::lock_guard lock(m_mutex);
+    return m_run.valid();
+}
+
 Outcome LocalSession::cancel() {
     return outcomeOf(m_project.cancel());
 }

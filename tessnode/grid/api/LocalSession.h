@@ -30,6 +30,7 @@ public:
     Outcome executeAsync() override;
     Outcome executeFull(bool inBackground) override;
     Outcome wait(int milliseconds) override;
+    bool hasBackgroundRun() override;
     Outcome cancel() override;
 
     Outcome getStatus(int& state) override;

@@ -32,6 +32,8 @@ public:
     virtual Outcome executeAsync() = 0;
     virtual Outcome executeFull(bool inBackground) = 0;
     virtual Outcome wait(int milliseconds) = 0;
+    /// Whether a background run has started that no wait has seen end.
+    virtual bool hasBackgroundRun() = 0;
     virtual Outcome cancel() = 0;
 
     virtual Outcome getStatus(int& state) = 0;

@@ -27,6 +27,8 @@ public:
     Outcome executeAsync() override { return call("ems_project_execute_async"); }
     Outcome executeFull(bool inBackground) override { return call("ems_project_execfull", inBackground ? 1 : 0); }
     Outcome wait(int milliseconds) override { return call("ems_project_wait", milliseconds); }
+    /// The node's wait tells.
+    bool hasBackgroundRun() override { return true; }
     Outcome cancel() override { return call("ems_project_cancel"); }
     Outcome close() override { return call("ems_project_close"); }
 

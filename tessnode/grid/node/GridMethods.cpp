@@ -1,7 +1,11 @@
 #include "tessnode/grid/node/GridMethods.h"
 
+#include <chrono>
+#include <limits>
+#include <memory>
 #include <optional>
 
+#include "kesbase/foundation/core/Waiting.h"
 #include "kesbase/foundation/text/Masking.h"
 #include "tessnode/grid/api/CGridAPI.h"
 #include "tessnode/grid/wire/CKesXMLRPCValue.h"
@@ -11,21 +15,32 @@
 namespace grid {
 namespace {
 
+using XmlRpc::PendingAnswer;
+using XmlRpc::XmlRpcException;
 using XmlRpc::XmlRpcValue;
 using TableForm = XmlRpcValue (*)(const CKesMemTable&);
 
 constexpr TableForm kCompact = &CKesXMLRPCValue::toCompactValue;
 constexpr TableForm kReadable = &CKesXMLRPCValue::toReadableValue;
 
+constexpr const char* kNoRunEnded = "No background run of the project ended within the time given.";
+
 /// One request. It has an API object of its own, so that no client gets to see another's error.
 struct Call {
     const XmlRpcValue& params;
     XmlRpcValue& answer;
     CGridAPI api;
+    std::unique_ptr<PendingAnswer> pending;  ///< for an answer that has to wait
 
-    int32_t number(size_t index) const { return params[index].as<int32_t>(); }
-    KesString text(size_t index) const { return KesString::fromUtf8(params[index].as<std::string>()); }
-    CKesMemTable table(size_t index) const { return CKesXMLRPCValue::unwrap(params[index]); }
+    /// A parameter that could not be read ends the list, and is a fault where it is needed.
+    const XmlRpcValue& param(size_t index) const {
+        const XmlRpcValue& value = params[index];
+        if (!value.valid()) throw XmlRpcException(fmt::format("type error: parameter {} cannot be read", index + 1));
+        return value;
+    }
+    int32_t number(size_t index) const { return param(index).as<int32_t>(); }
+    KesString text(size_t index) const { return KesString::fromUtf8(param(index).as<std::string>()); }
+    CKesMemTable table(size_t index) const { return CKesXMLRPCValue::unwrap(param(index)); }
     CGridAPI::Handle project() const { return number(0); }
 
     // These add a member to the answer, and are always true.
@@ -61,7 +76,7 @@ bool newProject(Call& call) {
 }
 
 bool setUpProject(Call& call) {
-    return call.api.ems_project_setUpFromXML(call.project(), call.params[1].as<std::string>());
+    return call.api.ems_project_setUpFromXML(call.project(), call.param(1).as<std::string>());
 }
 
 bool executeProject(Call& call) {
@@ -76,9 +91,46 @@ bool executeFullUnlessZero(Call& call) {
     return call.api.ems_project_execfull(call.project(), call.number(1) != 0);
 }
 
+void conclude(Call& call, bool succeeded);
+
+/// A wait for a background run, which ends when the run does, when the time is up or when its client goes.
+class PendingWait final : public PendingAnswer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    PendingWait(CGridAPI::Handle project, int32_t milliseconds)
+        : m_project(project),
+          m_deadline(milliseconds == kes::kNoTimeLimit ? Clock::time_point::max()
+                                                       : Clock::now() + std::chrono::milliseconds(milliseconds)) {}
+
+    bool poll(std::string& xml) override {
+        const XmlRpcValue noParams;
+        XmlRpcValue answer;
+        Call call{noParams, answer};
+        // Of several waits, one sees the run end; the others find it gone.
+        const bool hasEnded = call.api.ems_project_wait(m_project, 0);
+        const bool mayEnd = hasEnded || !call.api.hasBackgroundRun(m_project) || Clock::now() >= m_deadline;
+        if (!mayEnd) return false;
+        conclude(call, hasEnded || call.fail(kNoRunEnded));
+        answer.appendXml(xml);
+        return true;
+    }
+
+private:
+    CGridAPI::Handle m_project;
+    Clock::time_point m_deadline;
+};
+
 bool waitForProject(Call& call) {
-    if (call.api.ems_project_wait(call.project(), call.number(1))) return true;
-    return call.api.hasError() ? false : call.fail("No background run of the project ended within the time given.");
+    const CGridAPI::Handle project = call.project();
+    const int32_t milliseconds = call.number(1);
+    if (milliseconds < kes::kNoTimeLimit)
+        return call.fail(KesString::fromUtf8(
+            fmt::format("A wait of {} milliseconds is out of range: give 0 to {}, or {} for no limit.", milliseconds,
+                        std::numeric_limits<int32_t>::max(), kes::kNoTimeLimit)));
+    if (!call.api.hasBackgroundRun(project)) return !call.api.hasError() && call.fail(kNoRunEnded);
+    call.pending = std::make_unique<PendingWait>(project, milliseconds);
+    return true;
 }
 
 bool projectStatus(Call& call) {
@@ -217,11 +269,16 @@ bool runGuarded(const GridMethod& method, Call& call) {
     }
 }
 
-void execute(const GridMethod& method, const XmlRpcValue& params, XmlRpcValue& answer) {
-    Call call{params, answer};
-    const bool succeeded = method.isGuarded ? runGuarded(method, call) : countAndRun(method, call);
+void conclude(Call& call, bool succeeded) {
     call.put("Code", int32_t{succeeded ? kAnswerOk : kAnswerFailed});
     call.put("Text", succeeded ? "OK" : call.api.getLastErrorText().toUtf8());
+}
+
+std::unique_ptr<PendingAnswer> execute(const GridMethod& method, const XmlRpcValue& params, XmlRpcValue& answer) {
+    Call call{params, answer};
+    const bool succeeded = method.isGuarded ? runGuarded(method, call) : countAndRun(method, call);
+    if (!call.pending) conclude(call, succeeded);
+    return std::move(call.pending);
 }
 
 }  // namespace
@@ -233,7 +290,7 @@ void addGridMethods(XmlRpc::XmlRpcServer& server) {
     };
     server.addMethod("system.shutdown", {shutDown, "Shutdown the server."});
     for (const GridMethod& method : kMethods)
-        server.addMethod(method.name, {std::bind_front(execute, std::cref(method)), method.help});
+        server.addMethod(method.name, {{}, method.help, std::bind_front(execute, std::cref(method))});
 }
 
 }  // namespace grid

@@ -23,16 +23,23 @@ void XmlRpcDispatch::work(platform::Socket listener, const SourceFactory& makeSo
         for (const Connection& connection : m_connections)
             watches.push_back({&connection.source->socket(), connection.awaits == Awaits::Writable});
         watches.push_back({&listener});
-        if (!m_waiter.waitForAny(watches)) return;
+        if (!m_waiter.waitForAny(watches, pollInterval()) && m_isExiting) return;
 
         for (size_t i = 0; i < m_connections.size(); ++i) {
-            if (!watches[i].isReady) continue;
-            m_connections[i].awaits = m_connections[i].source->handleEvent();
-            m_connections[i].lastEvent = std::chrono::steady_clock::now();
+            Connection& connection = m_connections[i];
+            if (!watches[i].isReady && !connection.source->isPolling()) continue;
+            connection.awaits = connection.source->handleEvent();
+            if (watches[i].isReady) connection.lastEvent = std::chrono::steady_clock::now();
         }
         std::erase_if(m_connections, [](const Connection& one) { return one.awaits == Awaits::Nothing; });
         if (watches.back().isReady) accept(listener, makeSource);
     }
+}
+
+std::optional<std::chrono::milliseconds> XmlRpcDispatch::pollInterval() const {
+    const bool isAnyPolling = std::any_of(m_connections.begin(), m_connections.end(),
+                                          [](const auto& one) { return one.source->isPolling(); });
+    return isAnyPolling ? std::optional(XmlRpcSource::kPollInterval) : std::nullopt;
 }
 
 void XmlRpcDispatch::accept(platform::Socket& listener, const SourceFactory& makeSource) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Socket.h"
@@ -23,7 +25,10 @@ public:
     /// Runs until exit(), and closes every socket however it ends. Throws std::system_error when the wait fails.
     void work(platform::Socket listener, const SourceFactory& makeSource);
     /// Ends the loop after its current pass, and any later one at once.
-    void exit() noexcept { m_waiter.interrupt(); }
+    void exit() noexcept {
+        m_isExiting = true;
+        m_waiter.interrupt();
+    }
 
 private:
     struct Connection {
@@ -34,8 +39,11 @@ private:
 
     void accept(platform::Socket& listener, const SourceFactory& makeSource);
     void dropQuietest();
+    /// The time to wait for an event: none while a source polls.
+    std::optional<std::chrono::milliseconds> pollInterval() const;
 
     platform::SocketWaiter m_waiter;
+    std::atomic<bool> m_isExiting = false;
     std::vector<Connection> m_connections;
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "tessnode/grid/xmlrpc/Multicall.h"
 #include "tessnode/grid/xmlrpc/XmlRpcServerConnection.h"
 #include "tessnode/grid/xmlrpc/XmlRpcSocket.h"
 #include "tessnode/grid/xmlrpc/XmlRpcUtil.h"
@@ -17,6 +18,32 @@ const XmlRpcServerMethod* XmlRpcServer::findMethod(std::string_view name) const 
     return found == m_methods.end() ? nullptr : &found->second;
 }
 
+bool XmlRpcServer::call(const std::string& name, const XmlRpcValue& params, std::string& xml,
+                        std::unique_ptr<PendingAnswer>& pending) const {
+    pending.reset();
+    const XmlRpcServerMethod* method = findMethod(name);
+    if (!method && name == kMulticall) pending = Multicall::ofParams(*this, params);
+    if (!method) return pending != nullptr;
+
+    XmlRpcValue result;
+    if (method->start)
+        pending = method->start(params, result);
+    else
+        method->execute(params, result);
+    if (pending) return true;
+    if (!result.valid()) result = "";
+    result.appendXml(xml);
+    return true;
+}
+
+XmlRpcValue XmlRpcServer::makeFault(const std::string& message, int code) {
+    return XmlRpcValue::Struct{{"faultCode", code}, {"faultString", message}};
+}
+
+std::string XmlRpcServer::unknownMethodText(std::string_view name) {
+    return std::string(name) + ": unknown method name";
+}
+
 void XmlRpcServer::enableIntrospection() {
     const auto listMethods = [this](const XmlRpcValue& /*params*/, XmlRpcValue& result) {
         auto& names = result.as<XmlRpcValue::Array>();
@@ -26,7 +53,7 @@ void XmlRpcServer::enableIntrospection() {
     const auto methodHelp = [this](const XmlRpcValue& params, XmlRpcValue& result) {
         const auto& name = params[0].as<std::string>();
         const XmlRpcServerMethod* method = findMethod(name);
-        if (!method && name != kMulticall) throw XmlRpcException(name + ": unknown method name");
+        if (!method && name != kMulticall) throw XmlRpcException(unknownMethodText(name));
         result = method ? method->help : "Make several calls in one request.";
     };
     addMethod("system.listMethods", {listMethods, "Name the methods that this server answers."});

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,32 @@
 
 namespace XmlRpc {
 
-/// What a server does for one method name.
+/// The answer of a method that has to wait for something. The connection that asked polls it at every pass of the
+/// server's loop, and at the latest after XmlRpcSource::kPollInterval, so that the server serves other clients in the
+/// meantime. When the client goes, the connection drops the answer unasked.
+class PendingAnswer {
+public:
+    PendingAnswer() = default;
+    PendingAnswer(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(const PendingAnswer&) = delete;
+    virtual ~PendingAnswer() = default;
+
+    /// Appends to `xml` what it has of its answer's <value> element, and answers true once that is whole. It must not
+    /// wait; what it throws becomes a fault.
+    [[nodiscard]] virtual bool poll(std::string& xml) = 0;
+};
+
+/// What a server does for one method name. `params` is an array, or invalid when the call has none. What the
+/// functions throw becomes a fault.
 struct XmlRpcServerMethod {
-    /// `params` is an array, or invalid when the call has none. What it throws becomes a fault.
-    std::function<void(const XmlRpcValue& params, XmlRpcValue& result)> execute;
+    using Execute = std::function<void(const XmlRpcValue& params, XmlRpcValue& result)>;
+    /// Null when `result` holds the answer already.
+    using Start = std::function<std::unique_ptr<PendingAnswer>(const XmlRpcValue& params, XmlRpcValue& result)>;
+
+    Execute execute;
     std::string help;
+    /// In place of `execute`, for a method whose answer may have to wait.
+    Start start;
 };
 
 /// An XML-RPC server over HTTP. One thread sets it up and runs it, and the methods run on that thread, one request at
@@ -25,9 +47,20 @@ class TESS_API XmlRpcServer {
 public:
     static constexpr std::string_view kMulticall = "system.multicall";
 
+    /// The most that the <value> element of an answer may hold.
+    static constexpr size_t kMaxAnswerLength = size_t{128} << 20;
+
     void addMethod(std::string name, XmlRpcServerMethod method);
     /// Null for an unknown name.
     const XmlRpcServerMethod* findMethod(std::string_view name) const;
+
+    /// Runs a method, or a multicall over `params`, and appends its answer's <value> element to `xml`, or leaves that
+    /// to the pending answer in `pending`. False for an unknown name.
+    [[nodiscard]] bool call(const std::string& name, const XmlRpcValue& params, std::string& xml,
+                            std::unique_ptr<PendingAnswer>& pending) const;
+    static XmlRpcValue makeFault(const std::string& message, int code);
+    static std::string unknownMethodText(std::string_view name);
+
     /// Adds "system.listMethods" and "system.methodHelp".
     void enableIntrospection();
 
@@ -35,7 +68,7 @@ public:
     [[nodiscard]] bool bindAndListen(const std::string& host, int port, int backlog);
     /// Serves until exit(), and then closes the port and all connections. Throws std::system_error.
     void work();
-    /// A method that calls it still gets its answer out.
+    /// A method that calls it still gets its answer out; pending answers are dropped.
     void exit() noexcept { m_dispatch.exit(); }
 
 private:

@@ -1,11 +1,15 @@
 #include "tessnode/grid/xmlrpc/XmlRpcServerConnection.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <system_error>
 
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/text/Masking.h"
+#include "tessnode/grid/xmlrpc/Multicall.h"
 #include "tessnode/grid/xmlrpc/XmlRpcServer.h"
 #include "tessnode/grid/xmlrpc/XmlRpcSocket.h"
 #include "tessnode/grid/xmlrpc/XmlRpcUtil.h"
@@ -17,17 +21,12 @@ constexpr int kGeneralFault = XmlRpcException::kGeneralCode;
 constexpr int kRequestFault = 976;
 constexpr int kInternalFault = 978;
 
-XmlRpcValue makeFault(const std::string& message, int code) {
-    return XmlRpcValue::Struct{{"faultCode", code}, {"faultString", message}};
-}
+constexpr std::string_view kResponseOpening = "<?xml version=\"1.0\"?>\r\n<methodResponse>";
+constexpr std::string_view kResultOpening = "<params><param>\r\n\t";
+constexpr std::string_view kResultClosing = "\r\n</param></params></methodResponse>\r\n";
 
-std::string unknownMethodText(const std::string& name) {
-    return name + ": unknown method name";
-}
-
-std::string multicallMisuseText(const char* expected) {
-    return fmt::format("{}: Invalid argument (expected {})", XmlRpcServer::kMulticall, expected);
-}
+/// What a client may send ahead while its answer is pending.
+constexpr size_t kMaxReceivedAhead = HttpHeader::kMaxSize + HttpHeader::kMaxContentLength;
 
 /// Clients take the code 0 for no fault at all.
 int faultCodeOf(const kes::Exception& failure) {
@@ -39,10 +38,16 @@ bool isForbiddenInXml(char c) {
     return static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\n' && c != '\r';
 }
 
-/// An idle connection should not hold on to the memory of its largest message.
+/// Beyond it, a message that is let go is given back to the system at once.
+constexpr size_t kLargeMessage = size_t{1} << 20;
+
+/// An idle connection should not hold on to the memory of its largest message, nor the process to the memory of a
+/// large request after it.
 void release(std::string& buffer) {
+    const size_t capacity = buffer.capacity();
     buffer.clear();
-    if (buffer.capacity() > XmlRpcSocket::kChunkSize) buffer.shrink_to_fit();
+    if (capacity > XmlRpcSocket::kChunkSize) buffer.shrink_to_fit();
+    if (capacity > kLargeMessage) ::malloc_trim(0);
 }
 
 }  // namespace
@@ -53,6 +58,9 @@ XmlRpcServerConnection::XmlRpcServerConnection(platform::Socket socket, const Xm
 }
 
 XmlRpcServerConnection::~XmlRpcServerConnection() {
+    m_pending.reset();
+    release(m_received);
+    release(m_response);
     XmlRpcUtil::log(4, "XmlRpcServerConnection dtor.");
 }
 
@@ -61,6 +69,7 @@ XmlRpcServerConnection::~XmlRpcServerConnection() {
 XmlRpcSource::Awaits XmlRpcServerConnection::handleEvent() {
     try {
         if (m_state != State::WritingResponse && !receive()) return Awaits::Nothing;
+        if (m_state == State::Waiting) collectAnswer();
         // A client may send its next request before the answer to the last: no socket event would announce it.
         bool isAnswered = false;
         do {
@@ -83,9 +92,15 @@ bool XmlRpcServerConnection::receive() {
     std::array<char, XmlRpcSocket::kChunkSize> chunk;
     const auto size = socket().tryReceive(chunk);
     if (size && m_state != State::Discarding) m_received.append(chunk.data(), *size);
+    if (m_state == State::Waiting && m_received.size() > kMaxReceivedAhead) {
+        XmlRpcUtil::error("XmlRpcServerConnection: the client sends more than %d bytes ahead.", kMaxReceivedAhead);
+        return false;
+    }
     if (!size || *size > 0) return true;
 
-    if (m_state == State::ReadingRequest) {
+    if (m_state == State::Waiting) {
+        XmlRpcUtil::log(2, "XmlRpcServerConnection: the client has gone before its answer.");
+    } else if (m_state == State::ReadingRequest) {
         XmlRpcUtil::error("XmlRpcServerConnection::readRequest: EOF while reading request");
     } else if (m_state == State::ReadingHeader) {
         XmlRpcUtil::log(4, "XmlRpcServerConnection::readHeader: EOF");
@@ -137,6 +152,7 @@ bool XmlRpcServerConnection::acceptHeader(const HttpHeader& header) {
 
 bool XmlRpcServerConnection::refuseRequest(const std::string& reason) {
     XmlRpcUtil::error("XmlRpcServerConnection::readHeader: %s", reason);
+    release(m_received);
     m_isRefused = true;
     generateFaultResponse(reason, kRequestFault);
     return true;
@@ -165,15 +181,41 @@ bool XmlRpcServerConnection::writeResponse() {
 // Running the method
 
 void XmlRpcServerConnection::executeRequest() {
-    try {
-        XmlRpcValue params;
-        XmlRpcValue result;
-        const std::string name = parseRequest(params);
+    std::string request = std::exchange(m_received, std::move(m_following));
+    release(m_following);
+    runGuarded([&] {
+        size_t offset = 0;
+        const std::string name(XmlRpcUtil::parseTag("<methodName>", request, offset));
         XmlRpcUtil::log(2, "XmlRpcServerConnection::executeRequest: server calling method '%s'", name);
-        if (executeMethod(name, params, result) || executeMulticall(name, params, result))
-            generateResponse(result);
-        else
-            generateFaultResponse(unknownMethodText(name), kGeneralFault);
+        m_response.assign(kResponseOpening).append(kResultOpening);
+        if (name == XmlRpcServer::kMulticall && !m_server.findMethod(name)) {
+            m_pending = Multicall::ofRequest(m_server, std::move(request), offset);
+        } else {
+            XmlRpcValue params;
+            if (!name.empty()) parseParams(request, offset, params);
+            if (!m_server.call(name, params, m_response, m_pending))
+                return generateFaultResponse(XmlRpcServer::unknownMethodText(name), kGeneralFault);
+        }
+        collectAnswer();
+    });
+    release(request);
+}
+
+void XmlRpcServerConnection::collectAnswer() {
+    runGuarded([&] {
+        m_state = State::Waiting;
+        if (m_pending && !m_pending->poll(m_response)) return;
+        m_pending.reset();
+        std::replace_if(m_response.begin(), m_response.end(), isForbiddenInXml, '?');
+        m_response.append(kResultClosing);
+        XmlRpcUtil::log(5, "XmlRpcServerConnection::generateResponse:\n%s\n", kes::kSecretMask);
+        startWriting();
+    });
+}
+
+void XmlRpcServerConnection::runGuarded(const std::function<void()>& work) {
+    try {
+        work();
     } catch (const XmlRpcException& failure) {
         XmlRpcUtil::log(2, "XmlRpcServerConnection::executeRequest: fault %s.", failure.what());
         generateFaultResponse(failure.what(), kRequestFault);
@@ -190,79 +232,31 @@ void XmlRpcServerConnection::executeRequest() {
 }
 
 /// A parameter that cannot be read is invalid, and the last.
-std::string XmlRpcServerConnection::parseRequest(XmlRpcValue& params) const {
-    size_t offset = 0;
-    std::string name(XmlRpcUtil::parseTag("<methodName>", m_received, offset));
-    if (name.empty() || !XmlRpcUtil::findTag("<params>", m_received, offset)) return name;
-    while (XmlRpcUtil::nextTagIs("<param>", m_received, offset)) {
-        if (!params.as<XmlRpcValue::Array>().emplace_back().fromXml(m_received, offset)) break;
-        XmlRpcUtil::nextTagIs("</param>", m_received, offset);
-    }
-    return name;
-}
-
-bool XmlRpcServerConnection::executeMethod(const std::string& name, const XmlRpcValue& params,
-                                           XmlRpcValue& result) const {
-    const XmlRpcServerMethod* method = m_server.findMethod(name);
-    if (!method) return false;
-    method->execute(params, result);
-    if (!result.valid()) result = "";
-    return true;
-}
-
-bool XmlRpcServerConnection::executeMulticall(const std::string& name, const XmlRpcValue& params,
-                                              XmlRpcValue& result) const {
-    if (name != XmlRpcServer::kMulticall) return false;
-    const auto isArray = [](const XmlRpcValue& value) { return value.getType() == XmlRpcValue::Type::Array; };
-    if (!isArray(params) || params.size() != 1 || !isArray(params[0]))
-        throw XmlRpcException(multicallMisuseText("an array"));
-
-    auto& results = result.as<XmlRpcValue::Array>();
-    for (const XmlRpcValue& call : params[0].as<XmlRpcValue::Array>()) results.push_back(executeOneOfMany(call));
-    return true;
-}
-
-/// The call's result in an array of its own, or its fault.
-XmlRpcValue XmlRpcServerConnection::executeOneOfMany(const XmlRpcValue& call) const {
-    if (!call.hasMember("methodName") || !call.hasMember("params"))
-        return makeFault(multicallMisuseText("a struct with members methodName and params"), kGeneralFault);
-    const auto& name = call["methodName"].as<std::string>();
-    try {
-        XmlRpcValue results;
-        if (executeMethod(name, call["params"], results[0]) || executeMulticall(name, call["params"], results[0]))
-            return results;
-        return makeFault(unknownMethodText(name), kGeneralFault);
-    } catch (const XmlRpcException& failure) {
-        return makeFault(failure.what(), failure.code());
+void XmlRpcServerConnection::parseParams(std::string_view request, size_t offset, XmlRpcValue& params) {
+    if (!XmlRpcUtil::findTag("<params>", request, offset)) return;
+    while (XmlRpcUtil::nextTagIs("<param>", request, offset)) {
+        if (!params.as<XmlRpcValue::Array>().emplace_back().fromXml(request, offset)) break;
+        XmlRpcUtil::nextTagIs("</param>", request, offset);
     }
 }
 
 // Composing the response
 
-void XmlRpcServerConnection::generateResponse(const XmlRpcValue& result) {
-    respond("<params><param>", result, "</param></params>");
-    XmlRpcUtil::log(5, "XmlRpcServerConnection::generateResponse:\n%s\n", kes::kSecretMask);
-}
-
 void XmlRpcServerConnection::generateFaultResponse(const std::string& message, int code) {
-    respond("<fault>", makeFault(message, code), "</fault>");
+    m_pending.reset();
+    m_response.assign(kResponseOpening).append("<fault>\r\n\t");
+    XmlRpcServer::makeFault(message, code).appendXml(m_response);
+    std::replace_if(m_response.begin(), m_response.end(), isForbiddenInXml, '?');
+    m_response.append("\r\n</fault></methodResponse>\r\n");
+    startWriting();
 }
 
-void XmlRpcServerConnection::respond(std::string_view opening, const XmlRpcValue& value, std::string_view closing) {
-    m_received.swap(m_following);
-    release(m_following);
-    m_response.assign("<?xml version=\"1.0\"?>\r\n<methodResponse>").append(opening).append("\r\n\t");
-    value.appendXml(m_response);
-    std::replace_if(m_response.begin(), m_response.end(), isForbiddenInXml, '?');
-    m_response.append("\r\n").append(closing).append("</methodResponse>\r\n");
-    m_response.insert(0, generateHeader(m_response.size()));
+void XmlRpcServerConnection::startWriting() {
+    m_response.insert(
+        0, fmt::format("HTTP/1.1 200 OK\r\nServer: XMLRPC 1.0\r\nContent-Type: text/xml\r\nContent-length: {}\r\n\r\n",
+                       m_response.size()));
     m_bytesWritten = 0;
     m_state = State::WritingResponse;
-}
-
-std::string XmlRpcServerConnection::generateHeader(size_t bodyLength) {
-    return fmt::format("HTTP/1.1 200 OK\r\nServer: XMLRPC 1.0\r\nContent-Type: text/xml\r\nContent-length: {}\r\n\r\n",
-                       bodyLength);
 }
 
 }  // namespace XmlRpc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <utility>
 
 #include "platform/Socket.h"
@@ -17,8 +18,13 @@ public:
     XmlRpcSource& operator=(const XmlRpcSource&) = delete;
     virtual ~XmlRpcSource() = default;
 
+    /// The longest that a polling source waits for its next call.
+    static constexpr std::chrono::milliseconds kPollInterval{10};
+
     /// Does what can be done without waiting for the peer.
     virtual Awaits handleEvent() = 0;
+    /// Whether handleEvent() is to be called at every pass of the loop, also without an event on the socket.
+    virtual bool isPolling() const { return false; }
 
     platform::Socket& socket() { return m_socket; }
 

@@ -22,8 +22,13 @@ bool startsWithNumber(std::string_view text, bool mayStartWithPoint) {
     return !text.empty() && platform::ascii::isDigit(text.front());
 }
 
+/// The whole text is the number, and it fits 32 bits.
 XmlRpcValue intFromXml(std::string_view text) {
-    return startsWithNumber(text, false) ? XmlRpcValue(kes::leadingInt32(text)) : XmlRpcValue();
+    text = platform::ascii::trim(text);
+    if (text.starts_with('+') && text.size() > 1 && platform::ascii::isDigit(text[1])) text.remove_prefix(1);
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), number);
+    return error == std::errc{} && end == text.end() ? XmlRpcValue(number) : XmlRpcValue();
 }
 
 XmlRpcValue boolFromXml(std::string_view text) {

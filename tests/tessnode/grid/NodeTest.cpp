@@ -68,6 +68,20 @@ TEST(Node, ClosingCancelsARun) {
     EXPECT_TRUE(project.holdsWholeRows());
 }
 
+TEST(Node, AWaitHoldsNobodyAndEndsWithItsClient) {
+    for (const char* scenario : {"patient_waits", "wait_at_shutdown"}) {
+        test::CopyProject project;
+        project.makeEndless();
+        drive({scenario, project.file(), project.output()});
+        EXPECT_TRUE(project.holdsWholeRows());
+    }
+}
+
+TEST(Node, BoundsTheAnswerToAMulticallAndGivesItsMemoryBack) {
+    test::Node node;
+    drive(node, {"large_multicall", std::to_string(node.id())});
+}
+
 TEST(Node, AnswersMisusedMethodsWithTheStatedCodes) {
     const test::CopyProject project;
     drive({"method_frame", project.file()});

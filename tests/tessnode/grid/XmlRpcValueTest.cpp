@@ -63,7 +63,7 @@ TEST(XmlRpcValue, IsWrittenInOneFormAndReadBack) {
 TEST(XmlRpcValue, ReadsWhatOthersWrite) {
     const std::pair<std::string, XmlRpcValue> cases[] = {
         {"\n<int> +7</int>\n", 7},
-        {"<i4>99999999999</i4>", std::numeric_limits<int32_t>::max()},
+        {"<i4>-2147483648</i4>", std::numeric_limits<int32_t>::min()},
         {"<double>-.5e1</double>", -5.0},
         {"<string>a&amp;lt; &#65; &</string>", "a&lt; &#65; &"},
         {"  ", "  "},
@@ -78,10 +78,12 @@ TEST(XmlRpcValue, ReadsWhatOthersWrite) {
 }
 
 TEST(XmlRpcValue, WhatCannotBeReadIsInvalidAsAWhole) {
-    for (const char* content : {"<boolean>2</boolean>", "<i4>x</i4>", "<double></double>", "<nil/>", "<array></array>",
-                                "<dateTime.iso8601>20240209</dateTime.iso8601>",
-                                "<array><data><value>a</value><value><i4>x</i4></value></data></array>",
-                                "<struct><member><name>a</name></member></struct>"})
+    for (const char* content :
+         {"<boolean>2</boolean>", "<i4>x</i4>", "<i4>2147483648</i4>", "<int>99999999999999999999</int>",
+          "<i4>12abc</i4>", "<i4>+-1</i4>", "<i4></i4>", "<double></double>", "<nil/>", "<array></array>",
+          "<dateTime.iso8601>20240209</dateTime.iso8601>",
+          "<array><data><value>a</value><value><i4>x</i4></value></data></array>",
+          "<struct><member><name>a</name></member></struct>"})
         EXPECT_FALSE(read(content).valid()) << content;
 
     const auto nested = [](size_t depth) {

@@ -226,6 +226,91 @@ def mutated_requests():
     check(node.nms_ping(), OK)
 
 
+def memory(process, kind):
+    """In MiB: VmRSS now, or VmHWM, the peak."""
+    with open("/proc/%s/status" % process) as status:
+        line = next(line for line in status if line.startswith(kind + ":"))
+    return int(line.split()[1]) // 1024
+
+
+def start_endless_run(path, output):
+    socket.setdefaulttimeout(60)
+    handle = new_project(path)
+    check(node.ems_project_execute_async(handle), OK)
+    while not os.path.exists(output) or os.path.getsize(output) == 0:
+        check(node.nms_ping(), OK)
+    return handle
+
+
+def patient_waits(path, output):
+    """Waits hold nobody, end with their clients, and take only the times that the method documents."""
+    handle = start_endless_run(path, output)
+
+    def waiting(milliseconds):
+        connection = socket.create_connection(ADDRESS)
+        connection.sendall(request(dumps((handle, milliseconds), "ems_project_wait").encode()))
+        return connection
+
+    patient = [waiting(milliseconds) for milliseconds in (15000, 2**31 - 1, -1)]
+    for _ in range(20):
+        check(node.nms_ping(), OK)
+    check(node.ems_project_status(handle)["Status"], RUNNING)
+    for connection in patient:
+        connection.close()
+    check(node.nms_ping(), OK)
+
+    check_failure(node.ems_project_wait(handle, -2), "out of range")
+    check_failure(node.ems_project_wait(handle, 50), "within the time given")
+    for milliseconds in (b"4294967296", b"-99999999999999999999", b"abc", b"1.5"):
+        body = b"<methodName>ems_project_wait</methodName><params><param><value><i4>%d</i4></value></param>" \
+               b"<param><value><i4>%s</i4></value></param></params>" % (handle, milliseconds)
+        check_fault(lambda: result_of(exchange(request(body))), 976, "cannot be read")
+
+    calls = [{"methodName": "nms_ping", "params": []}, {"methodName": "ems_project_wait", "params": [handle, -1]}]
+    multicall = socket.create_connection(ADDRESS)
+    multicall.sendall(request(dumps((calls,), "system.multicall").encode()))
+    ended = waiting(-1)
+    check(node.ems_project_cancel(handle), OK)
+    first, second = result_of(multicall.makefile("rb").read())[1][0], result_of(ended.makefile("rb").read())
+    check(sorted([first["Code"], second["Code"]]), [0, 123])
+    check_failure(max(first, second, key=lambda answer: answer["Code"]), "within the time given")
+    check(node.ems_project_close(handle), OK)
+
+    with waiting(-1) as unknown:
+        check_failure(result_of(unknown.makefile("rb").read()), "Wait: Invalid session handle")
+
+
+def wait_at_shutdown(path, output):
+    handle = start_endless_run(path, output)
+    waiting = socket.create_connection(ADDRESS)
+    waiting.sendall(request(dumps((handle, -1), "ems_project_wait").encode()))
+    check(node.system.shutdown(), 1)
+    with contextlib.suppress(ConnectionResetError):
+        check(waiting.recv(1), b"")
+
+
+def large_multicall(process):
+    """The answer to a multicall is bounded as the request is, and its memory returns when the client goes."""
+    socket.setdefaulttimeout(120)
+    before = memory(process, "VmRSS")
+    calls = 200000
+    message = request(dumps(([{"methodName": "nms_ping", "params": [1]}] * calls,), "system.multicall").encode())
+    assert len(message) > 30_000_000
+    check(result_of(exchange(message)), [[OK]] * calls)
+    check(node.nms_ping(), OK)
+    peak, after = memory(process, "VmHWM"), memory(process, "VmRSS")
+    assert peak < before + 250, (before, peak)
+    assert after < before + 20, (before, after)
+
+    check(node.jms_var_set("big", table(1, column(["x" * 2**20]))), OK)
+    calls = [{"methodName": "jms_var_get", "params": ["big"]}] * 120
+    check_fault(lambda: result_of(exchange(request(dumps((calls,), "system.multicall").encode()))), 976,
+                "would be longer than 134217728 bytes")
+    check(node.system.multicall([{"methodName": "jms_var_get", "params": ["big"]}] * 2)[1][0]["Code"], 0)
+    check(node.nms_ping(), OK)
+    assert memory(process, "VmRSS") < before + 20
+
+
 def break_the_wait(process):
     """A process cannot wait for more sockets than it may open. Those closed first leave it room for its files."""
     connections = []
