@@ -1,0 +1,288 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/desktop/windows/Clock.h"
+#include "runtime/desktop/windows/ImageOps.h"
+#include "runtime/desktop/windows/Message.h"
+#include "runtime/desktop/windows/RectList.h"
+#include "runtime/desktop/windows/WindowStyle.h"
+
+namespace pardo {
+
+/// What the platform saw, as it hands it to the window manager. Points are in the main window's client coordinates.
+struct RawInput {
+    enum class Kind : uint8_t {
+        KeyPress,
+        KeyRelease,
+        ButtonPress,
+        ButtonRelease,
+        MouseMove,
+        Wheel,
+        CloseMain,
+        EndSession
+    };
+    enum class Button : uint8_t { None, Left, Right, Middle };
+
+    Kind kind = Kind::MouseMove;
+    Button button = Button::None;
+    /// The virtual key of key input; the turn of a wheel, 120 per notch.
+    int32_t value = 0;
+    /// The character that a key press types (Windows-1252), 0 for none.
+    uint8_t character = 0;
+    ScreenPoint point;
+};
+
+/// A range of message kinds.
+struct MessageFilter {
+    MessageKind first = MessageKind::None;
+    MessageKind last = MessageKind::Last;
+    bool admits(MessageKind kind) const { return kind >= first && kind <= last; }
+};
+
+/// Draws a caption's title; the drawing layer gives one, and without it captions show no text.
+class CaptionTextPainter {
+public:
+    virtual ~CaptionTextPainter() = default;
+    virtual void drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
+                                 bool toolCaption) = 0;
+};
+
+/// Where the window manager's input comes from and where its composed image goes: the platform's main window.
+class ScreenLink {
+public:
+    virtual ~ScreenLink() = default;
+    /// Hands everything the platform has seen to `WindowManager::feed`, waiting up to `timeout` milliseconds (none:
+    /// without limit) when nothing is there yet.
+    virtual void collectInput(std::optional<uint64_t> timeout) = 0;
+    /// Shows the main image; only `changed` differs from what is shown.
+    virtual void present(const Image& image, const RectList& changed) = 0;
+};
+
+/// The runtime's own window manager: windows inside the one platform window, with frames, z-order, hit codes,
+/// damage, an image per window composed in z-order into the main image, the caret, capture, keyboard focus, timers
+/// and double-clicks. It never activates a window by itself: the runtime decides the order and the active look.
+/// For the runtime's one thread.
+class WindowManager {
+public:
+    /// One managed window, as the window manager keeps it.
+    struct Window {
+        WindowId id = 0;
+        WindowStyle style;
+        ScreenRect frame;  ///< in the main window's client coordinates
+        bool visible = false;
+        bool captionActive = false;
+        bool captionDirty = true;
+        std::string title;
+        Image image;        ///< the whole frame, client area included
+        RectList damage;    ///< client coordinates, waiting for a paint
+        RectList painting;  ///< what the paint message being handled covers
+        FrameInsets insets;
+
+        ScreenRect clientInImage() const;
+        /// The client area in the main window's client coordinates.
+        ScreenRect client() const { return clientInImage().translated(frame.topLeft()); }
+    };
+
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    /// Forgets every window, message, timer and state; the main window's client area gets the size.
+    void reset(int width, int height);
+    void setClock(const Clock* clock);
+    const Clock& clock() const { return *m_clock; }
+    uint64_t now() const { return m_clock->milliseconds(); }
+    void setScreenLink(ScreenLink* link) { m_link = link; }
+    void setCaptionTextPainter(CaptionTextPainter* painter) { m_captionPainter = painter; }
+
+    // The main window.
+    ScreenRect mainClient() const { return boundsOf(m_main); }
+    const Image& mainImage() const { return m_main; }
+    /// The main window's client area took a new size.
+    void resizeMain(int width, int height);
+
+    // Windows. Ids are never reused; an unknown id is refused (null, false or nothing).
+    WindowId create(const WindowStyle& style, const ScreenRect& frame);
+    void destroy(WindowId id);
+    bool exists(WindowId id) const { return find(id) != nullptr; }
+    const Window* find(WindowId id) const;
+    void setStyle(WindowId id, const WindowStyle& style);
+    /// Moves and sizes the frame. New parts of the client area become damage; with `repaint` all of it does.
+    void setFrame(WindowId id, const ScreenRect& frame, bool repaint = false);
+    ScreenRect frameRect(WindowId id) const;
+    ScreenRect clientRect(WindowId id) const;
+    void show(WindowId id, bool visible);
+    bool isVisible(WindowId id) const;
+    void setTitle(WindowId id, std::string_view title);
+    std::string title(WindowId id) const;
+    void setCaptionActive(WindowId id, bool active);
+    bool isCaptionActive(WindowId id) const;
+
+    /// The client-area rectangle for a frame of this style, and the reverse.
+    static ScreenRect clientFromFrame(const WindowStyle& style, const ScreenRect& frame);
+    static ScreenRect frameFromClient(const WindowStyle& style, const ScreenRect& client);
+
+    // Z-order, top first. Hidden windows keep their place.
+    const std::vector<WindowId>& zOrder() const { return m_order; }
+    void raise(WindowId id);
+    void lower(WindowId id);
+    /// Puts `id` directly below `above`.
+    void placeBelow(WindowId id, WindowId above);
+    WindowId topWindow() const { return m_order.empty() ? kMainWindow : m_order.front(); }
+    /// The next window below `id`, or 0.
+    WindowId windowBelow(WindowId id) const;
+
+    /// The window and the part of its frame at a point of the main window; the main window itself when none.
+    std::pair<WindowId, HitCode> hitTest(ScreenPoint point) const;
+    /// The part of a window that shows on the screen, in main-window coordinates.
+    RectList visibleRegion(WindowId id) const;
+
+    // Drawing and damage.
+    Image* image(WindowId id);
+    /// Client coordinates. Damage makes a paint message once nothing else waits.
+    void invalidate(WindowId id, const ScreenRect& rect);
+    void invalidate(WindowId id, const RectList& area);
+    void invalidateAll(WindowId id);
+    void validate(WindowId id, const ScreenRect& rect);
+    const RectList& damage(WindowId id) const;
+    /// What the paint message being handled covers, in client coordinates.
+    const RectList& paintArea(WindowId id) const;
+    /// The window's image changed in `rect` (client coordinates): it is composed again at the next update.
+    void imageChanged(WindowId id, const ScreenRect& rect);
+    /// Moves the client pixels of `area` by (dx, dy), with the damage that lies inside; what comes into view becomes
+    /// damage.
+    void scroll(WindowId id, const ScreenRect& area, int dx, int dy);
+    /// Draws what changed of the frames, composes the main image where it changed and shows it.
+    void updateScreen();
+    /// What the next update composes, in main-window coordinates.
+    const RectList& screenDamage() const { return m_screenDamage; }
+    /// What the last update composed.
+    const RectList& lastComposed() const { return m_lastComposed; }
+
+    // The one caret; its rectangle is in the owner's client coordinates. Shown inverted over the window's pixels.
+    void createCaret(WindowId id, int width, int height);
+    void destroyCaret();
+    void setCaretPosition(ScreenPoint position);
+    void showCaret(WindowId id);
+    void hideCaret(WindowId id);
+    WindowId caretOwner() const { return m_caret.owner; }
+    bool isCaretShown() const { return m_caret.owner != 0 && m_caret.hideCount == 0; }
+    ScreenRect caretRect() const;
+
+    // Keyboard, mouse, capture.
+    void setFocus(WindowId id);
+    WindowId focus() const { return m_focus; }
+    void setCapture(WindowId id) { m_capture = id; }
+    void releaseCapture() { m_capture = 0; }
+    WindowId capture() const { return m_capture; }
+    /// The key or button down at this moment (virtual key numbers; 1 left, 2 right, 4 middle button).
+    bool isKeyDown(int virtualKey) const;
+    uint32_t modifiersNow() const;
+    ScreenPoint cursor() const { return m_cursor; }
+    void setDoubleClickTime(uint64_t milliseconds) { m_doubleClickTime = milliseconds; }
+
+    // Timers: a window's numbered timer fires every interval while the queue has nothing else for it.
+    void setTimer(WindowId id, uint32_t timer, uint64_t interval);
+    void killTimer(WindowId id, uint32_t timer);
+
+    // The queue.
+    /// Platform input, turned into messages for the window under the mouse, with the capture or with the focus.
+    void feed(const RawInput& input);
+    void post(const Message& message);
+    void postQuit() { m_quitPosted = true; }
+    /// Lets the platform hand over what it has seen, waiting as long as `timeout` (none: without limit) when nothing
+    /// waits in the queue and no timer is due.
+    void collectInput(std::optional<uint64_t> timeout);
+    /// The next message that the filter admits: queued ones in order, then a quit, a due timer, and last a paint.
+    /// With `remove` it leaves the queue (a paint then hands its damage to the paint area).
+    std::optional<Message> peek(MessageFilter filter = {}, bool remove = true);
+    bool hasQueued() const { return !m_queue.empty(); }
+    /// A key press also types its character: the character follows it as the next message.
+    void translate(const Message& message);
+    /// What the frame does when its window does not handle a message: moving, sizing and the caption buttons.
+    void defaultHandling(const Message& message);
+    /// Drops queued messages for a window, as when it is destroyed.
+    void dropMessagesFor(WindowId id);
+
+private:
+    struct Timer {
+        WindowId window;
+        uint32_t number;
+        uint64_t interval;
+        uint64_t due;
+    };
+    struct Caret {
+        WindowId owner = 0;
+        int width = 0;
+        int height = 0;
+        ScreenPoint position;
+        int hideCount = 1;
+    };
+    /// A frame being moved or sized with the mouse.
+    struct FrameDrag {
+        WindowId window = 0;
+        HitCode hit = HitCode::Nowhere;
+        ScreenPoint start;
+        ScreenRect startFrame;
+    };
+
+    Window* findMutable(WindowId id);
+    void damageScreen(const ScreenRect& rect);
+    void damageScreen(WindowId id, const ScreenRect& rectInMain);
+    void drawFrame(Window& window);
+    void compose(const ScreenRect& area);
+    void drawCaretOn(const ScreenRect& area);
+    void caretChanged();
+    void feedButton(const RawInput& input, bool press);
+    void feedKey(const RawInput& input, bool press);
+    void feedMove(const RawInput& input);
+    bool dragFrame(const RawInput& input);
+    MessageKind mouseKind(RawInput::Button button, int step) const;
+    std::optional<Message> dueTimer(bool remove);
+    std::optional<Message> pendingPaint(bool remove);
+
+    const Clock* m_clock;
+    ScreenLink* m_link = nullptr;
+    CaptionTextPainter* m_captionPainter = nullptr;
+    Image m_main;
+    std::vector<std::unique_ptr<Window>> m_windows;
+    std::vector<WindowId> m_order;
+    WindowId m_nextId = 1;
+    RectList m_screenDamage;
+    RectList m_lastComposed;
+    Caret m_caret;
+    WindowId m_focus = 0;
+    WindowId m_capture = 0;
+    std::array<bool, 256> m_keys{};
+    ScreenPoint m_cursor;
+    std::deque<Message> m_queue;
+    std::vector<Timer> m_timers;
+    bool m_quitPosted = false;
+    uint64_t m_doubleClickTime = kDefaultDoubleClickTime;
+    struct LastPress {
+        RawInput::Button button = RawInput::Button::None;
+        WindowId window = 0;
+        bool client = false;
+        ScreenPoint point;
+        uint64_t time = 0;
+    } m_lastPress;
+    FrameDrag m_drag;
+    HitCode m_buttonPress = HitCode::Nowhere;
+
+    static constexpr uint64_t kDefaultDoubleClickTime = 500;
+    /// How far apart, in pixels, the two presses of a double-click may lie.
+    static constexpr int kDoubleClickDistance = 4;
+};
+
+WindowManager& windowManager();
+
+}  // namespace pardo

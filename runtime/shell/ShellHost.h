@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+
+class Event;
+class EventSlot;
+class ScreenObject;
+
+/// What the shell's events and objects ask of the layers that stand on them: the application's top handler, the
+/// menus, library preferences, the run state. The methods here answer as a runtime without those layers: no library
+/// is open, no method runs, no menu takes an event.
+class ShellHost {
+public:
+    virtual ~ShellHost() = default;
+
+    /// The application's top handler of user-interface and application events; it reports to the library's event
+    /// method what the library asks for.
+    virtual void handleAppEvent(Event& /*event*/, EventSlot& /*slot*/) {}
+    /// The menus take their events.
+    virtual void menusHandleEvent(Event& /*event*/, EventSlot& /*slot*/) {}
+
+    // Preferences of the library that owns an object.
+    virtual bool mouseEventsPref(const ScreenObject* /*object*/) { return true; }
+    virtual bool keyEventsPref(const ScreenObject* /*object*/) { return false; }
+    virtual bool secondaryMousePref(const ScreenObject* /*object*/) { return false; }
+
+    /// The runtime's run state; in state 3 the activation upkeep pauses.
+    virtual int runState() const { return 0; }
+    virtual bool activationOverride() const { return false; }
+    /// The application's settings for window events.
+    virtual bool windowEventsOn() const { return false; }
+    virtual bool moveEventsOn() const { return false; }
+
+    static constexpr int kPausedRunState = 3;
+};
+
+inline ShellHost& shellHost() {
+    return Service<ShellHost>::get();
+}
+
+}  // namespace pardo

@@ -1,0 +1,66 @@
+#include "runtime/shell/ShellServices.h"
+
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/objects/WindowObject.h"
+
+namespace pardo {
+
+ShellServices::ShellServices()
+    : m_previousRunner(Service<AppEventRunner>::install(this)),
+      m_previousHooks(Service<WindowSystemHooks>::install(this)) {}
+
+ShellServices::~ShellServices() {
+    Service<AppEventRunner>::install(m_previousRunner);
+    Service<WindowSystemHooks>::install(m_previousHooks);
+}
+
+void ShellServices::runAppEvent(const AppInput& event) {
+    Event::run(std::make_unique<AppEvent>(event));
+}
+
+void ShellServices::ownerClosing(DesktopObject& owner) {
+    if (activeObject() == &owner) setActiveObject(nullptr);
+    if (activeWindowObject() == &owner) setActiveWindowObject(nullptr);
+}
+
+void ShellServices::currentFieldReplaced(DesktopObject* old, DesktopObject* replacement) {
+    if (old && old == currentField()) setCurrentField(dynamic_cast<ScreenObject*>(replacement));
+}
+
+void ShellServices::activeOwnerChanged(DesktopObject* owner) {
+    setActiveWindowObject(dynamic_cast<WindowObject*>(owner));
+}
+
+bool runMainLoopPass(bool wait) {
+    MessagePump& pump = messagePump();
+    destroyPendingWindows();
+    const bool ran = methodQueue().runOne() || mainEventQueue().runOne();
+    if (!ran) {
+        const bool eventsReady = methodQueue().hasReady() || mainEventQueue().hasReady();
+        pump.pumpOneMessage(wait && !eventsReady);
+    }
+    updateActivation(true, false);
+    windowManager().updateScreen();
+    return !pump.quitRequested();
+}
+
+void runUntilIdle() {
+    constexpr int kMostPasses = 100000;
+    WindowManager& wm = windowManager();
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        const bool busy =
+            methodQueue().hasReady() || mainEventQueue().hasReady() || wm.hasQueued() || wm.peek({}, false).has_value();
+        if (!busy) break;
+        if (!runMainLoopPass(false)) break;
+    }
+    destroyPendingWindows();
+    updateActivation(true, false);
+    wm.updateScreen();
+}
+
+}  // namespace pardo

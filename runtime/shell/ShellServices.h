@@ -1,0 +1,34 @@
+#pragma once
+
+#include "runtime/desktop/windows/AppInput.h"
+#include "runtime/desktop/windows/DesktopObject.h"
+
+namespace pardo {
+
+/// The shell's answers to what the desktop layer asks of the layers above it: application events run as the
+/// shell's event objects, and the window lists reach focus and activation. `install` makes them the ones in use.
+class ShellServices final : public AppEventRunner, public WindowSystemHooks {
+public:
+    ShellServices();
+    ~ShellServices() override;
+    ShellServices(const ShellServices&) = delete;
+    ShellServices& operator=(const ShellServices&) = delete;
+
+    void runAppEvent(const AppInput& event) override;
+    void ownerClosing(DesktopObject& owner) override;
+    void currentFieldReplaced(DesktopObject* old, DesktopObject* replacement) override;
+    void activeOwnerChanged(DesktopObject* owner) override;
+
+private:
+    AppEventRunner* m_previousRunner;
+    WindowSystemHooks* m_previousHooks;
+};
+
+/// One turn of the main loop: marked windows go, one ready event runs (the method queue first) or else one message
+/// is taken (waiting for it when `wait`), and the activation upkeep follows. False once the quit has been asked for.
+bool runMainLoopPass(bool wait);
+
+/// Runs passes without waiting until nothing is left to do: no event is ready, no message waits.
+void runUntilIdle();
+
+}  // namespace pardo

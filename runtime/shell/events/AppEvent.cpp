@@ -1,0 +1,68 @@
+#include "runtime/shell/events/AppEvent.h"
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/objects/WindowObject.h"
+
+namespace pardo {
+
+AppEvent::AppEvent(AppEventCode code, NativeWindow* window, ScreenPoint point, KeyCode key, uint32_t value)
+    : AppEvent(AppInput{code, window, point, key, value}) {}
+
+AppEvent::AppEvent(const AppInput& input)
+    : Event(EventKind::Application), m_input(input), m_handle(input.window ? input.window->handle() : 0) {
+    m_input.window = nullptr;
+}
+
+NativeWindow* AppEvent::window() const {
+    return nativeWindowOf(m_handle);
+}
+
+std::unique_ptr<Event> AppEvent::clone() const {
+    AppInput input = m_input;
+    input.window = window();
+    return std::make_unique<AppEvent>(input);
+}
+
+namespace {
+
+bool answer(const AppReply& reply, EventSlot& slot) {
+    switch (reply.kind) {
+        case AppReply::Kind::NotHandled: return false;
+        case AppReply::Kind::Handled: slot.setNull(); return true;
+        case AppReply::Kind::Replaced: slot.release(std::make_unique<AppEvent>(reply.event)); return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void AppEvent::offer(EventSlot& slot) {
+    AppInput input = m_input;
+    input.window = window();
+    AppEventHandlers& handlers = Service<AppEventHandlers>::get();
+    ScreenObject* field = currentField();
+    ScreenObject* fieldWindow = field ? field->window() : nullptr;
+    if (field) field->processEvent(*this, slot);
+    if (!slot.isEmpty()) return;
+    // The native window's share: first what belongs to the platform, then its window object.
+    if (input.window && !input.window->isClosing()) {
+        if (answer(handlers.handleWindowEvent(input), slot)) return;
+        auto* object = dynamic_cast<ScreenObject*>(input.window->windowObject());
+        if (object && object != fieldWindow) object->processEvent(*this, slot);
+        if (!slot.isEmpty()) return;
+    }
+    shellHost().menusHandleEvent(*this, slot);
+    if (!slot.isEmpty()) return;
+    if (answer(handlers.handlePlatformEvent(input), slot)) return;
+    shellHost().handleAppEvent(*this, slot);
+}
+
+void AppEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    EventSlot slot;
+    offer(slot);
+    runSlot(slot);
+}
+
+}  // namespace pardo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pardo {
+
+class NativeWindow;
+class ScreenObject;
+class WindowObject;
+
+/// The runtime's own notions of focus: the current field (which gets keys and user-interface events first), the
+/// active object (which has the input focus and shows it) and the active window object. The activation upkeep runs
+/// after each event, so that the front window shows and has a current field.
+ScreenObject* currentField();
+void setCurrentField(ScreenObject* object);
+ScreenObject* activeObject();
+void setActiveObject(ScreenObject* object);
+WindowObject* activeWindowObject();
+void setActiveWindowObject(WindowObject* window);
+/// The native window that was activated last.
+NativeWindow* lastActivatedWindow();
+void setLastActivatedWindow(NativeWindow* window);
+
+/// True when something changed.
+bool updateActivation(bool updateActiveObject, bool windowInstancesOnly);
+/// Every open window with a window object gets the notification.
+void broadcastToWindows(int32_t code, int32_t a, int32_t b);
+
+/// Forgets the three, as at start.
+void resetFocus();
+
+}  // namespace pardo

@@ -1,0 +1,635 @@
+#include "runtime/shell/events/UiEvent.h"
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/WaitEvent.h"
+#include "runtime/shell/objects/WindowObject.h"
+
+namespace pardo {
+
+namespace {
+
+/// The command that keeps its own form when wrapped.
+constexpr int32_t kUnwrappedCommand = 65;
+/// Event numbers and categories that the application sees.
+constexpr int32_t kFieldEventBase = 1000;
+constexpr int32_t kClickEventBase = 2000;
+constexpr int32_t kAreaPressBase = 3000;
+constexpr int32_t kAreaDoublePressBase = 4000;
+constexpr int32_t kCommandEventBase = 11000;
+constexpr int32_t kUnreported = 99;
+
+Handle<ScreenObject> underMouse;
+
+bool isClassCode(int32_t code) {
+    return (code >= kUiClassObject && code <= kUiClassNavigation) || code == kUiClassDragStart ||
+           code == kUiClassDragStart2 || code == kUiClassGridObject || code == kUiClassGridEntered;
+}
+
+ScreenPoint cursorIn(const NativeWindow* window) {
+    const ScreenPoint cursor = windowManager().cursor();
+    return window ? cursor - windowManager().clientRect(window->handle()).topLeft() : cursor;
+}
+
+}  // namespace
+
+void MenuCommandEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    Service<CommandDispatcher>::get().dispatchAppCommand(*this);
+}
+
+UiEvent::UiEvent(int32_t code) : Event(EventKind::UserInterface), m_code(code), m_key(KeyCode::currentModifiers()) {}
+
+UiEvent::UiEvent(int32_t code, ScreenPoint point, KeyCode key, ScreenObject* target, NativeWindow* window)
+    : Event(EventKind::UserInterface), m_code(code), m_point(point), m_key(key), m_target(handleOf(target)) {
+    setWindow(window);
+}
+
+UiEvent::~UiEvent() = default;
+
+void UiEvent::setTarget(ScreenObject* target, bool withSerial) {
+    m_target = handleOf(target);
+    m_targetSerial = withSerial && target ? target->serial() : 0;
+}
+
+NativeWindow* UiEvent::window() const {
+    NativeWindow* window = nativeWindowOf(m_window);
+    if (window && m_windowSerial != 0 && window->serial() != m_windowSerial) return nullptr;
+    return window;
+}
+
+void UiEvent::setWindow(NativeWindow* window, bool withSerial) {
+    m_window = window ? window->handle() : 0;
+    m_windowSerial = withSerial && window ? window->serial() : 0;
+}
+
+std::unique_ptr<Event> UiEvent::clone() const {
+    auto copy = std::make_unique<UiEvent>(m_code, m_point, m_key, nullptr, nullptr);
+    copy->m_subCode = m_subCode;
+    copy->m_target = m_target;
+    copy->m_targetSerial = m_targetSerial;
+    copy->m_window = m_window;
+    copy->m_windowSerial = m_windowSerial;
+    copy->m_command = m_command;
+    copy->m_chained = m_chained ? m_chained->clone() : nullptr;
+    copy->m_skipObjects = m_skipObjects;
+    copy->m_direct = m_direct;
+    return copy;
+}
+
+bool UiEvent::targetGone() const {
+    ScreenObject* target = m_target.get();
+    return !target || (m_targetSerial != 0 && target->serial() != m_targetSerial);
+}
+
+// --- running ---
+
+void UiEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    if (m_code == kUiNothing) return;
+    EventSlot slot;
+    if (m_skipObjects && m_code != kUiEntered)
+        m_skipObjects = false;
+    else
+        offerToObjects(slot);
+    if (slot.isEmpty()) shellHost().handleAppEvent(*this, slot);
+    if (slot.isEmpty()) defaultAction(slot);
+    runSlot(slot);
+}
+
+void UiEvent::offerToObjects(EventSlot& slot) {
+    if (m_code == kUiTargetAction) {
+        if (ScreenObject* target = m_target.get()) target->processEvent(*this, slot);
+    } else if (m_direct) {
+        if (ScreenObject* target = m_target.get())
+            target->processEvent(*this, slot);
+        else
+            slot.setNull();
+    } else if (ScreenObject* field = currentField()) {
+        field->processEvent(*this, slot);
+    }
+}
+
+void UiEvent::defaultAction(EventSlot& slot) {
+    if (isClassCode(m_code)) {
+        slot.release(clone());
+        unwrapPendingEvent(slot);
+        return;
+    }
+    switch (m_code) {
+        case kUiGoToField:
+        case kUiNavigateTo:
+        case kUiClickOn:
+        case kUiDoubleClickOn:
+        case kUiKeyFor: return objectEventDefault(slot);
+        case kUiNonClientPress:
+        case kUiNonClientDoubleClick:
+        case kUiActivate:
+        case kUiInactivePress:
+        case kUiInactiveDoubleClick: return windowEventDefault(slot);
+        case kUiAreaPress:
+        case kUiAreaDoublePress:
+            if (ScreenObject* target = m_target.get())
+                slot.release(newTargetEventArg(target, m_code, static_cast<int32_t>(m_key.bits())));
+            return;
+        case kUiWrapped: {
+            std::unique_ptr<Event> chained = takeChained();
+            if (!chained) return;
+            if (chained->kind() == EventKind::Dde) {
+                auto keeper = std::make_unique<UiEvent>(kUiKeepDde);
+                keeper->setChained(chained->clone());
+                slot.release(std::move(keeper));
+                Event::run(std::move(chained));
+            } else {
+                slot.release(std::move(chained));
+            }
+            return;
+        }
+        case kUiKeepDde: m_chained.reset(); return;
+        default: return;
+    }
+}
+
+void UiEvent::objectEventDefault(EventSlot& slot) {
+    if (targetGone()) return;
+    ScreenObject* target = m_target.get();
+    int32_t next = kUiNothing;
+    switch (m_code) {
+        case kUiNavigateTo: next = kUiEntered; break;
+        case kUiClickOn: next = kUiClick; break;
+        case kUiDoubleClickOn: next = kUiDoubleClick; break;
+        case kUiKeyFor: next = kUiKey; break;
+        default: break;
+    }
+    if (target == currentField() && next != kUiNothing) {
+        m_code = next;
+        target->processEvent(*this, slot);
+        return;
+    }
+    if (!target->wantsEvent(next)) {
+        if (next != kUiNothing) {
+            m_code = next;
+            target->processEvent(*this, slot);
+        }
+        return;
+    }
+    if (next == kUiEntered) {
+        m_code = kUiEntered;
+        EventSlot entered;
+        target->processEvent(*this, entered);
+        runSlot(entered);
+        next = kUiNothing;
+        if (targetGone()) return;
+    }
+    m_code = next;
+    slot.release(clone());
+    convertPendingEvent(kUiClassFieldEntered, slot);
+    setCurrentField(target);
+}
+
+void UiEvent::windowEventDefault(EventSlot& slot) {
+    NativeWindow* window = this->window();
+    if (!isOpenWindow(window)) return;
+    AppEventCode replayCode = AppEventCode::None;
+    switch (m_code) {
+        case kUiNonClientPress: replayCode = AppEventCode::NonClientPress; break;
+        case kUiNonClientDoubleClick: replayCode = AppEventCode::NonClientDoubleClick; break;
+        case kUiInactivePress: replayCode = AppEventCode::Press; break;
+        case kUiInactiveDoubleClick: replayCode = AppEventCode::DoubleClick; break;
+        default: break;
+    }
+    std::unique_ptr<AppEvent> replay =
+        replayCode == AppEventCode::None ? nullptr : std::make_unique<AppEvent>(replayCode, window, m_point, m_key);
+    if (window == secondPopup()) {
+        if (replay)
+            if (auto* object = dynamic_cast<ScreenObject*>(window->windowObject())) {
+                EventSlot answer;
+                object->processEvent(*replay, answer);
+                runSlot(answer);
+            }
+        return;
+    }
+    if (window == frontWindow()) {
+        if (replay) {
+            slot.release(std::move(replay));
+        } else {
+            auto go = std::make_unique<UiEvent>(kUiGoToField);
+            go->setTarget(m_target.get());
+            slot.release(std::move(go));
+        }
+        return;
+    }
+    window->bringToFront(true);
+    ScreenObject* focus =
+        m_code == kUiActivate && m_target.get() ? m_target.get() : dynamic_cast<ScreenObject*>(window->currentField());
+    if (!focus) return;
+    if (!focus->wantsEvent(kUiGoToField)) {
+        auto* object = dynamic_cast<ScreenObject*>(window->windowObject());
+        focus = object ? object->findEnterable(true, false) : nullptr;
+        if (!focus) return;
+    }
+    setCurrentField(focus);
+    auto go = std::make_unique<UiEvent>(kUiGoToField);
+    go->setTarget(focus);
+    slot.release(std::move(go));
+    int32_t activationClass = kUiClassActivation;
+    if (!window->wasActivated()) {
+        activationClass = kUiClassFirstActivation;
+        window->markActivated();
+    } else if (window == shownPopup() && window != lastActivatedWindow()) {
+        setLastActivatedWindow(window);
+    } else if (window == shownPopup() || window == secondPopup() || isToolbarWindow(window)) {
+        activationClass = kUiNothing;
+    }
+    if (activationClass != kUiNothing) convertPendingEvent(activationClass, slot);
+    broadcastToWindows(WindowObject::kActivationChanged, 0, 0);
+    if (replay) {
+        // The click is replayed once the methods that the activation starts have run.
+        mainEventQueue().postFront(std::move(replay));
+        mainEventQueue().postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::MethodQueueIdle));
+    }
+}
+
+// --- wrapping ---
+
+void convertPendingEvent(int32_t code, EventSlot& slot) {
+    Event* held = slot.get();
+    if (!held || held->isNull()) return;
+    if (held->kind() == EventKind::Command) {
+        if (held->tellCommand() == kUnwrappedCommand) return;
+        auto* command = static_cast<MenuCommandEvent*>(held);
+        auto wrapped = std::make_unique<UiEvent>(code);
+        wrapped->setSubCode(kUiCommand);
+        wrapped->setCommand(command->command());
+        wrapped->setKey(KeyCode(static_cast<uint32_t>(command->argument())));
+        slot.release(std::move(wrapped));
+        return;
+    }
+    if (auto* ui = dynamic_cast<UiEvent*>(held)) {
+        if (ui->code() == code) return;
+        if (code == kUiClassObject && ui->code() <= kUiTargetAction) return;
+        ui->setSubCode(ui->code());
+        ui->setCode(code);
+        return;
+    }
+    auto wrapped = std::make_unique<UiEvent>(code);
+    wrapped->setSubCode(kUiWrapped);
+    wrapped->setChained(slot.take());
+    slot.release(std::move(wrapped));
+}
+
+void unwrapPendingEvent(EventSlot& slot) {
+    auto* ui = dynamic_cast<UiEvent*>(slot.get());
+    if (!ui) return;
+    const int32_t sub = ui->subCode();
+    if (sub >= kUiNonClientPress && sub <= kUiInactiveDoubleClick) {
+        if (ui->code() != kUiClassActivatingClick && !isToolbarWindow(ui->window())) {
+            ui->setCode(kUiClassActivatingClick);
+            return;
+        }
+    } else if (sub == kUiCommand) {
+        slot.release(std::make_unique<MenuCommandEvent>(ui->command(), static_cast<int32_t>(ui->key().bits())));
+        return;
+    } else if (sub == kUiDirect) {
+        ui->setCode(kUiDirect);
+        ui->setSubCode(0);
+        ui->setDirect(true);
+        return;
+    }
+    ui->setCode(sub);
+    ui->setSubCode(0);
+}
+
+std::unique_ptr<UiEvent> newTargetEvent(ScreenObject* object, int32_t action) {
+    auto event = std::make_unique<UiEvent>(kUiTargetAction);
+    event->setTarget(object);
+    event->setSubCode(action);
+    return event;
+}
+
+std::unique_ptr<UiEvent> newTargetEventArg(ScreenObject* object, int32_t action, int32_t argument) {
+    auto event = newTargetEvent(object, action);
+    event->setKey(KeyCode(static_cast<uint32_t>(argument)));
+    return event;
+}
+
+int32_t fieldNumberOf(const ScreenObject* object) {
+    return object ? object->number() : 0;
+}
+
+ScreenObject* fieldByNumber(int32_t number) {
+    NativeWindow* front = frontWindow();
+    WindowObject* container = nullptr;
+    if (front && front->windowId() == kInstanceWindowId)
+        container = dynamic_cast<WindowObject*>(front->windowObject());
+    else if (ScreenObject* field = currentField())
+        container = field->window();
+    if (!container || number < 0) return nullptr;
+    if (number == 0) return container;
+    return container->findChild(number);
+}
+
+// --- what the application sees ---
+
+bool UiEvent::classParameters(EventParameters& out) const {
+    ScreenObject* object = m_target.get();
+    out.item = fieldNumberOf(object);
+    switch (m_code) {
+        case kUiClassObject:
+        case kUiClassGridObject: out.category = 3; break;
+        case kUiClassFirstActivation: out.category = 11; break;
+        case kUiClassActivation: out.category = 12; break;
+        case kUiClassActivatingClick: out.category = 10; break;
+        case kUiClassNavigation: out.category = 13; break;
+        default: break;
+    }
+    if (object && (m_code == kUiClassObject || m_code == kUiClassGridObject || m_code == kUiClassActivation))
+        object->setReported(true);
+    switch (m_subCode) {
+        case 24:
+        case 74: out.eventNumber = 4; return true;
+        case 25:
+        case 75: out.eventNumber = 5; return true;
+        case kUiNextFieldOut: out.eventNumber = 11; return true;
+        case kUiPreviousFieldOut: out.eventNumber = 12; return true;
+        case 28: out.eventNumber = 6; return true;
+        case 29: out.eventNumber = 7; return true;
+        case kUiGoToField:
+        case kUiNavigateTo:
+        case 71: out.eventNumber = kFieldEventBase + fieldNumberOf(object); return true;
+        case kUiClickOn:
+        case 70:
+            if (!object) return false;
+            if (object->noReport()) return false;
+            if (!object->parent()) {
+                out = {6, 33, 0, m_key};
+                return true;
+            }
+            out.eventNumber = kClickEventBase + fieldNumberOf(object);
+            return true;
+        case kUiDoubleClickOn:
+            if (object && object->objectKind() == ScreenObject::kTextField) {
+                out.eventNumber = 3;
+                return true;
+            }
+            if (object && !object->parent()) {
+                out = {7, 34, 0, m_key};
+                return true;
+            }
+            return false;
+        case kUiKeyFor: out.eventNumber = kUnreported; return true;
+        case kUiNonClientPress:
+        case kUiNonClientDoubleClick:
+        case kUiActivate:
+        case kUiInactivePress:
+        case kUiInactiveDoubleClick: {
+            const NativeWindow* window = this->window();
+            constexpr int32_t kUnreportedWindow = 60;
+            if (window && window->windowId() == kUnreportedWindow) return false;
+            if (isToolbarWindow(window))
+                out.eventNumber = 14;
+            else
+                out.eventNumber = (m_code == kUiClassObject || m_code == kUiClassGridObject) ? 13 : 9;
+            return true;
+        }
+        case kUiAreaPress:
+        case kUiAreaDoublePress:
+            if (object && object->parent()) {
+                out.eventNumber =
+                    (m_subCode == kUiAreaPress ? kAreaPressBase : kAreaDoublePressBase) + fieldNumberOf(object);
+            } else {
+                out.category = m_subCode == kUiAreaPress ? 6 : 7;
+                out.eventNumber = m_subCode == kUiAreaPress ? 33 : 34;
+            }
+            return true;
+        case kUiCloseRequest: out.eventNumber = 10; return true;
+        case kUiWrapped:
+            if (auto* chained = dynamic_cast<const UiEvent*>(m_chained.get());
+                chained && chained->code() == kUiClassCustom)
+                return chained->eventParameters(out);
+            if (m_chained && m_chained->kind() == EventKind::MethodCall)
+                out.eventNumber = 14;
+            else if (m_chained && m_chained->kind() == EventKind::Dde)
+                out.eventNumber = 8;
+            else
+                out.eventNumber = kUnreported;
+            return true;
+        case kUiCommand:
+            if (m_command == 60) return false;
+            out.eventNumber = kCommandEventBase + m_command;
+            return true;
+        default: out.eventNumber = kUnreported; return true;
+    }
+}
+
+bool UiEvent::eventParameters(EventParameters& out) const {
+    out = {0, 0, 0, m_key};
+    switch (m_code) {
+        case kUiClassObject:
+        case kUiClassFirstActivation:
+        case kUiClassActivation:
+        case kUiClassActivatingClick:
+        case kUiClassNavigation:
+        case kUiClassGridObject:
+        case kUiClassCustom: return classParameters(out);
+        case kUiClassFieldEntered:
+        case kUiClassGridEntered:
+        case kUiClassCustomEntered: {
+            const ScreenObject* object = m_target.get();
+            out.category = object && object->isReported() ? 2 : 1;
+            out.item = fieldNumberOf(object);
+            const bool button = object && (object->objectKind() == ScreenObject::kButtonField ||
+                                           object->objectKind() == ScreenObject::kIconButtonField);
+            out.eventNumber = (m_subCode == kUiClick || m_subCode == kUiDoubleClick || m_subCode == 70 ||
+                               (m_subCode == kUiKey && button))
+                                  ? 3
+                                  : 1;
+            return true;
+        }
+        case kUiTargetAction:
+            out.eventNumber = 1;
+            switch (m_subCode) {
+                case 2: out.category = 4; break;
+                case 4: out.category = 5; break;
+                case kUiAreaPress: out.category = 6; break;
+                case kUiAreaDoublePress: out.category = 7; break;
+                default: out.category = 1; break;
+            }
+            out.item = fieldNumberOf(m_target.get());
+            return true;
+        case kUiKeepDde: out = {8, 1, 0, m_key}; return true;
+        default: break;
+    }
+    constexpr int32_t kFirstLibraryCode = 51, kLastLibraryCode = 62, kSecondLibraryCode = 64, kLastSecond = 69;
+    if (m_code >= kFirstLibraryCode && m_code <= kLastLibraryCode) {
+        out = {13, 15 + m_code - kFirstLibraryCode, fieldNumberOf(m_target.get()), m_key};
+        return true;
+    }
+    if (m_code >= kSecondLibraryCode && m_code <= kLastSecond) {
+        out = {13, 27 + m_code - kSecondLibraryCode, fieldNumberOf(m_target.get()), m_key};
+        return true;
+    }
+    switch (m_code) {
+        case 80: out = {14, 29, 0, m_key}; return true;
+        case 81: out = {15, 29, 0, m_key}; return true;
+        case 82:
+        case 83: out = {16, 29, 0, m_key}; return true;
+        case kUiDirect: out = {13, kUnreported, fieldNumberOf(m_target.get()), m_key}; return true;
+        default: return false;
+    }
+}
+
+void UiEvent::setFromEventNumber(int32_t n) {
+    if (!isClassCode(m_code)) {
+        m_subCode = m_code;
+        m_code = kUiClassNavigation;
+    }
+    auto onField = [&](int32_t sub, int32_t number) {
+        ScreenObject* field = fieldByNumber(number);
+        if (!field) return false;
+        m_subCode = sub;
+        setTarget(field);
+        m_point = cursorIn(field->nativeWindow());
+        m_key = KeyCode();
+        return true;
+    };
+    if (n >= 0 && n <= 2) {
+        m_subCode = 0;
+        return;
+    }
+    switch (n) {
+        case 3:
+            if (m_subCode != kUiClick) {
+                m_subCode = kUiClick;
+                m_point = cursorIn(window());
+                m_key = KeyCode();
+            }
+            return;
+        case 4: m_subCode = 24; return;
+        case 5: m_subCode = 25; return;
+        case 6: m_subCode = 28; return;
+        case 7: m_subCode = 29; return;
+        case 8:
+        case 14:
+        case kUnreported: return;
+        case 9:
+        case 13:
+            if (NativeWindow* w = window()) {
+                m_code = (n == 13 || isToolbarWindow(w)) ? kUiClassObject : kUiClassActivatingClick;
+                if (m_subCode < kUiNonClientPress || m_subCode > kUiInactiveDoubleClick) {
+                    m_subCode = kUiNonClientPress;
+                    m_target = {};
+                    m_point = cursorIn(w);
+                }
+            } else {
+                m_subCode = 0;
+            }
+            return;
+        case 10: m_subCode = kUiCloseRequest; return;
+        case 11: m_subCode = kUiNextFieldOut; return;
+        case 12: m_subCode = kUiPreviousFieldOut; return;
+        default: break;
+    }
+    if (n >= 15 && n <= 26) {
+        m_subCode = 51 + n - 15;
+        return;
+    }
+    if (n >= 27 && n <= 32) {
+        m_subCode = 64 + n - 27;
+        return;
+    }
+    if (n < kFieldEventBase) {
+        m_subCode = 0;
+        return;
+    }
+    if (n >= kCommandEventBase) {
+        m_subCode = kUiCommand;
+        m_command = n - kCommandEventBase;
+        return;
+    }
+    if (n < kClickEventBase) {
+        if (ScreenObject* field = fieldByNumber(n - kFieldEventBase)) setTarget(field);
+        m_subCode = kUiNavigateTo;
+        return;
+    }
+    if (n < kAreaPressBase) {
+        if (m_subCode == kUiClickOn && fieldNumberOf(m_target.get()) == n - kClickEventBase) return;
+        if (!onField(kUiClickOn, n - kClickEventBase) && m_target.get()) {
+            m_subCode = kUiClickOn;
+            m_target = {};
+            m_targetSerial = 1;  // a target that cannot match: the run drops it
+        }
+        return;
+    }
+    if (n < kAreaDoublePressBase) {
+        onField(kUiAreaPress, n - kAreaPressBase);
+        return;
+    }
+    onField(kUiAreaDoublePress, n - kAreaDoublePressBase);
+}
+
+// --- the field under the mouse ---
+
+ScreenObject* fieldUnderMouse() {
+    return underMouse.get();
+}
+
+namespace {
+
+bool inInstanceWindow(const ScreenObject* object) {
+    const NativeWindow* window = object ? object->nativeWindow() : nullptr;
+    return window && window->windowId() == kInstanceWindowId;
+}
+
+void runDirect(int32_t code, ScreenObject* object) {
+    auto event = std::make_unique<UiEvent>(code);
+    event->setTarget(object, true);
+    event->setDirect(true);
+    Event::run(std::move(event));
+}
+
+}  // namespace
+
+void postMouseEnterField(ScreenObject* object, EventSlot& slot) {
+    if (!object || !inInstanceWindow(object) || !isRuntimeActive()) return;
+    if (object == underMouse.get() || object->nativeWindow() != frontWindow()) return;
+    slot.setNull();
+    if (!shellHost().mouseEventsPref(object)) return;
+    underMouse = handleOf(object);
+    runDirect(kUiMouseEnter, object);
+}
+
+void postMouseLeaveField(EventSlot& slot) {
+    ScreenObject* object = underMouse.get();
+    if (!object) return;
+    slot.setNull();
+    if (shellHost().mouseEventsPref(object) && object->nativeWindow() == frontWindow())
+        runDirect(kUiMouseLeave, object);
+    underMouse = {};
+}
+
+void postPointOutsideEvent(ScreenObject* object, bool released, bool secondOption, ScreenPoint point) {
+    if (!object || !inInstanceWindow(object) || object->nativeWindow() != frontWindow() || !object->hasMouseEvents())
+        return;
+    if (object->visibleRect().contains(point)) return;
+    if (secondOption && shellHost().secondaryMousePref(object))
+        runDirect(released ? kUiSecondOutsideRelease : kUiSecondOutsidePress, object);
+    else if (!secondOption && shellHost().mouseEventsPref(object))
+        runDirect(released ? kUiOutsideRelease : kUiOutsidePress, object);
+}
+
+void postWindowInstanceEvent(EventSlot& slot, int32_t code, ScreenObject* object) {
+    slot.setNull();
+    if (!inInstanceWindow(object)) return;
+    auto event = std::make_unique<UiEvent>(code);
+    event->setTarget(object, true);
+    if (object->nativeWindow()->isVisible())
+        Event::run(std::move(event));
+    else
+        mainEventQueue().postFront(std::move(event));
+}
+
+}  // namespace pardo

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/desktop/windows/ScreenRect.h"
+#include "runtime/shell/events/Event.h"
+#include "runtime/shell/objects/ScreenObject.h"
+
+namespace pardo {
+
+class NativeWindow;
+
+/// The codes of user-interface events, as the runtime treats them.
+enum UiCode : int32_t {
+    kUiNothing = 0,
+    kUiKey = 1,
+    kUiClick = 3,
+    kUiDoubleClick = 4,
+    kUiEntered = 15,
+    kUiClassObject = 16,
+    kUiClassFieldEntered = 17,
+    kUiClassFirstActivation = 18,
+    kUiClassActivation = 19,
+    kUiClassActivatingClick = 20,
+    kUiClassNavigation = 21,
+    kUiTargetAction = 22,
+    kUiNextField = 24,
+    kUiPreviousField = 25,
+    kUiNextFieldOut = 26,
+    kUiPreviousFieldOut = 27,
+    kUiGoToField = 30,
+    kUiNavigateTo = 31,
+    kUiClickOn = 32,
+    kUiDoubleClickOn = 33,
+    kUiKeyFor = 34,
+    kUiNonClientPress = 35,
+    kUiNonClientDoubleClick = 36,
+    kUiActivate = 37,
+    kUiInactivePress = 38,
+    kUiInactiveDoubleClick = 39,
+    kUiAreaPress = 40,
+    kUiAreaDoublePress = 41,
+    kUiCloseRequest = 42,
+    kUiWrapped = 43,
+    kUiCommand = 44,
+    kUiKeepDde = 45,
+    kUiMenuOpening = 46,
+    kUiWheel = 50,
+    kUiLibraryKey = 51,
+    kUiMouseEnter = 52,
+    kUiMouseLeave = 53,
+    kUiOutsidePress = 54,
+    kUiOutsideRelease = 55,
+    kUiClassDragStart = 62,
+    kUiSecondOutsidePress = 67,
+    kUiSecondOutsideRelease = 68,
+    kUiClassDragStart2 = 69,
+    kUiClassGridObject = 72,
+    kUiClassGridEntered = 73,
+    kUiClassCustom = 76,
+    kUiClassCustomEntered = 77,
+    kUiDirect = 86,
+};
+
+/// A user-interface event: what happened in the runtime's own terms, aimed at the current field, an object or a
+/// window. Running it offers it to its target (or the current field), then to the application's top handler, then
+/// to the default action of its code. Events whose target or window has gone, or has been replaced, do nothing.
+class UiEvent : public Event {
+public:
+    explicit UiEvent(int32_t code);
+    UiEvent(int32_t code, ScreenPoint point, KeyCode key, ScreenObject* target, NativeWindow* window);
+    ~UiEvent() override;
+
+    int32_t code() const { return m_code; }
+    void setCode(int32_t code) { m_code = code; }
+    int32_t subCode() const { return m_subCode; }
+    void setSubCode(int32_t code) { m_subCode = code; }
+    ScreenPoint point() const { return m_point; }
+    void setPoint(ScreenPoint point) { m_point = point; }
+    KeyCode key() const { return m_key; }
+    void setKey(KeyCode key) { m_key = key; }
+    ScreenObject* target() const { return m_target.get(); }
+    /// Aims the event at an object; `withSerial` drops the event later if the object is replaced.
+    void setTarget(ScreenObject* target, bool withSerial = false);
+    bool hasTargetSerial() const { return m_targetSerial != 0; }
+    NativeWindow* window() const;
+    void setWindow(NativeWindow* window, bool withSerial = false);
+    int32_t command() const { return m_command; }
+    void setCommand(int32_t command) { m_command = command; }
+    Event* chained() const { return m_chained.get(); }
+    void setChained(std::unique_ptr<Event> event) { m_chained = std::move(event); }
+    std::unique_ptr<Event> takeChained() { return std::move(m_chained); }
+    void setSkipObjects(bool on) { m_skipObjects = on; }
+    bool isDirect() const { return m_direct; }
+    void setDirect(bool on) { m_direct = on; }
+
+    bool eventParameters(EventParameters& out) const override;
+    void setFromEventNumber(int32_t number) override;
+    std::unique_ptr<Event> clone() const override;
+    int32_t tellCommand() const override { return m_command; }
+
+protected:
+    void perform(std::unique_ptr<Event>& self) override;
+
+private:
+    bool targetGone() const;
+    void offerToObjects(EventSlot& slot);
+    void defaultAction(EventSlot& slot);
+    void objectEventDefault(EventSlot& slot);
+    void windowEventDefault(EventSlot& slot);
+    bool classParameters(EventParameters& out) const;
+
+    int32_t m_code;
+    int32_t m_subCode = 0;
+    ScreenPoint m_point;
+    KeyCode m_key;
+    Handle<ScreenObject> m_target;
+    uint32_t m_targetSerial = 0;
+    WindowId m_window = 0;
+    uint32_t m_windowSerial = 0;
+    int32_t m_command = 0;
+    std::unique_ptr<Event> m_chained;
+    bool m_skipObjects = false;
+    bool m_direct = false;
+};
+
+/// Wraps the event in the slot into the class `code`.
+void convertPendingEvent(int32_t code, EventSlot& slot);
+/// Turns a wrapped event in the slot back into what it wraps.
+void unwrapPendingEvent(EventSlot& slot);
+/// A code-22 event for one object, with the action in the sub-code and an argument in the key-code field.
+std::unique_ptr<UiEvent> newTargetEvent(ScreenObject* object, int32_t action);
+std::unique_ptr<UiEvent> newTargetEventArg(ScreenObject* object, int32_t action, int32_t argument);
+/// The field number that event numbers use for the object.
+int32_t fieldNumberOf(const ScreenObject* object);
+/// The object that event number `number` addresses, relative to the current field's window.
+ScreenObject* fieldByNumber(int32_t number);
+
+/// The events about the field under the mouse.
+void postMouseEnterField(ScreenObject* object, EventSlot& slot);
+void postMouseLeaveField(EventSlot& slot);
+void postPointOutsideEvent(ScreenObject* object, bool released, bool secondOption, ScreenPoint point);
+void postWindowInstanceEvent(EventSlot& slot, int32_t code, ScreenObject* object);
+ScreenObject* fieldUnderMouse();
+
+}  // namespace pardo

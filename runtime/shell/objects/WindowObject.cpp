@@ -1,0 +1,366 @@
+#include "runtime/shell/objects/WindowObject.h"
+
+#include <algorithm>
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/events/WaitEvent.h"
+
+namespace pardo {
+
+namespace {
+
+/// The window whose activating click may be followed by a double-click.
+WindowId activationClickWindow = 0;
+/// How near the main window's edges a Control-secondary press asks for the window menus.
+constexpr int kEdgeReach = 29;
+
+bool isSecondary(KeyCode key) {
+    constexpr uint32_t kSecondaryButton = 1u << 17;
+    return (key.bits() & kSecondaryButton) != 0;
+}
+
+std::unique_ptr<UiEvent> eventFor(int32_t code, const AppEvent& event, ScreenObject* target, NativeWindow* window) {
+    return std::make_unique<UiEvent>(code, event.point(), event.key(), target, window);
+}
+
+}  // namespace
+
+WindowObject::WindowObject(int32_t windowId, int32_t kind, const ScreenRect& rect)
+    : ScreenObject(kind, 0, nullptr, rect), m_windowId(windowId) {}
+
+WindowObject::~WindowObject() = default;
+
+ScreenObject& WindowObject::insertChild(std::unique_ptr<ScreenObject> child, ScreenObject* before) {
+    child->setParent(this);
+    auto at = std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == before; });
+    return **m_children.insert(before ? at : m_children.end(), std::move(child));
+}
+
+ScreenObject* WindowObject::findChild(int32_t number) const {
+    for (const auto& child : m_children) {
+        if (child->number() == number) return child.get();
+        if (auto* container = dynamic_cast<WindowObject*>(child.get()))
+            if (ScreenObject* found = container->findChild(number)) return found;
+    }
+    return nullptr;
+}
+
+void WindowObject::setFrontChild(ScreenObject* child) {
+    m_frontChild = handleOf(child);
+}
+
+void WindowObject::open() {
+    setOpen(true);
+    for (const auto& child : m_children) {
+        child->setOpen(true);
+        if (auto* container = dynamic_cast<WindowObject*>(child.get())) container->open();
+    }
+}
+
+void WindowObject::close(bool /*flag*/) {
+    if (m_nativeWindow && !m_nativeWindow->isClosing()) m_nativeWindow->closeWindow(false);
+}
+
+void WindowObject::paintChildren(const ScreenRect& area) {
+    for (const auto& child : m_children)
+        if (child->isShown() && child->visibleRect().intersects(area)) child->paint(area);
+}
+
+// --- events ---
+
+void WindowObject::processEvent(Event& event, EventSlot& slot) {
+    if (auto* ui = dynamic_cast<UiEvent*>(&event);
+        ui && slot.isEmpty() && !ui->key().hasAlt() && (ui->code() == kUiNextField || ui->code() == kUiPreviousField)) {
+        ScreenObject* first = findEnterable(true, ui->code() == kUiPreviousField);
+        if (first && first != this) {
+            auto go = std::make_unique<UiEvent>(kUiNavigateTo);
+            go->setTarget(first);
+            slot.release(std::move(go));
+            return;
+        }
+    }
+    ScreenObject::processEvent(event, slot);
+}
+
+void WindowObject::processNavigation(ScreenObject* from, Event& event, EventSlot& slot) {
+    auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (!ui || !slot.isEmpty() || ui->code() < kUiNextField || ui->code() > kUiPreviousFieldOut) return;
+    const bool backward = ui->code() == kUiPreviousField || ui->code() == kUiPreviousFieldOut;
+    const bool outward = ui->code() >= kUiNextFieldOut;
+    const bool enterable = !ui->key().hasAlt();
+    WindowObject* up = parent() ? parent()->window() : nullptr;
+    if (outward && up) {
+        UiEvent inner(backward ? kUiPreviousField : kUiNextField);
+        up->processNavigation(this, inner, slot);
+        return;
+    }
+    if (!outward && ui->key().hasAlt() && up && currentField() == this) {
+        up->processNavigation(this, event, slot);
+        return;
+    }
+    // Walk the children from `from`; outward without a parent the walk starts again at the first (or last).
+    auto position = std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == from; });
+    const bool restart = outward || position == m_children.end();
+    const long count = static_cast<long>(m_children.size());
+    long index = restart ? (backward ? count : -1) : position - m_children.begin();
+    for (index += backward ? -1 : 1; index >= 0 && index < count; index += backward ? -1 : 1) {
+        ScreenObject* found = m_children[index]->findEnterable(enterable, backward);
+        if (!found) continue;
+        if (found == currentField()) return;
+        auto go = std::make_unique<UiEvent>(kUiNavigateTo);
+        go->setTarget(found);
+        slot.release(std::move(go));
+        return;
+    }
+    if (outward) return;
+    if (from && from != currentField()) setCurrentField(from);
+    slot.release(std::make_unique<UiEvent>(backward ? kUiPreviousFieldOut : kUiNextFieldOut));
+    convertPendingEvent(kUiClassNavigation, slot);
+}
+
+ScreenObject* WindowObject::objectForKey(KeyCode key) {
+    for (const auto& child : m_children)
+        if (ScreenObject* found = child->objectForKey(key)) return found;
+    return nullptr;
+}
+
+ScreenObject* WindowObject::findEnterable(bool enterable, bool backward) {
+    if (!enterable || !isOpen()) return ScreenObject::findEnterable(enterable, backward);
+    auto ask = [&](const std::unique_ptr<ScreenObject>& child) { return child->findEnterable(enterable, backward); };
+    if (backward) {
+        for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+            if (ScreenObject* found = ask(*it)) return found;
+    } else {
+        for (const auto& child : m_children)
+            if (ScreenObject* found = ask(child)) return found;
+    }
+    return nullptr;
+}
+
+bool WindowObject::wantsEvent(int32_t code) const {
+    if (!m_children.empty() && (code == kUiClick || code == kUiDoubleClick)) return false;
+    return ScreenObject::wantsEvent(code);
+}
+
+ScreenObject* WindowObject::objectAt(ScreenPoint point, HitMode mode) {
+    const bool searches = mode == HitMode::Acceptance || isOpen();
+    if (!searches) return nullptr;
+    if (m_children.empty()) return this;
+    auto test = [&](ScreenObject* child) -> ScreenObject* {
+        if (!child || !child->isOpen() || !child->isShown() || !child->visibleRect().contains(point)) return nullptr;
+        return child->objectAt(point, mode);
+    };
+    if (ScreenObject* hit = test(frontChild())) return hit;
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if (ScreenObject* hit = test(it->get())) return hit;
+    return this;
+}
+
+void WindowObject::notify(int32_t code, int32_t a, int32_t b) {
+    if (code == kActivationChanged && m_closeWhenDeactivated && m_nativeWindow) {
+        constexpr int32_t kKeepsOpenKindA = 60, kKeepsOpenKindB = 4002;
+        const NativeWindow* front = frontWindow();
+        const bool keeps = front && (front->windowId() == kKeepsOpenKindA || front->windowId() == kKeepsOpenKindB);
+        if (front != m_nativeWindow && !keeps) {
+            close(false);
+            return;
+        }
+    }
+    if (code == kColoursChanged) invalidate();
+    for (const auto& child : m_children) child->notify(code, a, b);
+}
+
+bool WindowObject::isOwnWindow(const AppEvent& event) const {
+    return event.window() && event.window() == m_nativeWindow;
+}
+
+void WindowObject::defaultEventAction(Event& event, EventSlot& slot) {
+    if (!slot.isEmpty()) return;
+    if (auto* app = dynamic_cast<AppEvent*>(&event)) {
+        handleAppEvent(*app, slot);
+        if (!slot.isEmpty()) return;
+    } else if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && ui->code() == kUiCloseRequest) {
+        NativeWindow* other = ui->window();
+        if (ui->hasTargetSerial() || (other && other != m_nativeWindow)) {
+            if (isOpenWindow(other))
+                if (auto* object = dynamic_cast<ScreenObject*>(other->windowObject())) {
+                    object->defaultEventAction(event, slot);
+                    return;
+                }
+        }
+        if (m_nativeWindow) m_nativeWindow->closeWindow(false);
+        slot.setNull();
+        return;
+    }
+    ScreenObject::defaultEventAction(event, slot);
+}
+
+void WindowObject::handleAppEvent(AppEvent& event, EventSlot& slot) {
+    const bool own = isOwnWindow(event);
+    switch (event.code()) {
+        case AppEventCode::Key: return handleKey(event, slot);
+        case AppEventCode::NonClientPress:
+        case AppEventCode::NonClientDoubleClick: {
+            if (own) return;
+            NativeWindow* other = event.window();
+            auto* object = other ? dynamic_cast<ScreenObject*>(other->windowObject()) : nullptr;
+            if (!object || !object->objectAt(event.point(), HitMode::Acceptance)) {
+                slot.setNull();
+                return;
+            }
+            const int32_t code =
+                event.code() == AppEventCode::NonClientPress ? kUiNonClientPress : kUiNonClientDoubleClick;
+            slot.release(eventFor(code, event, nullptr, other));
+            return;
+        }
+        case AppEventCode::NonClientRelease:
+            if (!own) slot.setNull();
+            return;
+        case AppEventCode::Press:
+        case AppEventCode::DoubleClick: return handlePress(event, slot);
+        case AppEventCode::Release:
+            if (own) slot.setNull();
+            return;
+        case AppEventCode::MouseMove: return handleMove(event, slot);
+        case AppEventCode::CloseRequest: slot.release(std::make_unique<UiEvent>(kUiCloseRequest)); return;
+        case AppEventCode::Resized:
+        case AppEventCode::Maximised:
+        case AppEventCode::Restored:
+            if (!own) return;
+            if (shellHost().windowEventsOn())
+                postWindowInstanceEvent(slot,
+                                        event.code() == AppEventCode::Resized     ? 66
+                                        : event.code() == AppEventCode::Maximised ? 81
+                                                                                  : 83,
+                                        this);
+            else
+                slot.setNull();
+            return;
+        case AppEventCode::Moved:
+            if (!own) return;
+            if (shellHost().moveEventsOn())
+                postWindowInstanceEvent(slot, 65, this);
+            else
+                slot.setNull();
+            return;
+        case AppEventCode::Minimised:
+        case AppEventCode::RestoredFromMinimised:
+            if (!own) return;
+            postWindowInstanceEvent(slot, event.code() == AppEventCode::Minimised ? 80 : 82, this);
+            slot.setNull();
+            return;
+        default: return;
+    }
+}
+
+void WindowObject::handleKey(AppEvent& event, EventSlot& slot) {
+    if (m_nativeWindow && m_nativeWindow->isDisabled()) return;
+    ScreenObject* target = objectForKey(event.key());
+    if (!target) return;
+    auto keyEvent = eventFor(kUiKeyFor, event, target, nullptr);
+    if (m_windowId == kInstanceWindowId && shellHost().keyEventsPref(this)) {
+        constexpr int32_t kKeyCommand = 8002;
+        auto library = std::make_unique<UiEvent>(kUiLibraryKey);
+        library->setKey(event.key());
+        EventQueue& queue = methodQueue();
+        queue.postFront(std::move(library));
+        queue.postFront(std::make_unique<MenuCommandEvent>(kKeyCommand));
+        queue.postFront(std::move(keyEvent));
+        slot.setNull();
+        return;
+    }
+    slot.release(std::move(keyEvent));
+}
+
+void WindowObject::handlePress(AppEvent& event, EventSlot& slot) {
+    const bool twice = event.code() == AppEventCode::DoubleClick;
+    NativeWindow* clicked = event.window();
+    if (!isOwnWindow(event)) {
+        auto* object = clicked ? dynamic_cast<ScreenObject*>(clicked->windowObject()) : nullptr;
+        if (!object || !object->objectAt(event.point(), HitMode::Acceptance)) {
+            slot.setNull();
+            return;
+        }
+        if (clicked->passesClicks() || inSecondList(m_nativeWindow)) {
+            slot.release(eventFor(twice ? kUiInactiveDoubleClick : kUiInactivePress, event, nullptr, clicked));
+            return;
+        }
+        auto activate =
+            std::make_unique<UiEvent>(kUiNonClientPress, windowManager().cursor(), event.key(), nullptr, clicked);
+        slot.release(std::move(activate));
+        activationClickWindow = clicked->handle();
+        return;
+    }
+    if (m_nativeWindow && m_nativeWindow->isDisabled()) return;
+    if (isSecondary(event.key()) && event.key().hasControl() && !twice) {
+        const ScreenPoint inMain = m_nativeWindow->toMainClient(event.point());
+        const ScreenRect main = windowManager().mainClient();
+        const bool nearLeft = inMain.x < main.left + kEdgeReach;
+        const bool nearRightOrBottom = inMain.x >= main.right - kEdgeReach || inMain.y >= main.bottom - kEdgeReach;
+        if (nearLeft || nearRightOrBottom) {
+            slot.release(
+                std::make_unique<AppEvent>(nearLeft ? AppEventCode::ControlNearLeft : AppEventCode::ControlNearRight,
+                                           nullptr, inMain, event.key()));
+            return;
+        }
+    }
+    if (twice && m_nativeWindow && activationClickWindow == m_nativeWindow->handle()) {
+        // The second press of a double-click that activated the window comes back as a press, after the activation.
+        auto again = std::make_unique<AppEvent>(AppEventCode::Press, m_nativeWindow, event.point(), event.key());
+        mainEventQueue().postFront(std::move(again));
+        mainEventQueue().postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::MethodQueueIdle));
+        activationClickWindow = 0;
+        slot.setNull();
+        return;
+    }
+    activationClickWindow = 0;
+    ScreenObject* hit = objectAt(event.point(), twice ? HitMode::DoublePress : HitMode::Press);
+    if (hit == this) {
+        ScreenObject* area = objectAt(event.point(), twice ? HitMode::DoubleArea : HitMode::Area);
+        if (area && area->hasMouseEvents() && (area != this || !visibleRect().contains(event.point()))) {
+            Handle<ScreenObject> alive = handleOf(area);
+            postPointOutsideEvent(area, false, isSecondary(event.key()), event.point());
+            if (!alive) return;
+            if (!(area == this && objectKind() == static_cast<int32_t>(ObjectKind::BuiltIn900))) {
+                slot.release(eventFor(twice ? kUiAreaDoublePress : kUiAreaPress, event, area, nullptr));
+                convertPendingEvent(kUiClassNavigation, slot);
+            }
+            return;
+        }
+    }
+    if (!hit || !hit->hasMouseEvents()) return;
+    Handle<ScreenObject> alive = handleOf(hit);
+    postPointOutsideEvent(hit, false, isSecondary(event.key()), event.point());
+    if (!alive) {
+        slot.setNull();
+        return;
+    }
+    if (hit == this)
+        slot.release(eventFor(twice ? kUiDoubleClick : kUiClick, event, nullptr, nullptr));
+    else
+        slot.release(eventFor(twice ? kUiDoubleClickOn : kUiClickOn, event, hit, nullptr));
+}
+
+void WindowObject::handleMove(AppEvent& event, EventSlot& slot) {
+    if (!isOwnWindow(event)) return;
+    ScreenObject* over = objectAt(event.point(), HitMode::MouseOver);
+    if (over && over != this) {
+        over->mouseOver(event.point(), event.key());
+        if (over != fieldUnderMouse()) {
+            postMouseLeaveField(slot);
+            postMouseEnterField(over, slot);
+        }
+    } else if (fieldUnderMouse()) {
+        postMouseLeaveField(slot);
+    }
+    slot.setNull();
+}
+
+}  // namespace pardo

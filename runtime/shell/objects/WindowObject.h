@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "runtime/shell/objects/ScreenObject.h"
+
+namespace pardo {
+
+/// A runtime window: the screen object that a native window shows, with its children (fields and containers) in
+/// order; later children lie above earlier ones. It turns application events into user-interface events aimed at
+/// the right object, moves the focus with Tab, finds the object under a point and passes notifications on.
+class WindowObject : public ScreenObject {
+public:
+    explicit WindowObject(int32_t windowId, int32_t kind = 0, const ScreenRect& rect = {});
+    ~WindowObject() override;
+
+    int32_t windowId() const { return m_windowId; }
+    WindowObject* window() override { return this; }
+
+    /// Takes ownership; inserts before `before`, else at the end.
+    ScreenObject& insertChild(std::unique_ptr<ScreenObject> child, ScreenObject* before = nullptr);
+    const std::vector<std::unique_ptr<ScreenObject>>& children() const { return m_children; }
+    ScreenObject* findChild(int32_t number) const;
+    /// The child tested first for hits.
+    ScreenObject* frontChild() const { return m_frontChild.get(); }
+    void setFrontChild(ScreenObject* child);
+    bool closesWhenDeactivated() const { return m_closeWhenDeactivated; }
+    void setClosesWhenDeactivated(bool on) { m_closeWhenDeactivated = on; }
+
+    /// Opens the window and each child.
+    virtual void open();
+    void close(bool flag) override;
+    void closeAsOwner() override { close(false); }
+    /// Paints the children that meet the area.
+    void paintChildren(const ScreenRect& area);
+
+    void processEvent(Event& event, EventSlot& slot) override;
+    void processNavigation(ScreenObject* from, Event& event, EventSlot& slot) override;
+    void defaultEventAction(Event& event, EventSlot& slot) override;
+    void notify(int32_t code, int32_t a, int32_t b) override;
+    ScreenObject* objectForKey(KeyCode key) override;
+    ScreenObject* objectAt(ScreenPoint point, HitMode mode) override;
+    ScreenObject* findEnterable(bool enterable, bool backward) override;
+    bool wantsEvent(int32_t code) const override;
+
+    /// Notification codes that windows act on.
+    static constexpr int32_t kActivationChanged = 6;
+    static constexpr int32_t kColoursChanged = 38;
+
+private:
+    void handleAppEvent(class AppEvent& event, EventSlot& slot);
+    void handlePress(AppEvent& event, EventSlot& slot);
+    void handleMove(AppEvent& event, EventSlot& slot);
+    void handleKey(AppEvent& event, EventSlot& slot);
+    bool isOwnWindow(const AppEvent& event) const;
+
+    int32_t m_windowId;
+    std::vector<std::unique_ptr<ScreenObject>> m_children;
+    Handle<ScreenObject> m_frontChild;
+    bool m_closeWhenDeactivated = false;
+};
+
+}  // namespace pardo

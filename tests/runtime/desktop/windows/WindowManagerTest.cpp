@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "runtime/desktop/windows/FramePainter.h"
+#include "runtime/desktop/windows/WindowManager.h"
+
+namespace pardo {
+namespace {
+
+constexpr uint32_t kColourBits = 0x00FFFFFF;
+
+class WindowManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wm.reset(400, 300);
+        wm.setClock(&clock);
+    }
+    void TearDown() override { wm.setClock(nullptr); }
+
+    WindowId plainWindow(const ScreenRect& frame, uint32_t colour) {
+        const WindowId id = wm.create(WindowStyle{}, frame);
+        fillRect(*wm.image(id), boundsOf(*wm.image(id)), colour);
+        wm.show(id, true);
+        return id;
+    }
+    uint32_t screenPixel(int x, int y) const { return wm.mainImage().pixel(x, y) & kColourBits; }
+
+    WindowManager& wm = windowManager();
+    ManualClock clock;
+};
+
+TEST(RectList, KeepsDisjointRectanglesOfTheExactArea) {
+    RectList area(ScreenRect{0, 0, 10, 10});
+    area.add({5, 5, 15, 15});
+    EXPECT_EQ(area.area(), 100 + 100 - 25);
+    area.add({2, 2, 4, 4});  // inside: nothing new
+    EXPECT_EQ(area.area(), 175);
+    area.subtract({0, 0, 15, 5});
+    EXPECT_EQ(area.area(), 175 - 50);
+    EXPECT_TRUE(area.contains({12, 12}));
+    EXPECT_FALSE(area.contains({12, 2}));
+    for (const ScreenRect& a : area.rects()) {
+        for (const ScreenRect& b : area.rects()) {
+            EXPECT_TRUE(&a == &b || !a.intersects(b));
+        }
+    }
+}
+
+TEST_F(WindowManagerTest, ComposesWindowsInZOrder) {
+    const WindowId back = plainWindow({10, 10, 110, 110}, 0xFF0000);
+    const WindowId front = plainWindow({60, 60, 160, 160}, 0x0000FF);
+    wm.updateScreen();
+    EXPECT_EQ(screenPixel(20, 20), 0xFF0000u);
+    EXPECT_EQ(screenPixel(80, 80), 0x0000FFu);  // the newer window lies on top
+    EXPECT_EQ(screenPixel(5, 5), FrameColours::kWorkspace);
+
+    wm.raise(back);
+    wm.updateScreen();
+    EXPECT_EQ(screenPixel(80, 80), 0xFF0000u);
+    EXPECT_EQ(wm.lastComposed().bounds(), (ScreenRect{10, 10, 110, 110}));  // only the raised window changed
+    EXPECT_EQ(wm.hitTest({80, 80}).first, back);
+    EXPECT_EQ(wm.hitTest({150, 150}).first, front);
+    EXPECT_EQ(wm.hitTest({300, 250}).first, kMainWindow);
+}
+
+TEST_F(WindowManagerTest, UncoveringComposesOnlyWhatWasCovered) {
+    const WindowId below = plainWindow({10, 10, 210, 210}, 0x00FF00);
+    const WindowId above = plainWindow({50, 50, 100, 100}, 0x0000FF);
+    wm.updateScreen();
+    while (wm.peek()) {
+    }  // the first paints
+    wm.destroy(above);
+    EXPECT_TRUE(wm.damage(below).isEmpty());  // the window keeps its image: nothing of it is painted again
+    wm.updateScreen();
+    EXPECT_EQ(wm.lastComposed().area(), 50 * 50);
+    EXPECT_EQ(screenPixel(60, 60), 0x00FF00u);
+}
+
+TEST_F(WindowManagerTest, FramesGiveHitCodesAndClientArea) {
+    WindowStyle style;
+    style.caption = style.systemMenu = style.sizable = true;
+    const WindowId id = wm.create(style, {100, 50, 300, 250});
+    wm.show(id, true);
+    const ScreenRect client = wm.clientRect(id);
+    EXPECT_EQ(client, WindowManager::clientFromFrame(style, {100, 50, 300, 250}));
+    EXPECT_EQ(WindowManager::frameFromClient(style, client), (ScreenRect{100, 50, 300, 250}));
+    const FrameLayout layout(style, 200, 200);
+    const struct {
+        ScreenPoint point;
+        HitCode hit;
+    } cases[] = {
+        {{client.left + 5, client.top + 5}, HitCode::Client},
+        {{150, 50 + FrameMetrics::kSizingFrame + 3}, HitCode::Caption},
+        {{100 + layout.closeButton.left + 2, 50 + layout.closeButton.top + 2}, HitCode::CloseButton},
+        {{100, 150}, HitCode::Left},
+        {{299, 150}, HitCode::Right},
+        {{101, 51}, HitCode::TopLeft},
+        {{298, 248}, HitCode::BottomRight},
+        {{200, 249}, HitCode::Bottom},
+    };
+    for (const auto& [point, hit] : cases)
+        EXPECT_EQ(wm.hitTest(point), std::pair(id, hit)) << point.x << "," << point.y;
+}
+
+TEST_F(WindowManagerTest, ScrollingCarriesPendingDamage) {
+    const WindowId id = plainWindow({0, 0, 100, 100}, 0xFFFFFF);
+    while (wm.peek()) {
+    }
+    wm.invalidate(id, ScreenRect{10, 10, 20, 20});
+    wm.scroll(id, {0, 0, 100, 100}, 0, 30);
+    RectList expected(ScreenRect{10, 40, 20, 50});  // the old damage, moved with its pixels
+    expected.add({0, 0, 100, 30});                  // and the strip that came into view
+    RectList damage = wm.damage(id);
+    EXPECT_EQ(damage.area(), expected.area());
+    for (const ScreenRect& r : expected.rects()) damage.subtract(r);
+    EXPECT_TRUE(damage.isEmpty());
+}
+
+TEST_F(WindowManagerTest, MakesDoubleClicksAndMessagesInOrder) {
+    const WindowId id = plainWindow({0, 0, 100, 100}, 0xFFFFFF);
+    while (wm.peek()) {
+    }
+    auto press = [&](ScreenPoint p, RawInput::Kind kind) {
+        wm.feed({.kind = kind, .button = RawInput::Button::Left, .point = p});
+    };
+    press({10, 10}, RawInput::Kind::ButtonPress);
+    press({10, 10}, RawInput::Kind::ButtonRelease);
+    clock.advance(100);
+    press({12, 11}, RawInput::Kind::ButtonPress);
+    press({12, 11}, RawInput::Kind::ButtonRelease);
+    clock.advance(1000);
+    press({12, 11}, RawInput::Kind::ButtonPress);  // too late for a double-click
+    const MessageKind expected[] = {MessageKind::LeftDown, MessageKind::LeftUp, MessageKind::LeftDoubleClick,
+                                    MessageKind::LeftUp, MessageKind::LeftDown};
+    for (MessageKind kind : expected) {
+        const std::optional<Message> message = wm.peek();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->kind, kind);
+        EXPECT_EQ(message->window, id);
+    }
+}
+
+TEST_F(WindowManagerTest, TimersFireWhenDueAndPaintsComeLast) {
+    const WindowId id = plainWindow({0, 0, 50, 50}, 0xFFFFFF);
+    wm.setTimer(id, 7, 100);
+    wm.post({.kind = MessageKind::Command, .window = id, .value = 1});
+    EXPECT_EQ(wm.peek()->kind, MessageKind::Command);
+    EXPECT_EQ(wm.peek()->kind, MessageKind::Paint);
+    EXPECT_FALSE(wm.peek());
+    clock.advance(100);
+    const std::optional<Message> timer = wm.peek();
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->kind, MessageKind::Timer);
+    EXPECT_EQ(timer->value, 7u);
+    EXPECT_FALSE(wm.peek());  // the next is due an interval later
+}
+
+TEST_F(WindowManagerTest, CaretIsInvertedAndCutToItsWindow) {
+    const WindowId id = plainWindow({20, 20, 60, 60}, 0xFFFFFF);
+    wm.createCaret(id, 2, 30);
+    wm.setCaretPosition({10, 25});  // the lower part lies outside the window
+    wm.showCaret(id);
+    wm.updateScreen();
+    EXPECT_EQ(screenPixel(30, 50), 0x000000u);
+    EXPECT_EQ(screenPixel(31, 59), 0x000000u);
+    EXPECT_EQ(screenPixel(30, 61), FrameColours::kWorkspace);
+    wm.hideCaret(id);
+    wm.updateScreen();
+    EXPECT_EQ(screenPixel(30, 50), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace pardo
