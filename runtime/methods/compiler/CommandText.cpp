@@ -34,8 +34,6 @@ constexpr uint8_t kCalculationKind = kindByte(ParameterKind::Calculation);
 constexpr uint8_t kNameTextKind = kindByte(ParameterKind::NameText);
 constexpr uint8_t kItemNameKind = kindByte(ParameterKind::ItemReference);
 constexpr uint8_t kCommentKind = kindByte(ParameterKind::PlainText);
-constexpr int16_t kValueInBrackets = 3;
-constexpr int16_t kValueAsNameText = 4;
 /// The most characters of an external command's name.
 constexpr size_t kMaxExternalName = 255;
 /// The first of the four radio buttons stores this number plus its place.
@@ -264,10 +262,10 @@ private:
             second ? m_line.setNumber2(*number) : m_line.setNumber(*number);
             return true;
         }
-        if (m_layout.valueKind == kValueInBrackets && enclosedIn(text, '[', ']')) {
+        if (m_layout.valueKind == value_kind::kInBrackets && enclosedIn(text, '[', ']')) {
             return storeCalculation(kCalculationKind, text.substr(1, text.size() - 2), second);
         }
-        if (m_layout.valueKind == kValueAsNameText) return storeCalculation(kNameTextKind, text, second);
+        if (m_layout.valueKind == value_kind::kNameText) return storeCalculation(kNameTextKind, text, second);
         if (!checkParameterText(kItemNameKind, text)) return false;
         const std::optional<ItemRef> item = itemNames().resolveItemName(m_context.scope, text);
         if (!item) return false;

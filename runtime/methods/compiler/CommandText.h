@@ -22,6 +22,14 @@ inline constexpr int16_t kPatternMismatch = 24062;
 inline constexpr int16_t kOutOfMemory = 1109;
 }  // namespace compile_error
 
+/// How a layout has its value fields written, beyond an item's name or a number.
+namespace value_kind {
+/// A calculation stands in square brackets.
+inline constexpr int16_t kInBrackets = 3;
+/// The value is a name text.
+inline constexpr int16_t kNameText = 4;
+}  // namespace value_kind
+
 /// The commands of the language in the order in which names are tried and the chooser lists them: each group is
 /// its number (501 to 595), -1, its members and -2; the last group holds the externals' commands; 0 ends it.
 namespace command_order {

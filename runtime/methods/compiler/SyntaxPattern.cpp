@@ -38,9 +38,9 @@ Pieces wordsOf(std::string_view text, int group, char letter = kSlot, char secon
     int placeholders = 0;
     for (std::string_view word = nextWord(plain, position); !word.empty(); word = nextWord(plain, position)) {
         if (word.front() == kPlaceholder) {
-            pieces.push_back({placeholders++ == 0 ? letter : secondLetter, {}, group});
+            pieces.push_back({placeholders++ == 0 ? letter : secondLetter, {}, {}, group});
         } else {
-            pieces.push_back({'S', upperWord(word), group});
+            pieces.push_back({'S', upperWord(word), std::string(word), group});
         }
     }
     return pieces;
@@ -82,7 +82,7 @@ public:
             addOptions();
             addMain();
         }
-        m_pieces.push_back({'K', {}, newGroup()});
+        m_pieces.push_back({'K', {}, {}, newGroup()});
         std::erase_if(m_pieces, [](const Piece& piece) { return piece.letter == kSlot; });
         pattern.pieces = std::move(m_pieces);
         return pattern;
@@ -92,9 +92,9 @@ private:
     int newGroup() { return ++m_groups; }
 
     void addDeclaration() {
-        insertPart(m_pieces, {{'F', {}, 0}});
-        append(m_pieces, {{'T', {}, newGroup()}});
-        append(m_pieces, {{'I', {}, newGroup()}});
+        insertPart(m_pieces, {{'F', {}, {}, 0}});
+        append(m_pieces, {{'T', {}, {}, newGroup()}});
+        append(m_pieces, {{'I', {}, {}, newGroup()}});
     }
 
     void addValues() {
@@ -108,13 +108,13 @@ private:
         } else if (m_layout.has(kValue)) {
             addValue();
         } else if (m_layout.has(kKeywordChoice)) {
-            append(m_pieces, {{'D', {}, newGroup()}});
+            append(m_pieces, {{'D', {}, {}, newGroup()}});
         }
     }
 
     void addValue() {
         const int group = newGroup();
-        Pieces value{{'F', {}, group}};
+        Pieces value{{'F', {}, {}, group}};
         if (m_layout.hasFlag(CommandLayout::ValuePrefixV)) {
             const TextId prefix = m_layout.hasFlag(CommandLayout::ValuePrefixA) ? kOtherValuePrefix : kValuePrefix;
             append(m_pieces, wordsOf(resourceText(prefix), group));
@@ -135,7 +135,7 @@ private:
         bool any = false;
         for (int option = 1; option <= 8; ++option) any |= m_layout.optionLabel(option) > 0;
         for (int radio = kFirstRadio; radio <= kLastRadio; ++radio) any |= m_layout.has(radio);
-        if (any) append(m_pieces, {{'B', {}, newGroup()}});
+        if (any) append(m_pieces, {{'B', {}, {}, newGroup()}});
     }
 
     void addMain() {
@@ -144,7 +144,7 @@ private:
         const bool placed = std::ranges::find(m_pieces, kSlot, &Piece::letter) != m_pieces.end();
         const bool plain = placed || m_layout.hasFlag(CommandLayout::PlainMain) ||
                            m_layout.has(layout_position::kClassKind) || m_layout.has(layout_position::kMethodName);
-        Pieces main{{plain ? 'C' : 'E', {}, group}};
+        Pieces main{{plain ? 'C' : 'E', {}, {}, group}};
         if (m_layout.hasFlag(CommandLayout::MainTemplate)) main = wordsOf(resourceText(kMainTemplate), group, 'C');
         insertPart(m_pieces, std::move(main));
     }

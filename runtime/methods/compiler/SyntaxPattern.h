@@ -17,6 +17,7 @@ struct SyntaxPattern {
     struct Piece {
         char letter = 'S';  ///< 'S' for a literal word
         std::string word;   ///< upper case, for a literal
+        std::string text;   ///< a literal as it is written
         int group = 0;
     };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "runtime/methods/scope/ScopeClassLibraries.h"
+
+namespace pardo {
+
+/// The objects through which the method engine answers the interfaces of the layers below it. Each is installed only
+/// where no other object serves that interface yet: once the application shell exists it installs its own, which
+/// hands these members on to the engine's. For as long as it lives; it takes back what it installed.
+class MethodEngineServices {
+public:
+    MethodEngineServices();
+    MethodEngineServices(const MethodEngineServices&) = delete;
+    MethodEngineServices& operator=(const MethodEngineServices&) = delete;
+    ~MethodEngineServices();
+
+private:
+    template <class Interface>
+    void installIfFree(Interface& implementation);
+
+    ScopeClassLibraries m_classLibraries;
+    std::vector<std::function<void()>> m_uninstall;
+};
+
+}  // namespace pardo
