@@ -1,0 +1,123 @@
+#include "runtime/desktop/app/AppPlatform.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <system_error>
+
+#include "platform/desktop/Display.h"
+#include "platform/desktop/Font.h"
+#include "platform/desktop/MainWindow.h"
+#include "runtime/desktop/app/FileAssociation.h"
+
+namespace pardo {
+namespace {
+
+constexpr TextId kLookText{60};
+constexpr std::string_view kNewLook = "Chicago";
+constexpr std::string_view kWindowPosition = "WindowPos";
+constexpr std::string_view kSingleInstance = "SingleInstance";
+constexpr std::string_view kRunningInstance = "HWND";
+
+/// The dialog font, whose average character and line make the dialog units.
+constexpr std::string_view kDialogFace = "MS Sans Serif";
+constexpr int kDialogFontPixels = 11;
+/// The new look adds a pixel to the unit width.
+constexpr int kNewLookWidthCorrection = 1;
+
+constexpr platform::desktop::Rect kDefaultPlace{40, 40, 840, 640};
+
+}  // namespace
+
+AppPlatform::AppPlatform(std::filesystem::path programFolder)
+    : m_programFolder(std::move(programFolder)), m_settings(m_programFolder) {}
+
+AppPlatform::~AppPlatform() {
+    cleanup();
+}
+
+int AppPlatform::init(const CommandLine& commandLine, HostRequests& requests) {
+    if (const auto folder = commandLine.folder()) {
+        std::error_code ignored;  // a folder that is not there leaves the current one
+        std::filesystem::current_path(*folder, ignored);
+    }
+    m_newLook = resourceText(kLookText) == kNewLook;
+    if (m_newLook) writeFileAssociation(m_programFolder);
+    m_hostWindow = commandLine.hostWindow();
+
+    if (!platform::desktop::Display::open("pardorun")) return kNoDisplay;
+    makeMainWindow(commandLine);
+    m_hostServer = std::make_unique<HostServer>(requests);
+    measureDialogUnits();
+    if (!isHostMode()) restoreMainWindowPosition();
+    if (isHostMode()) m_hostServer->setHostWindow(m_mainWindow->nativeId());
+    return 0;
+}
+
+void AppPlatform::makeMainWindow(const CommandLine& commandLine) {
+    m_mainWindow = std::make_unique<platform::desktop::MainWindow>();
+    m_mainWindow->setTitle(std::string(resourceText(kProductText)));
+    m_mainWindow->setGeometry(kDefaultPlace);
+    if (m_hostWindow && !m_mainWindow->embedInto(*m_hostWindow)) m_hostWindow.reset();
+    (void)commandLine;
+}
+
+void AppPlatform::cleanup() {
+    if (m_hostServer) m_hostServer->noticeMainWindowGone();
+    m_hostServer.reset();
+    m_mainWindow.reset();
+}
+
+void AppPlatform::measureDialogUnits() {
+    const platform::desktop::Font font(
+        platform::desktop::FontRequest{.face = std::string(kDialogFace), .pixelHeight = kDialogFontPixels});
+    m_dialogUnits.width = font.metrics().averageCharWidth + (m_newLook ? kNewLookWidthCorrection : 0);
+    m_dialogUnits.height = font.metrics().height;
+}
+
+bool AppPlatform::singleInstanceSetting() const {
+    return m_settings.read(SettingsStore::kGeneralSection, kSingleInstance, false) == "1";
+}
+
+void AppPlatform::setSingleInstanceSetting(bool on) {
+    m_settings.write(SettingsStore::kGeneralSection, kSingleInstance, on ? "1" : "0", false);
+    recordRunningInstance(on);
+}
+
+std::optional<pid_t> AppPlatform::runningInstance() const {
+    const std::string stored = m_settings.read(SettingsStore::kGeneralSection, kRunningInstance, false);
+    pid_t process = 0;
+    std::from_chars(stored.data(), stored.data() + stored.size(), process);
+    if (process > 0 && process != ::getpid() && HostClient::connect(process)) return process;
+    m_settings.write(SettingsStore::kGeneralSection, kRunningInstance, "0", false);
+    return std::nullopt;
+}
+
+void AppPlatform::recordRunningInstance(bool running) const {
+    m_settings.write(SettingsStore::kGeneralSection, kRunningInstance, running ? std::to_string(::getpid()) : "0",
+                     false);
+}
+
+void AppPlatform::restoreMainWindowPosition() {
+    if (isHostMode() || !m_mainWindow) return;
+    const auto position = parseWindowPosition(m_settings.read(SettingsStore::kGeneralSection, kWindowPosition));
+    if (!position) return;
+    if (position->maximised) {
+        m_mainWindow->setState(platform::desktop::WindowState::Maximized);
+        return;
+    }
+    m_mainWindow->setGeometry({position->left, position->top, position->right, position->bottom});
+}
+
+void AppPlatform::saveMainWindowPosition() const {
+    if (isHostMode() || !m_mainWindow) return;
+    std::string text = "max";
+    if (m_mainWindow->state() != platform::desktop::WindowState::Maximized) {
+        const platform::desktop::Rect place = m_mainWindow->geometry();
+        text = std::to_string(place.left) + ',' + std::to_string(place.top) + ',' + std::to_string(place.right) + ',' +
+               std::to_string(place.bottom);
+    }
+    m_settings.write(SettingsStore::kGeneralSection, kWindowPosition, text);
+}
+
+}  // namespace pardo

@@ -1,0 +1,139 @@
+#include "runtime/desktop/app/CommandLine.h"
+
+#include <array>
+#include <cctype>
+
+namespace pardo {
+namespace {
+
+constexpr char kSwitch = '/';
+constexpr char kQuote = '"';
+
+bool isWordGap(char character) {
+    return character == ' ' || character == '\t' || character == '\n';
+}
+
+std::string upperCased(std::string_view text) {
+    std::string upper(text);
+    for (char& character : upper) character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    return upper;
+}
+
+std::string withoutQuotes(std::string name) {
+    constexpr size_t kShortest = 3;
+    if (name.size() >= kShortest && name.front() == kQuote && name.back() == kQuote)
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
+/// On this system a path may begin with "/" too: a word is a switch only when a switch's letter follows and it
+/// names no file.
+bool isSwitch(std::string_view word, const std::function<bool(const std::string&)>& exists) {
+    constexpr std::string_view kSwitchLetters = "WwXxBbNn";
+    return word.size() >= 2 && word[0] == kSwitch && kSwitchLetters.find(word[1]) != std::string_view::npos &&
+           !exists(std::string(word));
+}
+
+bool lastComponentHasDot(const std::string& name) {
+    const size_t slash = name.find_last_of("/\\");
+    return name.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+}
+
+}  // namespace
+
+CommandLine CommandLine::ofArguments(int count, const char* const* arguments) {
+    std::string text;
+    for (int argument = 1; argument < count; ++argument) {
+        if (!text.empty()) text += ' ';
+        text += arguments[argument];
+    }
+    return CommandLine(std::move(text));
+}
+
+std::optional<std::string> CommandLine::folder() const {
+    for (size_t at = m_text.find(kSwitch); at != std::string::npos; at = m_text.find(kSwitch, at + 1)) {
+        if (at + 1 >= m_text.size() || std::toupper(static_cast<unsigned char>(m_text[at + 1])) != 'W') continue;
+        const size_t start = at + 2;
+        std::string folder;
+        if (start < m_text.size() && m_text[start] == kQuote) {
+            const size_t end = m_text.find(kQuote, start + 1);
+            folder = m_text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        } else {
+            size_t end = start;
+            while (end < m_text.size() && !isWordGap(m_text[end])) ++end;
+            folder = m_text.substr(start, end - start);
+        }
+        if (folder.empty()) return std::nullopt;
+        return folder;
+    }
+    return std::nullopt;
+}
+
+std::optional<uint64_t> CommandLine::hostWindow() const {
+    const std::string upper = upperCased(m_text);
+    const size_t at = upper.find("/X");
+    if (at == std::string::npos) return std::nullopt;
+    uint64_t window = 0;
+    for (size_t digit = at + 2; digit < upper.size() && std::isxdigit(static_cast<unsigned char>(upper[digit]));
+         ++digit)
+        window = window * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(upper[digit]))
+                                                         ? upper[digit] - '0'
+                                                         : upper[digit] - 'A' + 10);
+    if (window == 0) return std::nullopt;
+    return window;
+}
+
+std::optional<std::string> CommandLine::libraryPath(std::string_view extension,
+                                                    const std::function<bool(const std::string&)>& exists) const {
+    std::string name;
+    size_t gapStart = std::string::npos;
+    for (size_t at = 0; at < m_text.size();) {
+        if (isWordGap(m_text[at])) {
+            if (gapStart == std::string::npos) gapStart = at;
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < m_text.size() && !isWordGap(m_text[end])) ++end;
+        if (isSwitch(std::string_view(m_text).substr(at, end - at), exists)) {
+            if (!name.empty()) break;
+        } else {
+            if (!name.empty()) name += m_text.substr(gapStart, at - gapStart);
+            name += m_text.substr(at, end - at);
+        }
+        gapStart = std::string::npos;
+        at = end;
+    }
+    if (name.empty()) return std::nullopt;
+    name = withoutQuotes(std::move(name));
+    if (!lastComponentHasDot(name) && !exists(name)) name += extension;
+    return name;
+}
+
+std::optional<WindowPosition> parseWindowPosition(std::string_view text) {
+    if (text == "max" || text == "MAX") return WindowPosition{.maximised = true};
+    constexpr size_t kNumbers = 4;
+    std::array<int, kNumbers> numbers{};
+    size_t count = 0;
+    int value = 0;
+    bool negative = false;
+    for (size_t at = 0; at <= text.size() && count < kNumbers; ++at) {
+        if (at == text.size() || text[at] == ',') {
+            numbers[count++] = negative ? -value : value;
+            value = 0;
+            negative = false;
+        } else if (text[at] == '-') {
+            negative = true;
+        } else if (std::isdigit(static_cast<unsigned char>(text[at]))) {
+            constexpr int kLargest = 1 << 24;  // far beyond any screen; keeps the sum from overflowing
+            if (value < kLargest) value = value * 10 + (text[at] - '0');
+        }
+    }
+    if (count < kNumbers) return std::nullopt;
+    const WindowPosition position{.left = numbers[0], .top = numbers[1], .right = numbers[2], .bottom = numbers[3]};
+    if (position.left < 0 || position.top < 0 || position.right < position.left || position.bottom < position.top)
+        return std::nullopt;
+    return position;
+}
+
+}  // namespace pardo

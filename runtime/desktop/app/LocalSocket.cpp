@@ -1,0 +1,129 @@
+#include "runtime/desktop/app/LocalSocket.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/Path.h"
+#include "runtime/foundation/core/Bytes.h"
+
+namespace pardo {
+namespace {
+
+constexpr mode_t kOwnerOnly = 0700;
+constexpr int kBacklog = 8;
+constexpr size_t kFrameHead = 2 * sizeof(uint32_t);
+
+sockaddr_un addressOf(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string& name = path.native();
+    if (name.size() >= sizeof(address.sun_path)) throw std::system_error(ENAMETOOLONG, std::generic_category(), name);
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    return address;
+}
+
+platform::Descriptor newSocket() {
+    platform::Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket) platform::throwLastError("socket");
+    return socket;
+}
+
+}  // namespace
+
+std::filesystem::path userSocketFolder() {
+    std::filesystem::path folder;
+    if (const auto home = platform::homeFolder()) {
+        folder = *home / "run";
+    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        folder = std::filesystem::path(runtime) / "quelvane";
+    } else {
+        folder = std::filesystem::temp_directory_path() / ("quelvane-" + std::to_string(::getuid()));
+    }
+    if (::mkdir(folder.c_str(), kOwnerOnly) != 0 && errno != EEXIST) platform::throwLastError(folder.native());
+    return folder;
+}
+
+LocalSocket LocalSocket::listen(const std::filesystem::path& path) {
+    platform::Descriptor socket = newSocket();
+    const sockaddr_un address = addressOf(path);
+    ::unlink(path.c_str());
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        platform::throwLastError(path.native());
+    if (::listen(socket.get(), kBacklog) != 0) platform::throwLastError(path.native());
+    if (::fcntl(socket.get(), F_SETFL, O_NONBLOCK) != 0) platform::throwLastError(path.native());
+    return LocalSocket(std::move(socket));
+}
+
+std::optional<LocalSocket> LocalSocket::connect(const std::filesystem::path& path) {
+    platform::Descriptor socket = newSocket();
+    const sockaddr_un address = addressOf(path);
+    const int result = platform::retryInterrupted(
+        [&] { return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)); });
+    if (result != 0) return std::nullopt;
+    return LocalSocket(std::move(socket));
+}
+
+std::optional<LocalSocket> LocalSocket::tryAccept() const {
+    const int accepted =
+        platform::retryInterrupted([&] { return ::accept4(descriptor(), nullptr, nullptr, SOCK_CLOEXEC); });
+    if (accepted < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
+        platform::throwLastError("accept");
+    }
+    return LocalSocket(platform::Descriptor(accepted));
+}
+
+uid_t LocalSocket::peerUser() const {
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(descriptor(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        platform::throwLastError("SO_PEERCRED");
+    return credentials.uid;
+}
+
+void LocalSocket::send(const std::vector<uint8_t>& bytes) const {
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t count = platform::retryInterrupted(
+            [&] { return ::send(descriptor(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL); });
+        if (count < 0) platform::throwLastError("send");
+        sent += static_cast<size_t>(count);
+    }
+}
+
+bool LocalSocket::receive(std::vector<uint8_t>& bytes, size_t count) const {
+    bytes.resize(count);
+    for (size_t received = 0; received < count;) {
+        const ssize_t got = platform::retryInterrupted(
+            [&] { return ::recv(descriptor(), bytes.data() + received, count - received, 0); });
+        if (got < 0) platform::throwLastError("receive");
+        if (got == 0) return false;
+        received += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+void sendFrame(const LocalSocket& socket, const HostFrame& frame) {
+    std::vector<uint8_t> bytes(kFrameHead + frame.bytes.size());
+    storeLittle<uint32_t>(bytes, 0, frame.code);
+    storeLittle<uint32_t>(bytes, sizeof(uint32_t), static_cast<uint32_t>(frame.bytes.size()));
+    copyBytes(frame.bytes, MutableBytes(bytes).subspan(kFrameHead));
+    socket.send(bytes);
+}
+
+std::optional<HostFrame> receiveFrame(const LocalSocket& socket) {
+    std::vector<uint8_t> head;
+    if (!socket.receive(head, kFrameHead)) return std::nullopt;
+    HostFrame frame{.code = loadLittle<uint32_t>(head, 0)};
+    const uint32_t length = loadLittle<uint32_t>(head, sizeof(uint32_t));
+    if (length > HostFrame::kMaxLength || !socket.receive(frame.bytes, length)) return std::nullopt;
+    return frame;
+}
+
+}  // namespace pardo

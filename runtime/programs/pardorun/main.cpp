@@ -1,0 +1,151 @@
+// pardorun: the application runtime. It hands a second start over to the running instance when the user asks for a
+// single instance, opens its main window and serves input and host requests until the window or the session ends.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <set>
+
+#include "OpenLibraries.h"
+#include "platform/Path.h"
+#include "platform/desktop/Display.h"
+#include "platform/desktop/Input.h"
+#include "platform/desktop/MainWindow.h"
+#include "platform/desktop/Region.h"
+#include "runtime/desktop/app/AppPlatform.h"
+#include "runtime/desktop/app/SystemMetrics.h"
+#include "runtime/foundation/text/Resources.h"
+
+namespace pardo {
+namespace {
+
+constexpr TextId kLibraryExtension{440};
+constexpr int kFirstShownInitError = 100;
+constexpr std::string_view kInitErrorPrefix = "Cannot initialize: ";
+
+/// The end of the session reaches the loop through a pipe, since a signal handler may do little else.
+int g_sessionEndPipe[2] = {-1, -1};
+
+void onSessionEnd(int /*signal*/) {
+    const char byte = 1;
+    (void)!::write(g_sessionEndPipe[1], &byte, 1);
+    platform::desktop::Pump::wake();
+}
+
+void watchSessionEnd(bool& ending) {
+    if (::pipe2(g_sessionEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    platform::desktop::Pump::watch(g_sessionEndPipe[0], [&ending] {
+        char byte = 0;
+        while (::read(g_sessionEndPipe[0], &byte, 1) > 0) ending = true;
+    });
+    struct sigaction action {};
+    action.sa_handler = onSessionEnd;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+/// Until the window manager takes over the main window, it shows the empty workspace.
+void showWorkspace(platform::desktop::MainWindow& window) {
+    window.frame().fill(
+        static_cast<platform::desktop::Rgb>(systemColour(static_cast<int>(SystemColour::AppWorkspace))));
+    window.present(platform::desktop::Region(window.frame().bounds()));
+}
+
+class MainLoop {
+public:
+    MainLoop(AppPlatform& platform, OpenLibraries& libraries) : m_platform(platform), m_libraries(libraries) {}
+
+    void run() {
+        watchSessionEnd(m_ending);
+        while (!m_ending) {
+            watchHostConnections();
+            platform::desktop::Pump::waitForInput(std::chrono::milliseconds(-1));
+            try {
+                m_platform.hostServer()->serveWaiting();
+            } catch (const OpenLibraries::WorkAbandoned&) {
+                // Back at the loop: nothing is left of the work that was given up.
+            }
+            takeInput();
+        }
+    }
+
+private:
+    void takeInput() {
+        auto& queue = platform::desktop::InputQueue::instance();
+        while (auto event = queue.pop()) {
+            if (event->kind == platform::desktop::InputKind::Close) m_ending = true;
+            if (event->kind == platform::desktop::InputKind::Resize) showWorkspace(*m_platform.mainWindow());
+        }
+    }
+
+    /// Connections come and go with each request served.
+    void watchHostConnections() {
+        std::set<int> current;
+        for (const int descriptor : m_platform.hostServer()->descriptors()) current.insert(descriptor);
+        for (const int descriptor : m_watched) {
+            if (!current.contains(descriptor)) platform::desktop::Pump::unwatch(descriptor);
+        }
+        for (const int descriptor : current) {
+            if (!m_watched.contains(descriptor))
+                platform::desktop::Pump::watch(descriptor, [] { platform::desktop::Pump::wake(); });
+        }
+        m_watched = std::move(current);
+    }
+
+    AppPlatform& m_platform;
+    OpenLibraries& m_libraries;
+    std::set<int> m_watched;
+    bool m_ending = false;
+};
+
+/// Headless, the alert of a library that does not open goes to standard error.
+void reportOpenError(const std::string& library, int32_t error) {
+    if (error == 0) return;
+    std::fprintf(stderr, "%s: %s\n", library.c_str(), std::string(resourceText(TextId{error})).c_str());
+}
+
+int handOver(const AppPlatform& platform, pid_t running, const CommandLine& commandLine) {
+    const auto client = HostClient::connect(running);
+    const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), fileExists);
+    if (client && library) (void)client->request(HostRequest::HandOverLibrary, {library->begin(), library->end()});
+    (void)platform;
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    const CommandLine commandLine = CommandLine::ofArguments(argc, argv);
+    AppPlatform platform(platform::programPath().parent_path());
+    if (platform.singleInstanceSetting()) {
+        if (const auto running = platform.runningInstance()) return handOver(platform, *running, commandLine);
+    }
+    OpenLibraries libraries;
+    if (const int error = platform.init(commandLine, libraries); error != 0) {
+        if (error >= kFirstShownInitError)
+            std::fprintf(stderr, "%s%s\n", kInitErrorPrefix.data(), std::string(resourceText(TextId{error})).c_str());
+        return error;
+    }
+    if (platform.singleInstanceSetting()) platform.recordRunningInstance(true);
+    showWorkspace(*platform.mainWindow());
+    if (const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), fileExists))
+        reportOpenError(*library, libraries.openLibrary(*library, true));
+
+    MainLoop(platform, libraries).run();
+
+    platform.saveMainWindowPosition();
+    if (platform.singleInstanceSetting()) platform.recordRunningInstance(false);
+    platform.cleanup();
+    return 0;
+}
+
+}  // namespace
+}  // namespace pardo
+
+int main(int argc, char** argv) {
+    return pardo::run(argc, argv);
+}

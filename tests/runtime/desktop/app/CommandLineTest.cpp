@@ -1,0 +1,60 @@
+#include "runtime/desktop/app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace pardo {
+namespace {
+
+TEST(CommandLine, FindsTheFolderAndTheHostWindowAnywhere) {
+    EXPECT_EQ(CommandLine(R"(lib /W"My Apps/Stock" /X)").folder(), "My Apps/Stock");
+    EXPECT_EQ(CommandLine("/wData/Run next").folder(), "Data/Run");
+    EXPECT_EQ(CommandLine("/W next").folder(), std::nullopt);
+    EXPECT_EQ(CommandLine("stock.lbs").folder(), std::nullopt);
+
+    EXPECT_EQ(CommandLine("stock /x1a2Bz").hostWindow(), 0x1A2B);
+    EXPECT_EQ(CommandLine("/X0").hostWindow(), std::nullopt);
+    EXPECT_TRUE(CommandLine("/x12 /B").hostWithoutFrame());
+    EXPECT_FALSE(CommandLine("/x12 /b").hostWithoutFrame());
+}
+
+TEST(CommandLine, NamesTheLibraryBeforeTheFirstSwitch) {
+    const auto nothingExists = [](const std::string&) { return false; };
+    const auto everythingExists = [](const std::string&) { return true; };
+    struct Case {
+        std::string line;
+        std::optional<std::string> library;
+    };
+    const Case cases[] = {
+        {"Stock  List /W/tmp more", "Stock  List.lbs"},
+        {"/W/tmp stock", "stock.lbs"},
+        {"\"My Stock\" /X", "My Stock.lbs"},
+        {"apps.d/stock.lib", "apps.d/stock.lib"},
+        {"apps.d/stock", "apps.d/stock.lbs"},
+        {"/X1 /B", std::nullopt},
+        {"/home/ann/stock /w/home/ann", "/home/ann/stock.lbs"},
+        {"", std::nullopt},
+    };
+    for (const auto& [line, library] : cases)
+        EXPECT_EQ(CommandLine(line).libraryPath(".lbs", nothingExists), library) << line;
+    EXPECT_EQ(CommandLine("stock").libraryPath(".lbs", everythingExists), "stock");
+}
+
+TEST(CommandLine, ReadsAWindowPosition) {
+    const auto place = parseWindowPosition("10,20,300,-400");
+    EXPECT_FALSE(place);
+    const auto sound = parseWindowPosition("10,20,300,400");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->right, 300);
+    EXPECT_EQ(sound->bottom, 400);
+    EXPECT_TRUE(parseWindowPosition("MAX")->maximised);
+    EXPECT_TRUE(parseWindowPosition("max")->maximised);
+    EXPECT_FALSE(parseWindowPosition("Max"));
+    EXPECT_FALSE(parseWindowPosition("300,20,10,400"));
+    EXPECT_FALSE(parseWindowPosition("-5,20,300,400"));
+    EXPECT_FALSE(parseWindowPosition("1,2,3"));
+    EXPECT_TRUE(parseWindowPosition("1,2,3,4,-9"));
+    EXPECT_TRUE(parseWindowPosition("99999999999999,2,999999999999999,4"));
+}
+
+}  // namespace
+}  // namespace pardo

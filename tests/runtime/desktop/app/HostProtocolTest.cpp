@@ -1,0 +1,165 @@
+#include "runtime/desktop/app/HostProtocol.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "runtime/foundation/core/Bytes.h"
+#include "tests/runtime/datafiles/support/ForkedProcess.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+using test::ForkedProcess;
+
+/// Records what the requests asked for.
+class RecordedRequests : public HostRequests {
+public:
+    int32_t openLibrary(std::string_view path, bool runStartup) override {
+        opened.emplace_back(path);
+        startups.push_back(runStartup);
+        return path == "missing.lbs" ? 1201 : 0;
+    }
+    bool closeLibrary(std::string_view name) override { return name == "STOCK"; }
+    std::optional<std::string> evaluateItem(std::string_view item, std::string_view library) override {
+        if (library == "closed") return std::nullopt;
+        return std::string(item) + " in " + std::string(library.empty() ? "no library" : library);
+    }
+    void abandonWork() override { ++abandoned; }
+    bool isAltDown() const override { return altDown; }
+
+    std::vector<std::string> opened;
+    std::vector<bool> startups;
+    int abandoned = 0;
+    bool altDown = false;
+};
+
+/// A home of its own, set before the server listens.
+struct OwnHome {
+    OwnHome() { ::setenv("QUELVANE_HOME", home.path().c_str(), 1); }
+    ~OwnHome() { ::unsetenv("QUELVANE_HOME"); }
+    test::TempDir home;
+};
+
+class HostProtocol : public testing::Test, protected OwnHome {
+protected:
+    /// Serves on this thread while the client's work runs on another.
+    void whileServing(const std::function<void()>& client) {
+        std::atomic<bool> done = false;
+        std::thread peer([&] {
+            client();
+            done = true;
+        });
+        while (!done) {
+            server.serveWaiting();
+            std::vector<pollfd> watched;
+            for (const int descriptor : server.descriptors()) watched.push_back({descriptor, POLLIN, 0});
+            ::poll(watched.data(), watched.size(), 10);
+        }
+        peer.join();
+    }
+
+    RecordedRequests requests;
+    HostServer server{requests};
+};
+
+uint32_t codeOf(const std::optional<HostFrame>& answer) {
+    return answer ? answer->code : 0xFFFFFFFF;
+}
+
+std::string textOf(const std::optional<HostFrame>& answer) {
+    return answer ? std::string(answer->bytes.begin(), answer->bytes.end()) : "<none>";
+}
+
+std::vector<uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+TEST_F(HostProtocol, AHostRunsItsRequests) {
+    whileServing([&] {
+        const auto client = HostClient::connect(::getpid());
+        ASSERT_TRUE(client);
+        EXPECT_EQ(codeOf(client->request(HostRequest::ProcessId)), static_cast<uint32_t>(::getpid()));
+
+        const auto value = client->request(HostRequest::EvaluateItem, hostTexts("#D+1", "STOCK"));
+        EXPECT_EQ(codeOf(value), 1);
+        EXPECT_EQ(textOf(value), "#D+1 in STOCK");
+        EXPECT_EQ(textOf(client->request(HostRequest::EvaluateItem, hostTexts("2*3", ""))), "2*3 in no library");
+        const auto refused = client->request(HostRequest::EvaluateItem, hostTexts("2*3", "closed"));
+        EXPECT_EQ(codeOf(refused), 0);
+        EXPECT_TRUE(refused->bytes.empty());
+        EXPECT_EQ(codeOf(client->request(HostRequest::EvaluateItem, {})), 0);
+
+        EXPECT_EQ(codeOf(client->request(HostRequest::CloseLibrary, bytes("STOCK"))), 1);
+        EXPECT_EQ(codeOf(client->request(HostRequest::CloseLibrary, bytes("OTHER"))), 0);
+        EXPECT_EQ(codeOf(client->request(HostRequest::OpenLibrary, bytes("stock.lbs"))), 0);
+        EXPECT_EQ(codeOf(client->request(HostRequest::OpenLibrary, bytes("missing.lbs"))), 1201);
+        EXPECT_EQ(codeOf(client->request(HostRequest::AllocateBlock, hostNumber(100))), 0);
+        EXPECT_EQ(codeOf(client->request(HostRequest::FreeBlock, hostNumber(1234))), 1);
+        EXPECT_EQ(codeOf(client->request(static_cast<HostRequest>(99))), 0);
+        EXPECT_EQ(codeOf(client->request(HostRequest::AbandonWork)), 1);
+        // Still served after the work was given up.
+        EXPECT_EQ(codeOf(client->request(HostRequest::ProcessId)), static_cast<uint32_t>(::getpid()));
+    });
+    EXPECT_EQ(requests.abandoned, 1);
+    EXPECT_EQ(requests.opened, (std::vector<std::string>{"stock.lbs", "missing.lbs"}));
+}
+
+TEST_F(HostProtocol, AHandedOverLibrarySkipsItsStartUpWhileAltIsHeld) {
+    requests.altDown = true;
+    whileServing([&] {
+        const auto client = HostClient::connect(::getpid());
+        ASSERT_TRUE(client);
+        EXPECT_EQ(codeOf(client->request(HostRequest::HandOverLibrary, bytes("a.lbs"))), 0);
+        EXPECT_EQ(codeOf(client->request(HostRequest::OpenLibrary, bytes("b.lbs"))), 0);
+    });
+    EXPECT_EQ(requests.startups, (std::vector<bool>{false, true}));
+}
+
+TEST_F(HostProtocol, TheHostHearsOfTheMainWindow) {
+    server.setHostWindow(0x1234567890);
+    std::optional<HostClient> host;
+    whileServing([&] {
+        host = HostClient::connect(::getpid(), true);
+        ASSERT_TRUE(host);
+        const auto ready = host->nextNotice();
+        ASSERT_TRUE(ready);
+        EXPECT_EQ(ready->code, static_cast<uint32_t>(HostRequest::HostReady));
+        EXPECT_EQ(loadLittle<uint64_t>(ready->bytes, 0), 0x1234567890);
+    });
+    server.noticeMainWindowGone();
+    EXPECT_EQ(codeOf(host->nextNotice()), static_cast<uint32_t>(HostRequest::MainWindowGone));
+}
+
+TEST_F(HostProtocol, AnotherUsersProcessIsRefused) {
+    if (::getuid() != 0) GTEST_SKIP() << "only the superuser can become another user";
+    constexpr uid_t kNobody = 65534;
+    // Let the other user reach the socket; the runtime itself must turn it away.
+    const std::filesystem::path path = instanceSocketPath(::getpid());
+    for (const auto& folder : {home.path(), path.parent_path()}) ::chmod(folder.c_str(), 0755);
+    ::chmod(path.c_str(), 0777);
+    int exitCode = -2;
+    whileServing([&] {
+        ForkedProcess other([&] {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 3;
+            auto socket = LocalSocket::connect(path);
+            if (!socket) return 4;
+            try {
+                sendFrame(*socket, {static_cast<uint32_t>(HostRequest::ProcessId), {}});
+                return receiveFrame(*socket) ? 1 : 0;
+            } catch (const std::system_error&) {
+                return 0;  // closed on it
+            }
+        });
+        exitCode = other.wait();
+    });
+    EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace
+}  // namespace pardo

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "runtime/desktop/app/AppPlatform.h"
+#include "runtime/desktop/app/HostProtocol.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+/// pardorun of the installation, in a home of its own on the offscreen platform.
+class Runtime {
+public:
+    Runtime(const std::filesystem::path& home, std::vector<std::string> arguments) {
+        const std::string program = test::installedPath("pardorun").native();
+        arguments.insert(arguments.begin(), program);
+        m_process = ::fork();
+        if (m_process != 0) return;
+        ::setenv("QUELVANE_HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime() {
+        if (m_process > 0) ::kill(m_process, SIGKILL), wait();
+    }
+
+    pid_t process() const { return m_process; }
+    int wait() {
+        int status = 0;
+        ::waitpid(std::exchange(m_process, 0), &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    /// Its host protocol, once it listens.
+    std::optional<HostClient> connect() const {
+        using namespace std::chrono_literals;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (auto client = HostClient::connect(m_process)) return client;
+            std::this_thread::sleep_for(25ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t m_process = 0;
+};
+
+class SingleInstance : public test::DataFileTest {
+protected:
+    SingleInstance() {
+        ::setenv("QUELVANE_HOME", folder.path().c_str(), 1);
+        DataFileServer server;
+        for (const auto& path : {libraryPath, otherPath}) {
+            LibraryFile library(server.connect());
+            EXPECT_EQ(library.open(path.native(), {}, {.create = true}), DataFileError::None);
+            (void)library.close();
+        }
+    }
+    ~SingleInstance() override { ::unsetenv("QUELVANE_HOME"); }
+
+    std::filesystem::path libraryPath = folder / "Stock.lbs";
+    std::filesystem::path otherPath = folder / "Other.lbs";
+};
+
+TEST_F(SingleInstance, ASecondStartHandsItsLibraryToTheFirst) {
+    AppPlatform(test::installedPath("pardorun").parent_path()).setSingleInstanceSetting(true);
+    Runtime first(folder.path(), {});
+    const auto host = first.connect();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code, 0);
+
+    Runtime second(folder.path(), {(folder / "Stock").native()});  // the extension is added
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_EQ(host->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code, 1);
+    EXPECT_EQ(host->request(HostRequest::ProcessId)->code, static_cast<uint32_t>(first.process()));
+
+    ::kill(first.process(), SIGTERM);  // the end of the session
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_FALSE(std::filesystem::exists(instanceSocketPath(first.process())));
+}
+
+TEST_F(SingleInstance, WithoutTheSettingEachStartRunsOnItsOwn) {
+    Runtime first(folder.path(), {libraryPath.native()});
+    const auto firstHost = first.connect();
+    ASSERT_TRUE(firstHost);
+    Runtime second(folder.path(), {otherPath.native()});
+    const auto secondHost = second.connect();
+    ASSERT_TRUE(secondHost);
+    EXPECT_EQ(secondHost->request(HostRequest::CloseLibrary, {'O', 'T', 'H', 'E', 'R'})->code, 1);
+    EXPECT_EQ(secondHost->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code, 0);
+    EXPECT_EQ(firstHost->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code, 1);
+}
+
+}  // namespace
+}  // namespace pardo

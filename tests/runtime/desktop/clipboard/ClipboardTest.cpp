@@ -1,0 +1,102 @@
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "runtime/desktop/pictures/Dib.h"
+#include "runtime/desktop/pictures/Picture.h"
+#include "runtime/desktop/pictures/PixelMap.h"
+#include "tests/runtime/desktop/clipboard/VirtualDisplay.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+TEST(ClipboardText, LineEndsAndCharactersChangeOnTheWay) {
+    EXPECT_EQ(RuntimeClipboard::textOut("a\rb", false), "a\nb");
+    EXPECT_EQ(RuntimeClipboard::textOut("a\rb", true), "a\rb");
+    EXPECT_EQ(RuntimeClipboard::textOut("caf\xE9\0hidden", false), "caf\xC3\xA9");
+    EXPECT_EQ(RuntimeClipboard::textIn("a\r\nb\nc\rd", false), "a\rb\rc\rd");
+    EXPECT_EQ(RuntimeClipboard::textIn("a\r\nb", true), "a\r\nb");
+    EXPECT_EQ(RuntimeClipboard::textIn("\xE2\x82\xAC", false), "\x80");
+}
+
+std::vector<uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+/// A DIB of 8 bits a pixel, as the runtime writes it.
+std::vector<uint8_t> smallDib() {
+    DibHeader header{.width = 7, .height = 3, .bitsPerPixel = 8};
+    std::vector<DibColour> colours;
+    for (int index = 0; index < 5; ++index) colours.push_back(dibColourOf(colourTable().entry(index * 20)));
+    std::vector<uint8_t> rows(header.rowBytes() * header.height);
+    for (size_t byte = 0; byte < rows.size(); ++byte) rows[byte] = static_cast<uint8_t>(byte % 5);
+    return Dib(header, colours, rows).packed();
+}
+
+std::vector<uint8_t> metafile(PictureKind kind) {
+    std::vector<uint8_t> data(kMetafileExtentsSize + 30, 7);
+    storeLittle<int32_t>(data, 0, 8);
+    return makePicture(kind, data);
+}
+
+class ClipboardBetweenProcesses : public testing::Test {
+protected:
+    /// What a second process gets of the kind after a first one has put the bytes there.
+    std::optional<std::vector<uint8_t>> roundTrip(int kind, const std::vector<uint8_t>& bytes) {
+        const auto in = folder / "in";
+        const auto out = folder / "out";
+        platform::replaceFile(in, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        std::filesystem::remove(out);
+        const std::map<std::string, std::string> environment{{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}};
+        const std::string peer = (platform::programPath().parent_path() / "clipboard_peer").native();
+        test::Subprocess owner({{peer, "put", std::to_string(kind), in.native()}, environment, {}});
+        EXPECT_TRUE(test::eventually([&] { return owner.output() == "ready\n" || !owner.isRunning(); })) << kind;
+        const test::Outcome got = test::run({{peer, "get", std::to_string(kind), out.native()}, environment, {}});
+        owner.signal(SIGTERM);
+        EXPECT_EQ(owner.wait().exitCode, 0) << kind;
+        if (got.exitCode != 0) return std::nullopt;
+        const std::string content = platform::readFile(out);
+        return bytesOf(content);
+    }
+
+    test::TempDir folder;
+    test::VirtualDisplay display;
+};
+
+TEST_F(ClipboardBetweenProcesses, DataComesBackByteForByte) {
+    if (display.name().empty()) GTEST_SKIP() << "no virtual display";
+    std::string rich(300, '\0');
+    for (size_t byte = 0; byte < rich.size(); ++byte) rich[byte] = static_cast<char>(byte * 7);
+    struct Case {
+        ClipboardKind kind;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {ClipboardKind::Text, bytesOf("one\rtwo caf\xE9")},
+        {ClipboardKind::RichText, bytesOf(rich)},
+        {ClipboardKind::Sequence, bytesOf(rich.substr(5, 40))},
+        {ClipboardKind::Field, bytesOf(rich.substr(9, 3))},
+        {ClipboardKind::Picture, makePicture(PictureKind::Dib, smallDib())},
+        {ClipboardKind::Picture, metafile(PictureKind::Metafile)},
+        {ClipboardKind::Picture, metafile(PictureKind::EnhancedMetafile)},
+    };
+    for (const auto& [kind, bytes] : cases) EXPECT_EQ(roundTrip(static_cast<int>(kind), bytes), bytes) << int(kind);
+}
+
+TEST_F(ClipboardBetweenProcesses, APixelMapComesBackAsItsDib) {
+    if (display.name().empty()) GTEST_SKIP() << "no virtual display";
+    const auto dib = Dib::read(smallDib());
+    ASSERT_TRUE(dib);
+    const std::vector<uint8_t> pixelMap = dibToPixelMap(*dib);
+    const auto back = roundTrip(static_cast<int>(ClipboardKind::Picture), pixelMap);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, makePicture(PictureKind::Dib, pixelMapToDib(pictureData(pixelMap))->packed()));
+}
+
+}  // namespace
+}  // namespace pardo
