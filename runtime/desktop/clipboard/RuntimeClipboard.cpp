@@ -26,10 +26,10 @@ constexpr uint32_t kRichText = kFirstRegistered, kSequence = kFirstRegistered + 
 
 std::string_view typeOfKind(int kind) {
     switch (static_cast<ClipboardKind>(kind)) {
-    case ClipboardKind::Text: return clipboard_type::kText;
-    case ClipboardKind::RichText: return clipboard_type::kRichText;
-    case ClipboardKind::Sequence: return clipboard_type::kSequence;
-    default: return clipboard_type::kField;
+        case ClipboardKind::Text: return clipboard_type::kText;
+        case ClipboardKind::RichText: return clipboard_type::kRichText;
+        case ClipboardKind::Sequence: return clipboard_type::kSequence;
+        default: return clipboard_type::kField;
     }
 }
 
@@ -88,16 +88,18 @@ std::string RuntimeClipboard::textIn(std::string_view utf8, bool keepLineEnds) {
 
 int RuntimeClipboard::put(int kind, Bytes block, bool /*plain*/) {
     switch (static_cast<ClipboardKind>(kind)) {
-    case ClipboardKind::Text: m_items.push_back(item(clipboard_type::kText, bytesOf(textOut(asText(block), m_keepLineEnds)))); return 0;
-    case ClipboardKind::RichText: {
-        std::vector<uint8_t> bytes(kLengthPrefix + block.size());
-        storeLittle<uint32_t>(bytes, 0, static_cast<uint32_t>(block.size()));
-        copyBytes(block, MutableBytes(bytes).subspan(kLengthPrefix));
-        m_items.push_back(item(clipboard_type::kRichText, std::move(bytes)));
-        return 0;
-    }
-    case ClipboardKind::Picture: return putPicture(block);
-    default: m_items.push_back(item(typeOfKind(kind), {block.begin(), block.end()})); return 0;
+        case ClipboardKind::Text:
+            m_items.push_back(item(clipboard_type::kText, bytesOf(textOut(asText(block), m_keepLineEnds))));
+            return 0;
+        case ClipboardKind::RichText: {
+            std::vector<uint8_t> bytes(kLengthPrefix + block.size());
+            storeLittle<uint32_t>(bytes, 0, static_cast<uint32_t>(block.size()));
+            copyBytes(block, MutableBytes(bytes).subspan(kLengthPrefix));
+            m_items.push_back(item(clipboard_type::kRichText, std::move(bytes)));
+            return 0;
+        }
+        case ClipboardKind::Picture: return putPicture(block);
+        default: m_items.push_back(item(typeOfKind(kind), {block.begin(), block.end()})); return 0;
     }
 }
 
@@ -123,39 +125,39 @@ void RuntimeClipboard::close() {
 
 std::optional<std::vector<uint8_t>> RuntimeClipboard::get(int kind) const {
     switch (static_cast<ClipboardKind>(kind)) {
-    case ClipboardKind::Picture: return pictureFromClipboard();
-    case ClipboardKind::Text: {
-        const auto text = offered(clipboard_type::kText);
-        if (!text) return std::nullopt;
-        return bytesOf(textIn(asText(*text), m_keepLineEnds));
-    }
-    case ClipboardKind::RichText: {
-        const auto bytes = offered(clipboard_type::kRichText);
-        if (!bytes || bytes->size() < kLengthPrefix) return std::nullopt;
-        const uint32_t length = loadLittle<uint32_t>(*bytes, 0);
-        if (length > bytes->size() - kLengthPrefix) return std::nullopt;
-        return std::vector<uint8_t>(bytes->begin() + kLengthPrefix, bytes->begin() + kLengthPrefix + length);
-    }
-    default: return offered(typeOfKind(kind));
+        case ClipboardKind::Picture: return pictureFromClipboard();
+        case ClipboardKind::Text: {
+            const auto text = offered(clipboard_type::kText);
+            if (!text) return std::nullopt;
+            return bytesOf(textIn(asText(*text), m_keepLineEnds));
+        }
+        case ClipboardKind::RichText: {
+            const auto bytes = offered(clipboard_type::kRichText);
+            if (!bytes || bytes->size() < kLengthPrefix) return std::nullopt;
+            const uint32_t length = loadLittle<uint32_t>(*bytes, 0);
+            if (length > bytes->size() - kLengthPrefix) return std::nullopt;
+            return std::vector<uint8_t>(bytes->begin() + kLengthPrefix, bytes->begin() + kLengthPrefix + length);
+        }
+        default: return offered(typeOfKind(kind));
     }
 }
 
 bool RuntimeClipboard::isFormatAvailable(uint32_t code) const {
     const auto has = [](std::string_view type) { return Clipboard::has(std::string(type)); };
     switch (code) {
-    case format::kText: return has(clipboard_type::kText);
-    case format::kBitmap:
-    case format::kDib: return has(clipboard_type::kBmp) || has(clipboard_type::kPng);
-    case format::kMetafile:
-    case format::kEnhancedMetafile: return has(clipboard_type::kMetafile);
-    case format::kRichText: return has(clipboard_type::kRichText);
-    case format::kSequence: return has(clipboard_type::kSequence);
-    case format::kField: return has(clipboard_type::kField);
-    case format::kLink: return has(clipboard_type::kLink);
-    // No embedded objects and no plug-in formats can be pasted here.
-    case kOleObjectAvailable:
-    case kPluginFormatAvailable:
-    default: return false;
+        case format::kText: return has(clipboard_type::kText);
+        case format::kBitmap:
+        case format::kDib: return has(clipboard_type::kBmp) || has(clipboard_type::kPng);
+        case format::kMetafile:
+        case format::kEnhancedMetafile: return has(clipboard_type::kMetafile);
+        case format::kRichText: return has(clipboard_type::kRichText);
+        case format::kSequence: return has(clipboard_type::kSequence);
+        case format::kField: return has(clipboard_type::kField);
+        case format::kLink: return has(clipboard_type::kLink);
+        // No embedded objects and no plug-in formats can be pasted here.
+        case kOleObjectAvailable:
+        case kPluginFormatAvailable:
+        default: return false;
     }
 }
 

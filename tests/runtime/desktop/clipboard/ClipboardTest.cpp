@@ -4,12 +4,12 @@
 
 #include <csignal>
 
+#include "VirtualDisplay.h"
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/PixelMap.h"
-#include "tests/runtime/desktop/clipboard/VirtualDisplay.h"
 #include "tests/support/Files.h"
 
 namespace pardo {

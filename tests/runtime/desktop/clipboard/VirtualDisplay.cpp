@@ -1,4 +1,4 @@
-#include "tests/runtime/desktop/clipboard/VirtualDisplay.h"
+#include "VirtualDisplay.h"
 
 #include <filesystem>
 
