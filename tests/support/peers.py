@@ -8,6 +8,7 @@ import logging
 import os
 import sys
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -15,6 +16,7 @@ from pyftpdlib.servers import FTPServer
 
 ROOT = sys.argv[1]
 BLOCK = b"x" * (1 << 20)
+STALL_SECONDS = 600  # longer than any test waits: only a cancel can end the transfer
 
 
 class FtpData(DTPHandler):
@@ -71,6 +73,10 @@ class Http(http.server.SimpleHTTPRequestHandler):
             self.answer(int(self.path.split("/")[2]), b"error page")
         elif self.path == "/dropped":
             self.answer(200, b"half", length=8)
+        elif self.path == "/stalled":
+            self.answer(200, b"id,name\n1,a\n", length=1000)
+            self.wfile.flush()
+            time.sleep(STALL_SECONDS)
         elif self.path == "/gigabyte":
             self.answer(200, b"", length=1024 * len(BLOCK))
             for _ in range(1024):

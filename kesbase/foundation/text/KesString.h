@@ -297,6 +297,9 @@ public:
 
     /// True when the whole text matches the ICU regular expression; throws when that does not compile.
     bool matches(const KesString& regex) const;
+    /// The same, for a match that may take long: it is asked many times a second whether to go on, and false gives
+    /// up the match, which then answers false.
+    bool matches(const KesString& regex, const std::function<bool()>& goOn) const;
     /// The edit distance. Swapping two neighbours costs 1, except at the very start.
     int distance(const KesString& other) const;
 

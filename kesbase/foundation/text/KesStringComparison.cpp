@@ -183,6 +183,10 @@ size_t KesString::hash() const {
 }
 
 bool KesString::matches(const KesString& regex) const {
+    return matches(regex, {});
+}
+
+bool KesString::matches(const KesString& regex, const std::function<bool()>& goOn) const {
     std::u16string scratch;
     const icu::RegexPattern& pattern = compiled(regex.utf16(scratch));
     const icu::UnicodeString text = icuView(utf16(scratch));
@@ -191,7 +195,15 @@ bool KesString::matches(const KesString& regex) const {
     if (U_FAILURE(status)) {
         KES_THROW_SYSTEM(kes::kDefaultCode, "KesString::matches: Fatal error while converting string to unicode");
     }
+    if (goOn) {
+        // ICU asks after every few thousand steps of the match.
+        URegexMatchCallback* const askCaller = [](const void* context, int32_t /*steps*/) -> UBool {
+            return (*static_cast<const std::function<bool()>*>(context))() ? 1 : 0;
+        };
+        matcher->setMatchCallback(askCaller, &goOn, status);
+    }
     const bool matched = matcher->matches(status);
+    if (status == U_REGEX_STOPPED_BY_CALLER) return false;
     if (U_FAILURE(status)) KES_THROW_SYSTEM(kes::kDefaultCode, "Error trying to match the regular expression");
     return matched;
 }

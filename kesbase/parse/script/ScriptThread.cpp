@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "kesbase/foundation/core/StopSignal.h"
+
 namespace kes {
 
 ScriptThread::ScriptThread() : m_thread([this] { serve(); }) {}
@@ -19,7 +21,8 @@ void ScriptThread::run(const std::function<void()>& task) {
     if (std::this_thread::get_id() == m_thread.get_id()) return task();
 
     std::exception_ptr failure;
-    handOver([&] {
+    handOver([&, stop = StopSignal::current()] {
+        const StopSignal::Scope callersWork(stop);
         try {
             task();
         } catch (...) {

@@ -15,7 +15,8 @@ public:
     ScriptThread& operator=(const ScriptThread&) = delete;
     ~ScriptThread();
 
-    /// What the task throws is thrown here. On the thread itself it runs at once, so tasks may nest.
+    /// What the task throws is thrown here. On the thread itself it runs at once, so tasks may nest. The task sees the
+    /// caller's kes::StopSignal as its own.
     void run(const std::function<void()>& task);
 
 private:

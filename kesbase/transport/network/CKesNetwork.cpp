@@ -20,6 +20,8 @@ constexpr long kSocketBlockSize = 256 * 1024;
 constexpr int kProtocolTraceLevel = 4;
 constexpr long kNotFoundStatus = 404;
 constexpr long kGoneStatus = 410;
+/// What the progress function answers to end a transfer; libcurl calls it about once a second while nothing moves.
+constexpr int kStopTransfer = 1;
 
 /// Outgoing lines whose rest is a credential.
 constexpr std::string_view kCredentialLines[] = {"PASS ", "Authorization:", "Proxy-Authorization:"};
@@ -69,7 +71,7 @@ struct CKesNetwork::Callbacks {
         KES_TRACE(kProtocolTraceLevel, "Network progress: down: %d/%d, up: %d/%d", received, toReceive, sent, toSend);
         if (self(user).int_progress()) return 0;
         KES_TRACE(3, "int_progress() signalling connection close");
-        return 1;
+        return kStopTransfer;
     }
 
     static int int_log(CURL* /*handle*/, curl_infotype kind, char* data, size_t size, void* /*user*/) {
@@ -149,6 +151,7 @@ bool CKesNetwork::connect() {
     if (!m_curl || m_state != eNetState::NET_IDLE) return setError("The transfer has not been set up.");
     std::unique_lock lock(m_mutex);
     m_state = eNetState::NET_CONNECTING;
+    m_stop = kes::StopSignal::current();
     try {
         m_thread = std::thread([this] { int_perform(); });
     } catch (const std::system_error& error) {

@@ -14,6 +14,7 @@
 
 #include "kesbase/foundation/Export.h"
 #include "kesbase/foundation/core/CKesBuffer.h"
+#include "kesbase/foundation/core/StopSignal.h"
 #include "kesbase/foundation/text/KesString.h"
 #include "kesbase/transport/network/ByteQueue.h"
 
@@ -36,8 +37,9 @@ enum class eNetState : int32_t {
 ///
 /// The order of calls is setURL, setup, connect, any number of read, write and getHeaders, then disconnect. The
 /// transfer runs on a thread of its own, with a bounded queue in each direction, so the faster side waits for the
-/// slower one. Nothing has a time limit, and failures are told by results, getState() and getLastError(). An HTTP
-/// error status is no failure here: its page is the data. One calling thread at a time.
+/// slower one. Nothing has a time limit, but a stop of the work that called connect() (kes::StopSignal) ends the
+/// transfer within about a second, also while the server is silent. Failures are told by results, getState() and
+/// getLastError(). An HTTP error status is no failure here: its page is the data. One calling thread at a time.
 class KES_API CKesNetwork {
 public:
     CKesNetwork();
@@ -131,7 +133,7 @@ private:
     void int_head(std::string_view line);
     bool int_write(std::string_view bytes);
     size_t int_read(std::span<char> target);
-    bool int_progress() const { return m_isUpload || !m_closing; }
+    bool int_progress() const { return (m_isUpload || !m_closing) && !(m_stop && m_stop->isRequested()); }
     void noteLife();  ///< with m_mutex held
     void noteData();
 
@@ -143,6 +145,7 @@ private:
     kes::ByteQueue m_inQueue;
     kes::ByteQueue m_outQueue;
     std::atomic<bool> m_closing = false;
+    std::shared_ptr<const kes::StopSignal> m_stop;  ///< that of the caller of connect()
 
     mutable std::mutex m_mutex;  ///< held for every change of the members below
     std::condition_variable m_changed;

@@ -23,33 +23,34 @@ ScriptedComponent::ScriptedComponent(const KesString& scriptFile) {
 
 bool ScriptedComponent::cancel() {
     CComponent::cancel();
-    m_engine.interrupt();
+    m_context.engine.interrupt();
     return true;
 }
 
-bool ScriptedComponent::defineClasses() {
+bool ScriptedComponent::defineClasses(ScriptContext& context) {
     const kes::ScriptClass classes[] = {
         JSMe::scriptClass(*this), JSPort::scriptClass(*this),
-        JSDO::scriptClass(),      JSTable::tableClass(m_tableHandles),
+        JSDO::scriptClass(),      JSTable::tableClass(context.tableHandles),
         JSTable::memTableClass(), JSOption::scriptClass(*this),
         JSTable::viewClass(),
     };
-    return m_engine.initialize() &&
-           std::all_of(std::begin(classes), std::end(classes),
-                       [this](const auto& description) { return m_engine.defineClass(description); });
+    CKesScript& engine = context.engine;
+    return engine.initialize() && std::all_of(std::begin(classes), std::end(classes),
+                                              [&](const auto& description) { return engine.defineClass(description); });
 }
 
-bool ScriptedComponent::describeComponent(bool unqualifiedColumns) {
+bool ScriptedComponent::describeComponent(ScriptContext& context, bool unqualifiedColumns) {
     std::vector<const CPort*> inputs;
     std::vector<const CPort*> outputs;
     for (int number = 1; number <= getInputPortCount(); ++number) inputs.push_back(getInputPort(number));
     for (int number = 1; number <= getOutputPortCount(); ++number) outputs.push_back(getOutputPort(number));
-    return describeOptions() && m_inputVariables.define(m_engine, std::move(inputs)) &&
-           m_outputVariables.define(m_engine, std::move(outputs)) &&
-           (!unqualifiedColumns || m_inputVariables.defineUnqualified(m_engine));
+    CKesScript& engine = context.engine;
+    return describeOptions(engine) && context.inputVariables.define(engine, std::move(inputs)) &&
+           context.outputVariables.define(engine, std::move(outputs)) &&
+           (!unqualifiedColumns || context.inputVariables.defineUnqualified(engine));
 }
 
-bool ScriptedComponent::describeOptions() {
+bool ScriptedComponent::describeOptions(CKesScript& engine) {
     CKesMemTable options = getShownOptions();
     KES_TRACE(3, "Script Component Options: \n%s", dumpTable(options));
     for (size_t row = 0; row < options.getRowCount(); ++row) {
@@ -58,18 +59,18 @@ bool ScriptedComponent::describeOptions() {
         KesString value = getOption(name);
         value.replace('\n', ' ');
         value.replace('\r', ' ');
-        if (!m_engine.setProperty("me.options", name, value)) return false;
+        if (!engine.setProperty("me.options", name, value)) return false;
     }
     return true;
 }
 
-bool ScriptedComponent::runFile(const KesString& name) {
+bool ScriptedComponent::runFile(ScriptContext& context, const KesString& name) {
     KesString ignored;
-    return m_engine.compileFile(name, ignored);
+    return context.engine.compileFile(name, ignored);
 }
 
 bool ScriptedComponent::failWithScriptError() {
-    return !hasError() && fail(m_engine.getLastErrorText());
+    return !hasError() && fail(m_context.engine.getLastErrorText());
 }
 
 }  // namespace QRNClasses

@@ -40,6 +40,13 @@ void collectReachable(const CPort& port, std::set<const CComponent*>& reached) {
 
 }  // namespace
 
+/// A block that the workers have, with the output that they fill from it.
+struct CComponent::BlockInWork {
+    Block input;
+    Block output;
+    BlockFailure failure;
+};
+
 CComponent::CComponent() : m_inbox(std::make_shared<Inbox>()), m_blockSize(kDefaultBlockSize) {
     for (const char* name : {"Class", "Type", "Description", "Component", "Flavor"}) declareOption(name, "unknown");
     declareOption("Transactional", "false");
@@ -58,6 +65,7 @@ bool CComponent::init() {
 
 bool CComponent::cancel() {
     m_cancelled = true;
+    m_stopSignal->request();
     cancelPorts();
     return CInterface::cancel();
 }
@@ -106,6 +114,7 @@ bool CComponent::prepare_pre() {
 bool CComponent::process(int64_t stepCount) {
     m_running = true;
     const platform::ScopeExit stopRunning([this] { m_running = false; });
+    const kes::StopSignal::Scope stoppedWithComponent(m_stopSignal);
     if (hasBrokenConnection()) followNeighbour();
     try {
         return runRounds(stepCount);
@@ -274,6 +283,64 @@ bool CComponent::transformBlock(const std::function<bool(CKesTableView&, CKesMem
         const Block output = newBlock(1);
         return work(input, *output->getMemTable()) && (output->getRowCount() == 0 || pushBlock(1, *output));
     });
+}
+
+bool CComponent::transformBlocks(BlockWorkers& workers, BlockWork work) {
+    if (workers.count() == 1) {
+        return transformBlock([&](CKesTableView& input, CKesMemTable& output) {
+            const BlockFailure failure = work({0, m_rowsStarted}, input, output);
+            m_rowsStarted += static_cast<int64_t>(input.getRowCount());
+            return !failure || fail(*failure);
+        });
+    }
+    try {
+        dropInputsFrom(2);
+        Block input = readBlock(1);
+        if (!input) return sendBlocksInWork(workers) && false;
+        if (input->getRowCount() != 0) startBlock(workers, std::move(input), work);
+        while (workers.isFull()) {
+            if (!sendOldestBlock(workers)) return false;
+        }
+        return true;
+    } catch (...) {
+        abandonBlocksInWork(workers);
+        throw;
+    }
+}
+
+void CComponent::startBlock(BlockWorkers& workers, Block input, const BlockWork& work) {
+    const int64_t firstRow = m_rowsStarted;
+    m_rowsStarted += static_cast<int64_t>(input->getRowCount());
+    auto& inWork = *m_blocksInWork.emplace_back(std::make_unique<BlockInWork>(std::move(input), newBlock(1)));
+    CKesTableView& view = *inWork.input->getView();
+    CKesMemTable& table = *inWork.output->getMemTable();
+    workers.submit([&inWork, &view, &table, firstRow, work](size_t worker) {
+        inWork.failure = work({worker, firstRow}, view, table);
+    });
+}
+
+bool CComponent::sendOldestBlock(BlockWorkers& workers) {
+    workers.takeOldest();
+    const std::unique_ptr<BlockInWork> done = std::move(m_blocksInWork.front());
+    m_blocksInWork.pop_front();
+    const bool sent =
+        done->failure ? fail(*done->failure) : done->output->getRowCount() == 0 || pushBlock(1, *done->output);
+    if (!sent) abandonBlocksInWork(workers);
+    return sent;
+}
+
+/// At the end of the input.
+bool CComponent::sendBlocksInWork(BlockWorkers& workers) {
+    while (!m_blocksInWork.empty()) {
+        if (!sendOldestBlock(workers)) return false;
+    }
+    workers.stop();
+    return true;
+}
+
+void CComponent::abandonBlocksInWork(BlockWorkers& workers) {
+    workers.stop();
+    m_blocksInWork.clear();
 }
 
 Block CComponent::readBlock(int port) {

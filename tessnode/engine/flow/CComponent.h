@@ -3,11 +3,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "kesbase/foundation/core/StopSignal.h"
+#include "tessnode/engine/flow/BlockWorkers.h"
 #include "tessnode/engine/flow/CDataObject.h"
 #include "tessnode/engine/flow/CPort.h"
 #include "tessnode/engine/model/CInterface.h"
@@ -31,6 +35,16 @@ public:
         int port = 0;
         Block block;
     };
+
+    /// What the work on one block answers: nothing when it went well, else the component's error.
+    using BlockFailure = std::optional<KesString>;
+    /// Where a block of transformBlocks() is worked on: the worker, from 0, and the number of input rows before it.
+    struct BlockPlace {
+        size_t worker;
+        int64_t firstRow;
+    };
+    /// Work on one block that depends on that block alone; see transformBlocks().
+    using BlockWork = std::function<BlockFailure(const BlockPlace& place, CKesTableView& input, CKesMemTable& output)>;
 
     /// The maximum of checkPorts() that allows any number.
     static constexpr int kAnyNumber = 0;
@@ -116,6 +130,11 @@ public:
     bool consumeBlock(const std::function<bool(CKesTableView& input)>& work);
     /// Both at once.
     bool transformBlock(const std::function<bool(CKesTableView& input, CKesMemTable& output)>& work);
+    /// transformBlock() for work that depends on its block alone. With more than one worker, several blocks are in work
+    /// at once on the workers' threads, and their outputs leave in the order in which the inputs came. A failure ends
+    /// the component when its block's turn comes, after the blocks before it have been sent. The work must keep
+    /// whatever it changes per worker; with one worker it runs on the component's thread, as transformBlock() does.
+    bool transformBlocks(BlockWorkers& workers, BlockWork work);
 
     // The parts that steps are made of. They keep the counts of the performance table.
 
@@ -143,6 +162,7 @@ public:
 private:
     enum class Class { Unknown, Source, Transform, Destination };
     enum class Round { GoOn, Done, Stopped };
+    struct BlockInWork;
     using Ports = std::vector<std::unique_ptr<CPort>>;
 
     /// What has passed the ports so far.
@@ -157,6 +177,10 @@ private:
     void recordProgress(Result result);
     Block takeBlock(int port);
     bool hasBrokenConnection() const;
+    void startBlock(BlockWorkers& workers, Block input, const BlockWork& work);
+    bool sendOldestBlock(BlockWorkers& workers);
+    bool sendBlocksInWork(BlockWorkers& workers);
+    void abandonBlocksInWork(BlockWorkers& workers);
     void followNeighbour();
 
     std::shared_ptr<Inbox> m_inbox;
@@ -168,10 +192,14 @@ private:
     Class m_class = Class::Unknown;
     size_t m_blockSize;
     int m_lastInputRead = 0;
+    std::deque<std::unique_ptr<BlockInWork>> m_blocksInWork;  ///< in the order of their arrival
+    int64_t m_rowsStarted = 0;                                ///< of the blocks given to transformBlocks()
     Traffic m_traffic;
     Traffic m_snapshot;  ///< the traffic at the start of the current part of a round
     std::atomic<bool> m_running = false;
     std::atomic<bool> m_cancelled = false;
+    /// Requested with the cancel, for what the component's thread calls; see kes::StopSignal.
+    std::shared_ptr<kes::StopSignal> m_stopSignal = std::make_shared<kes::StopSignal>();
     std::atomic<bool> m_followedNeighbour = false;
 };
 

@@ -6,12 +6,21 @@
 #include <utility>
 
 #include "kesbase/foundation/core/KesException.h"
+#include "kesbase/foundation/options/CKesINIFile.h"
 #include "kesbase/table/ColumnReader.h"
 #include "tessnode/components/ComponentCatalog.h"
 #include "tessnode/engine/config/CProjectConfigXML.h"
 #include "tests/support/Subprocess.h"
 
 namespace test {
+
+WorkerSetting::WorkerSetting(size_t workers) {
+    CKesINIFile().write("Engine", "Workers", KesString(std::to_string(workers)));
+}
+
+WorkerSetting::~WorkerSetting() {
+    CKesINIFile().write("Engine", "Workers", "");
+}
 
 using QRNClasses::CComponent;
 

@@ -21,6 +21,15 @@ inline constexpr size_t kRowCounts[] = {0, 1, 1000, 1001, 7500};
 Rows makeRows(size_t count, const std::function<Row(size_t number)>& makeRow);
 Rows rowsOf(const CKesTable& table);
 
+/// Sets how many workers a component may use, for as long as it lives; see BlockWorkers.
+class WorkerSetting {
+public:
+    explicit WorkerSetting(size_t workers);
+    WorkerSetting(const WorkerSetting&) = delete;
+    WorkerSetting& operator=(const WorkerSetting&) = delete;
+    ~WorkerSetting();
+};
+
 /// Pieces of a project's XML. A port's id is also its REF.
 namespace xml {
 std::string escaped(const std::string& text);

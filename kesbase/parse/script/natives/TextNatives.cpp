@@ -26,9 +26,13 @@ void replace(ScriptCall& call) {
     call.setResult(std::move(text));
 }
 
+/// A match that backtracks may take longer than anybody waits, so it ends with the script.
 void match(ScriptCall& call) {
     const KesString text = call.text(0);
-    call.setResult(text.matches(call.text(1)) ? 1 : 0);
+    const CKesScript& engine = call.engine();
+    const bool matched = text.matches(call.text(1), [&engine] { return !engine.isInterrupted(); });
+    if (engine.isInterrupted()) throw ScriptFailure();
+    call.setResult(matched ? 1 : 0);
 }
 
 NativeBody sqlPattern(const char* function) {

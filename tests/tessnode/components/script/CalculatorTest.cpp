@@ -1,4 +1,5 @@
 #include "ScriptProject.h"
+#include "tests/tessnode/support/Cancelling.h"
 
 namespace {
 
@@ -62,6 +63,51 @@ TEST(Calculator, FailsWithTheCause) {
     TestProject project;
     EXPECT_FALSE(project.add(xml::instance("calc", "DATACALCULATOR", "TRANSFORM", "")).run());
     EXPECT_THAT(project.error(), HasSubstr("Component has no input connection."));
+}
+
+constexpr size_t kManyWorkers = 8;
+
+TEST(CalculatorWorkers, GiveTheRowsInTheirOrder) {
+    const std::string rules = rule("DST.id", "SRC.id") + rule("DST.name", "SRC.name.toUpperCase() + '/' + SRC.id") +
+                              rule("DST.note", "note == null ? 'none' : Math.max(SRC.note.length, 0)");
+    for (const size_t workers : {size_t{1}, kManyWorkers}) {
+        const WorkerSetting setting(workers);
+        for (const size_t count : {0, 1, 1000, 1001, 30000}) {
+            const Rows expected = makeRows(count, [](size_t n) {
+                return Row{std::to_string(n), "GRÖSSE/" + std::to_string(n), n % 3 ? "4" : "none"};
+            });
+            EXPECT_EQ(resultOf("DATACALCULATOR", rules, count), expected) << workers << " workers, " << count;
+        }
+    }
+}
+
+TEST(CalculatorWorkers, LeaveARuleThatKeepsStateOnOneThread) {
+    const WorkerSetting setting(kManyWorkers);
+    const std::string counted[] = {
+        rule("DST.id", "globalThis.total = (globalThis.total || 0) + 1"),
+        rule("DST.id", "(function () { return globalThis.n = (globalThis.n || 0) + 1; })()"),
+        rule("total", "(typeof total == 'number' ? total : 0) + 1") + rule("DST.id", "total"),
+    };
+    for (const std::string& rules : counted) {
+        const Rows result = resultOf("DATACALCULATOR", rules, 30000, {"id"});
+        EXPECT_EQ(result, makeRows(30000, [&](size_t n) { return Row{std::to_string(n + 1)}; })) << rules;
+    }
+}
+
+TEST(CalculatorWorkers, ACancelEndsAMatchThatBacktracksForAges) {
+    const std::string rules = rule("DST.id", "uMatches('" + std::string(40, 'a') + "c', '(a+)+')");
+    for (const size_t workers : {size_t{1}, kManyWorkers}) {
+        const WorkerSetting setting(workers);
+        TestProject project;
+        addBetween(project, "DATACALCULATOR", rules, 30000);
+        expectToEndOnCancel(project);
+    }
+}
+
+TEST(CalculatorWorkers, EndTheRunWithTheErrorOfAMiddleBlock) {
+    const WorkerSetting setting(kManyWorkers);
+    const std::string rules = rule("DST.id", "SRC.id") + rule("DST.name", "SRC.id < 12345 ? 1 : SRC.id.missing.length");
+    EXPECT_THAT(errorOf("DATACALCULATOR", rules), HasSubstr("\nin RULE 2 for input row 12346: DST.name = "));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "tests/support/FileTesting.h"
 #include "tests/support/Files.h"
-#include "tests/tessnode/support/TestProject.h"
+#include "tests/tessnode/support/Cancelling.h"
 
 namespace {
 
@@ -66,6 +66,15 @@ TEST_F(RemoteTextComponent, ARunWithoutRowsEmptiesTheFile) {
     project.source("rows", kColumns, {}).connect("rows", "in");
     ASSERT_TRUE(project.run()) << project.error();
     EXPECT_EQ(readFile(m_root / "a"), "");
+}
+
+TEST_F(RemoteTextComponent, ACancelEndsADownloadFromAServerThatStalls) {
+    TestProject project;
+    project.add(xml::instance("read", "TEXTDATAPROVIDER", "SOURCE",
+                              xml::parameter("Source", http("stalled").toUtf8()) + xml::parameter("RowLength", "") +
+                                  xml::parameter("ColDelimiter", ",") + xml::output("out", kColumns)));
+    project.sink("result", kColumns).connect("out", "result");
+    expectToEndOnCancel(project);
 }
 
 TEST_F(TextComponent, AppendsByDefault) {

@@ -1,0 +1,91 @@
+#include "tessnode/engine/flow/BlockWorkers.h"
+
+#include <algorithm>
+
+#include "kesbase/foundation/core/StopSignal.h"
+#include "kesbase/foundation/options/CKesINIFile.h"
+
+namespace QRNClasses {
+namespace {
+
+/// 0, or a value that is not a positive number, leaves the count to the machine.
+constexpr const char* kSection = "Engine";
+constexpr const char* kKey = "Workers";
+
+}  // namespace
+
+size_t BlockWorkers::configuredCount() {
+    const size_t cores = std::max(std::thread::hardware_concurrency(), 1U);
+    const int32_t configured = CKesINIFile().readLong(kSection, kKey, "0");
+    return configured > 0 ? std::min(cores, static_cast<size_t>(configured)) : cores;
+}
+
+BlockWorkers::BlockWorkers(size_t count) : m_count(std::max<size_t>(count, 1)) {}
+
+BlockWorkers::~BlockWorkers() {
+    stop();
+}
+
+void BlockWorkers::start() {
+    const std::lock_guard lock(m_mutex);
+    m_stopping = false;
+    for (size_t worker = 0; worker < m_count; ++worker) m_threads.emplace_back([this, worker] { serve(worker); });
+}
+
+void BlockWorkers::submit(Task task) {
+    if (m_threads.empty()) start();
+    auto job = std::make_shared<Job>();
+    job->task = [task = std::move(task), stop = kes::StopSignal::current()](size_t worker) {
+        const kes::StopSignal::Scope giversWork(stop);
+        task(worker);
+    };
+    m_order.push_back(job);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting.push_back(std::move(job));
+    }
+    m_queued.notify_one();
+}
+
+void BlockWorkers::takeOldest() {
+    const std::shared_ptr<Job> job = std::move(m_order.front());
+    m_order.pop_front();
+    std::unique_lock lock(m_mutex);
+    m_finished.wait(lock, [&] { return job->done; });
+    if (job->failure) std::rethrow_exception(job->failure);
+}
+
+void BlockWorkers::stop() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_waiting.clear();
+    }
+    m_queued.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+    m_threads.clear();
+    m_order.clear();
+}
+
+void BlockWorkers::serve(size_t worker) {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_queued.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+        if (m_stopping) return;
+        const std::shared_ptr<Job> job = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            job->task(worker);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        job->failure = failure;
+        job->done = true;
+        m_finished.notify_all();
+    }
+}
+
+}  // namespace QRNClasses

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tessnode/engine/Export.h"
+
+namespace QRNClasses {
+
+/// A component's helpers for work on a block that does not depend on the blocks before it: a few threads of its own
+/// run several such tasks at once, and the results are taken back in the order in which the tasks were given.
+///
+/// One thread gives the tasks and takes the results. Each task gets the number of the worker that runs it, from 0, and
+/// no worker runs two tasks at once, so that what a worker keeps for itself (a script context) has one user at a time.
+/// A task sees the kes::StopSignal of the thread that gave it.
+/// The threads start with the first task and end with stop() or the destructor.
+class TESS_API BlockWorkers {
+public:
+    using Task = std::function<void(size_t worker)>;
+
+    /// How many workers a component may use: one for each core of the machine, or fewer where the setting Workers of
+    /// the section Engine says so. 1 keeps all work of a component on the component's own thread.
+    static size_t configuredCount();
+
+    explicit BlockWorkers(size_t count);
+    BlockWorkers(const BlockWorkers&) = delete;
+    BlockWorkers& operator=(const BlockWorkers&) = delete;
+    /// As stop().
+    ~BlockWorkers();
+
+    size_t count() const { return m_count; }
+    /// Tasks given and not taken back. Beyond about two per worker, more only cost memory.
+    size_t pending() const { return m_order.size(); }
+    bool isFull() const { return pending() >= 2 * m_count; }
+
+    void submit(Task task);
+    /// Waits for the oldest task that was given and not taken back, and throws what it threw.
+    void takeOldest();
+    /// Drops the tasks that have not begun, waits for those that run, and ends the threads.
+    void stop();
+
+private:
+    struct Job {
+        Task task;
+        bool done = false;
+        std::exception_ptr failure;
+    };
+
+    void start();
+    void serve(size_t worker);
+
+    size_t m_count;
+    std::vector<std::thread> m_threads;
+    std::deque<std::shared_ptr<Job>> m_order;  ///< the giver's; every job not taken back
+
+    std::mutex m_mutex;  ///< guards the members below and each job's state
+    std::condition_variable m_queued;
+    std::condition_variable m_finished;
+    std::deque<std::shared_ptr<Job>> m_waiting;
+    bool m_stopping = false;
+};
+
+}  // namespace QRNClasses
