@@ -14,9 +14,7 @@ constexpr int32_t kFirstCommandText = 2000;
 constexpr char kIndent = '\t';
 
 std::string upperTrimmed(std::string_view text) {
-    std::string upper(trimmed(text));
-    for (char& character : upper) character = upperChar(character);
-    return upper;
+    return upperText(trimmed(text));
 }
 
 /// Whether the name holds every word, the first one at its start.

@@ -38,13 +38,6 @@ constexpr uint8_t kCommentKind = kindByte(ParameterKind::PlainText);
 constexpr size_t kMaxExternalName = 255;
 /// The first of the four radio buttons stores this number plus its place.
 constexpr int32_t kRadioBase = 22;
-constexpr int kCommentParameter = 1;
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& character : result) character = upperChar(character);
-    return result;
-}
 
 std::optional<int32_t> wholeNumber(std::string_view text) {
     int32_t number = 0;
@@ -145,7 +138,7 @@ private:
     bool matchPiece(size_t n, size_t word) {
         const auto& piece = m_pattern.pieces[n];
         if (word >= m_words.size()) return false;
-        if (piece.letter == 'S') return upper(textOf(word, word + 1)) == piece.word && matchFrom(n + 1, word + 1);
+        if (piece.letter == 'S') return upperText(textOf(word, word + 1)) == piece.word && matchFrom(n + 1, word + 1);
         for (size_t end = word + 1; end <= m_words.size(); ++end) {
             const std::string_view field = textOf(word, end);
             EditableCommandLine scratch(m_line);
@@ -401,7 +394,7 @@ public:
         if (m_words.empty()) return {};
         int16_t error = compile_error::kUnknownCommand;
         TextFault fault;
-        if (const auto* names = commandNames().startingWith(upper(word(0)))) {
+        if (const auto* names = commandNames().startingWith(upperText(word(0)))) {
             for (const CommandName& name : *names) {
                 if (!startsWith(name)) continue;
                 const SyntaxPattern& pattern = commandNames().pattern(name.command, false);
@@ -424,7 +417,7 @@ private:
     bool startsWith(const CommandName& name) const {
         if (name.words.size() > m_words.size()) return false;
         for (size_t n = 0; n < name.words.size(); ++n) {
-            if (upper(word(n)) != name.words[n]) return false;
+            if (upperText(word(n)) != name.words[n]) return false;
         }
         return true;
     }
@@ -463,9 +456,9 @@ private:
 
     /// Takes "returns x" off the end of the arguments, making x the line's value.
     bool readResult(std::string_view& arguments) {
-        const std::string word = upper(resourceText(kResultPrefix));
+        const std::string word = upperText(resourceText(kResultPrefix));
         if (word.empty()) return true;
-        const std::string text = upper(arguments);
+        const std::string text = upperText(arguments);
         const size_t at = text.rfind(" " + word + " ");
         if (at == std::string::npos) return true;
         const std::string_view result = trimmed(arguments.substr(at + word.size() + 2));

@@ -68,6 +68,10 @@ struct LineError {
 /// line (or, to be kept, a comment line) and the error is given.
 LineError parseCommandText(CompileContext& context, std::string_view text, EditableCommandLine& line);
 
+/// Parameter 1 of a line is its comment, in plain text.
+inline constexpr int kCommentParameter = 1;
+
+std::string upperText(std::string_view text);
 /// The text without the bytes of 32 or less at its ends.
 std::string_view trimmed(std::string_view text);
 

@@ -16,6 +16,7 @@ void MethodEngineServices::installIfFree(Interface& implementation) {
 
 MethodEngineServices::MethodEngineServices() {
     installIfFree<ClassLibraries>(m_classLibraries);
+    installIfFree<LibraryHost>(m_libraryHost);
 }
 
 MethodEngineServices::~MethodEngineServices() {

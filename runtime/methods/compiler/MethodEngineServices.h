@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "runtime/methods/compiler/KeywordUpgrade.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 
 namespace pardo {
@@ -22,6 +23,7 @@ private:
     void installIfFree(Interface& implementation);
 
     ScopeClassLibraries m_classLibraries;
+    MethodLibraryHost m_libraryHost;
     std::vector<std::function<void()>> m_uninstall;
 };
 

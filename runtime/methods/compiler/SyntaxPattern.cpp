@@ -24,12 +24,6 @@ constexpr char kSlot = '\0';
 using Piece = SyntaxPattern::Piece;
 using Pieces = std::vector<Piece>;
 
-std::string upperWord(std::string_view word) {
-    std::string upper(word);
-    for (char& character : upper) character = upperChar(character);
-    return upper;
-}
-
 /// The words of a text; each "$" becomes a field of the letter, or a slot when the letter is kSlot.
 Pieces wordsOf(std::string_view text, int group, char letter = kSlot, char secondLetter = kSlot) {
     Pieces pieces;
@@ -40,7 +34,7 @@ Pieces wordsOf(std::string_view text, int group, char letter = kSlot, char secon
         if (word.front() == kPlaceholder) {
             pieces.push_back({placeholders++ == 0 ? letter : secondLetter, {}, {}, group});
         } else {
-            pieces.push_back({'S', upperWord(word), std::string(word), group});
+            pieces.push_back({'S', upperText(word), std::string(word), group});
         }
     }
     return pieces;

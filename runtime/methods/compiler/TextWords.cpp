@@ -53,6 +53,12 @@ bool isNameText(std::string_view text) {
 
 }  // namespace
 
+std::string upperText(std::string_view text) {
+    std::string upper(text);
+    for (char& character : upper) character = upperChar(character);
+    return upper;
+}
+
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
