@@ -1,0 +1,227 @@
+#include "runtime/desktop/dialogs/FileDialogs.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/desktop/Display.h"
+#include "runtime/datafiles/DataFileHost.h"
+#include "runtime/foundation/text/Windows1252.h"
+
+namespace pardo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr TextId kCannotReplaceText{226};
+constexpr TextId kCurrentLibraryFileText{13008};
+constexpr int kFirstShownError = 100;
+constexpr char kFilterSeparator = '|';
+constexpr std::string_view kChoicesVariable = "QUELVANE_FILE_CHOICES";
+
+int g_lastDialogResult = 0;
+
+std::string utf8Text(TextId id) {
+    return toUtf8(resourceText(id));
+}
+
+/// The scripted names of a headless run, taken one a dialog. A new script starts from its first name.
+class ScriptedChoices {
+public:
+    std::optional<std::string> next() {
+        const char* variable = std::getenv(kChoicesVariable.data());
+        if (const std::string script = variable ? variable : ""; script != m_script) load(script);
+        if (m_next >= m_names.size()) return std::nullopt;
+        std::string name = m_names[m_next++];
+        if (name.empty()) return std::nullopt;
+        return name;
+    }
+
+private:
+    void load(const std::string& script) {
+        m_script = script;
+        m_names.clear();
+        m_next = 0;
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);) m_names.push_back(line);
+    }
+
+    std::string m_script;
+    std::vector<std::string> m_names;
+    size_t m_next = 0;
+};
+
+std::vector<std::string> patternsOf(std::string_view patterns) {
+    std::vector<std::string> all;
+    std::istringstream parts{std::string(patterns)};
+    for (std::string pattern; std::getline(parts, pattern, ';');) {
+        if (!pattern.empty() && pattern != "*.*") all.push_back(pattern);
+    }
+    return all;
+}
+
+/// A file that exists can be replaced when the folder takes a new file and the old one is not read-only.
+bool canBeReplaced(const std::string& name) {
+    std::error_code missing;
+    if (name.empty() || !fs::exists(name, missing)) return true;
+    const fs::path folder = fs::absolute(name).parent_path();
+    return ::access(name.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+platform::desktop::FileDialogRequest requestOf(const FileDialogSetup& setup, const std::string& name) {
+    using Mode = platform::desktop::FileDialogRequest::Mode;
+    const std::string filter = std::holds_alternative<TextId>(setup.filter)
+                                   ? utf8Text(std::get<TextId>(setup.filter))
+                                   : toUtf8(std::get<std::string>(setup.filter));
+    return {.mode = setup.save ? Mode::Save : Mode::Open,
+            .title = utf8Text(setup.title),
+            .fileName = toUtf8(name),
+            .filters = parseFileFilter(filter),
+            .filterIndex = setup.filterIndex,
+            .ownReplaceCheck = true};
+}
+
+std::string withExtension(std::string name, const FileDialogSetup& setup) {
+    if (!setup.extension || name.empty()) return name;
+    if (fs::path(name).has_extension()) return name;
+    return name + std::string(resourceText(*setup.extension));
+}
+
+/// False when the hook refuses the name and the dialog is to come back.
+bool hookAccepts(const FileDialogSetup& setup, const std::string& name,
+                 const std::function<bool(const std::string&)>& isCurrentLibraryFile) {
+    switch (setup.hook) {
+        case FileDialogHook::ReplaceExisting:
+            if (canBeReplaced(name)) return true;
+            dataFileHost().alert(fillText(kCannotReplaceText, name).view());
+            return false;
+        case FileDialogHook::OpenMode:
+            if (isCurrentLibraryFile && isCurrentLibraryFile(name))
+                dataFileHost().alert(resourceText(kCurrentLibraryFileText));
+            return true;
+        default: return true;
+    }
+}
+
+constexpr FileDialogSetup save(int title, int filter, std::optional<int> extension,
+                               FileDialogHook hook = FileDialogHook::ReplaceExisting) {
+    return {.save = true,
+            .title = TextId{title},
+            .filter = TextId{filter},
+            .extension = extension ? std::optional(TextId{*extension}) : std::nullopt,
+            .hook = hook};
+}
+
+constexpr FileDialogSetup open(int title, int filter, std::optional<int> extension,
+                               FileDialogHook hook = FileDialogHook::None) {
+    FileDialogSetup setup = save(title, filter, extension, hook);
+    setup.save = false;
+    return setup;
+}
+
+}  // namespace
+
+std::vector<platform::desktop::FileFilter> parseFileFilter(std::string_view pairs) {
+    std::vector<std::string> parts;
+    std::istringstream split{std::string(pairs)};
+    for (std::string part; std::getline(split, part, kFilterSeparator);) parts.push_back(part);
+    std::vector<platform::desktop::FileFilter> filters;
+    for (size_t pair = 0; pair + 1 < parts.size(); pair += 2)
+        filters.push_back({parts[pair], patternsOf(parts[pair + 1])});
+    return filters;
+}
+
+std::optional<platform::desktop::FileDialogAnswer> askForFileName(const platform::desktop::FileDialogRequest& request) {
+    if (platform::desktop::Display::isOpen() && !platform::desktop::Display::isHeadless())
+        return platform::desktop::runFileDialog(request);
+    static ScriptedChoices choices;
+    const auto name = choices.next();
+    if (!name) return std::nullopt;
+    return platform::desktop::FileDialogAnswer{*name, request.filterIndex};
+}
+
+bool runFileDialog(const FileDialogSetup& setup, std::string& name, int* chosenFilter,
+                   const std::function<bool(const std::string&)>& isCurrentLibraryFile) {
+    for (;;) {
+        const auto answer = askForFileName(requestOf(setup, name));
+        if (!answer) return false;
+        const std::string chosen = withExtension(fromUtf8(answer->path), setup);
+        name = chosen;
+        if (!hookAccepts(setup, chosen, isCurrentLibraryFile)) continue;
+        if (chosenFilter && setup.hook == FileDialogHook::FormatChoice) *chosenFilter = answer->filterIndex;
+        return true;
+    }
+}
+
+const FileDialogSetup& fileDialogSetup(FileDialogUse use) {
+    static const FileDialogSetup kUses[] = {
+        save(416, 461, 440),                              // copy the current library
+        save(400, 461, 440),                              // new library
+        open(406, 460, 440),                              // open library
+        open(412, 462, 441),                              // open data file
+        open(13080, 460, 440, FileDialogHook::OpenMode),  // the library that classes are copied to
+        save(404, 464, 442),                              // output to a file
+        open(408, 465, std::nullopt),                     // second output file
+        open(13086, 472, std::nullopt, FileDialogHook::FormatChoice),
+        save(22082, 473, 445),  // class export
+        open(22081, 473, 445),  // class import
+        save(13087, 474, 450),  // trace log
+        open(13088, 474, 450),
+        open(13089, 474, 450),
+    };
+    return kUses[static_cast<size_t>(use)];
+}
+
+FileDialogSetup exchangeDialogSetup(bool forSaving, int exporterKind) {
+    struct Format {
+        int filter;
+        std::optional<int> extension;
+    };
+    constexpr Format kFormats[] = {{466, 446}, {467, 447}, {468, 448}, {469, 449},
+                                   {470, 450}, {470, 450}, {470, 450}, {471, 451}};
+    constexpr Format kAnyFile{465, std::nullopt};
+    const Format format = exporterKind >= 1 && exporterKind <= 8 ? kFormats[exporterKind - 1] : kAnyFile;
+    return forSaving ? save(410, format.filter, format.extension) : open(13082, format.filter, format.extension);
+}
+
+std::optional<int> runFileDialogUse(const FileDialogSetup& setup, std::string& name,
+                                    const std::function<int(const std::string&)>& work) {
+    for (;;) {
+        if (!runFileDialog(setup, name)) {
+            g_lastDialogResult = 0;
+            return std::nullopt;
+        }
+        const int result = work(name);
+        if (result >= kFirstShownError) {
+            dataFileHost().alert(resourceText(TextId{result}));
+            continue;
+        }
+        g_lastDialogResult = result == 0 ? 1 : 0;
+        return result;
+    }
+}
+
+int lastFileDialogResult() {
+    return g_lastDialogResult;
+}
+
+ReplacingFile::ReplacingFile(fs::path target) : m_target(std::move(target)) {
+    m_temporary = m_target;
+    m_temporary += ".new-" + std::to_string(::getpid());
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (m_committed) return;
+    std::error_code ignored;
+    fs::remove(m_temporary, ignored);
+}
+
+bool ReplacingFile::commit() {
+    std::error_code error;
+    fs::rename(m_temporary, m_target, error);
+    m_committed = !error;
+    return m_committed;
+}
+
+}  // namespace pardo

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/desktop/FileDialog.h"
+#include "runtime/foundation/text/Resources.h"
+
+namespace pardo {
+
+/// What a dialog checks once the user has chosen a name.
+enum class FileDialogHook : uint8_t {
+    None,
+    ReplaceExisting,  ///< an existing file must be one that can be replaced
+    OpenMode,         ///< tells the user that the name is the current library's own file
+    FormatChoice,     ///< the chosen filter is the format
+};
+
+/// How one use of the file dialog is set up.
+struct FileDialogSetup {
+    bool save = false;
+    TextId title{0};
+    /// A resource text of pairs of a label and patterns, each followed by "|", or such a text itself.
+    std::variant<TextId, std::string> filter = TextId{0};
+    std::optional<TextId> extension;
+    FileDialogHook hook = FileDialogHook::None;
+    int filterIndex = 0;
+};
+
+/// The dialog's filters of a text such as "Libraries (*.lbs)|*.lbs|All files (*.*)|*.*|".
+std::vector<platform::desktop::FileFilter> parseFileFilter(std::string_view pairs);
+
+/// Where the names come from: the desktop's dialog or, on a display without a screen, the lines of
+/// QUELVANE_FILE_CHOICES, one a dialog, in order; an empty line, or none left, cancels.
+std::optional<platform::desktop::FileDialogAnswer> askForFileName(const platform::desktop::FileDialogRequest& request);
+
+/// Asks for a name, starting from `name`, until the hook accepts it. False when the user cancels. On success the name
+/// and, with the format choice, `chosenFilter` hold the answer. The current library's file is only asked for by
+/// the open-mode hook.
+bool runFileDialog(const FileDialogSetup& setup, std::string& name, int* chosenFilter = nullptr,
+                   const std::function<bool(const std::string&)>& isCurrentLibraryFile = {});
+
+/// The uses of the file dialog, by what they ask the name for.
+enum class FileDialogUse : uint8_t {
+    CopyLibrary,
+    NewLibrary,
+    OpenLibrary,
+    OpenDataFile,
+    CopyClassesTarget,
+    OutputFile,
+    SecondOutputFile,
+    PasteFromFile,
+    ClassExport,
+    ClassImport,
+    TraceLogSave,
+    TraceLogOpen,
+    TraceLogAdd,
+};
+const FileDialogSetup& fileDialogSetup(FileDialogUse use);
+/// Exports and imports of exporter kind 1 to 8 have a filter and an extension of their own.
+FileDialogSetup exchangeDialogSetup(bool save, int exporterKind);
+
+/// Asks for a name and does the work on it, asking again while the work fails with an error of 100 or above, whose
+/// message is shown first. Answers the work's result, or nothing when the user cancelled.
+std::optional<int> runFileDialogUse(const FileDialogSetup& setup, std::string& name,
+                                    const std::function<int(const std::string&)>& work);
+/// 1 after a use whose work succeeded, 0 after a cancelled one.
+int lastFileDialogResult();
+
+/// Work that writes a file that may already exist writes a new one beside it, which takes the old one's place only
+/// when the work succeeds: work that fails leaves the old file as it was.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::filesystem::path target);
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    /// Removes the new file unless it was committed.
+    ~ReplacingFile();
+
+    /// Where the work writes.
+    const std::filesystem::path& path() const { return m_temporary; }
+    /// False, and the old file kept, when the new one cannot take its place.
+    [[nodiscard]] bool commit();
+
+private:
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    bool m_committed = false;
+};
+
+}  // namespace pardo

@@ -1,0 +1,114 @@
+#include "runtime/desktop/dialogs/FileDialogs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/File.h"
+#include "runtime/datafiles/DataFileHost.h"
+#include "tests/runtime/datafiles/support/ForkedProcess.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Keeps the alerts that would have been shown.
+class RecordedAlerts : public DataFileHost {
+public:
+    void alert(std::string_view message) override { alerts.emplace_back(message); }
+    std::vector<std::string> alerts;
+};
+
+class FileDialogs : public testing::Test {
+protected:
+    /// The names that the dialogs of this process will be given, in order.
+    void choose(const std::vector<std::string>& names) {
+        std::string lines;
+        for (const auto& name : names) lines += name + '\n';
+        ::setenv("QUELVANE_FILE_CHOICES", lines.c_str(), 1);
+    }
+
+    test::TempDir folder;
+    RecordedAlerts host;
+    Service<DataFileHost>::Scope scope{host};
+};
+
+TEST_F(FileDialogs, ASaveWhoseWorkFailsLeavesTheOldFile) {
+    const fs::path stock = folder / "stock.lbs";
+    platform::replaceFile(stock, "the old library");
+    choose({stock.native(), stock.native(), ""});
+    const auto copyInto = [](bool succeed) {
+        return [succeed](const std::string& name) {
+            ReplacingFile file(name);
+            platform::replaceFile(file.path(), "the new library");
+            constexpr int kShortWrite = 1208;
+            if (!succeed) return kShortWrite;
+            return file.commit() ? 0 : kShortWrite;
+        };
+    };
+    const FileDialogSetup& setup = fileDialogSetup(FileDialogUse::CopyLibrary);
+
+    std::string name;
+    int attempts = 0;
+    EXPECT_EQ(
+        runFileDialogUse(setup, name, [&](const std::string& chosen) { return copyInto(++attempts > 1)(chosen); }), 0);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(host.alerts.size(), 1);  // the failure, before the dialog came back
+    EXPECT_EQ(platform::readFile(stock), "the new library");
+    EXPECT_EQ(lastFileDialogResult(), 1);
+
+    platform::replaceFile(stock, "the old library");
+    EXPECT_EQ(runFileDialogUse(setup, name, copyInto(false)), std::nullopt);  // the failure, then a cancel
+    EXPECT_EQ(platform::readFile(stock), "the old library");
+    EXPECT_EQ(lastFileDialogResult(), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileDialogs, AFileThatCannotBeReplacedIsRefusedAndTheDialogComesBack) {
+    if (::getuid() != 0) GTEST_SKIP() << "the superuser may replace any file; the test runs as another user";
+    const fs::path locked = folder / "locked.lbs";
+    platform::replaceFile(locked, "kept");
+    const fs::path free = folder / "free" / "new";  // no extension: the library's is added
+    fs::create_directories(free.parent_path());
+    ::chmod(folder.path().c_str(), 0755);
+    ::chmod(free.parent_path().c_str(), 0777);
+    choose({locked.native(), free.native()});
+    test::ForkedProcess other([&] {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 3;
+        std::string name;
+        if (!runFileDialog(fileDialogSetup(FileDialogUse::NewLibrary), name)) return 4;
+        if (host.alerts != std::vector<std::string>{"The file " + locked.native() + " cannot be deleted."}) return 5;
+        return name == free.native() + ".lbs" ? 0 : 6;
+    });
+    EXPECT_EQ(other.wait(), 0);
+}
+
+TEST_F(FileDialogs, ACancelEndsTheUseWithoutWork) {
+    choose({});
+    std::string name = "proposed";
+    bool worked = false;
+    EXPECT_FALSE(runFileDialogUse(fileDialogSetup(FileDialogUse::OpenLibrary), name, [&](const std::string&) {
+        worked = true;
+        return 0;
+    }));
+    EXPECT_FALSE(worked);
+    EXPECT_EQ(name, "proposed");
+}
+
+TEST(FileFilters, PairsOfLabelAndPatterns) {
+    const auto filters = parseFileFilter("Web pages (*.htm)|*.htm;*.html|All files (*.*)|*.*|");
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0].label, "Web pages (*.htm)");
+    EXPECT_EQ(filters[0].patterns, (std::vector<std::string>{"*.htm", "*.html"}));
+    EXPECT_TRUE(filters[1].patterns.empty());
+    EXPECT_TRUE(parseFileFilter("").empty());
+    EXPECT_EQ(parseFileFilter("Odd|").size(), 0);
+    EXPECT_EQ(exchangeDialogSetup(true, 2).extension, TextId{447});
+    EXPECT_EQ(exchangeDialogSetup(false, 9).extension, std::nullopt);
+}
+
+}  // namespace
+}  // namespace pardo
