@@ -91,6 +91,7 @@ int Font::textWidth(std::u16string_view text) const {
 }
 
 std::string Font::familyFor(std::string_view face, bool fixedPitch) {
+    if (fixedPitch && sameName(face, "System")) return kMono;
     for (const Substitute& substitute : kSubstitutes)
         if (sameName(face, substitute.face)) return substitute.family;
     if (face.empty()) return fixedPitch ? kMono : kSans;

@@ -8,7 +8,8 @@ namespace platform::desktop {
 
 /// What a font is asked for by. Faces that the system lacks are given by substitution: the sans-serif names of
 /// the older desktops ("Helv", "MS Sans Serif", "System", "Small Fonts") become Liberation Sans, the fixed ones
-/// ("Courier", "System Fixed") Liberation Mono; any other face is asked for as it stands.
+/// ("Courier", "System Fixed", and "System" at a fixed pitch) Liberation Mono; any other face is asked for as it
+/// stands.
 struct FontRequest {
     std::string face;
     int pixelHeight = 13;  ///< Height of the characters without internal leading.

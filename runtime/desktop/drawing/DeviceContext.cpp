@@ -1,0 +1,46 @@
+#include "runtime/desktop/drawing/DeviceContext.h"
+
+namespace pardo {
+
+DeviceContext::DeviceContext(platform::desktop::Image& image, Kind kind, int pixelsPerInch)
+    : m_canvas(image), m_kind(kind), m_pixelsPerInch(pixelsPerInch) {
+    m_canvas.setOpaqueBackground(false);
+}
+
+DrawingSurface::~DrawingSurface() = default;
+
+DeviceContext& DrawingSurface::openContext() {
+    if (!m_context) m_context = std::make_unique<DeviceContext>(pixels(), DeviceContext::Kind::Display);
+    ++m_contextUsers;
+    return *m_context;
+}
+
+void DrawingSurface::releaseContext() {
+    if (m_contextUsers > 0 && --m_contextUsers == 0) m_context.reset();
+}
+
+void DrawingSurface::invalidate(const Region& area) {
+    if (area.isEmpty()) return;
+    m_damage.unite(area);
+    damageAdded();
+}
+
+Region DrawingSurface::takeDamage() {
+    Region damage = std::move(m_damage);
+    m_damage.clear();
+    return damage;
+}
+
+void DrawingSurface::scrollPixels(int dx, int dy, const Rect16& scrollRect, const Rect16& clipRect) {
+    const platform::desktop::Rect clip = Region::toPixels(clipRect).intersected(pixels().bounds());
+    const platform::desktop::Rect area = Region::toPixels(scrollRect);
+    if (clip.isEmpty() || area.isEmpty()) return;
+    pixels().scroll(area, dx, dy, clip);
+    // Inside the clip, what the area covered and its moved copy does not cover is left to be painted again.
+    Region uncovered(Region::fromPixels(area.intersected(clip)));
+    uncovered.subtract(Region(Region::fromPixels(area.translated(dx, dy).intersected(clip))));
+    invalidate(uncovered);
+    pixelsChanged(Region(Region::fromPixels(clip)));
+}
+
+}  // namespace pardo

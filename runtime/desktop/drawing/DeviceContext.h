@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/desktop/Canvas.h"
+#include "platform/desktop/Image.h"
+#include "runtime/desktop/drawing/Geometry.h"
+#include "runtime/desktop/drawing/Region.h"
+
+namespace pardo {
+
+/// A surface with its drawing state, as drawing code knows it: a window's, an off-screen bitmap's or a printer's.
+/// It draws on an image that outlives it, through the one canvas that the image has while it is open.
+class DeviceContext {
+public:
+    enum class Kind : uint8_t { Display, Memory, Printer };
+
+    DeviceContext(platform::desktop::Image& image, Kind kind, int pixelsPerInch = kScreenPixelsPerInch);
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    static constexpr int kScreenPixelsPerInch = 96;
+
+    [[nodiscard]] platform::desktop::Canvas& canvas() { return m_canvas; }
+    [[nodiscard]] platform::desktop::Image& image() { return m_canvas.image(); }
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    /// A raster display, which memory contexts made for the screen are too.
+    [[nodiscard]] bool isDisplay() const { return m_kind != Kind::Printer; }
+    [[nodiscard]] int pixelsPerInch() const { return m_pixelsPerInch; }
+
+    /// Saves the whole drawing state; the answer (never 0) goes to restore().
+    int save() { return m_canvas.save(); }
+    void restore(int id) {
+        m_canvas.restore(id);
+        m_clipOwner = nullptr;
+    }
+
+    /// The drawing state whose clip the canvas holds, so that states sharing the context each draw with their own.
+    [[nodiscard]] const void* clipOwner() const { return m_clipOwner; }
+    void setClipOwner(const void* owner) { m_clipOwner = owner; }
+
+private:
+    platform::desktop::Canvas m_canvas;
+    Kind m_kind;
+    int m_pixelsPerInch;
+    const void* m_clipOwner = nullptr;
+};
+
+/// A platform window as drawing sees it: the client pixels of a runtime window, its pending damage and where it lies
+/// in the main window. The window manager implements the notifications; the context is opened here, on first use,
+/// and shared by every pass until the last user releases it.
+class DrawingSurface {
+public:
+    virtual ~DrawingSurface();
+
+    /// The client area's pixels.
+    virtual platform::desktop::Image& pixels() = 0;
+    /// The client area's top left in the main window's client coordinates.
+    [[nodiscard]] virtual Point16 originInMain() const = 0;
+    /// Pixels of the client area changed outside the paint of pending damage, and need to reach the screen.
+    virtual void pixelsChanged(const Region& changed) = 0;
+    /// Damage was added, so a paint is due.
+    virtual void damageAdded() {}
+
+    /// The shared context on pixels(); each call needs a releaseContext().
+    DeviceContext& openContext();
+    void releaseContext();
+    [[nodiscard]] bool hasOpenContext() const { return m_context != nullptr; }
+    [[nodiscard]] bool isOwnContext(const DeviceContext* context) const {
+        return context != nullptr && context == m_context.get();
+    }
+
+    /// The pending damage: what is to be painted, in client coordinates.
+    [[nodiscard]] const Region& pendingDamage() const { return m_damage; }
+    void invalidate(const Region& area);
+    void validate(const Region& area) { m_damage.subtract(area); }
+    /// Takes the pending damage for a paint, leaving none.
+    Region takeDamage();
+
+    /// Moves the pixels of scrollRect by (dx, dy) where they land inside clipRect, and adds what the move uncovers
+    /// there to the damage.
+    void scrollPixels(int dx, int dy, const Rect16& scrollRect, const Rect16& clipRect);
+
+private:
+    std::unique_ptr<DeviceContext> m_context;
+    int m_contextUsers = 0;
+    Region m_damage;
+};
+
+}  // namespace pardo

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/desktop/Canvas.h"
+#include "runtime/desktop/drawing/Colours.h"
+#include "runtime/desktop/drawing/DeviceContext.h"
+#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/desktop/drawing/Geometry.h"
+
+// Scope guards that put a pen, a brush or a font on a device context and the previous one back when they end.
+
+namespace pardo {
+
+/// Raster operation numbers that drawing calls pass; any other number copies.
+enum class RasterOp : int { NotXorPen = 1, MergePen = 3 };
+platform::desktop::RasterMode rasterModeOf(int rop);
+
+/// The pixel that a colour value gives on a context.
+platform::desktop::Rgb resolveDcColour(const DeviceContext& context, ColourValue colour);
+
+/// Takes a given context, or the window's own one until it ends, with a transparent background and the raster mode of
+/// rop. Without either it has no context.
+class DcUse {
+public:
+    DcUse(DeviceContext* context, DrawingSurface* window, int rop);
+    DcUse(const DcUse&) = delete;
+    DcUse& operator=(const DcUse&) = delete;
+    ~DcUse();
+
+    [[nodiscard]] DeviceContext* context() const { return m_context; }
+
+private:
+    DeviceContext* m_context;
+    DrawingSurface* m_openedOn = nullptr;
+    platform::desktop::RasterMode m_previousMode{};
+    bool m_previousOpaque = false;
+};
+
+/// A pen made from a PenSpec in a colour, with a hollow brush.
+class PenSelector {
+public:
+    PenSelector(DeviceContext& context, ColourValue colour, const PenSpec& spec, int rop);
+    PenSelector(const PenSelector&) = delete;
+    PenSelector& operator=(const PenSelector&) = delete;
+    ~PenSelector();
+
+    /// The pen of a PenSpec; its style is None when the spec draws no line.
+    static platform::desktop::Pen penFor(ColourValue colour, const PenSpec& spec);
+
+private:
+    DeviceContext& m_context;
+    platform::desktop::Pen m_previousPen;
+    platform::desktop::Brush m_previousBrush;
+    platform::desktop::RasterMode m_previousMode;
+};
+
+/// A brush of a pattern number in a foreground and a background colour.
+class BrushSelector {
+public:
+    BrushSelector(DeviceContext& context, ColourValue fore, int pattern, ColourValue back, int rop);
+    BrushSelector(const BrushSelector&) = delete;
+    BrushSelector& operator=(const BrushSelector&) = delete;
+    ~BrushSelector();
+
+    [[nodiscard]] const platform::desktop::Brush& brush() const { return m_brush; }
+
+private:
+    DeviceContext& m_context;
+    platform::desktop::Brush m_brush;
+    platform::desktop::Brush m_previousBrush;
+    platform::desktop::RasterMode m_previousMode;
+};
+
+/// The font cache's font for a record and style, optionally with a text colour.
+class FontSelector {
+public:
+    FontSelector(DeviceContext& context, const FontSpec& spec, uint8_t style);
+    FontSelector(DeviceContext& context, const FontSpec& spec, uint8_t style, ColourValue textColour);
+    FontSelector(const FontSelector&) = delete;
+    FontSelector& operator=(const FontSelector&) = delete;
+    ~FontSelector();
+
+    [[nodiscard]] const platform::desktop::Font& font() const { return m_context.canvas().font(); }
+
+private:
+    DeviceContext& m_context;
+    platform::desktop::Font m_previousFont;
+    platform::desktop::Rgb m_previousText;
+};
+
+/// The context's current font with the underline added.
+class UnderlinedSystemFont {
+public:
+    explicit UnderlinedSystemFont(DeviceContext& context);
+    UnderlinedSystemFont(const UnderlinedSystemFont&) = delete;
+    UnderlinedSystemFont& operator=(const UnderlinedSystemFont&) = delete;
+    ~UnderlinedSystemFont();
+
+private:
+    DeviceContext& m_context;
+    platform::desktop::Font m_previousFont;
+};
+
+/// Text drawn into a black-and-white buffer of the given width and so many lines of the font, then dithered with a
+/// 50 % grey: when the buffer ends, the pixels that stay dark are painted on the target, whose point (x, y) is the
+/// buffer's top left, in the colour.
+class GreyTextBuffer {
+public:
+    GreyTextBuffer(DeviceContext& target, int x, int y, int width, const FontSpec& spec, uint8_t style,
+                   ColourValue colour, int lines = 1);
+    GreyTextBuffer(const GreyTextBuffer&) = delete;
+    GreyTextBuffer& operator=(const GreyTextBuffer&) = delete;
+    ~GreyTextBuffer();
+
+    /// Draws text in the buffer, (x, y) relative to its top left.
+    void text(int x, int y, std::string_view text);
+    [[nodiscard]] int lineHeight() const { return m_lineHeight; }
+
+private:
+    DeviceContext& m_target;
+    Point16 m_origin;
+    platform::desktop::Rgb m_colour;
+    platform::desktop::Image m_buffer;
+    platform::desktop::Font m_font;
+    int m_lineHeight = 0;
+};
+
+}  // namespace pardo
