@@ -96,18 +96,24 @@ struct Canvas::Data {
 
     Image& image;
     QPainter painter;
+    Point origin;
+    Rect limit;  // the drawable area, in drawing coordinates
     State state;
     std::vector<State> saved;
     bool clipApplied = false;  // the painter's clip matches state.clip
     QBrush brushCache;
     Brush brushCacheKey = Brush::hollow();
 
-    explicit Data(Image& target) : image(target), painter(&ImageAccess::qt(target)) {}
+    explicit Data(Image& target) : image(target), painter(&ImageAccess::qt(target)), limit(target.bounds()) {}
+
+    [[nodiscard]] bool limited() const { return origin != Point{} || limit != image.bounds(); }
 
     void applyClip() {
         if (clipApplied) return;
         if (state.clip)
-            painter.setClipRegion(RegionAccess::qt(*state.clip));
+            painter.setClipRegion(RegionAccess::qt(*state.clip) & toQt(limit));
+        else if (limited())
+            painter.setClipRect(toQt(limit));
         else
             painter.setClipping(false);
         clipApplied = true;
@@ -142,9 +148,7 @@ struct Canvas::Data {
         painter.setBrush(brushFor(state.brush));
     }
 
-    bool clipHolds(Point point) const {
-        return image.bounds().contains(point) && (!state.clip || state.clip->contains(point));
-    }
+    bool clipHolds(Point point) const { return limit.contains(point) && (!state.clip || state.clip->contains(point)); }
 };
 
 Canvas::Canvas(Image& image) : m_data(std::make_unique<Data>(image)) {}
@@ -152,6 +156,15 @@ Canvas::~Canvas() = default;
 
 Image& Canvas::image() const {
     return m_data->image;
+}
+
+void Canvas::setOrigin(Point origin, const Rect& limit) {
+    Data& d = *m_data;
+    d.origin = origin;
+    d.limit = limit;
+    d.painter.resetTransform();
+    d.painter.translate(origin.x, origin.y);
+    d.clipApplied = false;
 }
 
 void Canvas::setPen(const Pen& pen) {
@@ -214,7 +227,7 @@ void Canvas::excludeClip(const Rect& rect) {
 }
 
 Region Canvas::clip() const {
-    return m_data->state.clip ? *m_data->state.clip : Region(m_data->image.bounds());
+    return m_data->state.clip ? *m_data->state.clip : Region(m_data->limit);
 }
 
 int Canvas::save() {
@@ -303,7 +316,8 @@ void Canvas::invertRegion(const Region& region) {
 }
 
 void Canvas::setPixel(Point point, Rgb colour) {
-    if (m_data->clipHolds(point)) m_data->image.setPixel(point.x, point.y, colour);
+    if (m_data->clipHolds(point))
+        m_data->image.setPixel(point.x + m_data->origin.x, point.y + m_data->origin.y, colour);
 }
 
 void Canvas::focusRect(const Rect& rect) {

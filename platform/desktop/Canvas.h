@@ -71,6 +71,10 @@ public:
 
     [[nodiscard]] Image& image() const;
 
+    /// Draws with (0, 0) at origin of the image, and never outside limit (in those coordinates): a window's client
+    /// area inside the image of its frame. Without it the whole image is drawn on from its top left.
+    void setOrigin(Point origin, const Rect& limit);
+
     void setPen(const Pen& pen);
     void setBrush(const Brush& brush);
     void setFont(const Font& font);
@@ -92,7 +96,7 @@ public:
     void clearClip();
     /// Takes the rectangle out of the clip.
     void excludeClip(const Rect& rect);
-    /// The clip; the image's bounds when there is none.
+    /// The clip; the drawable area when there is none.
     [[nodiscard]] Region clip() const;
 
     /// Saves the state; the answer is the depth to give restore().

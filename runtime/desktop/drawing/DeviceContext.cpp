@@ -9,26 +9,23 @@ DeviceContext::DeviceContext(platform::desktop::Image& image, Kind kind, int pix
 
 DrawingSurface::~DrawingSurface() = default;
 
+Rect16 DrawingSurface::clientInPixels() {
+    return Region::fromPixels(pixels().bounds());
+}
+
 DeviceContext& DrawingSurface::openContext() {
-    if (!m_context) m_context = std::make_unique<DeviceContext>(pixels(), DeviceContext::Kind::Display);
+    if (!m_context) {
+        m_context = std::make_unique<DeviceContext>(pixels(), DeviceContext::Kind::Display);
+        const Rect16 client = clientInPixels();
+        if (client.left != 0 || client.top != 0 || Region::toPixels(client) != pixels().bounds())
+            m_context->canvas().setOrigin({client.left, client.top}, {0, 0, client.width(), client.height()});
+    }
     ++m_contextUsers;
     return *m_context;
 }
 
 void DrawingSurface::releaseContext() {
     if (m_contextUsers > 0 && --m_contextUsers == 0) m_context.reset();
-}
-
-void DrawingSurface::invalidate(const Region& area) {
-    if (area.isEmpty()) return;
-    m_damage.unite(area);
-    damageAdded();
-}
-
-Region DrawingSurface::takeDamage() {
-    Region damage = std::move(m_damage);
-    m_damage.clear();
-    return damage;
 }
 
 void DrawingSurface::scrollPixels(int dx, int dy, const Rect16& scrollRect, const Rect16& clipRect) {

@@ -46,23 +46,24 @@ private:
     const void* m_clipOwner = nullptr;
 };
 
-/// A platform window as drawing sees it: the client pixels of a runtime window, its pending damage and where it lies
-/// in the main window. The window manager implements the notifications; the context is opened here, on first use,
-/// and shared by every pass until the last user releases it.
+/// A platform window as drawing sees it: the pixels of a runtime window's client area, its pending damage and where it
+/// lies in the main window. The context is opened here, on first use, and shared by every pass until the last user
+/// releases it; the image must keep its size meanwhile. The damage kept here serves a surface of its own; a window
+/// manager's surface keeps it there instead.
 class DrawingSurface {
 public:
     virtual ~DrawingSurface();
 
-    /// The client area's pixels.
+    /// The image that holds the client area.
     virtual platform::desktop::Image& pixels() = 0;
+    /// Where the client area lies in pixels(); all of it by default.
+    [[nodiscard]] virtual Rect16 clientInPixels();
     /// The client area's top left in the main window's client coordinates.
     [[nodiscard]] virtual Point16 originInMain() const = 0;
-    /// Pixels of the client area changed outside the paint of pending damage, and need to reach the screen.
+    /// Pixels of the client area changed, and need to reach the screen.
     virtual void pixelsChanged(const Region& changed) = 0;
-    /// Damage was added, so a paint is due.
-    virtual void damageAdded() {}
 
-    /// The shared context on pixels(); each call needs a releaseContext().
+    /// The shared context on the client area; each call needs a releaseContext().
     DeviceContext& openContext();
     void releaseContext();
     [[nodiscard]] bool hasOpenContext() const { return m_context != nullptr; }
@@ -71,15 +72,13 @@ public:
     }
 
     /// The pending damage: what is to be painted, in client coordinates.
-    [[nodiscard]] const Region& pendingDamage() const { return m_damage; }
-    void invalidate(const Region& area);
-    void validate(const Region& area) { m_damage.subtract(area); }
-    /// Takes the pending damage for a paint, leaving none.
-    Region takeDamage();
+    [[nodiscard]] virtual Region pendingDamage() const { return m_damage; }
+    virtual void invalidate(const Region& area) { m_damage.unite(area); }
+    virtual void validate(const Region& area) { m_damage.subtract(area); }
 
     /// Moves the pixels of scrollRect by (dx, dy) where they land inside clipRect, and adds what the move uncovers
     /// there to the damage.
-    void scrollPixels(int dx, int dy, const Rect16& scrollRect, const Rect16& clipRect);
+    virtual void scrollPixels(int dx, int dy, const Rect16& scrollRect, const Rect16& clipRect);
 
 private:
     std::unique_ptr<DeviceContext> m_context;

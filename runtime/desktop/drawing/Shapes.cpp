@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/desktop/drawing/Selectors.h"
-#include "runtime/desktop/drawing/WindowDrawing.h"
 
 namespace pardo {
 namespace {
@@ -30,7 +30,7 @@ constexpr int kNoPattern = static_cast<int>(BrushPattern::None);
 
 }  // namespace
 
-DeviceContext* WindowDrawing::primitiveContext() {
+DeviceContext* NativeDrawing::primitiveContext() {
     if (screenTextCapture() != nullptr) return nullptr;
     DeviceContext* context = passContext();
     if (context == nullptr) return nullptr;
@@ -39,7 +39,7 @@ DeviceContext* WindowDrawing::primitiveContext() {
     return context;
 }
 
-void WindowDrawing::resolveColours(ColourValue& fore, ColourValue& back, int pattern) {
+void NativeDrawing::resolveColours(ColourValue& fore, ColourValue& back, int pattern) {
     const bool solid = pattern == static_cast<int>(BrushPattern::Solid);
     if (fore == kDefaultColour) fore = solid ? back : kWhiteColour;
     if (solid) back = fore;
@@ -47,7 +47,7 @@ void WindowDrawing::resolveColours(ColourValue& fore, ColourValue& back, int pat
 
 // Outlines.
 
-void WindowDrawing::drawLine(int x1, int y1, int x2, int y2, ColourValue colour, const PenSpec& pen, int rop) {
+void NativeDrawing::drawLine(int x1, int y1, int x2, int y2, ColourValue colour, const PenSpec& pen, int rop) {
     if (pen.style == static_cast<int16_t>(LineStyle::LightGrey)) colour = kLightGreyColour;
     if (pen.isPatternLine()) {
         Region line;
@@ -74,7 +74,7 @@ void WindowDrawing::drawLine(int x1, int y1, int x2, int y2, ColourValue colour,
     }
 }
 
-void WindowDrawing::drawRectangle(const Rect16& rect, ColourValue colour, const PenSpec& pen, int rop) {
+void NativeDrawing::drawRectangle(const Rect16& rect, ColourValue colour, const PenSpec& pen, int rop) {
     if (pen.isPatternLine()) {
         frameRegion(Region(rect), resolveDefault(colour), linePatternOf(pen), rop);
         return;
@@ -86,12 +86,12 @@ void WindowDrawing::drawRectangle(const Rect16& rect, ColourValue colour, const 
     }
 }
 
-void WindowDrawing::drawInsetRectangle(Rect16 rect, ColourValue colour, const PenSpec& pen, int rop) {
+void NativeDrawing::drawInsetRectangle(Rect16 rect, ColourValue colour, const PenSpec& pen, int rop) {
     rect.inset(insetFor(pen.verticalWidth), insetFor(pen.horizontalWidth));
     drawRectangle(rect, colour, pen, rop);
 }
 
-void WindowDrawing::drawRoundRect(Rect16 rect, int ellipseWidth, int ellipseHeight, ColourValue colour,
+void NativeDrawing::drawRoundRect(Rect16 rect, int ellipseWidth, int ellipseHeight, ColourValue colour,
                                   const PenSpec& pen, int rop) {
     if (pen.isPatternLine()) {
         framePatternLine(Region::roundRect(widened(rect), packPoint(static_cast<int16_t>(ellipseWidth),
@@ -106,7 +106,7 @@ void WindowDrawing::drawRoundRect(Rect16 rect, int ellipseWidth, int ellipseHeig
     }
 }
 
-void WindowDrawing::drawEllipse(Rect16 rect, ColourValue colour, const PenSpec& pen, int rop) {
+void NativeDrawing::drawEllipse(Rect16 rect, ColourValue colour, const PenSpec& pen, int rop) {
     if (pen.isPatternLine()) {
         framePatternLine(Region::ellipse(widened(rect)), colour, pen, m_background, rop);
         return;
@@ -118,7 +118,7 @@ void WindowDrawing::drawEllipse(Rect16 rect, ColourValue colour, const PenSpec& 
     }
 }
 
-void WindowDrawing::framePatternLine(const Region& shape, ColourValue colour, const PenSpec& pen, ColourValue back,
+void NativeDrawing::framePatternLine(const Region& shape, ColourValue colour, const PenSpec& pen, ColourValue back,
                                      int rop) {
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
@@ -127,7 +127,7 @@ void WindowDrawing::framePatternLine(const Region& shape, ColourValue colour, co
     }
 }
 
-void WindowDrawing::frameRegion(const Region& region, ColourValue colour, int pattern, int rop) {
+void NativeDrawing::frameRegion(const Region& region, ColourValue colour, int pattern, int rop) {
     if (pattern == kNoPattern) return;
     ColourValue back = m_background;
     resolveColours(colour, back, pattern);
@@ -138,7 +138,7 @@ void WindowDrawing::frameRegion(const Region& region, ColourValue colour, int pa
     }
 }
 
-void WindowDrawing::drawCheckMark(Point16 start, Point16 end) {
+void NativeDrawing::drawCheckMark(Point16 start, Point16 end) {
     const int x1 = start.x;
     const int y1 = start.y;
     const int y2 = end.y;
@@ -158,7 +158,7 @@ void drawLineOn(DeviceContext& context, int x1, int y1, int x2, int y2) {
     context.canvas().lineTo({x2, y2});
 }
 
-void WindowDrawing::setPixel(int x, int y) {
+void NativeDrawing::setPixel(int x, int y) {
     DeviceContext* context = passContext();
     if (context == nullptr) return;
     m_drawState->applyClip();
@@ -168,7 +168,7 @@ void WindowDrawing::setPixel(int x, int y) {
 
 // Fills.
 
-void WindowDrawing::fillShape(const Region& shape, ColourValue fore, ColourValue back, int pattern, int rop) {
+void NativeDrawing::fillShape(const Region& shape, ColourValue fore, ColourValue back, int pattern, int rop) {
     if (pattern == kNoPattern) return;
     resolveColours(fore, back, pattern);
     if (DeviceContext* target = primitiveContext()) {
@@ -178,7 +178,7 @@ void WindowDrawing::fillShape(const Region& shape, ColourValue fore, ColourValue
     }
 }
 
-void WindowDrawing::fillRect(const Rect16& rect, ColourValue fore, ColourValue back, int pattern, int rop) {
+void NativeDrawing::fillRect(const Rect16& rect, ColourValue fore, ColourValue back, int pattern, int rop) {
     if (pattern == kNoPattern) return;
     resolveColours(fore, back, pattern);
     if (DeviceContext* target = primitiveContext()) {
@@ -188,42 +188,42 @@ void WindowDrawing::fillRect(const Rect16& rect, ColourValue fore, ColourValue b
     }
 }
 
-void WindowDrawing::fillRoundRect(Rect16 rect, int ellipseWidth, int ellipseHeight, ColourValue fore, ColourValue back,
+void NativeDrawing::fillRoundRect(Rect16 rect, int ellipseWidth, int ellipseHeight, ColourValue fore, ColourValue back,
                                   int pattern, int rop) {
     const PackedPoint ellipse = packPoint(static_cast<int16_t>(ellipseWidth), static_cast<int16_t>(ellipseHeight));
     fillShape(Region::roundRect(widened(rect), ellipse), fore, back, pattern, rop);
 }
 
-void WindowDrawing::fillEllipse(Rect16 rect, ColourValue fore, ColourValue back, int pattern, int rop) {
+void NativeDrawing::fillEllipse(Rect16 rect, ColourValue fore, ColourValue back, int pattern, int rop) {
     fillShape(Region::ellipse(widened(rect)), fore, back, pattern, rop);
 }
 
-void WindowDrawing::fillRegion(const Region& region, ColourValue fore, ColourValue back, int pattern, int rop) {
+void NativeDrawing::fillRegion(const Region& region, ColourValue fore, ColourValue back, int pattern, int rop) {
     fillShape(region, fore, back, pattern, rop);
 }
 
-void WindowDrawing::fillBackground(const Rect16& rect) {
+void NativeDrawing::fillBackground(const Rect16& rect) {
     if (m_pattern == static_cast<int>(BrushPattern::Solid) && plainBackground)
         fillRect(rect, m_background, m_background, m_pattern, 0);
     else
         fillRect(rect, m_foreground, m_background, m_pattern, 0);
 }
 
-void WindowDrawing::fillRegionBackground(const Region& region) {
+void NativeDrawing::fillRegionBackground(const Region& region) {
     if (m_pattern == static_cast<int>(BrushPattern::Solid) && plainBackground)
         fillShape(region, m_background, m_background, m_pattern, 0);
     else
         fillShape(region, m_foreground, m_background, m_pattern, 0);
 }
 
-void WindowDrawing::invertRect(const Rect16& rect) {
+void NativeDrawing::invertRect(const Rect16& rect) {
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
         context.canvas().invertRect(Region::toPixels(rect));
     }
 }
 
-void WindowDrawing::invertRegion(const Region& region) {
+void NativeDrawing::invertRegion(const Region& region) {
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
         context.canvas().invertRegion(region.pixels());
@@ -232,7 +232,7 @@ void WindowDrawing::invertRegion(const Region& region) {
 
 // Focus and highlight.
 
-void WindowDrawing::drawFocusRect(const Rect16& rect, ColourValue background) {
+void NativeDrawing::drawFocusRect(const Rect16& rect, ColourValue background) {
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
         platform::desktop::Canvas& canvas = context.canvas();
@@ -249,7 +249,7 @@ void WindowDrawing::drawFocusRect(const Rect16& rect, ColourValue background) {
     }
 }
 
-WindowDrawing::SavedColours WindowDrawing::useHighlightColours() {
+NativeDrawing::SavedColours NativeDrawing::useHighlightColours() {
     const SavedColours saved{m_background, m_foreground, m_textColour, m_pattern};
     const ColourValue highlight = systemColourValue(SystemColour::Highlight);
     const bool textLikeBoth = m_textColour == m_background && m_textColour == m_foreground;
@@ -261,7 +261,7 @@ WindowDrawing::SavedColours WindowDrawing::useHighlightColours() {
     return saved;
 }
 
-void WindowDrawing::restoreColours(const SavedColours& colours) {
+void NativeDrawing::restoreColours(const SavedColours& colours) {
     m_background = colours.background;
     m_foreground = colours.foreground;
     m_textColour = colours.text;

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "runtime/desktop/drawing/FontCache.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/drawing/Selectors.h"
-#include "runtime/desktop/drawing/WindowDrawing.h"
 #include "runtime/desktop/drawing/WindowsText.h"
 #include "runtime/foundation/text/CountedString.h"
 
@@ -45,7 +45,7 @@ int textExtent(const platform::desktop::Font& font, std::string_view text) {
 
 }  // namespace
 
-void WindowDrawing::drawTextIn(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
+void NativeDrawing::drawTextIn(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
                                ColourValue colour, int underline) {
     if (ScreenTextCapture* capture = screenTextCapture()) {
         capture->captureText(x, y, text, font, style);
@@ -57,12 +57,12 @@ void WindowDrawing::drawTextIn(int x, int y, std::string_view text, const FontSp
     context->canvas().textUnderlined({x, y}, toUtf16(text), underline);
 }
 
-void WindowDrawing::drawText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
+void NativeDrawing::drawText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
                              ColourValue colour) {
     drawTextIn(x, y, text, font, style, colour, -1);
 }
 
-void WindowDrawing::drawMnemonicText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
+void NativeDrawing::drawMnemonicText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
                                      ColourValue colour, int position) {
     std::string marked(text.substr(0, std::min(text.size(), kMnemonicTextLimit)));
     if (position >= 1 && position <= static_cast<int>(marked.size()))
@@ -82,7 +82,7 @@ void WindowDrawing::drawMnemonicText(int x, int y, std::string_view text, const 
     }
 }
 
-void WindowDrawing::drawEmbossedText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
+void NativeDrawing::drawEmbossedText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
                                      ColourValue colour) {
     if (newLook() || screenTextCapture() != nullptr) {
         drawText(x + 1, y + 1, text, font, style, kWhiteColour);
@@ -115,12 +115,12 @@ int splitLines(CountedString& text) {
 
 // Measurement.
 
-int WindowDrawing::textWidth(std::string_view text, const FontSpec& font, uint8_t style) {
+int NativeDrawing::textWidth(std::string_view text, const FontSpec& font, uint8_t style) {
     DeviceContext& context = measuringContext();
     return textExtent(FontCache::instance().fontFor(font, style, context), text);
 }
 
-int WindowDrawing::charWidth(char character, const FontSpec& font, uint8_t style) {
+int NativeDrawing::charWidth(char character, const FontSpec& font, uint8_t style) {
     DeviceContext& context = measuringContext();
     const platform::desktop::Font selected = FontCache::instance().fontFor(font, style, context);
     const char pair[] = {character, character};
@@ -129,24 +129,24 @@ int WindowDrawing::charWidth(char character, const FontSpec& font, uint8_t style
     return width == 0 ? 1 : width;
 }
 
-int WindowDrawing::fontHeight(const FontSpec& font) {
+int NativeDrawing::fontHeight(const FontSpec& font) {
     DeviceContext& context = measuringContext();
     int height = FontCache::instance().fontFor(font, kAllStyles, context).metrics().height;
     if (font.extraLeading != 0) height += FontCache::pixelHeight(font.extraLeading, context.pixelsPerInch());
     return height;
 }
 
-int WindowDrawing::fontInternalLeading(const FontSpec& font) {
+int NativeDrawing::fontInternalLeading(const FontSpec& font) {
     return FontCache::instance().fontFor(font, kAllStyles, measuringContext()).metrics().internalLeading;
 }
 
-int WindowDrawing::fontCapHeight(const FontSpec& font) {
+int NativeDrawing::fontCapHeight(const FontSpec& font) {
     const platform::desktop::FontMetrics& metrics =
         FontCache::instance().fontFor(font, 0, measuringContext()).metrics();
     return metrics.ascent - metrics.internalLeading;
 }
 
-int WindowDrawing::fitText(int maxWidth, std::string_view text, int& length, const FontSpec& font, uint8_t style) {
+int NativeDrawing::fitText(int maxWidth, std::string_view text, int& length, const FontSpec& font, uint8_t style) {
     DeviceContext& context = measuringContext();
     FontSelector selected(context, font, style);
     return fitTextOn(context, maxWidth, text, length);

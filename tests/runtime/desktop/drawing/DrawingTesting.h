@@ -6,7 +6,7 @@
 
 #include "platform/desktop/Display.h"
 #include "runtime/desktop/drawing/DeviceContext.h"
-#include "runtime/desktop/drawing/WindowDrawing.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 
 namespace test {
 
@@ -26,9 +26,9 @@ public:
 };
 
 /// A drawing record on a surface, as a window's native window is.
-class TestWindow : public pardo::WindowDrawing {
+class TestWindow : public pardo::NativeDrawing {
 public:
-    explicit TestWindow(pardo::DrawingSurface* surface, WindowDrawing* owner = nullptr) {
+    explicit TestWindow(pardo::DrawingSurface* surface, NativeDrawing* owner = nullptr) {
         setSurface(surface);
         setOwnerView(owner);
     }

@@ -15,7 +15,7 @@ constexpr Rgb kRedPixel = 0xFF0000;
 constexpr ColourValue kBlue = rgbColour(0, 0, 255);
 constexpr Rgb kBluePixel = 0x0000FF;
 
-void fill(WindowDrawing& window, const Rect16& rect, ColourValue colour) {
+void fill(NativeDrawing& window, const Rect16& rect, ColourValue colour) {
     window.fillRect(rect, colour, colour, 0, 0);
 }
 

@@ -1,4 +1,4 @@
-#include "runtime/desktop/drawing/WindowDrawing.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 
 #include <cstdlib>
 #include <optional>
@@ -24,12 +24,12 @@ ScreenTextCapture* screenTextCapture() {
     return g_capture;
 }
 
-WindowDrawing::WindowDrawing() {
+NativeDrawing::NativeDrawing() {
     initDrawing();
 }
-WindowDrawing::~WindowDrawing() = default;
+NativeDrawing::~NativeDrawing() = default;
 
-void WindowDrawing::initDrawing() {
+void NativeDrawing::initDrawing() {
     m_surface = nullptr;
     m_ownerView = nullptr;
     m_drawState.reset();
@@ -47,7 +47,7 @@ void WindowDrawing::initDrawing() {
     plainBackground = false;
 }
 
-void WindowDrawing::initDrawingOn(DeviceContext* context) {
+void NativeDrawing::initDrawingOn(DeviceContext* context) {
     initDrawing();
     m_drawState = std::make_unique<DrawState>(context);
     m_background = systemColour(static_cast<int>(SystemColour::Window));
@@ -57,8 +57,9 @@ void WindowDrawing::initDrawingOn(DeviceContext* context) {
 
 // Drawing passes.
 
-void WindowDrawing::beginDraw(const Rect16& area) {
-    hideCaretForDrawing();
+// The caret is laid over the window's pixels when they are composed, so passes need not hide it.
+
+void NativeDrawing::beginDraw(const Rect16& area) {
     if (!m_drawState && m_ownerView != nullptr && m_ownerView->m_drawState)
         m_drawState = std::make_unique<DrawState>(*m_ownerView->m_drawState);
     if (!m_drawState && m_surface != nullptr) m_drawState = std::make_unique<WindowDrawState>(*m_surface);
@@ -75,7 +76,7 @@ void WindowDrawing::beginDraw(const Rect16& area) {
     if (ownerHasPanes()) excludePaneOverlaps(area);
 }
 
-void WindowDrawing::beginDrawOn(DeviceContext* context, const Rect16& area) {
+void NativeDrawing::beginDrawOn(DeviceContext* context, const Rect16& area) {
     if (!m_drawState && m_ownerView != nullptr && m_ownerView->m_drawState)
         m_drawState = std::make_unique<DrawState>(*m_ownerView->m_drawState);
     if (!m_drawState && context != nullptr) m_drawState = std::make_unique<DrawState>(context);
@@ -91,49 +92,48 @@ void WindowDrawing::beginDrawOn(DeviceContext* context, const Rect16& area) {
         resetClip();
 }
 
-void WindowDrawing::endDraw() {
-    showCaretForDrawing();
+void NativeDrawing::endDraw() {
     if (m_drawState && m_drawState->drawn && m_surface != nullptr && m_surface->isOwnContext(m_drawState->context()))
         m_surface->pixelsChanged(Region(m_drawState->area));
     m_drawState.reset();
 }
 
-DrawState* WindowDrawing::setDrawDC(DeviceContext* context) {
+DrawState* NativeDrawing::setDrawDC(DeviceContext* context) {
     if (m_drawState) m_drawState->setContext(context);
     return m_drawState.get();
 }
 
-void WindowDrawing::deleteDrawState() {
+void NativeDrawing::deleteDrawState() {
     m_drawState.reset();
 }
 
-std::unique_ptr<DrawState> WindowDrawing::swapDrawState(std::unique_ptr<DrawState> state) {
+std::unique_ptr<DrawState> NativeDrawing::swapDrawState(std::unique_ptr<DrawState> state) {
     m_drawState.swap(state);
     return state;
 }
 
-DeviceContext* WindowDrawing::passContext() const {
+DeviceContext* NativeDrawing::passContext() const {
     return m_drawState ? m_drawState->context() : nullptr;
 }
 
-DeviceContext& WindowDrawing::measuringContext() const {
+DeviceContext& NativeDrawing::measuringContext() const {
     if (DeviceContext* context = passContext()) return *context;
     static platform::desktop::Image screenSample(1, 1);
     static DeviceContext screen(screenSample, DeviceContext::Kind::Display);
     return screen;
 }
 
-bool WindowDrawing::ownerHasPanes() const {
+bool NativeDrawing::ownerHasPanes() const {
     return m_ownerView != nullptr && m_ownerView->paneFlag;
 }
 
 // Clipping.
 
-void WindowDrawing::selectClipOf(const Region& clip) {
+void NativeDrawing::selectClipOf(const Region& clip) {
     if (m_drawState) m_drawState->selectClip(clip);
 }
 
-void WindowDrawing::setClip(const Rect16& rect, bool resetFirst) {
+void NativeDrawing::setClip(const Rect16& rect, bool resetFirst) {
     if (!m_drawState || ownerHidden()) return;
     if (resetFirst) m_drawState->clipRect = m_drawState->area;
     m_drawState->clipRect.intersect(rect);
@@ -141,7 +141,7 @@ void WindowDrawing::setClip(const Rect16& rect, bool resetFirst) {
     if (ownerHasPanes()) excludePaneOverlaps(rect);
 }
 
-void WindowDrawing::setClipRegion(const Region& region, bool resetFirst) {
+void NativeDrawing::setClipRegion(const Region& region, bool resetFirst) {
     if (!m_drawState || ownerHidden()) return;
     if (resetFirst) m_drawState->clipRect = m_drawState->area;
     Region clip = region;
@@ -150,17 +150,17 @@ void WindowDrawing::setClipRegion(const Region& region, bool resetFirst) {
     if (ownerHasPanes()) excludePaneOverlaps(region.box());
 }
 
-Rect16 WindowDrawing::getClip() const {
+Rect16 NativeDrawing::getClip() const {
     return m_drawState ? m_drawState->clipRect : Rect16{};
 }
 
-void WindowDrawing::resetClip() {
+void NativeDrawing::resetClip() {
     if (!m_drawState || m_ownerView == nullptr || m_ownerView->hidden) return;
     m_drawState->clipRect = m_drawState->area;
     selectClipOf(Region(m_drawState->clipRect));
 }
 
-bool WindowDrawing::excludePaneOverlaps(const Rect16& rect) {
+bool NativeDrawing::excludePaneOverlaps(const Rect16& rect) {
     if (!m_drawState || m_ownerObject == nullptr || ownerHidden()) return false;
     bool excluded = false;
     int iterator = 0;
@@ -175,31 +175,31 @@ bool WindowDrawing::excludePaneOverlaps(const Rect16& rect) {
 
 // Damage.
 
-void WindowDrawing::invalidateRect(const Rect16& rect) {
+void NativeDrawing::invalidateRect(const Rect16& rect) {
     invalidateRegion(Region(rect));
 }
 
-void WindowDrawing::invalidateRegion(const Region& region) {
+void NativeDrawing::invalidateRegion(const Region& region) {
     if (m_surface != nullptr) m_surface->invalidate(region);
 }
 
-void WindowDrawing::validateRect(const Rect16& rect) {
+void NativeDrawing::validateRect(const Rect16& rect) {
     validateRegion(Region(rect));
 }
 
-void WindowDrawing::validateRegion(const Region& region) {
+void NativeDrawing::validateRegion(const Region& region) {
     if (m_surface != nullptr) m_surface->validate(region);
 }
 
-bool WindowDrawing::updateMeetsRect(const Rect16& rect) const {
+bool NativeDrawing::updateMeetsRect(const Rect16& rect) const {
     return m_surface != nullptr && m_surface->pendingDamage().meetsRect(rect);
 }
 
-bool WindowDrawing::updateMeetsRegion(const Region& region) const {
+bool NativeDrawing::updateMeetsRegion(const Region& region) const {
     return m_surface != nullptr && m_surface->pendingDamage().meets(region);
 }
 
-void WindowDrawing::scrollArea(int dx, int dy, const Rect16& scrollRect, const Rect16& clipRect) {
+void NativeDrawing::scrollArea(int dx, int dy, const Rect16& scrollRect, const Rect16& clipRect) {
     if (m_surface == nullptr) return;
     Region moved = m_surface->pendingDamage();
     // Panes that overlap the clip keep their pixels; the damage still moves.
@@ -214,7 +214,7 @@ void WindowDrawing::scrollArea(int dx, int dy, const Rect16& scrollRect, const R
 
 // Off-screen drawing.
 
-void WindowDrawing::beginOffscreen(OffscreenBitmap* bitmap, bool useMask) {
+void NativeDrawing::beginOffscreen(OffscreenBitmap* bitmap, bool useMask) {
     if (bitmap == nullptr || bitmap->isEmpty()) return;
     bitmap->setSavedContext(passContext());
     if (m_drawState) {
@@ -231,7 +231,7 @@ void WindowDrawing::beginOffscreen(OffscreenBitmap* bitmap, bool useMask) {
     m_drawState->selectClip(Region(bitmap->bounds));
 }
 
-void WindowDrawing::endOffscreen(OffscreenBitmap* bitmap) {
+void NativeDrawing::endOffscreen(OffscreenBitmap* bitmap) {
     if (bitmap == nullptr || bitmap->isEmpty()) return;
     if (bitmap->passOpened) {
         m_drawState.reset();
@@ -244,7 +244,7 @@ void WindowDrawing::endOffscreen(OffscreenBitmap* bitmap) {
     m_clipBeforeOffscreen.reset();
 }
 
-void WindowDrawing::blitOffscreen(OffscreenBitmap* bitmap, Rect16 destRect, bool sizeFromBitmap, bool transparent,
+void NativeDrawing::blitOffscreen(OffscreenBitmap* bitmap, Rect16 destRect, bool sizeFromBitmap, bool transparent,
                                   bool greyed) {
     if (bitmap == nullptr || bitmap->isEmpty() || m_surface == nullptr) return;
     if (!sizeFromBitmap) {
@@ -274,7 +274,7 @@ void WindowDrawing::blitOffscreen(OffscreenBitmap* bitmap, Rect16 destRect, bool
     if (pass == nullptr) m_surface->releaseContext();
 }
 
-void WindowDrawing::greyOut(DeviceContext& context, const Rect16& rect) const {
+void NativeDrawing::greyOut(DeviceContext& context, const Rect16& rect) const {
     ColourValue fill = m_foreground;
     if (fill == kBlackColour || fill == kDefaultColour)
         fill = newLook() ? systemColourValue(SystemColour::ButtonFace) : kLightGreyColour;
@@ -288,25 +288,25 @@ void WindowDrawing::greyOut(DeviceContext& context, const Rect16& rect) const {
 
 // Coordinates.
 
-void WindowDrawing::fromMainClient(Point16& point) const {
+void NativeDrawing::fromMainClient(Point16& point) const {
     if (m_surface == nullptr) return;
     const Point16 origin = m_surface->originInMain();
     point.offset(-origin.x, -origin.y);
 }
 
-void WindowDrawing::toMainClient(Point16& point) const {
+void NativeDrawing::toMainClient(Point16& point) const {
     if (m_surface == nullptr) return;
     const Point16 origin = m_surface->originInMain();
     point.offset(origin.x, origin.y);
 }
 
-void WindowDrawing::rectFromMainClient(Rect16& rect) const {
+void NativeDrawing::rectFromMainClient(Rect16& rect) const {
     if (m_surface == nullptr) return;
     const Point16 origin = m_surface->originInMain();
     rect.offset(-origin.x, -origin.y);
 }
 
-void WindowDrawing::rectToMainClient(Rect16& rect) const {
+void NativeDrawing::rectToMainClient(Rect16& rect) const {
     if (m_surface == nullptr) return;
     const Point16 origin = m_surface->originInMain();
     rect.offset(origin.x, origin.y);
@@ -314,7 +314,7 @@ void WindowDrawing::rectToMainClient(Rect16& rect) const {
 
 // Guards.
 
-FontStateGuard::FontStateGuard(WindowDrawing& window) : m_window(window) {
+FontStateGuard::FontStateGuard(NativeDrawing& window) : m_window(window) {
     if (window.drawState() == nullptr) return;
     m_saved = window.swapDrawState(std::make_unique<SavedDrawState>(*window.drawState()));
     m_active = true;
@@ -340,7 +340,7 @@ std::unique_ptr<DcAttributeState> g_ambient;
 
 }  // namespace
 
-void setAmbientAttributes(WindowDrawing& window, const AmbientAttributes& attributes) {
+void setAmbientAttributes(NativeDrawing& window, const AmbientAttributes& attributes) {
     clearAmbientAttributes();
     DrawState* state = window.drawState();
     if (state == nullptr || state->context() == nullptr) return;

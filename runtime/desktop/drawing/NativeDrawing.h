@@ -12,6 +12,7 @@
 #include "runtime/desktop/drawing/Geometry.h"
 #include "runtime/desktop/drawing/OffscreenBitmap.h"
 #include "runtime/desktop/drawing/Region.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 
 namespace pardo {
 
@@ -39,19 +40,19 @@ void setScreenTextCapture(ScreenTextCapture* capture);
 /// and the colours, pattern, font and pen that its drawing uses. A field without a window of its own names the
 /// surface of the window it lies in, and its owner view, so that its passes share that window's context with a clip
 /// of their own. Passes do not nest on one record. Rectangles and points are in the surface's client coordinates.
-/// The window manager's native window derives from it. Runtime thread only.
-class WindowDrawing {
+/// A native window keeps one as its drawing (drawingOf()); fields make their own. Runtime thread only.
+class NativeDrawing : public WindowDrawing {
 public:
-    WindowDrawing();
-    WindowDrawing(const WindowDrawing&) = delete;
-    WindowDrawing& operator=(const WindowDrawing&) = delete;
-    virtual ~WindowDrawing();
+    NativeDrawing();
+    NativeDrawing(const NativeDrawing&) = delete;
+    NativeDrawing& operator=(const NativeDrawing&) = delete;
+    ~NativeDrawing() override;
 
     // The record's links.
     [[nodiscard]] DrawingSurface* surface() const { return m_surface; }
     void setSurface(DrawingSurface* surface) { m_surface = surface; }
-    [[nodiscard]] WindowDrawing* ownerView() const { return m_ownerView; }
-    void setOwnerView(WindowDrawing* owner) { m_ownerView = owner; }
+    [[nodiscard]] NativeDrawing* ownerView() const { return m_ownerView; }
+    void setOwnerView(NativeDrawing* owner) { m_ownerView = owner; }
     [[nodiscard]] const PaneSource* ownerObject() const { return m_ownerObject; }
     void setOwnerObject(const PaneSource* owner) { m_ownerObject = owner; }
     /// On the owner: its pane rectangles are left out of the clip.
@@ -191,11 +192,6 @@ public:
     SavedColours useHighlightColours();
     void restoreColours(const SavedColours& colours);
 
-protected:
-    /// The text caret of the object stays out of the way while a pass draws.
-    virtual void hideCaretForDrawing() {}
-    virtual void showCaretForDrawing() {}
-
 private:
     /// The context that drawing calls use: the pass's, else none.
     [[nodiscard]] DeviceContext* passContext() const;
@@ -215,7 +211,7 @@ private:
     std::unique_ptr<DrawState> m_drawState;
     /// The pass's clip on its own context while it draws into an off-screen bitmap.
     std::optional<DrawState::Clip> m_clipBeforeOffscreen;
-    WindowDrawing* m_ownerView = nullptr;
+    NativeDrawing* m_ownerView = nullptr;
     const PaneSource* m_ownerObject = nullptr;
     ColourValue m_foreground = kDefaultColour;
     ColourValue m_background = kWhiteColour;
@@ -243,13 +239,13 @@ void drawLineOn(DeviceContext& context, int x1, int y1, int x2, int y2);
 /// Keeps a record's drawing state for the guard's lifetime: fonts, clips and colours changed meanwhile are undone.
 class FontStateGuard {
 public:
-    explicit FontStateGuard(WindowDrawing& window);
+    explicit FontStateGuard(NativeDrawing& window);
     FontStateGuard(const FontStateGuard&) = delete;
     FontStateGuard& operator=(const FontStateGuard&) = delete;
     ~FontStateGuard();
 
 private:
-    WindowDrawing& m_window;
+    NativeDrawing& m_window;
     std::unique_ptr<DrawState> m_saved;
     bool m_active = false;
 };
@@ -266,7 +262,7 @@ struct AmbientAttributes {
 };
 /// Puts a brush, pen, font and colours on the record's current context until clearAmbientAttributes(); one set at a
 /// time.
-void setAmbientAttributes(WindowDrawing& window, const AmbientAttributes& attributes);
+void setAmbientAttributes(NativeDrawing& window, const AmbientAttributes& attributes);
 void clearAmbientAttributes();
 
 }  // namespace pardo
