@@ -144,10 +144,9 @@ void MessagePump::holdTypeAhead(bool on) {
     m_holdTyping = on;
     pumpHooks().typingHeldChanged(on);
     if (!on) {
-        // The held characters go back to their windows in the order typed, ahead of what came since.
-        WindowManager& wm = windowManager();
+        // The held characters go back to their windows in the order typed, ahead of the input that waited.
         std::vector<Message> held = std::move(m_held);
-        for (const Message& message : held) wm.post(message);
+        windowManager().postAhead(held);
     }
     m_held.clear();
 }

@@ -453,6 +453,14 @@ void WindowManager::feed(const RawInput& input) {
     switch (input.kind) {
         case RawInput::Kind::KeyPress: return feedKey(input, true);
         case RawInput::Kind::KeyRelease: return feedKey(input, false);
+        case RawInput::Kind::Character:
+            post({.kind = MessageKind::Char,
+                  .window = m_focus,
+                  .value = input.character,
+                  .point = m_cursor,
+                  .modifiers = modifiersNow(),
+                  .time = now()});
+            return;
         case RawInput::Kind::ButtonPress: return feedButton(input, true);
         case RawInput::Kind::ButtonRelease: return feedButton(input, false);
         case RawInput::Kind::MouseMove: return feedMove(input);
@@ -581,6 +589,10 @@ bool WindowManager::dragFrame(const RawInput& input) {
 void WindowManager::post(const Message& message) {
     m_queue.push_back(message);
     if (m_queue.back().time == 0) m_queue.back().time = now();
+}
+
+void WindowManager::postAhead(const std::vector<Message>& messages) {
+    m_queue.insert(m_queue.begin(), messages.begin(), messages.end());
 }
 
 void WindowManager::collectInput(std::optional<uint64_t> timeout) {

@@ -22,6 +22,7 @@ struct RawInput {
     enum class Kind : uint8_t {
         KeyPress,
         KeyRelease,
+        Character,  ///< a character typed apart from its key
         ButtonPress,
         ButtonRelease,
         MouseMove,
@@ -198,6 +199,8 @@ public:
     /// Platform input, turned into messages for the window under the mouse, with the capture or with the focus.
     void feed(const RawInput& input);
     void post(const Message& message);
+    /// Puts messages ahead of everything queued, in their order: what the runtime posts comes before input.
+    void postAhead(const std::vector<Message>& messages);
     void postQuit() { m_quitPosted = true; }
     /// Lets the platform hand over what it has seen, waiting as long as `timeout` (none: without limit) when nothing
     /// waits in the queue and no timer is due.

@@ -52,6 +52,12 @@ ScreenObject* WindowObject::findChild(int32_t number) const {
     return nullptr;
 }
 
+ScreenRect WindowObject::visibleRect() const {
+    if (!m_nativeWindow) return ScreenObject::visibleRect();
+    const ScreenRect client = windowManager().clientRect(m_nativeWindow->handle());
+    return {0, 0, client.width(), client.height()};
+}
+
 void WindowObject::setFrontChild(ScreenObject* child) {
     m_frontChild = handleOf(child);
 }

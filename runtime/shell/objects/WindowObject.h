@@ -17,6 +17,8 @@ public:
 
     int32_t windowId() const { return m_windowId; }
     WindowObject* window() override { return this; }
+    /// A window that has a native window shows all of its client area.
+    ScreenRect visibleRect() const override;
 
     /// Takes ownership; inserts before `before`, else at the end.
     ScreenObject& insertChild(std::unique_ptr<ScreenObject> child, ScreenObject* before = nullptr);

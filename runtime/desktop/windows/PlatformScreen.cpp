@@ -1,0 +1,129 @@
+#include "runtime/desktop/windows/PlatformScreen.h"
+
+#include <chrono>
+#include <string>
+
+#include "platform/desktop/Canvas.h"
+#include "platform/desktop/Display.h"
+#include "platform/desktop/Input.h"
+#include "platform/desktop/MainWindow.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+
+namespace pardo {
+
+namespace pd = platform::desktop;
+
+namespace {
+
+/// The caption font's character height, normal and on tool windows.
+constexpr int kCaptionTextHeight = 11;
+constexpr int kToolCaptionTextHeight = 9;
+
+RawInput::Button buttonOf(pd::MouseButton button) {
+    switch (button) {
+        case pd::MouseButton::Left: return RawInput::Button::Left;
+        case pd::MouseButton::Right: return RawInput::Button::Right;
+        case pd::MouseButton::Middle: return RawInput::Button::Middle;
+        case pd::MouseButton::None: break;
+    }
+    return RawInput::Button::None;
+}
+
+/// Titles are kept as the runtime's single-byte text.
+std::u16string wide(std::string_view text) {
+    std::u16string result;
+    for (char c : text) result.push_back(static_cast<unsigned char>(c));
+    return result;
+}
+
+void feedOne(const pd::InputEvent& event) {
+    WindowManager& wm = windowManager();
+    const ScreenPoint point{event.point.x, event.point.y};
+    RawInput input{.point = point};
+    switch (event.kind) {
+        case pd::InputKind::MouseDown: input.kind = RawInput::Kind::ButtonPress; break;
+        case pd::InputKind::MouseUp: input.kind = RawInput::Kind::ButtonRelease; break;
+        case pd::InputKind::MouseMove: input.kind = RawInput::Kind::MouseMove; break;
+        case pd::InputKind::Wheel:
+            input.kind = RawInput::Kind::Wheel;
+            input.value = event.wheelDelta;
+            break;
+        case pd::InputKind::KeyDown: input.kind = RawInput::Kind::KeyPress; break;
+        case pd::InputKind::KeyUp: input.kind = RawInput::Kind::KeyRelease; break;
+        case pd::InputKind::Character:
+            // Characters beyond the runtime's single bytes cannot be typed into it.
+            if (event.character == 0 || event.character > 0xFF) return;
+            input.kind = RawInput::Kind::Character;
+            input.character = static_cast<uint8_t>(event.character);
+            break;
+        case pd::InputKind::Resize: wm.resizeMain(event.size.width, event.size.height); return;
+        case pd::InputKind::Close: input.kind = RawInput::Kind::CloseMain; break;
+        case pd::InputKind::Activate: setRuntimeActive(true); return;
+        case pd::InputKind::Deactivate: setRuntimeActive(false); return;
+        default: return;
+    }
+    input.button = buttonOf(event.button);
+    if (event.kind == pd::InputKind::KeyDown || event.kind == pd::InputKind::KeyUp) input.value = event.key;
+    wm.feed(input);
+}
+
+}  // namespace
+
+PlatformScreen::PlatformScreen() {
+    WindowManager& wm = windowManager();
+    if (pd::MainWindow* main = pd::MainWindow::current()) {
+        const pd::Size size = main->clientSize();
+        wm.resizeMain(size.width, size.height);
+    }
+    wm.setScreenLink(this);
+    wm.setCaptionTextPainter(this);
+}
+
+PlatformScreen::~PlatformScreen() {
+    windowManager().setScreenLink(nullptr);
+    windowManager().setCaptionTextPainter(nullptr);
+}
+
+void PlatformScreen::drainInput() {
+    while (std::optional<pd::InputEvent> event = pd::InputQueue::instance().pop()) feedOne(*event);
+}
+
+void PlatformScreen::collectInput(std::optional<uint64_t> timeout) {
+    if (timeout && *timeout == 0) {
+        pd::Pump::processPending();
+    } else if (pd::InputQueue::instance().empty()) {
+        const auto wait = timeout ? std::chrono::milliseconds(*timeout) : std::chrono::milliseconds(-1);
+        pd::Pump::waitForInput(wait);
+    }
+    drainInput();
+}
+
+void PlatformScreen::present(const Image& image, const RectList& changed) {
+    pd::MainWindow* main = pd::MainWindow::current();
+    if (!main) return;
+    pd::Image& frame = main->frame();
+    pd::Region region;
+    for (const ScreenRect& r : changed.rects()) {
+        copyRect(frame, image, r, r.topLeft());
+        region.unite(pd::Region(toRect(r)));
+    }
+    main->present(region);
+}
+
+void PlatformScreen::drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
+                                     bool toolCaption) {
+    static const pd::Font caption(
+        pd::FontRequest{.face = "MS Sans Serif", .pixelHeight = kCaptionTextHeight, .bold = true});
+    static const pd::Font toolCaptionFont(
+        pd::FontRequest{.face = "Small Fonts", .pixelHeight = kToolCaptionTextHeight});
+    const pd::Font& font = toolCaption ? toolCaptionFont : caption;
+    pd::Canvas canvas(image);
+    canvas.setClip(pd::Region(toRect(area)));
+    canvas.setFont(font);
+    canvas.setTextColour(colour);
+    canvas.setOpaqueBackground(false);
+    const int top = area.top + (area.height() - font.metrics().height) / 2;
+    canvas.text({area.left, top}, wide(title));
+}
+
+}  // namespace pardo

@@ -1,0 +1,270 @@
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+#include <fmt/format.h>
+
+#include "runtime/desktop/windows/ImageOps.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
+
+namespace pardo::kit {
+
+namespace {
+
+constexpr uint32_t kSecondaryButton = 1u << 17;
+
+/// An event on the method queue that stands for a method the application runs.
+class MethodRun : public Event {
+public:
+    explicit MethodRun(Log& log) : Event(EventKind::MethodCall), m_log(log) {}
+
+protected:
+    void perform(std::unique_ptr<Event>& /*self*/) override { m_log.add("method"); }
+
+private:
+    Log& m_log;
+};
+
+std::string describe(const Event& event) {
+    if (const auto* ui = dynamic_cast<const UiEvent*>(&event)) return fmt::format("{}/{}", ui->code(), ui->subCode());
+    if (const auto* app = dynamic_cast<const AppEvent*>(&event))
+        return fmt::format("app{}", static_cast<int>(app->code()));
+    return "other";
+}
+
+KeyCode keyOfMessage(const Message& message) {
+    if (message.kind == MessageKind::Char)
+        return KeyCode::fromCharMessage(static_cast<char>(message.value),
+                                        static_cast<VirtualKey>(message.value == '\t' ? 0x09 : 0), false);
+    return KeyCode::fromKeyNumber(KeyNumber::None);
+}
+
+}  // namespace
+
+std::vector<std::string> Log::starting(std::string_view prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& line : m_lines)
+        if (line.starts_with(prefix)) found.push_back(line);
+    return found;
+}
+
+// --- fields and windows ---
+
+KitField::KitField(std::string name, int32_t number, const ScreenRect& rect, uint32_t colour, Log& log)
+    : ScreenObject(kTextField, 0, nullptr, rect), m_name(std::move(name)), m_colour(colour), m_log(log) {
+    setNumber(number);
+}
+
+void KitField::processEvent(Event& event, EventSlot& slot) {
+    auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (ui) m_log.add(fmt::format("{} {}", m_name, describe(event)));
+    if (auto* app = dynamic_cast<AppEvent*>(&event)) {
+        if (app->code() == AppEventCode::Key && app->key().virtualKey() == KeyNumber::Tab) {
+            // Tab moves on, as text fields do.
+            slot.release(std::make_unique<UiEvent>(app->key().hasShift() ? kUiPreviousField : kUiNextField));
+            return;
+        }
+        if (app->code() == AppEventCode::Key && app->key().isCharacterKey()) {
+            m_log.add(fmt::format("{} typed {}", m_name, app->key().character()));
+            slot.setNull();
+            return;
+        }
+        if (app->code() == AppEventCode::Release) m_log.add(fmt::format("{} released", m_name));
+    }
+    if (ui && (ui->code() == kUiClick || ui->code() == kUiKey || ui->code() == kUiEntered)) {
+        slot.setNull();
+        return;
+    }
+    ScreenObject::processEvent(event, slot);
+}
+
+void KitField::paint(const ScreenRect& /*area*/) {
+    NativeWindow* window = nativeWindow();
+    Image* image = window ? windowManager().image(window->handle()) : nullptr;
+    if (!image) return;
+    const ScreenRect client = windowManager().find(window->handle())->clientInImage();
+    const ScreenRect r = rect().translated(client.topLeft()).intersected(client);
+    fillRect(*image, r, m_colour);
+    if (hasFocus()) {
+        fillRect(*image, {r.left, r.top, r.right, r.top + 1}, kFocusFrame);
+        fillRect(*image, {r.left, r.bottom - 1, r.right, r.bottom}, kFocusFrame);
+    }
+}
+
+KitWindow::KitWindow(std::string name, uint32_t background, Log& log)
+    : WindowObject(0, 0, {}), m_name(std::move(name)), m_background(background), m_log(log) {
+    setOpen(true);
+}
+
+KitField& KitWindow::addField(std::string name, int32_t number, const ScreenRect& rect, uint32_t colour) {
+    auto field = std::make_unique<KitField>(std::move(name), number, rect, colour, m_log);
+    field->setOpen(true);
+    return static_cast<KitField&>(insertChild(std::move(field)));
+}
+
+void KitWindow::processEvent(Event& event, EventSlot& slot) {
+    auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (ui) m_log.add(fmt::format("{} {}", m_name, describe(event)));
+    if (ui && ui->code() == kUiClick && m_closeOnClick) {
+        close(false);
+        m_log.add(fmt::format("{} closed itself", m_name));
+        slot.setNull();
+        return;
+    }
+    WindowObject::processEvent(event, slot);
+}
+
+void KitWindow::paint(const ScreenRect& area) {
+    NativeWindow* window = nativeWindow();
+    if (!window) return;
+    WindowManager& wm = windowManager();
+    const ScreenRect client = wm.find(window->handle())->clientInImage();
+    fillRect(*wm.image(window->handle()), area.translated(client.topLeft()).intersected(client), m_background);
+    paintChildren(area);
+}
+
+void KitWindow::notify(int32_t code, int32_t a, int32_t b) {
+    if (code == kActivationChanged) m_log.add(fmt::format("{} notified", m_name));
+    WindowObject::notify(code, a, b);
+}
+
+// --- the window procedure ---
+
+void KitProcedures::dispatch(const Message& message) {
+    WindowManager& wm = windowManager();
+    NativeWindow* window = nativeWindowOf(message.window);
+    if (!window) {
+        wm.defaultHandling(message);
+        return;
+    }
+    auto run = [&](AppEventCode code, KeyCode key) {
+        appEventRunner().runAppEvent({code, window, message.point, key, message.value});
+    };
+    const KeyCode mouseKey(
+        KeyCode::currentModifiers().bits() |
+        (message.kind == MessageKind::RightDown || message.kind == MessageKind::RightUp ? kSecondaryButton : 0));
+    switch (message.kind) {
+        case MessageKind::Paint: {
+            const RectList area = wm.paintArea(window->handle());
+            if (auto* object = dynamic_cast<ScreenObject*>(window->windowObject()))
+                for (const ScreenRect& r : area.rects()) {
+                    object->paint(r);
+                    wm.imageChanged(window->handle(), r);
+                }
+            wm.defaultHandling(message);
+            return;
+        }
+        case MessageKind::LeftDown:
+        case MessageKind::RightDown: return run(AppEventCode::Press, mouseKey);
+        case MessageKind::LeftUp:
+        case MessageKind::RightUp: return run(AppEventCode::Release, mouseKey);
+        case MessageKind::LeftDoubleClick: return run(AppEventCode::DoubleClick, mouseKey);
+        case MessageKind::NcButtonDown:
+            run(AppEventCode::NonClientPress, mouseKey);
+            wm.defaultHandling(message);
+            return;
+        case MessageKind::Char: return run(AppEventCode::Key, keyOfMessage(message));
+        case MessageKind::Close: return run(AppEventCode::CloseRequest, KeyCode());
+        default: wm.defaultHandling(message); return;
+    }
+}
+
+void KitHost::handleAppEvent(Event& event, EventSlot& /*slot*/) {
+    EventParameters parameters;
+    if (!event.eventParameters(parameters)) return;
+    m_log.add(fmt::format("app {}/{}/{}", parameters.category, parameters.eventNumber, parameters.item));
+    constexpr int32_t kFirstActivation = 11, kActivation = 12;
+    if (parameters.category == kFirstActivation || parameters.category == kActivation)
+        methodQueue().postBack(std::make_unique<MethodRun>(m_log));
+}
+
+bool KitDesktop::isKeyDown(VirtualKey key) const {
+    return windowManager().isKeyDown(static_cast<int>(key));
+}
+
+// --- the desk ---
+
+Desk::Desk(int width, int height)
+    : m_host(log), m_hostScope(m_host), m_desktopScope(m_desktop), m_dispatcherScope(m_procedures) {
+    resetWindowLists();
+    resetFocus();
+    mainEventQueue().clear();
+    methodQueue().clear();
+    messagePump().reset();
+    WindowManager& wm = windowManager();
+    wm.reset(width, height);
+    wm.setClock(&clock);
+}
+
+Desk::~Desk() {
+    resetWindowLists();
+    resetFocus();
+    mainEventQueue().clear();
+    methodQueue().clear();
+    messagePump().reset();
+    windowManager().reset(0, 0);
+    windowManager().setClock(nullptr);
+}
+
+NativeWindow& Desk::open(std::unique_ptr<KitWindow> object, const ScreenRect& frame, uint16_t type,
+                         bool instanceWindow) {
+    KitWindow* raw = object.get();
+    NativeWindow& window = openNativeWindow(std::move(object), frame, type, instanceWindow);
+    window.setTitle(raw->name());
+    window.setOwnerObject(raw, false);
+    if (ScreenObject* first = raw->findEnterable(true, false)) window.setCurrentField(first);
+    window.bringToFront(true);
+    return window;
+}
+
+KitWindow& Desk::windowObjectOf(NativeWindow& window) const {
+    return *static_cast<KitWindow*>(window.windowObject());
+}
+
+void Desk::press(ScreenPoint point, bool right) {
+    windowManager().feed({.kind = RawInput::Kind::ButtonPress,
+                          .button = right ? RawInput::Button::Right : RawInput::Button::Left,
+                          .point = point});
+}
+
+void Desk::release(ScreenPoint point, bool right) {
+    windowManager().feed({.kind = RawInput::Kind::ButtonRelease,
+                          .button = right ? RawInput::Button::Right : RawInput::Button::Left,
+                          .point = point});
+}
+
+void Desk::click(ScreenPoint point, bool right) {
+    press(point, right);
+    release(point, right);
+    clock.advance(1000);  // never a double-click with the next one
+}
+
+void Desk::key(int virtualKey, char character, bool down) {
+    windowManager().feed({.kind = down ? RawInput::Kind::KeyPress : RawInput::Kind::KeyRelease,
+                          .value = virtualKey,
+                          .character = static_cast<uint8_t>(character)});
+}
+
+void Desk::tap(int virtualKey, char character) {
+    key(virtualKey, character, true);
+    key(virtualKey, 0, false);
+}
+
+void Desk::type(std::string_view text) {
+    for (char c : text) {
+        const int virtualKey = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : static_cast<unsigned char>(c);
+        tap(virtualKey, c);
+    }
+}
+
+void Desk::run() {
+    runUntilIdle();
+}
+
+const Image& Desk::grab() {
+    windowManager().updateScreen();
+    return windowManager().mainImage();
+}
+
+}  // namespace pardo::kit

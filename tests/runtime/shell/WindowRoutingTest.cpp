@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "runtime/desktop/windows/FramePainter.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+using kit::Desk;
+using kit::KitWindow;
+
+constexpr uint16_t kDocument = static_cast<uint16_t>(WindowKind::Document) | kSystemMenu;
+constexpr uint16_t kFloatingTool = static_cast<uint16_t>(WindowKind::Tool) | kSystemMenu;
+constexpr uint32_t kColourBits = 0x00FFFFFF;
+constexpr int kTab = 0x09;
+
+/// Two document windows that overlap and a floating tool window over both, each with two fields.
+class ThreeWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        a = &openWith("A", {20, 20, 320, 260}, 0xE0E0FF, kDocument);
+        b = &openWith("B", {200, 120, 500, 360}, 0xE0FFE0, kDocument, kRightFieldLeft);
+        tool = &openWith("T", {420, 40, 600, 200}, 0xFFE0E0, kFloatingTool);
+        a->setPassesClicks(true);
+        b->setPassesClicks(true);
+        desk.run();
+        desk.log.clear();
+    }
+
+    /// The fields lie at `fieldLeft` in the window, where no other window covers them.
+    NativeWindow& openWith(const std::string& name, const ScreenRect& frame, uint32_t colour, uint16_t type,
+                           int fieldLeft = kFieldLeft) {
+        auto object = std::make_unique<KitWindow>(name, colour, desk.log);
+        object->addField(name + "1", 1, {fieldLeft, 10, fieldLeft + 50, 30}, 0x808000);
+        object->addField(name + "2", 2, {fieldLeft, 40, fieldLeft + 50, 60}, 0x008080);
+        return desk.open(std::move(object), frame, type);
+    }
+    ScreenPoint inField(const NativeWindow& window, int number) const {
+        const ScreenRect client = windowManager().clientRect(window.handle());
+        const int left = &window == b ? kRightFieldLeft : kFieldLeft;
+        return {client.left + left + 10, client.top + (number == 1 ? 15 : 45)};
+    }
+
+    static constexpr int kFieldLeft = 10;
+    static constexpr int kRightFieldLeft = 120;
+    uint32_t pixel(ScreenPoint p) { return desk.grab().pixel(p.x, p.y) & kColourBits; }
+
+    Desk desk;
+    NativeWindow* a = nullptr;
+    NativeWindow* b = nullptr;
+    NativeWindow* tool = nullptr;
+};
+
+TEST_F(ThreeWindows, ClicksBringWindowsToTheFrontBelowTheToolWindow) {
+    for (NativeWindow* window : {a, b, a}) {
+        desk.click(inField(*window, 1));
+        desk.run();
+        EXPECT_EQ(frontWindow(), window);
+        const std::vector<WindowId>& order = windowManager().zOrder();
+        EXPECT_EQ(order.front(), tool->handle());  // the floating window stays above
+        EXPECT_EQ(order[1], window->handle());
+    }
+    // What shows is that order, pixel for pixel: where all three overlap the tool window, where the documents
+    // overlap the front one.
+    const ScreenPoint overlap{250, 200};
+    const ScreenRect toolClient = windowManager().clientRect(tool->handle());
+    EXPECT_EQ(pixel(overlap), 0xE0E0FFu);
+    EXPECT_EQ(pixel({toolClient.left + 5, toolClient.bottom - 5}), 0xFFE0E0u);
+    desk.click(inField(*b, 2));
+    desk.run();
+    EXPECT_EQ(pixel(overlap), 0xE0FFE0u);
+    const Image& screen = desk.grab();
+    for (const auto& [window, colour] : {std::pair{b, 0xE0FFE0u}, std::pair{tool, 0xFFE0E0u}}) {
+        const RectList shown = windowManager().visibleRegion(window->handle());
+        const ScreenRect client = windowManager().clientRect(window->handle());
+        for (int y = client.top; y < client.bottom; y += 7) {
+            for (int x = client.left; x < client.right; x += 7) {
+                const ScreenPoint inClient{x - client.left, y - client.top};
+                auto* object = static_cast<ScreenObject*>(window->windowObject());
+                const bool background = shown.contains({x, y}) && object->objectAt(inClient, HitMode::Press) == object;
+                ASSERT_TRUE(!background || (screen.pixel(x, y) & kColourBits) == colour) << x << "," << y;
+            }
+        }
+    }
+    const FrameLayout layout(NativeWindow::stylesForType(kDocument), b->getRect().width(), b->getRect().height());
+    const ScreenPoint caption = b->getRect().topLeft() + ScreenPoint{layout.caption.left + 40, layout.caption.top + 3};
+    EXPECT_EQ(pixel(caption), FrameColours::kActiveCaption);
+}
+
+TEST_F(ThreeWindows, ActivatingClickReportsTheClassAndIsReplayedAfterTheMethods) {
+    desk.click(inField(*b, 2));
+    desk.run();
+    desk.click(inField(*a, 2));
+    desk.run();
+    desk.click(inField(*b, 1));
+    desk.run();
+    std::vector<std::string> activations;
+    for (const std::string& line : desk.log.lines())
+        if (line.starts_with("app 11/") || line.starts_with("app 12/")) activations.push_back(line);
+    // B's first activation enters its first field, A's too; the second of B enters the field its click chose.
+    EXPECT_EQ(activations, (std::vector<std::string>{"app 11/1001/1", "app 11/1001/1", "app 12/1002/2"}));
+    EXPECT_EQ(desk.log.starting("app 1/3/2").size(), 2u);  // each click then enters its field
+    // Each click reaches its field only after the method that the activation started.
+    const auto& lines = desk.log.lines();
+    auto method = std::find(lines.begin(), lines.end(), "method");
+    ASSERT_NE(method, lines.end());
+    EXPECT_NE(std::find(method, lines.end(), "B2 3/0"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), method, "B2 3/0"), method);
+}
+
+TEST_F(ThreeWindows, TabPastTheLastFieldReportsEventEleven) {
+    desk.click(inField(*a, 1));
+    desk.run();
+    desk.log.clear();
+    desk.tap(kTab, '\t');
+    desk.run();
+    EXPECT_EQ(currentField()->number(), 2);
+    desk.tap(kTab, '\t');
+    desk.run();
+    EXPECT_EQ(desk.log.starting("app 13/11").size(), 1u);
+    // Unless the application stops it there, the navigation goes on round to the first field.
+    EXPECT_EQ(currentField()->number(), 1);
+}
+
+TEST(WindowClosing, AWindowClosedByItsOwnHandlerGoesAtTheNextPass) {
+    Desk desk;
+    auto object = std::make_unique<KitWindow>("C", 0xFFFFFF, desk.log);
+    object->setCloseOnClick(true);
+    NativeWindow& window = desk.open(std::move(object), {50, 50, 250, 250}, kDocument);
+    desk.run();
+    const WindowId handle = window.handle();
+    desk.click(windowManager().clientRect(handle).topLeft() + ScreenPoint{30, 30});
+    for (int pass = 0; pass < 20 && desk.log.starting("C closed itself").empty(); ++pass) runMainLoopPass(false);
+    ASSERT_EQ(desk.log.starting("C closed itself").size(), 1u);
+    ASSERT_EQ(nativeWindowOf(handle), &window);
+    EXPECT_TRUE(window.isClosing());
+    NativeWindow* cursor = nullptr;
+    EXPECT_FALSE(nextWindow(cursor));  // iterations skip it meanwhile
+    runMainLoopPass(false);
+    EXPECT_EQ(nativeWindowOf(handle), nullptr);
+    EXPECT_FALSE(windowManager().exists(handle));
+}
+
+TEST(LongWork, CheckUserBreakReportsTheBreakAndKeepsWhatWasTyped) {
+    Desk desk;
+    auto object = std::make_unique<KitWindow>("W", 0xFFFFFF, desk.log);
+    object->addField("F", 1, {10, 10, 100, 30}, 0xC0C0C0);
+    NativeWindow& window = desk.open(std::move(object), {10, 10, 300, 200}, kDocument);
+    desk.run();
+    const ScreenPoint inside = windowManager().clientRect(window.handle()).topLeft() + ScreenPoint{50, 100};
+    desk.press(inside);
+    desk.run();
+    desk.log.clear();
+
+    const std::string typed = "the quick brown fox jumps over the dog 1";
+    ASSERT_EQ(typed.size(), 40u);
+    desk.type(typed);
+    desk.release(inside);
+    desk.key(kControlKey);
+    desk.tap(kCancelKey);
+    MessagePump& pump = messagePump();
+    bool stopped = false;
+    for (int call = 0; call < 1000 && !stopped; ++call) stopped = pump.checkUserBreak(true);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(desk.log.lines().empty());  // nothing reached the field during the work
+    EXPECT_EQ(pump.heldCharacterCount(), typed.size());
+    desk.key(kControlKey, 0, false);
+    pump.holdTypeAhead(false);
+    desk.run();
+    std::vector<std::string> expected;
+    for (char c : typed) expected.push_back(std::string("F typed ") + c);
+    expected.push_back("F released");
+    std::vector<std::string> seen;
+    for (const std::string& line : desk.log.lines())
+        if (line.starts_with("F typed") || line == "F released") seen.push_back(line);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(LongWork, ControlBreakWithoutReportOnlyMarksTheBreakPending) {
+    Desk desk;
+    desk.key(kControlKey);
+    desk.tap(kCancelKey);
+    MessagePump& pump = messagePump();
+    for (int call = 0; call < 10; ++call) EXPECT_FALSE(pump.checkUserBreak(false));
+    EXPECT_TRUE(pump.isBreakPending());
+}
+
+}  // namespace
+}  // namespace pardo
