@@ -50,11 +50,6 @@ bool enclosedIn(std::string_view text, char open, char close) {
     return text.size() >= 2 && text.front() == open && text.back() == close;
 }
 
-std::string messageOf(int16_t number) {
-    const std::string_view text = resourceText(TextId{number});
-    return text.empty() ? fmt::format("Error {}", number) : std::string(text);
-}
-
 /// A declaration's variables: which group, and which list they go to.
 struct DeclaredGroup {
     int32_t group = 0;
@@ -472,9 +467,9 @@ private:
     LineError errorLine(int16_t number, const TextFault& fault) {
         LineError error;
         if (fault) {
-            error = {fault.error, fmt::format("{}: {}", messageOf(fault.error), m_text)};
+            error = {fault.error, fmt::format("{}: {}", errorMessage(fault.error), m_text)};
         } else {
-            error = {number, messageOf(number)};
+            error = {number, errorMessage(number)};
         }
         m_line.reset();
         if (m_context.keepBadLines) {

@@ -72,6 +72,8 @@ LineError parseCommandText(CompileContext& context, std::string_view text, Edita
 inline constexpr int kCommentParameter = 1;
 
 std::string upperText(std::string_view text);
+/// The message of an error number: its resource text.
+std::string errorMessage(int16_t number);
 /// The text without the bytes of 32 or less at its ends.
 std::string_view trimmed(std::string_view text);
 

@@ -1,6 +1,9 @@
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/compiler/CommandText.h"
 
@@ -52,6 +55,11 @@ bool isNameText(std::string_view text) {
 }
 
 }  // namespace
+
+std::string errorMessage(int16_t number) {
+    const std::string_view text = resourceText(TextId{number});
+    return text.empty() ? fmt::format("Error {}", number) : std::string(text);
+}
 
 std::string upperText(std::string_view text) {
     std::string upper(text);
