@@ -53,6 +53,7 @@ void runUntilIdle() {
     constexpr int kMostPasses = 100000;
     WindowManager& wm = windowManager();
     for (int pass = 0; pass < kMostPasses; ++pass) {
+        wm.collectInput(0);
         const bool busy =
             methodQueue().hasReady() || mainEventQueue().hasReady() || wm.hasQueued() || wm.peek({}, false).has_value();
         if (!busy) break;

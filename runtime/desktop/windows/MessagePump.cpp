@@ -200,6 +200,7 @@ bool MessagePump::checkUserBreak(bool report) {
         lastCollect = now;
         wm.collectInput(0);
     }
+    if (!wm.mayHaveMessages() && wm.screenDamage().isEmpty()) return false;
     std::optional<Message> message = wm.peek(kBeforeReleases);
     if (!message) message = wm.peek(kAfterReleases);
     if (message) {

@@ -88,6 +88,7 @@ WindowId WindowManager::create(const WindowStyle& style, const ScreenRect& frame
     window->damage.add(ScreenRect{0, 0, window->clientInImage().width(), window->clientInImage().height()});
     m_order.insert(m_order.begin(), window->id);
     m_windows.push_back(std::move(window));
+    m_paintsMayWait = true;
     return m_windows.back()->id;
 }
 
@@ -149,6 +150,7 @@ void WindowManager::show(WindowId id, bool visible) {
     Window* window = findMutable(id);
     if (!window || window->visible == visible) return;
     window->visible = visible;
+    m_paintsMayWait = true;
     damageScreen(window->frame);
     if (!visible && m_capture == id) m_capture = 0;
 }
@@ -264,6 +266,7 @@ void WindowManager::invalidate(WindowId id, const ScreenRect& rect) {
     if (!window) return;
     const ScreenRect client = window->clientInImage();
     window->damage.add(rect.intersected({0, 0, client.width(), client.height()}));
+    m_paintsMayWait = true;
 }
 
 void WindowManager::invalidate(WindowId id, const RectList& area) {
@@ -313,6 +316,7 @@ void WindowManager::scroll(WindowId id, const ScreenRect& area, int dx, int dy) 
     exposed.subtract(inClient.translated(dx, dy));
     window->damage.add(moved);
     window->damage.add(exposed);
+    m_paintsMayWait = true;
     imageChanged(id, inClient);
 }
 
@@ -643,6 +647,7 @@ std::optional<Message> WindowManager::pendingPaint(bool remove) {
         }
         return Message{.kind = MessageKind::Paint, .window = id, .time = now()};
     }
+    m_paintsMayWait = false;
     return std::nullopt;
 }
 

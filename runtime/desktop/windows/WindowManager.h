@@ -209,6 +209,8 @@ public:
     /// With `remove` it leaves the queue (a paint then hands its damage to the paint area).
     std::optional<Message> peek(MessageFilter filter = {}, bool remove = true);
     bool hasQueued() const { return !m_queue.empty(); }
+    /// False when `peek` is sure to find nothing: nothing queued, no timer, no window left to paint. Cheap.
+    bool mayHaveMessages() const { return !m_queue.empty() || m_quitPosted || !m_timers.empty() || m_paintsMayWait; }
     /// A key press also types its character: the character follows it as the next message.
     void translate(const Message& message);
     /// What the frame does when its window does not handle a message: moving, sizing and the caption buttons.
@@ -270,6 +272,8 @@ private:
     std::deque<Message> m_queue;
     std::vector<Timer> m_timers;
     bool m_quitPosted = false;
+    /// Set by whatever makes damage, cleared when a look finds no window to paint.
+    bool m_paintsMayWait = false;
     uint64_t m_doubleClickTime = kDefaultDoubleClickTime;
     struct LastPress {
         RawInput::Button button = RawInput::Button::None;

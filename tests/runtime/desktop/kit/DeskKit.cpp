@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
+#include "platform/desktop/Display.h"
+
 #include "runtime/desktop/windows/ImageOps.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -41,6 +45,11 @@ KeyCode keyOfMessage(const Message& message) {
 }
 
 }  // namespace
+
+bool openOffscreenDisplay() {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return platform::desktop::Display::open("desktop-kit", "offscreen");
+}
 
 std::vector<std::string> Log::starting(std::string_view prefix) const {
     std::vector<std::string> found;

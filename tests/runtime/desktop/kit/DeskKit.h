@@ -19,6 +19,9 @@
 /// and time. Everything runs in-process on the window manager, without a display unless a test opens one.
 namespace pardo::kit {
 
+/// Opens Qt's offscreen display once for the test program; false when it cannot.
+bool openOffscreenDisplay();
+
 /// What happened, one line each, in order.
 class Log {
 public:

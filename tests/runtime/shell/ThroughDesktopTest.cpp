@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/desktop/Display.h"
+#include "platform/desktop/Input.h"
+#include "platform/desktop/MainWindow.h"
+#include "runtime/desktop/windows/PlatformScreen.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+namespace pd = platform::desktop;
+
+constexpr uint16_t kCaptionedDocument = static_cast<uint16_t>(WindowKind::Document) | kSystemMenu | kMaximiseBox;
+
+TEST(ThroughDesktop, ClicksAndKeysTakeThePlatformsRoadAndTheScreenShowsTheComposedImage) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    pd::MainWindow main;
+    main.setGeometry({0, 0, 640, 480});
+    main.setState(pd::WindowState::Normal);
+    PlatformScreen screen;
+    ASSERT_EQ(windowManager().mainClient(), (ScreenRect{0, 0, 640, 480}));
+
+    auto object = std::make_unique<kit::KitWindow>("Orders", 0xFFFFFF, desk.log);
+    object->addField("first", 1, {10, 10, 110, 30}, 0xC0C0FF);
+    object->addField("second", 2, {10, 40, 110, 60}, 0xC0FFC0);
+    NativeWindow& window = desk.open(std::move(object), {40, 30, 400, 300}, kCaptionedDocument);
+    desk.run();
+    desk.log.clear();
+
+    const ScreenRect client = windowManager().clientRect(window.handle());
+    const pd::Point inSecond{client.left + 20, client.top + 50};
+    pd::injectThroughDesktop({.kind = pd::InputKind::MouseDown,
+                              .point = inSecond,
+                              .button = pd::MouseButton::Left,
+                              .buttons = static_cast<uint8_t>(pd::MouseButton::Left)});
+    pd::injectThroughDesktop({.kind = pd::InputKind::MouseUp, .point = inSecond, .button = pd::MouseButton::Left});
+    pd::injectThroughDesktop({.kind = pd::InputKind::KeyDown, .key = 'X', .character = U'x'});
+    pd::injectThroughDesktop({.kind = pd::InputKind::KeyUp, .key = 'X'});
+    desk.run();
+    EXPECT_FALSE(desk.log.starting("second 3/0").empty());
+    EXPECT_FALSE(desk.log.starting("second typed x").empty());
+
+    const Image& composed = windowManager().mainImage();
+    EXPECT_EQ(main.frame(), composed);
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) composed.savePng(std::string(folder) + "/kit.png");
+}
+
+}  // namespace
+}  // namespace pardo
