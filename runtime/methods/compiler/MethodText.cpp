@@ -74,6 +74,7 @@ CompileResult compileMethodInto(MethodScope& scope, std::string_view text, Metho
                 result = {kLineErrors, error.message, lines[n].sourceLine, lines[n].column};
                 if (stopAtError) return;
             }
+            // A line that cannot be read is kept as an error line, so that nothing of the text is lost.
             code.storeLine(slot, line);
             if (!error && sink) sink(slot, line);
         }

@@ -45,12 +45,13 @@ TEST_F(Chooser, GroupsOpenToShowACommandAndAnswerNoCommandThemselves) {
     const auto line = chooser.currentLine();
     ASSERT_TRUE(line.has_value());
     EXPECT_EQ(chooser.lines()[*line].text, "\tDB Disconnect");
-    EXPECT_EQ(chooser.lines().size(), groups.size() + registry.commands().size());
+    EXPECT_EQ(chooser.lines()[*line - 1].text, "\tDB Connect");
 
     const auto links = chooser.commandEntryLinks(chooser.currentEntry());
     EXPECT_EQ(links.parent, groups.back());
-    EXPECT_EQ(chooser.commandEntryLinks(links.parent).firstChild, chooser.currentEntry() - 1);
+    EXPECT_EQ(chooser.commandEntryLinks(links.parent).firstChild, links.parent + 2);
     EXPECT_EQ(chooser.commandEntryLinks(links.parent).nextSibling, 0);
+    EXPECT_EQ(chooser.commandEntryLinks(groups.front()).nextSibling, groups[1]);
 }
 
 TEST_F(Chooser, TypeAheadWantsEveryWordAndTheFirstAtTheStart) {
@@ -67,12 +68,14 @@ TEST_F(Chooser, TypeAheadWantsEveryWordAndTheFirstAtTheStart) {
 
 TEST_F(Chooser, OpeningAGroupShowsItsFirstMember) {
     CommandChooserList chooser;
-    const int last = groupEntries().back();
-    chooser.showEntry(last);
+    chooser.selectLine(0);
+    EXPECT_EQ(chooser.lines().front().text, "Calculations");
     ASSERT_TRUE(chooser.openCurrent());
-    EXPECT_EQ(chooser.selectedCommand().external->name, "DB Connect");
+    EXPECT_EQ(chooser.selectedCommand().command, 1);
+    EXPECT_EQ(chooser.lines()[1].text, "\tCalculate");
     EXPECT_FALSE(chooser.openCurrent()) << "a command has no members";
-    EXPECT_EQ(chooser.helpAt(std::nullopt).external->name, "DB Connect");
+    EXPECT_EQ(chooser.helpAt(std::nullopt).command, 1);
+    EXPECT_EQ(chooser.helpAt(0).command, 0);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/compiler/CommandTemplates.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/compiler/MethodText.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+constexpr CommandNumber kEndIf = 27;
+constexpr CommandNumber kCommentLine = 145;
+constexpr CommandNumber kErrorLine = 388;
+
+class MethodTexts : public test::DataFileTest {
+protected:
+    MethodTexts() { test::require(library.open(path.native(), {}, {.create = true})); }
+
+    /// The commands of method 0 of a compiled class.
+    std::vector<CommandNumber> commandsOf(const ClassRef& compiled) {
+        MethodList methods(library, compiled.number);
+        methods.selectRow(0);
+        MethodEditBuffer code;
+        EXPECT_EQ(code.load(methods.codeBytes()), MethodError::None);
+        std::vector<CommandNumber> commands;
+        EditableCommandLine line;
+        for (int n = 1; n <= code.lastLine(); ++n) {
+            code.loadLine(n, line);
+            commands.push_back(line.command());
+        }
+        return commands;
+    }
+
+    DataFileServer server;
+    LibraryFile library{server.connect()};
+    MethodEngineServices services;
+};
+
+TEST_F(MethodTexts, ALineIsACommandOrAnErrorLineThatSaysWhy) {
+    struct Case {
+        std::string_view text;
+        int16_t error;
+        CommandNumber command;
+    };
+    const Case cases[] = {
+        {"End if", 0, kEndIf},
+        {"   end IF  ", 0, kEndIf},
+        {"End if     ;; the last", 0, kEndIf},
+        {"Frobnicate the widgets", compile_error::kUnknownCommand, kErrorLine},
+        {"End if now", compile_error::kNothingMayFollow, kErrorLine},
+    };
+    for (const auto& [text, error, command] : cases) {
+        CompileContext context;
+        EditableCommandLine line;
+        const LineError result = parseCommandText(context, text, line);
+        EXPECT_EQ(result.number, error) << text;
+        EXPECT_EQ(line.command(), command) << text;
+        if (error != 0) {
+            EXPECT_EQ(asText(line.getParameter(0).bytes), result.message) << text;
+        }
+    }
+
+    CompileContext keeping{.keepBadLines = true};
+    EditableCommandLine line;
+    EXPECT_TRUE(parseCommandText(keeping, "Frobnicate the widgets", line));
+    EXPECT_EQ(line.command(), kCommentLine);
+    EXPECT_EQ(asText(line.getParameter(0).bytes), "Frobnicate the widgets");
+}
+
+TEST_F(MethodTexts, ContinuedAndBlankLinesMakeTheMethodsLines) {
+    ClassRef compiled;
+    const CompileResult result = compileMethodText(library, "End &\n   if\n\n End if\r\n\r\n\n", compiled);
+    EXPECT_EQ(result.error, 0) << result.message;
+    EXPECT_EQ(commandsOf(compiled), (std::vector<CommandNumber>{kEndIf, 0, kEndIf}));
+    library.forgetClass(compiled.number);
+}
+
+TEST_F(MethodTexts, TheFirstBadLineIsReportedWithItsPlace) {
+    ClassRef compiled;
+    const CompileResult result = compileMethodText(library, "End if\n\n   Frobnicate\nEnd if now", compiled);
+    EXPECT_EQ(result.error, 1);
+    EXPECT_EQ(std::pair(result.line, result.column), std::pair(3, 4));
+    EXPECT_EQ(result.message, errorMessage(compile_error::kUnknownCommand));
+    ASSERT_NE(compiled.library, nullptr) << "a line error keeps the class";
+    EXPECT_EQ(commandsOf(compiled), (std::vector<CommandNumber>{kEndIf, 0, kErrorLine, kErrorLine}));
+}
+
+TEST_F(MethodTexts, AMethodHasAtMost120Lines) {
+    std::string text;
+    for (int n = 0; n < MethodEditBuffer::kSlots; ++n) text += "End if\n";
+    ClassRef compiled;
+    EXPECT_EQ(compileMethodText(library, text + "\n\n", compiled).error, 0);
+    library.forgetClass(compiled.number);
+    const CompileResult result = compileMethodText(library, text + "\nEnd if", compiled);
+    EXPECT_EQ(result.error, compile_error::kTooManyLines);
+    EXPECT_EQ(result.line, MethodEditBuffer::kSlots + 1) << "a blank line inside the text counts";
+    EXPECT_EQ(compiled.library, nullptr);
+}
+
+TEST_F(MethodTexts, TheTemplatesListEveryNamedCommandInTheOrderOfTheList) {
+    test::require(exportCommandTemplates(Folder(folder.path().string() + "/")));
+    std::ifstream file(folder / std::string(kCommandTemplateFile), std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(content, line);) {
+        ASSERT_TRUE(line.ends_with('\r')) << line;
+        line.pop_back();
+        lines.push_back(line);
+    }
+    std::vector<std::string> expected;
+    for (const int16_t entry : commandOrderList()) {
+        if (isLanguageCommand(entry)) expected.push_back(formatCommandTemplate(entry, false));
+    }
+    EXPECT_EQ(lines, expected);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, lines.front().find('!', 2) + 1), "1!CALCULATE!");
+    EXPECT_EQ(formatCommandTemplate(kEndIf, false), "27!END IF!End if");
+    EXPECT_EQ(formatCommandTemplate(kEndIf, true), "End if");
+    EXPECT_EQ(formatCommandTemplate(1, true).find('\x0E'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pardo
