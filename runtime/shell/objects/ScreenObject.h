@@ -35,6 +35,7 @@ public:
     ~ScreenObject() override;
 
     int32_t objectKind() const override { return m_kind; }
+    bool isTextField() const override { return m_kind == kTextField; }
     int32_t subKind() const { return m_subKind; }
     uint32_t serial() const { return m_serial; }
     ScreenObject* parent() const { return m_parent.get(); }

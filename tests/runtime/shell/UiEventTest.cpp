@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/events/WaitEvent.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+constexpr int32_t kCommand = 212;
+constexpr int32_t kArgument = 77;
+
+TEST(PendingSlot, ACommandWrappedAndUnwrappedComesBackTheSame) {
+    EventSlot slot;
+    slot.release(std::make_unique<MenuCommandEvent>(kCommand, kArgument));
+    convertPendingEvent(kUiClassNavigation, slot);
+    auto* wrapped = dynamic_cast<UiEvent*>(slot.get());
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->subCode(), kUiCommand);
+    EventParameters parameters;
+    ASSERT_TRUE(wrapped->eventParameters(parameters));
+    EXPECT_EQ(parameters.eventNumber, 11000 + kCommand);
+    unwrapPendingEvent(slot);
+    auto* command = dynamic_cast<MenuCommandEvent*>(slot.get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->command(), kCommand);
+    EXPECT_EQ(command->argument(), kArgument);
+}
+
+TEST(PendingSlot, WrappingKeepsOrLeavesTheCodeAsTheClassSays) {
+    const struct {
+        int32_t code;
+        int32_t wrapping;
+        int32_t code2;
+        int32_t sub;
+    } cases[] = {
+        {kUiGoToField, kUiClassObject, kUiClassObject, kUiGoToField},  // above 22: wrapped
+        {kUiEntered, kUiClassObject, kUiEntered, 0},                   // class 16 leaves codes up to 22
+        {kUiTargetAction, kUiClassObject, kUiTargetAction, 0},
+        {kUiNextFieldOut, kUiClassNavigation, kUiClassNavigation, kUiNextFieldOut},
+        {kUiClassNavigation, kUiClassNavigation, kUiClassNavigation, 0},  // already the class
+    };
+    for (const auto& c : cases) {
+        EventSlot slot;
+        slot.release(std::make_unique<UiEvent>(c.code));
+        convertPendingEvent(c.wrapping, slot);
+        auto* event = static_cast<UiEvent*>(slot.get());
+        EXPECT_EQ(event->code(), c.code2) << c.code << " in " << c.wrapping;
+        EXPECT_EQ(event->subCode(), c.sub) << c.code << " in " << c.wrapping;
+    }
+}
+
+TEST(PendingSlot, TheNullEventIsNeverFreedAndOtherEventsAreChained) {
+    EventSlot slot;
+    slot.release(std::unique_ptr<Event>(&nullEvent()));
+    EXPECT_TRUE(slot.holdsNull());
+    slot.release(std::make_unique<WaitEvent>(WaitEvent::Condition::MethodQueueIdle));
+    convertPendingEvent(kUiClassNavigation, slot);
+    auto* wrapper = dynamic_cast<UiEvent*>(slot.get());
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->subCode(), kUiWrapped);
+    ASSERT_NE(wrapper->chained(), nullptr);
+    EXPECT_EQ(wrapper->chained()->kind(), EventKind::Wait);
+}
+
+TEST(EventNumbers, AMethodsNumberTurnsBackIntoTheSameParameters) {
+    kit::Desk desk;
+    const int32_t numbers[] = {4, 5, 6, 7, 10, 11, 12, 15, 26, 27, 32, 11005};
+    for (int32_t number : numbers) {
+        UiEvent event(kUiClassNavigation);
+        event.setSubCode(kUiNextFieldOut);
+        event.setFromEventNumber(number);
+        EventParameters parameters;
+        ASSERT_TRUE(event.eventParameters(parameters)) << number;
+        const bool libraryEvent = number >= 15 && number <= 32;
+        if (libraryEvent) {
+            EXPECT_EQ(event.subCode(), number <= 26 ? 51 + number - 15 : 64 + number - 27) << number;
+        } else {
+            EXPECT_EQ(parameters.eventNumber, number) << number;
+        }
+    }
+}
+
+TEST(Objects, AnEventForAnObjectThatHasGoneDoesNothing) {
+    kit::Desk desk;
+    auto object = std::make_unique<kit::KitWindow>("W", 0xFFFFFF, desk.log);
+    auto field = std::make_unique<kit::KitField>("F", 1, ScreenRect{0, 0, 10, 10}, 0, desk.log);
+    auto event = std::make_unique<UiEvent>(kUiGoToField);
+    event->setTarget(field.get(), true);
+    field.reset();
+    Event::run(std::move(event));
+    EXPECT_EQ(currentField(), nullptr);
+    EXPECT_TRUE(desk.log.lines().empty());
+}
+
+TEST(Objects, ShiftTabInAWindowWithoutEnterableFieldsDoesNothing) {
+    kit::Desk desk;
+    auto object = std::make_unique<kit::KitWindow>("W", 0xFFFFFF, desk.log);
+    kit::KitWindow& window = *object;
+    desk.open(std::move(object), {10, 10, 200, 200}, static_cast<uint16_t>(WindowKind::Document));
+    desk.run();
+    desk.log.clear();
+    UiEvent back(kUiPreviousField);
+    EventSlot slot;
+    window.processEvent(back, slot);
+    EXPECT_TRUE(slot.isEmpty() || slot.holdsNull() || dynamic_cast<UiEvent*>(slot.get())->code() != kUiNavigateTo);
+    EXPECT_EQ(currentField(), &window);
+}
+
+TEST(Queues, PostingAtTheBackStaysAheadOfWindowOpeningAndWaitsHoldTheQueue) {
+    class Marker : public Event {
+    public:
+        Marker(EventKind kind, std::vector<int>& ran, int id) : Event(kind), m_ran(ran), m_id(id) {}
+
+    protected:
+        void perform(std::unique_ptr<Event>&) override { m_ran.push_back(m_id); }
+
+    private:
+        std::vector<int>& m_ran;
+        int m_id;
+    };
+    std::vector<int> ran;
+    EventQueue queue;
+    queue.postBack(std::make_unique<Marker>(EventKind::WindowOpen, ran, 1));
+    queue.postBack(std::make_unique<Marker>(EventKind::Command, ran, 2));
+    queue.postFront(std::make_unique<Marker>(EventKind::Command, ran, 3));
+    bool go = false;
+    queue.postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::FlagSet, &go));
+    EXPECT_FALSE(queue.runOne());
+    go = true;
+    while (queue.runOne()) {
+    }
+    EXPECT_EQ(ran, (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+}  // namespace
+}  // namespace pardo
