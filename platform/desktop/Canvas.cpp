@@ -103,6 +103,8 @@ struct Canvas::Data {
     bool clipApplied = false;  // the painter's clip matches state.clip
     QBrush brushCache;
     Brush brushCacheKey = Brush::hollow();
+    Pen selectedPen;           // what the painter's pen was made from, while penSelected
+    bool penSelected = false;  // text drawing changes the painter's pen
 
     explicit Data(Image& target) : image(target), painter(&ImageAccess::qt(target)), limit(target.bounds()) {}
 
@@ -110,8 +112,10 @@ struct Canvas::Data {
 
     void applyClip() {
         if (clipApplied) return;
-        if (state.clip)
+        if (state.clip && limited())
             painter.setClipRegion(RegionAccess::qt(*state.clip) & toQt(limit));
+        else if (state.clip)
+            painter.setClipRegion(RegionAccess::qt(*state.clip));
         else if (limited())
             painter.setClipRect(toQt(limit));
         else
@@ -135,11 +139,15 @@ struct Canvas::Data {
 
     void selectPen() {
         const Pen& pen = state.pen;
-        QPen qtPen(qtColour(pen.colour), pen.width <= 1 ? 0 : pen.width, qtStyle(pen.style), Qt::FlatCap,
-                   Qt::MiterJoin);
-        painter.setPen(qtPen);
+        if (!penSelected || pen.colour != selectedPen.colour || pen.width != selectedPen.width ||
+            pen.style != selectedPen.style) {
+            painter.setPen(QPen(qtColour(pen.colour), pen.width <= 1 ? 0 : pen.width, qtStyle(pen.style), Qt::FlatCap,
+                                Qt::MiterJoin));
+            selectedPen = pen;
+            penSelected = true;
+        }
         painter.setBackgroundMode(state.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-        painter.setBackground(qtColour(state.backColour));
+        if (state.opaque) painter.setBackground(qtColour(state.backColour));
     }
 
     void selectShapeTools() {
@@ -353,6 +361,7 @@ void Canvas::textUnderlined(Point point, std::u16string_view text, int underline
         d.painter.fillRect(QRect(point.x, point.y, font.textWidth(text), metrics.height), qtColour(d.state.backColour));
     d.painter.setFont(FontAccess::qt(font));
     d.painter.setPen(qtColour(d.state.textColour));
+    d.penSelected = false;
     d.painter.drawText(QPoint(point.x, point.y + metrics.ascent), qtText(text));
     if (underline < 0 || underline >= static_cast<int>(text.size())) return;
     const QFontMetrics& qtMetrics = FontAccess::metrics(font);

@@ -93,9 +93,19 @@ void NativeDrawing::beginDrawOn(DeviceContext* context, const Rect16& area) {
 }
 
 void NativeDrawing::endDraw() {
-    if (m_drawState && m_drawState->drawn && m_surface != nullptr && m_surface->isOwnContext(m_drawState->context()))
-        m_surface->pixelsChanged(Region(m_drawState->area));
+    if (m_drawState && m_drawState->drawn) reportDrawing();
     m_drawState.reset();
+}
+
+void NativeDrawing::reportDrawing() {
+    // A field inside its window's pass leaves the report to the window, whose area holds its own.
+    if (m_ownerView != nullptr && m_ownerView->m_drawState &&
+        m_ownerView->m_drawState->context() == m_drawState->context()) {
+        m_ownerView->m_drawState->drawn = true;
+        return;
+    }
+    if (m_surface != nullptr && m_surface->isOwnContext(m_drawState->context()))
+        m_surface->pixelsChanged(Region(m_drawState->area));
 }
 
 DrawState* NativeDrawing::setDrawDC(DeviceContext* context) {
@@ -362,6 +372,31 @@ void clearAmbientAttributes() {
     g_ambient->pen.reset();
     g_ambient->context.restore(g_ambient->savedId);
     g_ambient.reset();
+}
+
+}  // namespace pardo
+
+namespace pardo {
+
+PaintPass::PaintPass(NativeDrawing& window, const Region& region) : m_window(window), m_region(region) {
+    DrawingSurface* surface = window.surface();
+    if (surface == nullptr) return;
+    auto paint = std::make_unique<RegionDrawState>(&surface->openContext(), region);
+    paint->area = region.box();
+    paint->clipRect = paint->area;
+    m_previous = window.swapDrawState(std::move(paint));
+    m_active = true;
+}
+
+PaintPass::~PaintPass() {
+    if (!m_active) return;
+    DrawingSurface& surface = *m_window.surface();
+    std::unique_ptr<DrawState> paint = m_window.swapDrawState(std::move(m_previous));
+    DeviceContext& context = *paint->context();
+    paint.reset();
+    if (FontCache::instance().limit() == 0) FontCache::instance().releaseFor(context);
+    surface.pixelsChanged(m_region);
+    surface.releaseContext();
 }
 
 }  // namespace pardo

@@ -199,6 +199,8 @@ private:
     [[nodiscard]] DeviceContext& measuringContext() const;
     [[nodiscard]] bool ownerHidden() const { return m_ownerView != nullptr && m_ownerView->hidden; }
     [[nodiscard]] bool ownerHasPanes() const;
+    /// Tells the surface what a pass drew on it.
+    void reportDrawing();
     void selectClipOf(const Region& clip);
     /// The pass's context with its clip applied, for a shape to draw on; null without a pass or while capture is on.
     DeviceContext* primitiveContext();
@@ -264,5 +266,25 @@ struct AmbientAttributes {
 /// time.
 void setAmbientAttributes(NativeDrawing& window, const AmbientAttributes& attributes);
 void clearAmbientAttributes();
+
+}  // namespace pardo
+
+namespace pardo {
+
+/// The pass of a paint message on a record: the surface's context clipped to the region to be painted, in place of the
+/// record's own state until the guard ends, when the painted region is reported and the state put back.
+class PaintPass {
+public:
+    PaintPass(NativeDrawing& window, const Region& region);
+    PaintPass(const PaintPass&) = delete;
+    PaintPass& operator=(const PaintPass&) = delete;
+    ~PaintPass();
+
+private:
+    NativeDrawing& m_window;
+    Region m_region;
+    std::unique_ptr<DrawState> m_previous;
+    bool m_active = false;
+};
 
 }  // namespace pardo
