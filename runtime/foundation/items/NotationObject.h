@@ -51,6 +51,9 @@ public:
     virtual std::unique_ptr<NotationObject> targetItem(const ItemScope& /*scope*/) const { return nullptr; }
     /// The binary form of the item's path; empty when it has none.
     virtual MemHandle objectPath() const { return {}; }
+    /// The group of fields that the item stands for when it is a class of fields, as a field list may name one;
+    /// its item number is 0.
+    virtual std::optional<PlainItem> fieldGroup(const ItemScope& /*scope*/) const { return std::nullopt; }
 };
 
 /// Where notation objects come from. Without the notation layer no path can be read.

@@ -1,16 +1,15 @@
 #include <algorithm>
 
 #include "runtime/methods/calculation/MultiPart.h"
+#include "runtime/methods/calculation/TextScan.h"
 
 namespace pardo {
 namespace {
 
-constexpr uint8_t kLongHeaderBit = 0x80;
 constexpr size_t kShortHeaderSize = 2;
 constexpr size_t kLongHeaderSize = 3;
 constexpr size_t kModeByteSize = 1;
 constexpr size_t kCountSize = 1;
-constexpr size_t kMostParts = 255;
 
 /// A part's header as it is stored, read without trusting it: what lies past the end is absent.
 struct PartHeader {
@@ -22,12 +21,12 @@ struct PartHeader {
 std::optional<PartHeader> readHeader(Bytes stored, size_t position) {
     if (position >= stored.size()) return std::nullopt;
     const uint8_t kind = stored[position];
-    if ((kind & kLongHeaderBit) == 0) {
+    if ((kind & text_scan::kLongPartHeader) == 0) {
         if (position + kShortHeaderSize > stored.size()) return std::nullopt;
         return PartHeader{kind, kShortHeaderSize, stored[position + 1]};
     }
     if (position + kLongHeaderSize > stored.size()) return std::nullopt;
-    return PartHeader{static_cast<uint8_t>(kind & ~kLongHeaderBit), kLongHeaderSize,
+    return PartHeader{static_cast<uint8_t>(kind & ~text_scan::kLongPartHeader), kLongHeaderSize,
                       loadBig<uint16_t>(stored, position + 1)};
 }
 
@@ -37,7 +36,7 @@ size_t headerSizeFor(size_t length) {
 
 void writeHeader(MutableBytes at, uint8_t kind, size_t length) {
     if (length > kLongestShortPart) {
-        at[0] = kind | kLongHeaderBit;
+        at[0] = kind | text_scan::kLongPartHeader;
         storeBig<uint16_t>(at, 1, static_cast<uint16_t>(length));
     } else {
         at[0] = kind;
@@ -85,7 +84,7 @@ size_t multiPartLength(Bytes stored, size_t position, bool firstHasModeByte) {
 ErrorCode appendParameterPart(uint8_t partKind, Bytes bytes, MemHandle& block) {
     if (bytes.size() > kLongestPart) return text_error::kPartTooLong;
     if (block.empty()) block.assign(Bytes(std::array<uint8_t, 1>{0}));
-    if (block.data()[0] == kMostParts) return ErrorCode::Refused;
+    if (block.data()[0] == text_scan::kMostParts) return ErrorCode::Refused;
     const size_t header = headerSizeFor(bytes.size());
     MutableBytes room = block.splice(block.size(), 0, header + bytes.size());
     writeHeader(room, partKind, bytes.size());

@@ -58,6 +58,10 @@ public:
         mark(storedCount, kind);
     }
 
+    /// Kind-map mode: the stored bytes up to `mapped` continue the last kind written. Nothing in text mode.
+    void advanceTo(size_t mapped) {
+        if (m_mode == Mode::KindMap && mapped > m_used) m_used = mapped;
+    }
     /// Text mode: makes the written part this long; the block keeps its capacity.
     void truncate(size_t size);
     /// Makes room for `count` bytes at `offset`, moving the bytes behind it; negative counts remove bytes.

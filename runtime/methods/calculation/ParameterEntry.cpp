@@ -1,0 +1,103 @@
+#include "runtime/methods/calculation/MethodCalculationText.h"
+#include "runtime/methods/calculation/MultiPart.h"
+#include "runtime/methods/calculation/TextScan.h"
+
+namespace pardo {
+namespace {
+
+using namespace text_scan;
+
+constexpr size_t kInitialCapacity = 255;
+constexpr size_t kMapSlack = 4;
+
+TextError tokenizeByKind(const ItemScope& scope, uint8_t kind, std::string_view text, TokenBuffer& out) {
+    size_t end = text.size();
+    if (isMultiPartKind(kind)) return tokenizeMultiPart(scope, kind, text, 0, end, {}, out);
+    switch (static_cast<ParameterKind>(kind)) {
+        case ParameterKind::NameText: return tokenizeNameText(scope, text, 0, end, {}, out);
+        case ParameterKind::Calculation:
+        case ParameterKind::LineCalculation: return tokenizeCalculation(scope, text, 0, end, {}, out);
+        case ParameterKind::BracketText: return tokenizeBracketText(scope, text, 0, end, {}, out);
+        case ParameterKind::PlainText: out.append(text); return {};
+        case ParameterKind::KeyList: return tokenizeKeyList(scope, text, 0, end, {}, out);
+        default: return {};
+    }
+}
+
+/// Shows, or maps, stored bytes by their kind.
+void showByKind(const ItemScope& scope, uint8_t kind, Bytes stored, TokenBuffer& out) {
+    if (kind >= kFirstPartKind) {
+        const std::optional<ParameterPart> part = findParameterPart(kind - kFirstPartKind + 1, stored);
+        if (!part) return;
+        out.advanceTo(part->offset);
+        showByKind(scope, part->kind, stored.first(part->offset + part->length), out);
+        return;
+    }
+    if (isMultiPartKind(kind)) {
+        detokenizeMultiPart(scope, kind, stored, 0, out);
+        return;
+    }
+    switch (static_cast<ParameterKind>(kind)) {
+        case ParameterKind::NameText: detokenizeNameText(scope, stored, 0, out); break;
+        case ParameterKind::Calculation:
+        case ParameterKind::ItemReference:
+        case ParameterKind::LineCalculation: detokenizeCalculation(scope, stored, 0, out); break;
+        case ParameterKind::BracketText: detokenizeBracketText(scope, stored, 0, out); break;
+        case ParameterKind::PlainText: out.show(asText(stored), stored.size(), ByteKind::Text); break;
+        case ParameterKind::KeyList: detokenizeKeyList(scope, stored, 0, out); break;
+        case ParameterKind::FieldListElement: detokenizeFieldListElement(scope, stored, out); break;
+        case ParameterKind::OptionElement: detokenizeOptionElement(scope, stored, out); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+TextError tokenizeParameter(const ItemScope& scope, uint8_t kind, std::string_view text, MemHandle& block) {
+    block.setSize(0);
+    if (!block.reserve(kInitialCapacity)) outOfMemory();
+    TokenBuffer out(block);
+    const TextError error = tokenizeByKind(scope, kind, text, out);
+    if (failed(error)) block.setSize(0);
+    return error;
+}
+
+void detokenizeParameter(const ItemScope& scope, uint8_t kind, Bytes stored, MemHandle& block) {
+    TokenBuffer out(block);
+    if (!stored.empty()) showByKind(scope, kind, stored, out);
+}
+
+void classifyParameterText(const ItemScope& scope, uint8_t kind, Bytes stored, MemHandle& block) {
+    block.setSize(0);
+    if (!block.resizeZeroed(stored.size() + kMapSlack)) outOfMemory();
+    block.setSize(stored.size() + kMapSlack);
+    zeroBytes(block.mutableBytes());
+    TokenBuffer out(block, 0, TokenBuffer::Mode::KindMap);
+    showByKind(scope, kind, stored, out);
+    block.data()[stored.size()] = static_cast<uint8_t>(ByteKind::End);
+}
+
+Notation::TextError MethodCalculationText::tokenizeText(const ItemScope& scope, CalculationKind kind,
+                                                        std::string_view text, MemHandle& tokens) {
+    return tokenizeParameter(scope, static_cast<uint8_t>(kind), text, tokens);
+}
+
+MemHandle MethodCalculationText::detokenizeText(const ItemScope& scope, Calculation calculation) {
+    MemHandle text;
+    detokenizeParameter(scope, static_cast<uint8_t>(calculation.kind), calculation.tokens, text);
+    return text;
+}
+
+std::optional<Calculation> ParameterReader::findParameterPart(int part, Bytes parameters) {
+    const std::optional<ParameterPart> found = pardo::findParameterPart(part, parameters);
+    if (!found) return std::nullopt;
+    return Calculation{static_cast<CalculationKind>(found->kind), parameters.subspan(found->offset, found->length)};
+}
+
+std::vector<uint8_t> ParameterReader::classifyParameterText(std::string_view text, int option) {
+    MemHandle map;
+    pardo::classifyParameterText(notation().currentScope(), static_cast<uint8_t>(option), asBytes(text), map);
+    return {map.data(), map.data() + map.size()};
+}
+
+}  // namespace pardo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/foundation/core/Settings.h"
+#include "runtime/methods/calculation/ParameterText.h"
+
+/// What the converters share in reading text and stored bytes.
+namespace pardo::text_scan {
+
+/// The operator bytes, and the table whose two-character entries show them: code c is entry c from 1.
+namespace op {
+inline constexpr uint8_t kPlus = 1;
+inline constexpr uint8_t kMinus = 2;
+inline constexpr uint8_t kOpen = 5;
+inline constexpr uint8_t kClose = 6;  ///< also ends a function call
+inline constexpr uint8_t kNotEqual = 9;
+inline constexpr uint8_t kGreaterOrEqual = 11;
+inline constexpr uint8_t kLessOrEqual = 12;
+inline constexpr uint8_t kLast = 14;
+inline constexpr uint8_t kSeparator = 19;
+inline constexpr uint8_t kUnaryMinus = 25;
+}  // namespace op
+inline constexpr std::string_view kOperatorTable = "+ - * / ( ) > < <>= >=<=& | + + + + ";
+
+/// An external function with no name is written as this and its id.
+inline constexpr std::string_view kExternalPrefix = "X";
+
+/// Multi-part headers: a kind with this bit has a 16-bit length. A count byte counts at most kMostParts.
+inline constexpr uint8_t kLongPartHeader = 0x80;
+inline constexpr size_t kMostParts = 255;
+
+inline constexpr uint8_t kQuote = '\'';
+inline constexpr uint8_t kDoubleQuoted = 1;  ///< behind the opening quote of a literal typed in double quotes
+inline constexpr uint8_t kEnd = 0;
+inline constexpr uint8_t kEmbeddedEnd = ']';
+inline constexpr uint8_t kFirstItemLead = 126;
+inline constexpr uint8_t kHighestPlainByte = ' ';  ///< a byte up to this ends a number
+
+inline bool contains(std::string_view set, char character) {
+    return set.find(character) != std::string_view::npos;
+}
+
+/// Whether the caller's terminators end the text at this position.
+inline bool terminatesAt(std::string_view text, size_t position, std::string_view terminators) {
+    if (terminators.empty() || position >= text.size()) return false;
+    if (contains(terminators, text[position])) return true;
+    return text[position] == '.' && position + 1 < text.size() && text[position + 1] == '.' &&
+           contains(terminators, kDotsTerminator);
+}
+
+inline bool isDigit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+inline char listSeparator() {
+    return ListSeparatorOverride::current() != 0 ? ListSeparatorOverride::current() : settings().calcSeparator;
+}
+
+inline TextError errorAt(ErrorCode code, size_t start, size_t end) {
+    return {code, start, end};
+}
+
+inline bool failed(const TextError& error) {
+    return error.code != ErrorCode::None;
+}
+
+/// The terminators of a nested conversion: its own characters followed by the caller's.
+class Terminators {
+public:
+    Terminators(std::string_view own, std::string_view callers);
+    std::string_view view() const { return {m_characters, m_length}; }
+
+private:
+    static constexpr size_t kCapacity = 64;
+    char m_characters[kCapacity];
+    size_t m_length = 0;
+};
+
+inline Terminators::Terminators(std::string_view own, std::string_view callers) {
+    for (const std::string_view part : {own, callers})
+        for (const char character : part)
+            if (m_length < kCapacity && !contains(view(), character)) m_characters[m_length++] = character;
+}
+
+}  // namespace pardo::text_scan
