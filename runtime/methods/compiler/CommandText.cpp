@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/LetterCase.h"
@@ -26,6 +27,22 @@ constexpr CommandNumber kDeclareLibraryVariable = 452;
 constexpr CommandNumber kCommentLine = 145;
 /// A line that shows why it could not be read.
 constexpr CommandNumber kErrorLine = 388;
+/// Commands whose names other commands' names begin with, or which have a second way of being written.
+constexpr CommandNumber kDoMethod = 40;
+constexpr CommandNumber kCallLibraryRoutine = 51;
+constexpr CommandNumber kUseFeature = 139;
+constexpr CommandNumber kForRange = 169;
+constexpr CommandNumber kForList = 171;
+constexpr CommandNumber kOpenWindow = 184;
+constexpr CommandNumber kFetchRows = 377;
+constexpr CommandNumber kPopupMenu = 490;
+constexpr CommandNumber kPopupMenuFromList = 491;
+constexpr TextId kWithParametersWords{24017};
+constexpr TextId kMinimizedWord{24018};
+constexpr TextId kMaximizedWord{24019};
+constexpr TextId kFromWord{24030};
+constexpr TextId kFetchNoRowsLine{24031};
+constexpr TextId kRangeTemplate{2768};
 
 constexpr TextId kFirstChoice{20461};
 constexpr int kChoiceCount = 20;
@@ -387,26 +404,114 @@ public:
     LineError read() {
         m_line.reset();
         if (m_words.empty()) return {};
-        int16_t error = compile_error::kUnknownCommand;
-        TextFault fault;
+        m_error = compile_error::kUnknownCommand;
         if (const auto* names = commandNames().startingWith(upperText(word(0)))) {
             for (const CommandName& name : *names) {
-                if (!startsWith(name)) continue;
-                const SyntaxPattern& pattern = commandNames().pattern(name.command, false);
-                m_line.reset();
-                m_line.setCommand(name.command);
-                const CommandLayout layout = getCommandLayout(name.command);
-                PatternMatcher matcher(m_context, layout, pattern, m_text, m_line);
-                if (matcher.match(name.words.size())) return {};
-                if (matcher.fault() && !fault) fault = matcher.fault();
-                error = pattern.hasFields() ? compile_error::kPatternMismatch : compile_error::kNothingMayFollow;
+                if (startsWith(name) && !isRuledOut(name) && tryCommand(name)) return {};
             }
         }
         if (readExternalCall()) return {};
-        return errorLine(error, fault);
+        return errorLine(m_error, m_fault);
     }
 
 private:
+    /// Commands that a line naming them is not for, when the words behind their name say so.
+    bool isRuledOut(const CommandName& name) const {
+        const size_t next = name.words.size();
+        switch (name.command) {
+            case kOpenWindow: return isWordAt(next, kMinimizedWord) || isWordAt(next, kMaximizedWord);
+            case kDoMethod:
+            case kCallLibraryRoutine:
+            case kUseFeature: return holdsAllWords(next, resourceText(kWithParametersWords));
+            default: return false;
+        }
+    }
+
+    bool tryCommand(const CommandName& name) {
+        CommandNumber command = name.command;
+        if (command == kPopupMenu && isWordAt(name.words.size(), kFromWord)) command = kPopupMenuFromList;
+        std::string rewritten;
+        std::string_view text = m_text;
+        if (command == kForRange || command == kForList) {
+            const RangeForm form = rewriteRangeForm(name, rewritten);
+            if (form == RangeForm::Unfit) return false;
+            if (form == RangeForm::Rewritten) text = rewritten;
+        }
+        const SyntaxPattern& pattern = commandNames().pattern(command, false);
+        m_line.reset();
+        m_line.setCommand(command);
+        const CommandLayout layout = getCommandLayout(command);
+        PatternMatcher matcher(m_context, layout, pattern, text, m_line);
+        if (matcher.match(name.words.size())) {
+            if (command == kFetchRows && sameWords(m_text, resourceText(kFetchNoRowsLine))) {
+                m_line.setCalculation({kNameTextKind, {}});
+            }
+            return true;
+        }
+        if (matcher.fault() && !m_fault) m_fault = matcher.fault();
+        m_error = pattern.hasFields() ? compile_error::kPatternMismatch : compile_error::kNothingMayFollow;
+        return false;
+    }
+
+    bool isWordAt(size_t n, TextId text) const {
+        return n < m_words.size() && sameText(word(n), resourceText(text), true);
+    }
+
+    /// Whether every word of the text is among the line's words from n on.
+    bool holdsAllWords(size_t n, std::string_view words) const {
+        size_t position = 0;
+        bool any = false;
+        for (std::string_view wanted = nextWord(words, position); !wanted.empty(); wanted = nextWord(words, position)) {
+            any = true;
+            bool found = false;
+            for (size_t k = n; k < m_words.size() && !found; ++k) found = sameText(word(k), wanted, true);
+            if (!found) return false;
+        }
+        return any;
+    }
+
+    enum class RangeForm { Absent, Rewritten, Unfit };
+
+    /// The words of a range, "from a to b step c" as template 2768 has them, become the list "(a,b,c)".
+    RangeForm rewriteRangeForm(const CommandName& name, std::string& rewritten) const {
+        const std::string_view form = resourceText(kRangeTemplate);
+        size_t position = 0;
+        const std::string_view opening = nextWord(form, position);
+        const size_t last =
+            name.command == kForRange ? std::min(m_words.size(), name.words.size() + 2) : m_words.size();
+        size_t at = name.words.size();
+        while (at < last && !sameText(word(at), opening, true)) ++at;
+        if (opening.empty() || at >= last) return RangeForm::Absent;
+
+        std::vector<std::string_view> templateWords;
+        for (std::string_view w = nextWord(form, position); !w.empty(); w = nextWord(form, position)) {
+            templateWords.push_back(w);
+        }
+        std::string list = "(";
+        size_t k = at + 1;
+        for (size_t t = 0; t < templateWords.size(); ++t) {
+            if (templateWords[t].front() != '$') {
+                if (k >= m_words.size() || !sameText(word(k), templateWords[t], true)) return RangeForm::Unfit;
+                ++k;
+                continue;
+            }
+            const std::string_view until = t + 1 < templateWords.size() ? templateWords[t + 1] : std::string_view();
+            const size_t first = k;
+            while (k < m_words.size() && !word(k).starts_with(";") &&
+                   !(until.size() && sameText(word(k), until, true))) {
+                ++k;
+            }
+            if (k == first) return RangeForm::Unfit;
+            if (list.size() > 1) list += settings().calcSeparator;
+            list += m_text.substr(m_words[first].start, m_words[k - 1].end - m_words[first].start);
+        }
+        list += ')';
+        const size_t end = k < m_words.size() ? m_words[k].start : m_text.size();
+        rewritten = std::string(m_text.substr(0, m_words[at].start)) + list;
+        if (end < m_text.size()) rewritten.append(" ").append(m_text.substr(end));
+        return RangeForm::Rewritten;
+    }
+
     std::string_view word(size_t n) const { return m_text.substr(m_words[n].start, m_words[n].end - m_words[n].start); }
 
     bool startsWith(const CommandName& name) const {
@@ -486,6 +591,8 @@ private:
     std::string_view m_text;
     EditableCommandLine& m_line;
     std::vector<Word> m_words;
+    int16_t m_error = 0;
+    TextFault m_fault;
 };
 
 }  // namespace
