@@ -13,15 +13,12 @@
 namespace pardo {
 namespace {
 
-constexpr int32_t kFirstTitle = 2000;
 constexpr size_t kTitleWidth = 30;
 constexpr TextId kValuePlaceholder{2790};
 constexpr TextId kTypePlaceholder{2791};
 constexpr TextId kInitialValuePlaceholder{2792};
 constexpr TextId kBracketedValuePlaceholder{2793};
 constexpr TextId kChoicePlaceholder{2794};
-constexpr std::string_view kStyleStart = "\x0E\x02";
-constexpr std::string_view kStyleEnd = "\x0E\x04";
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::string labelText(int32_t text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "runtime/datafiles/DataFileError.h"
 #include "runtime/datafiles/io/Folder.h"
@@ -12,6 +13,12 @@ namespace pardo {
 /// number, its title and its name followed by readable placeholders of its parameters. `plain` leaves out the number,
 /// the title and the style marks around the placeholders.
 std::string formatCommandTemplate(CommandNumber command, bool plain);
+
+/// A command's title is this text plus its number; so is a group's.
+inline constexpr int32_t kFirstTitle = 2000;
+/// What stands around each placeholder of the export.
+inline constexpr std::string_view kStyleStart = "\x0E\x02";
+inline constexpr std::string_view kStyleEnd = "\x0E\x04";
 
 /// The name of the export file.
 inline constexpr std::string_view kCommandTemplateFile = "CMDTMPL.TXT";

@@ -6,10 +6,12 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/CommandTemplates.h"
+#include "runtime/methods/compiler/LanguageDocument.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
@@ -124,6 +126,11 @@ TEST_F(MethodTexts, TheTemplatesListEveryNamedCommandInTheOrderOfTheList) {
     EXPECT_EQ(formatCommandTemplate(kEndIf, false), "27!END IF!End if");
     EXPECT_EQ(formatCommandTemplate(kEndIf, true), "End if");
     EXPECT_EQ(formatCommandTemplate(1, true).find('\x0E'), std::string::npos);
+}
+
+TEST(LanguagePage, ListsTheCommandsAsTheLanguageHasThem) {
+    EXPECT_EQ(test::readFile(test::sourcePath("docs/language.md")), languageDocument())
+        << "make_language_doc writes the page anew";
 }
 
 }  // namespace
