@@ -3,6 +3,8 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Ticks.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
 
 namespace pardo {
 
@@ -149,6 +151,7 @@ void MessagePump::holdTypeAhead(bool on) {
         windowManager().postAhead(held);
     }
     m_held.clear();
+    m_busyShown = false;
 }
 
 bool MessagePump::isBreakMessage(const Message& message, const std::optional<ScreenRect>& cancelField, bool report) {
@@ -183,7 +186,15 @@ bool MessagePump::checkUserBreak(bool report) {
     if (std::optional<bool> jobAnswer = hooks.outputJobBreak()) return *jobAnswer;
     const std::optional<ScreenRect> cancelField =
         hooks.isWorkingMessageInFront() ? hooks.cancelFieldRect() : std::nullopt;
-    if (!cancelField && isRuntimeActive()) hooks.showBusyCursor();
+    if (!cancelField && isRuntimeActive() && !m_busyShown) {
+        WindowManager& screen = windowManager();
+        const ScreenRect main = screen.mainClient();
+        // The edges count as inside.
+        if (ScreenRect{main.left, main.top, main.right + 1, main.bottom + 1}.contains(screen.cursor())) {
+            desktop().showCursor(CursorShape::Busy);
+            m_busyShown = true;
+        }
+    }
     if (!m_holdTyping) holdTypeAhead(true);
 
     WindowManager& wm = windowManager();

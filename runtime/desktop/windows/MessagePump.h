@@ -44,8 +44,6 @@ public:
     virtual void noteCancelPress() {}
     /// The activation upkeep that runs when nothing waits.
     virtual void idleUpkeep() {}
-    /// The busy cursor during long work.
-    virtual void showBusyCursor() {}
 };
 
 inline PumpHooks& pumpHooks() {
@@ -94,6 +92,7 @@ private:
     bool m_breakDetected = false;
     bool m_breakPending = false;
     bool m_checking = false;
+    bool m_busyShown = false;
     bool m_otherButtonRelease = false;
     uint32_t m_lastUpdateTick = 0;
     std::vector<Message> m_held;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "runtime/desktop/drawing/WindowSurface.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -77,6 +80,33 @@ void WindowObject::close(bool /*flag*/) {
 void WindowObject::paintChildren(const ScreenRect& area) {
     for (const auto& child : m_children)
         if (child->isShown() && child->visibleRect().intersects(area)) child->paint(area);
+}
+
+void WindowObject::drawFrameAround(ScreenObject& object, const ScreenRect& area) {
+    constexpr int kFrameGap = 3;
+    constexpr int kFrameWidth = 2;
+    constexpr ColourValue kFrameColour = 0x000000;
+    if (!object.isOpen() || !m_nativeWindow) return;
+    const ScreenRect frame = &object == this ? visibleRect().inset(kFrameGap, kFrameGap)
+                                             : object.visibleRect().inset(-kFrameGap, -kFrameGap);
+    if (!frame.intersects(area)) return;
+    NativeDrawing& drawing = drawingOf(*m_nativeWindow);
+    const Rect16 rect = Rect16::of(frame.left, frame.top, frame.right, frame.bottom);
+    PenSpec pen;
+    pen.setWidth(kFrameWidth);
+    drawing.beginDraw(rect);
+    drawing.drawRectangle(rect, kFrameColour, pen, 0);
+    drawing.endDraw();
+}
+
+void keyForChild(WindowObject& window, ScreenObject& object, AppEvent& event, EventSlot& slot) {
+    if (event.code() != AppEventCode::Key || !event.key().hasAlt()) return;
+    const NativeWindow* native = window.nativeWindow();
+    if (native && native->isDisabled()) return;
+    ScreenObject* target = window.objectForKey(event.key());
+    if (!target) target = object.objectForKey(event.key());
+    if (!target) return;
+    slot.release(std::make_unique<UiEvent>(kUiKeyFor, event.point(), event.key(), target, nullptr));
 }
 
 // --- events ---
@@ -363,8 +393,9 @@ void WindowObject::handleMove(AppEvent& event, EventSlot& slot) {
             postMouseLeaveField(slot);
             postMouseEnterField(over, slot);
         }
-    } else if (fieldUnderMouse()) {
-        postMouseLeaveField(slot);
+    } else {
+        desktop().showCursor(CursorShape::Arrow);
+        if (fieldUnderMouse()) postMouseLeaveField(slot);
     }
     slot.setNull();
 }

@@ -7,6 +7,11 @@
 
 namespace pardo {
 
+class AppEvent;
+
+/// A key with Alt goes to the object that takes it, as a code-34 event in the slot, unless the window is disabled.
+void keyForChild(WindowObject& window, ScreenObject& object, AppEvent& event, EventSlot& slot);
+
 /// A runtime window: the screen object that a native window shows, with its children (fields and containers) in
 /// order; later children lie above earlier ones. It turns application events into user-interface events aimed at
 /// the right object, moves the focus with Tab, finds the object under a point and passes notifications on.
@@ -36,6 +41,9 @@ public:
     void closeAsOwner() override { close(false); }
     /// Paints the children that meet the area.
     void paintChildren(const ScreenRect& area);
+    /// Draws a two-pixel frame three pixels outside the object (inside the window's content for the window itself)
+    /// where it meets `area`.
+    virtual void drawFrameAround(ScreenObject& object, const ScreenRect& area);
 
     void processEvent(Event& event, EventSlot& slot) override;
     void processNavigation(ScreenObject* from, Event& event, EventSlot& slot) override;
@@ -51,7 +59,7 @@ public:
     static constexpr int32_t kColoursChanged = 38;
 
 private:
-    void handleAppEvent(class AppEvent& event, EventSlot& slot);
+    void handleAppEvent(AppEvent& event, EventSlot& slot);
     void handlePress(AppEvent& event, EventSlot& slot);
     void handleMove(AppEvent& event, EventSlot& slot);
     void handleKey(AppEvent& event, EventSlot& slot);

@@ -43,9 +43,10 @@ TEST_F(NativeWindows, WindowsOutsideTheListsAreNeverWalkedOrFound) {
     EXPECT_EQ(walk(), std::vector<NativeWindow*>{&document});
     EXPECT_EQ(findWindowById(55), nullptr);
     EXPECT_FALSE(isOpenWindow(&tool));
+    const WindowId handle = tool.handle();
     tool.closeWindow(false);
     EXPECT_TRUE(destroyPendingWindows());  // and still go when closed
-    EXPECT_EQ(nativeWindowOf(tool.handle()), nullptr);
+    EXPECT_EQ(nativeWindowOf(handle), nullptr);
 }
 
 TEST_F(NativeWindows, MinimiseBoxOnlyForWindowsOfOtherObjects) {
