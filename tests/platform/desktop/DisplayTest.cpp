@@ -48,6 +48,7 @@ TEST_F(DisplayTest, InputThroughTheDesktopArrivesInOrder) {
     EXPECT_EQ(typed.character, U'a');
     EXPECT_EQ(queue.pop()->key, static_cast<uint16_t>(KeyCode::Cancel));
     EXPECT_EQ(queue.pop()->kind, InputKind::Close);
+    EXPECT_FALSE(window.embedInto(1));               // only on X
     EXPECT_EQ(window.state(), WindowState::Normal);  // closing is the runtime's decision
 }
 
