@@ -21,6 +21,8 @@ public:
     static constexpr uint16_t kDefaultLimit = 128;
     static constexpr uint16_t kSmallestLimit = 16;
     static constexpr uint16_t kIniFileDefaultLimit = 32;
+    /// The resource text that names the limit's setting in the section "Fonts".
+    static constexpr int kLimitSettingText = 22093;
 
     static FontCache& instance();
 
