@@ -158,7 +158,6 @@ NativeWindow::NativeWindow(std::unique_ptr<DesktopObject> windowObject, const Sc
     if (placed.left < free.left) placed = placed.translated(free.left - placed.left, 0);
     if (placed.top < free.top) placed = placed.translated(0, free.top - placed.top);
     m_handle = wm.create(stylesForType(m_type), placed);
-    m_normalFrame = placed;
     registry().all.push_back(this);
     if (!hasNoList(m_type)) {
         const bool floats = instanceWindow && (m_type & static_cast<uint16_t>(WindowKind::Tool)) != 0;
@@ -255,16 +254,19 @@ ScreenRect NativeWindow::getFrameRect() const {
 }
 
 ScreenRect NativeWindow::getNormalRect() const {
-    return m_minimised || m_maximised ? m_normalFrame : getRect();
+    return windowManager().normalFrame(m_handle);
 }
 
 ScreenRect NativeWindow::getNormalFrameRect() const {
-    return m_minimised || m_maximised ? clientFromFrame(m_normalFrame) : getFrameRect();
+    return m_minimised ? clientFromFrame(getNormalRect()) : getFrameRect();
+}
+
+bool NativeWindow::isZoomed() const {
+    return windowManager().frameState(m_handle) == WindowManager::FrameState::Maximised;
 }
 
 void NativeWindow::moveRepaint(const ScreenRect& rect, bool repaint) {
     windowManager().setFrame(m_handle, rect, repaint);
-    if (!m_minimised && !m_maximised) m_normalFrame = rect;
     if (m_minimised) updateActiveState();
 }
 

@@ -132,7 +132,7 @@ public:
     std::string getTitle() const;
     void show(bool visible);
     bool isVisible() const;
-    bool isZoomed() const { return m_maximised; }
+    bool isZoomed() const;
     void setIcon(const DesktopObject* windowObject);
     void setFocus();
     bool hasOwnFocus() const;
@@ -177,7 +177,6 @@ private:
     int32_t m_templateId = 0;
     bool m_ownFocus = false;
     bool m_minimised = false;
-    bool m_maximised = false;
     bool m_disabled = false;
     bool m_activatedOnce = false;
     bool m_passClicks = false;
@@ -187,7 +186,6 @@ private:
     bool m_hiddenRestore = false;
     bool m_ownerClosing = false;
     bool m_nonClientRightPress = false;
-    ScreenRect m_normalFrame;
 };
 
 /// Makes a window record, which the window lists own from then on: closing frees it.

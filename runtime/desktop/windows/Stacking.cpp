@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 
@@ -11,6 +12,16 @@ namespace pardo {
 namespace {
 
 bool popupChanging = false;
+
+/// A caption button's command, through the window's procedure: at once, or posted to be handled in turn.
+void sendSystemCommand(NativeWindow& window, SystemCommand command, bool post) {
+    const Message message{
+        .kind = MessageKind::SysCommand, .window = window.handle(), .value = static_cast<uint32_t>(command)};
+    if (post)
+        windowManager().post(message);
+    else
+        messageDispatcher().dispatch(message);
+}
 
 void placeOnScreen(NativeWindow& window, WindowId insertBelow) {
     WindowManager& wm = windowManager();
@@ -153,15 +164,7 @@ void NativeWindow::minimise(bool sendCommand) {
     if (NativeWindow* behind = firstVisibleFrom(nativeWindowOf(wm.windowBelow(m_handle)))) behind->bringToFront(true);
     sendToBack();
     updateActiveState();
-    if (sendCommand) {
-        // The frame shrinks to its caption at the bottom of the free area, as a minimised window shows.
-        constexpr int kMinimisedWidth = 160;
-        const int height = captionHeightOf(stylesForType(m_type)) + 2 * FrameMetrics::kDialogFrame;
-        wm.setFrame(m_handle, ScreenRect::ofSize(free.left, free.bottom - height, kMinimisedWidth, height));
-        setPendingSystemCommand(static_cast<uint16_t>(SystemCommand::Minimise));
-        wm.post(
-            {.kind = MessageKind::Sized, .window = m_handle, .value = static_cast<uint32_t>(SystemCommand::Minimise)});
-    }
+    if (sendCommand) sendSystemCommand(*this, SystemCommand::Minimise, false);
 }
 
 void NativeWindow::maximise() {
@@ -169,12 +172,7 @@ void NativeWindow::maximise() {
         for (NativeWindow* popup : {shownPopup(), secondPopup()})
             if (popup) popup->bringToFront(true);
     m_minimised = false;
-    m_maximised = true;
-    WindowManager& wm = windowManager();
-    const ScreenRect free = windowSystemHooks().freeClientArea(wm.mainClient());
-    wm.setFrame(m_handle, free);
-    setPendingSystemCommand(static_cast<uint16_t>(SystemCommand::Maximise));
-    wm.post({.kind = MessageKind::Sized, .window = m_handle, .value = static_cast<uint32_t>(SystemCommand::Maximise)});
+    sendSystemCommand(*this, SystemCommand::Maximise, true);
 }
 
 void NativeWindow::restore(bool sendCommand, bool post) {
@@ -184,11 +182,7 @@ void NativeWindow::restore(bool sendCommand, bool post) {
     }
     if (!sendCommand) return;
     m_hiddenRestore = !post;
-    m_maximised = false;
-    WindowManager& wm = windowManager();
-    wm.setFrame(m_handle, m_normalFrame);
-    setPendingSystemCommand(static_cast<uint16_t>(SystemCommand::Restore));
-    wm.post({.kind = MessageKind::Sized, .window = m_handle, .value = static_cast<uint32_t>(SystemCommand::Restore)});
+    sendSystemCommand(*this, SystemCommand::Restore, post);
 }
 
 namespace {

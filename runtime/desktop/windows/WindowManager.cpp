@@ -84,6 +84,7 @@ WindowId WindowManager::create(const WindowStyle& style, const ScreenRect& frame
     window->style = style;
     window->insets = frameInsetsOf(style);
     window->frame = frame;
+    window->normalFrame = frame;
     window->image.resize(frame.width(), frame.height(), FrameColours::kWindow);
     window->damage.add(ScreenRect{0, 0, window->clientInImage().width(), window->clientInImage().height()});
     m_order.insert(m_order.begin(), window->id);
@@ -122,6 +123,7 @@ void WindowManager::setFrame(WindowId id, const ScreenRect& frame, bool repaint)
     if (window->visible) damageScreen(window->frame);
     const bool sized = frame.width() != window->frame.width() || frame.height() != window->frame.height();
     window->frame = frame;
+    if (window->state == FrameState::Normal) window->normalFrame = frame;
     if (sized) {
         window->image.resize(frame.width(), frame.height(), FrameColours::kWindow);
         window->captionDirty = true;
@@ -171,6 +173,41 @@ void WindowManager::setTitle(WindowId id, std::string_view title) {
 std::string WindowManager::title(WindowId id) const {
     const Window* window = find(id);
     return window ? window->title : std::string();
+}
+
+void WindowManager::setFrameState(WindowId id, FrameState state, const ScreenRect& area) {
+    Window* window = findMutable(id);
+    if (!window) return;
+    constexpr int kMinimisedWidth = 160;
+    if (window->state == FrameState::Normal) window->normalFrame = window->frame;
+    window->state = state;
+    SystemCommand command = SystemCommand::Restore;
+    ScreenRect target = window->normalFrame;
+    if (state == FrameState::Minimised) {
+        const int height = window->insets.top + window->insets.bottom;
+        target = ScreenRect::ofSize(area.left, area.bottom - height, kMinimisedWidth, height);
+        command = SystemCommand::Minimise;
+    } else if (state == FrameState::Maximised) {
+        target = frameFromClient(window->style, area);
+        command = SystemCommand::Maximise;
+    }
+    setFrame(id, target);
+    const ScreenRect client = window->client();
+    post({.kind = MessageKind::Sized,
+          .window = id,
+          .value = static_cast<uint32_t>(command),
+          .point = {client.width(), client.height()},
+          .time = now()});
+}
+
+WindowManager::FrameState WindowManager::frameState(WindowId id) const {
+    const Window* window = find(id);
+    return window ? window->state : FrameState::Normal;
+}
+
+ScreenRect WindowManager::normalFrame(WindowId id) const {
+    const Window* window = find(id);
+    return window ? window->normalFrame : ScreenRect{};
 }
 
 void WindowManager::setCaptionActive(WindowId id, bool active) {
@@ -695,9 +732,15 @@ void WindowManager::defaultHandling(const Message& message) {
             return;
         }
         case MessageKind::SysCommand:
-            if (message.value == static_cast<uint32_t>(SystemCommand::Close))
-                post({.kind = MessageKind::Close, .window = message.window, .time = now()});
-            return;
+            switch (static_cast<SystemCommand>(message.value & ~0xFu)) {
+                case SystemCommand::Close:
+                    post({.kind = MessageKind::Close, .window = message.window, .time = now()});
+                    return;
+                case SystemCommand::Minimise: return setFrameState(message.window, FrameState::Minimised, mainClient());
+                case SystemCommand::Maximise: return setFrameState(message.window, FrameState::Maximised, mainClient());
+                case SystemCommand::Restore: return setFrameState(message.window, FrameState::Normal, mainClient());
+                default: return;
+            }
         case MessageKind::Paint: window->painting.clear(); return;
         default: return;
     }

@@ -73,6 +73,9 @@ public:
 /// For the runtime's one thread.
 class WindowManager {
 public:
+    /// How a frame shows: as placed, shrunk to its caption, or filling the main window.
+    enum class FrameState : uint8_t { Normal, Minimised, Maximised };
+
     /// One managed window, as the window manager keeps it.
     struct Window {
         WindowId id = 0;
@@ -86,6 +89,8 @@ public:
         RectList damage;    ///< client coordinates, waiting for a paint
         RectList painting;  ///< what the paint message being handled covers
         FrameInsets insets;
+        FrameState state = FrameState::Normal;
+        ScreenRect normalFrame;  ///< where it returns to from the other states
 
         ScreenRect clientInImage() const;
         /// The client area in the main window's client coordinates.
@@ -125,6 +130,11 @@ public:
     bool isVisible(WindowId id) const;
     void setTitle(WindowId id, std::string_view title);
     std::string title(WindowId id) const;
+    /// Minimises (to a caption at the bottom left of `area`), maximises (to fill `area`) or restores the frame, and
+    /// posts the size message whose value is the command.
+    void setFrameState(WindowId id, FrameState state, const ScreenRect& area);
+    FrameState frameState(WindowId id) const;
+    ScreenRect normalFrame(WindowId id) const;
     void setCaptionActive(WindowId id, bool active);
     bool isCaptionActive(WindowId id) const;
 

@@ -117,6 +117,11 @@ TEST_F(NativeWindows, MinimisingTheFrontWindowActivatesTheNextOne) {
     EXPECT_TRUE(windowManager().isCaptionActive(a.handle()));
     EXPECT_TRUE(b.isMinimised());
     EXPECT_EQ(firstWindowList().back(), &b);
+    EXPECT_EQ(windowManager().frameState(b.handle()), WindowManager::FrameState::Minimised);
+    EXPECT_LT(b.getRect().height(), 50);
+    b.restore(true, false);
+    EXPECT_EQ(b.getRect(), (ScreenRect{50, 50, 250, 200}));
+    EXPECT_FALSE(b.isMinimised());
 }
 
 TEST_F(NativeWindows, CascadeSlotsFollowTheAreaHeight) {
