@@ -49,8 +49,13 @@ int AppPlatform::init(const CommandLine& commandLine, HostRequests& requests) {
     makeMainWindow(commandLine);
     m_hostServer = std::make_unique<HostServer>(requests);
     measureDialogUnits();
-    if (!isHostMode()) restoreMainWindowPosition();
-    if (isHostMode()) m_hostServer->setHostWindow(m_mainWindow->nativeId());
+    if (isHostMode()) {
+        m_hostServer->setHostWindow(m_mainWindow->nativeId());
+    } else {
+        restoreMainWindowPosition();
+    }
+    if (m_mainWindow->state() == platform::desktop::WindowState::Hidden)
+        m_mainWindow->setState(platform::desktop::WindowState::Normal);
     return 0;
 }
 

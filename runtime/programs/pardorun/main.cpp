@@ -9,14 +9,16 @@
 #include <set>
 
 #include "OpenLibraries.h"
+#include "ProgramServices.h"
 #include "platform/Path.h"
 #include "platform/desktop/Display.h"
-#include "platform/desktop/Input.h"
-#include "platform/desktop/MainWindow.h"
-#include "platform/desktop/Region.h"
 #include "runtime/desktop/app/AppPlatform.h"
-#include "runtime/desktop/app/SystemMetrics.h"
+#include "runtime/desktop/app/DesktopServices.h"
+#include "runtime/desktop/windows/DesktopHost.h"
+#include "runtime/desktop/windows/PlatformScreen.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/ShellServices.h"
 
 namespace pardo {
 namespace {
@@ -50,40 +52,49 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, ignored);
 }
 
-/// Until the window manager takes over the main window, it shows the empty workspace.
-void showWorkspace(platform::desktop::MainWindow& window) {
-    window.frame().fill(
-        static_cast<platform::desktop::Rgb>(systemColour(static_cast<int>(SystemColour::AppWorkspace))));
-    window.present(platform::desktop::Region(window.frame().bounds()));
-}
+/// The services that the layers below ask for, answered by the desktop and the shell, for the length of the run.
+class RuntimeServices {
+public:
+    explicit RuntimeServices(const AppPlatform& platform) : m_desktop(platform), m_dataFiles(platform) {}
 
+private:
+    DesktopHost m_host;
+    DesktopServices m_desktop;
+    DesktopDataFileHost m_dataFiles;
+    ShellProcedureHost m_procedureHost;
+    ProgramShellHost m_shellHost;
+    Service<Host>::Scope m_hostScope{m_host};
+    Service<Desktop>::Scope m_desktopScope{m_desktop};
+    Service<DataFileHost>::Scope m_dataFileScope{m_dataFiles};
+    Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
+    Service<ShellHost>::Scope m_shellScope{m_shellHost};
+    ShellServices m_shell;
+    WindowProcedures m_procedures;
+    PlatformScreen m_screen;
+};
+
+/// The main loop until the application layers bring their own: one pass of the shell at a time, and the host's
+/// requests in between.
 class MainLoop {
 public:
-    MainLoop(AppPlatform& platform, OpenLibraries& libraries) : m_platform(platform), m_libraries(libraries) {}
+    explicit MainLoop(AppPlatform& platform) : m_platform(platform) {}
 
     void run() {
         watchSessionEnd(m_ending);
-        while (!m_ending) {
-            watchHostConnections();
-            platform::desktop::Pump::waitForInput(std::chrono::milliseconds(-1));
+        for (bool going = true; going;) {
             try {
                 m_platform.hostServer()->serveWaiting();
+                // Before the pass waits: a connection taken just now must wake it too.
+                watchHostConnections();
+                going = runMainLoopPass(true);
             } catch (const OpenLibraries::WorkAbandoned&) {
                 // Back at the loop: nothing is left of the work that was given up.
             }
-            takeInput();
+            if (std::exchange(m_ending, false)) windowManager().post({.kind = MessageKind::EndSession});
         }
     }
 
 private:
-    void takeInput() {
-        auto& queue = platform::desktop::InputQueue::instance();
-        while (auto event = queue.pop()) {
-            if (event->kind == platform::desktop::InputKind::Close) m_ending = true;
-            if (event->kind == platform::desktop::InputKind::Resize) showWorkspace(*m_platform.mainWindow());
-        }
-    }
-
     /// Connections come and go with each request served.
     void watchHostConnections() {
         std::set<int> current;
@@ -99,7 +110,6 @@ private:
     }
 
     AppPlatform& m_platform;
-    OpenLibraries& m_libraries;
     std::set<int> m_watched;
     bool m_ending = false;
 };
@@ -107,7 +117,7 @@ private:
 /// Headless, the alert of a library that does not open goes to standard error.
 void reportOpenError(const std::string& library, int32_t error) {
     if (error == 0) return;
-    std::fprintf(stderr, "%s: %s\n", library.c_str(), std::string(resourceText(TextId{error})).c_str());
+    dataFileHost().alert(library + ": " + std::string(resourceText(TextId{error})));
 }
 
 int handOver(const AppPlatform& platform, pid_t running, const CommandLine& commandLine) {
@@ -131,11 +141,11 @@ int run(int argc, char** argv) {
         return error;
     }
     if (platform.singleInstanceSetting()) platform.recordRunningInstance(true);
-    showWorkspace(*platform.mainWindow());
+    const RuntimeServices services(platform);
     if (const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), fileExists))
         reportOpenError(*library, libraries.openLibrary(*library, true));
 
-    MainLoop(platform, libraries).run();
+    MainLoop(platform).run();
 
     platform.saveMainWindowPosition();
     if (platform.singleInstanceSetting()) platform.recordRunningInstance(false);

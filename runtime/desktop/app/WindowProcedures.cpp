@@ -1,0 +1,223 @@
+#include "runtime/desktop/app/WindowProcedures.h"
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/KeyCode.h"
+#include "runtime/foundation/system/Keyboard.h"
+
+namespace pardo {
+namespace {
+
+using Code = AppEventCode;
+using Kind = MessageKind;
+
+/// The main window's close box asks for this menu command, which ends the program.
+constexpr uint32_t kCloseCommand = 0xFFFF;
+/// Windows made from these templates keep Control+F4 for themselves.
+constexpr int32_t kFirstOwnCloseTemplate = 670;
+constexpr int32_t kLastOwnCloseTemplate = 674;
+constexpr int kF4 = 0x73;
+constexpr int kDownArrow = 0x28;
+/// Presses of the second button say so in bit 17 of their key code.
+constexpr uint32_t kSecondaryButton = 1u << 17;
+
+void run(Code code, NativeWindow* window, const Message& message, KeyCode key = {}) {
+    appEventRunner().runAppEvent({code, window, message.point, key, message.value});
+}
+
+KeyCode mouseKey(const Message& message) {
+    const bool secondary =
+        message.kind == Kind::RightDown || message.kind == Kind::RightUp || message.kind == Kind::RightDoubleClick;
+    return KeyCode(KeyCode::currentModifiers().bits() | (secondary ? kSecondaryButton : 0));
+}
+
+/// Nothing for a key that the runtime has no number for.
+std::optional<KeyCode> keyOfKeyDown(const Message& message) {
+    const KeyNumber number = virtualKeyToKeyNumber(static_cast<VirtualKey>(message.value));
+    if (number == KeyNumber::None) return std::nullopt;
+    return KeyCode::fromKeyNumber(number);
+}
+
+/// The keys whose characters are also control characters of letters.
+KeyCode keyOfChar(const Message& message) {
+    const auto character = static_cast<char>(message.value);
+    const VirtualKey key = character == '\t'   ? VirtualKey::Tab
+                           : character == '\r' ? VirtualKey::Enter
+                           : character == '\b' ? VirtualKey::Backspace
+                           : character == 0x1B ? VirtualKey::Escape
+                                               : VirtualKey::None;
+    return KeyCode::fromCharMessage(character, key, false);
+}
+
+bool isControlF4(const Message& message) {
+    return message.value == kF4 && message.hasModifier(kControlDown) && !message.hasModifier(kShiftDown) &&
+           !message.hasModifier(kAltDown);
+}
+
+bool keepsControlF4(const NativeWindow& window) {
+    return window.templateId() >= kFirstOwnCloseTemplate && window.templateId() <= kLastOwnCloseTemplate;
+}
+
+/// The event that a system command announces, by the command.
+std::optional<Code> sizeEventOf(NativeWindow& window) {
+    switch (static_cast<SystemCommand>(window.pendingSystemCommand())) {
+        case SystemCommand::Minimise: return Code::Minimised;
+        case SystemCommand::Maximise: return Code::Maximised;
+        case SystemCommand::Restore: return window.isMinimised() ? Code::RestoredFromMinimised : Code::Restored;
+        default: return std::nullopt;
+    }
+}
+
+void paint(NativeWindow& window) {
+    WindowManager& wm = windowManager();
+    DesktopObject* object = window.windowObject();
+    const RectList area = wm.paintArea(window.handle());
+    for (const ScreenRect& rect : area.rects()) {
+        if (object) windowProcedureHost().paintObject(*object, rect);
+        wm.imageChanged(window.handle(), rect);
+    }
+}
+
+}  // namespace
+
+void WindowProcedureHost::endSession() {
+    windowManager().post({.kind = MessageKind::Quit});
+}
+
+WindowProcedures::WindowProcedures()
+    : m_previousDispatcher(Service<MessageDispatcher>::install(this)),
+      m_previousHandlers(Service<AppEventHandlers>::install(this)) {}
+
+WindowProcedures::~WindowProcedures() {
+    Service<MessageDispatcher>::install(m_previousDispatcher);
+    Service<AppEventHandlers>::install(m_previousHandlers);
+}
+
+void WindowProcedures::dispatch(const Message& message) {
+    NativeWindow* window = message.window == kMainWindow ? nullptr : nativeWindowOf(message.window);
+    if (window)
+        childWindowMessage(*window, message);
+    else
+        mainWindowMessage(message);
+}
+
+void WindowProcedures::mainWindowMessage(const Message& message) {
+    WindowManager& wm = windowManager();
+    switch (message.kind) {
+        case Kind::Close: return run(Code::MenuCommand, nullptr, {.value = kCloseCommand});
+        case Kind::EndSession: return windowProcedureHost().endSession();
+        case Kind::KeyDown:
+            if (const auto key = keyOfKeyDown(message)) return run(Code::Key, nullptr, message, *key);
+            return wm.defaultHandling(message);
+        case Kind::Char: return run(Code::Key, nullptr, message, keyOfChar(message));
+        case Kind::Timer: return run(Code::PulseTimer, nullptr, message);
+        case Kind::Wheel: (void)windowProcedureHost().wheelTurned(static_cast<int32_t>(message.value) > 0); return;
+        case Kind::LeftDown:
+            if (windowProcedureHost().isHelpMode()) return run(Code::HelpMainPress, nullptr, message);
+            return wm.defaultHandling(message);
+        default: return wm.defaultHandling(message);
+    }
+}
+
+void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& message) {
+    WindowManager& wm = windowManager();
+    const bool helpMode = windowProcedureHost().isHelpMode();
+    const bool altHeld = message.hasModifier(kAltDown);
+    switch (message.kind) {
+        case Kind::Moved: return run(Code::Moved, &window, message);
+        case Kind::Sized: {
+            const auto sizeEvent = sizeEventOf(window);
+            run(sizeEvent.value_or(Code::Resized), &window, message);
+            window.setPendingSystemCommand(0);
+            return wm.defaultHandling(message);
+        }
+        case Kind::Paint: run(Code::Paint, &window, message); return wm.defaultHandling(message);
+        case Kind::Close: return run(Code::CloseRequest, &window, message);
+        case Kind::NcMouseMove: return run(Code::NonClientMove, &window, message, mouseKey(message));
+        case Kind::NcButtonDown:
+            window.setNonClientRightPress(false);
+            return run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message, mouseKey(message));
+        case Kind::NcButtonUp: return run(Code::NonClientRelease, &window, message, mouseKey(message));
+        case Kind::NcDoubleClick: return run(Code::NonClientDoubleClick, &window, message, mouseKey(message));
+        case Kind::KeyDown:
+            if (isControlF4(message) && !keepsControlF4(window))
+                return wm.post({.kind = Kind::Close, .window = window.handle(), .time = message.time});
+            if (const auto key = keyOfKeyDown(message)) return run(Code::Key, &window, message, *key);
+            return wm.defaultHandling(message);
+        case Kind::SysKeyDown:
+            if (message.value == kDownArrow)
+                return run(Code::Key, &window, message, KeyCode::fromKeyNumber(KeyNumber::Down));
+            return wm.defaultHandling(message);
+        case Kind::Char: return run(Code::Key, &window, message, keyOfChar(message));
+        case Kind::SysCommand:
+            window.setPendingSystemCommand(static_cast<uint16_t>(message.value));
+            if (message.value == static_cast<uint32_t>(SystemCommand::Maximise)) run(Code::Maximise, &window, message);
+            if (message.value == static_cast<uint32_t>(SystemCommand::Restore) && !window.isMinimised())
+                run(Code::RestoreNormal, &window, message);
+            return wm.defaultHandling(message);
+        case Kind::Timer: return run(Code::Timer, &window, message);
+        case Kind::MouseMove:
+            if (!altHeld) run(Code::MouseMove, &window, message, mouseKey(message));
+            return;
+        case Kind::LeftDown:
+        case Kind::RightDown:
+        case Kind::MiddleDown:
+            if (altHeld) return;
+            return run(helpMode ? Code::HelpPress : Code::Press, &window, message, mouseKey(message));
+        case Kind::LeftUp:
+        case Kind::RightUp:
+        case Kind::MiddleUp:
+            if (!altHeld) run(Code::Release, &window, message, mouseKey(message));
+            return;
+        case Kind::LeftDoubleClick:
+        case Kind::RightDoubleClick: return run(Code::DoubleClick, &window, message, mouseKey(message));
+        default: return wm.defaultHandling(message);
+    }
+}
+
+AppReply WindowProcedures::handleWindowEvent(const AppInput& event) {
+    NativeWindow* window = event.window;
+    if (!window) return {};
+    switch (event.code) {
+        case Code::Paint: paint(*window); return AppReply::handled();
+        case Code::Activate: window->setFocus(); return AppReply::handled();
+        case Code::Deactivate:
+        case Code::NonClientPress:
+        case Code::NonClientRelease:
+        case Code::NonClientDoubleClick:
+        case Code::NonClientMove:
+        case Code::ControlNearRight:
+        case Code::ControlNearLeft:
+        case Code::RestoreNormal:
+        case Code::Maximise: return AppReply::handled();
+        case Code::MouseMove:
+        case Code::CloseRequest:
+        case Code::Resized:
+        case Code::Moved:
+        case Code::Timer:
+        case Code::HelpPress:
+        case Code::HelpNonClientPress:
+        case Code::Minimised:
+        case Code::RestoredFromMinimised:
+        case Code::Maximised:
+        case Code::Restored:
+            // The window object handles these; a window without one gives them up.
+            return window->windowObject() ? AppReply{} : AppReply::handled();
+        default: return {};
+    }
+}
+
+AppReply WindowProcedures::handlePlatformEvent(const AppInput& event) {
+    switch (event.code) {
+        case Code::MenuKeySelect:
+        case Code::MenuMouseSelect: m_menuSelection = event; return {};
+        case Code::HelpKey:
+        case Code::HelpPress:
+        case Code::HelpMenuCommand:
+        case Code::HelpNonClientPress:
+        case Code::HelpMainPress: return AppReply::handled();
+        default: return {};
+    }
+}
+
+}  // namespace pardo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+
+#include "runtime/desktop/windows/AppInput.h"
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+
+class DesktopObject;
+class NativeWindow;
+
+/// What the window procedures ask of the shell above them: painting a window object, the wheel's event for the
+/// focus field, and the end of the session. The answers here are those of a runtime without a shell: nothing is
+/// painted or turned, and the end of the session quits.
+class WindowProcedureHost {
+public:
+    virtual ~WindowProcedureHost() = default;
+    virtual void paintObject(DesktopObject& /*object*/, const ScreenRect& /*area*/) {}
+    /// False when there is no focus field to take it.
+    virtual bool wheelTurned(bool /*forward*/) { return false; }
+    virtual void endSession();
+    /// True while a click asks for help instead of acting.
+    virtual bool isHelpMode() const { return false; }
+};
+
+inline WindowProcedureHost& windowProcedureHost() {
+    return Service<WindowProcedureHost>::get();
+}
+
+/// The two window procedures of the runtime, the main window's and that of every runtime window: each message
+/// becomes the application event of its kind, which runs at once; and the platform's share of running those events,
+/// the native window's own handling and the platform layer's. Handlers are tables by message kind and event code.
+class WindowProcedures final : public MessageDispatcher, public AppEventHandlers {
+public:
+    WindowProcedures();
+    ~WindowProcedures() override;
+    WindowProcedures(const WindowProcedures&) = delete;
+    WindowProcedures& operator=(const WindowProcedures&) = delete;
+
+    void dispatch(const Message& message) override;
+    AppReply handleWindowEvent(const AppInput& event) override;
+    AppReply handlePlatformEvent(const AppInput& event) override;
+
+    /// The menu item last highlighted, for help on it.
+    const std::optional<AppInput>& pendingMenuSelection() const { return m_menuSelection; }
+
+private:
+    void mainWindowMessage(const Message& message);
+    void childWindowMessage(NativeWindow& window, const Message& message);
+
+    MessageDispatcher* m_previousDispatcher;
+    AppEventHandlers* m_previousHandlers;
+    std::optional<AppInput> m_menuSelection;
+};
+
+}  // namespace pardo

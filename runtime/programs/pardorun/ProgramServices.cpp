@@ -1,0 +1,37 @@
+#include "ProgramServices.h"
+
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/KeyCode.h"
+#include "runtime/foundation/system/Keyboard.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/ScreenObject.h"
+
+namespace pardo {
+namespace {
+
+constexpr int32_t kWheelEvent = 50;
+constexpr uint32_t kCloseCommand = 0xFFFF;
+
+}  // namespace
+
+void ShellProcedureHost::paintObject(DesktopObject& object, const ScreenRect& area) {
+    if (auto* screenObject = dynamic_cast<ScreenObject*>(&object)) screenObject->paint(area);
+}
+
+bool ShellProcedureHost::wheelTurned(bool forward) {
+    ScreenObject* field = currentField();
+    if (!field) return false;
+    const KeyCode key = makeVirtualKeyCode(forward ? KeyNumber::Up : KeyNumber::Down);
+    Event::run(std::make_unique<UiEvent>(kWheelEvent, ScreenPoint{}, key, field, nullptr));
+    return true;
+}
+
+void ProgramShellHost::handleAppEvent(Event& event, EventSlot& /*slot*/) {
+    const auto* appEvent = dynamic_cast<const AppEvent*>(&event);
+    if (appEvent && appEvent->code() == AppEventCode::MenuCommand && appEvent->value() == kCloseCommand)
+        windowManager().post({.kind = MessageKind::Quit});
+}
+
+}  // namespace pardo
