@@ -1,0 +1,273 @@
+#include "runtime/programs/pardolib/LibraryText.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/compiler/MethodText.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "runtime/methods/scope/ScopeClassLibraries.h"
+
+namespace pardo::library_text {
+namespace {
+
+/// The columns by which each level of the text is indented.
+constexpr int kLevel = 4;
+/// Lines within a method go further in by the nesting of their blocks.
+constexpr int kBlockIndent = 4;
+/// The line ends within a block of method text, which the compiler splits at.
+constexpr char kLineEnd = '\r';
+constexpr CommandNumber kDeclareClassVariable = 362;
+constexpr CommandNumber kDeclareLibraryVariable = 452;
+
+constexpr std::string_view kLibraryHeader = "library variables";
+constexpr std::string_view kClassHeader = "class";
+constexpr std::string_view kVariablesHeader = "variables";
+constexpr std::string_view kMethodHeader = "method";
+constexpr char kComment = '#';
+
+/// The kinds of class that a text can hold, and what it calls them.
+constexpr LibraryClassKind kKinds[] = {LibraryClassKind::Window, LibraryClassKind::Menu};
+
+std::optional<int32_t> numberIn(std::string_view text) {
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+/// The word at the front of the text, which is then behind it.
+std::string_view takeWord(std::string_view& text) {
+    text = withoutSpaces(text, true, false);
+    const size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text = withoutSpaces(text.substr(end), true, false);
+    return word;
+}
+
+int indentOf(std::string_view line) {
+    return static_cast<int>(std::min(line.find_first_not_of(' '), line.size()));
+}
+
+class Parser {
+public:
+    explicit Parser(LibraryEntry& entry) : m_entry(entry) {}
+
+    Problem parse(std::string_view text) {
+        int number = 0;
+        while (!text.empty() || number == 0) {
+            const size_t end = std::min(text.find('\n'), text.size());
+            std::string_view line = text.substr(0, end);
+            text.remove_prefix(std::min(end + 1, text.size()));
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            if (Problem problem = readLine(line, ++number)) return problem;
+            if (text.empty()) break;
+        }
+        return {};
+    }
+
+private:
+    Problem readLine(std::string_view line, int number) {
+        const int indent = indentOf(line);
+        if (indent == static_cast<int>(line.size())) return addContent({}, number);
+        if (m_block && indent >= m_block->indent) return addContent(line.substr(m_block->indent), number);
+        const std::string_view header = line.substr(indent);
+        if (indent == 0) return readTopLevel(header, number);
+        if (indent == kLevel && !m_entry.classes.empty()) return readClassPart(header, number);
+        return problemAt(number, indent, "This line is indented where no block can hold it.");
+    }
+
+    Problem readTopLevel(std::string_view header, int number) {
+        m_block = nullptr;
+        if (header.front() == kComment) return {};
+        if (header == kLibraryHeader) return open(m_entry.variables, number, kLevel);
+        std::string_view rest = header;
+        if (takeWord(rest) != kClassHeader) return problemAt(number, 0, "Expected \"class\" or \"library variables\".");
+        const auto kind = numberIn(takeWord(rest));
+        const auto known =
+            std::ranges::find_if(kKinds, [&](LibraryClassKind k) { return kind == static_cast<int>(k); });
+        if (known == std::end(kKinds)) return problemAt(number, 0, "A class is of kind 2 (a window) or 5 (a menu).");
+        if (rest.empty()) return problemAt(number, 0, "The class has no name.");
+        m_entry.classes.push_back({*known, std::string(rest), number, {}, {}});
+        return {};
+    }
+
+    Problem readClassPart(std::string_view header, int number) {
+        ClassEntry& owner = m_entry.classes.back();
+        m_block = nullptr;
+        if (header == kVariablesHeader) return open(owner.variables, number, 2 * kLevel);
+        std::string_view rest = header;
+        const auto index = takeWord(rest) == kMethodHeader ? numberIn(takeWord(rest)) : std::nullopt;
+        const auto methodNumber = numberIn(takeWord(rest));
+        if (!index || !methodNumber || *index < 0 || *index > MethodList::kMaxIndex) {
+            return problemAt(number, kLevel,
+                             "Expected \"variables\" or \"method INDEX NUMBER NAME\", INDEX up to 500.");
+        }
+        owner.methods.push_back({*index, *methodNumber, std::string(rest), {}});
+        return open(owner.methods.back().lines, number, 2 * kLevel);
+    }
+
+    Problem open(TextBlock& block, int number, int indent) {
+        block = {{}, number + 1, indent};
+        m_block = &block;
+        m_lines = 0;
+        return {};
+    }
+
+    Problem addContent(std::string_view line, int number) {
+        if (!m_block) return {};
+        if (m_lines++ > 0) m_block->text += kLineEnd;
+        // Blank lines before a block's first line are no part of it.
+        if (m_lines == 1 && line.empty()) {
+            m_lines = 0;
+            m_block->firstLine = number + 1;
+            return {};
+        }
+        m_block->text += line;
+        return {};
+    }
+
+    static Problem problemAt(int line, int column, std::string_view message) {
+        return {line, column + 1, std::string(message)};
+    }
+
+    LibraryEntry& m_entry;
+    TextBlock* m_block = nullptr;
+    int m_lines = 0;
+};
+
+Problem compileProblem(const TextBlock& block, const CompileResult& result) {
+    return {block.firstLine + std::max(result.line, 1) - 1, block.indent + std::max(result.column, 1), result.message};
+}
+
+/// Compiles a block as a method of a temporary class, which the caller forgets.
+Problem compileBlock(Library& library, const TextBlock& block, DefinitionList& classVariables, ClassRef& compiled) {
+    const CompileResult result = compileMethodText(library, block.text, compiled, &classVariables);
+    if (compiled.library) classVariables = MethodList(library, compiled.number).classVariables();
+    if (result.error != 0) return compileProblem(block, result);
+    return {};
+}
+
+Problem buildClass(Library& library, const ClassEntry& entry) {
+    ClassNumber number = 0;
+    if (library.createClass(entry.name, entry.kind, number) != DataFileError::None) {
+        return {entry.line, 1, fmt::format("The class {} cannot be made.", entry.name)};
+    }
+    MethodList methods(library, number);
+    DefinitionList variables;
+    const auto compile = [&](const TextBlock& block, const MethodEntry* method) -> Problem {
+        ClassRef compiled;
+        Problem problem = compileBlock(library, block, variables, compiled);
+        if (!problem && method) {
+            MethodList temporary(library, compiled.number);
+            temporary.selectRow(0);
+            methods.selectRow(method->index);
+            methods.setRowName(method->name);
+            const DefinitionList locals = temporary.localVariables();
+            const int16_t error = methods.writeRowCode(method->number, temporary.codeBytes(), &locals);
+            if (error != 0) problem = {block.firstLine, block.indent + 1, fmt::format("Error {}", error)};
+        }
+        if (compiled.library) library.forgetClass(compiled.number);
+        return problem;
+    };
+    if (Problem problem = compile(entry.variables, nullptr)) return problem;
+    for (const MethodEntry& method : entry.methods) {
+        if (Problem problem = compile(method.lines, &method)) return problem;
+    }
+    methods.storeClassVariables(variables, true);
+    return {};
+}
+
+std::string lineText(const CommandLine& line, const ClassRef& owner, const ItemScope& scope) {
+    return std::string(asText(line.renderText(owner, scope, true).bytes()));
+}
+
+/// A declaration line for variable n of a list, with its type and initial value.
+std::string declarationText(CommandNumber command, int32_t group, const DefinitionList& variables, int n,
+                            const ClassRef& owner, const ItemScope& scope) {
+    EditableCommandLine line(command);
+    line.setValue(ItemRef(scope, group, static_cast<int16_t>(n)));
+    const Calculation initial = variables.getExtraParameter(n);
+    if (!initial.tokens.empty()) line.setParameterBytes(0, {static_cast<uint8_t>(initial.kind), initial.tokens});
+    return lineText(line, owner, scope);
+}
+
+void appendLine(std::string& out, int indent, std::string_view text) {
+    if (!text.empty()) out.append(static_cast<size_t>(indent), ' ').append(text);
+    out += '\n';
+}
+
+void dumpMethod(std::string& out, Library& library, ClassNumber number, MethodList& methods, int index) {
+    methods.selectRow(index);
+    const std::string name = methods.getRowNameText();
+    if (name.empty() && methods.codeBytes().size() <= method_code::kReservedBytes) return;
+    const int32_t methodNumber = methods.methodNumber();
+    out += fmt::format("{:{}}{} {} {}", "", kLevel, kMethodHeader, index, methodNumber);
+    if (!name.empty()) out += fmt::format(" {}", name);
+    out += '\n';
+    MethodScope scope(&library, number, methodNumber);
+    scope.setLocalVariables(methods.localVariables());
+    MethodEditBuffer code;
+    if (code.load(methods.codeBytes()) != MethodError::None) return;
+    code.recomputeIndentation();
+    EditableCommandLine line;
+    for (int n = 1; n <= code.lastLine(); ++n) {
+        code.loadLine(n, line);
+        appendLine(out, 2 * kLevel + kBlockIndent * code.indentation(n),
+                   lineText(line, {&library, number}, scope.itemScope()));
+    }
+}
+
+void dumpClass(std::string& out, Library& library, const Library::ListedClass& listed) {
+    out += fmt::format("{} {} {}\n", kClassHeader, static_cast<int>(listed.kind), listed.name.view());
+    MethodList methods(library, listed.number);
+    const DefinitionList variables = methods.classVariables();
+    const ItemScope scope = makeScopeRef(&library, listed.number);
+    if (variables.count() > 0) out += fmt::format("{:{}}{}\n", "", kLevel, kVariablesHeader);
+    for (int n = 1; n <= variables.count(); ++n) {
+        appendLine(out, 2 * kLevel,
+                   declarationText(kDeclareClassVariable, item_group::kClassVariables, variables, n,
+                                   {&library, listed.number}, scope));
+    }
+    for (int index = 0; index < methods.rowCount(); ++index) dumpMethod(out, library, listed.number, methods, index);
+}
+
+}  // namespace
+
+Problem parse(std::string_view text, LibraryEntry& entry) {
+    return Parser(entry).parse(text);
+}
+
+Problem build(Library& library, const LibraryEntry& entry) {
+    DefinitionList none;
+    ClassRef compiled;
+    Problem problem = entry.variables.text.empty() ? Problem() : compileBlock(library, entry.variables, none, compiled);
+    if (compiled.library) library.forgetClass(compiled.number);
+    for (const ClassEntry& classEntry : entry.classes) {
+        if (problem) break;
+        problem = buildClass(library, classEntry);
+    }
+    return problem;
+}
+
+std::string dump(Library& library) {
+    std::string out;
+    const DefinitionList variables = readLibraryVariables(library);
+    const ItemScope scope{&library};
+    if (variables.count() > 0) out += fmt::format("{}\n", kLibraryHeader);
+    for (int n = 1; n <= variables.count(); ++n) {
+        appendLine(
+            out, kLevel,
+            declarationText(kDeclareLibraryVariable, item_group::kLibraryVariables, variables, n, {&library}, scope));
+    }
+    for (auto listed = library.nextClass(0, {}); listed; listed = library.nextClass(listed->number, {})) {
+        if (std::ranges::find(kKinds, listed->kind) != std::end(kKinds)) dumpClass(out, library, *listed);
+    }
+    return out;
+}
+
+}  // namespace pardo::library_text

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/library/Library.h"
+
+/// The readable form of a library: its variables and its classes with their variables and methods, as method text.
+/// See docs/library-text.md.
+namespace pardo::library_text {
+
+/// A part of the text that is compiled as method text, with the place of its first line in the file.
+struct TextBlock {
+    std::string text;
+    int firstLine = 0;  ///< of the file, from 1
+    int indent = 0;     ///< the columns taken off each line
+};
+
+struct MethodEntry {
+    int index = 0;
+    int32_t number = 0;
+    std::string name;
+    TextBlock lines;
+};
+
+struct ClassEntry {
+    LibraryClassKind kind = LibraryClassKind::Menu;
+    std::string name;
+    int line = 0;
+    TextBlock variables;
+    std::vector<MethodEntry> methods;
+};
+
+struct LibraryEntry {
+    TextBlock variables;
+    std::vector<ClassEntry> classes;
+};
+
+/// Where a text or a library could not be read or written, and why.
+struct Problem {
+    int line = 0;
+    int column = 0;
+    std::string message;
+
+    explicit operator bool() const { return !message.empty(); }
+};
+
+/// Reads the structure of the text; the method text in it is not compiled yet.
+Problem parse(std::string_view text, LibraryEntry& entry);
+
+/// Adds the classes of the entry to an empty library, compiling every block of method text. The first line that
+/// does not compile stops the building.
+Problem build(Library& library, const LibraryEntry& entry);
+
+/// The text of a library's variables and of its classes of the kinds that the text knows.
+std::string dump(Library& library);
+
+}  // namespace pardo::library_text
