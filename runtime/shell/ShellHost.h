@@ -28,6 +28,9 @@ public:
     virtual bool keyEventsPref(const ScreenObject* /*object*/) { return false; }
     virtual bool secondaryMousePref(const ScreenObject* /*object*/) { return false; }
 
+    /// An editor window of the runtime lets a secondary press open its context menu.
+    virtual bool editorTakesContextPress(const ScreenObject* /*window*/) { return true; }
+
     /// The runtime's run state; in state 3 the activation upkeep pauses.
     virtual int runState() const { return 0; }
     virtual bool activationOverride() const { return false; }

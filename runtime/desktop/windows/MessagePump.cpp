@@ -273,7 +273,30 @@ int MessagePump::peekUserBreak(bool report) {
     if (message->kind == MessageKind::EndSession) {
         wm.peek({MessageKind::EndSession, MessageKind::EndSession});
         messageDispatcher().dispatch(*message);
+        return 0;
     }
+    if (hooks.isDebuggerActive() && (message->kind == MessageKind::KeyDown || message->kind == MessageKind::LeftDown)) {
+        if (const int stop = isDebugStop(*message, report)) {
+            wm.peek({message->kind, message->kind});
+            return stop;
+        }
+    }
+    return 0;
+}
+
+int MessagePump::isDebugStop(const Message& message, bool report) {
+    constexpr int kBreakKeys = 1, kStopItem = 2;
+    const WindowManager& wm = windowManager();
+    const bool heldNow =
+        wm.isKeyDown(kCancelKey) && wm.isKeyDown(kControlKey) && wm.isKeyDown(kShiftKey) && !wm.isKeyDown(kAltKey);
+    const bool inMessage = message.kind == MessageKind::KeyDown && message.value == kCancelKey &&
+                           message.hasModifier(kControlDown) && message.hasModifier(kShiftDown) &&
+                           !message.hasModifier(kAltDown);
+    if (heldNow || inMessage) return kBreakKeys;
+    PumpHooks& hooks = pumpHooks();
+    if (message.kind == MessageKind::LeftDown && !report && !hooks.isModal() && isRuntimeChild(message.window) &&
+        hooks.triggerDebugStopAt(message))
+        return kStopItem;
     return 0;
 }
 

@@ -36,6 +36,11 @@ public:
     /// The method debugger sees each message that long work takes, and may stop it.
     virtual bool isDebuggerActive() { return false; }
     virtual void debuggerSees(const Message& /*message*/) {}
+    /// The debugger's stop item under a press, when the runtime window there has one: it is triggered and true
+    /// is given.
+    virtual bool triggerDebugStopAt(const Message& /*press*/) { return false; }
+    /// A modal state holds, in which presses stop nothing.
+    virtual bool isModal() { return false; }
     /// Typing was held or released: the application event that says so runs.
     virtual void typingHeldChanged(bool /*held*/) {}
     /// The wait switch: whether taking a message may wait for one.
@@ -71,6 +76,8 @@ public:
     bool checkUserBreak(bool report);
     /// Looks at the next message without waiting: 1 or 2 for a debugger stop, else 0.
     int peekUserBreak(bool report);
+    /// 1 for Control+Shift+Break (held now or in the message), 2 for a press on a debugger stop item, else 0.
+    int isDebugStop(const Message& message, bool report);
 
     /// Holds typed characters back (true) or replays them in order (false).
     void holdTypeAhead(bool on);

@@ -244,6 +244,15 @@ void closeMarkedWindows();
 bool destroyPendingWindows();
 void updateAllWindows();
 
+/// Shows a window without activating it and raises it on the screen.
+void showNoActivate(NativeWindow& window);
+/// Raises the window on the screen only; the lists stay as they are.
+void bringPlatformToTop(NativeWindow& window);
+/// Gives the window a sizing frame.
+void makeSizable(NativeWindow& window);
+/// Paints what waits in the window of the caret's owner.
+void updateCaretOwnerWindow(const DesktopObject* field);
+
 void restackSecondList();
 void updateActiveState();
 void sendNcActivate(NativeWindow& window, bool active);

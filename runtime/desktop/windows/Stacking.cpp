@@ -48,6 +48,25 @@ NativeWindow* firstVisibleFrom(NativeWindow* window) {
     return nullptr;
 }
 
+void showNoActivate(NativeWindow& window) {
+    window.show(true);
+    bringPlatformToTop(window);
+}
+
+void bringPlatformToTop(NativeWindow& window) {
+    windowManager().raise(window.handle());
+}
+
+void makeSizable(NativeWindow& window) {
+    WindowStyle style = windowManager().find(window.handle())->style;
+    style.sizable = true;
+    windowManager().setStyle(window.handle(), style);
+}
+
+void updateCaretOwnerWindow(const DesktopObject* field) {
+    if (NativeWindow* window = field ? field->nativeWindow() : nullptr) window->updateNow();
+}
+
 void sendNcActivate(NativeWindow& window, bool active) {
     windowManager().setCaptionActive(window.handle(), active);
 }

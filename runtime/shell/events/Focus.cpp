@@ -84,6 +84,13 @@ void broadcastToWindows(int32_t code, int32_t a, int32_t b) {
         if (auto* window = dynamic_cast<WindowObject*>(cursor->windowObject())) window->notify(code, a, b);
 }
 
+void flushWindowUpdates() {
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor))
+        if (auto* window = dynamic_cast<WindowObject*>(cursor->windowObject()); window && window->hasPendingUpdates())
+            window->doPendingUpdates();
+}
+
 bool updateActivation(bool updateActiveObject, bool windowInstancesOnly) {
     ShellHost& host = shellHost();
     if (host.runState() == ShellHost::kPausedRunState && !host.activationOverride()) return false;

@@ -26,6 +26,9 @@ bool updateActivation(bool updateActiveObject, bool windowInstancesOnly);
 /// Every open window with a window object gets the notification.
 void broadcastToWindows(int32_t code, int32_t a, int32_t b);
 
+/// Every open window whose window object has changes waiting paints them.
+void flushWindowUpdates();
+
 /// Forgets the three, as at start.
 void resetFocus();
 

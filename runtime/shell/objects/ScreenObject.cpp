@@ -3,6 +3,7 @@
 #include "runtime/desktop/windows/Caret.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/events/Event.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
 
@@ -117,6 +118,10 @@ void ScreenObject::lostFocus() {
     invalidate();
     m_focus = false;
     destroyCaretOf(this);
+}
+
+std::unique_ptr<Event> ScreenObject::trackMouseDown(HitMode /*mode*/, ScreenPoint /*point*/, KeyCode /*key*/) {
+    return nullptr;
 }
 
 void ScreenObject::mouseOver(ScreenPoint /*point*/, KeyCode /*key*/) {}

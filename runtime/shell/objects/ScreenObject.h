@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "runtime/desktop/windows/DesktopObject.h"
 #include "runtime/desktop/windows/ScreenRect.h"
@@ -82,6 +83,8 @@ public:
     virtual void lostFocus();
     virtual void mouseOver(ScreenPoint point, KeyCode key);
     virtual void notify(int32_t code, int32_t a, int32_t b);
+    /// Handles a press: the event that it makes, or none. The root object makes none.
+    virtual std::unique_ptr<Event> trackMouseDown(HitMode mode, ScreenPoint point, KeyCode key);
     /// Marks the object for repainting in its native window.
     virtual void invalidate();
     /// Paints the part of the object that meets `area`; the root object paints nothing.

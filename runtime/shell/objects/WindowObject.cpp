@@ -315,8 +315,31 @@ void WindowObject::handleKey(AppEvent& event, EventSlot& slot) {
     slot.release(std::move(keyEvent));
 }
 
+void WindowObject::doPendingUpdates() {
+    m_pendingUpdates = false;
+    if (m_nativeWindow) m_nativeWindow->updateNow();
+}
+
+bool WindowObject::contextPress(AppEvent& event, EventSlot& slot) {
+    constexpr int32_t kFirstEditor = 7000, kLastEditor = 7999;
+    NativeWindow* clicked = event.window();
+    auto* object = clicked ? dynamic_cast<ScreenObject*>(clicked->windowObject()) : nullptr;
+    if (!object) return false;
+    const int32_t kind = object->objectKind();
+    const bool takes = clicked->windowId() == kInstanceWindowId      ? !shellHost().secondaryMousePref(object)
+                       : kind >= kFirstEditor && kind <= kLastEditor ? shellHost().editorTakesContextPress(object)
+                                                                     : true;
+    if (!takes) return false;
+    ScreenObject* at = object->objectAt(event.point(), HitMode::Context);
+    std::unique_ptr<Event> made = at ? at->trackMouseDown(HitMode::Context, event.point(), event.key()) : nullptr;
+    if (!made) return false;
+    slot.release(std::move(made));
+    return true;
+}
+
 void WindowObject::handlePress(AppEvent& event, EventSlot& slot) {
     const bool twice = event.code() == AppEventCode::DoubleClick;
+    if (!twice && isSecondary(event.key()) && contextPress(event, slot)) return;
     NativeWindow* clicked = event.window();
     if (!isOwnWindow(event)) {
         auto* object = clicked ? dynamic_cast<ScreenObject*>(clicked->windowObject()) : nullptr;

@@ -32,6 +32,10 @@ public:
     /// The child tested first for hits.
     ScreenObject* frontChild() const { return m_frontChild.get(); }
     void setFrontChild(ScreenObject* child);
+    /// Changes that wait to be painted; the upkeep after events paints them.
+    bool hasPendingUpdates() const { return m_pendingUpdates; }
+    void markPendingUpdates() { m_pendingUpdates = true; }
+    virtual void doPendingUpdates();
     bool closesWhenDeactivated() const { return m_closeWhenDeactivated; }
     void setClosesWhenDeactivated(bool on) { m_closeWhenDeactivated = on; }
 
@@ -64,11 +68,13 @@ private:
     void handleMove(AppEvent& event, EventSlot& slot);
     void handleKey(AppEvent& event, EventSlot& slot);
     bool isOwnWindow(const AppEvent& event) const;
+    bool contextPress(AppEvent& event, EventSlot& slot);
 
     int32_t m_windowId;
     std::vector<std::unique_ptr<ScreenObject>> m_children;
     Handle<ScreenObject> m_frontChild;
     bool m_closeWhenDeactivated = false;
+    bool m_pendingUpdates = false;
 };
 
 }  // namespace pardo

@@ -127,6 +127,35 @@ TEST_F(ThreeWindows, TabPastTheLastFieldReportsEventEleven) {
     EXPECT_EQ(currentField()->number(), 1);
 }
 
+/// A field that opens a context menu on a secondary press: the press makes an event of its own.
+class ContextField : public kit::KitField {
+public:
+    using KitField::KitField;
+    std::unique_ptr<Event> trackMouseDown(HitMode mode, ScreenPoint /*point*/, KeyCode /*key*/) override {
+        if (mode != HitMode::Context) return nullptr;
+        return newTargetEvent(this, kContextAction);
+    }
+    static constexpr int32_t kContextAction = 91;
+};
+
+TEST(SecondaryPress, GoesToTheContextMenuUnlessTheLibraryTakesSecondaryClicks) {
+    for (const bool libraryTakesThem : {false, true}) {
+        Desk desk;
+        desk.host().secondaryMouse = libraryTakesThem;
+        auto object = std::make_unique<KitWindow>("W", 0xFFFFFF, desk.log);
+        object->insertChild(std::make_unique<ContextField>("F", 1, ScreenRect{10, 10, 100, 40}, 0xC0C0C0, desk.log))
+            .setOpen(true);
+        NativeWindow& window = desk.open(std::move(object), {20, 20, 300, 200}, kDocument);
+        desk.run();
+        desk.log.clear();
+        desk.click(windowManager().clientRect(window.handle()).topLeft() + ScreenPoint{20, 20}, true);
+        desk.run();
+        const bool context = !desk.log.starting("F 22/91").empty();
+        EXPECT_EQ(context, !libraryTakesThem);
+        EXPECT_EQ(!desk.log.starting("F 3/0").empty(), libraryTakesThem);  // then it is a click like any other
+    }
+}
+
 TEST(WindowClosing, AWindowClosedByItsOwnHandlerGoesAtTheNextPass) {
     Desk desk;
     auto object = std::make_unique<KitWindow>("C", 0xFFFFFF, desk.log);

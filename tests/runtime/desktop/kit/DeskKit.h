@@ -88,6 +88,10 @@ class KitHost : public ShellHost {
 public:
     explicit KitHost(Log& log) : m_log(log) {}
     void handleAppEvent(Event& event, EventSlot& slot) override;
+    bool secondaryMousePref(const ScreenObject* /*object*/) override { return secondaryMouse; }
+
+    /// The library's secondary-mouse preference.
+    bool secondaryMouse = false;
 
 private:
     Log& m_log;
@@ -125,6 +129,7 @@ public:
     void run();
     /// The main window's composed image.
     const Image& grab();
+    KitHost& host() { return m_host; }
 
 private:
     KitHost m_host;
