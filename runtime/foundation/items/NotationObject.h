@@ -10,6 +10,7 @@
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/items/ItemScope.h"
 #include "runtime/foundation/memory/MemHandle.h"
+#include "runtime/foundation/text/CountedString.h"
 
 namespace pardo {
 
@@ -51,6 +52,8 @@ public:
     virtual std::unique_ptr<NotationObject> targetItem(const ItemScope& /*scope*/) const { return nullptr; }
     /// The binary form of the item's path; empty when it has none.
     virtual MemHandle objectPath() const { return {}; }
+    /// The item's path as methods write it; empty when it has none.
+    virtual CountedString pathText() const { return {}; }
     /// The group of fields that the item stands for when it is a class of fields, as a field list may name one;
     /// its item number is 0.
     virtual std::optional<PlainItem> fieldGroup(const ItemScope& /*scope*/) const { return std::nullopt; }

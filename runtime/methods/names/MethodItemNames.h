@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "runtime/foundation/items/ItemAccess.h"
+
+namespace pardo {
+
+class DataClient;
+class DefinitionList;
+
+/// The names of variables, fields and constants as methods write them, and the items they stand for. A name is
+/// looked for among the method's local variables, its class's variables, the library's variables, the # items, the
+/// fields of the library's file classes (the class of the last field found first) and, when asked, the constants;
+/// a name with the separator inside is a field qualified by its file class. Whatever is no name is read as a notation
+/// path by resolveItemName().
+class MethodItemNames : public ItemNames {
+public:
+    /// The data client holds the classes whose definitions give the names; it must outlive this object.
+    explicit MethodItemNames(DataClient& client) : m_client(client) {}
+
+    CountedString getItemName(const ItemRef& item) override;
+    std::optional<ItemRef> resolveItemName(const ItemScope& scope, std::string_view name) override;
+    std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name, NameOptions options) override;
+
+private:
+    std::optional<ItemRef> findQualified(const ItemScope& scope, std::string_view className,
+                                         std::string_view fieldName);
+    std::optional<ItemRef> findHashItem(const ItemScope& scope, std::string_view name);
+    std::optional<ItemRef> findVariable(const ItemScope& scope, std::string_view name);
+    std::optional<ItemRef> findField(const ItemScope& scope, std::string_view name);
+    std::optional<ItemRef> findInGroup(const ItemScope& scope, int32_t group, std::string_view name);
+    std::optional<ItemRef> defineLocal(const ItemScope& scope, std::string_view name, bool asList);
+    std::optional<int32_t> findFileClass(const ItemScope& scope, std::string_view name);
+
+    DataClient& m_client;
+    int32_t m_lastFieldGroup = 0;  ///< the file class where a field name was last found
+};
+
+}  // namespace pardo
