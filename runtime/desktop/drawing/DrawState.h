@@ -19,7 +19,10 @@ public:
     virtual ~DrawState();
 
     [[nodiscard]] DeviceContext* context() const { return m_context; }
-    void setContext(DeviceContext* context) { m_context = context; }
+    void setContext(DeviceContext* context) {
+        if (m_context != nullptr && m_context->clipOwner() == this) m_context->setClipOwner(nullptr);
+        m_context = context;
+    }
 
     /// Set when the clip region came with the state and beginning a pass keeps it.
     bool fixedRegion = false;

@@ -247,11 +247,13 @@ void NativeDrawing::endOffscreen(OffscreenBitmap* bitmap) {
         m_drawState.reset();
         bitmap->passOpened = false;
     }
-    bitmap->closeDC();
-    if (!m_drawState) return;
-    m_drawState->setContext(bitmap->savedContext());
-    if (m_clipBeforeOffscreen) m_drawState->restoreClip(*m_clipBeforeOffscreen);
+    // The pass lets go of the memory context before it goes.
+    if (m_drawState) {
+        m_drawState->setContext(bitmap->savedContext());
+        if (m_clipBeforeOffscreen) m_drawState->restoreClip(*m_clipBeforeOffscreen);
+    }
     m_clipBeforeOffscreen.reset();
+    bitmap->closeDC();
 }
 
 void NativeDrawing::blitOffscreen(OffscreenBitmap* bitmap, Rect16 destRect, bool sizeFromBitmap, bool transparent,
