@@ -181,6 +181,11 @@ TextFault EditableCommandLine::setParameterFromText(const ItemScope& context, in
     std::string converted(text);
     if (inboundMap().isActive())
         inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(converted.data()), converted.size()});
+    // Plain text is stored as it is written.
+    if (kind == kindByte(ParameterKind::PlainText)) {
+        setParameterBytes(n, {kind, asBytes(converted)});
+        return {};
+    }
     MemHandle tokens;
     const Notation::TextError error =
         calculationText().tokenizeText(context, static_cast<CalculationKind>(kind), converted, tokens);

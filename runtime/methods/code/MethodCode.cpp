@@ -13,10 +13,6 @@ namespace pardo {
 
 namespace {
 
-/// Flags of a local variable's packed reference.
-constexpr int16_t kDeclaredBeforeEnd = 1 << 0;
-constexpr int16_t kKeepsNumber = 1 << 2;
-
 /// Options of a help heading: for the first or the second kind of help.
 constexpr int kFirstHelpOption = 1;
 constexpr int kSecondHelpOption = 2;
@@ -86,20 +82,20 @@ void MethodCode::numberLocalDefinitions(DefinitionList& definitions) const {
         const int k = line.getValue({}).itemNumber();
         if (k < 1 || k > count || met[k]) continue;
         DefinitionList::Reference reference = definitions.getReference(k);
-        if ((reference.flags & kKeepsNumber) != 0)
+        if ((reference.flags & local_flag::kKeepsNumber) != 0)
             --position;
         else
             reference.number = position;
-        reference.flags = static_cast<int16_t>(beforeEnd ? reference.flags | kDeclaredBeforeEnd
-                                                         : reference.flags & ~kDeclaredBeforeEnd);
+        reference.flags = static_cast<int16_t>(beforeEnd ? reference.flags | local_flag::kDeclaredBeforeEnd
+                                                         : reference.flags & ~local_flag::kDeclaredBeforeEnd);
         setReferenceIfDifferent(definitions, k, reference);
         met[k] = true;
     }
     for (int k = 1; k <= count; ++k) {
         DefinitionList::Reference reference = definitions.getReference(k);
         if (met[k] || reference.number <= 0) continue;
-        reference.flags = static_cast<int16_t>(reference.flags & ~kDeclaredBeforeEnd);
-        if ((reference.flags & kKeepsNumber) == 0) reference = {};
+        reference.flags = static_cast<int16_t>(reference.flags & ~local_flag::kDeclaredBeforeEnd);
+        if ((reference.flags & local_flag::kKeepsNumber) == 0) reference = {};
         setReferenceIfDifferent(definitions, k, reference);
     }
 }

@@ -17,6 +17,12 @@ namespace pardo {
 
 class ItemNumberMap;
 
+/// Flags of a local variable's packed reference (DefinitionList::Reference).
+namespace local_flag {
+constexpr int16_t kDeclaredBeforeEnd = 1 << 0;  ///< Declared before the method's first line of command 368.
+constexpr int16_t kKeepsNumber = 1 << 2;
+}  // namespace local_flag
+
 /// A method taken out of its class to be read or changed: its number, its code block, its local variables and its
 /// name. The code always holds at least the reserved byte once a line was stored.
 class MethodCode {

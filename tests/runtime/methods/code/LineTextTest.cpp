@@ -128,6 +128,18 @@ TEST_F(LineTextTest, TheShortFormIsCutAtItsCapacity) {
     EXPECT_EQ(render(message).substr(0, 255), std::string(text.view()));
 }
 
+TEST_F(LineTextTest, ALineTurnedIntoACommentHoldsItsText) {
+    EditableCommandLine line(146);
+    line.setParameterBytes(1, {kText, asBytes(std::string_view("why"))});
+    const std::string text = render(line);
+    ASSERT_TRUE(line.toComment(m_owner, m_scope));
+    EXPECT_EQ(line.command(), 145);
+    EXPECT_EQ(asText(line.getParameter(0).bytes), text);
+    EXPECT_TRUE(line.getParameter(1).empty());
+    EXPECT_FALSE(line.toComment(m_owner, m_scope));  // a comment stays as it is
+    EXPECT_EQ(asText(line.getParameter(0).bytes), text);
+}
+
 TEST_F(LineTextTest, EveryCommandWithALayoutHasAName) {
     for (CommandNumber command = 1; command < 2000; ++command) {
         if (!hasOwnLayout(command) || command == 510) continue;
