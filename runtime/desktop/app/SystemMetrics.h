@@ -2,42 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/foundation/system/Appearance.h"
-
 namespace pardo {
-
-/// The system colours by their platform numbers. They are those of the standard scheme, whatever the desktop's style.
-enum class SystemColour : uint8_t {
-    ScrollBar = 0,
-    Background,
-    ActiveCaption,
-    InactiveCaption,
-    Menu,
-    Window,
-    WindowFrame,
-    MenuText,
-    WindowText,
-    CaptionText,
-    ActiveBorder,
-    InactiveBorder,
-    AppWorkspace,
-    Highlight,
-    HighlightText,
-    ButtonFace,
-    ButtonShadow,
-    GrayText,
-    ButtonText,
-    InactiveCaptionText,
-    ButtonHighlight,
-    DarkShadow3d,
-    Light3d,
-    InfoText,
-    InfoBackground,
-};
-inline constexpr int kSystemColourCount = 25;
-
-/// kNoRgb for a number outside the table.
-Rgb systemColour(int number);
 
 /// The sizes that drawing and window layout rely on, in pixels at 96 per inch: the standard scheme's, in the new look.
 struct ScreenMetrics {
