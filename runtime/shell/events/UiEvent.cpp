@@ -334,8 +334,32 @@ ScreenObject* fieldByNumber(int32_t number) {
 
 // --- what the application sees ---
 
+namespace {
+
+/// The object whose event the application sees: the target, or the outermost container around it that is no grid
+/// and lies in something itself.
+ScreenObject* objectOfInterest(ScreenObject* target) {
+    ScreenObject* object = target;
+    while (object && object->parent() && object->parent()->parent() &&
+           object->parent()->objectKind() != ScreenObject::kGridField)
+        object = object->parent();
+    return object;
+}
+
+constexpr int32_t kCheckBoxStyle = 2;
+constexpr int32_t kRadioStyle = 3;
+
+bool isButton(const ScreenObject* object) {
+    return object && (object->objectKind() == ScreenObject::kButtonField ||
+                      object->objectKind() == ScreenObject::kIconButtonField);
+}
+
+}  // namespace
+
 bool UiEvent::classParameters(EventParameters& out) const {
     ScreenObject* object = m_target.get();
+    ScreenObject* interest = objectOfInterest(object);
+    clearGroupMoveFlags(object, interest);
     out.item = fieldNumberOf(object);
     switch (m_code) {
         case kUiClassObject:
@@ -364,6 +388,7 @@ bool UiEvent::classParameters(EventParameters& out) const {
         case 70:
             if (!object) return false;
             if (object->noReport()) return false;
+            if (object != currentField() && sameButtonGroup(currentField(), object)) return false;
             if (!object->parent()) {
                 out = {6, 33, 0, m_key};
                 return true;
@@ -380,7 +405,15 @@ bool UiEvent::classParameters(EventParameters& out) const {
                 return true;
             }
             return false;
-        case kUiKeyFor: out.eventNumber = kUnreported; return true;
+        case kUiKeyFor:
+            if (object != currentField() && sameButtonGroup(currentField(), object)) return false;
+            if (interest == object && isButton(object) &&
+                (object->buttonStyle() == kCheckBoxStyle || object->buttonStyle() == kRadioStyle)) {
+                object->setKeyFlag(true);
+                return false;
+            }
+            out.eventNumber = kUnreported;
+            return true;
         case kUiNonClientPress:
         case kUiNonClientDoubleClick:
         case kUiActivate:
@@ -439,6 +472,8 @@ bool UiEvent::eventParameters(EventParameters& out) const {
         case kUiClassGridEntered:
         case kUiClassCustomEntered: {
             const ScreenObject* object = m_target.get();
+            const ScreenObject* current = currentField();
+            if (isButton(current) && current->buttonStyle() == kRadioStyle && current->groupMoves()) return false;
             out.category = object && object->isReported() ? 2 : 1;
             out.item = fieldNumberOf(object);
             const bool button = object && (object->objectKind() == ScreenObject::kButtonField ||

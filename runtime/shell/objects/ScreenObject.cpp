@@ -128,6 +128,22 @@ void ScreenObject::mouseOver(ScreenPoint /*point*/, KeyCode /*key*/) {}
 
 void ScreenObject::notify(int32_t /*code*/, int32_t /*a*/, int32_t /*b*/) {}
 
+bool sameButtonGroup(ScreenObject* first, ScreenObject* second) {
+    if (!first || !second) return false;
+    const int32_t kind = first->objectKind();
+    if (kind != second->objectKind() || (kind != ScreenObject::kButtonField && kind != ScreenObject::kIconButtonField))
+        return false;
+    if (first->excludedFromGroup() || second->excludedFromGroup()) return false;
+    if (first->buttonGroupRun() == 0 || first->buttonGroupRun() != second->buttonGroupRun()) return false;
+    first->setGroupMoves(true);
+    return true;
+}
+
+void clearGroupMoveFlags(ScreenObject* first, ScreenObject* second) {
+    if (first) first->setGroupMoves(false);
+    if (second) second->setGroupMoves(false);
+}
+
 bool isLiveObject(const Handle<ScreenObject>& object) {
     return object.get() != nullptr;
 }

@@ -71,6 +71,19 @@ public:
     /// Whether navigation may stop on the object.
     virtual bool canEnter() const { return false; }
 
+    // Buttons in groups, which report no event when a click or key only moves the selection within the group.
+    /// 2 for a check box, 3 for a radio button, 0 for anything else.
+    virtual int32_t buttonStyle() const { return 0; }
+    /// Buttons that lie in one run of grouped buttons answer the same number; 0 for none.
+    virtual int32_t buttonGroupRun() const { return 0; }
+    /// A state in which the button counts in no group.
+    virtual bool excludedFromGroup() const { return false; }
+    bool groupMoves() const { return m_groupMove; }
+    void setGroupMoves(bool on) { m_groupMove = on; }
+    /// The key flag of check boxes and radio buttons, set where their own key is not reported.
+    bool keyFlag() const { return m_keyFlag; }
+    void setKeyFlag(bool on) { m_keyFlag = on; }
+
     // The virtual operations through which events reach the object.
     virtual void processEvent(Event& event, EventSlot& slot);
     virtual void processNavigation(ScreenObject* from, Event& event, EventSlot& slot);
@@ -115,7 +128,13 @@ private:
     bool m_listClick = false;
     bool m_reported = false;
     bool m_noReport = false;
+    bool m_groupMove = false;
+    bool m_keyFlag = false;
 };
+
+/// Both are buttons of one kind in the same run of grouped buttons; the first then gets its group-move flag.
+bool sameButtonGroup(ScreenObject* first, ScreenObject* second);
+void clearGroupMoveFlags(ScreenObject* first, ScreenObject* second);
 
 /// True when `object` designates a screen object that still lives.
 bool isLiveObject(const Handle<ScreenObject>& object);

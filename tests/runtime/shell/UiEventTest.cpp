@@ -139,3 +139,53 @@ TEST(Queues, PostingAtTheBackStaysAheadOfWindowOpeningAndWaitsHoldTheQueue) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+/// A radio button of a group run, as button fields answer.
+class GroupedButton : public ScreenObject {
+public:
+    GroupedButton(int32_t number, int32_t run) : ScreenObject(kButtonField, 0, nullptr, {}), m_run(run) {
+        setNumber(number);
+    }
+    int32_t buttonStyle() const override { return 3; }
+    int32_t buttonGroupRun() const override { return m_run; }
+    bool canEnter() const override { return true; }
+
+private:
+    int32_t m_run;
+};
+
+TEST(RadioGroups, MovingWithinAGroupIsNotReported) {
+    kit::Desk desk;
+    auto object = std::make_unique<kit::KitWindow>("W", 0xFFFFFF, desk.log);
+    auto& first = static_cast<GroupedButton&>(object->insertChild(std::make_unique<GroupedButton>(1, 7)));
+    auto& second = static_cast<GroupedButton&>(object->insertChild(std::make_unique<GroupedButton>(2, 7)));
+    auto& elsewhere = static_cast<GroupedButton&>(object->insertChild(std::make_unique<GroupedButton>(3, 8)));
+    desk.open(std::move(object), {10, 10, 200, 200}, static_cast<uint16_t>(WindowKind::Document));
+    desk.run();
+    setCurrentField(&first);
+    EXPECT_FALSE(sameButtonGroup(&first, &elsewhere));
+    EventParameters parameters;
+    UiEvent click(kUiClassObject);
+    click.setSubCode(kUiClickOn);
+    click.setTarget(&second);
+    EXPECT_FALSE(click.eventParameters(parameters));  // only the selection moved
+    EXPECT_TRUE(first.groupMoves());
+    UiEvent entered(kUiClassFieldEntered);
+    entered.setTarget(&second);
+    EXPECT_FALSE(entered.eventParameters(parameters));
+    click.setTarget(&elsewhere);
+    EXPECT_TRUE(click.eventParameters(parameters));  // another group: a click like any other
+    EXPECT_EQ(parameters.eventNumber, 2003);
+    UiEvent key(kUiClassObject);
+    key.setSubCode(kUiKeyFor);
+    key.setTarget(&first);
+    EXPECT_FALSE(key.eventParameters(parameters));  // a radio button's own key sets its key flag instead
+    EXPECT_TRUE(first.keyFlag());
+    EXPECT_FALSE(first.groupMoves());  // a class aimed at the button clears its flag
+}
+
+}  // namespace
+}  // namespace pardo
