@@ -13,6 +13,7 @@
 #include "runtime/desktop/drawing/OffscreenBitmap.h"
 #include "runtime/desktop/drawing/Region.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/core/Bytes.h"
 
 namespace pardo {
 
@@ -182,6 +183,11 @@ public:
     int fontCapHeight(const FontSpec& font);
     /// Shortens length until the text fits maxWidth; gives the width of what fits (see fitTextOn).
     int fitText(int maxWidth, std::string_view text, int& length, const FontSpec& font, uint8_t style);
+
+    // Pictures.
+    /// Draws a picture block scaled into rect; transparent leaves the background colour's pixels of the picture out.
+    /// A block that cannot be shown draws nothing.
+    void drawPicture(const Rect16& rect, Bytes block, ColourValue fore, ColourValue back, bool transparent);
 
     // Focus and highlight.
     void drawFocusRect(const Rect16& rect, ColourValue background);

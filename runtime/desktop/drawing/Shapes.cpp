@@ -2,6 +2,7 @@
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/drawing/Patterns.h"
+#include "runtime/desktop/drawing/PictureDrawing.h"
 #include "runtime/desktop/drawing/Selectors.h"
 
 namespace pardo {
@@ -228,6 +229,32 @@ void NativeDrawing::invertRegion(const Region& region) {
         DeviceContext& context = *target;
         context.canvas().invertRegion(region.pixels());
     }
+}
+
+// Pictures.
+
+void NativeDrawing::drawPicture(const Rect16& rect, Bytes block, ColourValue fore, ColourValue back, bool transparent) {
+    if (rect.isEmpty()) return;
+    std::optional<platform::desktop::Image> picture = pictureImage(block, fore, back);
+    if (!picture) return;
+    DeviceContext* context = primitiveContext();
+    if (context == nullptr) return;
+    const platform::desktop::Rect to = Region::toPixels(rect);
+    if (!transparent) {
+        context->canvas().drawImageScaled(to, *picture, picture->bounds());
+        return;
+    }
+    // Scaled first, then only the pixels that differ from the background reach the window.
+    platform::desktop::Image scaled(to.width(), to.height());
+    {
+        platform::desktop::Canvas scaler(scaled);
+        scaler.drawImageScaled(scaled.bounds(), *picture, picture->bounds());
+    }
+    const platform::desktop::Rgb background = resolveDcColour(*context, back);
+    for (int y = 0; y < scaled.height(); ++y)
+        for (int x = 0; x < scaled.width(); ++x)
+            if (const platform::desktop::Rgb pixel = scaled.pixel(x, y); pixel != background)
+                context->canvas().setPixel({to.left + x, to.top + y}, pixel);
 }
 
 // Focus and highlight.

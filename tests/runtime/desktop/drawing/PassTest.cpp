@@ -6,14 +6,14 @@
 namespace pardo {
 namespace {
 
-using platform::desktop::Rgb;
+using Pixel = platform::desktop::Rgb;
 using test::TestSurface;
 using test::TestWindow;
 
 constexpr ColourValue kRed = rgbColour(255, 0, 0);
-constexpr Rgb kRedPixel = 0xFF0000;
+constexpr Pixel kRedPixel = 0xFF0000;
 constexpr ColourValue kBlue = rgbColour(0, 0, 255);
-constexpr Rgb kBluePixel = 0x0000FF;
+constexpr Pixel kBluePixel = 0x0000FF;
 
 void fill(NativeDrawing& window, const Rect16& rect, ColourValue colour) {
     window.fillRect(rect, colour, colour, 0, 0);

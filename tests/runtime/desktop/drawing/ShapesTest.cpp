@@ -4,6 +4,8 @@
 #include "runtime/desktop/drawing/FontCache.h"
 #include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/desktop/drawing/Selectors.h"
+#include "runtime/desktop/pictures/ImageConversion.h"
+#include "runtime/desktop/pictures/Picture.h"
 #include "runtime/foundation/text/CountedString.h"
 
 namespace pardo {
@@ -12,12 +14,12 @@ namespace {
 using platform::desktop::Image;
 using platform::desktop::kBlack;
 using platform::desktop::kWhite;
-using platform::desktop::Rgb;
+using Pixel = platform::desktop::Rgb;
 using test::TestSurface;
 using test::TestWindow;
 
 constexpr ColourValue kGreen = rgbColour(0, 128, 0);
-constexpr Rgb kGreenPixel = 0x008000;
+constexpr Pixel kGreenPixel = 0x008000;
 constexpr int kNotXor = static_cast<int>(RasterOp::NotXorPen);
 
 class ShapesTest : public testing::Test {
@@ -27,13 +29,13 @@ protected:
         setNewLook(true);
         for (int y = 0; y < m_surface.image.height(); ++y)
             for (int x = 0; x < m_surface.image.width(); ++x)
-                m_surface.image.setPixel(x, y, static_cast<Rgb>((x * 41 + y * 3001) & 0xFFFFFF));
+                m_surface.image.setPixel(x, y, static_cast<Pixel>((x * 41 + y * 3001) & 0xFFFFFF));
         m_original = m_surface.image;
         m_window.beginDraw(Rect16::of(0, 0, 80, 40));
     }
     void TearDown() override { m_window.endDraw(); }
 
-    [[nodiscard]] Rgb at(int x, int y) const { return m_surface.image.pixel(x, y); }
+    [[nodiscard]] Pixel at(int x, int y) const { return m_surface.image.pixel(x, y); }
 
     TestSurface m_surface{80, 40};
     TestWindow m_window{&m_surface};
@@ -179,6 +181,40 @@ TEST_F(ShapesTest, TextInOneColourAndItsMnemonic) {
             EXPECT_FALSE(at(x, y) == kBlack && at(x + 1, y) == kBlack) << x << "," << y;
         }
     EXPECT_GT(dark, 10);
+}
+
+TEST_F(ShapesTest, PicturesAreScaledIntoTheirRectangle) {
+    Image two(2, 1);
+    two.setPixel(0, 0, 0xFF0000);
+    two.setPixel(1, 0, 0x0000FF);
+    const std::vector<uint8_t> dib = makePicture(PictureKind::Dib, dibOfImage(two)->packed());
+    m_window.drawPicture(Rect16::of(10, 10, 14, 12), dib, kBlackColour, kWhiteColour, false);
+    EXPECT_EQ(at(11, 11), 0xFF0000u);
+    EXPECT_EQ(at(12, 10), 0x0000FFu);
+    EXPECT_EQ(at(14, 10), m_original.pixel(14, 10));
+
+    // A one-bit bitmap of eight pixels a row, one row: the set bits in the foreground.
+    std::vector<uint8_t> bitmap(24 + 2, 0);
+    bitmap[4] = 8;   // width
+    bitmap[8] = 1;   // height
+    bitmap[12] = 2;  // bytes a row
+    bitmap[16] = 1;  // planes
+    bitmap[18] = 1;  // bits a pixel
+    bitmap[24] = 0xF0;
+    const std::vector<uint8_t> picture = makePicture(PictureKind::Bitmap, bitmap);
+    m_window.drawPicture(Rect16::of(20, 20, 28, 21), picture, kGreen, kWhiteColour, true);
+    EXPECT_EQ(at(20, 20), kGreenPixel);
+    EXPECT_EQ(at(24, 20), m_original.pixel(24, 20));  // the background of a transparent picture
+    m_window.drawPicture(Rect16::of(20, 20, 28, 21), picture, kGreen, kWhiteColour, false);
+    EXPECT_EQ(at(24, 20), kWhite);
+
+    const Image before = m_surface.image;
+    bitmap[4] = 100;  // wider than its bits
+    m_window.drawPicture(Rect16::of(0, 0, 80, 40), makePicture(PictureKind::Bitmap, bitmap), kGreen, kGreen, false);
+    m_window.drawPicture(Rect16::of(0, 0, 80, 40), std::vector<uint8_t>(15, 0), kGreen, kGreen, false);
+    m_window.drawPicture(Rect16::of(0, 0, 80, 40), makePicture(PictureKind::Metafile, std::vector<uint8_t>(40, 0)),
+                         kGreen, kGreen, false);
+    EXPECT_EQ(m_surface.image, before);
 }
 
 TEST_F(ShapesTest, MeasuresAndFitsText) {
