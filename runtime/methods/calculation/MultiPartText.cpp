@@ -219,13 +219,14 @@ TextError MultiPartTokenizer::writeModeHead(size_t start, size_t end) {
             const size_t other = m_text.find_first_not_of(' ', after);
             if (other < end) return errorAt(text_error::kBadNumber, other, end);
             mode = candidate.mode;
-            nameEnd = slash;
+            nameEnd = lastNonBlank(m_text, start, slash);
             break;
         }
     }
     part.setMode(mode);
     size_t stop = nameEnd;
     if (const TextError error = tokenizeNameText(m_scope, m_text, start, stop, {}, m_out); failed(error)) return error;
+    part.trimTrailingBlanks();
     ++m_count;
     return part.finish(kindByte(ParameterKind::NameText), start, end);
 }

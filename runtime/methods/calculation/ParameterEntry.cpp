@@ -25,28 +25,30 @@ TextError tokenizeByKind(const ItemScope& scope, uint8_t kind, std::string_view 
 }
 
 /// Shows, or maps, stored bytes by their kind.
-void showByKind(const ItemScope& scope, uint8_t kind, Bytes stored, TokenBuffer& out) {
+void showByKind(const ItemScope& scope, uint8_t kind, Bytes stored, size_t start, TokenBuffer& out) {
     if (kind >= kFirstPartKind) {
-        const std::optional<ParameterPart> part = findParameterPart(kind - kFirstPartKind + 1, stored);
+        const std::optional<ParameterPart> part = findParameterPart(kind - kFirstPartKind + 1, stored.subspan(start));
         if (!part) return;
-        out.advanceTo(part->offset);
-        showByKind(scope, part->kind, stored.first(part->offset + part->length), out);
+        out.advanceTo(start + part->offset);
+        showByKind(scope, part->kind, stored.first(start + part->offset + part->length), start + part->offset, out);
         return;
     }
     if (isMultiPartKind(kind)) {
-        detokenizeMultiPart(scope, kind, stored, 0, out);
+        detokenizeMultiPart(scope, kind, stored, start, out);
         return;
     }
     switch (static_cast<ParameterKind>(kind)) {
-        case ParameterKind::NameText: detokenizeNameText(scope, stored, 0, out); break;
+        case ParameterKind::NameText: detokenizeNameText(scope, stored, start, out); break;
         case ParameterKind::Calculation:
         case ParameterKind::ItemReference:
-        case ParameterKind::LineCalculation: detokenizeCalculation(scope, stored, 0, out); break;
-        case ParameterKind::BracketText: detokenizeBracketText(scope, stored, 0, out); break;
-        case ParameterKind::PlainText: out.show(asText(stored), stored.size(), ByteKind::Text); break;
-        case ParameterKind::KeyList: detokenizeKeyList(scope, stored, 0, out); break;
-        case ParameterKind::FieldListElement: detokenizeFieldListElement(scope, stored, out); break;
-        case ParameterKind::OptionElement: detokenizeOptionElement(scope, stored, out); break;
+        case ParameterKind::LineCalculation: detokenizeCalculation(scope, stored, start, out); break;
+        case ParameterKind::BracketText: detokenizeBracketText(scope, stored, start, out); break;
+        case ParameterKind::PlainText:
+            out.show(asText(stored.subspan(start)), stored.size() - start, ByteKind::Text);
+            break;
+        case ParameterKind::KeyList: detokenizeKeyList(scope, stored, start, out); break;
+        case ParameterKind::FieldListElement: detokenizeFieldListElement(scope, stored.subspan(start), out); break;
+        case ParameterKind::OptionElement: detokenizeOptionElement(scope, stored.subspan(start), out); break;
         default: break;
     }
 }
@@ -64,7 +66,7 @@ TextError tokenizeParameter(const ItemScope& scope, uint8_t kind, std::string_vi
 
 void detokenizeParameter(const ItemScope& scope, uint8_t kind, Bytes stored, MemHandle& block) {
     TokenBuffer out(block);
-    if (!stored.empty()) showByKind(scope, kind, stored, out);
+    if (!stored.empty()) showByKind(scope, kind, stored, 0, out);
 }
 
 void classifyParameterText(const ItemScope& scope, uint8_t kind, Bytes stored, MemHandle& block) {
@@ -73,7 +75,7 @@ void classifyParameterText(const ItemScope& scope, uint8_t kind, Bytes stored, M
     block.setSize(stored.size() + kMapSlack);
     zeroBytes(block.mutableBytes());
     TokenBuffer out(block, 0, TokenBuffer::Mode::KindMap);
-    showByKind(scope, kind, stored, out);
+    showByKind(scope, kind, stored, 0, out);
     block.data()[stored.size()] = static_cast<uint8_t>(ByteKind::End);
 }
 

@@ -14,6 +14,25 @@
 
 namespace pardo::test {
 
+/// Stored bytes written out.
+inline std::string bytes(std::initializer_list<int> values) {
+    std::string text;
+    for (const int value : values) text += static_cast<char>(value);
+    return text;
+}
+/// The tokens of the class variables a and b.
+inline const std::string A = bytes({254, 1});
+inline const std::string B = bytes({254, 2});
+
+/// An error that storing a text of a kind gives, and its span.
+struct ErrorCase {
+    uint8_t kind;
+    std::string text;
+    int code;
+    size_t start;
+    size_t end;
+};
+
 /// A few variables and fields with fixed names, for calculations to refer to; constants by their resource texts.
 class CalculationNames : public ItemNames {
 public:

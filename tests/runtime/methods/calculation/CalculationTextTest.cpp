@@ -16,14 +16,6 @@ constexpr uint8_t kBracket = kindByte(ParameterKind::BracketText);
 constexpr uint8_t kKeys = kindByte(ParameterKind::KeyList);
 constexpr uint8_t kPlain = kindByte(ParameterKind::PlainText);
 
-/// Stored bytes written out: the tokens of the names of CalculationNames and the operator codes.
-std::string bytes(std::initializer_list<int> values) {
-    std::string text;
-    for (const int value : values) text += static_cast<char>(value);
-    return text;
-}
-const std::string A = bytes({254, 1});  // class variable 1
-const std::string B = bytes({254, 2});
 const std::string Brand = bytes({254, 3});
 const std::string CustName = bytes({133, 1});  // field 1 of file class 5
 
@@ -118,14 +110,6 @@ TEST_F(CalculationTest, OtherKindsStoreNothingAndPlainTextIsCopied) {
     EXPECT_EQ(tokenize(kindByte(ParameterKind::ItemReference), "a"), "");
     EXPECT_EQ(show(kindByte(ParameterKind::ItemReference), A), "a");
 }
-
-struct ErrorCase {
-    uint8_t kind;
-    std::string text;
-    int code;
-    size_t start;
-    size_t end;
-};
 
 TEST_F(CalculationTest, EveryErrorHasItsNumberAndSpan) {
     const ErrorCase cases[] = {
