@@ -88,8 +88,9 @@ std::string detokenized(const ItemScope& context, uint8_t kind, Bytes bytes, boo
 /// Writes one line: it holds what every phase needs.
 class LineWriter {
 public:
-    LineWriter(const CommandLine& line, const ClassRef& owner, const ItemScope& context, bool raw)
-        : m_line(line), m_owner(owner), m_context(context), m_raw(raw) {}
+    /// The short form fills a template of two values in place, keeping what follows its second value.
+    LineWriter(const CommandLine& line, const ClassRef& owner, const ItemScope& context, bool raw, bool shortForm)
+        : m_line(line), m_owner(owner), m_context(context), m_raw(raw), m_short(shortForm) {}
 
     std::string write();
 
@@ -110,6 +111,7 @@ private:
     const ClassRef& m_owner;
     const ItemScope& m_context;
     bool m_raw;
+    bool m_short;
     CommandLayout m_layout;
     std::string m_output;
     std::optional<int32_t> m_number;
@@ -192,6 +194,15 @@ void LineWriter::writeValues() {
         const std::string first = partText(LinePart::Value);
         std::string second = partText(LinePart::Value2);
         if (second.empty()) second = first;
+        if (m_short) {
+            std::string filled = pattern;
+            for (const std::string* value : std::array<const std::string*, 2>{&first, &second}) {
+                const size_t place = filled.find(kPlaceholder);
+                if (place != std::string::npos) filled.replace(place, 1, *value);
+            }
+            m_output += ' ' + filled;
+            return;
+        }
         const size_t firstPlace = std::min(pattern.find(kPlaceholder), pattern.size());
         const size_t secondPlace = std::min(pattern.find(kPlaceholder, firstPlace + 1), pattern.size());
         m_output += ' ';
@@ -314,12 +325,12 @@ void LineWriter::writeComment() {
 
 Value CommandLine::renderText(const ClassRef& owner, const ItemScope& context, bool raw) const {
     Value text;
-    text.setText(LineWriter(*this, owner, context, raw).write());
+    text.setText(LineWriter(*this, owner, context, raw, false).write());
     return text;
 }
 
 CountedString CommandLine::renderTextShort(const ClassRef& owner, const ItemScope& context, bool raw) const {
-    return CountedString(LineWriter(*this, owner, context, raw).write());
+    return CountedString(LineWriter(*this, owner, context, raw, true).write());
 }
 
 void CommandLine::renderValueInto(LinePart part, const ItemScope& context, Value& text, bool raw) const {
