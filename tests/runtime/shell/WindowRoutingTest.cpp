@@ -210,6 +210,27 @@ TEST(LongWork, CheckUserBreakReportsTheBreakAndKeepsWhatWasTyped) {
     EXPECT_EQ(seen, expected);
 }
 
+/// Counts the typing-held events that the application layers would run.
+class CountingPumpHooks : public PumpHooks {
+public:
+    void typingHeldChanged(bool held) override { changes.push_back(held); }
+    std::vector<bool> changes;
+};
+
+TEST(LongWork, DropsTheMainWindowsCloseAndSaysOnceThatTypingIsHeld) {
+    Desk desk;
+    CountingPumpHooks hooks;
+    Service<PumpHooks>::Scope scope(hooks);
+    windowManager().feed({.kind = RawInput::Kind::CloseMain});
+    MessagePump& pump = messagePump();
+    for (int call = 0; call < 5; ++call) EXPECT_FALSE(pump.checkUserBreak(true));
+    EXPECT_FALSE(windowManager().hasQueued());  // the close request went without being handled
+    pump.holdTypeAhead(true);
+    pump.holdTypeAhead(false);
+    pump.holdTypeAhead(false);
+    EXPECT_EQ(hooks.changes, (std::vector<bool>{true, false}));
+}
+
 TEST(LongWork, ControlBreakWithoutReportOnlyMarksTheBreakPending) {
     Desk desk;
     desk.key(kControlKey);
