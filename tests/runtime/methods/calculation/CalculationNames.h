@@ -76,6 +76,7 @@ private:
         {"ORDERS.LINE", kBigFileClass, 700},
         {"#10", item_group::kSystem, 10},
         {"names", item_group::kClassVariables, 9},
+        {"CUST.FAX", kFileClass, 6},
     };
 };
 
