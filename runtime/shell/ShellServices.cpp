@@ -39,10 +39,14 @@ void ShellServices::activeOwnerChanged(DesktopObject* owner) {
 bool runMainLoopPass(bool wait) {
     MessagePump& pump = messagePump();
     destroyPendingWindows();
-    const bool ran = methodQueue().runOne() || mainEventQueue().runOne();
-    if (!ran) {
-        const bool eventsReady = methodQueue().hasReady() || mainEventQueue().hasReady();
-        pump.pumpOneMessage(wait && !eventsReady);
+    try {
+        const bool ran = methodQueue().runOne() || mainEventQueue().runOne();
+        if (!ran) {
+            const bool eventsReady = methodQueue().hasReady() || mainEventQueue().hasReady();
+            pump.pumpOneMessage(wait && !eventsReady);
+        }
+    } catch (const TrackingAbandoned&) {
+        return false;
     }
     updateActivation(true, false);
     windowManager().updateScreen();

@@ -25,7 +25,8 @@ private:
 };
 
 /// One turn of the main loop: marked windows go, one ready event runs (the method queue first) or else one message
-/// is taken (waiting for it when `wait`), and the activation upkeep follows. False once the quit has been asked for.
+/// is taken (waiting for it when `wait`), and the activation upkeep follows. False once the quit has been asked for,
+/// also when it came during the tracking of a button.
 bool runMainLoopPass(bool wait);
 
 /// Runs passes without waiting until nothing is left to do: no event is ready, no message waits.

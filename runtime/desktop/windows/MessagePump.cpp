@@ -93,7 +93,6 @@ bool MessagePump::isButtonDown(bool left) const {
 
 bool MessagePump::trackMouseButton(ScreenPoint& point, bool left) {
     WindowManager& wm = windowManager();
-    const MessageKind release = left ? MessageKind::LeftUp : MessageKind::RightUp;
     const MessageKind otherRelease = left ? MessageKind::RightUp : MessageKind::LeftUp;
     bool down = false;
     for (;;) {
@@ -109,8 +108,8 @@ bool MessagePump::trackMouseButton(ScreenPoint& point, bool left) {
         }
         if (message->kind == MessageKind::Quit) {
             m_quit = true;
-            down = false;
-            break;
+            m_otherButtonRelease = false;
+            throw TrackingAbandoned();
         }
         if (!isMouseMessage(message->kind)) {
             messageDispatcher().dispatch(*message);
@@ -127,11 +126,22 @@ bool MessagePump::trackMouseButton(ScreenPoint& point, bool left) {
         // A release goes back to its window, to be handled once the tracking is over.
         wm.post(*message);
         m_otherButtonRelease = message->kind == otherRelease;
-        (void)release;
+        down = isButtonDown(left);
         break;
     }
     if (!down) m_otherButtonRelease = false;
     return down;
+}
+
+int MessagePump::mouseButtonState(int code) const {
+    constexpr int kPrimaryUp = 96, kPrimaryDown = 97, kSecondaryUp = 98, kSecondaryDown = 99;
+    switch (code) {
+        case kPrimaryUp: return isButtonDown(true) ? 0 : 1;
+        case kPrimaryDown: return isButtonDown(true) ? 1 : 0;
+        case kSecondaryUp: return isButtonDown(false) ? 0 : 1;
+        case kSecondaryDown: return isButtonDown(false) ? 1 : 0;
+        default: return 0;
+    }
 }
 
 void MessagePump::discardInput(bool keys, bool mouse) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,13 @@ inline PumpHooks& pumpHooks() {
     return Service<PumpHooks>::get();
 }
 
+/// Thrown when the program is asked to end while a button is tracked: the tracking and the work around it are
+/// abandoned, and the main loop, which catches it, ends.
+class TrackingAbandoned : public std::exception {
+public:
+    const char* what() const noexcept override { return "the program ends during mouse tracking"; }
+};
+
 /// The runtime's single-threaded message pump: taking one message, dispatching until one kind is handled, tracking a
 /// button, and the user-break check that long work calls often, which holds typed characters back for replay.
 class MessagePump {
@@ -67,9 +75,13 @@ public:
     bool hasMessage(MessageKind kind);
     /// Dispatches queued messages until one of `kind` has gone, or nothing is left; only when one of it waits.
     void dispatchUntil(MessageKind kind);
-    /// Tracks a held button; true while it is down. `point` gets the cursor in main-window coordinates.
+    /// Tracks a held button; true while it is down. `point` gets the cursor in main-window coordinates. A quit
+    /// throws `TrackingAbandoned`.
     bool trackMouseButton(ScreenPoint& point, bool left);
+    /// A button counts as down only while Alt is up.
     bool isButtonDown(bool left) const;
+    /// The state that codes 96 to 99 ask for (primary up, primary down, secondary up, secondary down): 1 or 0.
+    int mouseButtonState(int code) const;
     void discardInput(bool keys, bool mouse);
 
     /// Keeps the interface alive during long work: true when the user asked to stop. At most one message per call.

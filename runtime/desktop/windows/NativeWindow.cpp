@@ -131,6 +131,11 @@ NativeWindow* nativeWindowOf(WindowId handle) {
     return nullptr;
 }
 
+DesktopObject* windowObjectAtPoint(ScreenPoint point) {
+    NativeWindow* window = nativeWindowOf(windowManager().hitTest(point).first);
+    return window && !window->isClosing() ? window->windowObject() : nullptr;
+}
+
 void resetWindowLists() {
     WindowRegistry& r = registry();
     while (!r.all.empty()) {

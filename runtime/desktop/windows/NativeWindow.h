@@ -223,6 +223,9 @@ void setSecondPopup(NativeWindow* window);
 /// True while a pop-up is exchanged; the main window's focus handling waits meanwhile.
 bool isPopupChanging();
 
+/// The window object of the runtime window under a point of the main window, or null.
+DesktopObject* windowObjectAtPoint(ScreenPoint point);
+
 /// The record of a managed window, or null.
 NativeWindow* nativeWindowOf(WindowId handle);
 

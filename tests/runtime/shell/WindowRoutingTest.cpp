@@ -242,3 +242,29 @@ TEST(LongWork, ControlBreakWithoutReportOnlyMarksTheBreakPending) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST(Tracking, FollowsTheButtonAndAQuitAbandonsIt) {
+    kit::Desk desk;
+    MessagePump& pump = messagePump();
+    desk.press({30, 30});
+    desk.run();
+    windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = {40, 35}});
+    ScreenPoint point;
+    EXPECT_TRUE(pump.trackMouseButton(point, true));
+    EXPECT_EQ(point, (ScreenPoint{40, 35}));
+    EXPECT_EQ(pump.mouseButtonState(97), 1);
+    desk.release({45, 36});
+    EXPECT_FALSE(pump.trackMouseButton(point, true));
+    EXPECT_EQ(point, (ScreenPoint{45, 36}));
+    EXPECT_TRUE(windowManager().hasQueued());  // the release waits for its window
+    desk.run();
+    windowManager().postQuit();
+    EXPECT_THROW(pump.trackMouseButton(point, true), TrackingAbandoned);
+    EXPECT_TRUE(pump.quitRequested());
+}
+
+}  // namespace
+}  // namespace pardo
