@@ -171,8 +171,8 @@ void EditableCommandLine::assignLine(const CommandLine& other) {
     loadParameters(copy.bytes());
 }
 
+// A line of command 0 keeps its parameters for its reader; only its stored form leaves them out.
 Bytes EditableCommandLine::parameterBytes() const {
-    if (command() == method_code::kEmptyLine) return {};
     m_row.saveRow();
     return m_row.packedData();
 }

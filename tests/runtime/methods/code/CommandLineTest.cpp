@@ -142,6 +142,13 @@ TEST_F(CommandLineTest, ParametersOfTwoBytesOrFewerAreNone) {
     }
 }
 
+TEST_F(CommandLineTest, ALineWithoutACommandStillReadsItsParameters) {
+    EditableCommandLine holder;
+    holder.setParameterBytes(0, calculation("12"));
+    EXPECT_EQ(asText(holder.getParameter(0).bytes), "12");
+    EXPECT_EQ(holder.encodedSize(), 3U);
+}
+
 TEST_F(CommandLineTest, MissingParametersGiveNeutralAnswers) {
     const CommandLine empty;
     ItemRef item;
