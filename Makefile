@@ -4,6 +4,7 @@
 #   make test     every test (PRESET=asan or PRESET=tsan runs them under a sanitizer)
 #   make demo     an example project, with its result
 #   make bench    every benchmark
+#   make screenshots  what the runtime shows, as PNG files in build/screenshots/
 #   make lint     clang-format and clang-tidy
 
 PRESET ?= release
@@ -11,7 +12,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 CMAKE_OPTIONS ?=
 
-.PHONY: all setup configure everything test demo bench lint clean
+.PHONY: all setup configure everything test demo bench lint clean screenshots
 
 all: configure
 	cmake --build $(BUILD) --parallel $(JOBS) --target installation
@@ -33,6 +34,9 @@ demo: all
 
 bench: everything
 	@bench/run.sh $(BUILD)
+
+screenshots: all
+	@tools/screenshots.sh $(BUILD)
 
 lint: setup
 	tools/format.sh --check

@@ -6,6 +6,7 @@
 #include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/pictures/Picture.h"
+#include "runtime/desktop/pictures/ResourceImages.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/foundation/system/Cursor.h"
@@ -58,7 +59,13 @@ bool DesktopServices::hasHostWindow() const {
 }
 
 void DesktopServices::showCursor(CursorShape shape) {
-    if (auto* window = m_platform.mainWindow()) window->setCursor(standardCursorOf(shape));
+    auto* window = m_platform.mainWindow();
+    if (!window) return;
+    // The runtime's own shapes are pictures of its resources; the others are the desktop's.
+    if (const ResourceImage* own = resourceImage(ResourceImageKind::Cursor, static_cast<int32_t>(shape))) {
+        if (window->setCursor(own->png, {own->hotSpotX, own->hotSpotY})) return;
+    }
+    window->setCursor(standardCursorOf(shape));
 }
 
 bool DesktopServices::isKeyDown(VirtualKey key) const {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/desktop/Image.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/PixelMap.h"
+#include "runtime/desktop/pictures/ResourceImages.h"
 
 namespace pardo {
 namespace {
@@ -215,6 +217,34 @@ TEST(Pictures, ADibIsStoredAsAPixelMapWhenPicturesArePortable) {
     std::vector<uint8_t> broken = makePicture(PictureKind::Dib, std::vector<uint8_t>(44));
     EXPECT_FALSE(convertPictureToBitmap(broken));
     EXPECT_EQ(pictureKind(broken), PictureKind::Dib);
+}
+
+}  // namespace
+}  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST(ResourceImages, EveryPictureReadsAndCursorsPointInsideThem) {
+    const std::pair<ResourceImageKind, std::vector<int32_t>> wanted[] = {
+        {ResourceImageKind::Bitmap, {31, 32, 33, 34, 35, 36, 37, 38, 3000}},
+        {ResourceImageKind::Icon, {5, 2000, 3000}},
+        {ResourceImageKind::Cursor, {4, 7, 13, 14, 15, 16, 17, 18, 19, 20}},
+    };
+    for (const auto& [kind, numbers] : wanted) {
+        for (const int32_t number : numbers) {
+            const ResourceImage* image = resourceImage(kind, number);
+            ASSERT_TRUE(image) << number;
+            const auto decoded = platform::desktop::Image::decode(image->png);
+            ASSERT_TRUE(decoded) << number;
+            EXPECT_LT(image->hotSpotX, decoded->width()) << number;
+            EXPECT_LT(image->hotSpotY, decoded->height()) << number;
+            if (kind == ResourceImageKind::Bitmap && number < 3000) {
+                EXPECT_EQ(decoded->width(), 8) << number;
+            }
+        }
+    }
+    EXPECT_FALSE(resourceImage(ResourceImageKind::Cursor, 5));
 }
 
 }  // namespace

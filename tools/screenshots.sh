@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs pardorun on a virtual X display and writes what it shows into build/screenshots/.
+#   tools/screenshots.sh BUILD_FOLDER
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/release}
+out=build/screenshots
+mkdir -p "$out"
+
+display=
+for number in $(seq 90 190); do
+    if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then display=:$number; break; fi
+done
+[[ -n $display ]] || { echo "no free display number" >&2; exit 1; }
+
+home=$(mktemp -d)
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -rf "$home"' EXIT
+for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
+
+# The runtime is ready once it listens for host requests.
+QUELVANE_HOME=$home XDG_DATA_HOME=$home/share DISPLAY=$display QT_QPA_PLATFORM=xcb \
+    "$build/quelvane/pardorun" 2>/dev/null &
+runtime=$!
+for _ in $(seq 200); do [[ -e $home/run/pardorun-$runtime.socket ]] && break; sleep 0.05; done
+sleep 0.5
+
+DISPLAY=$display import -window root "$out/pardorun.png"
+kill -TERM "$runtime"
+wait "$runtime"
+echo "$out/pardorun.png"
