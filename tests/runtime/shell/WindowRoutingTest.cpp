@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "runtime/desktop/windows/FramePainter.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -74,19 +75,31 @@ TEST_F(ThreeWindows, ClicksBringWindowsToTheFrontBelowTheToolWindow) {
     desk.click(inField(*b, 2));
     desk.run();
     EXPECT_EQ(pixel(overlap), 0xE0FFE0u);
+    // Every pixel of the client areas shows what the order T, B, A says: the first window whose frame holds it.
     const Image& screen = desk.grab();
-    for (const auto& [window, colour] : {std::pair{b, 0xE0FFE0u}, std::pair{tool, 0xFFE0E0u}}) {
-        const RectList shown = windowManager().visibleRegion(window->handle());
-        const ScreenRect client = windowManager().clientRect(window->handle());
-        for (int y = client.top; y < client.bottom; y += 7) {
-            for (int x = client.left; x < client.right; x += 7) {
-                const ScreenPoint inClient{x - client.left, y - client.top};
-                auto* object = static_cast<ScreenObject*>(window->windowObject());
-                const bool background = shown.contains({x, y}) && object->objectAt(inClient, HitMode::Press) == object;
-                ASSERT_TRUE(!background || (screen.pixel(x, y) & kColourBits) == colour) << x << "," << y;
+    const std::pair<NativeWindow*, uint32_t> order[] = {{tool, 0xFFE0E0u}, {b, 0xE0FFE0u}, {a, 0xE0E0FFu}};
+    int checked = 0;
+    int wrong = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const ScreenPoint p{x, y};
+            for (const auto& [window, background] : order) {
+                if (!window->getRect().contains(p)) continue;
+                const ScreenRect client = window->getFrameRect();
+                bool inField = false;
+                for (const auto& field : static_cast<KitWindow*>(window->windowObject())->children())
+                    inField = inField || field->rect().translated(client.topLeft()).contains(p);
+                if (client.contains(p) && !inField) {
+                    ++checked;
+                    wrong += (screen.pixel(x, y) & kColourBits) != background;
+                }
+                break;
             }
         }
     }
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) screen.savePng(std::string(folder) + "/three.png");
+    EXPECT_GT(checked, 100000);
+    EXPECT_EQ(wrong, 0);
     const FrameLayout layout(NativeWindow::stylesForType(kDocument), b->getRect().width(), b->getRect().height());
     const ScreenPoint caption = b->getRect().topLeft() + ScreenPoint{layout.caption.left + 40, layout.caption.top + 3};
     EXPECT_EQ(pixel(caption), FrameColours::kActiveCaption);
