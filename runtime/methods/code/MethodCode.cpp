@@ -203,6 +203,7 @@ void MethodEditBuffer::shiftOffsetsFrom(size_t offset, ptrdiff_t delta) {
 }
 
 bool MethodEditBuffer::storeLine(int n, const CommandLine& line) {
+    if (!isSlot(n)) return false;
     const bool used = isSlotUsed(n);
     const size_t offset = used ? lineOffset(n) : insertionOffset(n);
     const size_t oldSize = storedLineSize(n);
@@ -232,7 +233,7 @@ void MethodEditBuffer::deleteLineBytes(int n) {
 }
 
 MethodError MethodEditBuffer::insertSlot(int n) {
-    if (n < 1 || n > kSlots) return MethodError::NothingToDo;
+    if (!isSlot(n)) return MethodError::NothingToDo;
     if (isSlotUsed(kSlots)) return MethodError::TooManyLines;
     for (int slot = kSlots; slot > n; --slot) {
         m_offsets[slot] = m_offsets[slot - 1];
@@ -246,7 +247,7 @@ MethodError MethodEditBuffer::insertSlot(int n) {
 }
 
 void MethodEditBuffer::removeSlot(int n) {
-    if (n < 1 || n > kSlots) return;
+    if (!isSlot(n)) return;
     deleteLineBytes(n);
     for (int slot = n; slot < kSlots; ++slot) {
         m_offsets[slot] = m_offsets[slot + 1];
@@ -268,7 +269,7 @@ void MethodEditBuffer::normalize() {
     }
     if (last == 0) {
         m_code.assign(std::array<uint8_t, 1>{0});
-        resetSlots();
+        m_offsets.fill(0);
         return;
     }
     const EditableCommandLine empty;
@@ -293,21 +294,21 @@ int MethodEditBuffer::lineAtOffset(size_t offset) const {
 }
 
 void MethodEditBuffer::decodeLine(int n, CommandLine& line) const {
-    if (n < 1 || n > kSlots || !isSlotUsed(n))
+    if (!isSlotUsed(n))
         line.clear();
     else
         line.decode(m_code, lineOffset(n));
 }
 
 void MethodEditBuffer::loadLine(int n, EditableCommandLine& line) const {
-    if (n < 1 || n > kSlots || !isSlotUsed(n))
+    if (!isSlotUsed(n))
         line.reset();
     else
         line.loadFrom(m_code, lineOffset(n));
 }
 
 void MethodEditBuffer::loadMethodLine(int n, MethodLine& line) const {
-    if (n < 1 || n > kSlots || !isSlotUsed(n))
+    if (!isSlotUsed(n))
         line.clearLine();
     else
         line.reload(m_code, lineOffset(n));

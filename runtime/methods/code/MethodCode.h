@@ -99,7 +99,7 @@ public:
     void decodeLine(int n, CommandLine& line) const;
     void loadLine(int n, EditableCommandLine& line) const;
     void loadMethodLine(int n, MethodLine& line) const;
-    /// Stores a line into slot n. Answers whether the indentation of a slot changed.
+    /// Stores a line into slot n (1 to 120; any other is ignored). Answers whether the indentation of a slot changed.
     bool storeLine(int n, const CommandLine& line);
     /// Opens a free slot at n. Refused (TooManyLines), changing nothing, while slot 120 is used.
     MethodError insertSlot(int n);
@@ -111,11 +111,15 @@ public:
     int lastLine() const;
     /// The slot of the line at or after a code offset; the slot after the last line for the end of the code.
     int lineAtOffset(size_t offset) const;
-    size_t lineOffset(int n) const { return static_cast<size_t>(m_offsets[n]); }
-    bool isSlotUsed(int n) const { return m_offsets[n] != 0; }
-    int indentation(int n) const { return m_indentation[n]; }
-    int16_t mark(int n) const { return m_marks[n]; }
-    void setMark(int n, int16_t mark) { m_marks[n] = mark; }
+    /// Slots are numbered 1 to 120; any other number names a free slot.
+    static bool isSlot(int n) { return n >= 1 && n <= kSlots; }
+    size_t lineOffset(int n) const { return isSlot(n) ? static_cast<size_t>(m_offsets[n]) : 0; }
+    bool isSlotUsed(int n) const { return lineOffset(n) != 0; }
+    int indentation(int n) const { return isSlot(n) ? m_indentation[n] : 0; }
+    int16_t mark(int n) const { return isSlot(n) ? m_marks[n] : 0; }
+    void setMark(int n, int16_t mark) {
+        if (isSlot(n)) m_marks[n] = mark;
+    }
     bool isChanged() const { return m_changed; }
     void clearChanged() { m_changed = false; }
 

@@ -136,6 +136,20 @@ TEST(MethodEditBuffer, RefusesToOpenASlotWhileTheLastIsUsed) {
     EXPECT_TRUE(buffer.isSlotUsed(kSlots));
 }
 
+TEST(MethodEditBuffer, NumbersOutsideTheSlotsNameNothing) {
+    MethodEditBuffer buffer;
+    for (const int n : {-1, 0, kSlots + 1}) {
+        buffer.storeLine(n, makeLine(5, 4, 1));
+        EXPECT_EQ(buffer.insertSlot(n), MethodError::NothingToDo);
+        buffer.removeSlot(n);
+        buffer.setMark(n, 3);
+        EXPECT_FALSE(buffer.isSlotUsed(n));
+        EXPECT_EQ(buffer.mark(n), 0);
+    }
+    EXPECT_EQ(buffer.lastLine(), 0);
+    EXPECT_LE(buffer.codeLength(), 1U);
+}
+
 TEST(MethodEditBuffer, LoadingRefusesTooManyLinesAndDamagedCode) {
     Line code{0};
     for (int line = 0; line <= kSlots; ++line) code.insert(code.end(), {0, 5, 0});
