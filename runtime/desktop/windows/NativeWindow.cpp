@@ -117,6 +117,10 @@ bool isRuntimeActive() {
 void setRuntimeActive(bool active) {
     registry().runtimeActive = active;
 }
+bool& systemCommandMoveFlag() {
+    static bool flag = false;
+    return flag;
+}
 bool NativeWindow::newLook() {
     return registry().newLook;
 }

@@ -270,6 +270,10 @@ ScreenRect findCascadeSlot(const ScreenRect& area, const ScreenRect& rect);
 /// Closes groups of windows for the window menu: "*" those of the reference window's owner, "/" the others, "0"
 /// all. 1 when the design layer refuses, else 0.
 int closeWindowsByCode(char code);
+/// Set while a move comes from minimising, maximising or restoring, which the application is not told of; the
+/// window procedures set it, the window's move handling clears it.
+bool& systemCommandMoveFlag();
+
 /// The runtime is the active application: the platform has not given the keyboard to another program.
 bool isRuntimeActive();
 void setRuntimeActive(bool active);

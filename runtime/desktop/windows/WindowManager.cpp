@@ -117,6 +117,17 @@ void WindowManager::setStyle(WindowId id, const WindowStyle& style) {
 }
 
 void WindowManager::setFrame(WindowId id, const ScreenRect& frame, bool repaint) {
+    const ScreenRect old = frameRect(id);
+    applyFrame(id, frame, repaint);
+    if (!exists(id)) return;
+    const ScreenRect client = clientRect(id);
+    if (frame.width() != old.width() || frame.height() != old.height())
+        post({.kind = MessageKind::Sized, .window = id, .point = {client.width(), client.height()}, .time = now()});
+    if (frame.topLeft() != old.topLeft())
+        post({.kind = MessageKind::Moved, .window = id, .point = client.topLeft(), .time = now()});
+}
+
+void WindowManager::applyFrame(WindowId id, const ScreenRect& frame, bool repaint) {
     Window* window = findMutable(id);
     if (!window || (window->frame == frame && !repaint)) return;
     const ScreenRect oldClient = window->clientInImage();
@@ -191,7 +202,7 @@ void WindowManager::setFrameState(WindowId id, FrameState state, const ScreenRec
         target = frameFromClient(window->style, area);
         command = SystemCommand::Maximise;
     }
-    setFrame(id, target);
+    applyFrame(id, target, false);
     const ScreenRect client = window->client();
     post({.kind = MessageKind::Sized,
           .window = id,
@@ -613,14 +624,7 @@ bool WindowManager::dragFrame(const RawInput& input) {
         default: break;
     }
     if (frame.width() < kMinimumFrameSize || frame.height() < kMinimumFrameSize) frame = frameRect(m_drag.window);
-    const WindowId id = m_drag.window;
-    const bool sized = frame.width() != frameRect(id).width() || frame.height() != frameRect(id).height();
-    const bool moved = frame.topLeft() != frameRect(id).topLeft();
-    setFrame(id, frame);
-    const ScreenRect client = clientRect(id);
-    if (sized)
-        post({.kind = MessageKind::Sized, .window = id, .point = {client.width(), client.height()}, .time = now()});
-    if (moved) post({.kind = MessageKind::Moved, .window = id, .point = client.topLeft(), .time = now()});
+    setFrame(m_drag.window, frame);
     if (input.kind == RawInput::Kind::ButtonRelease) m_drag = {};
     return true;
 }

@@ -122,7 +122,8 @@ public:
     bool exists(WindowId id) const { return find(id) != nullptr; }
     const Window* find(WindowId id) const;
     void setStyle(WindowId id, const WindowStyle& style);
-    /// Moves and sizes the frame. New parts of the client area become damage; with `repaint` all of it does.
+    /// Moves and sizes the frame, and posts the messages that say so. New parts of the client area become damage;
+    /// with `repaint` all of it does.
     void setFrame(WindowId id, const ScreenRect& frame, bool repaint = false);
     ScreenRect frameRect(WindowId id) const;
     ScreenRect clientRect(WindowId id) const;
@@ -251,6 +252,7 @@ private:
     };
 
     Window* findMutable(WindowId id);
+    void applyFrame(WindowId id, const ScreenRect& frame, bool repaint);
     void damageScreen(const ScreenRect& rect);
     void damageScreen(WindowId id, const ScreenRect& rectInMain);
     void drawFrame(Window& window);

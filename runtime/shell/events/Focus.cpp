@@ -30,6 +30,10 @@ ScreenObject* currentField() {
 }
 
 void setCurrentField(ScreenObject* object) {
+    // A cell of a grid becomes the grid's current cell, and the grid stays the current field.
+    if (object && object->parent() && object->parent()->objectKind() == ScreenObject::kGridField &&
+        object->parent()->makeCurrentCell(*object))
+        return;
     if (object == state.current.get()) return;
     state.current = handleOf(object);
     if (object)
@@ -151,11 +155,14 @@ bool updateActivation(bool updateActiveObject, bool windowInstancesOnly) {
     }
     if (updateActiveObject && !isOtherWindowActive()) {
         ScreenObject* now = currentField();
+        if (now) now->prepareActivation();
         if (now != activeObject() && host.runState() != ShellHost::kPausedRunState) {
             setActiveObject(now);
             changed = true;
         }
     }
+    if (ScreenObject* now = currentField(); now && now->objectKind() == ScreenObject::kGridField)
+        changed = now->gridUpkeep() || changed;
     return changed;
 }
 

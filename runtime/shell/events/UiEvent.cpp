@@ -656,6 +656,13 @@ void postPointOutsideEvent(ScreenObject* object, bool released, bool secondOptio
         runDirect(released ? kUiOutsideRelease : kUiOutsidePress, object);
 }
 
+void notifyListOfClick(ScreenObject* object, ScreenPoint point) {
+    if (!inInstanceWindow(object)) return;
+    ScreenObject* outermost = object;
+    while (outermost->parent() && outermost->parent()->parent()) outermost = outermost->parent();
+    if (outermost->wantsListClicks()) outermost->listClicked(point);
+}
+
 void postWindowInstanceEvent(EventSlot& slot, int32_t code, ScreenObject* object) {
     slot.setNull();
     if (!inInstanceWindow(object)) return;

@@ -52,6 +52,8 @@ enum UiCode : int32_t {
     kUiOutsidePress = 54,
     kUiOutsideRelease = 55,
     kUiClassDragStart = 62,
+    kUiInstanceMoved = 65,
+    kUiInstanceResized = 66,
     kUiSecondOutsidePress = 67,
     kUiSecondOutsideRelease = 68,
     kUiClassDragStart2 = 69,
@@ -59,6 +61,10 @@ enum UiCode : int32_t {
     kUiClassGridEntered = 73,
     kUiClassCustom = 76,
     kUiClassCustomEntered = 77,
+    kUiInstanceMinimised = 80,
+    kUiInstanceMaximised = 81,
+    kUiInstanceRestored = 82,
+    kUiInstanceRestoredSize = 83,
     kUiDirect = 86,
 };
 
@@ -141,6 +147,8 @@ void postMouseEnterField(ScreenObject* object, EventSlot& slot);
 void postMouseLeaveField(EventSlot& slot);
 void postPointOutsideEvent(ScreenObject* object, bool released, bool secondOption, ScreenPoint point);
 void postWindowInstanceEvent(EventSlot& slot, int32_t code, ScreenObject* object);
+/// The outermost container of the object in a window instance hears of the click when it wants to.
+void notifyListOfClick(ScreenObject* object, ScreenPoint point);
 ScreenObject* fieldUnderMouse();
 
 }  // namespace pardo

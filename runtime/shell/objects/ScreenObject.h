@@ -98,6 +98,14 @@ public:
     virtual void notify(int32_t code, int32_t a, int32_t b);
     /// Handles a press: the event that it makes, or none. The root object makes none.
     virtual std::unique_ptr<Event> trackMouseDown(HitMode mode, ScreenPoint point, KeyCode key);
+    /// A list-like field told of a click at a point of its window.
+    virtual void listClicked(ScreenPoint /*point*/) {}
+    /// A grid makes the object its current cell; false for anything else.
+    virtual bool makeCurrentCell(ScreenObject& /*cell*/) { return false; }
+    /// The field's share of becoming the active object (text fields ready their editing); nothing at the root.
+    virtual void prepareActivation() {}
+    /// A grid's own upkeep after events; true when it changed something.
+    virtual bool gridUpkeep() { return false; }
     /// Marks the object for repainting in its native window.
     virtual void invalidate();
     /// Paints the part of the object that meets `area`; the root object paints nothing.

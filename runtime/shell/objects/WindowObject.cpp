@@ -268,32 +268,49 @@ void WindowObject::handleAppEvent(AppEvent& event, EventSlot& slot) {
         case AppEventCode::CloseRequest: slot.release(std::make_unique<UiEvent>(kUiCloseRequest)); return;
         case AppEventCode::Resized:
         case AppEventCode::Maximised:
-        case AppEventCode::Restored:
-            if (!own) return;
-            if (shellHost().windowEventsOn())
-                postWindowInstanceEvent(slot,
-                                        event.code() == AppEventCode::Resized     ? 66
-                                        : event.code() == AppEventCode::Maximised ? 81
-                                                                                  : 83,
-                                        this);
-            else
-                slot.setNull();
-            return;
+        case AppEventCode::Restored: return handleResize(event, slot);
         case AppEventCode::Moved:
             if (!own) return;
-            if (shellHost().moveEventsOn())
-                postWindowInstanceEvent(slot, 65, this);
-            else
+            if (std::exchange(systemCommandMoveFlag(), false)) {
+                slot.setNull();  // a move that came with minimising, maximising or restoring
+            } else if (shellHost().moveEventsOn()) {
+                postWindowInstanceEvent(slot, kUiInstanceMoved, this);
+            } else {
                 slot.setNull();
+            }
             return;
         case AppEventCode::Minimised:
         case AppEventCode::RestoredFromMinimised:
             if (!own) return;
-            postWindowInstanceEvent(slot, event.code() == AppEventCode::Minimised ? 80 : 82, this);
+            postWindowInstanceEvent(
+                slot, event.code() == AppEventCode::Minimised ? kUiInstanceMinimised : kUiInstanceRestored, this);
             slot.setNull();
             return;
         default: return;
     }
+}
+
+void WindowObject::resize(int width, int height) {
+    constexpr int kMinimumWidth = 61;
+    constexpr int kMinimumHeightNewLook = 43;
+    constexpr int kMinimumHeightOldLook = 45;
+    const int minimumHeight = NativeWindow::newLook() ? kMinimumHeightNewLook : kMinimumHeightOldLook;
+    setRect({0, 0, std::max(width, kMinimumWidth), std::max(height, minimumHeight)});
+}
+
+void WindowObject::handleResize(AppEvent& event, EventSlot& slot) {
+    if (!isOwnWindow(event)) return;
+    const ScreenRect client = windowManager().clientRect(m_nativeWindow->handle());
+    const bool newSize = client.width() != rect().width() || client.height() != rect().height();
+    if ((newSize || event.code() != AppEventCode::Resized) && shellHost().windowEventsOn()) {
+        resize(client.width(), client.height());
+        const int32_t code = event.code() == AppEventCode::Resized     ? kUiInstanceResized
+                             : event.code() == AppEventCode::Maximised ? kUiInstanceMaximised
+                                                                       : kUiInstanceRestoredSize;
+        postWindowInstanceEvent(slot, code, this);
+        return;
+    }
+    slot.setNull();
 }
 
 void WindowObject::handleKey(AppEvent& event, EventSlot& slot) {
@@ -387,6 +404,7 @@ void WindowObject::handlePress(AppEvent& event, EventSlot& slot) {
             Handle<ScreenObject> alive = handleOf(area);
             postPointOutsideEvent(area, false, isSecondary(event.key()), event.point());
             if (!alive) return;
+            if (!twice && area->wantsListClicks()) notifyListOfClick(area, event.point());
             if (!(area == this && objectKind() == static_cast<int32_t>(ObjectKind::BuiltIn900))) {
                 slot.release(eventFor(twice ? kUiAreaDoublePress : kUiAreaPress, event, area, nullptr));
                 convertPendingEvent(kUiClassNavigation, slot);
@@ -401,6 +419,7 @@ void WindowObject::handlePress(AppEvent& event, EventSlot& slot) {
         slot.setNull();
         return;
     }
+    if (!twice && hit->wantsListClicks()) notifyListOfClick(hit, event.point());
     if (hit == this)
         slot.release(eventFor(twice ? kUiDoubleClick : kUiClick, event, nullptr, nullptr));
     else

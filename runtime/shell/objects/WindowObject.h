@@ -39,6 +39,8 @@ public:
     bool closesWhenDeactivated() const { return m_closeWhenDeactivated; }
     void setClosesWhenDeactivated(bool on) { m_closeWhenDeactivated = on; }
 
+    /// Takes the new size, keeping the smallest that a window may have.
+    virtual void resize(int width, int height);
     /// Opens the window and each child.
     virtual void open();
     void close(bool flag) override;
@@ -67,6 +69,7 @@ private:
     void handlePress(AppEvent& event, EventSlot& slot);
     void handleMove(AppEvent& event, EventSlot& slot);
     void handleKey(AppEvent& event, EventSlot& slot);
+    void handleResize(AppEvent& event, EventSlot& slot);
     bool isOwnWindow(const AppEvent& event) const;
     bool contextPress(AppEvent& event, EventSlot& slot);
 

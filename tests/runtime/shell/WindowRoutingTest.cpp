@@ -281,3 +281,33 @@ TEST(Tracking, FollowsTheButtonAndAQuitAbandonsIt) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST(InstanceEvents, SizingAndMovingAreToldWhenTheApplicationAsks) {
+    Desk desk;
+    desk.host().windowEvents = true;
+    desk.host().moveEvents = true;
+    auto object = std::make_unique<KitWindow>("W", 0xFFFFFF, desk.log);
+    KitWindow& window = *object;
+    NativeWindow& native = desk.open(std::move(object), {20, 20, 300, 200}, kDocument | kSizable);
+    desk.run();
+    desk.log.clear();
+    systemCommandMoveFlag() = true;
+    native.moveClient({40, 40, 80, 60});  // smaller than a window may be, and moved too
+    desk.run();
+    EXPECT_EQ(window.rect(), (ScreenRect{0, 0, 61, 43}));
+    const WindowId handle = native.handle();
+    auto moved = [&] {
+        appEventRunner().runAppEvent({AppEventCode::Moved, nativeWindowOf(handle), {}, KeyCode()});
+        desk.run();
+    };
+    EXPECT_FALSE(systemCommandMoveFlag());  // the move that came with a system command was not told
+    moved();
+    EXPECT_EQ(desk.log.starting("W 66/0").size(), 1u);
+    EXPECT_EQ(desk.log.starting("W 65/0").size(), 1u);
+}
+
+}  // namespace
+}  // namespace pardo

@@ -175,6 +175,8 @@ void KitProcedures::dispatch(const Message& message) {
             return;
         case MessageKind::Char: return run(AppEventCode::Key, keyOfMessage(message));
         case MessageKind::Close: return run(AppEventCode::CloseRequest, KeyCode());
+        case MessageKind::Sized: return run(AppEventCode::Resized, KeyCode());
+        case MessageKind::Moved: return run(AppEventCode::Moved, KeyCode());
         default: wm.defaultHandling(message); return;
     }
 }

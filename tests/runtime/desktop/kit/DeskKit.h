@@ -90,8 +90,13 @@ public:
     void handleAppEvent(Event& event, EventSlot& slot) override;
     bool secondaryMousePref(const ScreenObject* /*object*/) override { return secondaryMouse; }
 
-    /// The library's secondary-mouse preference.
+    bool windowEventsOn() const override { return windowEvents; }
+    bool moveEventsOn() const override { return moveEvents; }
+
+    /// The library's secondary-mouse preference and the application's window-event settings.
     bool secondaryMouse = false;
+    bool windowEvents = false;
+    bool moveEvents = false;
 
 private:
     Log& m_log;
