@@ -62,7 +62,7 @@ public:
 
     CommandNumber command() const { return m_command; }
     bool hasParameters() const { return parameterLength() != 0; }
-    /// The packed parameter row as it will be stored.
+    /// The packed parameter row. The stored form of an empty line (command 0) leaves it out.
     virtual Bytes parameterBytes() const;
     size_t parameterLength() const { return parameterBytes().size(); }
     size_t encodedSize() const { return encodedLineSize(m_command, parameterLength()); }

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/code/MethodReferences.h"
+
+namespace pardo {
+namespace {
+
+const ClassNameOptions kWithNumber{true, false, {}};
+
+TEST(MethodReferences, BareNumbersNameMethodsOfTheCurrentClassOrBuiltInRoutines) {
+    const ClassRef current{nullptr, 7};
+    struct Case {
+        std::string_view name;
+        MethodError result;
+        int16_t method;
+        ClassNumber owner;
+    };
+    const Case cases[] = {
+        {"29999", MethodError::None, 29999, 0},  // above 11000: a built-in routine {" 12 ", MethodError::None, 12, 7},
+        {"11005", MethodError::None, 11005, 0},
+        {"30000", MethodError::ResolveFailed, -1, 0},
+        {"", MethodError::NothingToDo, -1, 0},
+    };
+    for (const auto& [name, result, method, owner] : cases) {
+        const ClassResolution resolution = resolveClassName(name, current, {}, kWithNumber);
+        EXPECT_EQ(resolution.result, result) << name;
+        if (result != MethodError::None) continue;
+        EXPECT_EQ(resolution.method, method) << name;
+        EXPECT_EQ(resolution.owner.number, owner) << name;
+    }
+    EXPECT_EQ(resolveClassName("30000", current, {}, kWithNumber).message,
+              std::string(fillText(TextId{8112}, "30000").view()));
+}
+
+TEST(MethodReferences, ACallByNumberNamesAMethodOfTheCurrentClass) {
+    EditableCommandLine call(40);
+    call.setParameterBytes(0, {kindByte(ParameterKind::PlainText), asBytes(std::string_view("29999"))});
+    const ClassResolution resolution = resolveMethodParameter(call, {nullptr, 7}, {});
+    EXPECT_EQ(resolution.result, MethodError::None);
+    EXPECT_EQ(resolution.method, 29999);
+    EXPECT_EQ(resolution.owner.number, 7);
+}
+
+TEST(MethodReferences, ANameThatNoLibraryKnowsIsReported) {
+    const ClassResolution resolution = resolveClassName("Nowhere/3", {}, {}, kWithNumber);
+    EXPECT_EQ(resolution.result, MethodError::ResolveFailed);
+    EXPECT_EQ(resolution.message, std::string(fillText(TextId{8109}, "Nowhere").view()));
+}
+
+TEST(MethodReferences, AnExpressionIsLeftForRunningToResolve) {
+    EditableCommandLine line(184);
+    line.setParameterBytes(0, {kindByte(ParameterKind::PlainText), asBytes(std::string_view("[name]"))});
+    EXPECT_EQ(resolveClassParameter(line, false, {}, {}, kWithNumber).result, MethodError::NothingToDo);
+}
+
+TEST(MethodReferences, AMethodThatOnlyCallsABuiltInRoutineForwardsToIt) {
+    auto callOf = [](std::string_view target) {
+        EditableCommandLine line(40);
+        line.setParameterBytes(0, {kindByte(ParameterKind::PlainText), asBytes(target)});
+        return line;
+    };
+    MethodEditBuffer method;
+    method.storeLine(1, EditableCommandLine(145));
+    method.storeLine(2, callOf("11005"));
+    EXPECT_EQ(forwardsToBuiltIn(method, {}, {}), 5);
+
+    method.storeLine(3, callOf("11006"));  // a second call
+    EXPECT_EQ(forwardsToBuiltIn(method, {}, {}), std::nullopt);
+    method.removeSlot(3);
+    method.storeLine(2, callOf("12"));
+    EXPECT_EQ(forwardsToBuiltIn(method, {}, {}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pardo
