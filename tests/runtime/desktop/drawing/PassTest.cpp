@@ -2,6 +2,7 @@
 
 #include "DrawingTesting.h"
 #include "runtime/desktop/drawing/FontCache.h"
+#include "runtime/desktop/drawing/Selectors.h"
 
 namespace pardo {
 namespace {
@@ -156,6 +157,31 @@ TEST_F(PassTest, GuardUndoesWhatWasChangedMeanwhile) {
     fill(m_window, Rect16::of(0, 0, 60, 40), kRed);
     m_window.endDraw();
     EXPECT_EQ(m_surface.image.pixel(30, 30), kRedPixel);
+}
+
+TEST_F(PassTest, AmbientAttributesAndSelectorsPutBackWhatTheyReplaced) {
+    m_window.beginDraw(Rect16::of(0, 0, 60, 40));
+    platform::desktop::Canvas& canvas = m_window.drawState()->context()->canvas();
+    AmbientAttributes attributes;
+    setFontSpec(attributes.font, "Courier", 10, kFixedModern, 0, 0);
+    attributes.background = kBlue;
+    attributes.defaultForegroundBlack = true;
+    setAmbientAttributes(m_window, attributes);
+    EXPECT_EQ(canvas.textColour(), platform::desktop::kBlack);
+    EXPECT_EQ(canvas.backColour(), kBluePixel);
+    EXPECT_EQ(canvas.font().family(), "Liberation Mono");
+    clearAmbientAttributes();
+    EXPECT_EQ(canvas.backColour(), platform::desktop::kWhite);
+    EXPECT_TRUE(canvas.font().isNull());
+    m_window.endDraw();
+
+    {
+        DcUse use(nullptr, &m_surface, static_cast<int>(RasterOp::NotXorPen));
+        ASSERT_NE(use.context(), nullptr);
+        EXPECT_EQ(use.context()->canvas().rasterMode(), platform::desktop::RasterMode::NotXor);
+        EXPECT_TRUE(m_surface.hasOpenContext());
+    }
+    EXPECT_FALSE(m_surface.hasOpenContext());
 }
 
 TEST_F(PassTest, ConvertsFromAndToTheMainWindow) {
