@@ -51,6 +51,8 @@ struct Font::Data {
         font.setStyleHint(asked.fixedPitch ? QFont::TypeWriter : QFont::SansSerif,
                           QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
         font.setKerning(false);
+        // Full hinting keeps the advances whole pixels, so that unsmoothed text is evenly spaced.
+        font.setHintingPreference(QFont::PreferFullHinting);
         return font;
     }
 };

@@ -16,6 +16,7 @@ uint64_t paintDirectly(int width, int height, const std::vector<PaintedField>& f
         font.setPixelSize(request.pixelHeight);
         font.setBold(request.bold);
         font.setStyleStrategy(QFont::NoAntialias);
+        font.setHintingPreference(QFont::PreferFullHinting);
         qtFonts.push_back(font);
         ascents.push_back(QFontMetrics(font).ascent());
     }
