@@ -117,7 +117,8 @@ public:
     Value renderText(const ClassRef& owner, const ItemScope& context, bool raw = false) const;
     /// The same, cut at the string's capacity.
     CountedString renderTextShort(const ClassRef& owner, const ItemScope& context, bool raw = false) const;
-    /// The text of one part: the main parameter, or one of the two values.
+    /// The text of one part: the main parameter, or one of the two values. For a declaration of a local variable
+    /// this form shows the initial value that the variable's definition holds.
     CountedString renderValueText(LinePart part, const ItemScope& context, bool raw = false) const;
     void renderValueInto(LinePart part, const ItemScope& context, Value& text, bool raw = false) const;
 

@@ -14,6 +14,7 @@
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
+#include "runtime/methods/scope/MethodScope.h"
 
 namespace pardo {
 
@@ -354,6 +355,16 @@ void CommandLine::renderValueInto(LinePart part, const ItemScope& context, Value
 }
 
 CountedString CommandLine::renderValueText(LinePart part, const ItemScope& context, bool raw) const {
+    if (part == LinePart::Main && getCommandLayout(command()).has(layout_position::kDeclaration)) {
+        // A declaration shows the initial value that its variable holds now, which the variable's definition keeps.
+        const ItemRef variable = getValue(context);
+        const MethodScope* const scope = MethodScope::fromItemScope(context);
+        if (scope && variable.groupCode() == item_group::kLocalVariables) {
+            const Calculation initial = scope->localVariables().getCalculation(variable.itemNumber());
+            if (initial.tokens.empty()) return {};
+            return CountedString(detokenized(context, static_cast<uint8_t>(initial.kind), initial.tokens, raw));
+        }
+    }
     Value text;
     renderValueInto(part, context, text, raw);
     return CountedString(asText(text.bytes()));

@@ -8,6 +8,7 @@
 #include "runtime/methods/code/CommandLayout.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
+#include "runtime/methods/scope/MethodScope.h"
 
 namespace pardo {
 namespace {
@@ -138,6 +139,22 @@ TEST_F(LineTextTest, ALineTurnedIntoACommentHoldsItsText) {
     EXPECT_TRUE(line.getParameter(1).empty());
     EXPECT_FALSE(line.toComment(m_owner, m_scope));  // a comment stays as it is
     EXPECT_EQ(asText(line.getParameter(0).bytes), text);
+}
+
+TEST_F(LineTextTest, ADeclarationShowsItsVariablesInitialValue) {
+    MethodScope method(nullptr, 0, 0);
+    const ItemScope scope = method.itemScope();
+    method.localVariables().setName(2, "count");
+    method.localVariables().setCalculation(2, {CalculationKind::Tokens, asBytes(std::string_view("42"))});
+    EditableCommandLine declaration(360);
+    declaration.setValue(ItemRef(scope, item_group::kLocalVariables, 2));
+    declaration.setParameterBytes(0, {kindByte(ParameterKind::Calculation), asBytes(std::string_view("7"))});
+
+    EXPECT_EQ(declaration.renderValueText(LinePart::Main, scope).view(), "42");
+    Value stored;
+    declaration.renderValueInto(LinePart::Main, scope, stored);
+    EXPECT_EQ(asText(stored.bytes()), "7");  // the line's own parameter
+    EXPECT_EQ(render(declaration).substr(0, nameOf(360).size() + 5), nameOf(360) + " VAR2");
 }
 
 TEST_F(LineTextTest, EveryCommandWithALayoutHasAName) {
