@@ -38,6 +38,9 @@ private:
 /// Bad positions and exceeded limits throw KesSystemException. CKesTable describes the operations and the threads.
 class KES_API CKesMemTable final : public CKesTable {
 public:
+    /// No table has more columns.
+    static constexpr size_t kMaxColumns = 10000;
+
     CKesMemTable() = default;
     explicit CKesMemTable(size_t columns, size_t rows = 0);
     CKesMemTable(size_t columns, size_t rows, size_t width);

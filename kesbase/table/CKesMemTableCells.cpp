@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr size_t kColumnLimit = 10000;
 /// A table never cuts a value to a column's maximum width.
 constexpr bool kRefuseTruncation = true;
 
@@ -25,7 +24,7 @@ bool movesOnGrowth(const CKesMemTable& table, size_t row, const char* data) {
 
 /// Throws for a position that no table can have.
 bool CKesMemTable::isWithinLimits(size_t column, size_t row) const {
-    KES_TABLE_ASSERT(column < kColumnLimit, "p_ulX < 10000");
+    KES_TABLE_ASSERT(column < kMaxColumns, "p_ulX < 10000");
     KES_TABLE_ASSERT(kes::isRowNumber(row), "p_ulY != -1");
     return (m_maxColumn == 0 || column <= m_maxColumn) && (m_maxRow == 0 || row <= m_maxRow);
 }

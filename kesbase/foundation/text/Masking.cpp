@@ -14,13 +14,17 @@ namespace ascii = platform::ascii;
 constexpr size_t kNone = std::string_view::npos;
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kAuthorityMark = "://";
+/// SQL gives a user's password as IDENTIFIED BY x.
+constexpr std::string_view kIdentified = "IDENTIFIED";
+constexpr std::string_view kBy = "BY";
+constexpr std::string_view kEndOfSqlWord = " \t\r\n;,)";
 
 constexpr std::string_view kSecretWords[] = {"PASSWORD",   "PASSWD", "PASSWORT", "PASSPHRASE", "PWD",    "SECRET",
                                              "CREDENTIAL", "APIKEY", "API_KEY",  "RC4KEY",     "RC4_KEY"};
 
 /// Each secret word holds one of these, so that a text with none of them and no '@' names no secret and holds no
 /// login.
-constexpr std::string_view kSecretRoots[] = {"PASS", "PWD", "SECRET", "CREDENTIAL", "KEY"};
+constexpr std::string_view kSecretRoots[] = {"PASS", "PWD", "SECRET", "CREDENTIAL", "KEY", kIdentified};
 static_assert(std::ranges::all_of(kSecretWords, [](std::string_view word) {
     return std::ranges::any_of(kSecretRoots, [&](std::string_view root) { return word.find(root) != kNone; });
 }));
@@ -115,7 +119,18 @@ std::optional<Secret> valueOfName(std::string_view text, size_t begin, size_t en
         return valueAt(text, skipBlanks(text, sign + 1), stops);
     }
     if (isOption && sign > end) return valueAt(text, sign, " \t\r\n");
+    // SQL's PASSWORD 'x': only a literal, as free text says "password" before other words.
+    if (sign > end && isQuote(text[sign])) return valueAt(text, sign, "");
     return std::nullopt;
+}
+
+/// The password of IDENTIFIED BY x, quoted or not; `end` is behind IDENTIFIED.
+std::optional<Secret> valueOfIdentifiedBy(std::string_view text, size_t end) {
+    const size_t by = skipBlanks(text, end);
+    if (by == end || !ascii::startsWithNoCase(text.substr(by), kBy)) return std::nullopt;
+    const size_t value = skipBlanks(text, by + kBy.size());
+    if (value == by + kBy.size() || value == text.size()) return std::nullopt;
+    return valueAt(text, value, kEndOfSqlWord);
 }
 
 /// Finds the '@' that ends a password. It is the last one of the word, as people do write '@', '/' and '#' in
@@ -163,7 +178,9 @@ private:
         const std::string_view rest = m_text.substr(end);
         if (rest.starts_with(kAuthorityMark)) return passwordOfUrl(end + kAuthorityMark.size());
         if (begin == end) return std::nullopt;
-        if (namesSecret(m_text.substr(begin, end - begin))) return valueOfName(m_text, begin, end);
+        const std::string_view name = m_text.substr(begin, end - begin);
+        if (namesSecret(name)) return valueOfName(m_text, begin, end);
+        if (ascii::equalsNoCase(name, kIdentified)) return valueOfIdentifiedBy(m_text, end);
         return rest.starts_with(':') ? passwordOfLogin(end + 1) : std::nullopt;
     }
 

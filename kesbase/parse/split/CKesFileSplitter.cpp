@@ -89,6 +89,7 @@ void CKesFileSplitter::openFile() {
     m_records->open(m_file);
     m_open = true;
     m_recordsEnded = false;
+    m_tooWide.reset();
 }
 
 bool CKesFileSplitter::open() {
@@ -125,6 +126,7 @@ bool CKesFileSplitter::rewind() {
     if (!m_open) return fail("rewind on closed file");
     if (!m_records->rewind()) return false;
     m_recordsEnded = false;
+    m_tooWide.reset();
     return true;
 }
 

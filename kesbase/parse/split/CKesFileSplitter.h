@@ -84,6 +84,8 @@ private:
     bool int_fetchRow();
     void handleNulCharacters();
     void splitRecord();
+    /// False, with the reason, for a record of more fields than a table has columns.
+    bool fitsTable();
     bool haveRecordsFailed() const { return m_records && m_records->hasFailed(); }
     void prepareTable(CKesMemTable& table) const;
     void storeFields(CKesMemTable& table, size_t row);
@@ -116,6 +118,7 @@ private:
     std::vector<KesString> m_columnNames;
     size_t m_recordCount = 0;  ///< records fetched, skipped ones and the header included, or rows written
     bool m_open = false;
+    KesString m_tooWide;          ///< why reading stopped at a record that no table can hold
     bool m_recordsEnded = false;  ///< a fixed-width splitter that is asked again would start over
     bool m_writeMode = false;
 

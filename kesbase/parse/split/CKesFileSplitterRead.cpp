@@ -59,6 +59,7 @@ bool CKesFileSplitter::int_updateMetadata() {
     if (!m_header) return true;
     if (!int_fetchRow()) return !haveRecordsFailed();
     splitRecord();
+    if (!fitsTable()) return false;
     m_columnNames.assign(m_fields.begin(), m_fields.end());
     return true;
 }
@@ -67,6 +68,7 @@ bool CKesFileSplitter::int_updateMetadata() {
 bool CKesFileSplitter::int_fetchRow() {
     KES_TRACE(5, "Fetching row: %s", m_recordCount + 1);
     if (!m_open) return fail(kNotOpen);
+    if (!m_tooWide.isEmpty()) return fail(m_tooWide);
     m_recordsEnded = m_recordsEnded || !m_records->getNext(m_record);
     if (m_recordsEnded) {
         KES_TRACE(3, "getNext returned false");
@@ -77,6 +79,13 @@ bool CKesFileSplitter::int_fetchRow() {
     KES_TRACE(4, "int_fetchRow: '%s'", m_record);
     ++m_recordCount;
     return true;
+}
+
+bool CKesFileSplitter::fitsTable() {
+    if (m_fields.size() <= CKesMemTable::kMaxColumns) return true;
+    m_tooWide = kes::format("Record {} has {} fields, more than the {} columns that a table can hold.", m_recordCount,
+                            m_fields.size(), CKesMemTable::kMaxColumns);
+    return fail(m_tooWide);
 }
 
 void CKesFileSplitter::handleNulCharacters() {
@@ -143,6 +152,7 @@ bool CKesFileSplitter::read(CKesMemTable& table, size_t rows) {
     try {
         for (; (rows == 0 || row < rows) && (fetched = int_fetchRow()); ++row) {
             splitRecord();
+            if (!(fetched = fitsTable())) break;
             storeFields(table, row);
         }
     } catch (...) {
@@ -150,7 +160,8 @@ bool CKesFileSplitter::read(CKesMemTable& table, size_t rows) {
         throw;
     }
     endBlock(table, row);
-    return fetched || (row != 0 && !haveRecordsFailed());
+    // The rows before a failing record are delivered, and a read of blocks reports the failure with the next one.
+    return fetched || (row != 0 && (rows != 0 || (!haveRecordsFailed() && m_tooWide.isEmpty())));
 }
 
 bool CKesFileSplitter::getColumns(CKesMemTable& table) const {

@@ -1,6 +1,7 @@
 #include "tessnode/engine/config/CProjectConfigXML.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 #include "kesbase/foundation/log/Log.h"
@@ -30,6 +31,46 @@ size_t columnNumber(const KesString& text) {
     return std::max<int64_t>(kes::leadingInteger(text.toUtf8()), 0);
 }
 
+using Feed = std::pair<const CComponent*, const CComponent*>;
+
+/// A component on a cycle of connections, or null when there is none. It takes away the components that nothing
+/// feeds, again and again; each of those that remain is fed by another that remains, so going back from one of them
+/// comes round to a component on a cycle.
+const CComponent* findCycle(const std::vector<Feed>& feeds) {
+    std::map<const CComponent*, size_t> feedsLeft;
+    std::multimap<const CComponent*, const CComponent*> targets;
+    std::map<const CComponent*, const CComponent*> aSource;
+    for (const auto& [source, target] : feeds) {
+        feedsLeft[source];
+        ++feedsLeft[target];
+        targets.emplace(source, target);
+        aSource[target] = source;
+    }
+    std::vector<const CComponent*> unfed;
+    for (const auto& [component, count] : feedsLeft) {
+        if (count == 0) unfed.push_back(component);
+    }
+    while (!unfed.empty()) {
+        const CComponent* component = unfed.back();
+        unfed.pop_back();
+        feedsLeft.erase(component);
+        for (auto [target, end] = targets.equal_range(component); target != end; ++target) {
+            if (--feedsLeft[target->second] == 0) unfed.push_back(target->second);
+        }
+    }
+    if (feedsLeft.empty()) return nullptr;
+
+    std::set<const CComponent*> visited;
+    const CComponent* component = feedsLeft.begin()->first;
+    while (visited.insert(component).second) {
+        const auto source = std::find_if(feeds.begin(), feeds.end(), [&](const Feed& feed) {
+            return feed.second == component && feedsLeft.contains(feed.first);
+        });
+        component = source->first;
+    }
+    return component;
+}
+
 }  // namespace
 
 CProjectConfigXML::CProjectConfigXML(ComponentFactory factory) : m_factory(std::move(factory)) {
@@ -48,8 +89,9 @@ bool CProjectConfigXML::loadFile(CProject* project, const KesString& path) {
 }
 
 bool CProjectConfigXML::parse(CProject* project, std::string_view document) {
-    const bool built =
-        buildNode(readDocument(document), {project, project}) && (project->parseProperties() || rejectFor(*project));
+    m_feeds.clear();
+    const bool built = buildNode(readDocument(document), {project, project}) && rejectCycle() &&
+                       (project->parseProperties() || rejectFor(*project));
     if (!built) KES_THROW_CODE(kProjectFileCode, "Error reading project file. %s", getLastErrorText());
     return true;
 }
@@ -81,6 +123,14 @@ bool CProjectConfigXML::complete(const ConfigElement& element, const Scope& scop
     if (element.name() != "CONNECTION") return true;
     auto& connection = static_cast<CConnection&>(*scope.current);
     return (connection.parseProperties() && connection.prepare()) || rejectFor(connection);
+}
+
+bool CProjectConfigXML::rejectCycle() {
+    const CComponent* onCycle = findCycle(m_feeds);
+    return !onCycle ||
+           reject(KES_LOG_ERROR("The connections form a cycle through component '%s': its rows would come back to it "
+                                "for ever.",
+                                onCycle->getName()));
 }
 
 bool CProjectConfigXML::reject(const KesString& loggedText) {
@@ -139,6 +189,7 @@ bool CProjectConfigXML::onConnection(const ConfigElement& element, Scope& scope)
     CComponent& target = *m_portOwners[inPort];
     scope.current =
         scope.project->connect(source, source.getOutputPortNumber(outPort), target, target.getInputPortNumber(inPort));
+    if (scope.current) m_feeds.emplace_back(&source, &target);
     return scope.current || reject(KES_LOG_ERROR("Ports '%s' and '%s' do not fit together.", outPort, inPort));
 }
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tessnode/engine/model/CInterface.h"
 #include "tessnode/engine/project/CProject.h"
@@ -41,6 +43,7 @@ private:
 
     bool buildNode(const kes::XmlElement& node, Scope scope);
     bool complete(const ConfigElement& element, const Scope& scope);
+    bool rejectCycle();
     bool reject(const KesString& loggedText);
     bool rejectFor(const CInterface& object);
 
@@ -56,7 +59,8 @@ private:
     bool onColumn(const ConfigElement& element, Scope& scope);
 
     ComponentFactory m_factory;
-    std::map<KesString, CComponent*> m_portOwners;  ///< by the port's ID
+    std::map<KesString, CComponent*> m_portOwners;                         ///< by the port's ID
+    std::vector<std::pair<const CComponent*, const CComponent*>> m_feeds;  ///< (source, target) of each connection
 };
 
 }  // namespace QRNClasses

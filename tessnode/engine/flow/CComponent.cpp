@@ -82,7 +82,7 @@ void CComponent::followNeighbour() {
 
 bool CComponent::fail(const KesString& message) {
     if (!m_cancelled || hasError()) setError(message);
-    cancelPorts();
+    stopPorts();
     return false;
 }
 
@@ -161,7 +161,7 @@ CComponent::Round CComponent::runRound() {
 
 CComponent::Round CComponent::stopAfterFailure() {
     if (hasError() || !m_cancelled) recordProgress(Result::Failure);
-    cancelPorts();
+    stopPorts();
     return Round::Stopped;
 }
 
@@ -258,6 +258,12 @@ void CComponent::endData() {
 void CComponent::cancelPorts() {
     for (const auto& port : m_inputs) port->releaseConnections();
     for (const auto& port : m_outputs) port->releaseConnections();
+}
+
+void CComponent::stopPorts() {
+    if (m_cancelled || !hasError()) return cancelPorts();
+    for (const auto& port : m_inputs) port->releaseConnections();
+    for (const auto& port : m_outputs) port->setEndOfData();
 }
 
 void CComponent::dropInputsFrom(int firstPort) {

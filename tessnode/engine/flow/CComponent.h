@@ -156,6 +156,9 @@ public:
     void endData();
     /// Breaks it off.
     void cancelPorts();
+    /// After a failure, what the component has put out still reaches its consumers, which then end as after its last
+    /// block; its producers are cancelled. After a cancel, as cancelPorts().
+    void stopPorts();
 
     const std::shared_ptr<Inbox>& inbox() const { return m_inbox; }
 

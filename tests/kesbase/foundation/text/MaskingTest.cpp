@@ -30,6 +30,12 @@ TEST(Masking, MasksSecretsInsideTexts) {
         {"http://h:80/p?user=a&pwd=b&c=d", "http://h:80/p?user=a&pwd=***&c=d"},
         {"ftp://me@host/a:b", "ftp://me@host/a:b"},
         {"The password is wrong.", "The password is wrong."},
+        {"CREATE USER a IDENTIFIED BY 'it''s'; ALTER USER b identified  by s3cret, c",
+         "CREATE USER a IDENTIFIED BY '***'; ALTER USER b identified  by ***, c"},
+        {"CREATE ROLE a WITH LOGIN ENCRYPTED PASSWORD 'x y' VALID",
+         "CREATE ROLE a WITH LOGIN ENCRYPTED PASSWORD '***' VALID"},
+        {"identified by the user", "identified by *** user"},
+        {"Rows identified: 3", "Rows identified: 3"},
     };
     for (const auto& [text, masked] : cases) {
         EXPECT_EQ(kes::maskSecrets(text), masked);
