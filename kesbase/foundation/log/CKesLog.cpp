@@ -16,6 +16,7 @@
 #include "kesbase/foundation/log/CKesLogFile.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
 #include "kesbase/foundation/text/Masking.h"
+#include "kesbase/foundation/text/Quoting.h"
 #include "kesbase/foundation/text/Utf.h"
 #include "platform/File.h"
 #include "platform/ScopeExit.h"
@@ -81,6 +82,25 @@ void maskSecretsOf(CKesLogMessage& entry) {
         rest.remove_prefix(place + kPlaceholder.size());
     }
     entry.text = masked.append(kes::maskSecretsUtf8(rest));
+}
+
+/// The literal text between placeholders may be a message that was made elsewhere, so it is cut later.
+constexpr size_t kMaxTextPiece = 8 * kes::kMaxQuoted;
+
+/// Cuts each argument and each piece of the text to a length that a message may quote.
+void cutQuotesOf(CKesLogMessage& entry) {
+    constexpr std::string_view kPlaceholder = "%s";
+    for (std::string& argument : entry.arguments) {
+        if (argument.size() > kes::kMaxQuoted) argument = kes::cutForMessage(argument);
+    }
+    if (entry.text.size() <= kMaxTextPiece) return;
+    std::string cut;
+    std::string_view rest = entry.text;
+    for (size_t place = rest.find(kPlaceholder); place != rest.npos; place = rest.find(kPlaceholder)) {
+        cut.append(kes::cutForMessage(rest.substr(0, place), kMaxTextPiece)).append(kPlaceholder);
+        rest.remove_prefix(place + kPlaceholder.size());
+    }
+    entry.text = cut.append(kes::cutForMessage(rest, kMaxTextPiece));
 }
 
 /// The time in UTC, formatted once a second on each thread.
@@ -169,6 +189,7 @@ CKesLogMessage CKesLog::makeEntry(const kes::LogSite& site, const CKesVariant& t
     std::transform(arguments.begin(), arguments.begin() + std::min(arguments.size(), entry.arguments.size()),
                    entry.arguments.begin(), [](const CKesVariant& value) { return toLogText(value.getLogStr()); });
     maskSecretsOf(entry);
+    cutQuotesOf(entry);
     return entry;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kesbase/foundation/text/Masking.h"
+#include "kesbase/foundation/text/Quoting.h"
 #include "platform/service/SystemLog.h"
 
 namespace {
@@ -26,12 +27,15 @@ constexpr std::array<KindTraits, 6> kKinds = {{
     {"DEBUG", Severity::Debug},
 }};
 
+/// An entry may gather the messages of many components, which have each been cut already.
+constexpr size_t kMaxEntry = 64 * kes::kMaxQuoted;
+
 std::atomic<bool> echoesAll = false;
 
 void writeEntry(CKesSystemLog::Kind kind, std::string_view original, bool echoesErrors) {
     const auto index = static_cast<size_t>(kind);
     const KindTraits& traits = kKinds[index < kKinds.size() ? index : static_cast<size_t>(CKesSystemLog::Kind::Error)];
-    const std::string masked = kes::maskSecretsUtf8(original);
+    const std::string masked = kes::cutForMessage(kes::maskSecretsUtf8(original), kMaxEntry);
     std::string_view text = masked;
     while (text.ends_with('\n')) text.remove_suffix(1);
     platform::writeSystemLog(traits.severity, text);

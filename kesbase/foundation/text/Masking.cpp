@@ -104,6 +104,14 @@ Secret contentOfElement(std::string_view text, size_t nameEnd) {
     return {tagEnd + 1, std::min(text.find("</", tagEnd), text.size())};
 }
 
+/// Whether a value that was masked before ends at `position`, so that what follows it, such as the reason why a
+/// connection failed, is not taken for the rest of the secret.
+bool isMaskAt(std::string_view text, size_t position) {
+    const std::string_view rest = text.substr(position);
+    return rest.starts_with(kSecretMask) && (rest.size() == kSecretMask.size() ||
+                                             std::string_view(" \t\r\n;'\"").find(rest[kSecretMask.size()]) != kNone);
+}
+
 /// The value that belongs to the secret's name between `begin` and `end`.
 std::optional<Secret> valueOfName(std::string_view text, size_t begin, size_t end) {
     const std::string_view rest = text.substr(end);
@@ -114,9 +122,11 @@ std::optional<Secret> valueOfName(std::string_view text, size_t begin, size_t en
     if (sign == text.size()) return std::nullopt;
     const bool isOption = text[begin] == '-';
     if (text[sign] == '=' || text[sign] == ':') {
+        const size_t value = skipBlanks(text, sign + 1);
+        if (isMaskAt(text, value)) return Secret{value, value + kSecretMask.size()};
         // A bare value of a connection string may hold blanks and ampersands, so it is masked generously.
         const std::string_view stops = isOption ? " \t\r\n" : (before == '?' || before == '&') ? "& \t\r\n" : ";\r\n";
-        return valueAt(text, skipBlanks(text, sign + 1), stops);
+        return valueAt(text, value, stops);
     }
     if (isOption && sign > end) return valueAt(text, sign, " \t\r\n");
     // SQL's PASSWORD 'x': only a literal, as free text says "password" before other words.

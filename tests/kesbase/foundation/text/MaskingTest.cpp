@@ -36,6 +36,8 @@ TEST(Masking, MasksSecretsInsideTexts) {
          "CREATE ROLE a WITH LOGIN ENCRYPTED PASSWORD '***' VALID"},
         {"identified by the user", "identified by *** user"},
         {"Rows identified: 3", "Rows identified: 3"},
+        {"Could not connect to DSN=a;PWD=*** : no such source", "Could not connect to DSN=a;PWD=*** : no such source"},
+        {"DSN=a;PWD=***x y", "DSN=a;PWD=***"},
     };
     for (const auto& [text, masked] : cases) {
         EXPECT_EQ(kes::maskSecrets(text), masked);
