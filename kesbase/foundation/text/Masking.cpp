@@ -17,6 +17,7 @@ constexpr std::string_view kAuthorityMark = "://";
 /// SQL gives a user's password as IDENTIFIED BY x.
 constexpr std::string_view kIdentified = "IDENTIFIED";
 constexpr std::string_view kBy = "BY";
+constexpr std::string_view kFor = "FOR";
 constexpr std::string_view kEndOfSqlWord = " \t\r\n;,)";
 
 constexpr std::string_view kSecretWords[] = {"PASSWORD",   "PASSWD", "PASSWORT", "PASSPHRASE", "PWD",    "SECRET",
@@ -112,6 +113,16 @@ bool isMaskAt(std::string_view text, size_t position) {
                                              std::string_view(" \t\r\n;'\"").find(rest[kSecretMask.size()]) != kNone);
 }
 
+/// SQL's PASSWORD FOR user = x; `position` is behind FOR.
+std::optional<Secret> valueForUser(std::string_view text, size_t position) {
+    const size_t user = skipBlanks(text, position);
+    if (user == position || user == text.size()) return std::nullopt;
+    const size_t userEnd = endOfRun(text, user, " \t\r\n=");
+    const size_t sign = skipBlanks(text, userEnd);
+    if (sign == text.size() || text[sign] != '=') return std::nullopt;
+    return valueAt(text, skipBlanks(text, sign + 1), kEndOfSqlWord);
+}
+
 /// The value that belongs to the secret's name between `begin` and `end`.
 std::optional<Secret> valueOfName(std::string_view text, size_t begin, size_t end) {
     const std::string_view rest = text.substr(end);
@@ -131,6 +142,7 @@ std::optional<Secret> valueOfName(std::string_view text, size_t begin, size_t en
     if (isOption && sign > end) return valueAt(text, sign, " \t\r\n");
     // SQL's PASSWORD 'x': only a literal, as free text says "password" before other words.
     if (sign > end && isQuote(text[sign])) return valueAt(text, sign, "");
+    if (sign > end && ascii::startsWithNoCase(text.substr(sign), kFor)) return valueForUser(text, sign + kFor.size());
     return std::nullopt;
 }
 

@@ -47,7 +47,7 @@ inline void setVerbosity(int level) {
 /// call them. A scanner moves `offset` behind what it has found, and leaves it alone when it finds nothing.
 class TESS_API XmlRpcUtil {
 public:
-    /// Both take the placeholders of printf, and keep the first 1023 bytes.
+    /// Both take the placeholders of printf, and keep the first 1023 bytes, of which the log quotes a few hundred.
     template <typename... Arguments>
     static void log(int level, const char* format, const Arguments&... arguments) {
         if (level <= getVerbosity()) passToLog(level, fmt::sprintf(format, arguments...));

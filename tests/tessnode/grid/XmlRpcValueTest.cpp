@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "kesbase/foundation/text/Quoting.h"
 #include "tessnode/grid/xmlrpc/XmlRpcUtil.h"
 #include "tessnode/grid/xmlrpc/XmlRpcValue.h"
 #include "tests/support/ProcessLog.h"
@@ -124,9 +125,11 @@ TEST(XmlRpcUtil, MessagesPassTwoGatesAndErrorsNone) {
     EXPECT_FALSE(logged(5, 1));
 
     const test::ProcessLog log;
-    XmlRpcUtil::error("%s", std::string(2000, 'x'));
+    XmlRpcUtil::error("%s", std::string(2000, 'x') + "y");
     EXPECT_THAT(log.text(), HasSubstr("ERROR rpcshim"));
-    EXPECT_THAT(log.text(), HasSubstr(" " + std::string(1023, 'x') + "\n"));
+    EXPECT_THAT(log.text(), HasSubstr("x [... cut ...] x"));  // the log quotes a few hundred bytes of 1023
+    EXPECT_THAT(log.text(), testing::EndsWith("x\n"));
+    EXPECT_LT(log.text().size(), 2 * kes::kMaxQuoted);
 }
 
 }  // namespace

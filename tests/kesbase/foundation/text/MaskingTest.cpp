@@ -35,6 +35,8 @@ TEST(Masking, MasksSecretsInsideTexts) {
         {"CREATE ROLE a WITH LOGIN ENCRYPTED PASSWORD 'x y' VALID",
          "CREATE ROLE a WITH LOGIN ENCRYPTED PASSWORD '***' VALID"},
         {"identified by the user", "identified by *** user"},
+        {"SET PASSWORD FOR 'u'@'%' = 'x'; SELECT 1", "SET PASSWORD FOR 'u'@'%' = '***'; SELECT 1"},
+        {"Enter the password for me.", "Enter the password for me."},
         {"Rows identified: 3", "Rows identified: 3"},
         {"Could not connect to DSN=a;PWD=*** : no such source", "Could not connect to DSN=a;PWD=*** : no such source"},
         {"DSN=a;PWD=***x y", "DSN=a;PWD=***"},
