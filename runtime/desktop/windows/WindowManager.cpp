@@ -424,7 +424,7 @@ ScreenRect WindowManager::caretRect() const {
 }
 
 void WindowManager::drawCaretOn(const ScreenRect& area) {
-    if (!isCaretShown()) return;
+    if (!isCaretShown() || !m_caret.blinkOn) return;
     const Window* owner = find(m_caret.owner);
     if (!owner) return;
     const ScreenRect client = owner->client();
@@ -433,7 +433,21 @@ void WindowManager::drawCaretOn(const ScreenRect& area) {
     for (const ScreenRect& r : shown.rects()) invertRect(m_main, r);
 }
 
+void WindowManager::blinkCaret() {
+    if (!isCaretShown() || now() < m_caret.nextBlink) return;
+    m_caret.blinkOn = !m_caret.blinkOn;
+    m_caret.nextBlink = now() + kCaretBlinkTime;
+    damageCaret();
+}
+
 void WindowManager::caretChanged() {
+    // Whatever moves or shows the caret starts its blink afresh, visible.
+    m_caret.blinkOn = true;
+    m_caret.nextBlink = now() + kCaretBlinkTime;
+    damageCaret();
+}
+
+void WindowManager::damageCaret() {
     const Window* owner = find(m_caret.owner);
     if (owner) damageScreen(m_caret.owner, caretRect().translated(owner->client().topLeft()));
 }
@@ -647,10 +661,15 @@ void WindowManager::collectInput(std::optional<uint64_t> timeout) {
         const uint64_t wait = t.due > now() ? t.due - now() : 0;
         timeout = timeout ? std::min(*timeout, wait) : wait;
     }
+    if (isCaretShown()) {
+        const uint64_t wait = m_caret.nextBlink > now() ? m_caret.nextBlink - now() : 0;
+        timeout = timeout ? std::min(*timeout, wait) : wait;
+    }
     m_link->collectInput(timeout);
 }
 
 std::optional<Message> WindowManager::peek(MessageFilter filter, bool remove) {
+    blinkCaret();
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
         if (!filter.admits(it->kind)) continue;
         Message message = *it;

@@ -187,6 +187,7 @@ public:
     void showCaret(WindowId id);
     void hideCaret(WindowId id);
     WindowId caretOwner() const { return m_caret.owner; }
+    /// Shown, though it may be in the dark half of its blink.
     bool isCaretShown() const { return m_caret.owner != 0 && m_caret.hideCount == 0; }
     ScreenRect caretRect() const;
 
@@ -242,6 +243,8 @@ private:
         int height = 0;
         ScreenPoint position;
         int hideCount = 1;
+        bool blinkOn = true;
+        uint64_t nextBlink = 0;
     };
     /// A frame being moved or sized with the mouse.
     struct FrameDrag {
@@ -259,6 +262,8 @@ private:
     void compose(const ScreenRect& area);
     void drawCaretOn(const ScreenRect& area);
     void caretChanged();
+    void blinkCaret();
+    void damageCaret();
     void feedButton(const RawInput& input, bool press);
     void feedKey(const RawInput& input, bool press);
     void feedMove(const RawInput& input);
@@ -298,6 +303,8 @@ private:
     HitCode m_buttonPress = HitCode::Nowhere;
 
     static constexpr uint64_t kDefaultDoubleClickTime = 500;
+    /// How long the caret shows, and then how long it hides, in milliseconds.
+    static constexpr uint64_t kCaretBlinkTime = 530;
     /// How far apart, in pixels, the two presses of a double-click may lie.
     static constexpr int kDoubleClickDistance = 4;
 };

@@ -163,6 +163,14 @@ TEST_F(WindowManagerTest, CaretIsInvertedAndCutToItsWindow) {
     EXPECT_EQ(screenPixel(30, 50), 0x000000u);
     EXPECT_EQ(screenPixel(31, 59), 0x000000u);
     EXPECT_EQ(screenPixel(30, 61), FrameColours::kWorkspace);
+    clock.advance(600);  // it blinks
+    wm.peek();
+    wm.updateScreen();
+    EXPECT_EQ(screenPixel(30, 50), 0xFFFFFFu);
+    clock.advance(600);
+    wm.peek();
+    wm.updateScreen();
+    EXPECT_EQ(screenPixel(30, 50), 0x000000u);
     wm.hideCaret(id);
     wm.updateScreen();
     EXPECT_EQ(screenPixel(30, 50), 0xFFFFFFu);
