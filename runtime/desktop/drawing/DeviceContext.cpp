@@ -1,10 +1,16 @@
 #include "runtime/desktop/drawing/DeviceContext.h"
 
+#include "runtime/desktop/drawing/FontCache.h"
+
 namespace pardo {
 
 DeviceContext::DeviceContext(platform::desktop::Image& image, Kind kind, int pixelsPerInch)
     : m_canvas(image), m_kind(kind), m_pixelsPerInch(pixelsPerInch) {
     m_canvas.setOpaqueBackground(false);
+}
+
+DeviceContext::~DeviceContext() {
+    FontCache::instance().releaseFor(*this);
 }
 
 DrawingSurface::~DrawingSurface() = default;

@@ -18,6 +18,8 @@ public:
     DeviceContext(platform::desktop::Image& image, Kind kind, int pixelsPerInch = kScreenPixelsPerInch);
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
+    /// The font cache lets go of the fonts tied to the context.
+    ~DeviceContext();
 
     static constexpr int kScreenPixelsPerInch = 96;
 

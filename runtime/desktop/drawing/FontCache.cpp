@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Immortal.h"
 #include "runtime/desktop/drawing/DeviceContext.h"
 
 namespace pardo {
@@ -35,8 +36,9 @@ bool sameFace(const std::array<char, FontSpec::kFaceBytes>& a, const std::array<
 }  // namespace
 
 FontCache& FontCache::instance() {
-    static FontCache cache;
-    return cache;
+    // Contexts that end during the process's exit still report to it.
+    static platform::Immortal<FontCache> cache;
+    return cache.value;
 }
 
 void FontCache::setLimit(uint16_t limit) {

@@ -125,6 +125,13 @@ TEST_F(FontCacheTest, PrinterFontsAndUncountedFontsGoWithTheirContext) {
     EXPECT_EQ(cache.entryCount(), 2u);  // the second context still holds it
     cache.releaseFor(second);
     EXPECT_EQ(cache.entryCount(), 1u);
+    {
+        platform::desktop::Image scratch(4, 4);
+        DeviceContext passing(scratch, DeviceContext::Kind::Display);
+        cache.fontFor(spec("Courier", 11), 0, passing);
+        EXPECT_EQ(cache.entryCount(), 2u);
+    }
+    EXPECT_EQ(cache.entryCount(), 1u);  // a context that goes is done
 }
 
 TEST(FontCacheLimit, SettingsRaiseSmallLimits) {
