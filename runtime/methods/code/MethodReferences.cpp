@@ -42,8 +42,8 @@ bool allDigits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, isDigit);
 }
 
-/// A method number at the end of a name, after a "/" or making up the whole name. Nothing, with the message, when
-/// the digits reach the limit.
+/// A method number at the end of a name, after a "/" or making up the whole name. Digits that merely end a class
+/// name are part of the name, however large they are.
 struct NumberSplit {
     std::string_view name;
     int32_t number = method_number::kNone;
@@ -51,20 +51,17 @@ struct NumberSplit {
 };
 
 NumberSplit splitMethodNumber(std::string_view name) {
-    int64_t value = 0;
-    int64_t weight = 1;
     size_t position = name.size();
-    while (position > 0 && isDigit(name[position - 1])) {
-        const int64_t weighted = (name[position - 1] - '0') * weight;
-        if (weighted >= method_number::kLimit) return {name, 0, true};
-        value += weighted;
-        weight = std::min<int64_t>(weight * 10, method_number::kLimit);
-        --position;
+    while (position > 0 && isDigit(name[position - 1])) --position;
+    const std::string_view digits = name.substr(position);
+    const bool afterSlash = position > 0 && position < name.size() && name[position - 1] == kMethodSeparator;
+    if (digits.empty() || (position > 0 && !afterSlash)) return {name};
+    int64_t value = 0;
+    for (const char digit : digits) {
+        value = value * 10 + (digit - '0');
+        if (value >= method_number::kLimit) return {name, 0, true};
     }
-    const auto number = static_cast<int32_t>(value);
-    if (position == 0) return {{}, number};
-    if (position < name.size() && name[position - 1] == kMethodSeparator) return {name.substr(0, position - 1), number};
-    return {name, method_number::kNone};
+    return {afterSlash ? name.substr(0, position - 1) : std::string_view(), static_cast<int32_t>(value)};
 }
 
 bool kindAccepted(int32_t expected, LibraryClassKind kind) {

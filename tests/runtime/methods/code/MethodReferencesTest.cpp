@@ -22,6 +22,7 @@ TEST(MethodReferences, BareNumbersNameMethodsOfTheCurrentClassOrBuiltInRoutines)
         {"11005", MethodError::None, 11005, 0},
         {"30000", MethodError::ResolveFailed, -1, 0},
         {"", MethodError::NothingToDo, -1, 0},
+        {"Orders50000", MethodError::ResolveFailed, -1, 0},  // no such class, but no number either
     };
     for (const auto& [name, result, method, owner] : cases) {
         const ClassResolution resolution = resolveClassName(name, current, {}, kWithNumber);
@@ -47,6 +48,10 @@ TEST(MethodReferences, ANameThatNoLibraryKnowsIsReported) {
     const ClassResolution resolution = resolveClassName("Nowhere/3", {}, {}, kWithNumber);
     EXPECT_EQ(resolution.result, MethodError::ResolveFailed);
     EXPECT_EQ(resolution.message, std::string(fillText(TextId{8109}, "Nowhere").view()));
+    EXPECT_EQ(resolveClassName("Orders50000", {}, {}, kWithNumber).message,
+              std::string(fillText(TextId{8109}, "Orders50000").view()));
+    EXPECT_EQ(resolveClassName("Orders/50000", {}, {}, kWithNumber).message,
+              std::string(fillText(TextId{8112}, "Orders/50000").view()));
 }
 
 TEST(MethodReferences, AnExpressionIsLeftForRunningToResolve) {
