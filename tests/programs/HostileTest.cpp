@@ -1,7 +1,9 @@
 // Projects and data as a hostile or careless user makes them. Each case ends within the patience of a subprocess, with
-// one clear message, the rows that came before its failure and no secret in a log.
+// one clear message, the rows that came before its failure, no secret in a log and its memory within a bound.
 
 #include <gmock/gmock.h>
+
+#include <sys/resource.h>
 
 #include <csignal>
 
@@ -23,12 +25,25 @@ std::string mapper(const std::string& name, const std::string& rules, const std:
     return xml::instance(name, "DATAMAPPER", "TRANSFORM", xml::tableParameter("Rule", rules) + ports);
 }
 
+/// In MiB, for any program that a case runs: about four times what the cases take, so that a sanitizer fits too.
+constexpr long kMemoryBound = 1024;
+
 class Hostile : public ProgramTest {
 protected:
+    void TearDown() override { EXPECT_LT(peakMemoryOfPrograms(), kMemoryBound); }
+
     /// The system log of this test's home, which every TessNode that it starts writes to.
     static std::string systemLog() {
         const auto path = home() / "log" / "system.log";
         return exists(path) ? readFile(path) : "";
+    }
+
+    /// In MiB, the most that any program that this test has run held in memory at once.
+    static long peakMemoryOfPrograms() {
+        constexpr long kKibibytesPerMebibyte = 1024;
+        rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        return usage.ru_maxrss / kKibibytesPerMebibyte;
     }
 
     Outcome runWithTraces(const std::string& elements) const {
