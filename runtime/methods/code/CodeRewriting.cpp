@@ -50,7 +50,12 @@ bool EditableCommandLine::toComment(const ClassRef& owner, const ItemScope& cont
 }
 
 bool MethodEditBuffer::remapItems(const ItemScope& context, ItemNumberMap& map) {
-    bool changed = false;
+    // The name is stored as name text, which may name items too.
+    const MemHandle name(asBytes(m_name.view()));
+    const std::optional<MemHandle> renamed =
+        remapCalculationItems(context, kindByte(ParameterKind::NameText), name.bytes(), map);
+    if (renamed) m_name = renamed->text();
+    bool changed = renamed.has_value();
     EditableCommandLine line;
     for (int slot = 1; slot <= kSlots; ++slot) {
         if (!isSlotUsed(slot)) continue;
