@@ -1,5 +1,7 @@
 #include "runtime/desktop/app/AppPlatform.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -44,6 +46,7 @@ int AppPlatform::init(const CommandLine& commandLine, HostRequests& requests) {
     m_newLook = resourceText(kLookText) == kNewLook;
     if (m_newLook) writeFileAssociation(m_programFolder);
     m_hostWindow = commandLine.hostWindow();
+    readFlags();
 
     if (!platform::desktop::Display::open("pardorun")) return kNoDisplay;
     makeMainWindow(commandLine);
@@ -78,6 +81,49 @@ void AppPlatform::measureDialogUnits() {
         platform::desktop::FontRequest{.face = std::string(kDialogFace), .pixelHeight = kDialogFontPixels});
     m_dialogUnits.width = font.metrics().averageCharWidth + (m_newLook ? kNewLookWidthCorrection : 0);
     m_dialogUnits.height = font.metrics().height;
+}
+
+void AppPlatform::readFlags() {
+    constexpr TextId kCompiledOutFeatures{22083}, kRefuseLogOff{22084}, kPlainClipboardText{22085},
+        kNoPrinterBanding{22094}, kOlderPrintLayout{22095}, kNoTextConversion{22096};
+    m_flags = {.compiledOutFeatures = readSettingFlag(kCompiledOutFeatures),
+               .refuseLogOff = readSettingFlag(kRefuseLogOff),
+               .clipboardConverts = !readSettingFlag(kPlainClipboardText),
+               .noPrinterBanding = readSettingFlag(kNoPrinterBanding),
+               .olderPrintLayout = readSettingFlag(kOlderPrintLayout),
+               .convertsText = !readSettingFlag(kNoTextConversion)};
+}
+
+std::filesystem::path AppPlatform::helpFilePath(HelpFile kind, const std::filesystem::path& current) const {
+    constexpr TextId kRuntimeHelp{29001};
+    constexpr TextId kDesignHelp{29002};
+    switch (kind) {
+        case HelpFile::Runtime: return m_programFolder / std::string(resourceText(kRuntimeHelp));
+        case HelpFile::Design: return m_programFolder / std::string(resourceText(kDesignHelp));
+        case HelpFile::Current: return current.empty() ? current : m_programFolder / current;
+    }
+    return {};
+}
+
+bool AppPlatform::helpFileExists(HelpFile kind) const {
+    std::error_code missing;
+    const std::filesystem::path path = helpFilePath(kind);
+    return !path.empty() && std::filesystem::is_regular_file(path, missing);
+}
+
+bool AppPlatform::showHelpContext(uint32_t context, HelpFile kind) const {
+    if (!helpFileExists(kind)) return false;
+    const std::string address =
+        "file://" + std::filesystem::absolute(helpFilePath(kind)).native() + "#" + std::to_string(context);
+    // Started directly, never through a shell: the address is one argument, whatever it holds.
+    std::string program = "xdg-open";
+    std::vector<char*> arguments{program.data(), const_cast<char*>(address.c_str()), nullptr};
+    pid_t viewer = 0;
+    if (::posix_spawnp(&viewer, program.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) return false;
+    // The viewer's helper ends at once; waiting for it leaves no zombie behind.
+    int status = 0;
+    ::waitpid(viewer, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool AppPlatform::singleInstanceSetting() const {

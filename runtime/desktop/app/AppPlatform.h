@@ -17,6 +17,19 @@ class MainWindow;
 
 namespace pardo {
 
+/// The yes/no settings that the layers read, as they stood at start.
+struct PlatformFlags {
+    bool compiledOutFeatures = false;
+    bool refuseLogOff = false;
+    bool clipboardConverts = true;  ///< stored negated
+    bool noPrinterBanding = false;
+    bool olderPrintLayout = false;
+    bool convertsText = true;  ///< stored negated: line ends of text on the clipboard, fonts and alerts
+};
+
+/// The help files: the runtime's (0), design mode's (1) and the help manager's current one (2).
+enum class HelpFile : uint8_t { Runtime = 0, Design = 1, Current = 2 };
+
 /// The lowest layer of the application: what the runtime needs of the desktop before any window object exists. The
 /// look, the settings, the hand-over to a running instance, the main window (also inside a host's window), the host
 /// protocol's listener, the file association and the metrics that drawing relies on. Main thread only.
@@ -36,6 +49,7 @@ public:
     void cleanup();
 
     const SettingsStore& settings() const { return m_settings; }
+    const PlatformFlags& flags() const { return m_flags; }
     bool readSettingFlag(TextId key) const { return m_settings.readFlag(key); }
 
     /// Whether a second start hands its library to the running instance.
@@ -55,6 +69,13 @@ public:
     const DialogUnits& dialogUnits() const { return m_dialogUnits; }
     const std::filesystem::path& programFolder() const { return m_programFolder; }
 
+    /// The help file of that kind in the program's folder; `current` names the help manager's own. Empty for none.
+    std::filesystem::path helpFilePath(HelpFile kind, const std::filesystem::path& current = {}) const;
+    bool helpFileExists(HelpFile kind) const;
+    /// Opens the topic of the help file with the desktop's viewer, the context as the fragment of its address.
+    /// False when there is no such file or no viewer could be started.
+    bool showHelpContext(uint32_t context, HelpFile kind) const;
+
     /// Puts the main window where "WindowPos" says; nothing in host mode.
     void restoreMainWindowPosition();
     /// Writes "WindowPos" for the next start.
@@ -63,9 +84,11 @@ public:
 private:
     void makeMainWindow(const CommandLine& commandLine);
     void measureDialogUnits();
+    void readFlags();
 
     std::filesystem::path m_programFolder;
     SettingsStore m_settings;
+    PlatformFlags m_flags;
     bool m_newLook = true;
     std::optional<uint64_t> m_hostWindow;
     std::unique_ptr<platform::desktop::MainWindow> m_mainWindow;

@@ -1,4 +1,5 @@
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/desktop/clipboard/Transfers.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,64 @@ TEST_F(ClipboardBetweenProcesses, APixelMapComesBackAsItsDib) {
     const auto back = roundTrip(static_cast<int>(ClipboardKind::Picture), pixelMap);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, makePicture(PictureKind::Dib, pixelMapToDib(pictureData(pixelMap))->packed()));
+}
+
+}  // namespace
+}  // namespace pardo
+
+namespace pardo {
+namespace {
+
+MemHandle transferOf(int32_t length, std::string_view bytes) {
+    MemHandle block;
+    block.setSize(sizeof(int32_t) + bytes.size());
+    storeLittle<int32_t>(block.mutableBytes(), 0, length);
+    copyBytes(asBytes(bytes), block.mutableBytes().subspan(sizeof(int32_t)));
+    return block;
+}
+
+TEST(Transfers, ALengthIsBoundedByItsBlock) {
+    struct Case {
+        int32_t length;
+        std::string_view bytes;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {3, "abcdef", "abc"},
+        {6, "abc", "abc"},  // says more than it holds
+        {-5, "abc", ""},
+        {0, "abc", ""},
+    };
+    for (const auto& [length, bytes, text] : cases)
+        EXPECT_EQ(asText(transferToText(transferOf(length, bytes)).bytes()), text);
+    EXPECT_EQ(transferToText(MemHandle(asBytes("ab"))).bytes().size(), 0);
+
+    MemHandle block(asBytes("0123456789"));
+    bytesToTransfer(block, asBytes("xy"));
+    EXPECT_EQ(block.size(), 10);
+    EXPECT_EQ(transferToBinary(0, block).type(), DataType::Binary);
+    EXPECT_EQ(asText(transferToBinary(0, block).bytes()), "xy");
+    EXPECT_EQ(transferToBinary(12, block).type(), DataType::Picture);
+    bytesToTransfer(block, asBytes("a longer text"));
+    EXPECT_EQ(block.size(), 17);
+    EXPECT_EQ(transferToBinary(0, transferOf(0, "")).type(), DataType::Character);
+}
+
+TEST(Transfers, PicturesAndMetafilesAsValues) {
+    const auto value = dibToPictureValue(smallDib(), true);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(pictureKind(value->bytes()), PictureKind::PixelMap);
+    const auto dib = pictureValueToDib(*value);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib->packed(), smallDib());
+    EXPECT_FALSE(dibToPictureValue(std::vector<uint8_t>(20), false));
+
+    const Value metafile = metafileToPictureValue(asBytes("bits"), {8, 2540, 1270});
+    const auto back = pictureValueToMetafile(metafile);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::string(back->first.begin(), back->first.end()), "bits");
+    EXPECT_EQ(back->second.width, 2540);
+    EXPECT_FALSE(pictureValueToMetafile(Value::ofText("bits")));
 }
 
 }  // namespace
