@@ -1,36 +1,23 @@
 #include "VirtualDisplay.h"
 
-#include <filesystem>
+#include <charconv>
 
 namespace test {
-namespace {
-
-constexpr int kFirstDisplay = 70;
-constexpr int kLastDisplay = 170;
-
-std::filesystem::path socketOf(int display) {
-    return "/tmp/.X11-unix/X" + std::to_string(display);
-}
-
-std::filesystem::path lockOf(int display) {
-    return "/tmp/.X" + std::to_string(display) + "-lock";
-}
-
-}  // namespace
 
 VirtualDisplay::VirtualDisplay() {
-    for (int display = kFirstDisplay + ::getpid() % 50; display < kLastDisplay; ++display) {
-        if (std::filesystem::exists(lockOf(display)) || std::filesystem::exists(socketOf(display))) continue;
-        const std::string name = ":" + std::to_string(display);
-        auto server = std::make_unique<Subprocess>(
-            Command{{"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, {}});
-        if (eventually([&] { return std::filesystem::exists(socketOf(display)) || !server->isRunning(); }) &&
-            server->isRunning()) {
-            m_name = name;
-            m_server = std::move(server);
-            return;
-        }
-    }
+    // The server picks a free display number itself and writes it on its output once it is ready.
+    auto server = std::make_unique<Subprocess>(
+        Command{{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, {}});
+    const auto number = [&]() -> std::optional<int> {
+        const std::string output = server->output();
+        if (output.empty() || output.back() != '\n') return std::nullopt;
+        int display = -1;
+        std::from_chars(output.data(), output.data() + output.size(), display);
+        return display >= 0 ? std::optional(display) : std::nullopt;
+    };
+    if (!eventually([&] { return number().has_value() || !server->isRunning(); }) || !number()) return;
+    m_name = ":" + std::to_string(*number());
+    m_server = std::move(server);
 }
 
 }  // namespace test
