@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/methods/calculation/MultiPart.h"
 #include "runtime/methods/calculation/ParameterText.h"
 
@@ -161,6 +162,16 @@ std::optional<MemHandle> remapCalculationItems(const ItemScope& context, uint8_t
         std::ranges::all_of(tokens, [](const Replacement& t) { return t.token.size() == t.length; });
     if (sameLengths || !isMultiPartKind(kind)) return spliced(stored, tokens);
     return rebuiltParts(kind, stored, tokens);
+}
+
+std::optional<std::string> remapTextItems(const ItemScope& context, std::string_view text, ItemNumberMap& map) {
+    constexpr auto kind = CalculationKind::Tokens;
+    MemHandle tokens;
+    if (calculationText().tokenizeText(context, kind, text, tokens).code != ErrorCode::None) return std::nullopt;
+    const std::optional<MemHandle> rewritten =
+        remapCalculationItems(context, static_cast<uint8_t>(kind), tokens.bytes(), map);
+    if (!rewritten) return std::nullopt;
+    return std::string(calculationText().detokenizeText(context, {kind, rewritten->bytes()}).text());
 }
 
 bool remapDefinitionItems(const ItemScope& context, DefinitionList& definitions, ItemNumberMap& map) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/definitions/ItemNumberMap.h"
@@ -36,6 +38,8 @@ bool remapValueItems(const ItemScope& context, Value& value, ItemNumberMap& map)
 /// The stored parameter rebuilt with its references rewritten; nothing when none changed.
 std::optional<MemHandle> remapCalculationItems(const ItemScope& context, uint8_t kind, Bytes stored,
                                                ItemNumberMap& map);
+/// The same for a calculation held as its text: the text is read, rewritten and shown again.
+std::optional<std::string> remapTextItems(const ItemScope& context, std::string_view text, ItemNumberMap& map);
 bool remapDefinitionItems(const ItemScope& context, DefinitionList& definitions, ItemNumberMap& map);
 
 }  // namespace pardo

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/methods/calculation/MethodCalculationText.h"
 #include "runtime/methods/calculation/MultiPart.h"
 #include "runtime/methods/code/ItemRenumbering.h"
 #include "runtime/methods/code/MethodCode.h"
@@ -68,6 +69,29 @@ TEST(ItemRenumbering, RewritesTheReferencesOfACalculation) {
     same.set(5, 5);
     same.set(6, 6);
     EXPECT_FALSE(remapCalculationItems({}, kCalcKind, kSum, same));
+}
+
+TEST(ItemRenumbering, ACalculationHeldAsTextIsReadAndShownAgain) {
+    /// Names "F<n>" for field 1 of file class n.
+    class FieldNames : public ItemNames {
+    public:
+        CountedString getItemName(const ItemRef& item) override {
+            return CountedString("F" + std::to_string(item.groupCode()));
+        }
+        std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name, NameOptions) override {
+            if (name.size() < 2 || name.front() != 'F') return std::nullopt;
+            return ItemRef(scope, std::stoi(std::string(name.substr(1))), 1);
+        }
+    } names;
+    MethodCalculationText text;
+    Service<CalculationText>::Scope installedText(text);
+    Service<ItemNames>::Scope installedNames(names);
+    ItemNumberMap map(Mode::Translate);
+    map.set(5, 8);
+    map.set(6, 6);
+    EXPECT_EQ(remapTextItems({}, "F5+F6", map), "F8+F6");
+    EXPECT_EQ(remapTextItems({}, "F6*2", map), std::nullopt);  // maps to itself
+    EXPECT_EQ(remapTextItems({}, "1+", map), std::nullopt);    // no calculation
 }
 
 TEST(ItemRenumbering, APartThatGrowsGetsItsNewLength) {
