@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kOffscreen = "offscreen";
 constexpr const char* kXcb = "xcb";
 
-struct Session {
+struct DisplayState {
     std::string programName;
     std::string platformArgument;
     int argc = 0;
@@ -33,9 +33,9 @@ struct Session {
     std::map<int, std::unique_ptr<QSocketNotifier>> watches;
 };
 
-Session& session() {
-    static Session* const kSession = new Session;  // lives until exit, beyond static destructors that draw
-    return *kSession;
+DisplayState& displayState() {
+    static DisplayState* const kState = new DisplayState;  // lives until exit, beyond static destructors that draw
+    return *kState;
 }
 
 std::atomic<bool> g_woken{false};
@@ -54,7 +54,7 @@ bool xServerPresent() {
 
 void drainWake() {
     uint64_t count = 0;
-    while (::read(session().wakeDescriptor, &count, sizeof count) > 0) {
+    while (::read(displayState().wakeDescriptor, &count, sizeof count) > 0) {
     }
 }
 
@@ -71,7 +71,7 @@ std::string Display::defaultPlatform() {
 }
 
 bool Display::open(std::string_view programName, std::string_view platform) {
-    Session& s = session();
+    DisplayState& s = displayState();
     if (s.application) return true;
     if (g_opened) return false;
     g_opened = true;
@@ -90,7 +90,7 @@ bool Display::open(std::string_view programName, std::string_view platform) {
 }
 
 bool Display::isOpen() {
-    return session().application != nullptr;
+    return displayState().application != nullptr;
 }
 
 std::string Display::platformName() {
@@ -153,11 +153,11 @@ void Pump::watch(int descriptor, std::function<void()> onReadable) {
     if (!Display::isOpen()) return;
     auto notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [callback = std::move(onReadable)] { callback(); });
-    session().watches[descriptor] = std::move(notifier);
+    displayState().watches[descriptor] = std::move(notifier);
 }
 
 void Pump::unwatch(int descriptor) {
-    session().watches.erase(descriptor);
+    displayState().watches.erase(descriptor);
 }
 
 }  // namespace platform::desktop
