@@ -85,6 +85,7 @@ CompileResult compileMethodInto(MethodScope& scope, std::string_view text, Metho
         pass(true);
     }
     code.normalize();
+    (void)code.setLocalDefinitions(context.scope, std::make_unique<DefinitionList>(scope.localVariables()), true);
     return result;
 }
 
@@ -108,8 +109,7 @@ CompileResult compileMethodText(Library& library, std::string_view text, ClassRe
         return result;
     }
     methods.selectRow(0);
-    methods.setRowName(code.name().view());
-    const int16_t stored = methods.writeRowCode(0, code.codeBytes(), &scope.localVariables());
+    const int16_t stored = methods.writeRowCode(code, true);
     if (stored != 0) {
         library.forgetClass(compiled.number);
         compiled = {};

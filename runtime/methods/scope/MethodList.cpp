@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include "runtime/datafiles/search/CalculationText.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/classes/ClassData.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/scope/MethodScope.h"
 
 namespace pardo {
 namespace {
@@ -180,6 +183,59 @@ int16_t MethodList::writeRowCode(int32_t number, Bytes code, const DefinitionLis
     list->setCellAt(row, Locals, std::move(variables));
     changed(Code);
     return 0;
+}
+
+void MethodList::readRowCode(MethodCode& code, bool withLocals) {
+    code.clear();
+    if (m_current == kNoMethod) {
+        code.setCode(kEmptyCode);
+        return;
+    }
+    code.setNumber(static_cast<uint16_t>(methodNumber()));
+    code.setName(getRowNameText());
+    code.setCode(codeBytes());
+    if (!withLocals) return;
+    MethodScope scope(library(), classNumber(), methodNumber());
+    (void)code.setLocalDefinitions(scope.itemScope(), std::make_unique<DefinitionList>(localVariables()), true);
+}
+
+bool MethodList::readCodeAt(int index, MethodCode& code) {
+    selectRow(index);
+    readRowCode(code, true);
+    return code.codeLength() > kReservedBytes;
+}
+
+void MethodList::readIndexedCode(MethodEditBuffer& code, bool withLocals) {
+    readRowCode(code, withLocals);
+    code.rebuildIndex();
+    code.clearChanged();
+}
+
+int16_t MethodList::writeRowCode(const MethodCode& code, bool withLocals) {
+    if (code.codeLength() > kMaxCodeBytes) return kCodeTooLong;
+    setRowName(code.name().view());
+    return writeRowCode(code.number(), code.codeBytes(), withLocals ? code.localDefinitions() : nullptr);
+}
+
+std::optional<CountedString> MethodList::methodHeaderText() {
+    MethodCode code;
+    readRowCode(code, false);
+    return code.descriptionText();
+}
+
+void MethodList::rewriteEveryMethod(const std::function<bool(MethodEditBuffer&, const ItemScope&)>& change,
+                                    bool breakable) {
+    for (int index = 0; index < rowCount(); ++index) {
+        if (breakable && host().checkUserBreak(true)) return;
+        MethodEditBuffer code;
+        if (!readCodeAt(index, code) || code.load(codeBytes()) != MethodError::None) continue;
+        MethodScope scope(library(), classNumber(), methodNumber());
+        scope.setLocalVariables(localVariables());
+        (void)code.setLocalDefinitions(scope.itemScope(), std::make_unique<DefinitionList>(localVariables()), true);
+        code.setName(getRowNameText());
+        code.setNumber(static_cast<uint16_t>(methodNumber()));
+        if (change(code, scope.itemScope())) (void)writeRowCode(code, true);
+    }
 }
 
 void MethodList::insertRow(int index) {

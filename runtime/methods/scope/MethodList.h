@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,9 @@
 #include "runtime/methods/scope/ListAccess.h"
 
 namespace pardo {
+
+class MethodCode;
+class MethodEditBuffer;
 
 /// The methods of a class and its class variables, without their column layout: column 5 of the class data is the
 /// method list, one row per method (name, number, code, local variables, a word of the editors), and column 6 the
@@ -51,6 +56,17 @@ public:
     /// 30000 bytes gives kCodeTooLong and writes nothing.
     [[nodiscard]] int16_t writeRowCode(int32_t number, Bytes code, const DefinitionList* locals);
 
+    /// The current method into a method's code: number, name, code and, when asked, its local variables. With no
+    /// current method the code is emptied.
+    void readRowCode(MethodCode& code, bool withLocals);
+    /// Method `index`; true when it has code.
+    bool readCodeAt(int index, MethodCode& code);
+    /// The same into an edit buffer, whose lines are then indexed and which counts as unchanged.
+    void readIndexedCode(MethodEditBuffer& code, bool withLocals);
+    [[nodiscard]] int16_t writeRowCode(const MethodCode& code, bool withLocals);
+    /// The text of the method's description line, when its code begins with one.
+    std::optional<CountedString> methodHeaderText();
+
     /// Inserts an empty method before the index, or grows the list to it, and selects it.
     void insertRow(int index);
     /// A negative target deletes the method; else it moves there.
@@ -73,6 +89,8 @@ private:
     std::string storedNameAt(int index);
     std::string nameTextAt(int index);
     void changed(int column);
+    /// Applies a change to the lines of every method that has code, writing back those it changed.
+    void rewriteEveryMethod(const std::function<bool(MethodEditBuffer&, const ItemScope&)>& change, bool breakable);
 
     int m_current = kNoMethod;
 };

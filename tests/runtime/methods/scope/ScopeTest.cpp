@@ -5,6 +5,7 @@
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/MethodScope.h"
@@ -100,6 +101,14 @@ TEST_F(Scopes, MethodsAreSelectedGrownFoundAndTrimmed) {
     EXPECT_TRUE(std::ranges::equal(methods.codeBytes(), code));
     methods.selectRow(3);
     EXPECT_EQ(methods.codeBytes().size(), 1U);
+
+    MethodEditBuffer read;
+    EXPECT_TRUE(methods.readCodeAt(0, read));
+    EXPECT_EQ(read.number(), 12);
+    EXPECT_FALSE(methods.readCodeAt(3, read));
+    methods.selectRow(MethodList::kNoMethod);
+    methods.readIndexedCode(read, true);
+    EXPECT_EQ(read.codeLength(), 1U) << "no method reads as empty code";
 }
 
 TEST(Externals, NamesAreFoundWithoutCaseAndIdsStayUnique) {
