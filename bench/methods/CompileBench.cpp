@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "MethodsBench.h"
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -58,8 +59,9 @@ methods_bench::Figures compileMethods() {
     const Program text = program();
     test::TempDir folder;
     DataFileServer server;
-    LibraryFile library(server.connect());
-    MethodEngineServices services;
+    DataClient& client = server.connect();
+    LibraryFile library(client);
+    MethodEngineServices services(client);
     if (library.open((folder / "bench.lbs").string(), {}, {.create = true}) != DataFileError::None) return {};
     int16_t failed = 0;
     const double ours = methods_bench::secondsOf([&] {

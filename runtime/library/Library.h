@@ -145,11 +145,12 @@ public:
     virtual ClassNumber newTemporaryClass(Bytes packedRow) = 0;
     static constexpr bool isTemporaryClass(ClassNumber number) { return number >= class_number::kFirstTemporary; }
 
+    /// The data client that holds the definitions of the library's classes.
+    DataClient& client() const { return m_client; }
+
 protected:
     /// The client outlives the library.
     explicit Library(DataClient& client) : m_client(client) {}
-
-    DataClient& client() const { return m_client; }
 
 private:
     DataClient& m_client;

@@ -156,7 +156,9 @@ void LineWriter::writeDeclaration() {
     if (variable.isEmpty()) return;
     m_output += ' ';
     m_output += itemNames().getItemName(variable).view();
-    const CountedString type = describeDataType(currentItems().getItemType(variable), m_context.library);
+    // With its detail and length, so that reading the line back declares the same type.
+    const CountedString type = describeDataType(currentItems().getItemType(variable), m_context.library,
+                                                {.main = true, .detail = true, .length = true});
     if (!type.empty()) {
         m_output += " (";
         m_output += type.view();

@@ -6,9 +6,11 @@
 #include <map>
 #include <unordered_map>
 
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/types/DataTypeTexts.h"
@@ -121,8 +123,11 @@ public:
         m_line.setCommand(command);
         for (size_t n = m_pattern.nameWords; n < m_pattern.pieces.size(); ++n) {
             const auto& piece = m_pattern.pieces[n];
-            if (piece.letter != 'S' && m_groups[piece.group] != Absent) readField(piece.letter, m_spans[n], true);
+            if (piece.letter != 'S' && m_groups[piece.group] != Absent && !m_spans[n].empty()) {
+                readField(piece.letter, m_spans[n], true);
+            }
         }
+        if (m_declared.list && m_context.declared) m_context.declared(m_declared.group);
         return true;
     }
 
@@ -149,8 +154,9 @@ private:
 
     bool matchPiece(size_t n, size_t word) {
         const auto& piece = m_pattern.pieces[n];
-        if (word >= m_words.size()) return false;
-        if (piece.letter == 'S') return upperText(textOf(word, word + 1)) == piece.word && matchFrom(n + 1, word + 1);
+        if (word < m_words.size() && piece.letter == 'S') {
+            return upperText(textOf(word, word + 1)) == piece.word && matchFrom(n + 1, word + 1);
+        }
         for (size_t end = word + 1; end <= m_words.size(); ++end) {
             const std::string_view field = textOf(word, end);
             EditableCommandLine scratch(m_line);
@@ -162,7 +168,18 @@ private:
                 if (matchFrom(n + 1, end)) return true;
             }
         }
+        // The line text keeps the words around a value even when it has none.
+        if ((piece.letter == 'F' || piece.letter == 'G') && isAmongWords(piece.group)) {
+            m_spans[n] = {};
+            return matchFrom(n + 1, word);
+        }
         return false;
+    }
+
+    bool isAmongWords(int group) const {
+        return group != 0 && std::ranges::any_of(m_pattern.pieces, [&](const SyntaxPattern::Piece& piece) {
+                   return piece.group == group && piece.letter == 'S';
+               });
     }
 
     std::string_view textOf(size_t first, size_t end) const {
@@ -223,8 +240,7 @@ private:
 
     bool readMain(std::string_view text, bool braced) {
         if (text.starts_with(";;")) return false;
-        if (braced) {
-            if (!enclosedIn(text, '{', '}')) return false;
+        if (braced && enclosedIn(text, '{', '}')) {
             text = trimmed(text.substr(1, text.size() - 2));
         } else if (m_layout.has(layout_position::kClassKind) || m_layout.has(layout_position::kMethodName)) {
             // The line text shows the name of the method that the parameter names behind it, in braces.
@@ -279,9 +295,15 @@ private:
     }
 
     bool storeCalculation(uint8_t kind, std::string_view text, bool second) {
-        EditableCommandLine holder;
-        if (holder.setParameterFromText(m_context.scope, 0, kind, text)) return false;
-        const Parameter calculation = holder.getParameter(0);
+        std::string converted(text);
+        if (inboundMap().isActive()) {
+            inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(converted.data()), converted.size()});
+        }
+        MemHandle tokens;
+        const Notation::TextError error =
+            calculationText().tokenizeText(m_context.scope, static_cast<CalculationKind>(kind), converted, tokens);
+        if (error.code != ErrorCode::None) return false;
+        const Parameter calculation{kind, tokens.bytes()};
         second ? m_line.setCalculation2(calculation) : m_line.setCalculation(calculation);
         return true;
     }
@@ -309,21 +331,23 @@ private:
         return true;
     }
 
+    /// A type as the line text writes it: its name and detail, and for text and binary their length. A name alone
+    /// stands for the first type that has it.
     std::optional<TypeDesc> typeNamed(std::string_view text) const {
         const size_t split = text.find_last_of(' ');
         const auto length = split == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(split + 1));
         const Library* library = m_context.scope.library;
+        std::optional<TypeDesc> byName;
         OfferedType offered;
         while (nextOfferedType(offered, library)) {
-            if (sameWords(describeDataType(offered.type, library).view(), text)) return offered.type;
-            if (length && isVariableLengthType(offered.type.type) &&
-                sameWords(describeDataType(offered.type, library).view(), text.substr(0, split))) {
-                TypeDesc sized = offered.type;
-                sized.length = *length;
-                return sized;
+            const CountedString full = describeDataType(offered.type, library, {.main = true, .detail = true});
+            if (sameWords(full.view(), text)) return offered.type;
+            if (length && isVariableLengthType(offered.type.type) && sameWords(full.view(), text.substr(0, split))) {
+                return TypeDesc{offered.type.type, offered.type.subtype, *length};
             }
+            if (!byName && sameWords(describeDataType(offered.type, library).view(), text)) byName = offered.type;
         }
-        return std::nullopt;
+        return byName;
     }
 
     bool readComment(std::string_view text) {

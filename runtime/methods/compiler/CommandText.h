@@ -53,6 +53,8 @@ struct CompileContext {
     DefinitionList* libraryVariables = nullptr;
     /// A line that cannot be read is kept as a comment holding its text, not as an error line.
     bool keepBadLines = false;
+    /// Told of the group (127, 126 or 125) of each variable that a line declared, once the line is read.
+    std::function<void(int32_t)> declared;
 };
 
 /// What reading one line gave: 0, or the number of its message and that message.

@@ -14,9 +14,12 @@ void MethodEngineServices::installIfFree(Interface& implementation) {
     m_uninstall.emplace_back([] { Service<Interface>::install(nullptr); });
 }
 
-MethodEngineServices::MethodEngineServices() {
+MethodEngineServices::MethodEngineServices(DataClient& client) : m_itemNames(client) {
     installIfFree<ClassLibraries>(m_classLibraries);
     installIfFree<LibraryHost>(m_libraryHost);
+    installIfFree<CalculationText>(m_calculationText);
+    installIfFree<Evaluator>(m_evaluator);
+    installIfFree<ItemNames>(m_itemNames);
 }
 
 MethodEngineServices::~MethodEngineServices() {

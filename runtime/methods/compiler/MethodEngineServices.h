@@ -3,7 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "runtime/methods/calculation/MethodCalculationText.h"
 #include "runtime/methods/compiler/KeywordUpgrade.h"
+#include "runtime/methods/names/MethodItemNames.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 
 namespace pardo {
@@ -13,7 +15,8 @@ namespace pardo {
 /// hands these members on to the engine's. For as long as it lives; it takes back what it installed.
 class MethodEngineServices {
 public:
-    MethodEngineServices();
+    /// The client holds the definitions that names are looked up in; it outlives this object.
+    explicit MethodEngineServices(DataClient& client);
     MethodEngineServices(const MethodEngineServices&) = delete;
     MethodEngineServices& operator=(const MethodEngineServices&) = delete;
     ~MethodEngineServices();
@@ -24,6 +27,9 @@ private:
 
     ScopeClassLibraries m_classLibraries;
     MethodLibraryHost m_libraryHost;
+    MethodCalculationText m_calculationText;
+    ParameterReader m_evaluator;
+    MethodItemNames m_itemNames;
     std::vector<std::function<void()>> m_uninstall;
 };
 

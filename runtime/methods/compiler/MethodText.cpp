@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/methods/code/MethodCode.h"
@@ -96,13 +97,23 @@ CompileResult compileMethodText(Library& library, std::string_view text, ClassRe
     compiled = {&library, library.newTemporaryClass(data->packedData())};
     MethodList methods(library, compiled.number);
     DefinitionList ofClass = classVariables ? *classVariables : methods.classVariables();
+    methods.storeClassVariables(ofClass, true);
     DefinitionList ofLibrary = readLibraryVariables(library);
     MethodScope scope(&library, compiled.number, 0);
     MethodEditBuffer code;
     code.setName(resourceText(kTemporaryMethodName));
-    const CompileResult result = compileMethodInto(
-        scope, text, code, {.classVariables = &ofClass, .libraryVariables = &ofLibrary, .keepBadLines = keepBadLines},
-        sink);
+    // Later lines find what earlier ones declared: each list is stored as it grows, and the client reads it anew.
+    const auto declared = [&](int32_t group) {
+        if (group == item_group::kClassVariables) methods.storeClassVariables(ofClass, true);
+        if (group == item_group::kLibraryVariables) (void)saveLibraryVariables(library, ofLibrary);
+        library.client().removeClass(scope.itemScope(), group);
+    };
+    const CompileResult result = compileMethodInto(scope, text, code,
+                                                   {.classVariables = &ofClass,
+                                                    .libraryVariables = &ofLibrary,
+                                                    .keepBadLines = keepBadLines,
+                                                    .declared = declared},
+                                                   sink);
     if (result.error != 0 && result.error != kLineErrors) {
         library.forgetClass(compiled.number);
         compiled = {};

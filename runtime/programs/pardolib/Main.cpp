@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -47,8 +48,10 @@ int build(const fs::path& textPath, const fs::path& libraryPath) {
     fs::remove(partial, ignored);
     {
         DataFileServer server;
-        LibraryFile library(server.connect());
-        MethodEngineServices services;
+        DataClient& client = server.connect();
+        LibraryFile library(client);
+        MethodEngineServices services(client);
+        client.createContext();
         if (!problem) {
             if (library.open(fs::absolute(partial).string(), {}, {.create = true}) != DataFileError::None) {
                 return fail(kFileError, fmt::format("{} cannot be made", libraryPath.string()));
@@ -73,8 +76,10 @@ int build(const fs::path& textPath, const fs::path& libraryPath) {
 
 int dump(const fs::path& libraryPath) {
     DataFileServer server;
-    LibraryFile library(server.connect());
-    MethodEngineServices services;
+    DataClient& client = server.connect();
+    LibraryFile library(client);
+    MethodEngineServices services(client);
+    client.createContext();
     if (library.open(fs::absolute(libraryPath).string(), {}, {.readOnly = true}) != DataFileError::None) {
         return fail(kFileError, fmt::format("{} is not a library that can be read", libraryPath.string()));
     }

@@ -40,8 +40,9 @@ protected:
     }
 
     DataFileServer server;
-    LibraryFile library{server.connect()};
-    MethodEngineServices services;
+    DataClient& client = server.connect();
+    LibraryFile library{client};
+    MethodEngineServices services{client};
 };
 
 TEST_F(MethodTexts, ALineIsACommandOrAnErrorLineThatSaysWhy) {
