@@ -31,6 +31,14 @@ public:
     /// An editor window of the runtime lets a secondary press open its context menu.
     virtual bool editorTakesContextPress(const ScreenObject* /*window*/) { return true; }
 
+    // Help, which the help manager gives when there is one.
+    /// Help texts show for what lies under the mouse.
+    virtual bool isHelpAvailable() { return false; }
+    /// The help context of the thing under the mouse is gone.
+    virtual void clearHelpContext() {}
+    /// A press in help mode has shown its help: help mode ends.
+    virtual void endHelpMode() {}
+
     /// The runtime's run state; in state 3 the activation upkeep pauses.
     virtual int runState() const { return 0; }
     virtual bool activationOverride() const { return false; }

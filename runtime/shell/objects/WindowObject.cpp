@@ -265,6 +265,8 @@ void WindowObject::handleAppEvent(AppEvent& event, EventSlot& slot) {
             if (own) slot.setNull();
             return;
         case AppEventCode::MouseMove: return handleMove(event, slot);
+        case AppEventCode::HelpPress:
+        case AppEventCode::HelpNonClientPress: return handleHelpPress(event, slot);
         case AppEventCode::CloseRequest: slot.release(std::make_unique<UiEvent>(kUiCloseRequest)); return;
         case AppEventCode::Resized:
         case AppEventCode::Maximised:
@@ -426,20 +428,37 @@ void WindowObject::handlePress(AppEvent& event, EventSlot& slot) {
         slot.release(eventFor(twice ? kUiDoubleClickOn : kUiClickOn, event, hit, nullptr));
 }
 
+void WindowObject::handleHelpPress(AppEvent& event, EventSlot& slot) {
+    if (!isOwnWindow(event)) return;
+    if (ScreenObject* helped = objectAt(event.point(), HitMode::Help); helped && helped != this) {
+        ScreenObject* container = helped->parent() && helped->parent() != this ? helped->parent() : helped;
+        container->mouseOver(event.point(), event.key());
+    } else {
+        shellHost().clearHelpContext();
+    }
+    shellHost().endHelpMode();
+    handleMove(event, slot);
+}
+
 void WindowObject::handleMove(AppEvent& event, EventSlot& slot) {
     if (!isOwnWindow(event)) return;
+    const bool showsHelp =
+        shellHost().isHelpAvailable() && m_nativeWindow->isVisible() && m_nativeWindow->hasOwnFocus();
     ScreenObject* over = objectAt(event.point(), HitMode::MouseOver);
     if (over && over != this) {
-        over->mouseOver(event.point(), event.key());
+        // The container shows the help of what lies in it.
+        ScreenObject* container = over->parent() && over->parent() != this ? over->parent() : over;
+        if (showsHelp) container->mouseOver(m_nativeWindow->toMainClient(event.point()), event.key());
         if (over != fieldUnderMouse()) {
             postMouseLeaveField(slot);
             postMouseEnterField(over, slot);
         }
     } else {
-        desktop().showCursor(CursorShape::Arrow);
+        if (!m_keepCursor) desktop().showCursor(CursorShape::Arrow);
+        if (showsHelp) shellHost().clearHelpContext();
         if (fieldUnderMouse()) postMouseLeaveField(slot);
     }
-    slot.setNull();
+    if (slot.isEmpty()) slot.setNull();
 }
 
 }  // namespace pardo

@@ -36,6 +36,9 @@ public:
     bool hasPendingUpdates() const { return m_pendingUpdates; }
     void markPendingUpdates() { m_pendingUpdates = true; }
     virtual void doPendingUpdates();
+    /// The window sets the cursor itself; moves leave it alone.
+    bool keepsCursor() const { return m_keepCursor; }
+    void setKeepsCursor(bool on) { m_keepCursor = on; }
     bool closesWhenDeactivated() const { return m_closeWhenDeactivated; }
     void setClosesWhenDeactivated(bool on) { m_closeWhenDeactivated = on; }
 
@@ -68,6 +71,7 @@ private:
     void handleAppEvent(AppEvent& event, EventSlot& slot);
     void handlePress(AppEvent& event, EventSlot& slot);
     void handleMove(AppEvent& event, EventSlot& slot);
+    void handleHelpPress(AppEvent& event, EventSlot& slot);
     void handleKey(AppEvent& event, EventSlot& slot);
     void handleResize(AppEvent& event, EventSlot& slot);
     bool isOwnWindow(const AppEvent& event) const;
@@ -78,6 +82,7 @@ private:
     Handle<ScreenObject> m_frontChild;
     bool m_closeWhenDeactivated = false;
     bool m_pendingUpdates = false;
+    bool m_keepCursor = false;
 };
 
 }  // namespace pardo

@@ -311,3 +311,21 @@ TEST(InstanceEvents, SizingAndMovingAreToldWhenTheApplicationAsks) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST(HelpMode, APressShowsTheHelpOfTheObjectThereAndEndsHelpMode) {
+    Desk desk;
+    auto object = std::make_unique<KitWindow>("W", 0xFFFFFF, desk.log);
+    object->addField("F", 1, {10, 10, 100, 40}, 0xC0C0C0);
+    NativeWindow& window = desk.open(std::move(object), {20, 20, 300, 200}, kDocument);
+    desk.run();
+    desk.log.clear();
+    appEventRunner().runAppEvent({AppEventCode::HelpPress, &window, {20, 20}, KeyCode()});
+    EXPECT_EQ(desk.log.starting("F shows its help").size(), 1u);
+    EXPECT_EQ(desk.log.starting("help mode ends").size(), 1u);
+}
+
+}  // namespace
+}  // namespace pardo

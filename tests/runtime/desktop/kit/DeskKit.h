@@ -44,6 +44,7 @@ public:
     const std::string& name() const { return m_name; }
     bool canEnter() const override { return true; }
     void processEvent(Event& event, EventSlot& slot) override;
+    void mouseOver(ScreenPoint /*point*/, KeyCode /*key*/) override { m_log.add(m_name + " shows its help"); }
     void paint(const ScreenRect& area) override;
 
     static constexpr uint32_t kFocusFrame = 0x000000;
@@ -91,6 +92,7 @@ public:
     bool secondaryMousePref(const ScreenObject* /*object*/) override { return secondaryMouse; }
 
     bool windowEventsOn() const override { return windowEvents; }
+    void endHelpMode() override { m_log.add("help mode ends"); }
     bool moveEventsOn() const override { return moveEvents; }
 
     /// The library's secondary-mouse preference and the application's window-event settings.
