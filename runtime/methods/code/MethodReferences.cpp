@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
@@ -201,13 +202,14 @@ ClassResolution resolveClassParameter(const CommandLine& line, bool evaluate, co
     return resolveClassName(stored.text(), current, context, options);
 }
 
-std::optional<ItemRef> resolveClassReference(const ItemScope& context, std::string_view name) {
+std::optional<ItemRef> resolveClassReference(const ItemScope& context, std::string_view name, bool withDataFile) {
     const ClassNameOptions fileClasses{false, false, {static_cast<int32_t>(LibraryClassKind::File), 0}};
     const ClassResolution resolution = resolveClassName(name, {context.library, 0}, context, fileClasses);
     if (resolution.result != MethodError::None || !resolution.owner.library) return std::nullopt;
     const ClassNumber record = resolution.owner.library->fileClassRecord(resolution.owner.number);
     if (record == 0) return std::nullopt;
-    return ItemRef(ItemScope{resolution.owner.library, 0, 0}, record, 0);
+    const ItemScope scope{resolution.owner.library, 0, 0};
+    return ItemRef(scope, record, 0, withDataFile ? fileClassDataFile(scope, record) : nullptr);
 }
 
 ClassResolution resolveMethodParameter(const CommandLine& line, const ClassRef& current, const ItemScope& context) {

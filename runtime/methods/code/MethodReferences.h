@@ -77,8 +77,10 @@ ClassResolution resolveClassName(std::string_view name, const ClassRef& current,
 ClassResolution resolveClassParameter(const CommandLine& line, bool evaluate, const ClassRef& current,
                                       const ItemScope& context, ClassNameOptions options);
 
-/// The file class that a name gives, as an item reference of its group; nothing when the name gives none.
-std::optional<ItemRef> resolveClassReference(const ItemScope& context, std::string_view name);
+/// The file class that a name gives, as an item reference of its group, with the data file open for it when
+/// `withDataFile` asks; nothing when the name gives none.
+std::optional<ItemRef> resolveClassReference(const ItemScope& context, std::string_view name,
+                                             bool withDataFile = false);
 
 /// The method that parameter 0 of a call names, with the parameter's further parts as its arguments.
 ClassResolution resolveMethodParameter(const CommandLine& line, const ClassRef& current, const ItemScope& context);
