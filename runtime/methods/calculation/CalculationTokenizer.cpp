@@ -14,7 +14,23 @@ using namespace text_scan;
 
 constexpr size_t kMaxLevels = 8;
 constexpr size_t kLongestToken = 255;
-constexpr std::string_view kComparisons = "<>=";
+constexpr bool isComparison(char character) {
+    return character == '<' || character == '>' || character == '=';
+}
+
+/// Plain digits with at most one point need no further check.
+bool isPlainNumber(std::string_view typed, char decimal) {
+    bool point = false;
+    for (const char character : typed) {
+        if (character == '.' || character == decimal) {
+            if (point) return false;
+            point = true;
+        } else if (!isDigit(character)) {
+            return false;
+        }
+    }
+    return typed.size() > (point ? 1U : 0U);
+}
 constexpr std::string_view kNameEnds = "+-*/><=&|)";
 
 /// Functions whose last argument may be left out, and others whose trailing arguments may be.
@@ -49,12 +65,23 @@ public:
           m_constants(constants),
           m_separator(settings().calcSeparator),
           m_nameEnds(kNameEnds, std::string_view(&m_separator, 1)),
-          m_outerNameEnds(m_nameEnds.view(), terminators) {}
+          m_outerNameEnds(m_nameEnds.view(), terminators),
+          m_callerSet(terminators),
+          m_nameEndSet(m_nameEnds.view()),
+          m_outerNameEndSet(m_outerNameEnds.view()),
+          m_dotsEnd(contains(terminators, kDotsTerminator)) {}
 
     TextError run(size_t& end);
 
 private:
     bool atLevelZero() const { return m_depth == 0; }
+    /// Whether the caller's terminators end the text here, which they do only at level 0.
+    bool endsHere(size_t position) const {
+        if (m_depth != 0 || position >= m_text.size()) return false;
+        const char character = m_text[position];
+        if (m_callerSet.has(character)) return true;
+        return m_dotsEnd && character == '.' && at(position + 1) == '.';
+    }
     Level& level() { return m_levels[m_depth]; }
     std::string_view nameEnds() const { return atLevelZero() ? m_outerNameEnds.view() : m_nameEnds.view(); }
     char at(size_t position) const { return position < m_text.size() ? m_text[position] : '\0'; }
@@ -83,22 +110,34 @@ private:
     char m_separator;
     Terminators m_nameEnds;
     Terminators m_outerNameEnds;
+    CharacterSet m_callerSet;
+    CharacterSet m_nameEndSet;
+    CharacterSet m_outerNameEndSet;
+    bool m_dotsEnd;
     std::array<Level, kMaxLevels + 1> m_levels{};
     size_t m_depth = 0;
     bool m_operandSeen = false;
     bool m_separatorPending = false;
 };
 
+/// The code of each operator character: that of the first entry of the operator table that holds it.
+constexpr std::array<uint8_t, 256> kOperatorCodes = [] {
+    std::array<uint8_t, 256> codes{};
+    for (size_t i = kOperatorTable.size(); i-- > 0;) {
+        if (kOperatorTable[i] != ' ') codes[static_cast<uint8_t>(kOperatorTable[i])] = static_cast<uint8_t>(i / 2 + 1);
+    }
+    return codes;
+}();
+
 std::optional<uint8_t> CalculationTokenizer::operatorCode(char character) const {
     if (character == m_separator) return op::kSeparator;
-    const size_t found = kOperatorTable.find(character);
-    if (found == std::string_view::npos || character == ' ') return std::nullopt;
-    return static_cast<uint8_t>(found / 2 + 1);
+    const uint8_t code = kOperatorCodes[static_cast<uint8_t>(character)];
+    return code == 0 ? std::nullopt : std::optional<uint8_t>(code);
 }
 
 TextError CalculationTokenizer::run(size_t& end) {
     while (m_position < m_text.size()) {
-        if (atLevelZero() && terminatesAt(m_text, m_position, m_terminators)) break;
+        if (endsHere(m_position)) break;
         const char character = m_text[m_position];
         if (character == ' ') {
             ++m_position;
@@ -124,7 +163,7 @@ TextError CalculationTokenizer::run(size_t& end) {
 
 TextError CalculationTokenizer::readOperator(uint8_t code) {
     const size_t start = m_position;
-    if (contains(kComparisons, m_text[start]) && contains(kComparisons, at(start + 1))) {
+    if (isComparison(m_text[start]) && isComparison(at(start + 1))) {
         const std::string_view pair = m_text.substr(start, 2);
         if (pair == "<>")
             code = op::kNotEqual;
@@ -222,14 +261,15 @@ TextError CalculationTokenizer::readNumber() {
     const size_t start = m_position;
     while (m_position < m_text.size()) {
         const char character = m_text[m_position];
-        if (atLevelZero() && terminatesAt(m_text, m_position, m_terminators)) break;
+        if (endsHere(m_position)) break;
         const bool signOfExponent = (character == '+' || character == '-') && m_position > start &&
                                     (m_text[m_position - 1] == 'e' || m_text[m_position - 1] == 'E');
         if (!signOfExponent && (character == ' ' || operatorCode(character))) break;
         ++m_position;
     }
     const std::string_view typed = m_text.substr(start, m_position - start);
-    if (typed.size() > kLongestToken || !textToNumber(typed)) return errorAt(text_error::kBadNumber, start, m_position);
+    if (typed.size() > kLongestToken || (!isPlainNumber(typed, settings().decimalSeparator) && !textToNumber(typed)))
+        return errorAt(text_error::kBadNumber, start, m_position);
     const char decimal = settings().decimalSeparator;
     for (const char character : typed)
         m_out.append(static_cast<uint8_t>(character == 'E' ? 'e' : character == decimal ? '.' : character));
@@ -241,10 +281,8 @@ TextError CalculationTokenizer::readNumber() {
 TextError CalculationTokenizer::readName() {
     const size_t start = m_position;
     size_t stop = start;
-    const std::string_view ends = nameEnds();
-    while (stop < m_text.size() && m_text[stop] != '(' && !contains(ends, m_text[stop]) &&
-           !(atLevelZero() && terminatesAt(m_text, stop, m_terminators)))
-        ++stop;
+    const CharacterSet& ends = atLevelZero() ? m_outerNameEndSet : m_nameEndSet;
+    while (stop < m_text.size() && m_text[stop] != '(' && !ends.has(m_text[stop]) && !endsHere(stop)) ++stop;
     const std::string_view name = withoutSpaces(m_text.substr(start, stop - start), true, true);
     if (name.size() > kLongestToken) return readPath(start);
     if (at(stop) == '(') {

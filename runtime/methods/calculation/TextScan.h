@@ -67,6 +67,27 @@ inline bool failed(const TextError& error) {
     return error.code != ErrorCode::None;
 }
 
+/// A set of characters that answers in one step.
+class CharacterSet {
+public:
+    CharacterSet() = default;
+    explicit CharacterSet(std::string_view characters) { add(characters); }
+    void add(std::string_view characters) {
+        for (const char character : characters) add(character);
+    }
+    void add(char character) {
+        const auto byte = static_cast<uint8_t>(character);
+        m_bits[byte >> 6] |= uint64_t{1} << (byte & 63);
+    }
+    bool has(char character) const {
+        const auto byte = static_cast<uint8_t>(character);
+        return (m_bits[byte >> 6] >> (byte & 63)) & 1;
+    }
+
+private:
+    uint64_t m_bits[4] = {};
+};
+
 /// The terminators of a nested conversion: its own characters followed by the caller's.
 class Terminators {
 public:
@@ -80,9 +101,13 @@ private:
 };
 
 inline Terminators::Terminators(std::string_view own, std::string_view callers) {
+    CharacterSet seen;
     for (const std::string_view part : {own, callers})
         for (const char character : part)
-            if (m_length < kCapacity && !contains(view(), character)) m_characters[m_length++] = character;
+            if (m_length < kCapacity && !seen.has(character)) {
+                seen.add(character);
+                m_characters[m_length++] = character;
+            }
 }
 
 }  // namespace pardo::text_scan

@@ -1,7 +1,12 @@
 #include "runtime/methods/names/MethodItemNames.h"
 
+#include <array>
+#include <string>
+#include <unordered_map>
+
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/NumberText.h"
@@ -61,7 +66,31 @@ std::optional<std::pair<int32_t, int>> numberedHashItem(std::string_view name) {
     return std::pair{item_group::kSystem + 1 + decimals, number};
 }
 
+/// The constants by name, without case, read once: the lowest number wins.
+std::optional<int> constantNamed(std::string_view name) {
+    static const std::unordered_map<std::string, int> constants = [] {
+        std::unordered_map<std::string, int> byName;
+        for (int number = kEveryConstant.first; number <= kEveryConstant.last; ++number) {
+            std::string upper(constantNameOf(number));
+            for (char& character : upper) character = upperChar(character);
+            if (!upper.empty()) byName.emplace(std::move(upper), number);
+        }
+        return byName;
+    }();
+    std::array<char, CountedString::kMaxCapacity> upper;
+    const size_t length = std::min(name.size(), upper.size());
+    for (size_t i = 0; i < length; ++i) upper[i] = upperChar(name[i]);
+    const auto found = constants.find(std::string(upper.data(), length));
+    return found == constants.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
 }  // namespace
+
+DataClient& MethodItemNames::client() {
+    if (m_client) return *m_client;
+    startRecordContexts();
+    return dataClient();
+}
 
 CountedString MethodItemNames::getItemName(const ItemRef& item) {
     if (const NotationObject* object = item.liveObject()) {
@@ -72,12 +101,12 @@ CountedString MethodItemNames::getItemName(const ItemRef& item) {
     const int16_t number = item.itemNumber();
     if (number == 0) return {};
     if (group == item_group::kConstants) return constantNameOf(number);
-    const DefinitionList* definitions = m_client.classDefinitions(item.scope(), group);
+    const DefinitionList* definitions = client().classDefinitions(item.scope(), group);
     const CountedString name = definitions ? definitions->getName(number) : CountedString();
     if (name.empty()) return kUnknownName;
     CountedString text;
     if (isFileClass(group) && !libraryPrefFlag2Clear(item.scope().library)) {
-        if (const ClassDescriptor* owner = m_client.findClass(item.scope(), group); owner && !owner->name().empty()) {
+        if (const ClassDescriptor* owner = client().findClass(item.scope(), group); owner && !owner->name().empty()) {
             text.append(owner->name());
             text.appendChar(separator());
         }
@@ -115,7 +144,7 @@ std::optional<ItemRef> MethodItemNames::findItemByName(const ItemScope& scope, s
     if (auto found = findVariable(scope, name)) return found;
     if (auto found = findField(scope, name)) return found;
     if (options.constants) {
-        if (const std::optional<int> constant = findConstantByName(kEveryConstant, name))
+        if (const std::optional<int> constant = constantNamed(name))
             return ItemRef(scope, item_group::kConstants, static_cast<int16_t>(*constant));
     }
     if (options.makeLocal && name.front() == kLocalMark) return defineLocal(scope, name, options.asList);
@@ -135,8 +164,11 @@ std::optional<ItemRef> MethodItemNames::findHashItem(const ItemScope& scope, std
 }
 
 std::optional<ItemRef> MethodItemNames::findVariable(const ItemScope& scope, std::string_view name) {
-    if (scope.methodWord != 0)
-        if (auto found = findInGroup(scope, item_group::kLocalVariables, name)) return found;
+    // A method's locals are read where they live, so that a lookup leaves no class behind for a passing scope.
+    if (const MethodScope* method = MethodScope::fromItemScope(scope)) {
+        if (const int item = method->localVariables().findByName(name, true))
+            return ItemRef(scope, item_group::kLocalVariables, static_cast<int16_t>(item));
+    }
     if (scope.classWord != 0)
         if (auto found = findInGroup(scope, item_group::kClassVariables, name)) return found;
     return scope.library ? findInGroup(scope, item_group::kLibraryVariables, name) : std::nullopt;
@@ -145,7 +177,7 @@ std::optional<ItemRef> MethodItemNames::findVariable(const ItemScope& scope, std
 std::optional<ItemRef> MethodItemNames::findField(const ItemScope& scope, std::string_view name) {
     if (m_lastFieldGroup != 0)
         if (auto found = findInGroup(scope, m_lastFieldGroup, name)) return found;
-    for (ClassDescriptor* candidate = nullptr; m_client.nextClassOfScope(scope, candidate);) {
+    for (ClassDescriptor* candidate = nullptr; client().nextClassOfScope(scope, candidate);) {
         const int64_t code = candidate->code();
         if (!isFileClass(code) || code == m_lastFieldGroup || candidate->scope() != scope.library) continue;
         if (auto found = findInGroup(scope, static_cast<int32_t>(code), name)) {
@@ -157,7 +189,7 @@ std::optional<ItemRef> MethodItemNames::findField(const ItemScope& scope, std::s
 }
 
 std::optional<ItemRef> MethodItemNames::findInGroup(const ItemScope& scope, int32_t group, std::string_view name) {
-    const DefinitionList* definitions = m_client.classDefinitions(scope, group);
+    const DefinitionList* definitions = client().classDefinitions(scope, group);
     if (!definitions) return std::nullopt;
     const bool ignoreCase = isFileClass(group) ? libraryFieldNamesIgnoreCase(scope.library) : true;
     const int item = definitions->findByName(name, ignoreCase);
@@ -166,7 +198,7 @@ std::optional<ItemRef> MethodItemNames::findInGroup(const ItemScope& scope, int3
 }
 
 std::optional<int32_t> MethodItemNames::findFileClass(const ItemScope& scope, std::string_view name) {
-    for (ClassDescriptor* candidate = nullptr; m_client.nextClassOfScope(scope, candidate);) {
+    for (ClassDescriptor* candidate = nullptr; client().nextClassOfScope(scope, candidate);) {
         if (isFileClass(candidate->code()) &&
             sameText(candidate->name(), name, candidate->nameCase() == NameCase::Ignore))
             return static_cast<int32_t>(candidate->code());
@@ -185,7 +217,7 @@ std::optional<ItemRef> MethodItemNames::defineLocal(const ItemScope& scope, std:
     const TypeDesc type = asList ? TypeDesc{DataType::List, 0, 0}
                           : text ? TypeDesc{DataType::Character, 0, kLongestText}
                                  : TypeDesc{DataType::Number, kFloatingSubtype, 0};
-    DefinitionList* const lists[] = {&variables, m_client.classDefinitions(scope, item_group::kLocalVariables)};
+    DefinitionList* const lists[] = {&variables, client().classDefinitions(scope, item_group::kLocalVariables)};
     for (DefinitionList* list : lists) {
         if (!list) continue;
         list->setName(item, name);

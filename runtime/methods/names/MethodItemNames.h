@@ -17,8 +17,10 @@ class DefinitionList;
 /// path by resolveItemName().
 class MethodItemNames : public ItemNames {
 public:
-    /// The data client holds the classes whose definitions give the names; it must outlive this object.
-    explicit MethodItemNames(DataClient& client) : m_client(client) {}
+    /// Names come from the runtime's data client, which is started on first use.
+    MethodItemNames() = default;
+    /// Names come from the classes of this client, which must outlive the object.
+    explicit MethodItemNames(DataClient& client) : m_client(&client) {}
 
     CountedString getItemName(const ItemRef& item) override;
     std::optional<ItemRef> resolveItemName(const ItemScope& scope, std::string_view name) override;
@@ -34,7 +36,9 @@ private:
     std::optional<ItemRef> defineLocal(const ItemScope& scope, std::string_view name, bool asList);
     std::optional<int32_t> findFileClass(const ItemScope& scope, std::string_view name);
 
-    DataClient& m_client;
+    DataClient& client();
+
+    DataClient* m_client = nullptr;
     int32_t m_lastFieldGroup = 0;  ///< the file class where a field name was last found
 };
 
