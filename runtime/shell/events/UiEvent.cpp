@@ -88,7 +88,7 @@ bool UiEvent::targetGone() const {
 
 // --- running ---
 
-void UiEvent::perform(std::unique_ptr<Event>& /*self*/) {
+void UiEvent::perform(std::unique_ptr<Event>& self) {
     if (m_code == kUiNothing) return;
     EventSlot slot;
     if (m_skipObjects && m_code != kUiEntered)
@@ -96,7 +96,7 @@ void UiEvent::perform(std::unique_ptr<Event>& /*self*/) {
     else
         offerToObjects(slot);
     if (slot.isEmpty()) shellHost().handleAppEvent(*this, slot);
-    if (slot.isEmpty()) defaultAction(slot);
+    if (slot.isEmpty() && !postKeyToGrid(self)) defaultAction(slot);
     runSlot(slot);
 }
 
@@ -151,6 +151,29 @@ void UiEvent::defaultAction(EventSlot& slot) {
         case kUiKeepDde: m_chained.reset(); return;
         default: return;
     }
+}
+
+bool UiEvent::postKeyToGrid(std::unique_ptr<Event>& self) {
+    ScreenObject* grid = m_target.get();
+    if (m_code != kUiKeyFor || targetGone() || grid->objectKind() != ScreenObject::kGridField) return false;
+    const bool current = grid == currentField();
+    if (current && !(grid->wantsEvent(kUiKey) && grid->gridPendingCell() != grid->gridCurrentCell())) return false;
+    // The key waits in the method queue behind what moves the grid there first.
+    m_code = kUiKey;
+    EventQueue& queue = methodQueue();
+    queue.postFront(std::move(self));
+    if (!current) {
+        auto entered = std::make_unique<UiEvent>(kUiClassFieldEntered);
+        entered->setTarget(grid);
+        queue.postFront(std::move(entered));
+        setCurrentField(grid);
+    } else {
+        auto cell = std::make_unique<UiEvent>(kUiClassGridEntered);
+        cell->setTarget(grid->gridPendingCell());
+        cell->setPoint(cursorIn(grid->nativeWindow()));
+        queue.postFront(std::move(cell));
+    }
+    return true;
 }
 
 void UiEvent::objectEventDefault(EventSlot& slot) {

@@ -113,6 +113,8 @@ private:
     void offerToObjects(EventSlot& slot);
     void defaultAction(EventSlot& slot);
     void objectEventDefault(EventSlot& slot);
+    /// A key for a grid that must first move to its cell goes to the method queue; true when it went.
+    bool postKeyToGrid(std::unique_ptr<Event>& self);
     void windowEventDefault(EventSlot& slot);
     bool classParameters(EventParameters& out) const;
 

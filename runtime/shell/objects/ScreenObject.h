@@ -100,6 +100,9 @@ public:
     virtual std::unique_ptr<Event> trackMouseDown(HitMode mode, ScreenPoint point, KeyCode key);
     /// A list-like field told of a click at a point of its window.
     virtual void listClicked(ScreenPoint /*point*/) {}
+    /// A grid's cell that a click or key chose and the cell it is in; none for anything else.
+    virtual ScreenObject* gridPendingCell() const { return nullptr; }
+    virtual ScreenObject* gridCurrentCell() const { return nullptr; }
     /// A grid makes the object its current cell; false for anything else.
     virtual bool makeCurrentCell(ScreenObject& /*cell*/) { return false; }
     /// The field's share of becoming the active object (text fields ready their editing); nothing at the root.

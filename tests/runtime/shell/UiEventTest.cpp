@@ -189,3 +189,48 @@ TEST(RadioGroups, MovingWithinAGroupIsNotReported) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+/// A grid whose pending cell is set from outside, as a grid's own clicks would set it.
+class PlainGrid : public ScreenObject {
+public:
+    PlainGrid() : ScreenObject(kGridField, 0, nullptr, {0, 0, 100, 100}) {}
+    bool canEnter() const override { return true; }
+    ScreenObject* gridPendingCell() const override { return pending; }
+    ScreenObject* gridCurrentCell() const override { return current; }
+    ScreenObject* pending = nullptr;
+    ScreenObject* current = nullptr;
+};
+
+TEST(Grids, AKeyForAGridWaitsUntilTheGridHasMovedToItsCell) {
+    kit::Desk desk;
+    auto object = std::make_unique<kit::KitWindow>("W", 0xFFFFFF, desk.log);
+    auto& grid = static_cast<PlainGrid&>(object->insertChild(std::make_unique<PlainGrid>()));
+    kit::KitField cell("C", 5, {}, 0, desk.log);
+    desk.open(std::move(object), {10, 10, 200, 200}, static_cast<uint16_t>(WindowKind::Document));
+    desk.run();
+    setCurrentField(nullptr);
+    auto key = std::make_unique<UiEvent>(kUiKeyFor);
+    key->setTarget(&grid);
+    Event::run(std::move(key));
+    EXPECT_EQ(currentField(), &grid);
+    ASSERT_EQ(methodQueue().size(), 2u);
+    EXPECT_EQ(static_cast<UiEvent*>(methodQueue().first())->code(), kUiClassFieldEntered);
+    EXPECT_EQ(static_cast<UiEvent*>(methodQueue().first()->next())->code(), kUiKey);
+    methodQueue().clear();
+
+    grid.pending = &cell;  // now current, but its pending cell is another than its current one
+    key = std::make_unique<UiEvent>(kUiKeyFor);
+    key->setTarget(&grid);
+    Event::run(std::move(key));
+    ASSERT_EQ(methodQueue().size(), 2u);
+    auto* moveFirst = static_cast<UiEvent*>(methodQueue().first());
+    EXPECT_EQ(moveFirst->code(), kUiClassGridEntered);
+    EXPECT_EQ(moveFirst->target(), &cell);
+    methodQueue().clear();
+}
+
+}  // namespace
+}  // namespace pardo
