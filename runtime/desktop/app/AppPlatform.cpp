@@ -11,6 +11,8 @@
 #include "platform/desktop/Font.h"
 #include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/app/FileAssociation.h"
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/WindowManager.h"
 
 namespace pardo {
 namespace {
@@ -124,6 +126,16 @@ bool AppPlatform::showHelpContext(uint32_t context, HelpFile kind) const {
     int status = 0;
     ::waitpid(viewer, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void AppPlatform::setPulseTimer(bool on) {
+    constexpr uint64_t kPulseMilliseconds = 500;
+    if (on == m_pulseRunning) return;
+    if (on)
+        windowManager().setTimer(kMainWindow, kMainPulseTimer, kPulseMilliseconds);
+    else
+        windowManager().killTimer(kMainWindow, kMainPulseTimer);
+    m_pulseRunning = on;
 }
 
 bool AppPlatform::singleInstanceSetting() const {

@@ -76,6 +76,10 @@ public:
     /// False when there is no such file or no viewer could be started.
     bool showHelpContext(uint32_t context, HelpFile kind) const;
 
+    /// The main window's pulse, an application event twice a second while it runs.
+    void setPulseTimer(bool on);
+    bool isPulseTimerRunning() const { return m_pulseRunning; }
+
     /// Puts the main window where "WindowPos" says; nothing in host mode.
     void restoreMainWindowPosition();
     /// Writes "WindowPos" for the next start.
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<platform::desktop::MainWindow> m_mainWindow;
     std::unique_ptr<HostServer> m_hostServer;
     DialogUnits m_dialogUnits;
+    bool m_pulseRunning = false;
 };
 
 }  // namespace pardo

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/File.h"
 #include "platform/desktop/Display.h"
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/text/Windows1252.h"
 
 namespace pardo {
@@ -204,6 +206,49 @@ std::optional<int> runFileDialogUse(const FileDialogSetup& setup, std::string& n
 
 int lastFileDialogResult() {
     return g_lastDialogResult;
+}
+
+const std::vector<PasteFormat>& builtInPasteFormats() {
+    static const std::vector<PasteFormat> kFormats = {
+        {"Bitmap", "bmp", 4, 1},
+        {"Metafile", "wmf", 3, 2},
+        {"Enhanced metafile", "emf", 8, 3},
+    };
+    return kFormats;
+}
+
+std::string pasteFilter(const std::vector<PasteFormat>& formats) {
+    constexpr TextId kTextFilesFilter{472};
+    std::string filter(resourceText(kTextFilesFilter));
+    for (const PasteFormat& format : formats)
+        filter += format.name + " (*." + format.extension + ")|*." + format.extension + "|";
+    return filter;
+}
+
+std::optional<PastedData> readPastedFile(const fs::path& file, int filterIndex,
+                                         const std::vector<PasteFormat>& formats) {
+    constexpr int kTextKind = 16;
+    constexpr int kPictureKind = 18;
+    constexpr size_t kHeaderSize = 16;
+    constexpr size_t kEmptyBlock = 4;
+    std::string content;
+    try {
+        content = platform::readFile(file);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (filterIndex <= 0) {
+        PastedData text{kTextKind, {content.begin(), content.end()}};
+        if (text.block.empty()) text.block.resize(kEmptyBlock);
+        return text;
+    }
+    if (static_cast<size_t>(filterIndex) > formats.size()) return std::nullopt;
+    const PasteFormat& format = formats[filterIndex - 1];
+    PastedData picture{kPictureKind, std::vector<uint8_t>(kHeaderSize + content.size())};
+    picture.block[1] = format.kind;
+    storeLittle<uint16_t>(picture.block, 2, format.code);
+    copyBytes(asBytes(content), MutableBytes(picture.block).subspan(kHeaderSize));
+    return picture;
 }
 
 ReplacingFile::ReplacingFile(fs::path target) : m_target(std::move(target)) {

@@ -72,6 +72,26 @@ std::optional<int> runFileDialogUse(const FileDialogSetup& setup, std::string& n
 /// 1 after a use whose work succeeded, 0 after a cancelled one.
 int lastFileDialogResult();
 
+/// A picture format that "paste from file" offers: its name, extension and the picture kind it becomes.
+struct PasteFormat {
+    std::string name;
+    std::string extension;
+    uint8_t kind = 0;
+    uint16_t code = 0;
+};
+/// The built-in formats: DIB files, metafiles and enhanced metafiles.
+const std::vector<PasteFormat>& builtInPasteFormats();
+/// Text files first, then one entry a format.
+std::string pasteFilter(const std::vector<PasteFormat>& formats);
+/// What a pasted file becomes: text (kind 16) for the first filter, else a picture (18) of the chosen format, whose
+/// block starts with a picture header of its kind and format code. An empty file gives a block of 4 zero bytes.
+struct PastedData {
+    int kind = 0;
+    std::vector<uint8_t> block;
+};
+std::optional<PastedData> readPastedFile(const std::filesystem::path& file, int filterIndex,
+                                         const std::vector<PasteFormat>& formats);
+
 /// Work that writes a file that may already exist writes a new one beside it, which takes the old one's place only
 /// when the work succeeds: work that fails leaves the old file as it was.
 class ReplacingFile {

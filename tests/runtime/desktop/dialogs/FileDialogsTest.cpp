@@ -112,3 +112,33 @@ TEST(FileFilters, PairsOfLabelAndPatterns) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST(PasteFromFile, TextOrAPictureOfTheChosenFormat) {
+    const auto& formats = builtInPasteFormats();
+    EXPECT_EQ(pasteFilter(formats),
+              "Text files (*.txt)|*.txt|Bitmap (*.bmp)|*.bmp|Metafile (*.wmf)|*.wmf|Enhanced metafile (*.emf)|*.emf|");
+    test::TempDir folder;
+    platform::replaceFile(folder / "a.emf", "EMF!");
+    platform::replaceFile(folder / "empty.txt", "");
+
+    const auto picture = readPastedFile(folder / "a.emf", 3, formats);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->kind, 18);
+    ASSERT_EQ(picture->block.size(), 20);
+    EXPECT_EQ(picture->block[1], 8);
+    EXPECT_EQ(picture->block[2], 3);
+    EXPECT_EQ(std::string(picture->block.begin() + 16, picture->block.end()), "EMF!");
+
+    const auto text = readPastedFile(folder / "a.emf", 0, formats);
+    EXPECT_EQ(text->kind, 16);
+    EXPECT_EQ(text->block.size(), 4);
+    EXPECT_EQ(readPastedFile(folder / "empty.txt", 0, formats)->block, std::vector<uint8_t>(4));
+    EXPECT_FALSE(readPastedFile(folder / "missing.txt", 0, formats));
+    EXPECT_FALSE(readPastedFile(folder / "a.emf", 4, formats));
+}
+
+}  // namespace
+}  // namespace pardo
