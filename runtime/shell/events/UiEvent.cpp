@@ -609,8 +609,23 @@ void UiEvent::setFromEventNumber(int32_t n) {
         return;
     }
     if (n < kClickEventBase) {
-        if (ScreenObject* field = fieldByNumber(n - kFieldEventBase)) setTarget(field);
         m_subCode = kUiNavigateTo;
+        ScreenObject* field = fieldByNumber(n - kFieldEventBase);
+        if (!field) return;
+        setTarget(field);
+        if (field->objectKind() == ScreenObject::kGridField) {
+            field->setGridPendingCell(nullptr);
+            field->makeCurrentCell(*field);
+        } else if (ScreenObject* grid = field->parent(); grid && grid->objectKind() == ScreenObject::kGridField) {
+            if (grid == currentField()) {
+                constexpr int32_t kCellOfCurrentGrid = 88;
+                m_subCode = kCellOfCurrentGrid;
+                m_point = cursorIn(grid->nativeWindow());
+            } else {
+                setTarget(grid, true);
+                grid->setGridPendingCell(field);
+            }
+        }
         return;
     }
     if (n < kAreaPressBase) {

@@ -103,6 +103,7 @@ public:
     /// A grid's cell that a click or key chose and the cell it is in; none for anything else.
     virtual ScreenObject* gridPendingCell() const { return nullptr; }
     virtual ScreenObject* gridCurrentCell() const { return nullptr; }
+    virtual void setGridPendingCell(ScreenObject* /*cell*/) {}
     /// A grid makes the object its current cell; false for anything else.
     virtual bool makeCurrentCell(ScreenObject& /*cell*/) { return false; }
     /// The field's share of becoming the active object (text fields ready their editing); nothing at the root.

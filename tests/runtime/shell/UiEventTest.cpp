@@ -200,6 +200,7 @@ public:
     bool canEnter() const override { return true; }
     ScreenObject* gridPendingCell() const override { return pending; }
     ScreenObject* gridCurrentCell() const override { return current; }
+    void setGridPendingCell(ScreenObject* cell) override { pending = cell; }
     ScreenObject* pending = nullptr;
     ScreenObject* current = nullptr;
 };
@@ -230,6 +231,13 @@ TEST(Grids, AKeyForAGridWaitsUntilTheGridHasMovedToItsCell) {
     EXPECT_EQ(moveFirst->code(), kUiClassGridEntered);
     EXPECT_EQ(moveFirst->target(), &cell);
     methodQueue().clear();
+
+    // A method that names the grid's field number takes the grid there anew.
+    grid.setNumber(4);
+    UiEvent named(kUiClassNavigation);
+    named.setFromEventNumber(1004);
+    EXPECT_EQ(named.target(), &grid);
+    EXPECT_EQ(grid.pending, nullptr);
 }
 
 }  // namespace
