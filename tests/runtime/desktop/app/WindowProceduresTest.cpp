@@ -1,0 +1,88 @@
+#include "runtime/desktop/app/WindowProcedures.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/shell/events/Focus.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+using kit::Desk;
+using kit::KitWindow;
+
+constexpr uint16_t kDocument = static_cast<uint16_t>(WindowKind::Document) | kSystemMenu;
+constexpr uint32_t kColourBits = 0x00FFFFFF;
+constexpr uint32_t kBackground = 0xE0E0FF;
+constexpr int kF4 = 0x73;
+constexpr int kControl = 0x11;
+
+/// Paints the shell's objects, as the program's host does.
+class PaintingHost : public WindowProcedureHost {
+public:
+    void paintObject(DesktopObject& object, const ScreenRect& area) override {
+        if (auto* screenObject = dynamic_cast<ScreenObject*>(&object)) screenObject->paint(area);
+    }
+};
+
+/// A desk whose messages go through the runtime's window procedures instead of the kit's.
+class Procedures : public testing::Test {
+protected:
+    NativeWindow& openWindow(const std::string& name, int32_t templateId = 0) {
+        auto object = std::make_unique<KitWindow>(name, kBackground, desk.log);
+        object->addField(name + "1", 1, {10, 10, 60, 30}, 0x808000);
+        NativeWindow& window = desk.open(std::move(object), {20, 20, 320, 260}, kDocument);
+        window.setTemplateId(templateId);
+        desk.run();
+        desk.log.clear();
+        return window;
+    }
+    ScreenPoint inField(const NativeWindow& window) const {
+        const ScreenRect client = windowManager().clientRect(window.handle());
+        return {client.left + 20, client.top + 15};
+    }
+    void controlF4() {
+        desk.key(kControl);
+        desk.tap(kF4);
+        desk.key(kControl, 0, false);
+        desk.run();
+    }
+
+    Desk desk;
+    PaintingHost host;
+    Service<WindowProcedureHost>::Scope hostScope{host};
+    WindowProcedures procedures;
+};
+
+TEST_F(Procedures, ClicksAndTypingReachTheField) {
+    NativeWindow& window = openWindow("A");
+    desk.click(inField(window));
+    desk.type("ok");
+    desk.run();
+    EXPECT_EQ(desk.log.starting("A1 typed"), (std::vector<std::string>{"A1 typed o", "A1 typed k"}));
+    EXPECT_EQ(desk.log.starting("A1 released").size(), 1);
+    EXPECT_FALSE(desk.log.starting("A1 3/").empty());  // the click
+}
+
+TEST_F(Procedures, WindowsPaintWhatWasDamaged) {
+    NativeWindow& window = openWindow("A");
+    const ScreenRect client = windowManager().clientRect(window.handle());
+    EXPECT_EQ(desk.grab().pixel(client.right - 5, client.bottom - 5) & kColourBits, kBackground);
+    EXPECT_EQ(desk.grab().pixel(inField(window).x, inField(window).y) & kColourBits, 0x808000u);
+}
+
+TEST_F(Procedures, ControlF4ClosesAWindowUnlessItKeepsTheKey) {
+    NativeWindow& keeps = openWindow("K", 672);
+    const WindowId kept = keeps.handle();
+    controlF4();
+    EXPECT_TRUE(nativeWindowOf(kept));
+
+    NativeWindow& closes = openWindow("C");
+    const WindowId closed = closes.handle();
+    controlF4();
+    EXPECT_FALSE(nativeWindowOf(closed));
+    EXPECT_TRUE(nativeWindowOf(kept));
+}
+
+}  // namespace
+}  // namespace pardo
