@@ -25,7 +25,9 @@ struct WindowRegistry {
     bool runtimeActive = true;
     bool newLook = true;
     uint32_t serials = 0;
+    /// Every record, in the order made; `owned` keeps them alive until they are freed.
     std::vector<NativeWindow*> all;
+    std::vector<std::unique_ptr<NativeWindow>> owned;
 };
 
 WindowRegistry& registry() {
@@ -45,8 +47,9 @@ bool hasNoList(uint16_t type) {
 }
 
 void freeWindow(NativeWindow* window) {
-    std::erase(registry().all, window);
-    delete window;  // records are made by `new` in openNativeWindow and owned by the registry
+    WindowRegistry& r = registry();
+    std::erase(r.all, window);
+    std::erase_if(r.owned, [window](const std::unique_ptr<NativeWindow>& w) { return w.get() == window; });
 }
 
 /// The lists in the order of a walk from the front: the front window's list first.
@@ -178,11 +181,13 @@ NativeWindow::NativeWindow(std::unique_ptr<DesktopObject> windowObject, const Sc
 
 NativeWindow::~NativeWindow() {
     destroy();
+    std::erase(registry().all, this);
 }
 
 NativeWindow& openNativeWindow(std::unique_ptr<DesktopObject> windowObject, const ScreenRect& frame, uint16_t type,
                                bool instanceWindow) {
-    return *new NativeWindow(std::move(windowObject), frame, type, instanceWindow);  // the registry owns it
+    auto window = std::make_unique<NativeWindow>(std::move(windowObject), frame, type, instanceWindow);
+    return *registry().owned.emplace_back(std::move(window));
 }
 
 void NativeWindow::linkInto(WindowList& list) {

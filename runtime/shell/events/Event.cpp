@@ -1,5 +1,6 @@
 #include "runtime/shell/events/Event.h"
 
+#include "platform/Immortal.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -30,8 +31,8 @@ void resetEventSerials() {
 }
 
 Event& nullEvent() {
-    static NullEvent* event = new NullEvent;  // lives as long as the process
-    return *event;
+    static platform::Immortal<NullEvent> event;
+    return event.value;
 }
 
 bool Event::isNull() const {

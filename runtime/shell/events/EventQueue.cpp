@@ -1,5 +1,6 @@
 #include "runtime/shell/events/EventQueue.h"
 
+#include "platform/Immortal.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/shell/events/WaitEvent.h"
 
@@ -96,14 +97,14 @@ void EventQueue::perform(std::unique_ptr<Event>& self) {
 }
 
 EventQueue& mainEventQueue() {
-    static EventQueue* queue = new EventQueue;  // lives as long as the process
-    return *queue;
+    static platform::Immortal<EventQueue> queue;
+    return queue.value;
 }
 
 EventQueue& methodQueue() {
     if (runningMethodQueue) return *runningMethodQueue;
-    static EventQueue* queue = new EventQueue;  // lives as long as the process
-    return *queue;
+    static platform::Immortal<EventQueue> queue;
+    return queue.value;
 }
 
 void setRunningMethodQueue(EventQueue* queue) {
