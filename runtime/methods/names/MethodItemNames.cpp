@@ -1,5 +1,6 @@
 #include "runtime/methods/names/MethodItemNames.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
@@ -147,7 +148,7 @@ std::optional<ItemRef> MethodItemNames::findItemByName(const ItemScope& scope, s
         if (const std::optional<int> constant = constantNamed(name))
             return ItemRef(scope, item_group::kConstants, static_cast<int16_t>(*constant));
     }
-    if (options.makeLocal && name.front() == kLocalMark) return defineLocal(scope, name, options.asList);
+    if (options.makeLocal && name.front() == kLocalMark) return definePercentName(scope, name, options.asList);
     return std::nullopt;
 }
 
@@ -206,24 +207,138 @@ std::optional<int32_t> MethodItemNames::findFileClass(const ItemScope& scope, st
     return std::nullopt;
 }
 
-std::optional<ItemRef> MethodItemNames::defineLocal(const ItemScope& scope, std::string_view name, bool asList) {
-    MethodScope* method = MethodScope::fromItemScope(scope);
-    if (!method) return std::nullopt;
-    DefinitionList& variables = method->localVariables();
-    int item = 1;
-    while (item <= variables.count() && !variables.isUnnamed(item)) ++item;
-    if (item > DefinitionList::kMaxDefinitions) return std::nullopt;
+std::vector<DefinitionList*> MethodItemNames::variableLists(const ItemScope& scope, int32_t group) {
+    std::vector<DefinitionList*> lists;
+    if (group == item_group::kLocalVariables)
+        if (MethodScope* method = MethodScope::fromItemScope(scope)) lists.push_back(&method->localVariables());
+    if (DefinitionList* loaded = client().classDefinitions(scope, group)) lists.push_back(loaded);
+    return lists;
+}
+
+int16_t MethodItemNames::defineVariable(const ItemScope& scope, int32_t group, std::string_view name,
+                                        const TypeDesc& type, int& item, bool& changed) {
+    constexpr int16_t kNotAName = 1546;
+    constexpr int16_t kNoDefinitions = 1225;
+    constexpr int16_t kLibraryFull = 2893;
+    constexpr int16_t kClassFull = 2868;
+    constexpr int16_t kLocalsFull = 2867;
+    std::string spelled(withoutSpaces(name, true, true));
+    std::ranges::replace(spelled, ' ', '_');
+    const bool percentAllowed = group != item_group::kLibraryVariables;
+    const bool valid =
+        !spelled.empty() && std::ranges::all_of(spelled, isNameCharacter) &&
+        (static_cast<uint8_t>(spelled.front()) >= 'A' || (percentAllowed && spelled.front() == kLocalMark));
+    if (!valid) return kNotAName;
+    const std::vector<DefinitionList*> lists = variableLists(scope, group);
+    if (lists.empty()) return kNoDefinitions;
+    const DefinitionList& first = *lists.front();
+    item = first.findByName(spelled, true);
+    if (item == 0) {
+        item = 1;
+        while (item <= first.count() && !first.isUnnamed(item)) ++item;
+    }
+    if (item > DefinitionList::kMaxDefinitions) {
+        item = 0;
+        return group == item_group::kLibraryVariables ? kLibraryFull
+               : group == item_group::kClassVariables ? kClassFull
+                                                      : kLocalsFull;
+    }
+    TypeDesc stored = type;
+    if (stored.type == DataType::Reference) stored.type = DataType::Character;
+    if (stored.type == DataType::Character && (stored.length < 1 || stored.length > kLongestText))
+        stored.length = kLongestText;
+    changed = false;
+    for (DefinitionList* list : lists) {
+        if (list->getName(item).view() != spelled || list->getType(item) != stored) changed = true;
+        if (list->getName(item).view() != spelled) list->setName(item, spelled);
+        if (list->getType(item) != stored) list->setType(item, stored);
+    }
+    return 0;
+}
+
+std::optional<ItemRef> MethodItemNames::definePercentName(const ItemScope& scope, std::string_view name, bool asList) {
+    if (!MethodScope::fromItemScope(scope)) return std::nullopt;
     const bool text = name.size() > 1 && name[1] == kLocalMark;
     const TypeDesc type = asList ? TypeDesc{DataType::List, 0, 0}
                           : text ? TypeDesc{DataType::Character, 0, kLongestText}
                                  : TypeDesc{DataType::Number, kFloatingSubtype, 0};
-    DefinitionList* const lists[] = {&variables, client().classDefinitions(scope, item_group::kLocalVariables)};
-    for (DefinitionList* list : lists) {
-        if (!list) continue;
-        list->setName(item, name);
-        list->setType(item, type);
-    }
+    int item = 0;
+    bool changed = false;
+    if (defineVariable(scope, item_group::kLocalVariables, name, type, item, changed) != 0) return std::nullopt;
     return ItemRef(scope, item_group::kLocalVariables, static_cast<int16_t>(item));
+}
+
+bool MethodItemNames::getItemType(const ItemRef& item, TypeDesc& type) {
+    type = TypeDesc{DataType::Character, 0, kLongestText};
+    if (item.hasLiveObject()) return false;
+    const int32_t group = item.groupCode();
+    if (group == item_group::kConstants) {
+        type = TypeDesc{DataType::Integer, 0, 0};
+        return true;
+    }
+    const DefinitionList* definitions = client().classDefinitions(item.scope(), group);
+    if (!definitions) return false;
+    if (item.itemNumber() > 0) type = definitions->getType(item.itemNumber());
+    if (item_group::isSystem(group) && group != item_group::kSystem && item.itemNumber() <= kLastNumberedHashItem)
+        type.subtype = group == item_group::kFloatingSystem ? kFloatingSubtype
+                                                            : static_cast<uint8_t>(group - item_group::kSystem - 1);
+    return true;
+}
+
+bool MethodItemNames::itemExists(const ItemRef& item) {
+    if (const NotationObject* object = item.liveObject()) return !object->isBlank();
+    const DefinitionList* definitions = client().classDefinitions(item.scope(), item.groupCode());
+    return definitions && item.itemNumber() >= 0 && item.itemNumber() <= definitions->count();
+}
+
+std::vector<int32_t> MethodItemNames::fileClasses(const ItemScope& scope) {
+    std::vector<int32_t> groups;
+    for (ClassDescriptor* candidate = nullptr; client().nextClassOfScope(scope, candidate);)
+        if (isFileClass(candidate->code()) && candidate->scope() == scope.library)
+            groups.push_back(static_cast<int32_t>(candidate->code()));
+    std::ranges::sort(groups);
+    return groups;
+}
+
+bool MethodItemNames::findNextName(const ItemScope& scope, std::string_view text, ItemRef& item, bool exactOnly) {
+    std::vector<int32_t> groups;
+    std::string_view pattern = withoutSpaces(text, true, true);
+    const size_t split = pattern.find(separator());
+    if (split != std::string_view::npos && split > 0) {
+        const std::optional<int32_t> owner = findFileClass(scope, pattern.substr(0, split));
+        if (owner) groups.push_back(*owner);
+        pattern = pattern.substr(split + 1);
+    } else {
+        groups = {item_group::kSystem, item_group::kLocalVariables, item_group::kClassVariables,
+                  item_group::kLibraryVariables};
+        for (const int32_t group : fileClasses(scope)) groups.push_back(group);
+    }
+    const bool fresh = item.isEmpty();
+    const int32_t currentGroup = fresh ? 0 : item.groupCode();
+    auto from = fresh ? groups.begin() : std::ranges::find(groups, currentGroup);
+    for (auto group = from; group != groups.end(); ++group) {
+        const int after = group == from && !fresh ? item.itemNumber() : 0;
+        const DefinitionList* definitions = client().classDefinitions(scope, *group);
+        if (!definitions) continue;
+        if (const int found = definitions->findNextByName(pattern, after, true, exactOnly)) {
+            item = ItemRef(scope, *group, static_cast<int16_t>(found));
+            return true;
+        }
+    }
+    const int afterConstant = !fresh && currentGroup == item_group::kConstants ? item.itemNumber() : 0;
+    for (int constant = afterConstant + 1; split == std::string_view::npos && constant <= kEveryConstant.last;
+         ++constant) {
+        const std::string_view name = constantNameOf(constant);
+        const bool matches =
+            exactOnly ? sameText(name, pattern, true)
+                      : name.size() >= pattern.size() && sameText(name.substr(0, pattern.size()), pattern, true);
+        if (!pattern.empty() && matches) {
+            item = ItemRef(scope, item_group::kConstants, static_cast<int16_t>(constant));
+            return true;
+        }
+    }
+    item.clear();
+    return false;
 }
 
 }  // namespace pardo

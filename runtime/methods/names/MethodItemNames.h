@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "runtime/foundation/items/ItemAccess.h"
 
@@ -26,6 +27,20 @@ public:
     std::optional<ItemRef> resolveItemName(const ItemScope& scope, std::string_view name) override;
     std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name, NameOptions options) override;
 
+    /// The type of a variable, field or constant; false when its group has no definitions.
+    bool getItemType(const ItemRef& item, TypeDesc& type);
+    /// A plain reference exists when its group has definitions and its number is 0 or one of them.
+    bool itemExists(const ItemRef& item);
+    /// Name completion: the next item after `item` (from the start when it is empty) whose name is the text or, unless
+    /// `exactOnly`, begins with it; the # items first, then the local, class and library variables, the fields of
+    /// the file classes and the constants. A miss clears the reference.
+    bool findNextName(const ItemScope& scope, std::string_view text, ItemRef& item, bool exactOnly);
+    /// Defines a variable of group 125, 126 or 127 by name, or changes the type of the one of that name; `item` is its
+    /// number. 0, or the error: 1546 for a name that is no name, 1225 for a group without definitions, and 2893,
+    /// 2868 or 2867 when group 125, 126 or 127 is full.
+    int16_t defineVariable(const ItemScope& scope, int32_t group, std::string_view name, const TypeDesc& type,
+                           int& item, bool& changed);
+
 private:
     std::optional<ItemRef> findQualified(const ItemScope& scope, std::string_view className,
                                          std::string_view fieldName);
@@ -33,7 +48,9 @@ private:
     std::optional<ItemRef> findVariable(const ItemScope& scope, std::string_view name);
     std::optional<ItemRef> findField(const ItemScope& scope, std::string_view name);
     std::optional<ItemRef> findInGroup(const ItemScope& scope, int32_t group, std::string_view name);
-    std::optional<ItemRef> defineLocal(const ItemScope& scope, std::string_view name, bool asList);
+    std::optional<ItemRef> definePercentName(const ItemScope& scope, std::string_view name, bool asList);
+    std::vector<DefinitionList*> variableLists(const ItemScope& scope, int32_t group);
+    std::vector<int32_t> fileClasses(const ItemScope& scope);
     std::optional<int32_t> findFileClass(const ItemScope& scope, std::string_view name);
 
     DataClient& client();

@@ -152,6 +152,58 @@ TEST_F(Names, APercentNameThatIsNotFoundBecomesALocalWhenAsked) {
     EXPECT_EQ(found("%y", {.makeLocal = true}), std::nullopt);
 }
 
+TEST_F(Names, TypesAndExistenceFollowTheDefinitions) {
+    TypeDesc type;
+    ASSERT_TRUE(names.getItemType(ItemRef(scope, item_group::kSystem + 3, 10), type));
+    EXPECT_EQ(type.subtype, 2);
+    ASSERT_TRUE(names.getItemType(ItemRef(scope, item_group::kFloatingSystem, 10), type));
+    EXPECT_EQ(type.subtype, 24);
+    ASSERT_TRUE(names.getItemType(ItemRef(scope, item_group::kConstants, 441), type));
+    EXPECT_EQ(type.type, DataType::Integer);
+    EXPECT_FALSE(names.getItemType(ItemRef(scope, 42, 1), type));
+    EXPECT_TRUE(names.itemExists(ItemRef(scope, kCustomers, 2)));
+    EXPECT_TRUE(names.itemExists(ItemRef(scope, kCustomers, 0)));
+    EXPECT_FALSE(names.itemExists(ItemRef(scope, kCustomers, 3)));
+    EXPECT_FALSE(names.itemExists(ItemRef(scope, 42, 1)));
+}
+
+TEST_F(Names, CompletionWalksTheGroupsInTheirOrder) {
+    scope = method.itemScope();
+    std::vector<std::pair<int32_t, int16_t>> found;
+    for (ItemRef item; names.findNextName(scope, "t", item, false);)
+        found.emplace_back(item.groupCode(), item.itemNumber());
+    ASSERT_GE(found.size(), 2U);
+    EXPECT_EQ(found[0], std::pair(item_group::kLocalVariables, int16_t{2}));  // total
+    EXPECT_EQ(found[1], std::pair(kOrders, int16_t{2}));                      // ORDERS.TOTAL
+    for (size_t n = 2; n < found.size(); ++n) EXPECT_EQ(found[n].first, item_group::kConstants);
+    ItemRef exact;
+    EXPECT_TRUE(names.findNextName(scope, "cust.city", exact, true));
+    EXPECT_EQ(exact.itemNumber(), 2);
+    EXPECT_FALSE(names.findNextName(scope, "cust.ci", exact, true));
+    EXPECT_TRUE(exact.isEmpty());
+}
+
+TEST_F(Names, VariablesAreDefinedOrRefused) {
+    scope = method.itemScope();
+    int item = 0;
+    bool changed = false;
+    EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "my count", {DataType::Integer}, item, changed),
+              0);
+    EXPECT_EQ(item, 3);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(method.localVariables().getName(3).view(), "my_count");
+    EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "my_count", {DataType::Integer}, item, changed),
+              0);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "1st", {}, item, changed), 1546);
+    EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "", {}, item, changed), 1546);
+    EXPECT_EQ(names.defineVariable(scope, item_group::kClassVariables, "x", {}, item, changed), 1225);
+    for (int n = 4; n <= DefinitionList::kMaxDefinitions; ++n)
+        ASSERT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "v" + std::to_string(n), {}, item, changed),
+                  0);
+    EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "more", {}, item, changed), 2867);
+}
+
 TEST_F(Names, WhatIsNoNameIsReadAsAPath) {
     EXPECT_TRUE(names.resolveItemName(scope, "CITY"));
     EXPECT_TRUE(names.resolveItemName(scope, "Red"));
