@@ -165,7 +165,6 @@ void MessagePump::holdTypeAhead(bool on) {
 }
 
 bool MessagePump::isBreakMessage(const Message& message, const std::optional<ScreenRect>& cancelField, bool report) {
-    const WindowManager& wm = windowManager();
     if (message.kind == MessageKind::KeyDown && message.value == kCancelKey && message.hasModifier(kControlDown) &&
         !message.hasModifier(kShiftDown) && !message.hasModifier(kAltDown)) {
         if (cancelField || report) return true;
@@ -180,7 +179,6 @@ bool MessagePump::isBreakMessage(const Message& message, const std::optional<Scr
             return true;
         }
     }
-    (void)wm;
     return false;
 }
 

@@ -98,13 +98,12 @@ TEST_F(NativeWindows, AnInstanceWindowComesToTheFrontBelowTheFloatingOnes) {
 
 TEST_F(NativeWindows, SendingTheOnlyWindowBackChangesNothing) {
     NativeWindow& only = open("A", kPlainDocument);
-    NativeWindow& tool = open("T", static_cast<uint16_t>(WindowKind::Tool));
+    open("T", static_cast<uint16_t>(WindowKind::Tool));
     only.bringToFront(true);
     const std::vector<WindowId> before = windowManager().zOrder();
     only.sendToBack();
     EXPECT_EQ(windowManager().zOrder(), before);
     EXPECT_EQ(firstWindowList().front(), &only);
-    (void)tool;
 }
 
 TEST_F(NativeWindows, MinimisingTheFrontWindowActivatesTheNextOne) {
