@@ -5,11 +5,14 @@
 #include <chrono>
 #include <thread>
 
+#include "../clipboard/VirtualDisplay.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/app/HostProtocol.h"
+#include "runtime/foundation/core/Bytes.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
@@ -17,14 +20,19 @@ namespace {
 /// pardorun of the installation, in a home of its own on the offscreen platform.
 class Runtime {
 public:
-    Runtime(const std::filesystem::path& home, std::vector<std::string> arguments) {
+    Runtime(const std::filesystem::path& home, std::vector<std::string> arguments, const std::string& display = {}) {
         const std::string program = test::installedPath("pardorun").native();
         arguments.insert(arguments.begin(), program);
         m_process = ::fork();
         if (m_process != 0) return;
         ::setenv("QUELVANE_HOME", home.c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (display.empty()) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        } else {
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            ::setenv("DISPLAY", display.c_str(), 1);
+        }
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -44,10 +52,10 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     /// Its host protocol, once it listens.
-    std::optional<HostClient> connect() const {
+    std::optional<HostClient> connect(bool asHost = false) const {
         using namespace std::chrono_literals;
         for (int attempt = 0; attempt < 200; ++attempt) {
-            if (auto client = HostClient::connect(m_process)) return client;
+            if (auto client = HostClient::connect(m_process, asHost)) return client;
             std::this_thread::sleep_for(25ms);
         }
         return std::nullopt;
@@ -101,6 +109,36 @@ TEST_F(SingleInstance, WithoutTheSettingEachStartRunsOnItsOwn) {
     EXPECT_EQ(secondHost->request(HostRequest::CloseLibrary, {'O', 'T', 'H', 'E', 'R'})->code, 1);
     EXPECT_EQ(secondHost->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code, 0);
     EXPECT_EQ(firstHost->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code, 1);
+}
+
+/// The id of the display's root window, as a host would give its own window.
+std::string rootWindowOf(const std::string& display) {
+    const test::Outcome info = test::run({{"xwininfo", "-root"}, {{"DISPLAY", display}}, {}});
+    const size_t at = info.output.find("Window id: 0x");
+    if (at == std::string::npos) return {};
+    const size_t start = at + std::string_view("Window id: 0x").size();
+    return info.output.substr(start, info.output.find(' ', start) - start);
+}
+
+TEST_F(SingleInstance, AHostHearsWhenTheRuntimeInItsWindowIsReadyAndWhenItIsGone) {
+    const test::VirtualDisplay display;
+    if (display.name().empty()) GTEST_SKIP() << "no virtual display";
+    const std::string host = rootWindowOf(display.name());
+    ASSERT_FALSE(host.empty());
+    Runtime runtime(folder.path(), {"/X" + host}, display.name());
+    const auto client = runtime.connect(true);
+    ASSERT_TRUE(client);
+    const auto ready = client->nextNotice();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->code, static_cast<uint32_t>(HostRequest::HostReady));
+    ASSERT_EQ(ready->bytes.size(), sizeof(uint64_t));
+    EXPECT_NE(loadLittle<uint64_t>(ready->bytes, 0), 0);
+
+    ::kill(runtime.process(), SIGTERM);
+    const auto gone = client->nextNotice();
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->code, static_cast<uint32_t>(HostRequest::MainWindowGone));
+    EXPECT_EQ(runtime.wait(), 0);
 }
 
 }  // namespace
