@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "CalculationNames.h"
@@ -159,6 +160,42 @@ TEST_F(CalculationTest, APartIsShownByItsOwnKind) {
     EXPECT_EQ(show(kFirstPartKind + 3, stored), "");
     const std::vector<uint8_t> map = kindMap(kFirstPartKind + 1, stored);
     EXPECT_EQ(map[findParameterPart(2, asBytes(stored))->offset], static_cast<uint8_t>(ByteKind::Item));
+}
+
+}  // namespace
+}  // namespace pardo::test
+
+namespace pardo::test {
+namespace {
+
+TEST_F(CalculationTest, DamagedStoredBytesAreShownAndMappedWithoutReadingBeyondThem) {
+    const std::pair<uint8_t, std::string> sources[] = {
+        {kindByte(ParameterKind::Calculation), "pos('a''b',CUST.NAME)+sqlcolumns(a,b/2)*X5(a,b)-\"q\""},
+        {kindByte(ParameterKind::NameText), "x[a+1]y[[z"},
+        {kindByte(ParameterKind::FieldList), "a,-b,CUST.NAME..CUST.ZIP/3,^names"},
+        {kindByte(ParameterKind::OptionList), "TITLE 'x',BETWEEN a=1 and b=2,IN (1,2),RESULT (a)"},
+        {kindByte(ParameterKind::ModeList), "R/text (a,b)"},
+        {kindByte(ParameterKind::KeyList), "Ctrl-F5 Shift-Tab"},
+    };
+    for (const auto& [kind, text] : sources) {
+        const std::string stored = tokenize(kind, text);
+        for (size_t cut = 0; cut <= stored.size(); ++cut) {
+            // Each prefix in a block of its own size, so that a read past it is seen.
+            const std::vector<uint8_t> prefix(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(cut));
+            MemHandle shown;
+            detokenizeParameter(scope, kind, prefix, shown);
+            EXPECT_EQ(kindMap(kind, asText(prefix)).size(), cut + 4);
+        }
+    }
+    std::mt19937 random(20261228);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> noise(random() % 40);
+        for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+        const auto kind = static_cast<uint8_t>(random());
+        MemHandle shown;
+        detokenizeParameter(scope, kind, noise, shown);
+        EXPECT_EQ(kindMap(kind, asText(noise)).size(), noise.size() + 4);
+    }
 }
 
 }  // namespace
