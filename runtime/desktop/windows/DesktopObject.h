@@ -36,6 +36,8 @@ public:
     /// Where a caret of this object may show: the scroll offset of its pane and the pane's visible rectangle, in
     /// the client coordinates of its native window.
     virtual void caretPane(ScreenPoint& scrollOffset, ScreenRect& visible) const;
+    /// Both scroll bars or a status area show, so that a sizable window draws its size grip in the corner.
+    virtual bool showsSizeGrip() const { return false; }
     /// Text fields widen a one-pixel caret.
     virtual bool isTextField() const { return false; }
     /// The window is closing: fields finish their work and the object is told.

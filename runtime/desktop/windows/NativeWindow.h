@@ -247,6 +247,12 @@ void closeMarkedWindows();
 bool destroyPendingWindows();
 void updateAllWindows();
 
+/// The size of the grip that a sizable window shows in its bottom-right corner.
+constexpr int kSizeGripSize = 16;
+/// Draws the size grip of a sizable window (new look) whose object asks for one, into the corner of its client
+/// area, or of `rect` when given.
+void drawSizeGrip(NativeWindow& window, const ScreenRect* rect = nullptr);
+
 /// Shows a window without activating it and raises it on the screen.
 void showNoActivate(NativeWindow& window);
 /// Raises the window on the screen only; the lists stay as they are.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "runtime/desktop/windows/FramePainter.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -46,6 +47,31 @@ NativeWindow* firstVisibleFrom(NativeWindow* window) {
         if (below && below->isVisible() && !isToolbarWindow(below)) return below;
     }
     return nullptr;
+}
+
+void drawSizeGrip(NativeWindow& window, const ScreenRect* rect) {
+    const DesktopObject* object = window.windowObject();
+    if (!NativeWindow::newLook() || !window.hasFlag(kSizable) || !object || !object->showsSizeGrip()) return;
+    WindowManager& wm = windowManager();
+    const WindowManager::Window* record = wm.find(window.handle());
+    if (!record) return;
+    const ScreenRect client = record->clientInImage();
+    const ScreenRect area = rect ? rect->translated(client.topLeft()).inset(1, 1) : client;
+    const ScreenRect grip{area.right - kSizeGripSize, area.bottom - kSizeGripSize, area.right, area.bottom};
+    Image& image = *wm.image(window.handle());
+    fillRect(image, grip, FrameColours::kFace);
+    // Three pairs of diagonal lines, light above dark, rising to the right.
+    constexpr int kLineGap = 4;
+    for (int line = 0; line < 3; ++line) {
+        const int start = kLineGap * line + 3;
+        for (int i = start; i < kSizeGripSize - 1; ++i) {
+            const int x = grip.left + i;
+            const int y = grip.bottom - 1 - (i - start) - 1;
+            fillRect(image, ScreenRect::ofSize(x, y, 1, 1), FrameColours::kHighlight);
+            fillRect(image, ScreenRect::ofSize(x, y + 1, 1, 2), FrameColours::kShadow);
+        }
+    }
+    wm.imageChanged(window.handle(), grip.translated(-client.left, -client.top));
 }
 
 void showNoActivate(NativeWindow& window) {

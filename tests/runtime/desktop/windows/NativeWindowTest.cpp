@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "runtime/desktop/windows/Caret.h"
+#include "runtime/desktop/windows/FramePainter.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -192,6 +195,39 @@ TEST_F(NativeWindows, CaretSizesFollowTheBorderAndTextFields) {
     kit::KitField other("G", 2, {}, 0, desk.log);
     destroyCaretOf(&other);  // another object's caret stays
     EXPECT_TRUE(hasCaret(&field));
+}
+
+}  // namespace
+}  // namespace pardo
+
+namespace pardo {
+namespace {
+
+/// A window that shows a status area.
+class StatusWindow : public kit::KitWindow {
+public:
+    using KitWindow::KitWindow;
+    bool showsSizeGrip() const override { return true; }
+};
+
+TEST(SizeGrip, ASizableWindowWithAStatusAreaShowsItInItsCorner) {
+    Desk desk;
+    const uint16_t sizable = kPlainDocument | kSizable;
+    NativeWindow& window =
+        desk.open(std::make_unique<StatusWindow>("S", 0xFFFFFF, desk.log), {20, 20, 220, 180}, sizable);
+    NativeWindow& plain =
+        desk.open(std::make_unique<kit::KitWindow>("P", 0xFFFFFF, desk.log), {240, 20, 440, 180}, sizable);
+    desk.run();
+    drawSizeGrip(window);
+    drawSizeGrip(plain);
+    const Image& screen = desk.grab();
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) screen.savePng(std::string(folder) + "/grip.png");
+    const ScreenRect client = windowManager().clientRect(window.handle());
+    EXPECT_EQ(screen.pixel(client.right - kSizeGripSize, client.bottom - kSizeGripSize) & 0xFFFFFF,
+              FrameColours::kFace);
+    EXPECT_EQ(screen.pixel(client.right - 20, client.bottom - 20) & 0xFFFFFF, 0xFFFFFFu);
+    const ScreenRect other = windowManager().clientRect(plain.handle());
+    EXPECT_EQ(screen.pixel(other.right - kSizeGripSize, other.bottom - kSizeGripSize) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace
