@@ -200,3 +200,31 @@ TEST_F(CalculationTest, DamagedStoredBytesAreShownAndMappedWithoutReadingBeyondT
 
 }  // namespace
 }  // namespace pardo::test
+
+namespace pardo::test {
+namespace {
+
+TEST_F(CalculationTest, ListsShowTheOverridingSeparatorWhileItLasts) {
+    const std::string stored = tokenize(kindByte(ParameterKind::CalculationList), "a,pos(a,b)");
+    {
+        const ListSeparatorOverride semicolons(';');
+        EXPECT_EQ(show(kindByte(ParameterKind::CalculationList), stored), "a;pos(a,b)");
+    }
+    EXPECT_EQ(show(kindByte(ParameterKind::CalculationList), stored), "a,pos(a,b)");
+}
+
+TEST_F(CalculationTest, TheEvaluatorReadsPartsAndKindMapsOfStoredParameters) {
+    ParameterReader reader;
+    const std::string stored = tokenize(kindByte(ParameterKind::CalculationList), "'x',a");
+    const std::optional<Calculation> second = reader.findParameterPart(2, asBytes(stored));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->kind, CalculationKind::ItemReference);
+    EXPECT_EQ(asText(second->tokens), A);
+    EXPECT_FALSE(reader.findParameterPart(3, asBytes(stored)));
+    const std::vector<uint8_t> map = reader.classifyParameterText(stored, kindByte(ParameterKind::CalculationList));
+    ASSERT_EQ(map.size(), stored.size() + 4);
+    EXPECT_EQ(map[4], static_cast<uint8_t>(ByteKind::Text));  // the x inside the quotes
+}
+
+}  // namespace
+}  // namespace pardo::test
