@@ -78,8 +78,14 @@ TEST(Node, AWaitHoldsNobodyAndEndsWithItsClient) {
 }
 
 TEST(Node, BoundsTheAnswerToAMulticallAndGivesItsMemoryBack) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator keeps what is freed in quarantine, so only the peak can be judged.
+    const std::vector<std::string> mebibytes = {"600", "600"};
+#else
+    const std::vector<std::string> mebibytes = {"250", "20"};
+#endif
     test::Node node;
-    drive(node, {"large_multicall", std::to_string(node.id())});
+    drive(node, {"large_multicall", std::to_string(node.id()), mebibytes[0], mebibytes[1]});
 }
 
 TEST(Node, AnswersMisusedMethodsWithTheStatedCodes) {

@@ -289,8 +289,10 @@ def wait_at_shutdown(path, output):
         check(waiting.recv(1), b"")
 
 
-def large_multicall(process):
-    """The answer to a multicall is bounded as the request is, and its memory returns when the client goes."""
+def large_multicall(process, growth, left):
+    """The answer to a multicall is bounded as the request is, and its memory returns when the client goes: the node
+    grows by less than `growth` MiB, and keeps less than `left` of that."""
+    growth, left = int(growth), int(left)
     socket.setdefaulttimeout(120)
     before = memory(process, "VmRSS")
     calls = 200000
@@ -299,8 +301,8 @@ def large_multicall(process):
     check(result_of(exchange(message)), [[OK]] * calls)
     check(node.nms_ping(), OK)
     peak, after = memory(process, "VmHWM"), memory(process, "VmRSS")
-    assert peak < before + 250, (before, peak)
-    assert after < before + 20, (before, after)
+    assert peak < before + growth, (before, peak)
+    assert after < before + left, (before, after)
 
     check(node.jms_var_set("big", table(1, column(["x" * 2**20]))), OK)
     calls = [{"methodName": "jms_var_get", "params": ["big"]}] * 120
@@ -308,7 +310,7 @@ def large_multicall(process):
                 "would be longer than 134217728 bytes")
     check(node.system.multicall([{"methodName": "jms_var_get", "params": ["big"]}] * 2)[1][0]["Code"], 0)
     check(node.nms_ping(), OK)
-    assert memory(process, "VmRSS") < before + 20
+    assert memory(process, "VmRSS") < before + left
 
 
 def break_the_wait(process):
