@@ -76,9 +76,15 @@ void FieldListExpansion::expandElement(Bytes element) {
         case kGroupByName: {
             const size_t length = position < element.size() ? element[position] : 0;
             const Bytes name = element.subspan(std::min(position + 1, element.size()));
-            if (const std::optional<ItemRef> group =
-                    itemNames().resolveItemName(m_scope, asText(name.first(std::min(length, name.size())))))
-                expandGroup(*group, 1, kLastGroupItem);
+            const std::optional<ItemRef> named =
+                itemNames().resolveItemName(m_scope, asText(name.first(std::min(length, name.size()))));
+            if (!named) return;
+            const NotationObject* object = named->liveObject();
+            const std::optional<PlainItem> group = object ? object->fieldGroup(m_scope) : std::nullopt;
+            if (group)
+                expandGroup(ItemRef(*group), 1, kLastGroupItem);
+            else if (!object)
+                expandGroup(*named, 1, kLastGroupItem);
             return;
         }
         case kWord:

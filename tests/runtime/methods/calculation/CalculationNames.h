@@ -33,6 +33,43 @@ struct ErrorCase {
     size_t end;
 };
 
+/// Notation objects by their first letter: "$obj" stands for no variable, "$grp" for the fields of file class 5.
+class TaggedObject : public NotationObject {
+public:
+    explicit TaggedObject(char tag) : m_tag(tag) {}
+
+    std::unique_ptr<NotationObject> cloneChain() const override { return std::make_unique<TaggedObject>(m_tag); }
+    bool isBlank() const override { return false; }
+    bool isSame(const NotationObject& other) const override {
+        const auto* tagged = dynamic_cast<const TaggedObject*>(&other);
+        return tagged && tagged->m_tag == m_tag;
+    }
+    MemHandle objectPath() const override { return MemHandle(asBytes(std::string_view(&m_tag, 1))); }
+    CountedString pathText() const override { return m_tag == 'g' ? "$grp" : "$obj"; }
+    std::optional<PlainItem> fieldGroup(const ItemScope& scope) const override {
+        if (m_tag != 'g') return std::nullopt;
+        return PlainItem{scope, 5, 0};
+    }
+
+private:
+    char m_tag;
+};
+
+class TaggedNotation : public Notation {
+public:
+    Path readObjectPath(const ItemScope&, Bytes bytes) override {
+        if (bytes.empty() || (bytes[0] != 'o' && bytes[0] != 'g')) return {};
+        return {std::make_unique<TaggedObject>(static_cast<char>(bytes[0])), 1};
+    }
+    Path parseNotationPath(const ItemScope&, std::string_view text, bool, int, TextError& error) override {
+        for (const std::string_view path : {"$obj", "$grp"})
+            if (text.starts_with(path))
+                return {std::make_unique<TaggedObject>(path[1] == 'g' ? 'g' : 'o'), path.size()};
+        error = {ErrorCode::UnexpectedText, 0, text.size()};
+        return {};
+    }
+};
+
 /// A few variables and fields with fixed names, for calculations to refer to; constants by their resource texts.
 class CalculationNames : public ItemNames {
 public:
@@ -46,13 +83,17 @@ public:
     static constexpr int32_t kBigFileClass = 300;
 
     CountedString getItemName(const ItemRef& item) override {
+        if (item.liveObject()) return item.liveObject()->pathText();
         if (item.groupCode() == item_group::kConstants) return constantNameOf(item.itemNumber());
         for (const Name& name : m_names)
             if (name.group == item.groupCode() && name.item == item.itemNumber()) return std::string_view(name.text);
         return "#???";
     }
     std::optional<ItemRef> resolveItemName(const ItemScope& scope, std::string_view name) override {
-        return findItemByName(scope, name, {.constants = true});
+        if (auto found = findItemByName(scope, name, {.constants = true})) return found;
+        ItemRef path;
+        if (path.fromName(scope, name, true).code != ErrorCode::None || path.isEmpty()) return std::nullopt;
+        return path;
     }
     std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name, NameOptions options) override {
         for (const Name& known : m_names)
@@ -118,6 +159,8 @@ protected:
     Service<ItemNames>::Scope namesInstalled{names};
     ExternalsRegistry externals;
     Service<ExternalsRegistry>::Scope externalsInstalled{externals};
+    TaggedNotation paths;
+    Service<Notation>::Scope pathsInstalled{paths};
 };
 
 }  // namespace pardo::test

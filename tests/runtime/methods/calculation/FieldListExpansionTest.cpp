@@ -76,3 +76,14 @@ TEST_F(Expansion, WordsAndModifiersComeThrough) {
 
 }  // namespace
 }  // namespace pardo::test
+
+namespace pardo::test {
+namespace {
+
+TEST_F(Expansion, AGroupGivenByNameGivesItsNamedFields) {
+    EXPECT_EQ(expand(kFields, "$grp,-CUST.CITY"),
+              (std::vector<Entry>{{kCust, 1, 0}, {kCust, 3, 0}, {kCust, 5, 0}, {kCust, 6, 0}}));
+}
+
+}  // namespace
+}  // namespace pardo::test

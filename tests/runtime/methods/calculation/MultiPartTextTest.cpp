@@ -228,3 +228,29 @@ TEST_F(CalculationTest, TheEvaluatorReadsPartsAndKindMapsOfStoredParameters) {
 
 }  // namespace
 }  // namespace pardo::test
+
+namespace pardo::test {
+namespace {
+
+TEST_F(CalculationTest, NotationPathsAreStoredAsTheirBinaryForm) {
+    const std::string stored = tokenize(kindByte(ParameterKind::Calculation), "$obj + 1");
+    EXPECT_EQ(stored, bytes({126, 'o', 1, '1'}));
+    EXPECT_EQ(show(kindByte(ParameterKind::Calculation), stored), "$obj+1");
+    const std::vector<uint8_t> map = kindMap(kindByte(ParameterKind::Calculation), stored);
+    EXPECT_EQ(map[0], static_cast<uint8_t>(ByteKind::Item));
+    EXPECT_EQ(map[2], static_cast<uint8_t>(ByteKind::Punctuation));
+    EXPECT_EQ(errorOf(kindByte(ParameterKind::Calculation), "nothing").code, ErrorCode::UnexpectedText);
+}
+
+TEST_F(CalculationTest, AFieldListNamesAGroupByItsTextAndRefusesARangeOfObjects) {
+    const uint8_t kind = kindByte(ParameterKind::FieldList);
+    EXPECT_EQ(tokenize(kind, "$grp,a"), bytes({2, 12, 6, 25, 4, '$', 'g', 'r', 'p', 12, 3, 2}) + A);
+    EXPECT_EQ(show(kind, tokenize(kind, "$grp,a")), "$grp,a");
+    const TextError error = errorOf(kind, "$obj..$obj");
+    EXPECT_EQ(error.code, text_error::kBadRange);
+    EXPECT_EQ(error.start, 0U);
+    EXPECT_EQ(error.end, 10U);
+}
+
+}  // namespace
+}  // namespace pardo::test
