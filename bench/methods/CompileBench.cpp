@@ -26,7 +26,7 @@ struct Program {
 
 Program program() {
     Program made{
-        "Local variable total (Number) = 0\nLocal variable i (Integer) = 0\n"
+        "Local variable total (Number) = 0\nLocal variable i (Long integer) = 0\n"
         "Local variable name (Character) = \"method\"\n",
         "total = 0\ni = 0\nname = \"method\"\n"};
     for (int k = 0; k < kBlocks; ++k) {

@@ -101,8 +101,8 @@ std::vector<Word> wordsOf(std::string_view text) {
     return words;
 }
 
-/// Reads the fields of a pattern from the text of one line. Each field is tried on a scratch line while the
-/// matcher backtracks; the fields of the match that is taken are then read again into the line, in order.
+/// Reads the fields of a pattern from the text of one line. While the matcher backtracks, each field is only tried;
+/// the fields of the match that is taken are then read again into the line, in order.
 class PatternMatcher {
 public:
     PatternMatcher(CompileContext& context, const CommandLayout& layout, const SyntaxPattern& pattern,
@@ -117,13 +117,16 @@ public:
 
     bool match(size_t firstWord) {
         m_spans.assign(m_pattern.pieces.size(), {});
+        m_tokens.resize(m_pattern.pieces.size());
         if (!matchFrom(m_pattern.nameWords, firstWord)) return false;
         const CommandNumber command = m_line.command();
         m_line.reset();
         m_line.setCommand(command);
+        m_target = &m_line;
         for (size_t n = m_pattern.nameWords; n < m_pattern.pieces.size(); ++n) {
             const auto& piece = m_pattern.pieces[n];
             if (piece.letter != 'S' && m_groups[piece.group] != Absent && !m_spans[n].empty()) {
+                m_piece = n;
                 readField(piece.letter, m_spans[n], true);
             }
         }
@@ -158,12 +161,10 @@ private:
             return upperText(textOf(word, word + 1)) == piece.word && matchFrom(n + 1, word + 1);
         }
         for (size_t end = word + 1; end <= m_words.size(); ++end) {
+            if (!mayFollow(n + 1, end)) continue;
             const std::string_view field = textOf(word, end);
-            EditableCommandLine scratch(m_line);
-            std::swap(scratch, m_line);
-            const bool fits = readField(piece.letter, field, false);
-            std::swap(scratch, m_line);
-            if (fits) {
+            m_piece = n;
+            if (readField(piece.letter, field, false)) {
                 m_spans[n] = field;
                 if (matchFrom(n + 1, end)) return true;
             }
@@ -174,6 +175,29 @@ private:
             return matchFrom(n + 1, word);
         }
         return false;
+    }
+
+    /// Whether what the pattern has from piece n on can start at the word: a cheap test that spares the fields
+    /// the spans that nothing could follow.
+    bool mayFollow(size_t n, size_t word) const {
+        for (; n < m_pattern.pieces.size(); ++n) {
+            const auto& piece = m_pattern.pieces[n];
+            if (m_groups[piece.group] == Absent) continue;
+            if (word < m_words.size() && canStartWith(piece, textOf(word, word + 1))) return true;
+            if (piece.group == 0 || m_groups[piece.group] == Present) return false;
+        }
+        return word == m_words.size();
+    }
+
+    static bool canStartWith(const SyntaxPattern::Piece& piece, std::string_view word) {
+        switch (piece.letter) {
+            case 'S': return upperText(word) == piece.word;
+            case 'B':
+            case 'T': return word.starts_with('(');
+            case 'I': return word.starts_with('=');
+            case 'K': return word.starts_with(";;") || word == ";";
+            default: return true;
+        }
     }
 
     bool isAmongWords(int group) const {
@@ -201,11 +225,36 @@ private:
         }
     }
 
+    /// Changes the line once the match is taken; while fields are only tried there is none.
+    template <class Change>
+    void write(Change&& change) {
+        if (m_target) change(*m_target);
+    }
+
+    /// The tokens of the current piece: those of its last try, which for the match that is taken is its own.
+    Bytes tokens() const { return m_tokens[m_piece].bytes(); }
+
+    /// Stores the text by the kind's converter as parameter n; with n negative only into tokens(). The tokens of
+    /// a try are kept for the piece, and are what is stored when the match is taken.
     bool tokenise(uint8_t kind, std::string_view text, int parameter) {
+        if (!m_target && !tryTokens(kind, text)) return false;
+        if (parameter >= 0) {
+            write([&](EditableCommandLine& line) { line.setParameterBytes(parameter, {kind, tokens()}); });
+        }
+        return true;
+    }
+
+    bool tryTokens(uint8_t kind, std::string_view text) {
         if (!checkParameterText(kind, text)) return false;
-        const TextFault fault = m_line.setParameterFromText(m_context.scope, parameter, kind, text);
-        if (fault && !m_fault) m_fault = fault;
-        return !fault;
+        m_converted.assign(text);
+        if (inboundMap().isActive()) {
+            inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(m_converted.data()), m_converted.size()});
+        }
+        const Notation::TextError error = calculationText().tokenizeText(
+            m_context.scope, static_cast<CalculationKind>(kind), m_converted, m_tokens[m_piece]);
+        if (error.code == ErrorCode::None) return true;
+        if (!m_fault) m_fault = {static_cast<int16_t>(error.code), error.start, error.end};
+        return false;
     }
 
     bool readOptions(std::string_view text) {
@@ -223,13 +272,15 @@ private:
         for (int option = 1; option <= 8; ++option) {
             const int32_t label = m_layout.optionLabel(option);
             if (label > 0 && sameWords(stripAmpersands(resourceText(TextId{label})), item)) {
-                m_line.setOption(option);
+                write([&](EditableCommandLine& line) { line.setOption(option); });
                 return true;
             }
         }
         for (int radio = layout_position::kFirstRadio; radio <= layout_position::kLastRadio; ++radio) {
             if (m_layout.has(radio) && sameWords(stripAmpersands(resourceText(TextId{m_layout.label(radio)})), item)) {
-                m_line.setNumber(kRadioBase + radio - layout_position::kFirstRadio + 1);
+                write([&](EditableCommandLine& line) {
+                    line.setNumber(kRadioBase + radio - layout_position::kFirstRadio + 1);
+                });
                 return true;
             }
         }
@@ -256,8 +307,8 @@ private:
         text = trimmed(text.substr(1));
         if (text.empty() || !tokenise(kCalculationKind, text, 0)) return false;
         if (commit && m_declared.list) {
-            const Parameter value = m_line.getParameter(0);
-            m_declared.list->setExtraParameter(m_declaredNumber, value.asCalculation());
+            m_declared.list->setExtraParameter(m_declaredNumber,
+                                               {static_cast<CalculationKind>(kCalculationKind), tokens()});
         }
         return true;
     }
@@ -269,7 +320,7 @@ private:
             const size_t split = choice.find_last_not_of("0123456789");
             const auto number = wholeNumber(choice.substr(split == std::string_view::npos ? 0 : split + 1));
             if (number && sameWords(choice.substr(0, split + 1), text)) {
-                m_line.setNumber(*number);
+                write([&](EditableCommandLine& line) { line.setNumber(*number); });
                 return true;
             }
         }
@@ -280,7 +331,7 @@ private:
         if (m_layout.has(layout_position::kDeclaration)) return declare(text, commit);
         if (const auto number = wholeNumber(text)) {
             if (m_layout.valueLimit > 0 && (*number < 0 || *number > m_layout.valueLimit)) return false;
-            second ? m_line.setNumber2(*number) : m_line.setNumber(*number);
+            write([&](EditableCommandLine& line) { second ? line.setNumber2(*number) : line.setNumber(*number); });
             return true;
         }
         if (m_layout.valueKind == value_kind::kInBrackets && enclosedIn(text, '[', ']')) {
@@ -290,21 +341,16 @@ private:
         if (!checkParameterText(kItemNameKind, text)) return false;
         const std::optional<ItemRef> item = itemNames().resolveItemName(m_context.scope, text);
         if (!item) return false;
-        second ? m_line.setValue2(*item) : m_line.setValue(*item);
+        write([&](EditableCommandLine& line) { second ? line.setValue2(*item) : line.setValue(*item); });
         return true;
     }
 
     bool storeCalculation(uint8_t kind, std::string_view text, bool second) {
-        std::string converted(text);
-        if (inboundMap().isActive()) {
-            inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(converted.data()), converted.size()});
-        }
-        MemHandle tokens;
-        const Notation::TextError error =
-            calculationText().tokenizeText(m_context.scope, static_cast<CalculationKind>(kind), converted, tokens);
-        if (error.code != ErrorCode::None) return false;
-        const Parameter calculation{kind, tokens.bytes()};
-        second ? m_line.setCalculation2(calculation) : m_line.setCalculation(calculation);
+        if (!tokenise(kind, text, -1)) return false;
+        const Parameter calculation{kind, tokens()};
+        write([&](EditableCommandLine& line) {
+            second ? line.setCalculation2(calculation) : line.setCalculation(calculation);
+        });
         return true;
     }
 
@@ -319,7 +365,9 @@ private:
             m_declaredNumber = list.count() + 1;
             list.setName(m_declaredNumber, name);
         }
-        m_line.setValue(ItemRef(m_context.scope, m_declared.group, static_cast<int16_t>(m_declaredNumber)));
+        write([&](EditableCommandLine& line) {
+            line.setValue(ItemRef(m_context.scope, m_declared.group, static_cast<int16_t>(m_declaredNumber)));
+        });
         return true;
     }
 
@@ -353,7 +401,9 @@ private:
     bool readComment(std::string_view text) {
         if (!text.starts_with(";;")) return false;
         const std::string_view comment = trimmed(text.substr(2));
-        m_line.setParameterBytes(kCommentParameter, {kCommentKind, asBytes(comment)});
+        write([&](EditableCommandLine& line) {
+            line.setParameterBytes(kCommentParameter, {kCommentKind, asBytes(comment)});
+        });
         return true;
     }
 
@@ -362,6 +412,10 @@ private:
     const SyntaxPattern& m_pattern;
     std::string_view m_text;
     EditableCommandLine& m_line;
+    EditableCommandLine* m_target = nullptr;
+    std::string m_converted;
+    std::vector<MemHandle> m_tokens;
+    size_t m_piece = 0;
     std::vector<Word> m_words;
     std::vector<Decision> m_groups;
     std::vector<std::string_view> m_spans;
