@@ -108,6 +108,7 @@ bool CKesFileSplitter::open() {
 bool CKesFileSplitter::close() {
     m_open = false;
     m_recordCount = 0;
+    m_cutter.reset();
     if (m_records) m_records->close();
     m_file.close();
     return true;

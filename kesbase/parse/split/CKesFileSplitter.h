@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "kesbase/foundation/Export.h"
 #include "kesbase/foundation/core/CKesObject.h"
 #include "kesbase/foundation/options/CKesOptions.h"
+#include "kesbase/foundation/text/StreamConverter.h"
+#include "kesbase/parse/split/RecordCutter.h"
 #include "kesbase/parse/split/RecordFormat.h"
 #include "kesbase/table/CKesMemTable.h"
 #include "kesbase/table/ColumnWriter.h"
@@ -23,6 +26,36 @@
 /// characters that an encoding lacks and failures of the file throw KesException. One thread at a time.
 class KES_API CKesFileSplitter : public CKesObject {
 public:
+    /// The bytes of whole records, as cutRecords() hands them out.
+    struct RecordPiece {
+        std::string bytes;
+        size_t firstRecord = 0;  ///< how many records come before it, the skipped ones and the header included
+    };
+    /// What reading a piece needs for itself: one for each thread that reads pieces.
+    struct PieceScratch {
+        std::optional<kes::StreamDecoder> decoder;
+        std::u16string text;
+        std::vector<std::u16string_view> records;
+        std::u16string recordText;
+        std::vector<std::u16string_view> fields;
+        std::vector<kes::ColumnWriter> writers;
+        std::string latin1;
+    };
+
+    /// Rows as write() would send them to the file, already encoded.
+    struct FormattedRows {
+        std::string bytes;  ///< whole rows only
+        size_t rows = 0;
+        std::optional<KesString> failure;  ///< what stopped the rows after the last whole one
+        bool lacksCharacter = false;       ///< the failure is a character that the encoding lacks
+    };
+    /// What formatting rows needs for itself: one for each thread that formats.
+    struct FormatScratch {
+        std::optional<kes::StreamEncoder> encoder;
+        std::vector<std::u16string_view> fields;
+        std::u16string record;
+    };
+
     CKesFileSplitter();
     CKesFileSplitter(const CKesFileSplitter&) = delete;
     CKesFileSplitter& operator=(const CKesFileSplitter&) = delete;
@@ -67,6 +100,28 @@ public:
     /// Replaces `out` by the text that write() would give a new file. Touches no file, and leaves this object closed.
     bool preview(const CKesTable& table, KesString& out, size_t rows);
 
+    // Reading in pieces, for a file whose records can be found in its bytes: one thread cuts them, and any number of
+    // threads decode and split the pieces at once, each with scratch space of its own. Together they read what read()
+    // would, and fail where it would, with the same texts. The options must not change meanwhile.
+
+    /// Whether the records are delimited, without a record quote, in UTF-8, ASCII or Latin-1, in a file that is not
+    /// streamed from a server.
+    bool canCutRecords() const;
+    /// The same for writing, to any file, which it makes ready for: rows may then be formatted on any thread, and
+    /// written in their order with writeFormatted(), as write() would write them.
+    bool startFormatting();
+    /// Formats the first `rows` rows of the table (0: all). Any thread, with scratch space of its own.
+    void formatRows(const CKesTable& table, size_t rows, FormattedRows& out, FormatScratch& scratch) const;
+    /// Writes rows that formatRows() made of `table`, as write() would write them; it fails and throws as write()
+    /// does, after the rows before the failure.
+    bool writeFormatted(const CKesTable& table, const FormattedRows& rows);
+    /// The next `rows` records (0: all), opening the file and taking the skips and the header if need be. False at the
+    /// end, and with an error text after a failure.
+    bool cutRecords(RecordPiece& piece, size_t rows);
+    /// Replaces the rows of `table` by the records of a piece. Answers the text of a failure instead of setting it;
+    /// the table then holds the records before it. A character that the table cannot take throws, as in read().
+    std::optional<KesString> readPiece(const RecordPiece& piece, CKesMemTable& table, PieceScratch& scratch) const;
+
 private:
     enum class NullMode : uint8_t { Keep, Replace, Delete };
     /// What a file that is being written still lacks at its top.
@@ -82,16 +137,27 @@ private:
     void skipBytes();
     bool int_updateMetadata();
     bool int_fetchRow();
-    void handleNulCharacters();
+    std::u16string_view withNulsHandled(std::u16string_view record, std::u16string& scratch) const;
     void splitRecord();
     /// False, with the reason, for a record of more fields than a table has columns.
     bool fitsTable();
+    static std::optional<KesString> tooWideRecord(size_t fields, size_t record);
     bool haveRecordsFailed() const { return m_records && m_records->hasFailed(); }
     void prepareTable(CKesMemTable& table) const;
-    void storeFields(CKesMemTable& table, size_t row);
+    void storeFields(CKesMemTable& table, size_t row, std::span<const std::u16string_view> fields,
+                     std::vector<kes::ColumnWriter>& writers, std::string& latin1) const;
+
+    /// Whether the format alone allows cutting.
+    bool hasCuttableFormat() const;
+    bool openForCutting();
+    bool takeLeadingRecords();
+    std::string recordDelimiterBytes() const;
+    bool decodeRecords(std::string_view bytes, PieceScratch& scratch) const;
+    KesString recordFailure(size_t record) const;
 
     void takeColumnNames(const CKesTable& table);
     bool writeToFile(const CKesTable& table, size_t rows);
+    bool writeHeaders(const CKesTable& table);
     void writeHeaderText();
     bool writeHeaderRow();
     bool writeRows(const CKesTable& table, size_t rows);
@@ -113,10 +179,14 @@ private:
     CKesFile m_file;
     std::unique_ptr<CKesSplitter> m_records;
     std::unique_ptr<kes::FieldLayout> m_fieldLayout;
+    std::unique_ptr<kes::FieldLayout> m_formatLayout;  ///< for formatRows(), which may come before the file is open
     NullMode m_nullMode = NullMode::Keep;
     HeaderDue m_headerDue = HeaderDue::Everything;
     std::vector<KesString> m_columnNames;
-    size_t m_recordCount = 0;  ///< records fetched, skipped ones and the header included, or rows written
+    std::optional<kes::RecordCutter> m_cutter;  ///< while the file is read in pieces
+    std::u16string m_recordDelimiter;
+    bool m_leadingRecordsFailed = false;  ///< the skips or the header could not be decoded
+    size_t m_recordCount = 0;             ///< records fetched, skipped ones and the header included, or rows written
     bool m_open = false;
     KesString m_tooWide;          ///< why reading stopped at a record that no table can hold
     bool m_recordsEnded = false;  ///< a fixed-width splitter that is asked again would start over

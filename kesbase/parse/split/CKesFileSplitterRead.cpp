@@ -7,6 +7,7 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Utf.h"
 #include "kesbase/parse/split/CKesFileSplitter.h"
+#include "platform/ScopeExit.h"
 
 namespace {
 
@@ -75,31 +76,38 @@ bool CKesFileSplitter::int_fetchRow() {
         if (!haveRecordsFailed()) return false;
         return fail(kes::format("Could not read record {}: {}", m_recordCount + 1, m_records->getFailure()));
     }
-    if (m_nullMode != NullMode::Keep) handleNulCharacters();
+    if (m_nullMode != NullMode::Keep) m_record = withNulsHandled(m_record, m_recordText);
     KES_TRACE(4, "int_fetchRow: '%s'", m_record);
     ++m_recordCount;
     return true;
 }
 
 bool CKesFileSplitter::fitsTable() {
-    if (m_fields.size() <= CKesMemTable::kMaxColumns) return true;
-    m_tooWide = kes::format("Record {} has {} fields, more than the {} columns that a table can hold.", m_recordCount,
-                            m_fields.size(), CKesMemTable::kMaxColumns);
-    return fail(m_tooWide);
+    if (const auto tooWide = tooWideRecord(m_fields.size(), m_recordCount)) {
+        m_tooWide = *tooWide;
+        return fail(m_tooWide);
+    }
+    return true;
 }
 
-void CKesFileSplitter::handleNulCharacters() {
-    if (m_record.find(u'\0') == std::u16string_view::npos) return;
+std::optional<KesString> CKesFileSplitter::tooWideRecord(size_t fields, size_t record) {
+    if (fields <= CKesMemTable::kMaxColumns) return std::nullopt;
+    return kes::format("Record {} has {} fields, more than the {} columns that a table can hold.", record, fields,
+                       CKesMemTable::kMaxColumns);
+}
+
+std::u16string_view CKesFileSplitter::withNulsHandled(std::u16string_view record, std::u16string& scratch) const {
+    if (m_nullMode == NullMode::Keep || record.find(u'\0') == std::u16string_view::npos) return record;
     const std::u16string substitute = m_nullMode == NullMode::Replace ? m_nullSubstitute.toUtf16() : std::u16string();
-    m_recordText.clear();
-    for (const char16_t unit : m_record) {
+    scratch.clear();
+    for (const char16_t unit : record) {
         if (unit == u'\0') {
-            m_recordText += substitute;
+            scratch += substitute;
         } else {
-            m_recordText += unit;
+            scratch += unit;
         }
     }
-    m_record = m_recordText;
+    return scratch;
 }
 
 void CKesFileSplitter::splitRecord() {
@@ -123,18 +131,19 @@ void CKesFileSplitter::prepareTable(CKesMemTable& table) const {
     }
 }
 
-void CKesFileSplitter::storeFields(CKesMemTable& table, size_t row) {
-    while (m_writers.size() < m_fields.size()) m_writers.emplace_back(table, m_writers.size());
-    for (size_t column = 0; column < m_fields.size(); ++column) {
+void CKesFileSplitter::storeFields(CKesMemTable& table, size_t row, std::span<const std::u16string_view> fields,
+                                   std::vector<kes::ColumnWriter>& writers, std::string& latin1) const {
+    while (writers.size() < fields.size()) writers.emplace_back(table, writers.size());
+    for (size_t column = 0; column < fields.size(); ++column) {
         if (m_unicode) {
-            m_writers[column].setUtf16(row, m_fields[column]);
+            writers[column].setUtf16(row, fields[column]);
             continue;
         }
-        m_latin1.clear();
-        if (!kes::appendUtf16AsLatin1(m_fields[column], m_latin1)) {
+        latin1.clear();
+        if (!kes::appendUtf16AsLatin1(fields[column], latin1)) {
             KES_THROW("Could not convert unicode data to target codepage 'ISO-8859-1'");
         }
-        m_writers[column].setText(row, m_latin1);
+        writers[column].setText(row, latin1);
     }
 }
 
@@ -153,7 +162,7 @@ bool CKesFileSplitter::read(CKesMemTable& table, size_t rows) {
         for (; (rows == 0 || row < rows) && (fetched = int_fetchRow()); ++row) {
             splitRecord();
             if (!(fetched = fitsTable())) break;
-            storeFields(table, row);
+            storeFields(table, row, m_fields, m_writers, m_latin1);
         }
     } catch (...) {
         endBlock(table, row);
@@ -169,4 +178,122 @@ bool CKesFileSplitter::getColumns(CKesMemTable& table) const {
     table.setPhysDataType(0, eColumnDataType::Unicode);
     for (size_t row = 0; row < m_columnNames.size(); ++row) table.setValue(0, row, m_columnNames[row]);
     return true;
+}
+
+// Pieces
+
+bool CKesFileSplitter::canCutRecords() const {
+    // A stream from a server is paced by the server: cutting it would only hold records back.
+    if (m_file.nativeLevel() == kes::kSequentialAccess) return false;
+    return hasCuttableFormat();
+}
+
+bool CKesFileSplitter::hasCuttableFormat() const {
+    if (m_recordOptions.isFixed() || m_recordOptions.useQuote || m_recordOptions.delimiter.isEmpty()) return false;
+    const auto encoding = kes::Encoding::find(m_encoding.toUtf8());
+    using Kind = kes::Encoding::Kind;
+    return encoding &&
+           (encoding->kind() == Kind::Utf8 || encoding->kind() == Kind::Ascii || encoding->kind() == Kind::Latin1) &&
+           !recordDelimiterBytes().empty();
+}
+
+/// Empty when the encoding lacks a character of the delimiter.
+std::string CKesFileSplitter::recordDelimiterBytes() const {
+    std::string bytes;
+    const auto encoding = kes::Encoding::find(m_encoding.toUtf8());
+    if (!encoding || !encoding->encode(m_recordOptions.delimiter.toUtf16(), bytes)) return {};
+    return bytes;
+}
+
+bool CKesFileSplitter::cutRecords(RecordPiece& piece, size_t rows) {
+    m_writeMode = false;
+    if (!m_open && !openForCutting()) return m_leadingRecordsFailed ? false : fail(kNotOpen);
+    piece.firstRecord = m_recordCount;
+    if (!m_cutter->cut(rows, piece.bytes)) return false;
+    m_recordCount += rows;
+    return true;
+}
+
+/// As open(), with the skips and the header taken from the bytes.
+bool CKesFileSplitter::openForCutting() {
+    m_leadingRecordsFailed = false;
+    if (m_fileName.isEmpty()) return fail("No file set");
+    int_create();
+    openFile();
+    platform::ScopeExit giveUp([this] { closeQuietly(); });
+    if (m_byteSkip > 0) skipBytes();
+    m_recordDelimiter = m_recordOptions.delimiter.toUtf16();
+    m_cutter.emplace(m_file, recordDelimiterBytes());
+    if (!takeLeadingRecords()) return false;
+    giveUp.dismiss();
+    return true;
+}
+
+bool CKesFileSplitter::takeLeadingRecords() {
+    m_columnNames.clear();
+    PieceScratch scratch;
+    RecordPiece piece;
+    const int leading = m_lineSkip + (m_header ? 1 : 0);
+    for (int record = 0; record < leading; ++record) {
+        if (!m_cutter->cut(1, piece.bytes)) return record < m_lineSkip ? fail("EOF reached while skipping") : true;
+        if (!decodeRecords(piece.bytes, scratch)) {
+            m_leadingRecordsFailed = true;
+            return fail(recordFailure(m_recordCount + 1));
+        }
+        ++m_recordCount;
+    }
+    if (m_header && !scratch.records.empty()) {
+        m_fieldLayout->split(withNulsHandled(scratch.records.front(), scratch.recordText), scratch.fields);
+        if (const auto tooWide = tooWideRecord(scratch.fields.size(), m_recordCount)) return fail(*tooWide);
+        m_columnNames.assign(scratch.fields.begin(), scratch.fields.end());
+    }
+    return true;
+}
+
+/// Fills scratch.records with the records of the bytes. False when they end in bad input: the records are then those
+/// that lie wholly before it.
+bool CKesFileSplitter::decodeRecords(std::string_view bytes, PieceScratch& scratch) const {
+    if (!scratch.decoder) scratch.decoder.emplace(*kes::Encoding::find(m_encoding.toUtf8()));
+    scratch.text.clear();
+    const bool whole = scratch.decoder->decode(bytes, scratch.text) && scratch.decoder->finish(scratch.text);
+    if (!whole) scratch.decoder->reset();
+
+    scratch.records.clear();
+    const std::u16string_view text = scratch.text;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find(m_recordDelimiter, start);
+        if (end == std::u16string_view::npos) {
+            if (whole) scratch.records.push_back(text.substr(start));
+            break;
+        }
+        scratch.records.push_back(text.substr(start, end - start));
+        start = end + m_recordDelimiter.size();
+    }
+    return whole;
+}
+
+KesString CKesFileSplitter::recordFailure(size_t record) const {
+    return kes::format("Could not read record {}: The data is not valid in the encoding '{}'", record, m_encoding);
+}
+
+std::optional<KesString> CKesFileSplitter::readPiece(const RecordPiece& piece, CKesMemTable& table,
+                                                     PieceScratch& scratch) const {
+    prepareTable(table);
+    scratch.writers.clear();
+    const bool whole = decodeRecords(piece.bytes, scratch);
+    std::optional<KesString> failure;
+    size_t row = 0;
+    try {
+        for (; row < scratch.records.size(); ++row) {
+            m_fieldLayout->split(withNulsHandled(scratch.records[row], scratch.recordText), scratch.fields);
+            if ((failure = tooWideRecord(scratch.fields.size(), piece.firstRecord + row + 1))) break;
+            storeFields(table, row, scratch.fields, scratch.writers, scratch.latin1);
+        }
+    } catch (...) {
+        endBlock(table, row);
+        throw;
+    }
+    endBlock(table, row);
+    if (failure || whole) return failure;
+    return recordFailure(piece.firstRecord + row + 1);
 }

@@ -58,7 +58,7 @@ bool CKesFileSplitter::writeRows(const CKesTable& table, size_t rows) {
     return true;
 }
 
-bool CKesFileSplitter::writeToFile(const CKesTable& table, size_t rows) {
+bool CKesFileSplitter::writeHeaders(const CKesTable& table) {
     if (m_recordCount == 0 && m_columnNames.empty()) takeColumnNames(table);
     if (m_headerDue == HeaderDue::Everything) {
         writeHeaderText();
@@ -69,7 +69,11 @@ bool CKesFileSplitter::writeToFile(const CKesTable& table, size_t rows) {
         if (!writeHeaderRow()) return fail(kHeaderRefused);
         m_headerDue = HeaderDue::Nothing;
     }
-    return writeRows(table, rows);
+    return true;
+}
+
+bool CKesFileSplitter::writeToFile(const CKesTable& table, size_t rows) {
+    return writeHeaders(table) && writeRows(table, rows);
 }
 
 bool CKesFileSplitter::write(const CKesTable& table, size_t rows) {
@@ -86,6 +90,59 @@ bool CKesFileSplitter::write(const CKesTable& table, size_t rows) {
     }
     m_records->flush();
     return written;
+}
+
+// Formatted rows
+
+bool CKesFileSplitter::startFormatting() {
+    if (!hasCuttableFormat()) return false;
+    m_formatLayout = kes::makeFieldLayout(m_fieldOptions);
+    return true;
+}
+
+void CKesFileSplitter::formatRows(const CKesTable& table, size_t rows, FormattedRows& out,
+                                  FormatScratch& scratch) const {
+    out = {};
+    if (!scratch.encoder) scratch.encoder.emplace(*kes::Encoding::find(m_encoding.toUtf8()));
+    rows = rows == 0 ? table.getRowCount() : std::min(rows, table.getRowCount());
+    std::vector<kes::ColumnReader> readers = kes::readersOf(table);
+    const std::u16string delimiter = m_recordOptions.delimiter.toUtf16();
+    scratch.fields.resize(readers.size());
+    for (; out.rows < rows; ++out.rows) {
+        for (size_t column = 0; column < readers.size(); ++column)
+            scratch.fields[column] = readers[column].utf16(out.rows);
+        if (!m_formatLayout->join(scratch.fields, scratch.record)) {
+            out.failure = "Could not write column";
+            return;
+        }
+        scratch.record += delimiter;
+        const size_t end = out.bytes.size();
+        if (!scratch.encoder->encode(scratch.record, out.bytes)) {
+            out.bytes.resize(end);
+            scratch.encoder->reset();
+            out.failure = kes::format("Data could not be converted to target encoding '{}'", m_encoding);
+            out.lacksCharacter = true;
+            return;
+        }
+    }
+}
+
+bool CKesFileSplitter::writeFormatted(const CKesTable& table, const FormattedRows& rows) {
+    m_writeMode = true;
+    if (!m_open && !open()) return false;
+
+    m_records->holdWrites();
+    bool written = false;
+    try {
+        written = writeHeaders(table) && (m_records->writeEncoded(rows.bytes) || fail("Could not write row"));
+        if (written) m_recordCount += rows.rows;
+    } catch (...) {
+        m_records->flush();
+        throw;
+    }
+    m_records->flush();
+    if (written && rows.lacksCharacter) KES_THROW("%s", *rows.failure);
+    return written && (!rows.failure || fail(*rows.failure));
 }
 
 bool CKesFileSplitter::preview(const CKesTable& table, KesString& out, size_t rows) {

@@ -251,6 +251,14 @@ bool CKesSplitter::write(std::u16string_view text) {
     return target != nullptr;
 }
 
+bool CKesSplitter::writeEncoded(std::string_view bytes) {
+    if (file() == nullptr) return false;
+    m_endOfData = true;
+    m_bytesToWrite += bytes;
+    if (!m_holdingWrites || m_bytesToWrite.size() >= kMaxHeldBytes) sendBytes();
+    return true;
+}
+
 kes::StreamEncoder& CKesSplitter::encoder() {
     if (!m_encoder) {
         const auto encoding = kes::Encoding::find(m_encoding.toUtf8());

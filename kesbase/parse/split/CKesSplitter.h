@@ -65,6 +65,8 @@ public:
     bool writeNext(const KesString& field);
     /// Writes text that is not a field, under the same rules.
     bool write(std::u16string_view text);
+    /// Writes bytes that are in the encoding already, under the same rules; only to a file.
+    bool writeEncoded(std::string_view bytes);
     /// Collects what is written to a file until flush(), so that many fields reach it in one call.
     void holdWrites() { m_holdingWrites = true; }
     void flush();

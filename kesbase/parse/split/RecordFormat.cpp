@@ -98,15 +98,19 @@ std::unique_ptr<FieldLayout> makeFixedFields(const KesString& definition) {
 
 }  // namespace
 
+bool PieceOptions::isFixed() const {
+    return mode == kFixedMode;
+}
+
 std::unique_ptr<CKesSplitter> makeRecordSplitter(const PieceOptions& records, const KesString& encoding) {
-    auto splitter = records.mode == kFixedMode ? makeFixedRecords(records.definition) : makeDelimitedRecords(records);
+    auto splitter = records.isFixed() ? makeFixedRecords(records.definition) : makeDelimitedRecords(records);
     splitter->setOption("encoding", encoding);
     splitter->setOption("blocksize", format("{}", kFileBlockSize));
     return splitter;
 }
 
 std::unique_ptr<FieldLayout> makeFieldLayout(const PieceOptions& fields) {
-    if (fields.mode == kFixedMode) return makeFixedFields(fields.definition);
+    if (fields.isFixed()) return makeFixedFields(fields.definition);
     return std::make_unique<DelimitedLayout>(fields.delimiter.toUtf16(),
                                              fields.useQuote ? fields.quote.toUtf16() : std::u16string(), true);
 }

@@ -16,6 +16,9 @@ struct PieceOptions {
     KesString escape;  ///< accepted and not used: the dialect has no escapes
     KesString definition;
     bool useQuote = false;
+
+    /// Of fixed width; else delimited.
+    bool isFixed() const;
 };
 
 /// These throw KesException for a fixed-width definition that is not valid.

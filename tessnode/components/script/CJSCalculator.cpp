@@ -14,6 +14,11 @@
 namespace QRNClasses {
 namespace {
 
+/// Beyond this many engines the reading and writing of the blocks set the pace, and each engine costs megabytes.
+constexpr size_t kMostWorkers = 8;
+/// Setting up an engine costs about as much as calculating this many blocks, so one more joins after so many.
+constexpr size_t kWarmUpBlocks = 4;
+
 uint32_t lineBreaksIn(const KesString& text) {
     const std::string utf8 = text.toUtf8();
     return static_cast<uint32_t>(std::count(utf8.begin(), utf8.end(), '\n'));
@@ -57,10 +62,10 @@ bool CJSCalculator::bind() {
 bool CJSCalculator::prepare() {
     if (!loadLibrary()) return failWithScriptError();
     m_workers.front()->isReady = true;
-    const size_t count = allowsWorkers() ? BlockWorkers::configuredCount() : 1;
+    const size_t count = allowsWorkers() ? std::min(BlockWorkers::configuredCount(), kMostWorkers) : 1;
     KES_TRACE(3, "Calculating with %d workers", count);
     makeWorkers(count);
-    m_blockWorkers = std::make_unique<BlockWorkers>(count);
+    m_blockWorkers = std::make_unique<BlockWorkers>(count, kWarmUpBlocks);
     return true;
 }
 

@@ -45,6 +45,13 @@ bool CTextComponent::prepare() {
     m_splitter.setOption("append", flagText(getOptions()->isTrue("Append")));
     m_splitter.setFile(fileName);
     KES_TRACE(3, "FileSplitter: File: %s", kes::maskSecrets(fileName));
+    if (const size_t workers = BlockWorkers::configuredCount(); workers > 1) {
+        if (isSource() ? m_splitter.canCutRecords() : m_splitter.startFormatting()) {
+            KES_TRACE(3, "FileSplitter: working with %d workers", workers);
+            m_workers = std::make_unique<BlockWorkers>(workers);
+            (isSource() ? m_scratch.resize(workers) : m_formatScratch.resize(workers));
+        }
+    }
     KES_TRACE(3, "FileSplitter: successfully prepared");
     return true;
 }
@@ -118,8 +125,15 @@ void CTextComponent::configure(const char* option, const KesString& value, const
 }
 
 bool CTextComponent::step() {
-    const bool more = isSource() ? produceBlock([this](CKesMemTable& block) { return read(block); })
-                                 : consumeBlock([this](CKesTableView& block) { return write(block); });
+    bool more = false;
+    if (isDestination()) {
+        more = m_workers ? consumeBlocks(*m_workers,
+                                         [this](size_t worker, CKesTableView& block) { return format(worker, block); })
+                         : consumeBlock([this](CKesTableView& block) { return write(block); });
+    } else {
+        more = m_workers ? produceBlocks(*m_workers, [this](BlockFilling& filling) { return cutPiece(filling); })
+                         : produceBlock([this](CKesMemTable& block) { return read(block); });
+    }
     if (more) return true;
     if (isDestination() && !isCancelled() && !hasError()) endOutput();
     if (!hasError()) m_splitter.close();
@@ -131,12 +145,38 @@ bool CTextComponent::read(CKesMemTable& block) {
     return m_splitter.hasError() && fail(m_splitter.getLastErrorText());
 }
 
+bool CTextComponent::cutPiece(BlockFilling& filling) {
+    auto piece = std::make_shared<CKesFileSplitter::RecordPiece>();
+    if (!m_splitter.cutRecords(*piece, blockSize()))
+        return m_splitter.hasError() && fail(m_splitter.getLastErrorText());
+    filling = [this, piece](size_t worker, CKesMemTable& block) {
+        return m_splitter.readPiece(*piece, block, m_scratch[worker]);
+    };
+    return true;
+}
+
 bool CTextComponent::write(CKesTableView& block) {
+    nameColumns(block);
+    return m_splitter.write(block, 0) || fail(m_splitter.getLastErrorText());
+}
+
+/// The first block's names are those of the header row.
+void CTextComponent::nameColumns(CKesTableView& block) {
     const size_t named = std::min(m_columns.size(), block.getColumnCount());
     for (size_t column = 0; column < named && !m_hasWritten; ++column)
         block.setColPhysName(column, m_columns[column].name);
     m_hasWritten = true;
-    return m_splitter.write(block, 0) || fail(m_splitter.getLastErrorText());
+}
+
+CComponent::BlockDelivery CTextComponent::format(size_t worker, CKesTableView& block) {
+    auto rows = std::make_shared<CKesFileSplitter::FormattedRows>();
+    m_splitter.formatRows(block, 0, *rows, m_formatScratch[worker]);
+    return [this, &block, rows] { return writeFormatted(block, *rows); };
+}
+
+bool CTextComponent::writeFormatted(CKesTableView& block, const CKesFileSplitter::FormattedRows& rows) {
+    nameColumns(block);
+    return m_splitter.writeFormatted(block, rows) || fail(m_splitter.getLastErrorText());
 }
 
 /// The first row would have replaced the old content; without one it must go all the same.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "kesbase/parse/split/CKesFileSplitter.h"
@@ -9,6 +10,8 @@ namespace QRNClasses {
 
 /// TEXTDATAPROVIDER, TEXTDATASINK, FFDATAPROVIDER and FFDATASINK: reads a file of delimited or fixed-width records when
 /// its class is SOURCE, and writes one when it is DESTINATION. The record-file splitter does all work on the file.
+/// Where the records can be found in the file's bytes, a reader decodes and splits several blocks at once, and a writer
+/// formats several at once, writing them in their order.
 class CTextComponent final : public CComponent {
 public:
     CTextComponent();
@@ -31,10 +34,17 @@ private:
     void configure(const char* option, const KesString& value, const char* traceText);
 
     bool read(CKesMemTable& block);
+    bool cutPiece(BlockFilling& filling);
     bool write(CKesTableView& block);
+    BlockDelivery format(size_t worker, CKesTableView& block);
+    bool writeFormatted(CKesTableView& block, const CKesFileSplitter::FormattedRows& rows);
+    void nameColumns(CKesTableView& block);
     void endOutput();
 
     CKesFileSplitter m_splitter;
+    std::unique_ptr<BlockWorkers> m_workers;                ///< for reading in pieces, or formatting blocks
+    std::vector<CKesFileSplitter::PieceScratch> m_scratch;  ///< one for each worker
+    std::vector<CKesFileSplitter::FormatScratch> m_formatScratch;
     std::vector<ColumnDefinition> m_columns;
     bool m_hasWritten = false;
 };

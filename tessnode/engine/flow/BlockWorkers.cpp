@@ -20,7 +20,8 @@ size_t BlockWorkers::configuredCount() {
     return configured > 0 ? std::min(cores, static_cast<size_t>(configured)) : cores;
 }
 
-BlockWorkers::BlockWorkers(size_t count) : m_count(std::max<size_t>(count, 1)) {}
+BlockWorkers::BlockWorkers(size_t count, size_t warmUpTasks)
+    : m_count(std::max<size_t>(count, 1)), m_warmUpTasks(warmUpTasks) {}
 
 BlockWorkers::~BlockWorkers() {
     stop();
@@ -29,6 +30,7 @@ BlockWorkers::~BlockWorkers() {
 void BlockWorkers::start() {
     const std::lock_guard lock(m_mutex);
     m_stopping = false;
+    m_finishedTasks = 0;
     for (size_t worker = 0; worker < m_count; ++worker) m_threads.emplace_back([this, worker] { serve(worker); });
 }
 
@@ -67,10 +69,14 @@ void BlockWorkers::stop() {
     m_order.clear();
 }
 
+bool BlockWorkers::mayTake(size_t worker, bool hasStarted) const {
+    return !m_waiting.empty() && (hasStarted || m_finishedTasks >= worker * m_warmUpTasks);
+}
+
 void BlockWorkers::serve(size_t worker) {
     std::unique_lock lock(m_mutex);
-    while (true) {
-        m_queued.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+    for (bool hasStarted = false;; hasStarted = true) {
+        m_queued.wait(lock, [&] { return m_stopping || mayTake(worker, hasStarted); });
         if (m_stopping) return;
         const std::shared_ptr<Job> job = std::move(m_waiting.front());
         m_waiting.pop_front();
@@ -84,7 +90,9 @@ void BlockWorkers::serve(size_t worker) {
         lock.lock();
         job->failure = failure;
         job->done = true;
+        ++m_finishedTasks;
         m_finished.notify_all();
+        if (m_warmUpTasks != 0) m_queued.notify_all();
     }
 }
 

@@ -29,7 +29,9 @@ public:
     /// the section Engine says so. 1 keeps all work of a component on the component's own thread.
     static size_t configuredCount();
 
-    explicit BlockWorkers(size_t count);
+    /// A worker whose start is costly may wait for its turn: worker n then takes its first task only once the others
+    /// have finished n times `warmUpTasks`, so that a short input does not pay for workers that it barely needs.
+    explicit BlockWorkers(size_t count, size_t warmUpTasks = 0);
     BlockWorkers(const BlockWorkers&) = delete;
     BlockWorkers& operator=(const BlockWorkers&) = delete;
     /// As stop().
@@ -55,8 +57,10 @@ private:
 
     void start();
     void serve(size_t worker);
+    bool mayTake(size_t worker, bool hasStarted) const;
 
     size_t m_count;
+    size_t m_warmUpTasks;
     std::vector<std::thread> m_threads;
     std::deque<std::shared_ptr<Job>> m_order;  ///< the giver's; every job not taken back
 
@@ -64,6 +68,7 @@ private:
     std::condition_variable m_queued;
     std::condition_variable m_finished;
     std::deque<std::shared_ptr<Job>> m_waiting;
+    size_t m_finishedTasks = 0;
     bool m_stopping = false;
 };
 

@@ -40,11 +40,12 @@ void collectReachable(const CPort& port, std::set<const CComponent*>& reached) {
 
 }  // namespace
 
-/// A block that the workers have, with the output that they fill from it.
+/// A block that the workers have, with the output that they fill from it or what is to be done with it next.
 struct CComponent::BlockInWork {
     Block input;
     Block output;
     BlockFailure failure;
+    BlockDelivery delivery;
 };
 
 CComponent::CComponent() : m_inbox(std::make_shared<Inbox>()), m_blockSize(kDefaultBlockSize) {
@@ -301,38 +302,112 @@ bool CComponent::transformBlocks(BlockWorkers& workers, BlockWork work) {
     }
     try {
         dropInputsFrom(2);
-        Block input = readBlock(1);
+        Block input;
+        if (!readBlockInTurn(workers, input)) return false;
         if (!input) return sendBlocksInWork(workers) && false;
-        if (input->getRowCount() != 0) startBlock(workers, std::move(input), work);
-        while (workers.isFull()) {
-            if (!sendOldestBlock(workers)) return false;
+        if (input->getRowCount() != 0) {
+            const int64_t firstRow = m_rowsStarted;
+            m_rowsStarted += static_cast<int64_t>(input->getRowCount());
+            startBlock(workers, std::move(input), true, [firstRow, work](size_t worker, BlockInWork& inWork) {
+                inWork.failure = work({worker, firstRow}, *inWork.input->getView(), *inWork.output->getMemTable());
+            });
         }
-        return true;
+        return keepWorkersBusy(workers);
     } catch (...) {
         abandonBlocksInWork(workers);
         throw;
     }
 }
 
-void CComponent::startBlock(BlockWorkers& workers, Block input, const BlockWork& work) {
-    const int64_t firstRow = m_rowsStarted;
-    m_rowsStarted += static_cast<int64_t>(input->getRowCount());
-    auto& inWork = *m_blocksInWork.emplace_back(std::make_unique<BlockInWork>(std::move(input), newBlock(1)));
-    CKesTableView& view = *inWork.input->getView();
-    CKesMemTable& table = *inWork.output->getMemTable();
-    workers.submit([&inWork, &view, &table, firstRow, work](size_t worker) {
-        inWork.failure = work({worker, firstRow}, view, table);
-    });
+bool CComponent::produceBlocks(BlockWorkers& workers, const std::function<bool(BlockFilling& filling)>& next) {
+    try {
+        dropInputsFrom(1);
+        BlockFilling filling;
+        if (!next(filling)) {
+            if (hasError()) abandonBlocksInWork(workers);
+            return !hasError() && sendBlocksInWork(workers) && false;
+        }
+        startBlock(workers, nullptr, true, [filling = std::move(filling)](size_t worker, BlockInWork& inWork) {
+            inWork.failure = filling(worker, *inWork.output->getMemTable());
+        });
+        return keepWorkersBusy(workers);
+    } catch (...) {
+        abandonBlocksInWork(workers);
+        throw;
+    }
+}
+
+bool CComponent::consumeBlocks(BlockWorkers& workers, BlockPreparation prepare) {
+    try {
+        dropInputsFrom(2);
+        Block input;
+        if (!readBlockInTurn(workers, input)) return false;
+        if (!input) return sendBlocksInWork(workers) && false;
+        if (input->getRowCount() != 0) {
+            startBlock(workers, std::move(input), false, [prepare](size_t worker, BlockInWork& inWork) {
+                inWork.delivery = prepare(worker, *inWork.input->getView());
+            });
+        }
+        return keepWorkersBusy(workers);
+    } catch (...) {
+        abandonBlocksInWork(workers);
+        throw;
+    }
+}
+
+/// The view of the input is made here, on the component's thread.
+void CComponent::startBlock(BlockWorkers& workers, Block input, bool withOutput,
+                            std::function<void(size_t worker, BlockInWork& inWork)> task) {
+    if (input) input->getView();
+    auto& inWork = *m_blocksInWork.emplace_back(
+        std::make_unique<BlockInWork>(std::move(input), withOutput ? newBlock(1) : nullptr));
+    workers.submit([&inWork, task = std::move(task)](size_t worker) { task(worker, inWork); });
+}
+
+/// Waits for the oldest block while the workers have more than they need. Blocks leave on that schedule alone, so that
+/// the counts of the performance table do not depend on the timing of the threads.
+bool CComponent::keepWorkersBusy(BlockWorkers& workers) {
+    while (workers.isFull()) {
+        if (!sendOldestBlock(workers)) return false;
+    }
+    return true;
+}
+
+/// A block that is in work when the input pauses is sent before the wait, as it would be without workers.
+bool CComponent::readBlockInTurn(BlockWorkers& workers, Block& input) {
+    while (workers.pending() != 0 && !canRead(getInputPort(1))) {
+        if (!sendOldestBlock(workers)) return false;
+    }
+    input = readBlock(1);
+    return true;
 }
 
 bool CComponent::sendOldestBlock(BlockWorkers& workers) {
     workers.takeOldest();
     const std::unique_ptr<BlockInWork> done = std::move(m_blocksInWork.front());
     m_blocksInWork.pop_front();
-    const bool sent =
-        done->failure ? fail(*done->failure) : done->output->getRowCount() == 0 || pushBlock(1, *done->output);
-    if (!sent) abandonBlocksInWork(workers);
-    return sent;
+    if (!deliver(*done)) {
+        abandonBlocksInWork(workers);
+        return false;
+    }
+    return true;
+}
+
+bool CComponent::deliver(BlockInWork& done) {
+    if (done.failure) {
+        // As without workers: a transformation fails in the reading of its block, and a source sends the rows that
+        // it has before it fails.
+        if (done.input) {
+            recordEvent(Phase::Perform, Operation::Read, Result::None, "1");
+        } else if (done.output->getRowCount() != 0 && !pushBlock(1, *done.output)) {
+            return false;
+        } else {
+            recordEvent(Phase::Perform, Operation::Process, Result::None, kProcessingText);
+        }
+        return fail(*done.failure);
+    }
+    if (!done.output) return !done.delivery || done.delivery();
+    return done.output->getRowCount() == 0 || pushBlock(1, *done.output);
 }
 
 /// At the end of the input.

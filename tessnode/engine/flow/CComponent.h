@@ -45,6 +45,12 @@ public:
     };
     /// Work on one block that depends on that block alone; see transformBlocks().
     using BlockWork = std::function<BlockFailure(const BlockPlace& place, CKesTableView& input, CKesMemTable& output)>;
+    /// The filling of one output block on a worker, from 0; see produceBlocks().
+    using BlockFilling = std::function<BlockFailure(size_t worker, CKesMemTable& output)>;
+    /// What consumeBlocks() does last with a block, on the component's thread; false ends the component.
+    using BlockDelivery = std::function<bool()>;
+    /// The work on one input block on a worker, which answers the block's delivery.
+    using BlockPreparation = std::function<BlockDelivery(size_t worker, CKesTableView& input)>;
 
     /// The maximum of checkPorts() that allows any number.
     static constexpr int kAnyNumber = 0;
@@ -135,6 +141,12 @@ public:
     /// the component when its block's turn comes, after the blocks before it have been sent. The work must keep
     /// whatever it changes per worker; with one worker it runs on the component's thread, as transformBlock() does.
     bool transformBlocks(BlockWorkers& workers, BlockWork work);
+    /// produceBlock() with the filling on the workers, as transformBlocks() does it. `next` runs on the component's
+    /// thread and answers the filling of the next block; false when there is none, or after fail().
+    bool produceBlocks(BlockWorkers& workers, const std::function<bool(BlockFilling& filling)>& next);
+    /// consumeBlock() with the work in two parts: the preparation of a block runs on the workers, several blocks at
+    /// once, and the deliveries that they answer run on the component's thread, in the order of the blocks.
+    bool consumeBlocks(BlockWorkers& workers, BlockPreparation prepare);
 
     // The parts that steps are made of. They keep the counts of the performance table.
 
@@ -180,8 +192,12 @@ private:
     void recordProgress(Result result);
     Block takeBlock(int port);
     bool hasBrokenConnection() const;
-    void startBlock(BlockWorkers& workers, Block input, const BlockWork& work);
+    void startBlock(BlockWorkers& workers, Block input, bool withOutput,
+                    std::function<void(size_t worker, BlockInWork& inWork)> task);
+    bool keepWorkersBusy(BlockWorkers& workers);
+    bool readBlockInTurn(BlockWorkers& workers, Block& input);
     bool sendOldestBlock(BlockWorkers& workers);
+    bool deliver(BlockInWork& done);
     bool sendBlocksInWork(BlockWorkers& workers);
     void abandonBlocksInWork(BlockWorkers& workers);
     void followNeighbour();

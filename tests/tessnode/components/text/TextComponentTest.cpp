@@ -122,3 +122,93 @@ TEST_F(TextComponent, AFullDiskFailsTheRunEvenForOneRow) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr size_t kManyWorkers = 8;
+
+/// Reads and writes the same at one worker and at many.
+class TextWorkers : public TextComponent {
+protected:
+    struct Outcome {
+        Rows rows;
+        std::string error;
+    };
+
+    Outcome readWith(size_t workers, const std::string& parameters) const {
+        const WorkerSetting setting(workers);
+        TestProject project;
+        addReader(project, parameters);
+        const bool succeeded = project.run();
+        return {project.collected("result"), succeeded ? "" : project.error()};
+    }
+
+    std::string writeWith(size_t workers, const std::string& parameters, const Rows& rows, std::string& error) const {
+        const WorkerSetting setting(workers);
+        std::filesystem::remove(m_file);
+        TestProject project;
+        addWriter(project, parameters, rows);
+        error = project.run() ? "" : project.error();
+        return readFile(m_file);
+    }
+};
+
+std::string numberedLines(size_t count, const std::string& delimiter) {
+    std::string text;
+    for (size_t n = 0; n < count; ++n) text += fmt::format("{},\"n{}\"{}", n, n, delimiter);
+    return text;
+}
+
+TEST_F(TextWorkers, ReadTheRecordsOfOneWorker) {
+    const std::string lines = numberedLines(2500, "\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"id,name\n" + lines + "last,one", ""},
+        {"skipped\nskipped too\nid,name\n" + numberedLines(2500, "\r\n"),
+         xml::parameter("RowSkip", "2") + xml::parameter("RowDelimiter", "\r\n")},
+        {"id,name\n" + lines.substr(0, 30000) + "\n\n" + lines.substr(30000), ""},
+        {"id,name\n" + lines.substr(0, 30000) + "\xFF" + lines.substr(30000), ""},
+        {"id,name\n" + lines.substr(0, 30000) + "\xC3", ""},
+        {"id,name\n" + lines.substr(0, 30000) + "\xE9t\xE9\n" + lines, xml::parameter("Encoding", "ISO-8859-1")},
+        {"id,name\n" + lines + "größe,\"a\0b\"\n", xml::parameter("UNICODE", "0")},
+        {"", ""},
+        {"id,name", ""},
+        {"id,\xFF\n" + lines, ""},
+        {"one line", xml::parameter("RowSkip", "3")},
+        {"id,name\n" + lines + std::string(10001, ',') + "\n" + lines, ""},
+    };
+    for (const auto& [content, parameters] : cases) {
+        writeFile(m_file, content);
+        const Outcome serial = readWith(1, delimited() + parameters);
+        const Outcome parallel = readWith(kManyWorkers, delimited() + parameters);
+        EXPECT_EQ(parallel.error, serial.error) << parameters;
+        EXPECT_TRUE(parallel.rows == serial.rows) << parameters;
+    }
+}
+
+TEST_F(TextWorkers, AFailureNamesItsRecordAndComesAfterTheRowsBeforeIt) {
+    writeFile(m_file, "id,name\n" + numberedLines(2500, "\n").substr(0, 30000) + "\xFF\n");
+    const Outcome outcome = readWith(kManyWorkers, delimited());
+    // The header, 2478 lines of 7 to 13 bytes, and the line that the bad byte breaks.
+    EXPECT_THAT(outcome.error, HasSubstr("Could not read record 2480: The data is not valid in the encoding 'UTF-8'"));
+}
+
+TEST_F(TextWorkers, WriteTheBytesOfOneWorker) {
+    const Rows rows = makeRows(2500, [](size_t n) { return Row{std::to_string(n), n == 1500 ? "€" : "größe"}; });
+    const std::string cases[] = {
+        delimited() + xml::parameter("Append", "0"),
+        delimited() + xml::parameter("RowDelimiter", "\r\n") + xml::parameter("ColQuote", ""),
+        delimited() + xml::parameter("Encoding", "ISO-8859-1") + xml::parameter("Append", "0"),
+    };
+    for (const std::string& parameters : cases) {
+        std::string serialError;
+        std::string error;
+        const std::string serial = writeWith(1, parameters, rows, serialError);
+        EXPECT_EQ(writeWith(kManyWorkers, parameters, rows, error), serial) << parameters;
+        EXPECT_EQ(error, serialError);
+    }
+    std::string error;
+    writeWith(kManyWorkers, cases[2], rows, error);
+    EXPECT_THAT(error, HasSubstr("Data could not be converted to target encoding 'ISO-8859-1'"));
+}
+
+}  // namespace
