@@ -1,0 +1,223 @@
+#include "runtime/programs/pardolib/LibraryText.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <fstream>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/calculation/MethodCalculationText.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/compiler/MethodText.h"
+#include "runtime/methods/scope/ExternalsRegistry.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/datafiles/support/ForkedProcess.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kLines = 120;
+constexpr int32_t kConnectCommand = 1;
+
+/// A method of 120 lines of every sort: declarations with types and initial values, continued lines, comments,
+/// blocks and the call of an external command.
+std::string longMethod(bool callsExternal) {
+    const std::vector<std::string> head = {
+        "Local variable step (Long integer) = 1",     "Local variable name (Character 30) = \"order\"",
+        "Local variable ratio (Number 2 dp) = 0.5",   "Class variable seen (Boolean)",
+        "Library variable visits (Long integer) = 0",
+    };
+    const std::vector<std::string> body = {
+        "Calculate total as total + step &\n            * 2 + visits",
+        "# the total grows",
+        "If total > 100     ;; too many",
+        "Calculate total as abs(total - 100) + len(name)",
+        "Else",
+        "Calculate name as upp(mid(name, 1, 3))",
+        "End if",
+        "While step < 10",
+        "Calculate step as step + 1",
+        "End while",
+        "For step from 1 to 5 step 1",
+        "Calculate ratio as ratio * step",
+        "End for",
+        callsExternal ? "DB Connect (userName, step) Returns total" : "Calculate step as 0",
+    };
+    std::string text;
+    int lines = 0;
+    for (const std::string& line : head) {
+        text += fmt::format("        {}\n", line);
+        ++lines;
+    }
+    for (size_t n = 0; lines < kLines; ++n, ++lines) text += fmt::format("        {}\n", body[n % body.size()]);
+    return text;
+}
+
+std::string libraryText(bool callsExternal) {
+    return "library variables\n"
+           "    Library variable userName (Character 100) = \"guest\"\n"
+           "class 5 Startup\n"
+           "    variables\n"
+           "        Class variable total (Number) = 0\n"
+           "    method 0 0 $construct\n" +
+           longMethod(callsExternal) +
+           "    method 1 1 Count\n"
+           "        Calculate total as total + 1\n"
+           "class 2 Orders\n"
+           "    variables\n"
+           "        Class variable total (Long integer) = 10\n"
+           "    method 4 4 Load\n" +
+           longMethod(callsExternal);
+}
+
+/// Reads number literals, which is all that showing these methods evaluates: the number of an external command.
+class LiteralEvaluator : public ParameterReader {
+public:
+    void evaluateParameter(ItemAccess&, const ItemScope&, Calculation parameter, Value& result) override {
+        if (static_cast<uint8_t>(parameter.kind) >= kFirstPartKind) {
+            const auto part =
+                findParameterPart(static_cast<uint8_t>(parameter.kind) - kFirstPartKind + 1, parameter.tokens);
+            if (!part) return result.clear();
+            parameter = *part;
+        }
+        const std::string_view text = asText(parameter.tokens);
+        int32_t number = 0;
+        std::from_chars(text.data(), text.data() + text.size(), number);
+        result.setInt(number);
+    }
+};
+
+/// One process of the test: a data client, the engine's objects, a record context and the externals that the
+/// library's methods call.
+class Runtime {
+public:
+    Runtime() {
+        m_client.createContext();
+        m_externals.addCommand({.id = kConnectCommand, .name = "DB Connect"});
+    }
+
+    LibraryFile& library() { return m_library; }
+
+private:
+    LiteralEvaluator m_evaluator;
+    Service<Evaluator>::Scope m_evaluating{m_evaluator};
+    DataFileServer m_server;
+    DataClient& m_client = m_server.connect();
+    LibraryFile m_library{m_client};
+    MethodEngineServices m_services{m_client};
+    ExternalsRegistry m_externals;
+    Service<ExternalsRegistry>::Scope m_installed{m_externals};
+};
+
+/// The lines of a stored method as text, one a line.
+std::string methodText(Library& library, ClassNumber number, MethodList& methods) {
+    MethodScope scope(&library, number, methods.methodNumber());
+    scope.setLocalVariables(methods.localVariables());
+    MethodEditBuffer code;
+    EXPECT_EQ(code.load(methods.codeBytes()), MethodError::None);
+    std::string text;
+    EditableCommandLine line;
+    for (int n = 1; n <= code.lastLine(); ++n) {
+        code.loadLine(n, line);
+        text += asText(line.renderText({&library, number}, scope.itemScope(), true).bytes());
+        text += '\r';
+    }
+    return text;
+}
+
+void expectSameVariables(const DefinitionList& stored, const DefinitionList& compiled, std::string_view where) {
+    ASSERT_EQ(stored.count(), compiled.count()) << where;
+    for (int n = 1; n <= stored.count(); ++n) {
+        EXPECT_EQ(stored.getName(n).view(), compiled.getName(n).view()) << where;
+        EXPECT_EQ(stored.getType(n), compiled.getType(n)) << where << " " << stored.getName(n).view();
+        EXPECT_TRUE(std::ranges::equal(stored.getExtraParameter(n).tokens, compiled.getExtraParameter(n).tokens))
+            << where << " " << stored.getName(n).view();
+    }
+}
+
+class LibraryTexts : public test::DataFileTest {};
+
+TEST_F(LibraryTexts, MethodsBuiltInOneProcessReadBackTheSameInAnother) {
+    test::ForkedProcess builder([&] {
+        Runtime runtime;
+        library_text::LibraryEntry entry;
+        if (library_text::parse(libraryText(true), entry)) return 1;
+        if (runtime.library().open(path.native(), {}, {.create = true}) != DataFileError::None) return 2;
+        if (const library_text::Problem problem = library_text::build(runtime.library(), entry)) {
+            std::cerr << problem.line << ":" << problem.column << ": " << problem.message << '\n';
+            return 3;
+        }
+        return runtime.library().saveChangedClasses() == DataFileError::None &&
+                       runtime.library().close() == DataFileError::None
+                   ? 0
+                   : 4;
+    });
+    ASSERT_EQ(builder.wait(), 0);
+
+    Runtime runtime;
+    test::require(runtime.library().open(path.native(), {}, {.readOnly = true}));
+    Library& library = runtime.library();
+    int methodsSeen = 0;
+    for (auto listed = library.nextClass(0, {}); listed; listed = library.nextClass(listed->number, {})) {
+        MethodList methods(library, listed->number);
+        const DefinitionList classVariables = methods.classVariables();
+        for (int index = 0; index < methods.rowCount(); ++index) {
+            methods.selectRow(index);
+            if (methods.codeBytes().size() <= method_code::kReservedBytes) continue;
+            ++methodsSeen;
+            const std::string where = fmt::format("{} method {}", listed->name.view(), index);
+            ClassRef compiled;
+            const CompileResult result =
+                compileMethodText(library, methodText(library, listed->number, methods), compiled, &classVariables);
+            ASSERT_EQ(result.error, 0) << where << ": line " << result.line << ": " << result.message;
+            MethodList recompiled(library, compiled.number);
+            recompiled.selectRow(0);
+            EXPECT_TRUE(std::ranges::equal(recompiled.codeBytes(), methods.codeBytes())) << where;
+            expectSameVariables(methods.localVariables(), recompiled.localVariables(), where);
+            expectSameVariables(classVariables, recompiled.classVariables(), where);
+            library.forgetClass(compiled.number);
+        }
+    }
+    EXPECT_EQ(methodsSeen, 3);
+    const DefinitionList libraryVariables = readLibraryVariables(library);
+    ASSERT_EQ(libraryVariables.count(), 2);
+    EXPECT_EQ(libraryVariables.getName(2).view(), "visits");
+}
+
+TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
+    const auto text = folder / "library.txt";
+    std::ofstream(text, std::ios::binary) << libraryText(false);
+    const std::string program = test::installedPath("pardolib").string();
+    const auto library = folder / "first.lbs";
+    ASSERT_EQ(test::run({{program, "build", text.string(), "-o", library.string()}}).exitCode, 0);
+    const test::Outcome first = test::run({{program, "dump", library.string()}});
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_NE(first.output.find("    method 0 0 $construct\n"), std::string::npos) << first.output;
+
+    const auto dumped = folder / "dumped.txt";
+    std::ofstream(dumped, std::ios::binary) << first.output;
+    const auto again = folder / "again.lbs";
+    ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
+    EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
+}
+
+TEST_F(LibraryTexts, AMethodThatDoesNotCompileIsRefusedWithItsPlace) {
+    const auto text = folder / "bad.txt";
+    std::ofstream(text, std::ios::binary)
+        << "class 5 Startup\n    method 0 0\n        End if\n\n          Frobnicate\n";
+    const auto library = folder / "bad.lbs";
+    const test::Outcome outcome =
+        test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", library.string()}});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors, fmt::format("pardolib: {}:5:11: No command has this name.\n", text.string()));
+    EXPECT_FALSE(std::filesystem::exists(library));
+}
+
+}  // namespace
+}  // namespace pardo
