@@ -49,6 +49,7 @@ bool runMainLoopPass(bool wait) {
         return false;
     }
     updateActivation(true, false);
+    flushWindowUpdates();
     windowManager().updateScreen();
     return !pump.quitRequested();
 }
@@ -65,6 +66,7 @@ void runUntilIdle() {
     }
     destroyPendingWindows();
     updateActivation(true, false);
+    flushWindowUpdates();
     wm.updateScreen();
 }
 

@@ -1,7 +1,13 @@
 #include "runtime/shell/objects/ScreenObject.h"
 
+#include <cstring>
+#include <new>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/WindowSurface.h"
 #include "runtime/desktop/windows/Caret.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/RectList.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -13,10 +19,33 @@ namespace {
 
 uint32_t objectSerials = 0;
 
+/// Bytes of the length word in front of a text block's characters.
+constexpr std::size_t kTextLengthBytes = 4;
+
 }  // namespace
 
+DrawingAttributes DrawingAttributes::defaults(bool newLook) {
+    DrawingAttributes attributes;
+    attributes.font = defaultFont(1);
+    if (newLook) {
+        attributes.background = systemColourValue(SystemColour::Window);
+        attributes.textColour = systemColourValue(SystemColour::WindowText);
+        attributes.frameColour = systemColourValue(SystemColour::DarkShadow);
+    }
+    return attributes;
+}
+
 ScreenObject::ScreenObject(int32_t kind, int32_t subKind, ScreenObject* parent, const ScreenRect& rect)
-    : m_kind(kind), m_subKind(subKind), m_serial(++objectSerials), m_rect(rect) {
+    : m_kind(kind),
+      m_subKind(subKind),
+      m_serial(++objectSerials),
+      m_rect(rect),
+      m_requestedRect(rect),
+      m_contentRect(rect),
+      m_attributes(DrawingAttributes::defaults(NativeWindow::newLook())) {
+    m_panes.push_back(std::make_unique<ScrollPane>());
+    m_currentPane = m_panes.front().get();
+    m_currentPane->rect = rect;
     setParent(parent);
 }
 
@@ -34,6 +63,13 @@ WindowObject* ScreenObject::window() {
     return nullptr;
 }
 
+void ScreenObject::attachNativeWindow(NativeWindow* window) {
+    m_nativeWindow = window;
+    if (!window || parent()) return;
+    const ScreenRect client = windowManager().clientRect(window->handle());
+    setRect({0, 0, client.width(), client.height()});
+}
+
 NativeWindow* ScreenObject::nativeWindow() const {
     if (m_nativeWindow) return m_nativeWindow;
     for (ScreenObject* p = parent(); p; p = p->parent())
@@ -41,17 +77,20 @@ NativeWindow* ScreenObject::nativeWindow() const {
     return nullptr;
 }
 
-void ScreenObject::setRect(const ScreenRect& rect) {
-    invalidate();
-    m_rect = rect;
-    invalidate();
-}
-
 ScreenRect ScreenObject::visibleRect() const {
     const NativeWindow* window = nativeWindow();
     if (!window) return m_rect;
     const ScreenRect client = windowManager().clientRect(window->handle());
-    return m_rect.intersected({0, 0, client.width(), client.height()});
+    const ScreenRect shown =
+        parent() ? PaneCombinations::current(*this, PaneCombinations::Own::WholeObject).visible : m_rect;
+    return shown.intersected({0, 0, client.width(), client.height()});
+}
+
+bool ScreenObject::isShownOnScreen() const {
+    const ScreenObject* object = this;
+    for (; object->parent(); object = object->parent())
+        if (!object->m_shown) return false;
+    return object->m_shown && object->nativeWindow() != nullptr;
 }
 
 void ScreenObject::setVisible(bool shown) {
@@ -71,6 +110,93 @@ void ScreenObject::invalidate() {
     const NativeWindow* window = nativeWindow();
     if (!window || !m_shown) return;
     windowManager().invalidate(window->handle(), visibleRect());
+}
+
+// --- drawing attributes ---
+
+namespace {
+
+/// Stores a new value; true when it differs from the old one.
+template <class T>
+bool store(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
+void ScreenObject::setForeground(ColourValue colour, uint16_t option) {
+    const bool changed = store(m_attributes.foreground, colour) | store(m_attributes.foregroundOption, option);
+    if (changed && m_open) invalidate(true, true);
+}
+
+void ScreenObject::setBackground(ColourValue colour, int pattern) {
+    const bool changed =
+        store(m_attributes.background, colour) | store(m_attributes.pattern, static_cast<int16_t>(pattern));
+    if (changed && m_open) invalidate(true, true);
+}
+
+void ScreenObject::setFrameColour(ColourValue colour) {
+    if (store(m_attributes.frameColour, colour) && m_open) invalidate(true, true);
+}
+
+void ScreenObject::setTextColour(ColourValue colour, bool redraw) {
+    if (store(m_attributes.textColour, colour) && m_open && redraw) invalidate(true, true);
+}
+
+void ScreenObject::setPen(const PenSpec& pen) {
+    if (!store(m_attributes.pen, pen) || !m_open) return;
+    // The pen's width changes the content rectangle.
+    layout();
+    invalidate(true, true);
+}
+
+void ScreenObject::setFont(const FontSpec& font, uint8_t style) {
+    const bool changed = std::memcmp(&m_attributes.font, &font, sizeof font) != 0 || m_attributes.textStyle != style;
+    if (!changed) return;
+    m_attributes.font = font;
+    m_attributes.textStyle = style;
+    if (m_open) invalidate(true, false);
+}
+
+// --- the text block ---
+
+std::string_view ScreenObject::text() const {
+    if (m_textBlock.size() < kTextLengthBytes) return {};
+    uint32_t length = 0;
+    std::memcpy(&length, m_textBlock.data(), kTextLengthBytes);
+    return {m_textBlock.data() + kTextLengthBytes, length};
+}
+
+bool ScreenObject::textDiffers(std::string_view text) const {
+    return text != this->text();
+}
+
+bool ScreenObject::setText(std::string_view text, bool onlyIfDifferent) {
+    if (onlyIfDifferent && !textDiffers(text)) return true;
+    try {
+        std::vector<char> block(text.size() + kTextLengthBytes);
+        const auto length = static_cast<uint32_t>(text.size());
+        std::memcpy(block.data(), &length, kTextLengthBytes);
+        if (!text.empty()) std::memcpy(block.data() + kTextLengthBytes, text.data(), text.size());
+        m_textBlock = std::move(block);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (m_open) textChanged(onlyIfDifferent);
+    return true;
+}
+
+int32_t ScreenObject::copyTextOut(char* buffer, int32_t capacity) const {
+    const std::string_view stored = text();
+    const auto count = static_cast<int32_t>(std::min<std::size_t>(stored.size(), std::max(capacity, 0)));
+    if (count > 0) std::memcpy(buffer, stored.data(), count);
+    return count;
+}
+
+void ScreenObject::textChanged(bool redraw) {
+    if (redraw) markPending(true, false);
 }
 
 void ScreenObject::processEvent(Event& event, EventSlot& slot) {

@@ -2,16 +2,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "runtime/desktop/windows/DesktopObject.h"
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/foundation/system/KeyCode.h"
+#include "runtime/shell/objects/DrawingAttributes.h"
+#include "runtime/shell/painting/PanePath.h"
+#include "runtime/shell/painting/ScrollPane.h"
 
 namespace pardo {
 
 class Event;
 class EventSlot;
+class NativeDrawing;
 class NativeWindow;
+class RectList;
 class WindowObject;
 
 /// Hit-test modes of `objectAt`.
@@ -44,10 +51,32 @@ public:
     /// The window object that holds it, itself for a window object.
     virtual WindowObject* window();
     NativeWindow* nativeWindow() const override;
-    void attachNativeWindow(NativeWindow* window) override { m_nativeWindow = window; }
+    /// An object without a parent takes its window's client area as its rectangle.
+    void attachNativeWindow(NativeWindow* window) override;
 
     const ScreenRect& rect() const { return m_rect; }
+    /// The rectangle last asked for; the actual one keeps within the minimum and maximum sizes.
+    const ScreenRect& requestedRect() const { return m_requestedRect; }
+    /// The part inside the frame and the scroll bars.
+    const ScreenRect& getContentRect() const { return m_contentRect; }
+    /// When not empty, the object shows only inside it.
+    const ScreenRect& clipRect() const { return m_clipRect; }
+    void setClipRect(const ScreenRect& clip) { m_clipRect = clip; }
+    /// Takes the rectangle; an open object lays itself out again and marks what changed on screen for repainting.
     virtual void setRect(const ScreenRect& rect);
+    /// Takes the rectangle and lays the object out without drawing.
+    void setRectQuiet(const ScreenRect& rect);
+    void moveBy(int dx, int dy);
+    /// Moves the right and bottom edges of the requested rectangle.
+    void resizeBy(int dw, int dh);
+    virtual void minimumSize(int& width, int& height) const;
+    virtual void maximumSize(int& width, int& height) const;
+    /// The content rectangle of an object that lies at `rect`.
+    virtual ScreenRect contentRectOf(const ScreenRect& rect) const;
+    /// The actual rectangle changed.
+    virtual void rectChanged(const ScreenRect& /*rect*/, const ScreenRect& /*content*/) {}
+    /// A resize repaints the whole object, not only what changed.
+    virtual bool redrawsWhollyOnResize() const { return false; }
     /// The part of the object that shows, in its native window's client coordinates.
     virtual ScreenRect visibleRect() const;
     bool isShown() const { return m_shown; }
@@ -57,10 +86,105 @@ public:
     virtual void setVisible(bool shown);
     virtual void setDisabled(bool disabled);
     void setOpen(bool open) { m_open = open; }
+    /// Opens the object: from now on it lays itself out and draws.
+    virtual void open();
     bool hasMouseEvents() const { return m_mouseEvents; }
     void setMouseEvents(bool on) { m_mouseEvents = on; }
     bool wantsListClicks() const { return m_listClick; }
     void setListClicks(bool on) { m_listClick = on; }
+    /// Shown here and in every ancestor, up to one that has a native window.
+    bool isShownOnScreen() const;
+
+    // Drawing attributes; a change redraws an open object.
+    const DrawingAttributes& attributes() const { return m_attributes; }
+    virtual void setForeground(ColourValue colour, uint16_t option);
+    virtual void setBackground(ColourValue colour, int pattern);
+    virtual void setFrameColour(ColourValue colour);
+    virtual void setTextColour(ColourValue colour, bool redraw);
+    virtual void setPen(const PenSpec& pen);
+    virtual void setFont(const FontSpec& font, uint8_t style);
+    bool hasFrame() const { return m_frame; }
+    void setFrame(bool on) { m_frame = on; }
+
+    // The text block: a 32-bit length, then the characters.
+    /// False when memory cannot be had; the old text stays. With onlyIfDifferent and the same text nothing changes.
+    bool setText(std::string_view text, bool onlyIfDifferent);
+    std::string_view text() const;
+    int32_t textLength() const { return static_cast<int32_t>(text().size()); }
+    bool textDiffers(std::string_view text) const;
+    /// Copies at most capacity characters; gives the count.
+    int32_t copyTextOut(char* buffer, int32_t capacity) const;
+    /// The text changed; an open object redraws its contents when asked.
+    virtual void textChanged(bool redraw);
+
+    // Panes and scrolling.
+    const std::vector<std::unique_ptr<ScrollPane>>& panes() const { return m_panes; }
+    ScrollPane& mainPane() const { return *m_panes.front(); }
+    ScrollPane* currentPane() const { return m_currentPane; }
+    void setCurrentPane(ScrollPane* pane);
+    /// Makes the path's panes current in the object and in each ancestor.
+    void setPanePath(const PanePath& path);
+    virtual void currentPaneChanged() {}
+    /// Divides the main pane at `position` pixels from the content's left (or top) into two panes, each scrolled on
+    /// its own; a negative position joins them again.
+    void splitPanes(bool vertical, int position);
+    int32_t splitPosition(bool vertical) const { return vertical ? m_splitY : m_splitX; }
+    const ScrollSettings& scrollSettings() const { return m_scroll; }
+    /// Values of 0 or less leave a setting alone.
+    void setScrollSteps(int unitX, int unitY, int stepX, int stepY);
+    /// A new range keeps every pane's position within it.
+    void setScrollRange(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
+    /// Scrolls a pane to a position, moving what stays in view and repainting the rest.
+    void scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row);
+    /// The pixels of a pane move: the root form moves them in the native window.
+    virtual void scrollContent(const PaneView& view, int columns, int rows);
+    uint32_t paneVisibility() const { return m_paneVisibility; }
+    void setPaneVisibility(uint32_t flags) { m_paneVisibility = flags; }
+    /// How far outside a pane a press still counts as in it.
+    struct HitMargins {
+        uint8_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+    const HitMargins& hitMargins() const { return m_hitMargins; }
+    void setHitMargins(const HitMargins& margins) { m_hitMargins = margins; }
+    /// The pane under a point (counting the hit margins), the point clamped into it and the cell there.
+    bool paneAt(ScreenPoint& point, PaneView& view, int32_t& column, int32_t& row) const;
+
+    // How the object follows its parent's resizing.
+    struct FloatFlags {
+        bool stretchRight = false, moveRight = false, stretchDown = false, moveDown = false;
+    };
+    const FloatFlags& floatFlags() const { return m_float; }
+    void setFloatFlags(const FloatFlags& flags) { m_float = flags; }
+
+    // Painting, deferred through the pending flags or done at once.
+    /// Marks the visible areas for repainting by the window layer: contents, frame or both.
+    void invalidate(bool contents, bool frame);
+    /// Asks for the contents and (or) the frame to be painted at the next painting pass.
+    void markPending(bool contents, bool frame);
+    bool contentsPending() const { return m_pendingContents; }
+    bool framePending() const { return m_pendingFrame; }
+    bool childrenPending() const { return m_pendingChildren; }
+    /// Paints what is pending, here and in the children.
+    void paintPending();
+    /// Paints the object's own pending contents and frame through one view, within the clip.
+    void paintPendingSelf(const PaneView& view, const ScreenRect& clip);
+    void clearPendingSelf() { m_pendingContents = m_pendingFrame = false; }
+    /// A container paints its children's pending work; the root object has none.
+    virtual void paintPendingChildren() { m_pendingChildren = false; }
+    void clearPendingChildren() { m_pendingChildren = false; }
+    /// A grid field may take the painting of a field in one of its cells; false for anything else.
+    virtual bool takesCellPaint(ScreenObject& /*cell*/) { return false; }
+    /// Paints the object, or only its frame, and its panes' contents, where they meet the clip.
+    void paintArea(const PaneView& view, const ScreenRect& clip, bool skipPanes, bool skipSelf);
+    /// The object's own painting through a path: background, frame and what lies outside its panes.
+    virtual void paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly);
+    /// Paints the contents of one pane; the root object has none, a window paints its children.
+    virtual void paintPane(const PaneView& /*view*/, const ScreenRect& /*clip*/) {}
+    /// The drawing record through which the object draws on its native window.
+    NativeDrawing* drawing();
+    /// Suspends the object's own painting (its panes still paint) while not 0.
+    void setPaintSuppression(int32_t count) { m_paintSuppression = count; }
+
     /// The field number that events name.
     int32_t number() const { return m_number; }
     void setNumber(int32_t number) { m_number = number; }
@@ -112,8 +236,8 @@ public:
     virtual bool gridUpkeep() { return false; }
     /// Marks the object for repainting in its native window.
     virtual void invalidate();
-    /// Paints the part of the object that meets `area`; the root object paints nothing.
-    virtual void paint(const ScreenRect& /*area*/) {}
+    /// Paints the part of the object that meets `area`, through every combination of its ancestors' panes.
+    virtual void paint(const ScreenRect& area);
     /// The object's close operation: a window object closes its native window.
     virtual void close(bool /*flag*/) {}
 
@@ -121,6 +245,10 @@ public:
     static constexpr int32_t kButtonField = 1026;
     static constexpr int32_t kGridField = 1035;
     static constexpr int32_t kIconButtonField = 1038;
+    static constexpr int32_t kComponentField = 1029;
+    /// The pattern of a text field that shows what lies behind it.
+    static constexpr int kTransparentPattern = 15;
+    static constexpr int kLargestSide = 15000;
 
 protected:
     NativeWindow* m_nativeWindow = nullptr;
@@ -129,8 +257,32 @@ private:
     int32_t m_kind;
     int32_t m_subKind;
     uint32_t m_serial;
+    void layout();
+    void layoutPanes();
+    /// The region that a change of rectangle leaves to repaint, through one pane combination.
+    RectList rectChangeDamage(const PaneView& view, const ScreenRect& oldRect, const ScreenRect& oldContent) const;
+
     Handle<ScreenObject> m_parent;
     ScreenRect m_rect;
+    ScreenRect m_requestedRect;
+    ScreenRect m_contentRect;
+    ScreenRect m_clipRect;
+    DrawingAttributes m_attributes;
+    std::vector<char> m_textBlock;
+    std::vector<std::unique_ptr<ScrollPane>> m_panes;
+    ScrollPane* m_currentPane = nullptr;
+    ScrollSettings m_scroll;
+    int32_t m_splitX = -1;
+    int32_t m_splitY = -1;
+    uint32_t m_paneVisibility = 0;
+    HitMargins m_hitMargins;
+    FloatFlags m_float;
+    std::unique_ptr<NativeDrawing> m_drawing;
+    int32_t m_paintSuppression = 0;
+    bool m_frame = false;
+    bool m_pendingContents = false;
+    bool m_pendingFrame = false;
+    bool m_pendingChildren = false;
     int32_t m_number = 0;
     bool m_shown = true;
     bool m_open = false;

@@ -66,11 +66,8 @@ void WindowObject::setFrontChild(ScreenObject* child) {
 }
 
 void WindowObject::open() {
-    setOpen(true);
-    for (const auto& child : m_children) {
-        child->setOpen(true);
-        if (auto* container = dynamic_cast<WindowObject*>(child.get())) container->open();
-    }
+    ScreenObject::open();
+    for (const auto& child : m_children) child->open();
 }
 
 void WindowObject::close(bool /*flag*/) {
@@ -297,15 +294,30 @@ void WindowObject::resize(int width, int height) {
     constexpr int kMinimumHeightNewLook = 43;
     constexpr int kMinimumHeightOldLook = 45;
     const int minimumHeight = NativeWindow::newLook() ? kMinimumHeightNewLook : kMinimumHeightOldLook;
+    const ScreenRect before = rect();
     setRect({0, 0, std::max(width, kMinimumWidth), std::max(height, minimumHeight)});
+    floatChildren(rect().right - before.right, rect().bottom - before.bottom);
+}
+
+void WindowObject::floatChildren(int dx, int dy) {
+    for (const auto& child : m_children) {
+        const FloatFlags& flags = child->floatFlags();
+        const int moveX = flags.moveRight ? dx : 0, moveY = flags.moveDown ? dy : 0;
+        if (moveX != 0 || moveY != 0) child->moveBy(moveX, moveY);
+        const int growX = flags.stretchRight ? dx : 0, growY = flags.stretchDown ? dy : 0;
+        if (growX == 0 && growY == 0) continue;
+        child->resizeBy(growX, growY);
+        if (auto* container = dynamic_cast<WindowObject*>(child.get())) container->floatChildren(growX, growY);
+    }
 }
 
 void WindowObject::handleResize(AppEvent& event, EventSlot& slot) {
     if (!isOwnWindow(event)) return;
     const ScreenRect client = windowManager().clientRect(m_nativeWindow->handle());
     const bool newSize = client.width() != rect().width() || client.height() != rect().height();
+    // The object follows its window's size whether or not the application hears of it.
+    if (newSize) resize(client.width(), client.height());
     if ((newSize || event.code() != AppEventCode::Resized) && shellHost().windowEventsOn()) {
-        resize(client.width(), client.height());
         const int32_t code = event.code() == AppEventCode::Resized     ? kUiInstanceResized
                              : event.code() == AppEventCode::Maximised ? kUiInstanceMaximised
                                                                        : kUiInstanceRestoredSize;
@@ -336,6 +348,7 @@ void WindowObject::handleKey(AppEvent& event, EventSlot& slot) {
 
 void WindowObject::doPendingUpdates() {
     m_pendingUpdates = false;
+    paintPending();
     if (m_nativeWindow) m_nativeWindow->updateNow();
 }
 

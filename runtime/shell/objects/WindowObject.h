@@ -42,10 +42,16 @@ public:
     bool closesWhenDeactivated() const { return m_closeWhenDeactivated; }
     void setClosesWhenDeactivated(bool on) { m_closeWhenDeactivated = on; }
 
-    /// Takes the new size, keeping the smallest that a window may have.
+    /// Takes the new size, keeping the smallest that a window may have; the children move and stretch with the
+    /// right and bottom edges as their float flags ask.
     virtual void resize(int width, int height);
+    /// Moves and stretches the children after the window's edges moved by (dx, dy).
+    void floatChildren(int dx, int dy);
     /// Opens the window and each child.
-    virtual void open();
+    void open() override;
+    /// Paints the children through the path, the front child last, where they meet the clip.
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    void paintPendingChildren() override;
     void close(bool flag) override;
     void closeAsOwner() override { close(false); }
     /// Paints the children that meet the area.

@@ -1,0 +1,239 @@
+// The rectangles of screen objects, their panes and their scroll settings.
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/RectList.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/objects/ScreenObject.h"
+
+namespace pardo {
+
+namespace {
+
+/// The strip between two split panes, which the object paints as its own.
+constexpr int kSplitGap = 3;
+
+ScreenRect shortenedAtBottom(ScreenRect rect, int by) {
+    rect.bottom -= by;
+    return rect;
+}
+
+RectList minus(const ScreenRect& rect, const ScreenRect& taken) {
+    RectList rest(rect);
+    rest.subtract(taken);
+    return rest;
+}
+
+}  // namespace
+
+void ScreenObject::minimumSize(int& width, int& height) const {
+    constexpr int kInnerMinimum = 4;
+    width = m_hitMargins.left + m_hitMargins.right + kInnerMinimum;
+    height = m_hitMargins.top + m_hitMargins.bottom + kInnerMinimum;
+}
+
+void ScreenObject::maximumSize(int& width, int& height) const {
+    width = kLargestSide;
+    height = kLargestSide;
+}
+
+ScreenRect ScreenObject::contentRectOf(const ScreenRect& rect) const {
+    if (!m_frame || m_attributes.plainStyle) return m_frame ? rect.inset(1, 1) : rect;
+    const PenSpec& pen = m_attributes.pen;
+    return rect.inset(std::max(pen.horizontalWidth - 1, 0) + 1, std::max(pen.verticalWidth - 1, 0) + 1);
+}
+
+void ScreenObject::layout() {
+    ScreenRect rect = m_requestedRect;
+    int width = 0, height = 0;
+    minimumSize(width, height);
+    rect.right = std::max(rect.right, rect.left + width);
+    rect.bottom = std::max(rect.bottom, rect.top + height);
+    maximumSize(width, height);
+    rect.right = std::min(rect.right, rect.left + width);
+    rect.bottom = std::min(rect.bottom, rect.top + height);
+    m_rect = rect;
+    m_contentRect = contentRectOf(rect);
+    layoutPanes();
+}
+
+void ScreenObject::layoutPanes() {
+    const ScreenRect& content = m_contentRect;
+    if (m_panes.size() == 2 && (m_splitX >= 0 || m_splitY >= 0)) {
+        ScreenRect first = content, second = content;
+        if (m_splitX >= 0) {
+            first.right = std::min(content.left + m_splitX, content.right);
+            second.left = std::min(first.right + kSplitGap, content.right);
+        } else {
+            first.bottom = std::min(content.top + m_splitY, content.bottom);
+            second.top = std::min(first.bottom + kSplitGap, content.bottom);
+        }
+        m_panes[0]->rect = first;
+        m_panes[1]->rect = second;
+        return;
+    }
+    for (const auto& pane : m_panes)
+        if (pane->visibilityMask == 0) pane->rect = content;
+}
+
+void ScreenObject::setRectQuiet(const ScreenRect& rect) {
+    m_requestedRect = rect;
+    layout();
+}
+
+void ScreenObject::setRect(const ScreenRect& rect) {
+    if (!m_open) {
+        m_requestedRect = m_rect = m_contentRect = rect;
+        layoutPanes();
+        return;
+    }
+    const ScreenRect oldRect = m_rect;
+    const ScreenRect oldContent = m_contentRect;
+    setRectQuiet(rect);
+    if (m_rect == oldRect) return;
+    rectChanged(m_rect, m_contentRect);
+    NativeWindow* window = nativeWindow();
+    if (!window || !isShownOnScreen()) return;
+    RectList damage;
+    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
+    for (PaneView view; combinations.next(view);)
+        if (!view.isHidden()) damage.add(rectChangeDamage(view, oldRect, oldContent));
+    if (!damage.isEmpty()) windowManager().invalidate(window->handle(), damage);
+}
+
+RectList ScreenObject::rectChangeDamage(const PaneView& view, const ScreenRect& oldRect,
+                                        const ScreenRect& oldContent) const {
+    const ScreenRect shown = m_rect.translated(view.offset);
+    const ScreenRect old = oldRect.translated(view.offset);
+    RectList damage;
+    if (shown.topLeft() != old.topLeft() || m_kind == kComponentField || redrawsWhollyOnResize()) {
+        damage.add(old);
+        damage.add(shown);
+    } else {
+        // Only the size changed: the strips that appear or go, the old and the new frame, and the newly exposed
+        // content; content that stays in place is left alone.
+        const ScreenRect oldInside = oldContent.translated(view.offset);
+        const ScreenRect newInside = m_contentRect.translated(view.offset);
+        damage.add(minus(old, shown));
+        damage.add(minus(shown, old));
+        damage.add(minus(old, shortenedAtBottom(oldInside, 1)));
+        damage.add(minus(shown, shortenedAtBottom(newInside, 1)));
+        damage.add(minus(shortenedAtBottom(newInside, -1), oldInside));
+    }
+    damage.intersect(view.clip);
+    return damage;
+}
+
+void ScreenObject::moveBy(int dx, int dy) {
+    setRect(m_requestedRect.translated(dx, dy));
+}
+
+void ScreenObject::resizeBy(int dw, int dh) {
+    ScreenRect rect = m_requestedRect;
+    rect.right += dw;
+    rect.bottom += dh;
+    setRect(rect);
+}
+
+// --- panes ---
+
+void ScreenObject::splitPanes(bool vertical, int position) {
+    (vertical ? m_splitY : m_splitX) = position;
+    (vertical ? m_splitX : m_splitY) = -1;
+    if (position >= 0 && m_panes.size() < 2) {
+        auto second = std::make_unique<ScrollPane>(*m_panes.front());
+        m_panes.push_back(std::move(second));
+    } else if (position < 0 && m_panes.size() > 1) {
+        m_panes.resize(1);
+        m_currentPane = m_panes.front().get();
+    }
+    layoutPanes();
+    for (const auto& pane : m_panes) m_scroll.clamp(*pane);
+    if (m_open) invalidate(true, true);
+}
+
+void ScreenObject::setCurrentPane(ScrollPane* pane) {
+    if (!pane || pane == m_currentPane) return;
+    m_currentPane = pane;
+    currentPaneChanged();
+}
+
+void ScreenObject::setPanePath(const PanePath& path) {
+    if (path.own) setCurrentPane(const_cast<ScrollPane*>(path.own));
+    ScreenObject* owner = parent();
+    for (const ScrollPane* pane : path.ancestors) {
+        if (!pane || !owner) break;
+        owner->setCurrentPane(const_cast<ScrollPane*>(pane));
+        owner = owner->parent();
+    }
+}
+
+bool ScreenObject::paneAt(ScreenPoint& point, PaneView& found, int32_t& column, int32_t& row) const {
+    PaneCombinations combinations(*this, PaneCombinations::Own::EachPane);
+    for (PaneView view; combinations.next(view);) {
+        if (view.isHidden() || !view.clip.contains(point)) continue;
+        const ScreenRect pane = view.path.own->rect.translated(view.offset).intersected(view.clip);
+        const ScreenRect reach{pane.left - m_hitMargins.left, pane.top - m_hitMargins.top,
+                               pane.right + m_hitMargins.right, pane.bottom + m_hitMargins.bottom};
+        if (pane.isEmpty() || !reach.contains(point)) continue;
+        point.x = std::clamp(point.x, pane.left, pane.right - 1);
+        point.y = std::clamp(point.y, pane.top, pane.bottom - 1);
+        const ScreenRect full = view.path.own->rect.translated(view.offset);
+        column = view.position.x + (point.x - full.left) / m_scroll.unitX;
+        row = view.position.y + (point.y - full.top) / m_scroll.unitY;
+        found = view;
+        return true;
+    }
+    return false;
+}
+
+// --- scrolling ---
+
+void ScreenObject::setScrollSteps(int unitX, int unitY, int stepX, int stepY) {
+    auto take = [](int16_t& setting, int value) {
+        if (value > 0) setting = static_cast<int16_t>(value);
+    };
+    take(m_scroll.unitX, unitX);
+    take(m_scroll.unitY, unitY);
+    take(m_scroll.stepX, stepX);
+    take(m_scroll.stepY, stepY);
+}
+
+void ScreenObject::setScrollRange(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+    const bool changed =
+        minX != m_scroll.minX || minY != m_scroll.minY || maxX != m_scroll.maxX || maxY != m_scroll.maxY;
+    if (!changed) return;
+    m_scroll.minX = minX;
+    m_scroll.minY = minY;
+    m_scroll.maxX = maxX;
+    m_scroll.maxY = maxY;
+    for (const auto& pane : m_panes) scrollPaneTo(*pane, pane->column, pane->row);
+}
+
+void ScreenObject::scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row) {
+    ScrollPane target = pane;
+    target.column = pane.fixedX == ScrollPane::kFixed ? pane.column : column;
+    target.row = pane.fixedY == ScrollPane::kFixed ? pane.row : row;
+    m_scroll.clamp(target);
+    const int columns = target.column - pane.column;
+    const int rows = target.row - pane.row;
+    if (columns == 0 && rows == 0) return;
+    if (!m_open || !isShownOnScreen()) {
+        pane.column = target.column;
+        pane.row = target.row;
+        return;
+    }
+    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
+    pane.column = target.column;
+    pane.row = target.row;
+    for (PaneView view; combinations.next(view);)
+        if (!view.isHidden()) scrollContent(PaneCombinations::throughPane(view, pane), columns, rows);
+}
+
+void ScreenObject::scrollContent(const PaneView& view, int columns, int rows) {
+    NativeWindow* window = nativeWindow();
+    const ScreenRect area = view.visible;
+    if (!window || area.isEmpty()) return;
+    windowManager().scroll(window->handle(), area, -columns * m_scroll.unitX, -rows * m_scroll.unitY);
+}
+
+}  // namespace pardo

@@ -1,0 +1,215 @@
+// Painting of screen objects: marking what is to be repainted, and painting at once or at the next painting pass.
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/WindowSurface.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/RectList.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/objects/WindowObject.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+
+namespace {
+
+void loadAttributes(NativeDrawing& drawing, const DrawingAttributes& attributes) {
+    drawing.setForeground(attributes.foreground, attributes.foregroundOption);
+    drawing.setBackground(attributes.background, attributes.pattern);
+    drawing.setTextColour(attributes.textColour);
+    drawing.setFont(attributes.font, attributes.textStyle);
+    drawing.setPen(attributes.pen);
+    drawing.plainBackground = attributes.plainStyle;
+}
+
+}  // namespace
+
+NativeDrawing* ScreenObject::drawing() {
+    NativeWindow* window = nativeWindow();
+    if (!window) return nullptr;
+    NativeDrawing& windowDrawing = drawingOf(*window);
+    if (!m_drawing) m_drawing = std::make_unique<NativeDrawing>();
+    m_drawing->setSurface(windowDrawing.surface());
+    m_drawing->setOwnerView(&windowDrawing);
+    loadAttributes(*m_drawing, m_attributes);
+    return m_drawing.get();
+}
+
+// --- marking ---
+
+void ScreenObject::invalidate(bool contents, bool frame) {
+    NativeWindow* window = nativeWindow();
+    if (!window || !m_open || !isShownOnScreen() || (!contents && !frame)) return;
+    RectList area;
+    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
+    for (PaneView view; combinations.next(view);) {
+        if (view.isHidden()) continue;
+        const ScreenRect inside = m_contentRect.translated(view.offset).intersected(view.clip);
+        if (contents && frame) {
+            area.add(view.visible);
+        } else if (contents) {
+            area.add(inside);
+        } else {
+            RectList frameArea(view.visible);
+            frameArea.subtract(inside);
+            area.add(frameArea);
+        }
+    }
+    if (!area.isEmpty()) windowManager().invalidate(window->handle(), area);
+}
+
+void ScreenObject::markPending(bool contents, bool frame) {
+    ScreenObject* up = parent();
+    if (up && up->objectKind() == kGridField && up->takesCellPaint(*this)) return;
+    if (!m_open || !isShownOnScreen()) return;
+    if (m_kind == kTextField && m_attributes.pattern == kTransparentPattern) {
+        // What shows through it has to be painted first, so the window layer repaints the whole area.
+        invalidate(contents, frame);
+        return;
+    }
+    m_pendingContents = m_pendingContents || contents;
+    m_pendingFrame = m_pendingFrame || frame;
+    ScreenObject* top = this;
+    for (; up; up = up->parent()) {
+        up->m_pendingChildren = true;
+        top = up;
+    }
+    if (auto* window = dynamic_cast<WindowObject*>(top)) window->markPendingUpdates();
+}
+
+// --- painting ---
+
+void ScreenObject::paint(const ScreenRect& area) {
+    if (!isShownOnScreen()) return;
+    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
+    for (PaneView view; combinations.next(view);)
+        if (!view.isHidden() && view.clip.intersects(area)) paintArea(view, view.clip.intersected(area), false, false);
+}
+
+void ScreenObject::paintArea(const PaneView& view, const ScreenRect& clip, bool skipPanes, bool skipSelf) {
+    const ScreenRect area = view.visible.intersected(clip);
+    if (area.isEmpty()) return;
+    if (!skipSelf && m_paintSuppression == 0)
+        if (NativeDrawing* record = drawing()) {
+            DrawingPass pass(*record, area);
+            paintInPath(view, area, skipPanes);
+        }
+    if (skipPanes) return;
+    for (const auto& pane : m_panes) {
+        const PaneView inPane = PaneCombinations::throughPane(view, *pane);
+        const ScreenRect paneClip = inPane.visible.intersected(clip);
+        if (!paneClip.isEmpty()) paintPane(inPane, paneClip);
+    }
+}
+
+void ScreenObject::paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) {
+    NativeDrawing* record = m_drawing.get();
+    if (!record) return;
+    const ScreenRect shown = m_rect.translated(view.offset);
+    const ScreenRect inside = m_contentRect.translated(view.offset);
+    const DrawingAttributes& a = m_attributes;
+    RectList border(shown);
+    border.subtract(inside);
+    border.intersect(clip);
+    if (frameOnly) {
+        for (const ScreenRect& strip : border.rects())
+            record->fillRect(rect16(strip), kWhiteColour, kWhiteColour, 0, 0);
+    } else if (a.background != kWhiteColour) {
+        for (const ScreenRect& strip : border.rects()) {
+            if (a.plainStyle)
+                record->fillRect(rect16(strip), a.background, kWhiteColour, 0, 0);
+            else
+                record->fillRect(rect16(strip), a.foreground, a.background, a.pattern, 0);
+        }
+        record->fillBackground(rect16(inside.intersected(clip)));
+    } else {
+        record->fillBackground(rect16(clip));
+    }
+    if (m_frame) record->drawRectangle(rect16(shown), a.frameColour, a.pen, 0);
+}
+
+void ScreenObject::paintPendingSelf(const PaneView& view, const ScreenRect& clip) {
+    if (m_pendingFrame) {
+        paintArea(view, clip, !m_pendingContents, false);
+        return;
+    }
+    if (!m_pendingContents) return;
+    for (const auto& pane : m_panes) {
+        const PaneView inPane = PaneCombinations::throughPane(view, *pane);
+        const ScreenRect paneClip = inPane.visible.intersected(clip);
+        if (paneClip.isEmpty()) continue;
+        NativeDrawing* record = drawing();
+        if (!record) return;
+        // The pane's own painting joins this pass.
+        DrawingPass pass(*record, paneClip);
+        record->fillBackground(rect16(paneClip));
+        paintPane(inPane, paneClip);
+    }
+}
+
+void ScreenObject::paintPending() {
+    if ((m_pendingContents || m_pendingFrame) && isShownOnScreen()) {
+        PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
+        for (PaneView view; combinations.next(view);)
+            if (!view.isHidden()) paintPendingSelf(view, view.clip);
+    }
+    clearPendingSelf();
+    if (m_pendingChildren) paintPendingChildren();
+}
+
+void ScreenObject::open() {
+    m_open = true;
+    layout();
+}
+
+// --- windows ---
+
+namespace {
+
+/// Calls paint for each shown child in order, the front child last; it lies on top of its siblings.
+template <class Paint>
+void forChildrenInPaintOrder(const WindowObject& window, Paint paint) {
+    ScreenObject* front = window.frontChild();
+    for (const auto& child : window.children())
+        if (child.get() != front && child->isShown()) paint(*child);
+    if (front && front->isShown()) paint(*front);
+}
+
+}  // namespace
+
+void WindowObject::paintPane(const PaneView& view, const ScreenRect& clip) {
+    forChildrenInPaintOrder(*this, [&](ScreenObject& child) {
+        const PaneView inParent = PaneCombinations::childView(child, view.path);
+        if (!inParent.isHidden() && inParent.clip.intersects(clip))
+            child.paintArea(inParent, inParent.clip.intersected(clip), false, false);
+    });
+}
+
+void WindowObject::paintPendingChildren() {
+    if (isShownOnScreen()) {
+        PaneCombinations combinations(*this, PaneCombinations::Own::EachPane);
+        for (PaneView view; combinations.next(view);) {
+            if (view.isHidden()) continue;
+            // Children that overlap a repainted sibling are repainted there too, so that they stay on top.
+            RectList repainted;
+            forChildrenInPaintOrder(*this, [&](ScreenObject& child) {
+                const PaneView inParent = PaneCombinations::childView(child, view.path);
+                const ScreenRect clip = inParent.clip.intersected(view.visible);
+                if (inParent.isHidden() || clip.isEmpty()) return;
+                if (child.contentsPending() || child.framePending()) {
+                    child.paintPendingSelf(inParent, clip);
+                    repainted.add(inParent.visible.intersected(clip));
+                } else if (repainted.intersects(inParent.visible)) {
+                    for (const ScreenRect& part : repainted.within(inParent.visible.intersected(clip)).rects())
+                        child.paintArea(inParent, part, false, false);
+                }
+            });
+        }
+    }
+    for (const auto& child : m_children) {
+        child->clearPendingSelf();
+        if (child->childrenPending()) child->paintPendingChildren();
+    }
+    clearPendingChildren();
+}
+
+}  // namespace pardo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "runtime/desktop/windows/ScreenRect.h"
+
+namespace pardo {
+
+/// One scrollable view of an object: where it lies and which column and row of the content show at its top left.
+/// Every object has its main pane; splitting an object gives it more, each scrolled on its own.
+struct ScrollPane {
+    /// Scroll position in columns and rows (units of the owner's scroll settings).
+    int32_t column = 0;
+    int32_t row = 0;
+    /// Where the pane lies, in the owner's coordinates.
+    ScreenRect rect;
+    /// A direction whose word is kFixed does not scroll in this pane.
+    uint32_t fixedX = 0;
+    uint32_t fixedY = 0;
+    /// Not 0: only objects whose visibility flags share a bit with it show through the pane.
+    uint32_t visibilityMask = 0;
+
+    static constexpr uint32_t kFixed = 1;
+
+    bool scrolls() const { return fixedX != kFixed || fixedY != kFixed; }
+    bool shows(uint32_t visibilityFlags) const {
+        return visibilityMask == 0 || (visibilityFlags & visibilityMask) != 0;
+    }
+};
+
+/// The scroll settings of an object: pixels per column and row, columns and rows per line step, and the range of
+/// positions.
+struct ScrollSettings {
+    int16_t unitX = 1;
+    int16_t unitY = 1;
+    int16_t stepX = 1;
+    int16_t stepY = 1;
+    int32_t minX = 0;
+    int32_t minY = 0;
+    int32_t maxX = kDefaultMaxX;
+    int32_t maxY = 0;
+
+    static constexpr int32_t kDefaultMaxX = 100;
+
+    /// Keeps a pane's position within [minimum, maximum - visible count + 1], where the visible count is the pane's
+    /// size over the unit, at least 1; below the minimum wins.
+    void clamp(ScrollPane& pane) const {
+        pane.column = clampOne(pane.column, minX, maxX, pane.rect.width() / unitX);
+        pane.row = clampOne(pane.row, minY, maxY, pane.rect.height() / unitY);
+    }
+
+private:
+    static int32_t clampOne(int32_t position, int32_t minimum, int32_t maximum, int visible) {
+        const int32_t last = maximum - std::max(visible, 1) + 1;
+        return std::max(minimum, std::min(position, last));
+    }
+};
+
+}  // namespace pardo

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "PaneFixture.h"
+#include "runtime/desktop/windows/RectList.h"
+
+namespace pardo {
+namespace {
+
+using panes::Box;
+using panes::LabelField;
+using panes::NestedWindow;
+
+/// Paints the whole window afresh and gives its pixels; the window keeps them.
+Image freshPaint(kit::Desk& desk, NestedWindow& nested) {
+    windowManager().invalidateAll(nested.handle());
+    desk.run();
+    return nested.pixels();
+}
+
+TEST(Panes, AFieldInSplitContainersShowsInEveryCombinationOfTheirPanes) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    int combinations = 0;
+    PaneCombinations walk(*nested.fields[0], PaneCombinations::Own::WholeObject);
+    for (PaneView view; walk.next(view);) ++combinations;
+    EXPECT_EQ(combinations, 4);
+
+    // Scrolling the inner box's lower pane moves the field there only.
+    ScrollPane& lower = *nested.inner->panes()[1];
+    nested.inner->setScrollRange(0, 0, 0, 400);
+    nested.inner->scrollPaneTo(lower, 0, 25);
+    PaneCombinations again(*nested.fields[0], PaneCombinations::Own::WholeObject);
+    PaneView first, second;
+    ASSERT_TRUE(again.next(first));
+    ASSERT_TRUE(again.next(second));
+    EXPECT_EQ(first.visible, nested.fields[0]->rect().intersected(first.clip));
+    EXPECT_EQ(second.offset, (ScreenPoint{0, -25}));
+
+    // A pane whose visibility mask shares no bit with the field's flags does not show it.
+    lower.visibilityMask = 2;
+    nested.fields[0]->setPaneVisibility(1);
+    PaneCombinations masked(*nested.fields[0], PaneCombinations::Own::WholeObject);
+    PaneView view;
+    ASSERT_TRUE(masked.next(view));
+    ASSERT_TRUE(masked.next(view));
+    EXPECT_TRUE(view.isHidden());
+}
+
+TEST(Painting, PendingChangesScrollingAndResizingLeaveTheSamePixelsAsAFreshPaint) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    nested.fields[2]->setText("Changed", true);
+    nested.fields[5]->setBackground(0xC0C0FF, 0);
+    EXPECT_TRUE(nested.fields[2]->contentsPending());
+    EXPECT_TRUE(nested.inner->childrenPending());
+    desk.run();
+    EXPECT_FALSE(nested.window->childrenPending());
+    const Image afterPending = nested.pixels();
+    EXPECT_EQ(afterPending, freshPaint(desk, nested));
+
+    nested.inner->setScrollRange(0, 0, 0, 400);
+    nested.inner->scrollPaneTo(*nested.inner->panes()[1], 0, 40);
+    nested.fields[1]->moveBy(6, 3);
+    nested.fields[3]->resizeBy(30, 0);
+    desk.run();
+    const Image afterMoves = nested.pixels();
+    EXPECT_EQ(afterMoves, freshPaint(desk, nested));
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        windowManager().mainImage().savePng(std::string(folder) + "/nested-panes.png");
+}
+
+TEST(Painting, WideningAFieldRepaintsOnlyTheNewStripAndTheFrames) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    LabelField& field = *nested.fields[0];
+    const ScreenRect before = field.rect();
+    windowManager().validate(nested.handle(), {0, 0, 2000, 2000});
+    field.resizeBy(10, 0);
+    const RectList& damage = windowManager().damage(nested.handle());
+    // Damage lies in client coordinates; the field shows unscrolled in the first combination.
+    const ScreenRect client = windowManager().clientRect(nested.handle());
+    auto damaged = [&](int x, int y) {
+        return damage.contains(ScreenPoint{x, y} + windowManager().clientRect(nested.handle()).topLeft() -
+                               client.topLeft());
+    };
+    const int middle = (before.top + before.bottom) / 2;
+    EXPECT_FALSE(damaged(before.left + 20, middle)) << "old content stays";
+    EXPECT_TRUE(damaged(before.right + 5, middle)) << "new strip";
+    EXPECT_TRUE(damaged(before.left, middle)) << "left frame";
+    EXPECT_TRUE(damaged(before.right - 1, middle)) << "old right frame";
+    EXPECT_TRUE(damaged(field.rect().right - 1, middle)) << "new right frame";
+
+    // A move repaints the old and the new place.
+    windowManager().validate(nested.handle(), {0, 0, 2000, 2000});
+    field.moveBy(0, 4);
+    EXPECT_TRUE(damaged(before.left + 20, before.top + 1));
+    EXPECT_TRUE(damaged(before.left + 20, field.rect().bottom - 1));
+}
+
+TEST(ScreenObjects, RectanglesKeepWithinTheSizesAndStayPlainUntilOpen) {
+    LabelField field(1, {10, 10, 20, 20}, 0xFFFFFF);
+    field.setRect({0, 0, 20000, 1});
+    EXPECT_EQ(field.rect(), (ScreenRect{0, 0, 20000, 1})) << "not open: taken as it is";
+    EXPECT_EQ(field.getContentRect(), field.rect());
+    field.open();
+    field.setRect({0, 0, 20000, 1});
+    EXPECT_EQ(field.rect(), (ScreenRect{0, 0, ScreenObject::kLargestSide, 4}));
+    EXPECT_EQ(field.requestedRect(), (ScreenRect{0, 0, 20000, 1}));
+    EXPECT_EQ(field.getContentRect(), (ScreenRect{1, 1, ScreenObject::kLargestSide - 1, 3}));
+}
+
+TEST(ScreenObjects, TextBlocksHoldTheirLengthAndEveryCharacter) {
+    LabelField field(1, {0, 0, 50, 20}, 0xFFFFFF);
+    for (const std::string& text : {std::string(), std::string("a"), std::string(300, 'x') + "end"}) {
+        ASSERT_TRUE(field.setText(text, false));
+        EXPECT_EQ(field.text(), text);
+        EXPECT_EQ(field.textLength(), static_cast<int32_t>(text.size()));
+        char copy[8] = {};
+        EXPECT_EQ(field.copyTextOut(copy, sizeof copy), std::min<int32_t>(field.textLength(), 8));
+        EXPECT_EQ(std::string_view(copy, std::min<size_t>(text.size(), 8)), text.substr(0, 8));
+    }
+    EXPECT_FALSE(field.textDiffers(std::string(300, 'x') + "end"));
+}
+
+TEST(ScreenObjects, SettingAnAttributeToItsValueOrOnAClosedObjectDrawsNothing) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    LabelField& field = *nested.fields[4];
+    field.setBackground(field.attributes().background, field.attributes().pattern);
+    field.setText(std::string(field.text()), true);
+    EXPECT_FALSE(field.contentsPending());
+    EXPECT_TRUE(windowManager().damage(nested.handle()).isEmpty());
+
+    LabelField closed(9, {0, 0, 40, 20}, 0xFFFFFF);
+    closed.setForeground(0x123456, 0);
+    EXPECT_EQ(closed.attributes().foreground, 0x123456);
+}
+
+TEST(ScreenObjects, ScrollSettingsIgnoreNonPositiveValuesAndANewRangeClampsThePanes) {
+    LabelField field(1, {0, 0, 100, 100}, 0xFFFFFF);
+    field.setScrollSteps(8, 0, -1, 3);
+    EXPECT_EQ(field.scrollSettings().unitX, 8);
+    EXPECT_EQ(field.scrollSettings().unitY, 1);
+    EXPECT_EQ(field.scrollSettings().stepX, 1);
+    EXPECT_EQ(field.scrollSettings().stepY, 3);
+    field.setScrollRange(0, 0, 100, 500);
+    field.scrollPaneTo(field.mainPane(), 50, 300);
+    EXPECT_EQ(field.mainPane().column, 50);
+    field.setScrollRange(0, 0, 40, 150);
+    // 100 pixels show 12 columns of 8 and 100 rows of 1.
+    EXPECT_EQ(field.mainPane().column, 40 - 12 + 1);
+    EXPECT_EQ(field.mainPane().row, 150 - 100 + 1);
+}
+
+TEST(ScreenObjects, ATransparentTextFieldIsInvalidatedAtOnceInsteadOfWaiting) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    auto& text = nested.inner->add(
+        std::make_unique<ScreenObject>(ScreenObject::kTextField, 0, nullptr, ScreenRect{30, 260, 120, 280}));
+    text.open();
+    text.setBackground(kWhiteColour, ScreenObject::kTransparentPattern);
+    desk.run();
+    text.markPending(true, false);
+    EXPECT_FALSE(text.contentsPending());
+    EXPECT_FALSE(windowManager().damage(nested.handle()).isEmpty());
+}
+
+TEST(WindowObjects, ResizingMovesAndStretchesTheChildrenAsTheirFloatFlagsAsk) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    nested.outer->setFloatFlags({.stretchRight = true, .stretchDown = true});
+    nested.fields[7]->setFloatFlags({.moveRight = true});
+    const ScreenRect outer = nested.outer->rect();
+    auto& button = nested.window->insertChild(std::make_unique<LabelField>(50, ScreenRect{400, 370, 460, 390}, 0));
+    button.setFloatFlags({.moveRight = true, .moveDown = true});
+    button.open();
+    const ScreenRect buttonBefore = button.rect();
+    nested.window->resize(nested.window->rect().width() + 30, nested.window->rect().height() + 10);
+    EXPECT_EQ(nested.outer->rect(), (ScreenRect{outer.left, outer.top, outer.right + 30, outer.bottom + 10}));
+    EXPECT_EQ(button.rect(), buttonBefore.translated(30, 10));
+    EXPECT_EQ(nested.fields[7]->rect().width(), 150) << "inner box did not stretch: its fields stay";
+}
+
+}  // namespace
+}  // namespace pardo
