@@ -32,38 +32,41 @@ bool CCharMapper::prepare() {
     for (size_t column = 0; column < names.size(); ++column) {
         if (!excluded.contains(names[column])) m_mappedColumns.push_back(column);
     }
+    const size_t workers = BlockWorkers::configuredCount();
+    m_workers = std::make_unique<BlockWorkers>(workers);
+    m_scratch.resize(workers);
     return true;
 }
 
 bool CCharMapper::step() {
-    return transformBlock([this](CKesTableView& input, CKesMemTable& output) {
+    return transformBlocks(*m_workers, [this](const BlockPlace& place, CKesTableView& input, CKesMemTable& output) {
         output.assign(&input);
-        for (const size_t column : m_mappedColumns) mapCells(input, output, column);
-        return true;
+        for (const size_t column : m_mappedColumns) mapCells(input, output, column, m_scratch[place.worker]);
+        return BlockFailure();
     });
 }
 
-void CCharMapper::mapCells(const CKesTable& input, CKesMemTable& output, size_t column) {
+void CCharMapper::mapCells(const CKesTable& input, CKesMemTable& output, size_t column, Scratch& scratch) const {
     kes::ColumnReader reader(input, column);
     CellWriter writer(output, column);
     for (size_t row = 0, rows = input.getRowCount(); row < rows; ++row) {
-        if (replaceAll(reader.utf16(row))) writer.setText(row, m_result);
+        if (replaceAll(reader.utf16(row), scratch)) writer.setText(row, scratch.result);
     }
 }
 
-/// True, with the new text in m_result, when any pair applied.
-bool CCharMapper::replaceAll(std::u16string_view text) {
+/// True, with the new text in scratch.result, when any pair applied.
+bool CCharMapper::replaceAll(std::u16string_view text, Scratch& scratch) const {
     bool changed = false;
     for (const auto& [from, to] : m_replacements) {
         size_t match = text.find(from);
         if (match == text.npos) continue;
-        m_scratch.clear();
+        scratch.pieces.clear();
         for (; match != text.npos; match = text.find(from)) {
-            m_scratch.append(text.substr(0, match)).append(to);
+            scratch.pieces.append(text.substr(0, match)).append(to);
             text.remove_prefix(match + from.size());
         }
-        m_scratch.append(text).swap(m_result);
-        text = m_result;
+        scratch.pieces.append(text).swap(scratch.result);
+        text = scratch.result;
         changed = true;
     }
     return changed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace QRNClasses {
 
 /// CHARMAPPER: replaces texts by others in every cell of the columns that are not excluded. A later pair works on the
-/// result of the earlier ones.
+/// result of the earlier ones. Blocks are mapped on several workers at once.
 class CCharMapper final : public CComponent {
 public:
     CCharMapper();
@@ -23,13 +24,19 @@ private:
         std::u16string to;
     };
 
-    void mapCells(const CKesTable& input, CKesMemTable& output, size_t column);
-    bool replaceAll(std::u16string_view text);
+    /// A worker's texts, kept from cell to cell.
+    struct Scratch {
+        std::u16string result;
+        std::u16string pieces;
+    };
+
+    void mapCells(const CKesTable& input, CKesMemTable& output, size_t column, Scratch& scratch) const;
+    bool replaceAll(std::u16string_view text, Scratch& scratch) const;
 
     std::vector<Replacement> m_replacements;
     std::vector<size_t> m_mappedColumns;
-    std::u16string m_result;
-    std::u16string m_scratch;
+    std::unique_ptr<BlockWorkers> m_workers;
+    std::vector<Scratch> m_scratch;  ///< one for each worker
 };
 
 }  // namespace QRNClasses

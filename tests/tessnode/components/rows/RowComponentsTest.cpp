@@ -65,12 +65,18 @@ Rows mapCharacters(const std::string& pairs, const Rows& rows) {
 }
 
 TEST(CharMapper, AppliesThePairsInOrderOutsideExcludedColumns) {
-    for (const size_t count : kRowCounts) {
-        Rows expected = threeColumns(count);
-        for (Row& row : expected) row = {row[0], "ccc", row[2] ? Cell("") : Cell()};
-        EXPECT_EQ(mapCharacters(R"(<MAP FROM="ä" TO="bb"/><MAP FROM="b" TO="c"/><MAP FROM="1" TO="!"/><MAP FROM="€"/>)",
-                                threeColumns(count)),
-                  expected);
+    constexpr size_t kManyWorkers = 8;
+    for (const size_t workers : {size_t{1}, kManyWorkers}) {
+        const WorkerSetting setting(workers);
+        for (const size_t count : kRowCounts) {
+            Rows expected = threeColumns(count);
+            for (Row& row : expected) row = {row[0], "ccc", row[2] ? Cell("") : Cell()};
+            EXPECT_EQ(
+                mapCharacters(R"(<MAP FROM="ä" TO="bb"/><MAP FROM="b" TO="c"/><MAP FROM="1" TO="!"/><MAP FROM="€"/>)",
+                              threeColumns(count)),
+                expected)
+                << workers << " workers, " << count;
+        }
     }
 }
 
