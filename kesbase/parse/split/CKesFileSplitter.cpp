@@ -64,6 +64,7 @@ void CKesFileSplitter::int_create() {
                  : m_nullModeName.equalsIgnoreCase("DELETE") ? NullMode::Delete
                                                              : NullMode::Keep;
     m_headerDue = HeaderDue::Everything;
+    m_nullUnits = m_nullMode == NullMode::Replace ? m_nullSubstitute.toUtf16() : std::u16string();
     clearError();
 }
 

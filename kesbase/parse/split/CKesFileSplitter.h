@@ -150,6 +150,7 @@ private:
     /// Whether the format alone allows cutting.
     bool hasCuttableFormat() const;
     bool openForCutting();
+    void prepareWorkers();
     bool takeLeadingRecords();
     std::string recordDelimiterBytes() const;
     bool decodeRecords(std::string_view bytes, PieceScratch& scratch) const;
@@ -184,7 +185,11 @@ private:
     HeaderDue m_headerDue = HeaderDue::Everything;
     std::vector<KesString> m_columnNames;
     std::optional<kes::RecordCutter> m_cutter;  ///< while the file is read in pieces
+    // What the workers read instead of the texts above, which are for one thread.
     std::u16string m_recordDelimiter;
+    std::u16string m_nullUnits;
+    std::optional<kes::Encoding> m_codec;
+    std::string m_encodingName;
     bool m_leadingRecordsFailed = false;  ///< the skips or the header could not be decoded
     size_t m_recordCount = 0;             ///< records fetched, skipped ones and the header included, or rows written
     bool m_open = false;

@@ -98,11 +98,10 @@ std::optional<KesString> CKesFileSplitter::tooWideRecord(size_t fields, size_t r
 
 std::u16string_view CKesFileSplitter::withNulsHandled(std::u16string_view record, std::u16string& scratch) const {
     if (m_nullMode == NullMode::Keep || record.find(u'\0') == std::u16string_view::npos) return record;
-    const std::u16string substitute = m_nullMode == NullMode::Replace ? m_nullSubstitute.toUtf16() : std::u16string();
     scratch.clear();
     for (const char16_t unit : record) {
         if (unit == u'\0') {
-            scratch += substitute;
+            scratch += m_nullUnits;
         } else {
             scratch += unit;
         }
@@ -222,11 +221,17 @@ bool CKesFileSplitter::openForCutting() {
     openFile();
     platform::ScopeExit giveUp([this] { closeQuietly(); });
     if (m_byteSkip > 0) skipBytes();
-    m_recordDelimiter = m_recordOptions.delimiter.toUtf16();
+    prepareWorkers();
     m_cutter.emplace(m_file, recordDelimiterBytes());
     if (!takeLeadingRecords()) return false;
     giveUp.dismiss();
     return true;
+}
+
+void CKesFileSplitter::prepareWorkers() {
+    m_recordDelimiter = m_recordOptions.delimiter.toUtf16();
+    m_codec = kes::Encoding::find(m_encoding.toUtf8());
+    m_encodingName = m_encoding.toUtf8();
 }
 
 bool CKesFileSplitter::takeLeadingRecords() {
@@ -253,7 +258,7 @@ bool CKesFileSplitter::takeLeadingRecords() {
 /// Fills scratch.records with the records of the bytes. False when they end in bad input: the records are then those
 /// that lie wholly before it.
 bool CKesFileSplitter::decodeRecords(std::string_view bytes, PieceScratch& scratch) const {
-    if (!scratch.decoder) scratch.decoder.emplace(*kes::Encoding::find(m_encoding.toUtf8()));
+    if (!scratch.decoder) scratch.decoder.emplace(*m_codec);
     scratch.text.clear();
     const bool whole = scratch.decoder->decode(bytes, scratch.text) && scratch.decoder->finish(scratch.text);
     if (!whole) scratch.decoder->reset();
@@ -273,7 +278,7 @@ bool CKesFileSplitter::decodeRecords(std::string_view bytes, PieceScratch& scrat
 }
 
 KesString CKesFileSplitter::recordFailure(size_t record) const {
-    return kes::format("Could not read record {}: The data is not valid in the encoding '{}'", record, m_encoding);
+    return kes::format("Could not read record {}: The data is not valid in the encoding '{}'", record, m_encodingName);
 }
 
 std::optional<KesString> CKesFileSplitter::readPiece(const RecordPiece& piece, CKesMemTable& table,

@@ -97,16 +97,16 @@ bool CKesFileSplitter::write(const CKesTable& table, size_t rows) {
 bool CKesFileSplitter::startFormatting() {
     if (!hasCuttableFormat()) return false;
     m_formatLayout = kes::makeFieldLayout(m_fieldOptions);
+    prepareWorkers();
     return true;
 }
 
 void CKesFileSplitter::formatRows(const CKesTable& table, size_t rows, FormattedRows& out,
                                   FormatScratch& scratch) const {
     out = {};
-    if (!scratch.encoder) scratch.encoder.emplace(*kes::Encoding::find(m_encoding.toUtf8()));
+    if (!scratch.encoder) scratch.encoder.emplace(*m_codec);
     rows = rows == 0 ? table.getRowCount() : std::min(rows, table.getRowCount());
     std::vector<kes::ColumnReader> readers = kes::readersOf(table);
-    const std::u16string delimiter = m_recordOptions.delimiter.toUtf16();
     scratch.fields.resize(readers.size());
     for (; out.rows < rows; ++out.rows) {
         for (size_t column = 0; column < readers.size(); ++column)
@@ -115,12 +115,12 @@ void CKesFileSplitter::formatRows(const CKesTable& table, size_t rows, Formatted
             out.failure = "Could not write column";
             return;
         }
-        scratch.record += delimiter;
+        scratch.record += m_recordDelimiter;
         const size_t end = out.bytes.size();
         if (!scratch.encoder->encode(scratch.record, out.bytes)) {
             out.bytes.resize(end);
             scratch.encoder->reset();
-            out.failure = kes::format("Data could not be converted to target encoding '{}'", m_encoding);
+            out.failure = kes::format("Data could not be converted to target encoding '{}'", m_encodingName);
             out.lacksCharacter = true;
             return;
         }
