@@ -133,6 +133,7 @@ HostFrame HostServer::answer(Connection& connection, const HostFrame& request) {
         case HostRequest::OpenLibrary:
             return answerOf(static_cast<uint32_t>(m_requests.openLibrary(textOf(argument), true)));
         case HostRequest::HandOverLibrary:
+            m_requests.bringForward();
             return answerOf(static_cast<uint32_t>(m_requests.openLibrary(textOf(argument), !m_requests.isAltDown())));
         case HostRequest::CloseLibrary:
             return answerOf(m_requests.closeLibrary(textOf(argument)) ? kAnswerYes : kAnswerNo);

@@ -57,6 +57,8 @@ public:
     virtual std::optional<std::string> evaluateItem(std::string_view /*item*/, std::string_view /*library*/) {
         return std::nullopt;
     }
+    /// A second start hands its library over: the main window comes forward, restored when minimised.
+    virtual void bringForward() {}
     /// Gives up the work in progress and goes back to the main loop; it need not return.
     virtual void abandonWork() {}
     virtual bool isAltDown() const { return false; }

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/foundation/system/Desktop.h"
 
 namespace pardo {
 namespace {
@@ -21,7 +23,7 @@ std::string libraryNameOf(std::string_view path) {
 
 }  // namespace
 
-OpenLibraries::OpenLibraries() = default;
+OpenLibraries::OpenLibraries(const AppPlatform& platform) : m_platform(platform) {}
 
 OpenLibraries::~OpenLibraries() {
     for (Open& open : m_libraries) {
@@ -54,10 +56,16 @@ void OpenLibraries::abandonWork() {
     throw WorkAbandoned{};
 }
 
-std::vector<std::string> OpenLibraries::names() const {
-    std::vector<std::string> names;
-    for (const Open& open : m_libraries) names.push_back(open.name);
-    return names;
+void OpenLibraries::bringForward() {
+    platform::desktop::MainWindow* window = m_platform.mainWindow();
+    if (!window) return;
+    if (window->state() == platform::desktop::WindowState::Minimized)
+        window->setState(platform::desktop::WindowState::Normal);
+    window->activate();
+}
+
+bool OpenLibraries::isAltDown() const {
+    return desktop().isKeyDown(VirtualKey::Alt);
 }
 
 }  // namespace pardo

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/datafiles/file/DataFileServer.h"
+#include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/app/HostProtocol.h"
 #include "runtime/library/file/LibraryFile.h"
 
@@ -14,15 +15,15 @@ namespace pardo {
 /// takes them over. A library's name is its file name without the extension, compared in capitals.
 class OpenLibraries : public HostRequests {
 public:
-    OpenLibraries();
+    /// The main window is the one that a hand-over brings forward.
+    explicit OpenLibraries(const AppPlatform& platform);
     ~OpenLibraries() override;
 
     int32_t openLibrary(std::string_view path, bool runStartup) override;
     bool closeLibrary(std::string_view name) override;
     void abandonWork() override;
-
-    /// The names of the open libraries, in the order they were opened.
-    std::vector<std::string> names() const;
+    void bringForward() override;
+    bool isAltDown() const override;
 
     /// What abandonWork() throws for the main loop to catch.
     struct WorkAbandoned {};
@@ -33,6 +34,7 @@ private:
         std::unique_ptr<LibraryFile> library;
     };
 
+    const AppPlatform& m_platform;
     DataFileServer m_server;
     std::vector<Open> m_libraries;
 };

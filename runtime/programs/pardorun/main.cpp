@@ -134,7 +134,7 @@ int run(int argc, char** argv) {
     if (platform.singleInstanceSetting()) {
         if (const auto running = platform.runningInstance()) return handOver(platform, *running, commandLine);
     }
-    OpenLibraries libraries;
+    OpenLibraries libraries(platform);
     if (const int error = platform.init(commandLine, libraries); error != 0) {
         if (error >= kFirstShownInitError)
             std::fprintf(stderr, "%s%s\n", kInitErrorPrefix.data(), std::string(resourceText(TextId{error})).c_str());
