@@ -41,6 +41,8 @@ void watchSessionEnd(bool& ending) {
     platform::desktop::Pump::watch(g_sessionEndPipe[0], [&ending] {
         char byte = 0;
         while (::read(g_sessionEndPipe[0], &byte, 1) > 0) ending = true;
+        // The handler's own wake may have come before the loop began to wait.
+        platform::desktop::Pump::wake();
     });
     struct sigaction action {};
     action.sa_handler = onSessionEnd;
