@@ -91,6 +91,9 @@ TEST_F(Hostile, EveryRowBeforeABadRecordIsDelivered) {
         const Outcome stored = run({{"sqlite3", "out.db", "SELECT count(*), max(id) FROM t"}, {}, m_folder.path()});
         EXPECT_EQ(stored.output, "2500|2500\n");
     }
+    writeFile(m_folder / "header.csv", tooWide + rowsUpTo(3));
+    expectFailure(run(command(direct(reader("header.csv", xml::parameter("ColHeader", "1")), writer()))),
+                  {"reader", "Record 1 has 10001 fields"});
 }
 
 TEST_F(Hostile, APasswordReachesNoLogOnAnyRoad) {

@@ -150,7 +150,8 @@ bool CKesFileSplitter::read(CKesMemTable& table, size_t rows) {
     m_writeMode = false;
     if (!m_open && !open()) {
         table.recycle(0, 0);
-        return !m_fileName.isEmpty() && haveRecordsFailed() ? false : fail(kNotOpen);
+        const bool hasSaidWhy = haveRecordsFailed() || !m_tooWide.isEmpty();
+        return !m_fileName.isEmpty() && hasSaidWhy ? false : fail(kNotOpen);
     }
 
     prepareTable(table);

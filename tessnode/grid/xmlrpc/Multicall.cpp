@@ -57,7 +57,10 @@ bool Multicall::startNext(std::string& xml) {
         start(call);
         return true;
     }
-    if (!XmlRpcUtil::nextTagIs("</data>", m_calls, m_offset)) throw misuse("an array");
+    // A second parameter shows only now, when the calls before it have run.
+    const bool isWhole = skipTags(m_calls, m_offset, {"</data>", "</array>", "</value>"});
+    XmlRpcUtil::nextTagIs("</param>", m_calls, m_offset);
+    if (!isWhole || XmlRpcUtil::nextTagIs("<param>", m_calls, m_offset)) throw misuse("an array");
     xml += kArrayClosing;
     return false;
 }

@@ -15,10 +15,10 @@ namespace {
 // Whatever reads a value answers an invalid one when it cannot.
 
 /// A number may be followed by anything, but it has to be there.
-bool startsWithNumber(std::string_view text, bool mayStartWithPoint) {
+bool startsWithNumber(std::string_view text) {
     text = platform::ascii::trim(text);
     if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
-    if (mayStartWithPoint && text.starts_with('.')) text.remove_prefix(1);
+    if (text.starts_with('.')) text.remove_prefix(1);
     return !text.empty() && platform::ascii::isDigit(text.front());
 }
 
@@ -37,7 +37,7 @@ XmlRpcValue boolFromXml(std::string_view text) {
 }
 
 XmlRpcValue doubleFromXml(std::string_view text) {
-    if (startsWithNumber(text, true)) return kes::leadingDouble(text);
+    if (startsWithNumber(text)) return kes::leadingDouble(text);
     double infinityOrNan = 0;
     text = platform::ascii::trim(text);
     const bool isRead = std::from_chars(text.begin(), text.end(), infinityOrNan).ec == std::errc{};

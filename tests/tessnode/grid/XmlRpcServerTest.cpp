@@ -89,7 +89,10 @@ TEST_F(XmlRpcServer, AMulticallAnswersEachCallByItself) {
         fault(-1, "system.multicall: Invalid argument (expected a struct with members methodName and params)"),
         only(only(1)), only(only(unknown))};
     EXPECT_EQ(call("system.multicall", only(calls)), expected);
-    EXPECT_EQ(call("system.multicall", only(1)), fault(976, "system.multicall: Invalid argument (expected an array)"));
+    const XmlRpcValue misuse = fault(976, "system.multicall: Invalid argument (expected an array)");
+    for (const Array& params : {only(1), Array{}, Array{Array{}, 1}, Array{only(entry("echo", {})), Array{}}})
+        EXPECT_EQ(call("system.multicall", params), misuse) << XmlRpcValue(params);
+    EXPECT_EQ(call("system.multicall", only(Array{})), Array{});
 }
 
 TEST_F(XmlRpcServer, TheHeaderDecidesOverTheConnection) {
