@@ -250,7 +250,10 @@ bool CKesFileSplitter::takeLeadingRecords() {
     }
     if (m_header && !scratch.records.empty()) {
         m_fieldLayout->split(withNulsHandled(scratch.records.front(), scratch.recordText), scratch.fields);
-        if (const auto tooWide = tooWideRecord(scratch.fields.size(), m_recordCount)) return fail(*tooWide);
+        if (const auto tooWide = tooWideRecord(scratch.fields.size(), m_recordCount)) {
+            m_leadingRecordsFailed = true;
+            return fail(*tooWide);
+        }
         m_columnNames.assign(scratch.fields.begin(), scratch.fields.end());
     }
     return true;
