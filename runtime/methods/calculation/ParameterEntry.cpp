@@ -18,7 +18,9 @@ TextError tokenizeByKind(const ItemScope& scope, uint8_t kind, std::string_view 
         case ParameterKind::Calculation:
         case ParameterKind::LineCalculation: return tokenizeCalculation(scope, text, 0, end, {}, out);
         case ParameterKind::BracketText: return tokenizeBracketText(scope, text, 0, end, {}, out);
-        case ParameterKind::PlainText: out.append(text); return {};
+        // SQL text is kept as it was typed until the runtime's SQL layer converts it.
+        case ParameterKind::PlainText:
+        case ParameterKind::SqlText: out.append(text); return {};
         case ParameterKind::KeyList: return tokenizeKeyList(scope, text, 0, end, {}, out);
         default: return {};
     }
@@ -44,6 +46,7 @@ void showByKind(const ItemScope& scope, uint8_t kind, Bytes stored, size_t start
         case ParameterKind::LineCalculation: detokenizeCalculation(scope, stored, start, out); break;
         case ParameterKind::BracketText: detokenizeBracketText(scope, stored, start, out); break;
         case ParameterKind::PlainText:
+        case ParameterKind::SqlText:
             out.show(asText(stored.subspan(start)), stored.size() - start, ByteKind::Text);
             break;
         case ParameterKind::KeyList: detokenizeKeyList(scope, stored, start, out); break;

@@ -62,11 +62,7 @@ private:
             case 'D': placeholder(resourceText(kChoicePlaceholder)); break;
             case 'B': addLabels(); break;
             case 'C': placeholder(labelText(m_layout.label(kMain))); break;
-            case 'E':
-                m_out += '{';
-                placeholder(labelText(m_layout.label(kMain)));
-                m_out += '}';
-                break;
+            case 'E': addBracedMain(piece.text); break;
             case 'T':
                 m_out += '(';
                 placeholder(resourceText(kTypePlaceholder));
@@ -78,6 +74,16 @@ private:
                 break;
             default: break;
         }
+    }
+
+    /// The main parameter in braces, inside its template when it has one.
+    void addBracedMain(std::string_view wrapping) {
+        const size_t mark = wrapping.find('$');
+        m_out += '{';
+        if (mark != std::string_view::npos) m_out += wrapping.substr(0, mark);
+        placeholder(labelText(m_layout.label(layout_position::kMain)));
+        if (mark != std::string_view::npos) m_out += wrapping.substr(mark + 1);
+        m_out += '}';
     }
 
     void valuePlaceholder(int position) {

@@ -214,7 +214,7 @@ private:
         switch (letter) {
             case 'B': return readOptions(text);
             case 'C':
-            case 'E': return readMain(text, letter == 'E');
+            case 'E': return readMain(text, m_pattern.pieces[m_piece].text);
             case 'I': return readInitialValue(text, commit);
             case 'D': return readChoice(text);
             case 'F': return readValue(text, commit, false);
@@ -289,10 +289,12 @@ private:
 
     uint8_t mainKind() const { return static_cast<uint8_t>(m_layout.mainKind); }
 
-    bool readMain(std::string_view text, bool braced) {
+    /// The main parameter, plain or in braces; in braces it may stand in a template, whose words are taken off.
+    bool readMain(std::string_view text, std::string_view wrapping) {
         if (text.starts_with(";;")) return false;
-        if (braced && enclosedIn(text, '{', '}')) {
+        if (enclosedIn(text, '{', '}')) {
             text = trimmed(text.substr(1, text.size() - 2));
+            if (!wrapping.empty() && !unwrap(text, wrapping)) return false;
         } else if (m_layout.has(layout_position::kClassKind) || m_layout.has(layout_position::kMethodName)) {
             // The line text shows the name of the method that the parameter names behind it, in braces.
             if (const size_t brace = text.rfind(" {"); brace != std::string_view::npos && text.back() == '}') {
@@ -300,6 +302,25 @@ private:
             }
         }
         return tokenise(mainKind(), text, 0);
+    }
+
+    /// Takes the words of the template before and after its "$" off the text.
+    static bool unwrap(std::string_view& text, std::string_view wrapping) {
+        const size_t mark = wrapping.find('$');
+        if (mark == std::string_view::npos) return false;
+        const std::string_view before = trimmed(wrapping.substr(0, mark));
+        const std::string_view after = trimmed(wrapping.substr(mark + 1));
+        if (!before.empty()) {
+            if (text.size() <= before.size() || !sameText(text.substr(0, before.size()), before, true)) return false;
+            text = trimmed(text.substr(before.size()));
+        }
+        if (!after.empty()) {
+            if (text.size() <= after.size() || !sameText(text.substr(text.size() - after.size()), after, true)) {
+                return false;
+            }
+            text = trimmed(text.substr(0, text.size() - after.size()));
+        }
+        return true;
     }
 
     bool readInitialValue(std::string_view text, bool commit) {

@@ -139,7 +139,14 @@ private:
         const bool plain = placed || m_layout.hasFlag(CommandLayout::PlainMain) ||
                            m_layout.has(layout_position::kClassKind) || m_layout.has(layout_position::kMethodName);
         Pieces main{{plain ? 'C' : 'E', {}, {}, group}};
-        if (m_layout.hasFlag(CommandLayout::MainTemplate)) main = wordsOf(resourceText(kMainTemplate), group, 'C');
+        if (m_layout.hasFlag(CommandLayout::MainTemplate)) {
+            // In braces the template stands inside them, around the parameter.
+            if (plain) {
+                main = wordsOf(resourceText(kMainTemplate), group, 'C');
+            } else {
+                main.front().text = resourceText(kMainTemplate);
+            }
+        }
         insertPart(m_pieces, std::move(main));
     }
 

@@ -17,7 +17,7 @@ struct SyntaxPattern {
     struct Piece {
         char letter = 'S';  ///< 'S' for a literal word
         std::string word;   ///< upper case, for a literal
-        std::string text;   ///< a literal as it is written
+        std::string text;   ///< a literal as it is written; for a main parameter in braces, the template around it
         int group = 0;
     };
 

@@ -10,10 +10,11 @@
 namespace pardo {
 
 /// What the lines of one method are read in: its library, its class, the method's number and the method's own
-/// local variables. The word of a scope that an ItemScope carries second is the address of one of these, and the local
-/// variables (group 127) are found through it; a running method is a MethodScope too.
+/// local variables. The word of a scope that an ItemScope carries second names one of these, and the local variables
+/// (group 127) are found through it; a running method is a MethodScope too.
 ///
-/// A scope registers itself while it lives, so a word that outlives it names nothing. For the runtime's one thread.
+/// A scope registers itself under a word of its own while it lives, so a word that outlives it names nothing. For the
+/// runtime's one thread.
 class MethodScope : public Tracked {
 public:
     MethodScope(Library* library, ClassNumber classNumber, int32_t methodNumber);
@@ -40,6 +41,7 @@ private:
     Library* m_library;
     ClassNumber m_classNumber;
     int32_t m_methodNumber;
+    uintptr_t m_word;
     DefinitionList m_localVariables;
 };
 
