@@ -115,9 +115,9 @@ std::string filledLine(CommandNumber command, std::string_view main) {
 /// The lines of method text that every tested line follows: the variables that its fields name.
 constexpr std::string_view kDeclarations = "Local variable total (Number)\nLocal variable %l (List)\n";
 
-class EveryCommand : public test::DataFileTest {
+class MethodText : public test::DataFileTest {
 protected:
-    EveryCommand() {
+    MethodText() {
         client.createContext();
         test::require(library.open(path.native(), {}, {.create = true}));
     }
@@ -172,7 +172,7 @@ protected:
     MethodEngineServices services{client};
 };
 
-TEST_F(EveryCommand, TextThatFillsEveryFieldRoundTrips) {
+TEST_F(MethodText, EveryCommandRoundTrips) {
     int commands = 0;
     for (const int16_t entry : commandOrderList()) {
         if (!isLanguageCommand(entry)) continue;
