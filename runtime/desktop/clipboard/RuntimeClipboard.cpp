@@ -111,6 +111,7 @@ int RuntimeClipboard::putPicture(Bytes block) {
     }
     std::optional<Dib> dib;
     if (kind == PictureKind::Dib) dib = Dib::read(pictureData(block));
+    if (kind == PictureKind::Bitmap) dib = Dib::fromBitmap(pictureData(block));
     if (kind == PictureKind::PixelMap) dib = pixelMapToDib(pictureData(block));
     if (!dib) return kClipboardFailed;
     m_items.push_back(item(clipboard_type::kBmp, dib->file()));

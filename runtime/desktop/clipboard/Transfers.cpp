@@ -68,6 +68,7 @@ std::optional<Dib> pictureValueToDib(const Value& value) {
     const Bytes block = value.bytes();
     std::optional<Dib> dib;
     if (pictureKind(block) == PictureKind::Dib) dib = Dib::read(pictureData(block));
+    if (pictureKind(block) == PictureKind::Bitmap) dib = Dib::fromBitmap(pictureData(block));
     if (pictureKind(block) == PictureKind::PixelMap) dib = pixelMapToDib(pictureData(block));
     if (dib && dib->header().bitsPerPixel > kMostBitmapBits) return std::nullopt;
     return dib;

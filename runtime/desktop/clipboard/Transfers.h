@@ -23,7 +23,7 @@ Value transferToBinary(int format, const MemHandle& block);
 /// A picture value (kind 4) of a packed DIB; with `portable` it is stored as a pixel map. Nothing when the DIB does
 /// not read.
 std::optional<Value> dibToPictureValue(Bytes dib, bool portable);
-/// The DIB of a picture value of kind 4 or 5; nothing for others, and for a DIB of 24 bits or more, which the
+/// The DIB of a picture value of kind 2, 4 or 5; nothing for others, and for a DIB of 24 bits or more, which the
 /// desktop's bitmaps of externals do not take.
 std::optional<Dib> pictureValueToDib(const Value& value);
 

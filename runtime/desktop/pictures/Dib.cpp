@@ -100,6 +100,30 @@ std::optional<Dib> Dib::readFile(Bytes file) {
     return read(file.subspan(kFileHeaderSize));
 }
 
+std::optional<Dib> Dib::fromBitmap(Bytes bitmap) {
+    constexpr size_t kRecordSize = 24;
+    constexpr size_t kWidth = 4, kHeight = 8, kRowBytes = 12, kPlanes = 16, kBits = 18;
+    if (bitmap.size() < kRecordSize) return std::nullopt;
+    DibHeader header{.width = loadLittle<int32_t>(bitmap, kWidth), .height = loadLittle<int32_t>(bitmap, kHeight)};
+    const int32_t rowBytes = loadLittle<int32_t>(bitmap, kRowBytes);
+    header.bitsPerPixel = loadLittle<uint16_t>(bitmap, kBits);
+    const bool depthKnown = header.bitsPerPixel == 1 || header.bitsPerPixel == 24 || header.bitsPerPixel == 32;
+    if (!depthKnown || loadLittle<uint16_t>(bitmap, kPlanes) != 1 || header.width <= 0 || header.height <= 0 ||
+        static_cast<int64_t>(rowBytes) * 8 < static_cast<int64_t>(header.width) * header.bitsPerPixel)
+        return std::nullopt;
+    const auto height = static_cast<size_t>(header.height);
+    const Bytes bits = bitmap.subspan(kRecordSize);
+    if (height > bits.size() / static_cast<size_t>(rowBytes)) return std::nullopt;
+    std::vector<uint8_t> rows(header.rowBytes() * height);
+    for (size_t row = 0; row < height; ++row)
+        copyBytes(bits.subspan((height - 1 - row) * rowBytes, rowBytes),
+                  MutableBytes(rows).subspan(row * header.rowBytes(), header.rowBytes()));
+    std::vector<DibColour> colours;
+    // In a monochrome bitmap a set bit is white.
+    if (header.bitsPerPixel == 1) colours = {dibColourOf(makeRgb(0, 0, 0)), dibColourOf(makeRgb(255, 255, 255))};
+    return Dib(header, std::move(colours), std::move(rows));
+}
+
 std::vector<uint8_t> Dib::packed() const {
     std::vector<uint8_t> bytes(DibHeader::kSize + m_colours.size() * sizeof(DibColour) + m_rows.size());
     storeLittle<uint32_t>(bytes, 0, DibHeader::kSize);

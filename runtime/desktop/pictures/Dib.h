@@ -51,6 +51,9 @@ public:
     static std::optional<Dib> read(Bytes packed);
     /// Skips a 14-byte bitmap file header ("BM") first.
     static std::optional<Dib> readFile(Bytes file);
+    /// The data of a platform-bitmap picture (its 24-byte record, then the rows, top row first) of one plane and 1
+    /// (a set bit is white), 24 or 32 bits a pixel; nothing for others, or rows that the data does not hold.
+    static std::optional<Dib> fromBitmap(Bytes bitmap);
     Dib(const DibHeader& header, std::vector<DibColour> colours, std::vector<uint8_t> rows);
 
     const DibHeader& header() const { return m_header; }

@@ -89,7 +89,7 @@ TEST_F(ClipboardBetweenProcesses, DataComesBackByteForByte) {
     for (const auto& [kind, bytes] : cases) EXPECT_EQ(roundTrip(static_cast<int>(kind), bytes), bytes) << int(kind);
 }
 
-TEST_F(ClipboardBetweenProcesses, APixelMapComesBackAsItsDib) {
+TEST_F(ClipboardBetweenProcesses, PixelMapsAndBitmapsComeBackAsTheirDibs) {
     if (display.name().empty()) GTEST_SKIP() << "no virtual display";
     const auto dib = Dib::read(smallDib());
     ASSERT_TRUE(dib);
@@ -97,6 +97,19 @@ TEST_F(ClipboardBetweenProcesses, APixelMapComesBackAsItsDib) {
     const auto back = roundTrip(static_cast<int>(ClipboardKind::Picture), pixelMap);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, makePicture(PictureKind::Dib, pixelMapToDib(pictureData(pixelMap))->packed()));
+
+    // A platform bitmap of 2 by 1 pixels, 24 bits each, goes out as its DIB too.
+    std::vector<uint8_t> bitmap(24);
+    storeLittle<int32_t>(bitmap, 4, 2);
+    storeLittle<int32_t>(bitmap, 8, 1);
+    storeLittle<int32_t>(bitmap, 12, 8);
+    storeLittle<uint16_t>(bitmap, 16, 1);
+    storeLittle<uint16_t>(bitmap, 18, 24);
+    bitmap.insert(bitmap.end(), {1, 2, 3, 4, 5, 6, 0, 0});
+    const auto fromBitmap =
+        roundTrip(static_cast<int>(ClipboardKind::Picture), makePicture(PictureKind::Bitmap, bitmap));
+    ASSERT_TRUE(fromBitmap);
+    EXPECT_EQ(*fromBitmap, makePicture(PictureKind::Dib, Dib::fromBitmap(bitmap)->packed()));
 }
 
 }  // namespace

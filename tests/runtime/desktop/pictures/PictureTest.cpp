@@ -249,3 +249,40 @@ TEST(ResourceImages, EveryPictureReadsAndCursorsPointInsideThem) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+/// A platform bitmap of 3 by 2 pixels, rows of `rowBytes`, top row first.
+std::vector<uint8_t> bitmapData(uint16_t bits, int32_t rowBytes, std::vector<uint8_t> rows) {
+    std::vector<uint8_t> data(24);
+    storeLittle<int32_t>(data, 4, 3);
+    storeLittle<int32_t>(data, 8, 2);
+    storeLittle<int32_t>(data, 12, rowBytes);
+    storeLittle<uint16_t>(data, 16, 1);
+    storeLittle<uint16_t>(data, 18, bits);
+    data.insert(data.end(), rows.begin(), rows.end());
+    return data;
+}
+
+TEST(Bitmaps, BecomeDibsWithTheBottomRowFirst) {
+    const auto colour =
+        Dib::fromBitmap(bitmapData(24, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 20, 30, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->pixel(0, 1), makeRgb(3, 2, 1));  // blue, green, red in the bytes
+    EXPECT_EQ(colour->pixel(2, 1), makeRgb(9, 8, 7));
+    EXPECT_EQ(colour->pixel(0, 0), makeRgb(30, 20, 10));
+
+    const auto mono = Dib::fromBitmap(bitmapData(1, 2, {0b10100000, 0, 0b01000000, 0}));
+    ASSERT_TRUE(mono);
+    EXPECT_EQ(mono->pixel(0, 1), makeRgb(255, 255, 255));
+    EXPECT_EQ(mono->pixel(1, 1), makeRgb(0, 0, 0));
+    EXPECT_EQ(mono->pixel(1, 0), makeRgb(255, 255, 255));
+
+    EXPECT_FALSE(Dib::fromBitmap(bitmapData(24, 10, std::vector<uint8_t>(19))));  // the last row is cut
+    EXPECT_FALSE(Dib::fromBitmap(bitmapData(24, 8, std::vector<uint8_t>(16))));   // rows too short for their pixels
+    EXPECT_FALSE(Dib::fromBitmap(bitmapData(8, 4, std::vector<uint8_t>(8))));     // no palette to read it by
+}
+
+}  // namespace
+}  // namespace pardo
