@@ -238,6 +238,23 @@ void MethodList::rewriteEveryMethod(const std::function<bool(MethodEditBuffer&, 
     }
 }
 
+ErrorCode MethodList::remapItems(ItemNumberMap& map) {
+    rewriteEveryMethod([&](MethodEditBuffer& code, const ItemScope& scope) { return code.remapItems(scope, map); },
+                       false);
+    return ErrorCode::None;
+}
+
+void MethodList::renumberAllLocals() {
+    rewriteEveryMethod(
+        [](MethodEditBuffer& code, const ItemScope& scope) {
+            const int before = code.localDefinitions() ? code.localDefinitions()->count() : 0;
+            code.removeUnusedLocals(scope, true);
+            const int after = code.localDefinitions() ? code.localDefinitions()->count() : 0;
+            return code.isChanged() || before != after;
+        },
+        host().isWorkingMessageOpen());
+}
+
 void MethodList::insertRow(int index) {
     ListValue* list = index < 0 || index > kMaxIndex ? nullptr : methods(true);
     if (!list) return;

@@ -67,6 +67,12 @@ public:
     /// The text of the method's description line, when its code begins with one.
     std::optional<CountedString> methodHeaderText();
 
+    /// Rewrites the item references in the lines of every method through the map, and writes back what changed.
+    ErrorCode remapItems(ItemNumberMap& map) override;
+    /// Drops the local variables that no line of a method uses, closing up the numbers of the others. While the
+    /// working message is open the user may break it off between two methods.
+    void renumberAllLocals();
+
     /// Inserts an empty method before the index, or grows the list to it, and selects it.
     void insertRow(int index);
     /// A negative target deletes the method; else it moves there.

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/definitions/ItemNumberMap.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/compiler/CalcEntryField.h"
+#include "runtime/methods/compiler/KeywordUpgrade.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/compiler/MethodText.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+constexpr CommandNumber kLogon = 231;
+constexpr CommandNumber kSetColumnList = 378;
+constexpr CommandNumber kRunLocalSql = 473;
+constexpr CommandNumber kExecuteStatement = 97;
+
+class CompiledMethods : public test::DataFileTest {
+protected:
+    CompiledMethods() {
+        client.createContext();
+        test::require(library.open(path.native(), {}, {.create = true}));
+    }
+
+    /// Method 0 of a temporary class, compiled from the text.
+    ClassRef compiled(std::string_view text, const DefinitionList* classVariables = nullptr) {
+        ClassRef made;
+        const CompileResult result = compileMethodText(library, text, made, classVariables);
+        EXPECT_EQ(result.error, 0) << result.message;
+        return made;
+    }
+
+    /// The lines of method 0 of the class, as text.
+    std::vector<std::string> linesOf(const ClassRef& owner) {
+        MethodList methods(library, owner.number);
+        methods.selectRow(0);
+        MethodScope scope(&library, owner.number, 0);
+        scope.setLocalVariables(methods.localVariables());
+        MethodEditBuffer code;
+        EXPECT_EQ(code.load(methods.codeBytes()), MethodError::None);
+        std::vector<std::string> lines;
+        EditableCommandLine line;
+        for (int n = 1; n <= code.lastLine(); ++n) {
+            code.loadLine(n, line);
+            lines.emplace_back(asText(line.renderText(owner, scope.itemScope(), true).bytes()));
+        }
+        return lines;
+    }
+
+    EditableCommandLine lineOf(const ClassRef& owner, int n) {
+        MethodList methods(library, owner.number);
+        methods.selectRow(0);
+        MethodEditBuffer code;
+        EXPECT_EQ(code.load(methods.codeBytes()), MethodError::None);
+        EditableCommandLine line;
+        code.loadLine(n, line);
+        return line;
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    LibraryFile library{client};
+    MethodEngineServices services{client};
+};
+
+TEST_F(CompiledMethods, ItemNumbersAreRewrittenThroughAMap) {
+    DefinitionList variables;
+    variables.setName(1, "total");
+    variables.setName(2, "other");
+    const ClassRef owner = compiled("Calculate total as other + 1", &variables);
+    ItemNumberMap swap(ItemNumberMap::Mode::TranslateInGroup, item_group::kClassVariables);
+    swap.set(1, 2);
+    swap.set(2, 1);
+    MethodList(library, owner.number).remapItems(swap);
+    EXPECT_EQ(linesOf(owner), (std::vector<std::string>{"Calculate other as total+1"}));
+}
+
+TEST_F(CompiledMethods, KeywordLinesBecomeTheirCommands) {
+    DefinitionList variables;
+    variables.setName(1, "total");
+    const ClassRef owner = compiled(
+        "Execute statement <LOGON> myhost\n"
+        "Execute statement <COLUMNS> +total ;; old note\n"
+        "Execute statement <NOSUCH> text\n"
+        "Execute statement <SELECT * FROM orders>\n"
+        "Execute statement <COLUMNS> (((\n"
+        "End if\n",
+        &variables);
+    MethodList methods(library, owner.number);
+    EXPECT_TRUE(upgradeKeywordLines(methods));
+
+    const EditableCommandLine logon = lineOf(owner, 1);
+    EXPECT_EQ(logon.command(), kLogon);
+    EXPECT_EQ(asText(logon.getParameter(0).bytes), "myhost");
+    EXPECT_EQ(asText(logon.getParameter(1).bytes), "<LOGON> myhost");
+
+    const EditableCommandLine columns = lineOf(owner, 2);
+    EXPECT_EQ(columns.command(), kSetColumnList);
+    EXPECT_TRUE(columns.testOption(1)) << "a leading + sets the first option";
+    EXPECT_EQ(asText(columns.getParameter(1).bytes), "old note // <COLUMNS> +total");
+
+    const EditableCommandLine unknown = lineOf(owner, 3);
+    EXPECT_EQ(unknown.command(), kRunLocalSql);
+    EXPECT_EQ(asText(unknown.getParameter(0).bytes), "<NOSUCH> text");
+
+    EXPECT_EQ(lineOf(owner, 4).command(), kExecuteStatement) << "this keyword keeps its line";
+
+    const EditableCommandLine failed = lineOf(owner, 5);
+    EXPECT_EQ(failed.command(), kSetColumnList);
+    EXPECT_TRUE(failed.getParameter(0).empty());
+    const std::string comment(asText(failed.getParameter(1).bytes));
+    EXPECT_TRUE(comment.starts_with("<COLUMNS> ((( // ")) << comment;
+    EXPECT_GT(comment.size(), std::string_view("<COLUMNS> ((( // ").size());
+
+    EXPECT_FALSE(upgradeKeywordLines(methods)) << "nothing is left to upgrade";
+}
+
+TEST_F(CompiledMethods, AnEntryFieldChecksItsTextWhenLeft) {
+    MethodScope scope(&library, 0, 0);
+    scope.localVariables().setName(1, "total");
+    constexpr uint8_t kCalculation = 1;
+    CalcEntryField field;
+    field.setText("plain");
+    EXPECT_TRUE(field.checkOnLeave().accepted) << "unbound, any text is taken";
+    MemHandle block;
+    EXPECT_FALSE(field.textToBlock(block));
+
+    field.setContext(scope.itemScope(), kCalculation);
+    EXPECT_EQ(field.text(), "") << "a new binding clears the text";
+    field.setText("total  +   1");
+    EXPECT_TRUE(field.checkOnLeave().accepted);
+    EXPECT_EQ(field.text(), "total+1") << "what stays is the normalised calculation";
+    std::string stored;
+    EXPECT_TRUE(field.getCalculation(stored));
+    field.setContext(scope.itemScope(), kCalculation, 2);
+    EXPECT_EQ(field.text(), "total+1") << "only the maximum length changed";
+    const CalcEntryField::LeaveCheck tooLong = field.checkOnLeave();
+    EXPECT_FALSE(tooLong.accepted);
+    EXPECT_EQ(tooLong.error, CalcEntryField::kTooLong);
+
+    field.setContext(scope.itemScope(), kCalculation);
+    field.setText("total + 'open");
+    const CalcEntryField::LeaveCheck open = field.checkOnLeave();
+    EXPECT_FALSE(open.accepted);
+    EXPECT_NE(open.error, 0);
+    const std::string_view selected =
+        std::string_view(field.text()).substr(open.selectionStart, open.selectionEnd - open.selectionStart);
+    EXPECT_NE(selected.find("open"), std::string_view::npos) << "the literal is selected";
+    EXPECT_FALSE(open.message.empty());
+    EXPECT_EQ(field.text(), "total + 'open") << "a refused text stays as typed";
+}
+
+}  // namespace
+}  // namespace pardo
