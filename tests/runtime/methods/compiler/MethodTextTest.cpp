@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/calculation/MethodCalculationText.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/CommandTemplates.h"
 #include "runtime/methods/compiler/LanguageDocument.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/compiler/MethodText.h"
+#include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/methods/scope/MethodList.h"
+#include "runtime/methods/scope/MethodScope.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
 
@@ -19,6 +23,23 @@ namespace {
 constexpr CommandNumber kEndIf = 27;
 constexpr CommandNumber kCommentLine = 145;
 constexpr CommandNumber kErrorLine = 388;
+
+/// Reads the number of an external command's call, which is all that these lines evaluate.
+class LiteralNumbers : public ParameterReader {
+public:
+    void evaluateParameter(ItemAccess&, const ItemScope&, Calculation parameter, Value& result) override {
+        if (static_cast<uint8_t>(parameter.kind) >= kFirstPartKind) {
+            const auto part =
+                findParameterPart(static_cast<uint8_t>(parameter.kind) - kFirstPartKind + 1, parameter.tokens);
+            if (!part) return result.clear();
+            parameter = *part;
+        }
+        const std::string_view text = asText(parameter.tokens);
+        int32_t number = 0;
+        std::from_chars(text.data(), text.data() + text.size(), number);
+        result.setInt(number);
+    }
+};
 
 class MethodTexts : public test::DataFileTest {
 protected:
@@ -74,6 +95,28 @@ TEST_F(MethodTexts, ALineIsACommandOrAnErrorLineThatSaysWhy) {
     EXPECT_TRUE(parseCommandText(keeping, "Frobnicate the widgets", line));
     EXPECT_EQ(line.command(), kCommentLine);
     EXPECT_EQ(asText(line.getParameter(0).bytes), "Frobnicate the widgets");
+}
+
+TEST_F(MethodTexts, AnExternalCommandIsTheLongestNameThatTheRegistryKnows) {
+    ExternalsRegistry registry;
+    registry.addCommand({.id = 7, .name = "DB"});
+    registry.addCommand({.id = 8, .name = "DB Connect"});
+    Service<ExternalsRegistry>::Scope installed{registry};
+    MethodScope scope(&library, 0, 0);
+    CompileContext context{.scope = scope.itemScope(), .localVariables = &scope.localVariables()};
+    const auto callOf = [&](std::string_view text) {
+        EditableCommandLine line;
+        EXPECT_FALSE(parseCommandText(context, text, line)) << text;
+        EXPECT_EQ(line.command(), kExternalCallLine) << text;
+        return line.getCallNumber(scope.itemScope());
+    };
+    LiteralNumbers numbers;
+    Service<Evaluator>::Scope evaluating{numbers};
+    EXPECT_EQ(callOf("DB Connect (1, 2)"), 8);
+    EXPECT_EQ(callOf("db connect(1)"), 8);
+    EXPECT_EQ(callOf("DB (1)"), 7);
+    EditableCommandLine line;
+    EXPECT_EQ(parseCommandText(context, "DB Disconnect (1)", line).number, compile_error::kUnknownCommand);
 }
 
 TEST_F(MethodTexts, ContinuedAndBlankLinesMakeTheMethodsLines) {
