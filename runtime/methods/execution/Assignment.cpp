@@ -1,0 +1,32 @@
+#include "runtime/methods/execution/Assignment.h"
+
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+
+namespace pardo {
+
+namespace {
+
+constexpr CommandNumber kCalculate = 1;
+
+/// Calculate item as calculation. It keeps a pending error readable, and an error of the calculation ends the line.
+int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
+    takeBackCommandCount();
+    ItemRef target;
+    if (!line.getReferenceParameter(scope, target)) return result_code::kGoOn;
+    line.assignParameter(0, scope, target);
+    return result_code::kGoOn;
+}
+
+constexpr CommandRow kAssignmentCommands[] = {
+    {kCalculate, kCalculate, calculateCommand},
+};
+
+}  // namespace
+
+void registerAssignmentCommands() {
+    command_table::registerFamily(kAssignmentCommands);
+}
+
+}  // namespace pardo

@@ -1,0 +1,19 @@
+#include "runtime/methods/execution/MethodExecution.h"
+
+#include "runtime/methods/execution/Assignment.h"
+#include "runtime/methods/execution/ErrorHandlers.h"
+#include "runtime/methods/execution/FlowControl.h"
+
+namespace pardo {
+
+void registerMethodExecutionCommands() {
+    static const bool registered = [] {
+        registerAssignmentCommands();
+        registerFlowControlCommands();
+        registerErrorHandlerCommands();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace pardo

@@ -1,0 +1,253 @@
+#include "runtime/methods/execution/MethodInstance.h"
+
+#include <unordered_set>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/shell/events/EventQueue.h"
+
+namespace pardo {
+
+namespace {
+
+constexpr int32_t kNoMethodError = 8113;
+/// A parameter variable numbered so receives the number of values passed.
+constexpr int16_t kCountParameter = 255;
+
+std::unordered_set<const Event*>& liveInstances() {
+    static std::unordered_set<const Event*> live;
+    return live;
+}
+
+RecordContext* recordContext() {
+    return dynamic_cast<RecordContext*>(&currentItems());
+}
+
+}  // namespace
+
+bool LoopEntry::isWhile() const {
+    return opener >= command::kWhile && opener <= command::kWhileFlag;
+}
+
+MethodInstance::MethodInstance(Library* library, ClassNumber classNumber, int32_t methodNumber)
+    : Event(kMethodInstanceKind), MethodScope(library, classNumber, methodNumber) {
+    liveInstances().insert(this);
+}
+
+MethodInstance::~MethodInstance() {
+    liveInstances().erase(this);
+    replayUndoLog();
+    if (m_localsCreated)
+        if (RecordContext* context = recordContext())
+            context->client().removeClass(itemScope(), item_group::kLocalVariables);
+}
+
+bool MethodInstance::isMethodInstance(const Event* pointer) {
+    return pointer && liveInstances().contains(pointer);
+}
+
+MethodInstance* MethodInstance::fromScope(const ItemScope& scope) {
+    return dynamic_cast<MethodInstance*>(MethodScope::fromItemScope(scope));
+}
+
+std::unique_ptr<Event> MethodInstance::clone() const {
+    return std::make_unique<MethodInstance>(library(), classNumber(), methodNumber());
+}
+
+void MethodInstance::perform(std::unique_ptr<Event>& /*self*/) {
+    // Run as a plain event, outside a method queue: it runs once and goes.
+    (void)execute();
+}
+
+void MethodInstance::moveTo(int number) {
+    m_previousOffset = m_loaded->offset(number - 1 < kFirstLine ? kFirstLine : number - 1);
+    m_lineNumber = number;
+    m_lineOffset = m_loaded->offset(number);
+}
+
+void MethodInstance::rewindLine() {
+    const int line = runningLine();
+    if (line >= kFirstLine) {
+        m_lineNumber = line;
+        m_lineOffset = m_previousOffset;
+    }
+}
+
+int MethodInstance::runningLine() const {
+    return m_loaded ? m_loaded->lineAt(m_previousOffset) : 0;
+}
+
+int16_t MethodInstance::load() {
+    if (m_loaded && !m_loaded->discarded()) return result_code::kGoOn;
+    {
+        const int line = runningLine();
+        m_loaded = library() ? loaded_methods::find(*library(), classNumber(), methodNumber()) : nullptr;
+        if (!m_loaded) return kNoMethodError;
+        if (started()) {
+            // The method changed under a running instance: it goes on from the same line number.
+            m_previousOffset = m_loaded->offset(std::min(std::max(line, kFirstLine), m_loaded->lineCount() + 1));
+            m_lineOffset = m_loaded->offset(std::min(m_lineNumber, m_loaded->lineCount() + 1));
+        }
+    }
+    return result_code::kGoOn;
+}
+
+int16_t MethodInstance::execute(Value* holder) {
+    buildCommandTable();
+    if (const int16_t result = load(); result != result_code::kGoOn) return result;
+    if (!started())
+        if (const int16_t result = start(); result != result_code::kGoOn) return result;
+    m_resultValue = holder;
+    return runLines();
+}
+
+int16_t MethodInstance::start() {
+    if (m_loaded->code().codeLength() <= method_code::kReservedBytes) return result_code::kMethodEnded;
+    if (!m_localsCreated)
+        if (const int16_t error = createLocals(itemScope(), std::nullopt); error != 0) return error;
+    if (!m_resultReference.isEmpty()) {
+        Value empty;
+        empty.setEmptyOfType(DataType::Character, kNoSubtype);
+        currentItems().setItemValue(m_resultReference, empty);
+    }
+    m_lineNumber = kFirstLine;
+    m_previousOffset = 0;
+    m_lineOffset = m_loaded->offset(kFirstLine);
+    return result_code::kGoOn;
+}
+
+bool MethodInstance::stillQueued(const EventQueue& queue) const {
+    for (const Event* e = queue.first(); e; e = e->next())
+        if (e == this) return true;
+    return false;
+}
+
+int16_t MethodInstance::runLines() {
+    LoadedMethod* method = m_loaded.get();
+    const std::shared_ptr<LoadedMethod> keep = m_loaded;  // the lines outlive a reload during a handler
+    const uint32_t ownSerial = serial();
+    EventQueue* const ownQueue = queue();
+    const ItemScope scope = itemScope();
+    ExecutionState& state = execution();
+    for (;;) {
+        const int n = m_lineNumber;
+        if (n > method->lineCount()) return result_code::kMethodEnded;
+        const CommandHandler handler = commandHandler(method->command(n));
+        m_previousOffset = m_lineOffset;
+        m_lineNumber = n + 1;
+        m_lineOffset = method->offset(n + 1);
+        if (handler == noOpCommand) continue;
+
+        state.currentCommandScope = scope;
+        state.raisedError = 0;
+        ++state.commandsSinceError;
+        int16_t result = handler(method->line(n), scope);
+
+        // Nothing of this instance is read until the live table says that it still exists.
+        if (!isMethodInstance(this) || serial() != ownSerial) return result_code::kInstanceDeleted;
+        if (ownQueue && ownQueue->first() != this)
+            return stillQueued(*ownQueue) ? result : result_code::kInstanceDeleted;
+        if (result == result_code::kUserBreak) {
+            if (state.breakCancels) return result_code::kQuitAll;
+            state.breakPending = true;
+            result = result_code::kGoOn;
+        }
+        if (result != result_code::kGoOn) return result;
+        if (state.raisedError != 0) {
+            state.raisedError = 0;
+            return result_code::kLineError;
+        }
+        if (m_loaded.get() != method || method->discarded()) return result_code::kGoOn;
+    }
+}
+
+int16_t MethodInstance::createLocals(const ItemScope& source, std::optional<Parameter> arguments) {
+    m_localsCreated = true;
+    if (const int16_t error = load(); error != result_code::kGoOn) return error;
+    if (const DefinitionList* locals = m_loaded->code().localDefinitions()) setLocalVariables(*locals);
+    if (localVariables().count() == 0) return result_code::kGoOn;
+    RecordContext* context = recordContext();
+    if (!context) return result_code::kGoOn;
+    const Bytes bytes = arguments ? arguments->bytes : Bytes{};
+    const DataFileError error = context->bindParameters(itemScope(), item_group::kLocalVariables, source, bytes);
+    return error == DataFileError::None ? result_code::kGoOn : static_cast<int16_t>(error);
+}
+
+void MethodInstance::setParameters(std::span<const Value> values) {
+    if (!m_localsCreated) {
+        m_localsCreated = true;
+        if (load() != result_code::kGoOn) return;
+        if (const DefinitionList* locals = m_loaded->code().localDefinitions()) setLocalVariables(*locals);
+    }
+    const DefinitionList& locals = localVariables();
+    for (int n = 1; n <= locals.count(); ++n) {
+        const int16_t position = locals.getReference(n).number;
+        const ItemRef variable(itemScope(), item_group::kLocalVariables, static_cast<int16_t>(n));
+        if (position == kCountParameter) {
+            currentItems().setItemValue(variable, Value::ofInt(static_cast<int32_t>(values.size())));
+        } else if (position >= 1 && static_cast<size_t>(position) <= values.size()) {
+            currentItems().setItemValue(variable, values[static_cast<size_t>(position - 1)]);
+        }
+    }
+}
+
+void MethodInstance::passError(int32_t error, std::string_view text) {
+    const Value values[] = {Value::ofInt(error), Value::ofText(text)};
+    setParameters(values);
+}
+
+bool MethodInstance::pushLoop(CommandNumber opener, int resumeLine) {
+    if (m_loopDepth >= kMaxLoopDepth) return false;
+    LoopEntry& entry = m_loops[static_cast<size_t>(++m_loopDepth)];
+    entry.opener = opener;
+    entry.resumeLine = resumeLine;
+    entry.matched = false;
+    entry.variable.reset();
+    entry.listMode = 0;
+    return true;
+}
+
+void MethodInstance::popLoop() {
+    if (m_loopDepth > 0) --m_loopDepth;
+}
+
+void MethodInstance::rebuildLoopStack() {
+    m_loopDepth = 0;
+    if (!m_loaded) return;
+    using namespace command;
+    for (int n = kFirstLine; n < m_lineNumber && n <= m_loaded->lineCount(); ++n) {
+        const CommandNumber c = m_loaded->command(n);
+        if (c == kRepeat || c == kForRange || c == kForList || c == kSwitch) {
+            (void)pushLoop(c, n + 1);
+        } else if (c >= kWhile && c <= kWhileFlag) {
+            (void)pushLoop(c, n);
+        } else if (c == kUntilBreak || (c >= kUntil && c <= kUntilFlag) || c == kEndWhile || c == kEndFor ||
+                   c == kEndSwitch) {
+            popLoop();
+        }
+    }
+}
+
+void MethodInstance::addUndo(std::function<void()> undo, bool force) {
+    if (m_reversible || force) m_undoLog.push_back(std::move(undo));
+}
+
+void MethodInstance::saveItemForUndo(const ItemRef& item) {
+    if (!m_reversible) return;
+    // The value is kept as it is, whatever its type and length, and comes back unchanged.
+    Value saved;
+    const TypeDesc type = currentItems().getItemType(item);
+    currentItems().getItemValue(item, type.type, type.subtype, saved);
+    saved.makeOwned();
+    m_undoLog.push_back([item, saved]() { currentItems().setItemValue(item, saved); });
+}
+
+void MethodInstance::replayUndoLog() {
+    auto log = std::move(m_undoLog);
+    for (auto undo = log.rbegin(); undo != log.rend(); ++undo) (*undo)();
+}
+
+}  // namespace pardo

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/values/Value.h"
+#include "runtime/methods/execution/ErrorHandlers.h"
+#include "runtime/methods/execution/LoadedMethod.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "runtime/shell/events/Event.h"
+
+namespace pardo {
+
+class EventQueue;
+
+/// The event kind of a running method.
+constexpr EventKind kMethodInstanceKind = static_cast<EventKind>(9);
+
+/// One open block of a method: a loop or a switch, and where it goes back to.
+struct LoopEntry {
+    CommandNumber opener = 0;
+    /// The line after a Repeat, For or Switch line; the While line itself for a While.
+    int resumeLine = 0;
+    bool isWhile() const;
+    // A For loop.
+    std::optional<ItemRef> variable;
+    double end = 0;
+    double step = 1;
+    /// 1 selected list lines only, -1 every line.
+    int listMode = 0;
+    // A Switch.
+    Value switchValue;
+    bool matched = false;
+};
+
+/// A running method: an event in a queue, normally the method queue, that runs the method's lines one by one until a
+/// line gives a result. It is also the method's scope, through which its lines reach its local variables. Each
+/// instance keeps its own position, loop stack of kMaxLoopDepth entries and undo log; the lines are the cached
+/// LoadedMethod's, shared by every instance of the method.
+class MethodInstance : public Event, public MethodScope {
+public:
+    static constexpr int kMaxLoopDepth = 10;
+    static constexpr int kFirstLine = 1;
+
+    MethodInstance(Library* library, ClassNumber classNumber, int32_t methodNumber);
+    ~MethodInstance() override;
+
+    /// Runs lines from where it stopped. The holder, for a caller that waits for the method's end, receives the
+    /// value that the method returns.
+    int16_t execute(Value* holder = nullptr);
+
+    /// Whether the pointer names a method instance that is alive; reads nothing of a pointer that is not.
+    static bool isMethodInstance(const Event* pointer);
+    /// The running instance of a scope, or null.
+    static MethodInstance* fromScope(const ItemScope& scope);
+
+    std::unique_ptr<Event> clone() const override;
+
+    // The position: the next line, and the line that runs (or ran last).
+    int lineNumber() const { return m_lineNumber; }
+    uint32_t lineOffset() const { return m_lineOffset; }
+    uint32_t previousLineOffset() const { return m_previousOffset; }
+    /// Continues at line n (from 1), the line before it counting as the one that ran.
+    void moveTo(int number);
+    /// Runs the line that ran last once more.
+    void rewindLine();
+    /// The line that runs now, from 1.
+    int runningLine() const;
+    bool started() const { return m_lineOffset != 0; }
+
+    LoadedMethod* loaded() const { return m_loaded.get(); }
+    /// Reads the method's lines, again when its library changed them; 8113 when the class has no such method.
+    int16_t load();
+
+    // Call parameters and results.
+
+    /// Makes the local variables, filling the parameter variables from the arguments, evaluated in `source`.
+    int16_t createLocals(const ItemScope& source, std::optional<Parameter> arguments);
+    /// The values become parameters 1 on; a parameter numbered 255 receives the count.
+    void setParameters(std::span<const Value> values);
+    void passError(int32_t error, std::string_view text);
+    void setResultReference(const ItemRef& item) { m_resultReference = item; }
+    const ItemRef& resultReference() const { return m_resultReference; }
+    Value* resultValue() const { return m_resultValue; }
+
+    // The loop stack.
+    int loopDepth() const { return m_loopDepth; }
+    LoopEntry& topLoop() { return m_loops[static_cast<size_t>(m_loopDepth)]; }
+    /// False when the stack is full.
+    bool pushLoop(CommandNumber opener, int resumeLine);
+    void popLoop();
+    /// Rebuilds the stack from the block lines before the next line (the next line was moved).
+    void rebuildLoopStack();
+
+    // The reversible block.
+    bool reversible() const { return m_reversible; }
+    void setReversible(bool on) { m_reversible = on; }
+    /// Registers a change to undo when the method ends; only inside a reversible block, or when forced.
+    void addUndo(std::function<void()> undo, bool force = false);
+    /// Keeps the item's value, whole, to bring back when the method ends.
+    void saveItemForUndo(const ItemRef& item);
+
+    // Error handling.
+    int32_t handlerDepth() const { return m_handlerDepth; }
+    void setHandlerDepth(int32_t depth) { m_handlerDepth = depth; }
+    ErrorHandlerList& localHandlers() { return m_localHandlers; }
+    ClassRef owner() const { return {library(), classNumber()}; }
+
+protected:
+    void perform(std::unique_ptr<Event>& self) override;
+
+private:
+    int16_t start();
+    int16_t runLines();
+    bool stillQueued(const EventQueue& queue) const;
+    void replayUndoLog();
+
+    std::shared_ptr<LoadedMethod> m_loaded;
+    int m_lineNumber = 0;
+    uint32_t m_lineOffset = 0;
+    uint32_t m_previousOffset = 0;
+    bool m_localsCreated = false;
+    ItemRef m_resultReference;
+    Value* m_resultValue = nullptr;
+    int m_loopDepth = 0;
+    std::array<LoopEntry, kMaxLoopDepth + 1> m_loops;
+    bool m_reversible = false;
+    std::vector<std::function<void()>> m_undoLog;
+    int32_t m_handlerDepth = 0;
+    ErrorHandlerList m_localHandlers;
+};
+
+}  // namespace pardo

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/core/Error.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+/// "Redraw" records where it ran; "Redraw lists" with its first option sets the flag and without clears it, and
+/// with its second option fails with kProbeError while the flag is clear. Tests see the order of lines through them.
+constexpr CommandNumber kRecord = 220;
+constexpr CommandNumber kProbe = 223;
+constexpr int16_t kProbeError = 8999;
+
+struct Ran {
+    int method;
+    int line;
+    bool operator==(const Ran&) const = default;
+};
+std::vector<Ran> ran;
+
+int16_t record(CommandLine& /*line*/, const ItemScope& scope) {
+    const MethodInstance* instance = MethodInstance::fromScope(scope);
+    ran.push_back({instance ? instance->methodNumber() : -1, instance ? instance->runningLine() : 0});
+    return result_code::kGoOn;
+}
+
+int16_t probe(CommandLine& line, const ItemScope& /*scope*/) {
+    if (line.testOption(2)) return execution().commandFlag ? result_code::kGoOn : kProbeError;
+    execution().commandFlag = line.testOption(1);
+    return result_code::kGoOn;
+}
+
+constexpr CommandRow kProbes[] = {{kRecord, kRecord, record}, {kProbe, kProbe, probe}};
+
+/// Records the errors that no handler took, in place of ending the command.
+class Reports : public MethodQueueHost {
+public:
+    void reportError(int32_t number, std::string_view message) override {
+        errors.push_back(number);
+        messages.emplace_back(message);
+    }
+    std::vector<int32_t> errors;
+    std::vector<std::string> messages;
+};
+
+class Execution : public test::DataFileTest {
+protected:
+    Execution() {
+        static const bool registered = [] {
+            registerMethodExecutionCommands();
+            command_table::registerFamily(kProbes);
+            return true;
+        }();
+        (void)registered;
+        client.createContext();
+        test::require(library.open(path.native(), {}, {.create = true}));
+        ran.clear();
+        execution() = {};
+        globalErrorHandlers().clear();
+        activeErrorHandlers().clear();
+        errorHandlingEnabled() = false;
+    }
+    ~Execution() override {
+        queue.clear();
+        loaded_methods::clear();
+    }
+
+    void build(const std::string& text) {
+        library_text::LibraryEntry entry;
+        ASSERT_FALSE(library_text::parse(text, entry)) << text;
+        const library_text::Problem problem = library_text::build(library, entry);
+        ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
+    }
+
+    ClassNumber classNumber(std::string_view name) {
+        const auto found = library.findClass(name, {.includeOrdinary = true, .includeAll = true});
+        EXPECT_TRUE(found) << name;
+        return found ? found->number : 0;
+    }
+
+    /// Runs method `method` of the class through the queue, as the main loop would.
+    void run(std::string_view className, int method) {
+        queue.postFront(std::make_unique<MethodInstance>(&library, classNumber(className), method));
+        runMethodQueue(queue);
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    LibraryFile library{client};
+    MethodEngineServices services{client};
+    Reports reports;
+    Service<MethodQueueHost>::Scope installedReports{reports};
+    EventQueue queue;
+};
+
+TEST(CommandTable, SlotsServeTheCommandsOfTheTableOnly) {
+    registerMethodExecutionCommands();
+    const CommandHandler externals = commandHandler(51);
+    EXPECT_EQ(commandHandler(510), externals) << "510 is the externals' slot";
+    EXPECT_EQ(commandHandler(1811), externals) << "1811 lands on the slot of 510";
+    for (const CommandNumber empty : {0, 27, 499, 1800, 1810, 600, 1799, 2001})
+        EXPECT_EQ(commandHandler(empty), noOpCommand) << empty;
+    EXPECT_EQ(commandHandler(2), absentCommand) << "a family that is not registered is absent";
+    EXPECT_NE(commandHandler(20), absentCommand);
+}
+
+TEST_F(Execution, IfBranchesFollowTheFlag) {
+    build(R"(class 5 Flow
+    method 0 0
+        Redraw lists (All windows)
+        If flag true
+            Redraw
+        Else
+            Redraw
+        End if
+        Redraw lists
+        If flag true
+            Redraw
+        Else if flag true
+            Redraw
+        Else
+            Redraw
+        End if
+        Redraw
+)");
+    run("Flow", 0);
+    EXPECT_EQ(ran, (std::vector<Ran>{{0, 3}, {0, 13}, {0, 15}}));
+    EXPECT_TRUE(reports.errors.empty());
+}
+
+TEST_F(Execution, LoopsBreakAndJumpToTheirStart) {
+    build(R"(class 5 Flow
+    method 0 0
+        Redraw lists (All windows)
+        While flag true
+            Redraw
+            Redraw lists
+            Jump to start of loop
+            Redraw
+        End while
+        Repeat
+            Redraw
+            Break to end of loop
+            Redraw
+        Until break
+        Repeat
+            Redraw
+            Redraw lists (All windows)
+        Until flag true
+        Redraw
+)");
+    run("Flow", 0);
+    EXPECT_EQ(ran, (std::vector<Ran>{{0, 3}, {0, 9}, {0, 14}, {0, 17}}));
+    EXPECT_TRUE(reports.errors.empty());
+}
+
+/// A class whose method 0 nests blocks of one kind `depth` deep around "Redraw lists (All windows)" and "Redraw".
+std::string nested(std::string_view name, std::string_view open, std::string_view close, int depth) {
+    const auto indent = [](int level) { return std::string(static_cast<size_t>(8 + 4 * level), ' '); };
+    std::string text = "class 5 " + std::string(name) + "\n    method 0 0\n";
+    for (int level = 0; level < depth; ++level) text += indent(level) + std::string(open) + "\n";
+    text += indent(depth) + "Redraw lists (All windows)\n" + indent(depth) + "Redraw\n";
+    for (int level = depth - 1; level >= 0; --level) text += indent(level) + std::string(close) + "\n";
+    return text;
+}
+
+TEST_F(Execution, TenBlocksNestAndTheEleventhIsAnError) {
+    struct Case {
+        const char* name;
+        const char* open;
+        const char* close;
+        int depth;
+        int32_t error;  ///< 0: the innermost line runs once
+    };
+    const Case cases[] = {
+        {"Repeat10", "Repeat", "Until flag true", 10, 0},
+        {"Repeat11", "Repeat", "Until flag true", 11, 8108},
+        {"While10", "While canceled", "End while", 10, 0},
+        {"While11", "While canceled", "End while", 11, 8108},
+    };
+    std::string text;
+    for (const Case& c : cases) text += nested(c.name, c.open, c.close, c.depth);
+    build(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ran.clear();
+        reports.errors.clear();
+        execution().commandFlag = false;
+        run(c.name, 0);
+        queue.clear();
+        if (c.error == 0) {
+            EXPECT_EQ(ran.size(), 1u);
+            EXPECT_TRUE(reports.errors.empty());
+        } else {
+            EXPECT_EQ(reports.errors, (std::vector<int32_t>{c.error + kStandardErrorBase}));
+            EXPECT_TRUE(ran.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pardo
