@@ -1,5 +1,6 @@
 #include "runtime/desktop/app/WindowProcedures.h"
 
+#include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
@@ -68,6 +69,23 @@ std::optional<Code> sizeEventOf(NativeWindow& window) {
     }
 }
 
+/// The sizing shapes over a frame's edges and corners, the arrow elsewhere.
+platform::desktop::StandardCursor cursorForHitCode(HitCode hit) {
+    using platform::desktop::StandardCursor;
+    switch (hit) {
+        case HitCode::Left:
+        case HitCode::Right: return StandardCursor::SizeHorizontal;
+        case HitCode::Top:
+        case HitCode::Bottom: return StandardCursor::SizeVertical;
+        // The desktop has no diagonal sizing shapes; the corners size both ways.
+        case HitCode::TopLeft:
+        case HitCode::BottomRight:
+        case HitCode::TopRight:
+        case HitCode::BottomLeft: return StandardCursor::Move;
+        default: return StandardCursor::Arrow;
+    }
+}
+
 void paint(NativeWindow& window) {
     WindowManager& wm = windowManager();
     DesktopObject* object = window.windowObject();
@@ -133,7 +151,9 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
         }
         case Kind::Paint: run(Code::Paint, &window, message); return wm.defaultHandling(message);
         case Kind::Close: return run(Code::CloseRequest, &window, message);
-        case Kind::NcMouseMove: return run(Code::NonClientMove, &window, message, mouseKey(message));
+        case Kind::NcMouseMove:
+            if (auto* main = platform::desktop::MainWindow::current()) main->setCursor(cursorForHitCode(message.hit));
+            return run(Code::NonClientMove, &window, message, mouseKey(message));
         case Kind::NcButtonDown:
             window.setNonClientRightPress(false);
             return run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message, mouseKey(message));
