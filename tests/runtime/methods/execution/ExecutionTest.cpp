@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -209,6 +210,110 @@ TEST_F(Execution, TenBlocksNestAndTheEleventhIsAnError) {
         } else {
             EXPECT_EQ(reports.errors, (std::vector<int32_t>{c.error + kStandardErrorBase}));
             EXPECT_TRUE(ran.empty());
+        }
+    }
+}
+
+TEST_F(Execution, CallsNestAHundredDeepAndEachCallerGoesOnAfterItsCall) {
+    constexpr int kDepth = 100;
+    std::string text = "class 5 Chain\n";
+    for (int n = 0; n < kDepth; ++n)
+        text += fmt::format("    method {0} {0}\n        Do method Chain/{1}\n        Redraw\n", n, n + 1);
+    text += fmt::format("    method {0} {0}\n        Redraw\n", kDepth);
+    build(text);
+    run("Chain", 0);
+    std::vector<Ran> expected{{kDepth, 1}};
+    for (int n = kDepth - 1; n >= 0; --n) expected.push_back({n, 2});
+    EXPECT_EQ(ran, expected);
+    EXPECT_TRUE(queue.isEmpty());
+    EXPECT_TRUE(reports.errors.empty());
+}
+
+TEST_F(Execution, QuittingTheCallersLeavesNoInstanceBehind) {
+    for (const char* quit : {"Quit all methods and windows", "Quit method and close window"}) {
+        SCOPED_TRACE(quit);
+        loaded_methods::clear();
+        ran.clear();
+        const std::string name = fmt::format("Quit{}", quit[13] == 'a' ? 49 : 349);
+        build(fmt::format(R"(class 5 {0}
+    method 0 0
+        Do method {0}/1
+        Redraw
+    method 1 1
+        Do method {0}/2
+        Redraw
+    method 2 2
+        Redraw
+        {1}
+        Redraw
+)",
+                          name, quit));
+        run(name, 0);
+        EXPECT_EQ(ran, (std::vector<Ran>{{2, 1}}));
+        EXPECT_TRUE(queue.isEmpty());
+    }
+}
+
+/// A method that fails at its second line, with the handler given, and methods that handle errors in each way.
+constexpr const char* kHandlers = R"(class 5 {1}
+    method 0 0
+        Install error handler {1}/{0}
+        Break to end of loop
+        Redraw
+    method 1 1
+        Install error handler {1}/{0}
+        Redraw lists (Only lists)
+        Redraw
+    method 2 2
+        Install error handler {1}/5
+        Install error handler {1}/{0}
+        Break to end of loop
+        Redraw
+    method 5 5
+        Redraw
+        Clear errors
+    method 6 6
+        Redraw
+        Suspend error handlers
+    method 7 7
+        Redraw
+        Redraw lists (All windows)
+        Resume error handlers
+    method 8 8
+        Redraw
+)";
+
+TEST_F(Execution, AHandlerDecidesWhatBecomesOfTheFailedMethod) {
+    constexpr int32_t kBreakOutsideLoop = 8106 + kStandardErrorBase;
+    struct Case {
+        const char* what;
+        int failing;
+        int handler;
+        std::vector<Ran> ran;
+        std::vector<int32_t> reported;
+    };
+    const std::vector<Case> cases = {
+        {"15 goes on after the failing line", 0, 5, {{5, 1}, {0, 3}}, {}},
+        {"16 reports the error", 0, 6, {{6, 1}}, {kBreakOutsideLoop}},
+        {"17 runs the failing line again", 1, 7, {{7, 1}, {1, 3}}, {}},
+        {"11 passes the error on to the next handler", 2, 8, {{8, 1}, {5, 1}, {2, 4}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loaded_methods::clear();
+        queue.clear();
+        ran.clear();
+        reports.errors.clear();
+        globalErrorHandlers().clear();
+        activeErrorHandlers().clear();
+        execution().commandFlag = false;
+        const std::string name = fmt::format("Handlers{}", c.handler);
+        build(fmt::format(kHandlers, c.handler, name));
+        run(name, c.failing);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(reports.errors, c.reported);
+        if (c.reported.empty()) {
+            EXPECT_TRUE(queue.isEmpty());
         }
     }
 }
