@@ -6,6 +6,7 @@
 
 namespace pardo {
 
+class AppEvent;
 class Event;
 class EventSlot;
 class ScreenObject;
@@ -20,6 +21,9 @@ public:
     /// The application's top handler of user-interface and application events; it reports to the library's event
     /// method what the library asks for.
     virtual void handleAppEvent(Event& /*event*/, EventSlot& /*slot*/) {}
+    /// The application layers' turn at an application event, in the order the event asks for. By default the
+    /// platform layer's handler and then `handleAppEvent`.
+    virtual void offerToLayers(AppEvent& event, EventSlot& slot);
     /// The menus take their events.
     virtual void menusHandleEvent(Event& /*event*/, EventSlot& /*slot*/) {}
 
@@ -45,6 +49,11 @@ public:
     /// The application's settings for window events.
     virtual bool windowEventsOn() const { return false; }
     virtual bool moveEventsOn() const { return false; }
+
+    /// The application's mode flag: while it is set the method queue is not ready.
+    virtual bool modeFlag() const { return false; }
+    /// Clears the mode flag, keeping the method queue; false when it stays set (the method debugger holds it).
+    virtual bool leaveMode() { return true; }
 
     static constexpr int kPausedRunState = 3;
 };

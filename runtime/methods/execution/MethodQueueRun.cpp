@@ -36,7 +36,7 @@ public:
 private:
     static void set(EventQueue* queue) {
         currentRunningQueue() = queue;
-        setRunningMethodQueue(queue);
+        setMethodQueueRedirect(queue);
     }
     EventQueue* m_previous;
 };

@@ -3,7 +3,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
-#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/app/Application.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
@@ -12,7 +12,6 @@ namespace pardo {
 namespace {
 
 constexpr int32_t kWheelEvent = 50;
-constexpr uint32_t kCloseCommand = 0xFFFF;
 
 }  // namespace
 
@@ -28,10 +27,9 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
     return true;
 }
 
-void ProgramShellHost::handleAppEvent(Event& event, EventSlot& /*slot*/) {
-    const auto* appEvent = dynamic_cast<const AppEvent*>(&event);
-    if (appEvent && appEvent->code() == AppEventCode::MenuCommand && appEvent->value() == kCloseCommand)
-        windowManager().post({.kind = MessageKind::Quit});
+void ShellProcedureHost::endSession() {
+    if (Application* app = application()) (void)app->shutdown(true);
+    windowManager().post({.kind = MessageKind::Quit});
 }
 
 }  // namespace pardo

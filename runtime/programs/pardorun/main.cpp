@@ -2,23 +2,26 @@
 // single instance, opens its main window and serves input and host requests until the window or the session ends.
 
 #include <fcntl.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <set>
 
-#include "OpenLibraries.h"
 #include "ProgramServices.h"
 #include "platform/Path.h"
 #include "platform/desktop/Display.h"
 #include "runtime/desktop/app/AppPlatform.h"
-#include "runtime/desktop/app/DesktopServices.h"
-#include "runtime/desktop/windows/DesktopHost.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/ShellServices.h"
+#include "runtime/shell/app/AppEvents.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/MainLoop.h"
+#include "runtime/shell/app/RuntimeHosts.h"
 
 namespace pardo {
 namespace {
@@ -54,46 +57,31 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, ignored);
 }
 
-/// The services that the layers below ask for, answered by the desktop and the shell, for the length of the run.
-class RuntimeServices {
+/// The services of the desktop that only the program gives, for the length of the run.
+class ProgramServices {
 public:
-    explicit RuntimeServices(const AppPlatform& platform) : m_desktop(platform), m_dataFiles(platform) {}
+    ProgramServices() = default;
 
 private:
-    DesktopHost m_host;
-    DesktopServices m_desktop;
-    DesktopDataFileHost m_dataFiles;
     ShellProcedureHost m_procedureHost;
-    ProgramShellHost m_shellHost;
-    Service<Host>::Scope m_hostScope{m_host};
-    Service<Desktop>::Scope m_desktopScope{m_desktop};
-    Service<DataFileHost>::Scope m_dataFileScope{m_dataFiles};
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
-    Service<ShellHost>::Scope m_shellScope{m_shellHost};
+    ShellCommandDispatcher m_commands;
+    Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ShellServices m_shell;
     WindowProcedures m_procedures;
     PlatformScreen m_screen;
 };
 
-/// The main loop until the application layers bring their own: one pass of the shell at a time, and the host's
-/// requests in between.
-class MainLoop {
+/// Between the passes of the main loop: the host's requests, and the end of the session once it is signalled.
+class HostTraffic {
 public:
-    explicit MainLoop(AppPlatform& platform) : m_platform(platform) {}
+    explicit HostTraffic(AppPlatform& platform) : m_platform(platform) { watchSessionEnd(m_ending); }
 
-    void run() {
-        watchSessionEnd(m_ending);
-        for (bool going = true; going;) {
-            try {
-                m_platform.hostServer()->serveWaiting();
-                // Before the pass waits: a connection taken just now must wake it too.
-                watchHostConnections();
-                going = runMainLoopPass(true);
-            } catch (const OpenLibraries::WorkAbandoned&) {
-                // Back at the loop: nothing is left of the work that was given up.
-            }
-            if (std::exchange(m_ending, false)) windowManager().post({.kind = MessageKind::EndSession});
-        }
+    void serve() {
+        if (std::exchange(m_ending, false)) windowManager().post({.kind = MessageKind::EndSession});
+        m_platform.hostServer()->serveWaiting();
+        // Before the pass waits: a connection taken just now must wake it too.
+        watchHostConnections();
     }
 
 private:
@@ -116,48 +104,56 @@ private:
     bool m_ending = false;
 };
 
-/// Headless, the alert of a library that does not open goes to standard error.
-void reportOpenError(const std::string& library, int32_t error) {
-    if (error == 0) return;
-    dataFileHost().alert(library + ": " + std::string(resourceText(TextId{error})));
-}
-
-int handOver(const AppPlatform& platform, pid_t running, const CommandLine& commandLine) {
+int handOver(pid_t running, const CommandLine& commandLine) {
     const auto client = HostClient::connect(running);
     const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), fileExists);
     if (client && library) (void)client->request(HostRequest::HandOverLibrary, {library->begin(), library->end()});
-    (void)platform;
     return 0;
+}
+
+/// A start-up code from 1 to 99 is the exit status; any other exits with 1, since only 8 bits reach the parent.
+/// From 100 on its text goes to standard error and the system log.
+int startupFailure(int code) {
+    if (code >= kFirstShownInitError) {
+        const std::string text = std::string(kInitErrorPrefix) + std::string(resourceText(TextId{code}));
+        std::fprintf(stderr, "%s\n", text.c_str());
+        ::syslog(LOG_USER | LOG_ERR, "%s", text.c_str());
+    }
+    return code > 0 && code < kFirstShownInitError ? code : 1;
 }
 
 int run(int argc, char** argv) {
     const CommandLine commandLine = CommandLine::ofArguments(argc, argv);
-    AppPlatform platform(platform::programPath().parent_path());
-    if (platform.singleInstanceSetting()) {
-        if (const auto running = platform.runningInstance()) return handOver(platform, *running, commandLine);
+    Application app(platform::programPath().parent_path());
+    if (app.singleInstanceSetting()) {
+        if (const auto running = app.runningInstance()) return handOver(*running, commandLine);
     }
-    OpenLibraries libraries(platform);
-    if (const int error = platform.init(commandLine, libraries); error != 0) {
-        if (error >= kFirstShownInitError)
-            std::fprintf(stderr, "%s%s\n", kInitErrorPrefix.data(), std::string(resourceText(TextId{error})).c_str());
-        return error;
+    const RuntimeHosts hosts(app);
+    const ProgramServices services;
+    if (const int error = app.init(commandLine); error != 0) {
+        app.cleanup();
+        return startupFailure(error);
     }
-    if (platform.singleInstanceSetting()) platform.recordRunningInstance(true);
-    const RuntimeServices services(platform);
-    if (const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), fileExists))
-        reportOpenError(*library, libraries.openLibrary(*library, true));
+    if (app.singleInstanceSetting()) app.recordRunningInstance(true);
+    runAppEventNow(AppEventCode::Start, true);
 
-    MainLoop(platform).run();
+    HostTraffic traffic(app);
+    const int status = runMainLoop([&] { traffic.serve(); });
 
-    platform.saveMainWindowPosition();
-    if (platform.singleInstanceSetting()) platform.recordRunningInstance(false);
-    platform.cleanup();
-    return 0;
+    if (app.singleInstanceSetting()) app.recordRunningInstance(false);
+    app.cleanup();
+    return status;
 }
 
 }  // namespace
 }  // namespace pardo
 
 int main(int argc, char** argv) {
-    return pardo::run(argc, argv);
+    try {
+        return pardo::run(argc, argv);
+    } catch (const pardo::FatalError& error) {
+        // Before the main loop there is no recovery point to go back to.
+        std::fprintf(stderr, "%s\n", error.what());
+        return pardo::kFatalBeforeLoopStatus;
+    }
 }

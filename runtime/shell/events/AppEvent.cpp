@@ -22,7 +22,9 @@ NativeWindow* AppEvent::window() const {
 std::unique_ptr<Event> AppEvent::clone() const {
     AppInput input = m_input;
     input.window = window();
-    return std::make_unique<AppEvent>(input);
+    auto copy = std::make_unique<AppEvent>(input);
+    copy->setBottomUp(m_bottomUp);
+    return copy;
 }
 
 namespace {
@@ -55,8 +57,19 @@ void AppEvent::offer(EventSlot& slot) {
     }
     shellHost().menusHandleEvent(*this, slot);
     if (!slot.isEmpty()) return;
-    if (answer(handlers.handlePlatformEvent(input), slot)) return;
-    shellHost().handleAppEvent(*this, slot);
+    shellHost().offerToLayers(*this, slot);
+}
+
+void offerToPlatformLayer(AppEvent& event, EventSlot& slot) {
+    if (!slot.isEmpty()) return;
+    AppInput input = event.input();
+    input.window = event.window();
+    (void)answer(Service<AppEventHandlers>::get().handlePlatformEvent(input), slot);
+}
+
+void ShellHost::offerToLayers(AppEvent& event, EventSlot& slot) {
+    offerToPlatformLayer(event, slot);
+    if (slot.isEmpty()) handleAppEvent(event, slot);
 }
 
 void AppEvent::perform(std::unique_ptr<Event>& /*self*/) {

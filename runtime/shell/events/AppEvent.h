@@ -22,6 +22,9 @@ public:
     KeyCode key() const { return m_input.key; }
     uint32_t value() const { return m_input.value; }
     const AppInput& input() const { return m_input; }
+    /// The application layers hear of it from the platform layer up, as the start event, rather than from the top.
+    bool bottomUp() const { return m_bottomUp; }
+    void setBottomUp(bool bottomUp) { m_bottomUp = bottomUp; }
 
     std::unique_ptr<Event> clone() const override;
     int32_t tellCommand() const override { return static_cast<int32_t>(m_input.value); }
@@ -36,6 +39,10 @@ private:
     AppInput m_input;
     /// Ids are never reused, so a window that has gone is never mistaken for another.
     WindowId m_handle = 0;
+    bool m_bottomUp = false;
 };
+
+/// The platform layer's turn among the application layers: the desktop layer's own handler.
+void offerToPlatformLayer(AppEvent& event, EventSlot& slot);
 
 }  // namespace pardo

@@ -12,7 +12,7 @@ uint32_t serialCounter = 0;
 /// The null event runs to nothing and is never freed.
 class NullEvent final : public Event {
 public:
-    NullEvent() : Event(EventKind::Command) {}
+    NullEvent() : Event(EventKind::Null) {}
 
 protected:
     void perform(std::unique_ptr<Event>& self) override { (void)self.release(); }
@@ -23,7 +23,7 @@ protected:
 Event::Event(EventKind kind) : m_kind(kind), m_serial(++serialCounter) {}
 
 Event::~Event() {
-    if (m_queue) m_queue->unlink(*this);
+    if (m_linked) m_queue->unlink(*this);
 }
 
 void resetEventSerials() {

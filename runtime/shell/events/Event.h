@@ -13,6 +13,7 @@ class ScreenObject;
 
 /// The kinds of events; each class below says which it makes.
 enum class EventKind : uint8_t {
+    Null = 0,
     Command = 1,
     Application = 2,
     UserInterface = 3,
@@ -21,10 +22,15 @@ enum class EventKind : uint8_t {
     OpenClass = 6,
     ObjectCall = 7,
     MethodCall = 8,
-    WindowOpen = 11,
+    MethodInstance = 9,
+    MethodQueue = 10,
+    WindowOpen = 11,  ///< the enter-data event of a window instance
+    RecordCommand = 12,
+    FileClassEditor = 13,
     PrintRequest = 14,
     Dde = 16,
     EventParameters = 17,
+    BuiltInWindow = 18,
 };
 
 /// What the application's methods see of an event.
@@ -77,6 +83,9 @@ private:
     uint32_t m_serial;
     EventQueue* m_queue = nullptr;
     Event* m_next = nullptr;
+    Event* m_previous = nullptr;
+    /// Whether the event is linked into `m_queue` now; the queue is kept after it is taken out.
+    bool m_linked = false;
 };
 
 /// The one event that means "handled, nothing more to do". It is never deleted.

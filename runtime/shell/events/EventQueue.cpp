@@ -2,66 +2,77 @@
 
 #include "platform/Immortal.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/WaitEvent.h"
 
 namespace pardo {
 
 namespace {
 
-EventQueue* runningMethodQueue = nullptr;
+EventQueue* redirectQueue = nullptr;
 
 }  // namespace
 
-EventQueue::EventQueue(bool keep) : Event(EventKind::Queue), m_keep(keep) {}
+EventQueue::EventQueue(bool keep) : EventQueue(EventKind::Queue, keep) {}
+
+EventQueue::EventQueue(EventKind kind, bool keep) : Event(kind), m_keep(keep) {}
 
 EventQueue::~EventQueue() {
     clear();
 }
 
+EventQueue* EventQueue::redirected() const {
+    return redirectQueue && redirectQueue != this && this == &mainEventQueue() ? redirectQueue : nullptr;
+}
+
 void EventQueue::unlink(Event& event) {
-    Event* previous = nullptr;
-    for (Event* e = m_first; e; previous = e, e = e->m_next) {
-        if (e != &event) continue;
-        (previous ? previous->m_next : m_first) = e->m_next;
-        if (m_last == e) m_last = previous;
-        e->m_next = nullptr;
-        e->m_queue = nullptr;
-        return;
+    if (!containsEvent(event)) return;
+    if (m_firstEnterData == &event) {
+        Event* next = event.m_next;
+        while (next && next->kind() != EventKind::WindowOpen) next = next->m_next;
+        m_firstEnterData = next;
     }
+    (event.m_previous ? event.m_previous->m_next : m_first) = event.m_next;
+    (event.m_next ? event.m_next->m_previous : m_last) = event.m_previous;
+    event.m_next = event.m_previous = nullptr;
+    event.m_linked = false;
+}
+
+void EventQueue::linkBefore(Event& event, Event* successor) {
+    const bool firstEnterData = event.kind() == EventKind::WindowOpen &&
+                                (!m_firstEnterData || successor == m_firstEnterData || successor == m_first);
+    event.m_queue = this;
+    event.m_linked = true;
+    event.m_next = successor;
+    event.m_previous = successor ? successor->m_previous : m_last;
+    (event.m_previous ? event.m_previous->m_next : m_first) = &event;
+    (successor ? successor->m_previous : m_last) = &event;
+    if (firstEnterData) m_firstEnterData = &event;
+}
+
+void EventQueue::linkFront(Event& event) {
+    linkBefore(event, m_first);
 }
 
 void EventQueue::postFront(std::unique_ptr<Event> event) {
     if (!event || event->isNull()) return;
-    Event* e = event.release();  // the queue owns it until it runs or is cleared
-    e->m_queue = this;
-    e->m_next = m_first;
-    m_first = e;
-    if (!m_last) m_last = e;
+    if (EventQueue* target = redirected()) return target->postFront(std::move(event));
+    linkFront(*event.release());  // the queue owns it until it runs or is cleared
 }
 
 void EventQueue::postBack(std::unique_ptr<Event> event) {
     if (!event || event->isNull()) return;
-    Event* e = event.release();  // the queue owns it until it runs or is cleared
-    e->m_queue = this;
-    Event* previous = nullptr;
-    Event* windowOpen = m_first;
-    while (windowOpen && windowOpen->kind() != EventKind::WindowOpen) {
-        previous = windowOpen;
-        windowOpen = windowOpen->m_next;
-    }
-    e->m_next = windowOpen;
-    (previous ? previous->m_next : m_first) = e;
-    if (!windowOpen) m_last = e;
+    if (EventQueue* target = redirected()) return target->postBack(std::move(event));
+    if (isEmpty()) return postFront(std::move(event));
+    linkBefore(*event.release(), m_firstEnterData);  // owned by the queue from here
 }
 
-bool EventQueue::hasReady() const {
-    for (Event* e = m_first; e; e = e->m_next)
-        if (e->ready()) return true;
-    return false;
+bool EventQueue::ready() const {
+    return m_first && m_first->ready();
 }
 
 std::unique_ptr<Event> EventQueue::remove(Event& event) {
-    if (event.m_queue != this) return nullptr;
+    if (!containsEvent(event)) return nullptr;
     unlink(event);
     return std::unique_ptr<Event>(&event);
 }
@@ -71,6 +82,11 @@ bool EventQueue::runOne() {
     if (!m_first || !m_first->ready()) return false;
     Event::run(remove(*m_first));
     return true;
+}
+
+void EventQueue::runReady() {
+    while (runOne()) {
+    }
 }
 
 void EventQueue::clear() {
@@ -86,14 +102,35 @@ size_t EventQueue::size() const {
 std::unique_ptr<Event> EventQueue::clone() const {
     auto copy = std::make_unique<EventQueue>(m_keep);
     for (Event* e = m_first; e; e = e->m_next)
-        if (std::unique_ptr<Event> c = e->clone()) copy->postBack(std::move(c));
+        if (std::unique_ptr<Event> c = e->clone()) copy->linkBefore(*c.release(), nullptr);
     return copy;
 }
 
 void EventQueue::perform(std::unique_ptr<Event>& self) {
-    while (runOne()) {
-    }
+    runReady();
     if (m_keep) (void)self.release();  // a kept queue belongs to whoever made it
+}
+
+void MethodQueueHooks::run(EventQueue& queue) {
+    const QueueRedirect redirect(&queue);
+    while (queue.runOne()) {
+    }
+}
+
+bool MethodQueue::ready() const {
+    return !shellHost().modeFlag() && EventQueue::ready();
+}
+
+void MethodQueue::postFront(std::unique_ptr<Event> event) {
+    if (!event || event->isNull()) return;
+    if (!shellHost().leaveMode()) return;  // the debugger keeps its mode: the event is dropped
+    if (isEmpty()) Service<MethodQueueHooks>::get().queueStarting();
+    linkFront(*event.release());  // the queue owns it until it runs or is cleared
+}
+
+void MethodQueue::perform(std::unique_ptr<Event>& self) {
+    Service<MethodQueueHooks>::get().run(*this);
+    (void)self.release();  // the method queue lives as long as the process
 }
 
 EventQueue& mainEventQueue() {
@@ -102,17 +139,16 @@ EventQueue& mainEventQueue() {
 }
 
 EventQueue& methodQueue() {
-    if (runningMethodQueue) return *runningMethodQueue;
-    static platform::Immortal<EventQueue> queue;
+    static platform::Immortal<MethodQueue> queue;
     return queue.value;
 }
 
-void setRunningMethodQueue(EventQueue* queue) {
-    runningMethodQueue = queue;
+EventQueue* methodQueueRedirect() {
+    return redirectQueue;
 }
 
-EventQueue& postingQueue() {
-    return runningMethodQueue ? *runningMethodQueue : mainEventQueue();
+void setMethodQueueRedirect(EventQueue* queue) {
+    redirectQueue = queue;
 }
 
 WaitEvent::WaitEvent(Condition condition, const bool* flag)
@@ -124,7 +160,7 @@ WaitEvent::WaitEvent(Condition condition, const bool* flag)
 
 bool WaitEvent::ready() const {
     switch (m_condition) {
-        case Condition::MethodQueueIdle: return !methodQueue().hasReady();
+        case Condition::MethodQueueIdle: return queue() == &methodQueue() || !methodQueue().hasReady();
         case Condition::FlagSet: return m_flag && *m_flag;
         case Condition::CurrentWindowChanged: return (frontWindow() ? frontWindow()->handle() : 0) != m_window;
         case Condition::WindowSerialChanged: return (frontWindow() ? frontWindow()->serial() : 0) != m_windowSerial;

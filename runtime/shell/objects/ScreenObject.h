@@ -220,6 +220,8 @@ public:
     virtual void lostFocus();
     virtual void mouseOver(ScreenPoint point, KeyCode key);
     virtual void notify(int32_t code, int32_t a, int32_t b);
+    /// A deferred call of the object: the command with its two arguments.
+    virtual void doCommand(int32_t /*command*/, int32_t /*first*/, int32_t /*second*/) {}
     /// Handles a press: the event that it makes, or none. The root object makes none.
     virtual std::unique_ptr<Event> trackMouseDown(HitMode mode, ScreenPoint point, KeyCode key);
     /// A list-like field told of a click at a point of its window.

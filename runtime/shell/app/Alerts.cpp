@@ -1,0 +1,124 @@
+#include "runtime/shell/app/Alerts.h"
+
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "fmt/format.h"
+#include "runtime/foundation/text/Resources.h"
+
+namespace pardo {
+namespace {
+
+constexpr int32_t kOffsetNumbers = 100000;
+constexpr int32_t kFirstResourceMessage = 100;
+constexpr int32_t kLastResourceMessage = 65535;
+constexpr TextId kNoSuchMessage{1211};
+
+bool g_alertShowing = false;
+
+/// "//" in a message starts a new line.
+std::string withLineBreaks(std::string text) {
+    for (size_t at = text.find("//"); at != std::string::npos; at = text.find("//", at + 2))
+        text.replace(at, 2, "\r\n");
+    return text;
+}
+
+bool defaultAnswer(AlertButtons buttons) {
+    return buttons == AlertButtons::YesNo;
+}
+
+void record(std::string_view text) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    ::syslog(LOG_USER | LOG_WARNING, "%.*s", static_cast<int>(text.size()), text.data());
+}
+
+/// Marks an alert as showing for the length of a scope.
+class AlertShowing {
+public:
+    AlertShowing() : m_previous(g_alertShowing) { g_alertShowing = true; }
+    AlertShowing(const AlertShowing&) = delete;
+    AlertShowing& operator=(const AlertShowing&) = delete;
+    ~AlertShowing() { g_alertShowing = m_previous; }
+
+private:
+    bool m_previous;
+};
+
+}  // namespace
+
+std::string messageText(int32_t number, std::string_view extra) {
+    if (!extra.empty()) return std::string(extra);
+    if (number == 0) return {};
+    if (number > kOffsetNumbers)
+        number -= kOffsetNumbers;
+    else if (number < kFirstResourceMessage || number > kLastResourceMessage)
+        number = static_cast<int32_t>(kNoSuchMessage);
+    return std::string(resourceText(TextId{number}));
+}
+
+bool showAlert(const AlertStyle& style, int32_t number, std::string_view extra) {
+    const AlertShowing showing;
+    const AlertRequest alert{style, withLineBreaks(messageText(number, extra))};
+    record(alert.text);
+    if (const std::optional<bool> answer = Service<AlertPresenter>::get().present(alert)) return *answer;
+    return defaultAnswer(style.buttons);
+}
+
+void alertMessage(int32_t number, std::string_view extra) {
+    (void)showAlert({.noIcon = true, .buttons = AlertButtons::Ok, .beep = true}, number, extra);
+}
+
+bool askYesNo(int32_t number, std::string_view extra) {
+    return showAlert({.noIcon = true, .buttons = AlertButtons::YesNo, .beep = true}, number, extra);
+}
+
+bool askYesNoDefaultNo(int32_t number, std::string_view extra) {
+    return showAlert({.noIcon = true, .buttons = AlertButtons::YesNoDefaultNo, .beep = true}, number, extra);
+}
+
+bool isAlertShowing() {
+    return g_alertShowing;
+}
+
+void logAlertText(int32_t number, std::string_view extra) {
+    record(withLineBreaks(messageText(number, extra)));
+}
+
+void WorkingMessageState::open(bool withCancel, bool withCounter, int32_t number, std::string_view extra) {
+    *this = WorkingMessageState();
+    m_open = true;
+    m_withCancel = withCancel;
+    m_withCounter = withCounter;
+    setText(number, extra);
+}
+
+void WorkingMessageState::setText(int32_t number, std::string_view extra) {
+    m_text = withLineBreaks(messageText(number, extra));
+}
+
+void WorkingMessageState::setCount(int32_t value, bool add) {
+    m_count = add ? m_count + value : value;
+}
+
+std::string WorkingMessageState::counterText() const {
+    if (!m_withCounter || m_count == 0) return {};
+    std::string digits = fmt::format("{:>{}}", m_count, kCounterWidth);
+    digits.resize(kCounterWidth);
+    return digits;
+}
+
+bool WorkingMessageState::tick(uint32_t now) {
+    if (!m_open || now - m_lastStep < kAnimationTicks) return false;
+    m_lastStep = now;
+    m_phase ^= 1;
+    return true;
+}
+
+WorkingMessageState& workingMessage() {
+    static WorkingMessageState state;
+    return state;
+}
+
+}  // namespace pardo

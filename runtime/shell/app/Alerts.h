@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+
+enum class AlertButtons : uint8_t { Ok = 0, YesNo = 1, YesNoDefaultNo = 2 };
+
+/// How an alert shows.
+struct AlertStyle {
+    bool noIcon = false;
+    bool atTop = false;
+    AlertButtons buttons = AlertButtons::Ok;
+    bool beep = false;
+};
+
+/// An alert as it is to be shown: its text ready, with line breaks.
+struct AlertRequest {
+    AlertStyle style;
+    std::string text;
+};
+
+/// Where alerts show: the dialog templates put theirs in front of the user, tests script answers. The default shows
+/// nothing and leaves each alert to its default answer.
+class AlertPresenter {
+public:
+    virtual ~AlertPresenter() = default;
+    /// True for Yes, false for No or OK; nothing to take the default answer.
+    virtual std::optional<bool> present(const AlertRequest& /*alert*/) { return std::nullopt; }
+};
+
+/// The text of a message number: above 100000 the number less 100000; resource texts 100 to 65535; 1211 for any
+/// other number; nothing for 0. A non-empty `extra` is the text itself.
+std::string messageText(int32_t number, std::string_view extra = {});
+
+/// Shows the alert; true when the user chose Yes. Its text goes to standard error and the log too, so that an alert
+/// nobody sees is still on record; without a user it takes its default answer.
+bool showAlert(const AlertStyle& style, int32_t number, std::string_view extra = {});
+void alertMessage(int32_t number, std::string_view extra = {});
+bool askYesNo(int32_t number, std::string_view extra = {});
+bool askYesNoDefaultNo(int32_t number, std::string_view extra = {});
+/// Whether an alert is being shown now.
+bool isAlertShowing();
+
+/// The text of the message to standard error and the log, where nothing is shown.
+void logAlertText(int32_t number, std::string_view extra = {});
+
+/// The working message: one at most, with an optional cancel button and counter, for long work to show progress.
+/// The window that shows it comes with the dialog templates; its state is kept here.
+class WorkingMessageState {
+public:
+    /// Ticks (1/60 s) between two steps of the busy sign.
+    static constexpr uint32_t kAnimationTicks = 50;
+    /// Characters of the counter field.
+    static constexpr size_t kCounterWidth = 9;
+
+    void open(bool withCancel, bool withCounter, int32_t number, std::string_view extra);
+    void close() { m_open = false; }
+    bool isOpen() const { return m_open; }
+    bool hasCancelButton() const { return m_open && m_withCancel; }
+    void setText(int32_t number, std::string_view extra);
+    const std::string& text() const { return m_text; }
+    void setCount(int32_t value, bool add);
+    int32_t count() const { return m_count; }
+    /// The counter right-aligned in its field of nine characters; empty for 0.
+    std::string counterText() const;
+    /// Flips the busy sign once enough ticks have passed since the last step. True when it flipped.
+    bool tick(uint32_t now);
+    int animationPhase() const { return m_phase; }
+
+private:
+    bool m_open = false;
+    bool m_withCancel = false;
+    bool m_withCounter = false;
+    std::string m_text;
+    int32_t m_count = 0;
+    uint32_t m_lastStep = 0;
+    int m_phase = 0;
+};
+
+WorkingMessageState& workingMessage();
+
+}  // namespace pardo

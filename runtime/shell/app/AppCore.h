@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "runtime/desktop/app/AppPlatform.h"
+
+namespace pardo {
+
+class AppEvent;
+class EventSlot;
+
+/// The start-up codes of the shell's own layers; the platform layer and the data files add theirs.
+enum class StartupError : int16_t {
+    None = 0,
+    OutOfMemory = 1109,
+    ForeignResources = 1117,  ///< resource text 652 lacks the runtime's identifying word
+    CharacterMap = 1126,
+};
+
+/// The word that resource text 652 must carry, in capitals, for the resources to be this runtime's.
+inline constexpr std::string_view kResourceIdentifyingWord = "QUELVANE";
+
+/// The core layer over the platform: the two event queues, the start commands, and the core's share of the close
+/// and fatal events.
+class AppCore : public AppPlatform {
+public:
+    explicit AppCore(std::filesystem::path programFolder) : AppPlatform(std::move(programFolder)) {}
+    ~AppCore();
+
+    /// The platform's start-up, the resource check, then the start commands: the start-up screen (11) runs before
+    /// the start-up libraries (21), both ahead of anything posted later.
+    [[nodiscard]] int16_t initCore(const CommandLine& commandLine, HostRequests& requests);
+    void handleCoreEvent(AppEvent& event, EventSlot& slot);
+};
+
+}  // namespace pardo

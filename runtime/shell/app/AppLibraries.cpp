@@ -1,0 +1,344 @@
+#include "runtime/shell/app/AppLibraries.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/desktop/MainWindow.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/AppCommands.h"
+#include "runtime/shell/app/AppEvents.h"
+#include "runtime/shell/app/MainLoop.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kMostNameRounds = 99;
+constexpr size_t kLongestName = 255;
+constexpr size_t kLongestCountedName = 253;
+constexpr int kPasswordLevels = 9;
+
+std::string inCapitals(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+/// The next name to try: the last character counted up, "9" carried into a new digit.
+void countUp(std::string& name) {
+    if (name.empty()) name = "X";
+    if (name.size() >= kLongestName) name.resize(kLongestCountedName);
+    char& last = name.back();
+    if (last >= '0' && last <= '8') {
+        ++last;
+    } else if (last == '9') {
+        last = '1';
+        name += '0';
+    } else {
+        name += '1';
+    }
+}
+
+bool isAltHeld() {
+    return desktop().isKeyDown(VirtualKey::Alt);
+}
+
+}  // namespace
+
+std::string deriveInternalName(std::string_view path, const std::function<bool(std::string_view)>& taken) {
+    std::string name = inCapitals(std::filesystem::path(path).stem().native());
+    for (int round = 0; round < kMostNameRounds && taken(name); ++round) countUp(name);
+    return name;
+}
+
+AppLibraries::AppLibraries(std::filesystem::path programFolder) : AppCore(std::move(programFolder)) {
+    // Libraries and data files open through the data-file layer's client.
+    startRecordContexts();
+}
+
+AppLibraries::~AppLibraries() {
+    while (!m_libraries.empty()) closeOne(*m_libraries.back());
+    for (OpenDataFile& file : m_dataFiles) pardo::closeDataFile(*file.handle);
+    stopRecordContexts();
+}
+
+bool AppLibraries::isNameTaken(std::string_view name, bool ignoreOrdinary) const {
+    const std::string key = inCapitals(name);
+    return std::ranges::any_of(
+        m_libraries, [&](const auto& open) { return (open->m_internal || !ignoreOrdinary) && open->m_name == key; });
+}
+
+std::string AppLibraries::derivedName(std::string_view path, bool ignoreOrdinary) const {
+    return deriveInternalName(path, [&](std::string_view name) { return isNameTaken(name, ignoreOrdinary); });
+}
+
+OpenLibrary* AppLibraries::findByName(std::string_view name) const {
+    const std::string key = inCapitals(name);
+    const auto found = std::ranges::find(m_libraries, key, [](const auto& open) { return open->m_name; });
+    return found == m_libraries.end() ? nullptr : found->get();
+}
+
+bool AppLibraries::isOpen(const OpenLibrary* library) const {
+    return library && std::ranges::any_of(m_libraries, [&](const auto& open) { return open.get() == library; });
+}
+
+int16_t AppLibraries::checkPassword(OpenLibrary& library, const LibraryOpenRequest& request) const {
+    LibraryFile& file = library.file();
+    if (request.password.empty()) {
+        if (file.headerName(0).view().empty()) return 0;
+    } else {
+        for (int level = 0; level < kPasswordLevels; ++level) {
+            if (inCapitals(file.headerName(level).view()) != inCapitals(request.password)) continue;
+            library.m_passwordLevel = level;
+            return 0;
+        }
+    }
+    return request.passwordRequired ? static_cast<int16_t>(LibraryOpenError::WrongPassword) : int16_t{0};
+}
+
+int16_t AppLibraries::openLibrary(const LibraryOpenRequest& request, OpenLibrary** opened) {
+    if (opened) *opened = nullptr;
+    const std::string internalName = inCapitals(request.internalName);
+    for (const auto& open : m_libraries) {
+        if (!open->file().isSameFile(request.path, {})) continue;
+        if (request.failIfOpen) return static_cast<int16_t>(LibraryOpenError::NameTaken);
+        if (!internalName.empty() && !request.closeOthers) {
+            const OpenLibrary* named = findByName(internalName);
+            if (named && named != open.get()) return static_cast<int16_t>(LibraryOpenError::NameTaken);
+        }
+        closeLibrary(open.get());  // reopening a file replaces its library
+        break;
+    }
+
+    auto file = std::make_unique<LibraryFile>(dataClient());
+    LibraryOpenOptions options{.create = request.create, .shared = true};
+    DataFileError error = file->open(request.path, {}, options);
+    if (error != DataFileError::None && !request.create) {
+        // A file that this user may not write is still read.
+        options.readOnly = true;
+        if (file->open(request.path, {}, options) == DataFileError::None) error = DataFileError::None;
+    }
+    if (error != DataFileError::None) {
+        alertMessage(static_cast<int32_t>(error), request.path);
+        return static_cast<int16_t>(error);
+    }
+
+    // Every check comes before the other libraries close, so that a refused open leaves them as they were.
+    auto library = std::make_unique<OpenLibrary>(std::move(file), request.path);
+    library->m_internal = request.internal;
+    if (!internalName.empty()) {
+        if (isNameTaken(internalName, request.closeOthers)) return static_cast<int16_t>(LibraryOpenError::NameTaken);
+        library->m_name = internalName;
+    } else {
+        library->m_name = derivedName(request.path, request.closeOthers);
+    }
+    if (const int16_t refused = checkPassword(*library, request); refused != 0) return refused;
+
+    if (request.closeOthers) closeLibrary(nullptr);
+    if (opened) *opened = library.get();
+    addLibrary(std::move(library));
+    return 0;
+}
+
+void AppLibraries::addLibrary(std::unique_ptr<OpenLibrary> library) {
+    OpenLibrary& added = *library;
+    loadLibraryColourMap(added.file());
+    m_libraries.push_back(std::move(library));
+    if (!m_libraryOpen && !added.m_internal) {
+        m_libraryOpen = true;
+        m_current = &added;
+        runAppEventNow(AppEvents::kFirstLibraryOpened, true);
+    } else if (!m_current) {
+        setCurrentLibrary(&added, true);
+    }
+}
+
+void AppLibraries::setCurrentLibrary(OpenLibrary* library, bool notify) {
+    if (library == m_current || (library && !isOpen(library))) return;
+    m_current = library;
+    if (library && notify) runAppEventNow(AppEvents::kCurrentLibraryChanged);
+}
+
+OpenLibrary* AppLibraries::nextCurrentAfter(const OpenLibrary& closing) const {
+    OpenLibrary* lastInternal = nullptr;
+    for (const auto& open : m_libraries) {
+        if (open.get() == &closing || open->m_closing) continue;
+        if (!open->m_internal) return open.get();
+        lastInternal = open.get();
+    }
+    return lastInternal;
+}
+
+void AppLibraries::closeLibrary(OpenLibrary* library, bool internalToo) {
+    if (!library) {
+        std::vector<OpenLibrary*> closing;
+        for (const auto& open : m_libraries) {
+            if (internalToo) open->m_closing = false;
+            if (internalToo || !open->m_internal) closing.push_back(open.get());
+        }
+        for (OpenLibrary* open : closing) closeLibrary(open, internalToo);
+        return;
+    }
+    if (!isOpen(library) || library->m_closing) return;
+    library->m_closing = true;
+    if (library == m_current) {
+        OpenLibrary* next = nextCurrentAfter(*library);
+        if (next) {
+            setCurrentLibrary(next, true);
+        } else {
+            m_current = nullptr;
+        }
+    }
+    const bool ordinaryLeft =
+        std::ranges::any_of(m_libraries, [&](const auto& open) { return open.get() != library && !open->m_internal; });
+    if (!ordinaryLeft && m_libraryOpen) {
+        m_libraryOpen = false;
+        runAppEventNow(AppEvents::kLastLibraryClosed);
+    }
+    if (!m_current) closeDataFile(nullptr);
+    closeOne(*library);
+}
+
+void AppLibraries::closeOne(OpenLibrary& library) {
+    forgetLibraryColourMap(library.file());
+    (void)library.file().close();
+    std::erase_if(m_libraries, [&](const auto& open) { return open.get() == &library; });
+}
+
+int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool replaceAll, std::string internalName) {
+    if (replaceAll) closeDataFile(nullptr);
+    for (const OpenDataFile& open : m_dataFiles) {
+        if (open.path == path) {
+            closeDataFile(open.handle);
+            break;
+        }
+    }
+    internalName = inCapitals(internalName);
+    const auto named = [&](std::string_view name) {
+        return std::ranges::any_of(m_dataFiles, [&](const OpenDataFile& open) { return open.name == name; });
+    };
+    if (!internalName.empty() && named(internalName)) return static_cast<int16_t>(LibraryOpenError::DataFileNameTaken);
+    if (create) {
+        if (const DataFileError error = createDataFile(path); error != DataFileError::None) {
+            alertMessage(static_cast<int32_t>(error), path);
+            return static_cast<int16_t>(error);
+        }
+    }
+    DataFileHandle* handle = nullptr;
+    if (const DataFileError error = pardo::openDataFile(handle, path); error != DataFileError::None) {
+        alertMessage(static_cast<int32_t>(error), path);
+        return static_cast<int16_t>(error);
+    }
+    m_dataFiles.push_back({handle, path, internalName.empty() ? deriveInternalName(path, named) : internalName});
+    m_currentDataFile = handle;
+    if (!m_dataFileOpen) {
+        m_dataFileOpen = true;
+        runAppEventNow(AppEvents::kFirstDataFileOpened, true);
+    }
+    return 0;
+}
+
+void AppLibraries::closeDataFile(DataFileHandle* file) {
+    if (!file) {
+        while (!m_dataFiles.empty()) closeDataFile(m_dataFiles.back().handle);
+        return;
+    }
+    const auto found = std::ranges::find(m_dataFiles, file, &OpenDataFile::handle);
+    if (found == m_dataFiles.end()) return;
+    m_dataFiles.erase(found);
+    if (m_currentDataFile == file) m_currentDataFile = m_dataFiles.empty() ? nullptr : m_dataFiles.front().handle;
+    if (m_dataFiles.empty() && m_dataFileOpen) {
+        runAppEventNow(AppEvents::kLastDataFileClosed);
+        m_dataFileOpen = false;
+    }
+    pardo::closeDataFile(*file);
+}
+
+void AppLibraries::startLibrary(OpenLibrary& /*library*/, bool /*runStartup*/) {
+    // The library's start-up class and menu belong to the method engine, which starts them once it runs methods.
+}
+
+void AppLibraries::queueStartupLibrary(std::string path, bool runStartup) {
+    if (!m_startupDone) {
+        m_pending.push_back({std::move(path), runStartup});
+        return;
+    }
+    OpenLibrary* opened = nullptr;
+    if (openLibrary({.path = std::move(path)}, &opened) == 0) startLibrary(*opened, runStartup);
+}
+
+void AppLibraries::openStartupLibraries() {
+    const bool startOptions = !isAltHeld();
+    if (!m_pending.empty()) {
+        Pending next = std::move(m_pending.front());
+        m_pending.pop_front();
+        m_modeFlag = false;
+        methodQueue().clear();
+        OpenLibrary* opened = nullptr;
+        const int16_t error = openLibrary({.path = next.path}, &opened);
+        // The next waiting library follows once this one's start-up has run.
+        methodQueue().postFront(
+            std::make_unique<MenuCommandEvent>(static_cast<int32_t>(AppCommand::OpenStartupLibraries)));
+        if (error == 0) startLibrary(*opened, next.runStartup && startOptions);
+        return;
+    }
+    if (m_startupDone) return;
+    m_startupDone = true;
+    if (m_commandLineLibrary.empty()) return;
+    OpenLibrary* opened = nullptr;
+    if (openLibrary({.path = m_commandLineLibrary}, &opened) == 0) startLibrary(*opened, startOptions);
+}
+
+void AppLibraries::handleLibrariesEvent(AppEvent& event, EventSlot& /*slot*/) {
+    switch (static_cast<int32_t>(event.code())) {
+        case static_cast<int32_t>(AppEventCode::Close): closeLibrary(nullptr, true); break;
+        case static_cast<int32_t>(AppEvents::kLastLibraryClosed): m_modeFlag = true; break;
+        case static_cast<int32_t>(AppEventCode::Idle):
+            if (!m_startupDone && methodQueue().isEmpty())
+                mainEventQueue().postFront(
+                    std::make_unique<MenuCommandEvent>(static_cast<int32_t>(AppCommand::OpenStartupLibraries)));
+            break;
+        case static_cast<int32_t>(AppEventCode::Fatal): closeAllWindows(); break;
+        default: break;
+    }
+}
+
+int32_t AppLibraries::openLibrary(std::string_view path, bool runStartup) {
+    OpenLibrary* opened = nullptr;
+    const int16_t error = openLibrary({.path = std::string(path)}, &opened);
+    if (error == 0) startLibrary(*opened, runStartup);
+    return error;
+}
+
+bool AppLibraries::closeLibrary(std::string_view name) {
+    OpenLibrary* library = findByName(name);
+    if (!library) return false;
+    closeLibrary(library);
+    return true;
+}
+
+void AppLibraries::abandonWork() {
+    resumeMainLoop();
+}
+
+void AppLibraries::bringForward() {
+    platform::desktop::MainWindow* window = mainWindow();
+    if (!window) return;
+    if (window->state() == platform::desktop::WindowState::Minimized)
+        window->setState(platform::desktop::WindowState::Normal);
+    window->activate();
+}
+
+bool AppLibraries::isAltDown() const {
+    return isAltHeld();
+}
+
+}  // namespace pardo

@@ -1,0 +1,116 @@
+#include "runtime/shell/app/Application.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/shell/app/AppEvents.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+
+namespace pardo {
+namespace {
+
+constexpr const char* kFolderVariable = "ZARNO";
+constexpr TextId kLibraryExtension{440};
+
+Application* g_application = nullptr;
+
+/// "ZARNO" names the folder the runtime started in, ahead of what it held before.
+void publishStartFolder() {
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).native();
+    if (const char* previous = std::getenv(kFolderVariable); previous && *previous)
+        folder += std::string(";") + previous;
+    ::setenv(kFolderVariable, folder.c_str(), 1);
+}
+
+}  // namespace
+
+void runAppEventNow(AppEventCode code, bool bottomUp) {
+    auto event = std::make_unique<AppEvent>(code, nullptr, ScreenPoint{}, KeyCode{});
+    event->setBottomUp(bottomUp);
+    Event::run(std::move(event));
+}
+
+AppLayer3::AppLayer3(std::filesystem::path programFolder) : AppLibraries(std::move(programFolder)) {
+    m_modeFlag = true;
+}
+
+void AppLayer3::handleLayer3Event(AppEvent& /*event*/, EventSlot& /*slot*/) {
+    // The start event switches the debugger's event trace off; without the development tools there is none.
+}
+
+AppDialogs::AppDialogs(std::filesystem::path programFolder) : AppLayer3(std::move(programFolder)) {}
+
+void AppDialogs::setModeFlag(bool on, bool emptyQueue) {
+    m_modeFlag = on;
+    if (emptyQueue) methodQueue().clear();
+}
+
+void AppDialogs::handleDialogsEvent(AppEvent& event, EventSlot& /*slot*/) {
+    if (event.code() == AppEventCode::Close || event.code() == AppEventCode::Fatal) methodQueue().clear();
+}
+
+Application::Application(std::filesystem::path programFolder) : AppDialogs(std::move(programFolder)) {
+    g_application = this;
+}
+
+Application::~Application() {
+    if (g_application == this) g_application = nullptr;
+}
+
+Application* application() {
+    return g_application;
+}
+
+int16_t Application::init(const CommandLine& commandLine) {
+    publishStartFolder();
+    if (const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), [](const std::string& path) {
+            std::error_code ignored;
+            return std::filesystem::exists(path, ignored);
+        }))
+        m_commandLineLibrary = *library;
+    return initCore(commandLine, *this);
+}
+
+void Application::offerToLayers(AppEvent& event, EventSlot& slot) {
+    using Handler = void (*)(Application&, AppEvent&, EventSlot&);
+    // From the bottom up: the platform, the core, the libraries, development, dialogs.
+    static constexpr std::array<Handler, 5> kLayers = {
+        [](Application&, AppEvent& e, EventSlot& s) { offerToPlatformLayer(e, s); },
+        [](Application& a, AppEvent& e, EventSlot& s) { a.handleCoreEvent(e, s); },
+        [](Application& a, AppEvent& e, EventSlot& s) { a.handleLibrariesEvent(e, s); },
+        [](Application& a, AppEvent& e, EventSlot& s) { a.handleLayer3Event(e, s); },
+        [](Application& a, AppEvent& e, EventSlot& s) { a.handleDialogsEvent(e, s); },
+    };
+    const auto offer = [&](Handler handler) {
+        if (!slot.isEmpty()) return false;
+        handler(*this, event, slot);
+        return true;
+    };
+    if (event.bottomUp()) {
+        for (Handler handler : kLayers)
+            if (!offer(handler)) return;
+    } else {
+        for (auto it = kLayers.rbegin(); it != kLayers.rend(); ++it)
+            if (!offer(*it)) return;
+    }
+}
+
+int Application::shutdown(bool sessionEnding) {
+    setCursorShape(CursorShape::Busy);
+    closeLibrary(nullptr, true);
+    closeAllWindows();
+    runAppEventNow(AppEventCode::Close);
+    saveMainWindowPosition();
+    if (!sessionEnding) windowManager().post({.kind = MessageKind::Quit});
+    return 0;
+}
+
+}  // namespace pardo

@@ -1,0 +1,88 @@
+#include "runtime/shell/app/RuntimeHosts.h"
+
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/AppCommands.h"
+#include "runtime/shell/app/Application.h"
+
+namespace pardo {
+
+void RuntimeShellHost::offerToLayers(AppEvent& event, EventSlot& slot) {
+    m_app.offerToLayers(event, slot);
+}
+
+int RuntimeShellHost::runState() const {
+    return m_app.runMode();
+}
+
+bool RuntimeShellHost::modeFlag() const {
+    return m_app.modeFlag();
+}
+
+bool RuntimeShellHost::leaveMode() {
+    m_app.setModeFlag(false, false);
+    return !m_app.modeFlag();
+}
+
+bool RuntimeHost::isWorkingMessageOpen() const {
+    return workingMessage().isOpen();
+}
+
+void RuntimeHost::openWorkingMessage(TextId text) {
+    workingMessage().open(false, true, static_cast<int32_t>(text), {});
+}
+
+void RuntimeHost::closeWorkingMessage() {
+    workingMessage().close();
+}
+
+void RuntimeHost::setWorkingMessageCount(int32_t count, bool add) {
+    workingMessage().setCount(count, add);
+}
+
+RuntimeDataFileHost::RuntimeDataFileHost(Application& app) : m_app(app), m_desktop(app) {}
+
+bool RuntimeDataFileHost::confirm(std::string_view question) {
+    return askYesNo(0, question);
+}
+
+void RuntimeDataFileHost::alert(std::string_view message) {
+    alertMessage(0, message);
+}
+
+void RuntimeDataFileHost::setWorkingMessageText(std::string_view text) {
+    workingMessage().setText(0, text);
+}
+
+std::string RuntimeDataFileHost::currentLibraryPath() const {
+    const OpenLibrary* library = m_app.currentLibrary();
+    return library ? library->path() : std::string();
+}
+
+std::vector<Library*> RuntimeApplicationLayer::openLibraries() {
+    std::vector<Library*> libraries;
+    for (const auto& library : m_app.libraries()) libraries.push_back(&library->file());
+    return libraries;
+}
+
+Library* RuntimeApplicationLayer::defaultLibrary() {
+    OpenLibrary* library = m_app.currentLibrary();
+    return library ? &library->file() : nullptr;
+}
+
+std::string RuntimeApplicationLayer::libraryName(const Library* library) {
+    for (const auto& open : m_app.libraries())
+        if (&open->file() == library) return open->name();
+    return {};
+}
+
+DataFileHandle* RuntimeApplicationLayer::currentDataFile() {
+    return m_app.currentDataFile();
+}
+
+void ShellCommandDispatcher::dispatchAppCommand(MenuCommandEvent& event) {
+    (void)runShellCommand(event);
+}
+
+RuntimeHosts::RuntimeHosts(Application& app) : m_shell(app), m_dataFiles(app), m_application(app), m_desktop(app) {}
+
+}  // namespace pardo

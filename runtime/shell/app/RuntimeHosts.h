@@ -1,0 +1,93 @@
+#pragma once
+
+#include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/desktop/app/DesktopServices.h"
+#include "runtime/desktop/windows/DesktopHost.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/CommandEvent.h"
+
+namespace pardo {
+
+class Application;
+
+/// The shell's answers to what the layers below ask of the application: one object for each interface, all of them
+/// over the one application object. `RuntimeHosts` installs them for the length of its life.
+class RuntimeShellHost final : public ShellHost {
+public:
+    explicit RuntimeShellHost(Application& app) : m_app(app) {}
+    void offerToLayers(AppEvent& event, EventSlot& slot) override;
+    int runState() const override;
+    bool modeFlag() const override;
+    bool leaveMode() override;
+
+private:
+    Application& m_app;
+};
+
+class RuntimeHost final : public DesktopHost {
+public:
+    bool isWorkingMessageOpen() const override;
+    void openWorkingMessage(TextId text) override;
+    void closeWorkingMessage() override;
+    void setWorkingMessageCount(int32_t count, bool add) override;
+};
+
+class RuntimeDataFileHost final : public DataFileHost {
+public:
+    explicit RuntimeDataFileHost(Application& app);
+    bool confirm(std::string_view question) override;
+    void alert(std::string_view message) override;
+    void setWorkingMessageText(std::string_view text) override;
+    bool convertPictureToBitmap(MemHandle& picture) override { return m_desktop.convertPictureToBitmap(picture); }
+    std::string currentLibraryPath() const override;
+    std::string activeLibraryPath() const override { return currentLibraryPath(); }
+    std::string readSetting(std::string_view section, std::string_view key) override {
+        return m_desktop.readSetting(section, key);
+    }
+    void writeSetting(std::string_view section, std::string_view key, std::string_view value) override {
+        m_desktop.writeSetting(section, key, value);
+    }
+
+private:
+    Application& m_app;
+    DesktopDataFileHost m_desktop;
+};
+
+class RuntimeApplicationLayer final : public ApplicationLayer {
+public:
+    explicit RuntimeApplicationLayer(Application& app) : m_app(app) {}
+    std::vector<Library*> openLibraries() override;
+    Library* defaultLibrary() override;
+    std::string libraryName(const Library* library) override;
+    DataFileHandle* currentDataFile() override;
+
+private:
+    Application& m_app;
+};
+
+/// Hands the application's commands to the shell's layers until the command dispatcher takes them over.
+class ShellCommandDispatcher final : public CommandDispatcher {
+public:
+    void dispatchAppCommand(MenuCommandEvent& event) override;
+};
+
+/// Every interface above installed, and the desktop's services, while it lives.
+class RuntimeHosts {
+public:
+    explicit RuntimeHosts(Application& app);
+
+private:
+    RuntimeShellHost m_shell;
+    RuntimeHost m_host;
+    RuntimeDataFileHost m_dataFiles;
+    RuntimeApplicationLayer m_application;
+    DesktopServices m_desktop;
+    Service<ShellHost>::Scope m_shellScope{m_shell};
+    Service<Host>::Scope m_hostScope{m_host};
+    Service<DataFileHost>::Scope m_dataFileScope{m_dataFiles};
+    Service<ApplicationLayer>::Scope m_applicationScope{m_application};
+    Service<Desktop>::Scope m_desktopScope{m_desktop};
+};
+
+}  // namespace pardo

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/RuntimeHosts.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+TEST(InternalNames, CountUpTheLastCharacterWhileTheNameIsTaken) {
+    struct Case {
+        const char* path;
+        std::set<std::string> taken;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/a/Main.lbs", {}, "MAIN"},
+        {"/a/Main.lb2", {"MAIN"}, "MAIN1"},
+        {"/a/Main.lb3", {"MAIN", "MAIN1"}, "MAIN2"},
+        {"/a/Lib9.lbs", {"LIB9"}, "LIB10"},
+        {"/a/Lib.lbs", {"LIB", "LIB1", "LIB2"}, "LIB3"},
+    };
+    for (const auto& [path, taken, name] : cases) {
+        const auto isTaken = [&](std::string_view candidate) { return taken.contains(std::string(candidate)); };
+        EXPECT_EQ(deriveInternalName(path, isTaken), name) << path;
+    }
+}
+
+class Libraries : public test::DataFileTest {
+protected:
+    Libraries() {
+        for (const char* name : {"MAIN.lbs", "MAIN.lb2", "MAIN.lb3", "LIB9.lbs", "LIB9.lb2", "Locked.lbs"}) {
+            LibraryFile library(dataClient());
+            EXPECT_EQ(library.open((folder / name).native(), {}, {.create = true}), DataFileError::None);
+            if (std::string_view(name) == "Locked.lbs") {
+                EXPECT_EQ(library.setHeaderName(0, "SECRET"), DataFileError::None);
+            }
+            (void)library.close();
+        }
+    }
+
+    OpenLibrary* open(const char* name, LibraryOpenRequest request = {}) {
+        request.path = (folder / name).native();
+        OpenLibrary* opened = nullptr;
+        lastError = app.openLibrary(request, &opened);
+        return opened;
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const auto& library : app.libraries()) result.push_back(library->name());
+        return result;
+    }
+
+    Application app{folder.path()};
+    RuntimeHosts hosts{app};
+    int16_t lastError = 0;
+};
+
+TEST_F(Libraries, OpenUnderDerivedNamesAndReopeningAFileReplacesItsLibrary) {
+    for (const char* name : {"MAIN.lbs", "MAIN.lb2", "MAIN.lb3", "LIB9.lbs", "LIB9.lb2"})
+        ASSERT_TRUE(open(name)) << name;
+    EXPECT_EQ(names(), (std::vector<std::string>{"MAIN", "MAIN1", "MAIN2", "LIB9", "LIB10"}));
+    EXPECT_EQ(app.currentLibrary()->name(), "MAIN");
+
+    const OpenLibrary* before = app.findByName("main1");
+    ASSERT_TRUE(open("MAIN.lb2"));
+    EXPECT_EQ(app.libraries().size(), 5u);
+    EXPECT_NE(app.findByName("MAIN1"), before);
+    EXPECT_EQ(app.libraries().back()->name(), "MAIN1");
+
+    EXPECT_FALSE(open("MAIN.lbs", {.failIfOpen = true}));
+    EXPECT_EQ(lastError, static_cast<int16_t>(LibraryOpenError::NameTaken));
+}
+
+TEST_F(Libraries, ARefusedOpenLeavesTheOtherLibrariesOpen) {
+    ASSERT_TRUE(open("MAIN.lbs"));
+    ASSERT_TRUE(open("LIB9.lbs"));
+    EXPECT_FALSE(open("Locked.lbs", {.closeOthers = true, .password = "WRONG", .passwordRequired = true}));
+    EXPECT_EQ(lastError, static_cast<int16_t>(LibraryOpenError::WrongPassword));
+    EXPECT_FALSE(open("MAIN.lb2", {.closeOthers = false, .internalName = "lib9"}));
+    EXPECT_EQ(lastError, static_cast<int16_t>(LibraryOpenError::NameTaken));
+    EXPECT_EQ(names(), (std::vector<std::string>{"MAIN", "LIB9"}));
+
+    // With the right password the others close once the new library is in.
+    const OpenLibrary* locked =
+        open("Locked.lbs", {.closeOthers = true, .password = "secret", .passwordRequired = true});
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(names(), (std::vector<std::string>{"LOCKED"}));
+    EXPECT_EQ(app.currentLibrary(), locked);
+}
+
+TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFiles) {
+    OpenLibrary* first = open("MAIN.lbs");
+    OpenLibrary* second = open("LIB9.lbs");
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(app.openDataFile((folder / "Sales.df1").native(), true, false), 0);
+    EXPECT_TRUE(app.isDataFileOpen());
+    app.setModeFlag(false, false);
+
+    app.closeLibrary(first);
+    EXPECT_EQ(app.currentLibrary(), second);
+    EXPECT_TRUE(app.isDataFileOpen());
+    EXPECT_FALSE(app.modeFlag());
+
+    app.closeLibrary(second);
+    EXPECT_EQ(app.currentLibrary(), nullptr);
+    EXPECT_FALSE(app.isLibraryOpen());
+    EXPECT_TRUE(app.modeFlag());  // the last library's close event sets it
+    EXPECT_FALSE(app.isDataFileOpen());
+    EXPECT_EQ(app.currentDataFile(), nullptr);
+}
+
+}  // namespace
+}  // namespace pardo

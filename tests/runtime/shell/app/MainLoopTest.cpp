@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/core/Error.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/MainLoop.h"
+#include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+using Log = std::vector<std::string>;
+
+/// An event that notes its name, or fails fatally when it runs.
+class Scripted final : public Event {
+public:
+    Scripted(Log& log, std::string name, bool fails = false)
+        : Event(EventKind::Command), m_log(log), m_name(std::move(name)), m_fails(fails) {}
+
+protected:
+    void perform(std::unique_ptr<Event>& /*self*/) override {
+        m_log.push_back(m_name);
+        if (m_fails) throw FatalError(ErrorCode::OutOfMemory);
+    }
+
+private:
+    Log& m_log;
+    std::string m_name;
+    bool m_fails;
+};
+
+/// Notes each alert; the first may itself fail fatally, as a nested pump's work can.
+class Presenter final : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        shown.push_back(alert.text);
+        if (failFirst && shown.size() == 1) throw FatalError(ErrorCode::OutOfMemory);
+        return std::nullopt;
+    }
+    Log shown;
+    bool failFirst = false;
+};
+
+/// Notes the commands that run.
+class Commands final : public CommandDispatcher {
+public:
+    explicit Commands(Log& log) : m_log(log) {}
+    void dispatchAppCommand(MenuCommandEvent& event) override { m_log.push_back(std::to_string(event.command())); }
+
+private:
+    Log& m_log;
+};
+
+class Loop : public ::testing::Test {
+protected:
+    ~Loop() override { messagePump().reset(); }
+
+    /// Runs the loop; `onPass` runs before each pass, and the loop ends after `passes`.
+    void run(int passes, const std::function<void(int)>& onPass = {}) {
+        int pass = 0;
+        runMainLoop([&] {
+            if (onPass) onPass(pass);
+            if (++pass == passes) windowManager().post({.kind = MessageKind::Quit});
+        });
+    }
+
+    kit::Desk desk;
+    test::TempDir home;
+    Application app{home.path()};
+    RuntimeHosts hosts{app};
+    Presenter presenter;
+    Service<AlertPresenter>::Scope presenterScope{presenter};
+    Log log;
+};
+
+TEST_F(Loop, AFatalErrorInAnEventEmptiesBothQueuesAndTheLoopGoesOn) {
+    app.setModeFlag(false, false);
+    mainEventQueue().postBack(std::make_unique<Scripted>(log, "fails", true));
+    mainEventQueue().postBack(std::make_unique<Scripted>(log, "after it"));
+    methodQueue().postBack(std::make_unique<Scripted>(log, "method"));
+    run(4, [&](int pass) {
+        if (pass == 2) mainEventQueue().postBack(std::make_unique<Scripted>(log, "next pass"));
+    });
+    EXPECT_EQ(log, (Log{"fails", "next pass"}));
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0], resourceText(TextId{1109}));
+}
+
+TEST_F(Loop, AFatalErrorDuringTheAlertOfAnotherIsNotReported) {
+    presenter.failFirst = true;
+    mainEventQueue().postBack(std::make_unique<Scripted>(log, "first", true));
+    run(4, [&](int pass) {
+        if (pass == 2) mainEventQueue().postBack(std::make_unique<Scripted>(log, "later", true));
+    });
+    EXPECT_EQ(log, (Log{"first", "later"}));
+    EXPECT_EQ(presenter.shown.size(), 2u);  // the first error and the later one, not the one inside the alert
+}
+
+TEST_F(Loop, TheStartUpScreenRunsBeforeTheStartUpLibrariesAndBothBeforeLaterPosts) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    Commands commands(log);
+    const Service<CommandDispatcher>::Scope scope(commands);
+    ::setenv("QUELVANE_HOME", home.path().c_str(), 1);
+    ASSERT_EQ(app.init(CommandLine::ofArguments(0, nullptr)), 0);
+    mainEventQueue().postBack(std::make_unique<Scripted>(log, "posted later"));
+    run(3);
+    app.cleanup();
+    ::unsetenv("QUELVANE_HOME");
+    ASSERT_GE(log.size(), 3u);
+    log.resize(3);  // the idle event asks for the start-up libraries again, since nothing here opens them
+    EXPECT_EQ(log, (Log{"11", "21", "posted later"}));
+}
+
+TEST(Alerts, MessageTextsAndAnswersWithoutAUser) {
+    EXPECT_EQ(messageText(100001), resourceText(TextId{1}));
+    EXPECT_EQ(messageText(5), resourceText(TextId{1211}));
+    EXPECT_EQ(messageText(0), "");
+    EXPECT_EQ(messageText(1109, "given"), "given");
+    Presenter presenter;
+    const Service<AlertPresenter>::Scope scope(presenter);
+    EXPECT_TRUE(askYesNo(0, "proceed?"));
+    EXPECT_FALSE(askYesNoDefaultNo(0, "one//two"));
+    EXPECT_EQ(presenter.shown.back(), "one\r\ntwo");
+}
+
+TEST(WorkingMessage, TheCounterShowsNineCharactersAndNothingForZero) {
+    WorkingMessageState message;
+    message.open(false, true, 0, "busy");
+    EXPECT_EQ(message.counterText(), "");
+    message.setCount(42, false);
+    message.setCount(8, true);
+    EXPECT_EQ(message.counterText(), "       50");
+    message.setCount(1234567890, false);
+    EXPECT_EQ(message.counterText(), "123456789");
+    EXPECT_TRUE(message.tick(WorkingMessageState::kAnimationTicks));
+    EXPECT_FALSE(message.tick(WorkingMessageState::kAnimationTicks + 1));
+}
+
+}  // namespace
+}  // namespace pardo
