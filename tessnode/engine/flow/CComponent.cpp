@@ -300,23 +300,13 @@ bool CComponent::transformBlocks(BlockWorkers& workers, BlockWork work) {
             return !failure || fail(*failure);
         });
     }
-    try {
-        dropInputsFrom(2);
-        Block input;
-        if (!readBlockInTurn(workers, input)) return false;
-        if (!input) return sendBlocksInWork(workers) && false;
-        if (input->getRowCount() != 0) {
-            const int64_t firstRow = m_rowsStarted;
-            m_rowsStarted += static_cast<int64_t>(input->getRowCount());
-            startBlock(workers, std::move(input), true, [firstRow, work](size_t worker, BlockInWork& inWork) {
-                inWork.failure = work({worker, firstRow}, *inWork.input->getView(), *inWork.output->getMemTable());
-            });
-        }
-        return keepWorkersBusy(workers);
-    } catch (...) {
-        abandonBlocksInWork(workers);
-        throw;
-    }
+    return workOnNextInput(workers, [&](Block input) {
+        const int64_t firstRow = m_rowsStarted;
+        m_rowsStarted += static_cast<int64_t>(input->getRowCount());
+        startBlock(workers, std::move(input), true, [firstRow, work](size_t worker, BlockInWork& inWork) {
+            inWork.failure = work({worker, firstRow}, *inWork.input->getView(), *inWork.output->getMemTable());
+        });
+    });
 }
 
 bool CComponent::produceBlocks(BlockWorkers& workers, const std::function<bool(BlockFilling& filling)>& next) {
@@ -338,16 +328,21 @@ bool CComponent::produceBlocks(BlockWorkers& workers, const std::function<bool(B
 }
 
 bool CComponent::consumeBlocks(BlockWorkers& workers, BlockPreparation prepare) {
+    return workOnNextInput(workers, [&](Block input) {
+        startBlock(workers, std::move(input), false, [prepare](size_t worker, BlockInWork& inWork) {
+            inWork.delivery = prepare(worker, *inWork.input->getView());
+        });
+    });
+}
+
+/// Reads the next block of input port 1 and has `start` give it to the workers, unless it has no rows.
+bool CComponent::workOnNextInput(BlockWorkers& workers, const std::function<void(Block input)>& start) {
     try {
         dropInputsFrom(2);
         Block input;
         if (!readBlockInTurn(workers, input)) return false;
         if (!input) return sendBlocksInWork(workers) && false;
-        if (input->getRowCount() != 0) {
-            startBlock(workers, std::move(input), false, [prepare](size_t worker, BlockInWork& inWork) {
-                inWork.delivery = prepare(worker, *inWork.input->getView());
-            });
-        }
+        if (input->getRowCount() != 0) start(std::move(input));
         return keepWorkersBusy(workers);
     } catch (...) {
         abandonBlocksInWork(workers);

@@ -194,6 +194,7 @@ private:
     bool hasBrokenConnection() const;
     void startBlock(BlockWorkers& workers, Block input, bool withOutput,
                     std::function<void(size_t worker, BlockInWork& inWork)> task);
+    bool workOnNextInput(BlockWorkers& workers, const std::function<void(Block input)>& start);
     bool keepWorkersBusy(BlockWorkers& workers);
     bool readBlockInTurn(BlockWorkers& workers, Block& input);
     bool sendOldestBlock(BlockWorkers& workers);
