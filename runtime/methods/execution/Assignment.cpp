@@ -3,6 +3,7 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
 
 namespace pardo {
 
@@ -15,6 +16,7 @@ int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
     takeBackCommandCount();
     ItemRef target;
     if (!line.getReferenceParameter(scope, target)) return result_code::kGoOn;
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(target);
     line.assignParameter(0, scope, target);
     return result_code::kGoOn;
 }

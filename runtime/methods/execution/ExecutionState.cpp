@@ -1,12 +1,40 @@
 #include "runtime/methods/execution/ExecutionState.h"
 
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
 
 namespace pardo {
 
 namespace {
 
+constexpr int16_t kErrorCodeItem = 124;
+constexpr int16_t kErrorTextItem = 125;
+constexpr TextId kUnknownErrorText{1211};
+constexpr int32_t kFirstMessageNumber = 100;
+constexpr char kLineBreak = '\r';
+
 RuntimeError lastError;
+
+/// The standard message of an error number, with or without the offset of the runtime's own numbers.
+std::string standardMessage(int32_t number) {
+    if (number == 0) return {};
+    const int32_t message = number > kStandardErrorBase ? number - kStandardErrorBase : number;
+    return std::string(resourceText(message >= kFirstMessageNumber ? TextId{message} : kUnknownErrorText));
+}
+
+/// A "//" in a message stands for a line break.
+std::string withLineBreaks(std::string text) {
+    for (size_t at = text.find("//"); at != std::string::npos; at = text.find("//", at + 1))
+        text.replace(at, 2, 1, kLineBreak);
+    return text;
+}
+
+void storeErrorItems(const RuntimeError& error) {
+    const ItemScope scope{execution().currentCommandScope.library, 0, 0};
+    ItemAccess& items = currentItems();
+    items.setItemValue(ItemRef(scope, item_group::kSystem, kErrorCodeItem), Value::ofInt(error.number));
+    items.setItemValue(ItemRef(scope, item_group::kSystem, kErrorTextItem), Value::ofText(error.text));
+}
 
 }  // namespace
 
@@ -16,14 +44,12 @@ ExecutionState& execution() {
 }
 
 void setRuntimeError(int32_t number, std::string_view text) {
-    lastError.number = number;
-    if (text.empty() && number >= kStandardErrorBase) {
-        lastError.text = resourceText(TextId{number - kStandardErrorBase});
-    } else {
-        lastError.text = text;
-    }
-    execution().raisedError = number;
     execution().commandsSinceError = 0;
+    lastError.number = number;
+    lastError.text = withLineBreaks(text.empty() ? standardMessage(number) : std::string(text));
+    storeErrorItems(lastError);
+    execution().commandsSinceError = 0;  // storing the items counts as no command
+    execution().raisedError = number;
 }
 
 const RuntimeError& currentRuntimeError() {

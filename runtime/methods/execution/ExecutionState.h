@@ -42,6 +42,14 @@ struct ExecutionState {
     /// A user break quits all methods; when clear it only leaves breakPending set.
     bool breakCancels = false;
     bool breakPending = false;
+    /// Switched by commands 98 and 99: the record commands skip their checks.
+    bool recordChecksOff = false;
+    /// Switched by commands 288 and 289: window instances ignore keyboard shortcuts.
+    bool keyboardShortcutsOff = false;
+    /// sys(3000) and sys(3001): every executed line is written to the sequence log.
+    bool sequenceLogOn = false;
+    /// sys(4000) and sys(4001): calls of externals are traced.
+    bool externalCallDebugging = false;
 };
 
 ExecutionState& execution();

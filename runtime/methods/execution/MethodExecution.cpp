@@ -1,5 +1,6 @@
 #include "runtime/methods/execution/MethodExecution.h"
 
+#include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/Assignment.h"
 #include "runtime/methods/execution/ErrorHandlers.h"
 #include "runtime/methods/execution/FlowControl.h"
@@ -11,6 +12,7 @@ void registerMethodExecutionCommands() {
         registerAssignmentCommands();
         registerFlowControlCommands();
         registerErrorHandlerCommands();
+        registerApplicationCommands();
         return true;
     }();
     (void)registered;

@@ -13,7 +13,6 @@ namespace pardo {
 
 namespace {
 
-constexpr int32_t kNoMethodError = 8113;
 /// A parameter variable numbered so receives the number of values passed.
 constexpr int16_t kCountParameter = 255;
 
@@ -85,7 +84,8 @@ int16_t MethodInstance::load() {
     {
         const int line = runningLine();
         m_loaded = library() ? loaded_methods::find(*library(), classNumber(), methodNumber()) : nullptr;
-        if (!m_loaded) return kNoMethodError;
+        // A method that cannot be read runs as an empty one.
+        if (!m_loaded) m_loaded = std::make_shared<LoadedMethod>(MethodCode());
         if (started()) {
             // The method changed under a running instance: it goes on from the same line number.
             m_previousOffset = m_loaded->offset(std::min(std::max(line, kFirstLine), m_loaded->lineCount() + 1));

@@ -74,7 +74,7 @@ public:
     bool started() const { return m_lineOffset != 0; }
 
     LoadedMethod* loaded() const { return m_loaded.get(); }
-    /// Reads the method's lines, again when its library changed them; 8113 when the class has no such method.
+    /// Reads the method's lines, again when its library changed them. A method that cannot be read has none.
     int16_t load();
 
     // Call parameters and results.

@@ -1,14 +1,17 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -46,7 +49,23 @@ int16_t probe(CommandLine& line, const ItemScope& /*scope*/) {
     return result_code::kGoOn;
 }
 
-constexpr CommandRow kProbes[] = {{kRecord, kRecord, record}, {kProbe, kProbe, probe}};
+/// "Clear control method" runs method 9 of its class to its end, from inside its line, as an external would.
+constexpr CommandNumber kRunNested = 88;
+constexpr int kNestedMethod = 9;
+int32_t nestedOutcome = -1;
+
+int16_t runNested(CommandLine& /*line*/, const ItemScope& scope) {
+    MethodInstance* caller = MethodInstance::fromScope(scope);
+    auto inner = std::make_unique<MethodInstance>(caller->library(), caller->classNumber(), kNestedMethod);
+    MethodInstance& target = *inner;
+    EventQueue& queue = *caller->queue();
+    queue.postFront(std::move(inner));
+    nestedOutcome = runUntil(queue, target, nullptr);
+    return result_code::kGoOn;  // the caller may be gone: its loop finds out without touching it
+}
+
+constexpr CommandRow kProbes[] = {
+    {kRecord, kRecord, record}, {kProbe, kProbe, probe}, {kRunNested, kRunNested, runNested}};
 
 /// Records the errors that no handler took, in place of ending the command.
 class Reports : public MethodQueueHost {
@@ -316,6 +335,83 @@ TEST_F(Execution, AHandlerDecidesWhatBecomesOfTheFailedMethod) {
             EXPECT_TRUE(queue.isEmpty());
         }
     }
+}
+
+TEST_F(Execution, AMethodDeletedWhileItsLineRunsIsNeverTouchedAgain) {
+    build(R"(class 5 Nested
+    method 0 0
+        Redraw
+        Clear control method
+        Redraw
+    method 9 9
+        Redraw
+        Quit all if canceled
+)");
+    run("Nested", 0);
+    EXPECT_EQ(ran, (std::vector<Ran>{{0, 1}, {kNestedMethod, 1}}));
+    EXPECT_EQ(nestedOutcome, 0);
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+TEST_F(Execution, AReversibleBlockBringsTheSwitchesBackWhenTheMethodEnds) {
+    build(R"(class 5 Undo
+    method 0 0
+        Begin reversible block
+        Breaks quit all methods
+        Disable record checks
+        End reversible block
+        Disable keyboard shortcuts
+)");
+    run("Undo", 0);
+    EXPECT_FALSE(execution().breakCancels);
+    EXPECT_FALSE(execution().recordChecksOff);
+    EXPECT_TRUE(execution().keyboardShortcutsOff) << "outside the block the change stays";
+}
+
+TEST_F(Execution, ARaisedErrorReadsUntilTheNextCountedCommand) {
+    setRuntimeError(42, "First//second");
+    EXPECT_EQ(currentRuntimeError().text, "First\rsecond");
+    EXPECT_FALSE(errorItemsExpired());
+    ++execution().commandsSinceError;
+    EXPECT_TRUE(errorItemsExpired());
+    setRuntimeError(8106 + kStandardErrorBase);
+    EXPECT_EQ(currentRuntimeError().number, 8106 + kStandardErrorBase);
+    EXPECT_FALSE(currentRuntimeError().text.empty()) << "the standard message";
+}
+
+std::string kernelMajorMinor() {
+    std::ifstream release("/proc/sys/kernel/osrelease");
+    std::string text;
+    std::getline(release, text);
+    const size_t second = text.find('.', text.find('.') + 1);
+    return text.substr(0, std::min(second, text.find_first_not_of("0123456789.")));
+}
+
+TEST(Sys, AnswersTheCodesItKnows) {
+    struct Case {
+        int32_t code;
+        bool known;
+        std::string text;
+    };
+    const Case cases[] = {
+        {6, true, "N"},
+        {7, true, kernelMajorMinor()},
+        {8, true, "WIN32"},
+        {112, true, "1"},
+        {113, true, "0"},
+        {3002, true, "unchanged"},
+        {4010, true, "unchanged"},
+        {9, false, "unchanged"},
+        {2000, false, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        Value result = Value::ofText("unchanged");
+        EXPECT_EQ(sys(nullptr, c.code, result), c.known) << c.code;
+        EXPECT_EQ(std::string(result.toText().view()), c.text) << c.code;
+    }
+    Value folder;
+    ASSERT_TRUE(sys(nullptr, 115, folder));
+    EXPECT_EQ(std::string(folder.toText().view()), host().programFolder().string());
 }
 
 }  // namespace

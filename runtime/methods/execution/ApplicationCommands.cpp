@@ -1,0 +1,184 @@
+#include "runtime/methods/execution/ApplicationCommands.h"
+
+#include <sys/utsname.h>
+
+#include <fmt/format.h>
+
+#include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/values/Value.h"
+#include "runtime/library/Library.h"
+#include "runtime/methods/code/MethodReferences.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+
+namespace pardo {
+
+namespace {
+
+constexpr CommandNumber kOpenSettings = 57;
+constexpr CommandNumber kOpenAbout = 58;
+constexpr CommandNumber kRecordChecksOff = 98;
+constexpr CommandNumber kRecordChecksOn = 99;
+constexpr CommandNumber kTestMethod = 253;
+constexpr CommandNumber kShortcutsOff = 288;
+constexpr CommandNumber kShortcutsOn = 289;
+constexpr CommandNumber kBreaksContinue = 294;
+constexpr CommandNumber kBreaksQuit = 295;
+constexpr int32_t kSettingsWindowCommand = 30;
+constexpr int32_t kAboutWindowCommand = 10;
+
+/// Sets one of the engine's switches; a reversible block brings the old state back.
+void setSwitch(bool& setting, bool on, const ItemScope& scope) {
+    if (MethodInstance* instance = MethodInstance::fromScope(scope))
+        instance->addUndo([&setting, was = setting]() { setting = was; });
+    setting = on;
+}
+
+int16_t engineSwitchCommand(CommandLine& line, const ItemScope& scope) {
+    ExecutionState& state = execution();
+    const CommandNumber c = line.command();
+    switch (c) {
+        case kRecordChecksOff:
+        case kRecordChecksOn: setSwitch(state.recordChecksOff, c == kRecordChecksOff, scope); break;
+        case kShortcutsOff:
+        case kShortcutsOn: setSwitch(state.keyboardShortcutsOff, c == kShortcutsOff, scope); break;
+        default: setSwitch(state.breakCancels, c == kBreaksQuit, scope); break;
+    }
+    return result_code::kGoOn;
+}
+
+/// The settings and about windows open through their application commands, before the method's next line.
+int16_t appWindowCommand(CommandLine& line, const ItemScope& scope) {
+    const int32_t command = line.command() == kOpenSettings ? kSettingsWindowCommand : kAboutWindowCommand;
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    EventQueue& queue = instance && instance->queue() ? *instance->queue() : mainEventQueue();
+    execution().commandFlag = false;
+    queue.postFront(std::make_unique<MenuCommandEvent>(command));
+    return result_code::kGoOn;
+}
+
+int16_t testMethodCommand(CommandLine& line, const ItemScope& scope) {
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    const ClassRef current = instance ? instance->owner() : ClassRef{scope.library, 0};
+    const ClassResolution target = resolveClassParameter(line, true, current, scope, {.number = true});
+    if (target.result == MethodError::NothingToDo) {
+        execution().commandFlag = true;
+        return result_code::kGoOn;
+    }
+    if (target.result != MethodError::None) return static_cast<int16_t>(target.result);
+    execution().commandFlag =
+        target.owner.library != nullptr ? target.method >= 0 : target.method > method_number::kFirstBuiltIn;
+    return result_code::kGoOn;
+}
+
+constexpr CommandRow kApplicationCommands[] = {
+    {kOpenSettings, kOpenAbout, appWindowCommand},       {kRecordChecksOff, kRecordChecksOn, engineSwitchCommand},
+    {kTestMethod, kTestMethod, testMethodCommand},       {kShortcutsOff, kShortcutsOn, engineSwitchCommand},
+    {kBreaksContinue, kBreaksQuit, engineSwitchCommand},
+};
+
+namespace sys_code {
+constexpr int32_t kVersion = 1;
+constexpr int32_t kPlatformFamily = 6;
+constexpr int32_t kSystemVersion = 7;
+constexpr int32_t kPlatform = 8;
+constexpr int32_t kLibraryFile = 10;
+constexpr int32_t kFirstMenu = 30;
+constexpr int32_t kLastWindow = 79;
+constexpr int32_t kReportClass = 80;
+constexpr int32_t kSearchClass = 81;
+constexpr int32_t kMainFileClass = 82;
+constexpr int32_t kMainFileStatus = 83;
+constexpr int32_t kRunningMethod = 85;
+constexpr int32_t kQueuedMethods = 90;
+constexpr int32_t kOne = 112;
+constexpr int32_t kFirstZero = 113;
+constexpr int32_t kLastZero = 114;
+constexpr int32_t kProgramFolder = 115;
+constexpr int32_t kSequenceLogOn = 3000;
+constexpr int32_t kSequenceLogOff = 3001;
+constexpr int32_t kLastSequenceLog = 3999;
+constexpr int32_t kExternalDebugOn = 4000;
+constexpr int32_t kExternalDebugOff = 4001;
+constexpr int32_t kLastExternalDebug = 4019;
+}  // namespace sys_code
+
+/// Libraries compare this text: it stays what it always was.
+constexpr std::string_view kPlatformName = "WIN32";
+constexpr std::string_view kNotTheOldFamily = "N";
+
+std::string kernelVersion() {
+    utsname name{};
+    if (uname(&name) != 0) return {};
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(name.release, "%d.%d", &major, &minor) < 2) return {};  // NOLINT: fixed format
+    return fmt::format("{}.{}", major, minor);
+}
+
+int32_t queuedMethods(const EventQueue& queue) {
+    int32_t count = 0;
+    for (const Event* e = queue.first(); e; e = e->next()) count += e->kind() == kMethodInstanceKind ? 1 : 0;
+    return count;
+}
+
+std::string firstMethodName() {
+    const Event* first = methodQueue().first();
+    if (!first || first->kind() != kMethodInstanceKind) return {};
+    const auto& instance = static_cast<const MethodInstance&>(*first);
+    const std::string name =
+        instance.library() ? std::string(instance.library()->className(instance.classNumber()).view()) : "";
+    return name.empty() ? fmt::format("{}", instance.methodNumber())
+                        : fmt::format("{}/{}", name, instance.methodNumber());
+}
+
+}  // namespace
+
+bool sys(Library* library, int32_t code, Value& result) {
+    using namespace sys_code;
+    ExecutionState& state = execution();
+    switch (code) {
+        case kVersion: result.setText(""); return true;
+        case kPlatformFamily: result.setText(kNotTheOldFamily); return true;
+        case kSystemVersion: result.setText(kernelVersion()); return true;
+        case kPlatform: result.setText(kPlatformName); return true;
+        case kLibraryFile: result.setText(library ? library->segmentName(1) : std::string()); return true;
+        case kReportClass:
+        case kSearchClass:
+        case kMainFileClass: result.setText(""); return true;
+        case kMainFileStatus: result.setInt(0); return true;
+        case kRunningMethod: result.setText(firstMethodName()); return true;
+        case kQueuedMethods: result.setInt(queuedMethods(methodQueue()) + queuedMethods(mainEventQueue())); return true;
+        case kOne: result.setInt(1); return true;
+        case kProgramFolder: result.setText(host().programFolder().string()); return true;
+        default: break;
+    }
+    if (code >= kFirstZero && code <= kLastZero) {
+        result.setNumber(0);
+        return true;
+    }
+    // No menus are installed and no window instances are open without the layers that own them.
+    if (code >= kFirstMenu && code <= kLastWindow) {
+        result.setText("");
+        return true;
+    }
+    if (code >= kSequenceLogOn && code <= kLastSequenceLog) {
+        if (code == kSequenceLogOn || code == kSequenceLogOff) state.sequenceLogOn = code == kSequenceLogOn;
+        return true;
+    }
+    if (code >= kExternalDebugOn && code <= kLastExternalDebug) {
+        if (code == kExternalDebugOn || code == kExternalDebugOff)
+            state.externalCallDebugging = code == kExternalDebugOn;
+        return true;
+    }
+    return false;
+}
+
+void registerApplicationCommands() {
+    command_table::registerFamily(kApplicationCommands);
+}
+
+}  // namespace pardo
