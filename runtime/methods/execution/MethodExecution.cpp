@@ -3,7 +3,9 @@
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/Assignment.h"
 #include "runtime/methods/execution/ErrorHandlers.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/FlowControl.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
 
 namespace pardo {
 
@@ -16,6 +18,22 @@ void registerMethodExecutionCommands() {
         return true;
     }();
     (void)registered;
+}
+
+}  // namespace pardo
+
+namespace pardo {
+
+void MethodEngineQueueHooks::run(EventQueue& queue) {
+    runMethodQueue(queue);
+}
+
+void MethodEngineQueueHooks::queueStarting() {
+    execution().commandFlag = false;
+}
+
+MethodExecutionServices::MethodExecutionServices() {
+    registerMethodExecutionCommands();
 }
 
 }  // namespace pardo

@@ -1,9 +1,34 @@
 #pragma once
 
+#include "runtime/foundation/core/Service.h"
+#include "runtime/shell/events/EventQueue.h"
+
 namespace pardo {
 
-/// Registers the method engine's own command families in the command table: flow control, assignment and error
-/// handlers. Other subsystems register theirs the same way. Calling it again changes nothing.
+/// Registers the method engine's own command families in the command table: flow control, assignment, error
+/// handlers and the engine's settings. Other subsystems register theirs the same way. Calling it again changes
+/// nothing.
 void registerMethodExecutionCommands();
+
+/// The method queue runs its instances through the engine: results take effect and errors reach their handlers.
+class MethodEngineQueueHooks : public MethodQueueHooks {
+public:
+    void run(EventQueue& queue) override;
+    void queueStarting() override;
+};
+
+/// What the runtime holds for as long as methods can run: the engine's commands in the table and its run of the
+/// method queue, installed in the shell's queue for the object's life.
+class MethodExecutionServices {
+public:
+    MethodExecutionServices();
+    MethodExecutionServices(const MethodExecutionServices&) = delete;
+    MethodExecutionServices& operator=(const MethodExecutionServices&) = delete;
+    ~MethodExecutionServices() = default;
+
+private:
+    MethodEngineQueueHooks m_hooks;
+    Service<MethodQueueHooks>::Scope m_installed{m_hooks};
+};
 
 }  // namespace pardo

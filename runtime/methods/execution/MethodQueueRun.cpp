@@ -20,27 +20,6 @@ constexpr ErrorCode kMethodErrorMessage{8100};
 constexpr int32_t kUnknownError = 1211;
 constexpr int32_t kOutOfMemory = 1109;
 
-/// Posts to the main queue go to the running queue until the run ends; a nested run leaves it as it found it.
-class RunningQueue {
-public:
-    explicit RunningQueue(EventQueue& queue) : m_previous(currentRunningQueue()) { set(&queue); }
-    RunningQueue(const RunningQueue&) = delete;
-    RunningQueue& operator=(const RunningQueue&) = delete;
-    ~RunningQueue() { set(m_previous); }
-
-    static EventQueue*& currentRunningQueue() {
-        static EventQueue* running = nullptr;
-        return running;
-    }
-
-private:
-    static void set(EventQueue* queue) {
-        currentRunningQueue() = queue;
-        setMethodQueueRedirect(queue);
-    }
-    EventQueue* m_previous;
-};
-
 enum class Step { Next, Stop };
 
 /// Runs the head when it is an event of another kind: false when the run stops there.
@@ -180,7 +159,7 @@ void runMethodQueue(EventQueue& queue) {
     if (queue.isEmpty()) return;
     execution().breakPending = false;
     {
-        const RunningQueue running(queue);
+        const QueueRedirect redirect(&queue);  // posts to the main queue come here meanwhile
         for (Event* first = queue.first(); first; first = queue.first()) {
             const Step step = first->kind() == kMethodInstanceKind
                                   ? runInstance(queue, static_cast<MethodInstance&>(*first))
@@ -195,7 +174,7 @@ int32_t runUntil(EventQueue& queue, MethodInstance& target, Value* holder) {
     if (queue.isEmpty()) return kGoOn;
     int32_t outcome = kGoOn;
     {
-        const RunningQueue running(queue);
+        const QueueRedirect redirect(&queue);  // posts to the main queue come here meanwhile
         for (Event* first = queue.first(); first; first = queue.first()) {
             if (first->kind() != kMethodInstanceKind) {
                 if (runOtherEvent(queue, *first) == Step::Stop) break;
