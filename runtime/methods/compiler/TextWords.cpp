@@ -1,19 +1,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/compiler/CommandText.h"
+#include "runtime/methods/compiler/LineWords.h"
 
 namespace pardo {
 namespace {
 
 constexpr char kBlank = 32;
 constexpr char kWordEnd = ';';
-constexpr uint8_t kUncheckedText = kindByte(ParameterKind::PlainText);
-constexpr uint8_t kUncheckedName = kindByte(ParameterKind::NameText);
 constexpr uint8_t kItemName = kindByte(ParameterKind::ItemReference);
 constexpr uint8_t kSql = kindByte(ParameterKind::SqlText);
 
@@ -73,6 +73,27 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+std::vector<Word> wordsOf(std::string_view text) {
+    std::vector<Word> words;
+    size_t position = 0;
+    for (std::string_view word = nextWord(text, position); !word.empty(); word = nextWord(text, position)) {
+        const size_t start = static_cast<size_t>(word.data() - text.data());
+        words.push_back({start, start + word.size()});
+    }
+    return words;
+}
+
+std::optional<int32_t> wholeNumber(std::string_view text) {
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+bool enclosedIn(std::string_view text, char open, char close) {
+    return text.size() >= 2 && text.front() == open && text.back() == close;
+}
+
 std::string_view nextWord(std::string_view text, size_t& position) {
     while (position < text.size() && isSpace(text[position])) ++position;
     const size_t start = position;
@@ -100,7 +121,7 @@ std::string stripAmpersands(std::string_view text) {
 }
 
 bool checkParameterText(uint8_t kind, std::string_view text) {
-    if (kind == kUncheckedName || kind == kUncheckedText) return true;
+    if (kind == kNameTextKind || kind == kPlainTextKind) return true;
     if (!text.empty() && text.front() == '{' && text.back() != '}') return false;
     if (kind == kItemName) return isNameText(text);
     return isBalanced(text, kind != kSql);
