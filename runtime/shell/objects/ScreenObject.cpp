@@ -9,6 +9,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
@@ -202,12 +203,25 @@ void ScreenObject::textChanged(bool redraw) {
 void ScreenObject::processEvent(Event& event, EventSlot& slot) {
     // Tab and Shift-Tab move on from the object through the navigation of its window.
     if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && slot.isEmpty()) {
+        if (ui->code() == kUiClick && !isContainer()) {
+            constexpr uint32_t kSecondaryButton = 1u << 17;
+            const bool second = (ui->key().bits() & kSecondaryButton) != 0;
+            trackPress(second ? kRightButton : kLeftButton, ui->point(), ui->key(), slot);
+            if (slot.isEmpty()) slot.setNull();
+            return;
+        }
         if (ui->code() >= kUiNextField && ui->code() <= kUiPreviousFieldOut) {
             if (WindowObject* w = window()) w->processNavigation(this, event, slot);
             return;
         }
     }
     if (!slot.isEmpty()) return;
+    if (auto* app = dynamic_cast<AppEvent*>(&event);
+        app && app->code() == AppEventCode::Key && app->key().virtualKey() == KeyNumber::Tab) {
+        // Tab moves to the next field, Shift-Tab to the previous one.
+        slot.release(std::make_unique<UiEvent>(app->key().hasShift() ? kUiPreviousField : kUiNextField));
+        return;
+    }
     if (ScreenObject* p = parent())
         p->processEvent(event, slot);
     else

@@ -92,6 +92,8 @@ public:
     void setMouseEvents(bool on) { m_mouseEvents = on; }
     bool wantsListClicks() const { return m_listClick; }
     void setListClicks(bool on) { m_listClick = on; }
+    /// The point lies where the object shows through some combination of its ancestors' panes.
+    bool showsAt(ScreenPoint point) const;
     /// Shown here and in every ancestor, up to one that has a native window.
     bool isShownOnScreen() const;
 
@@ -192,6 +194,8 @@ public:
     void setReported(bool on) { m_reported = on; }
     bool noReport() const { return m_noReport; }
     void setNoReport(bool on) { m_noReport = on; }
+    /// A container of other objects: a window object.
+    virtual bool isContainer() const { return false; }
     /// Whether navigation may stop on the object.
     virtual bool canEnter() const { return false; }
 
@@ -222,6 +226,33 @@ public:
     virtual void notify(int32_t code, int32_t a, int32_t b);
     /// A deferred call of the object: the command with its two arguments.
     virtual void doCommand(int32_t /*command*/, int32_t /*first*/, int32_t /*second*/) {}
+    /// Tracks a press of a button (kLeftButton, kRightButton, kInspectionButton) at a point of the native window's
+    /// client area, or at kNoPoint for a click made from the keyboard, until its release: the object hears of it
+    /// through mouseAction, with the cell of its pane under the point, and the pane scrolls while the point lies
+    /// beyond it.
+    void trackPress(int button, ScreenPoint point, KeyCode key, EventSlot& reply);
+    /// A step of a press that trackPress follows: code is a MouseAction, column and row the cell under the point.
+    virtual void mouseAction(int /*code*/, ScreenPoint /*point*/, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
+                             bool /*secondButton*/, EventSlot& /*reply*/) {}
+    /// A press that met none of the object's panes; the root form waits for the release.
+    virtual void clickOutsidePanes(ScreenPoint point, KeyCode key, bool secondButton, EventSlot& reply);
+    /// Stops the next tracking loop before it starts, once.
+    void stopNextTracking() { m_stopTracking = true; }
+
+    enum MouseAction : int {
+        kReleasedInside = 2,
+        kPressed = 3,
+        kPressedWithShift = 5,
+        kMovedInside = 6,
+        kMovedOutside = 7,
+        kReleasedOutside = 8,
+    };
+    static constexpr int kLeftButton = 1;
+    static constexpr int kRightButton = 2;
+    static constexpr int kInspectionButton = 3;
+    /// The point of a press that was made from the keyboard.
+    static constexpr ScreenPoint kNoPoint{-32767, -32767};
+
     /// Handles a press: the event that it makes, or none. The root object makes none.
     virtual std::unique_ptr<Event> trackMouseDown(HitMode mode, ScreenPoint point, KeyCode key);
     /// A list-like field told of a click at a point of its window.
@@ -261,6 +292,10 @@ private:
     uint32_t m_serial;
     void layout();
     void layoutPanes();
+    void keyboardClick(KeyCode key, EventSlot& reply);
+    /// Scrolls the pane of `view` towards a point beyond it; false when its position did not change.
+    bool autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly);
+    void cellAt(const PaneView& view, ScreenPoint point, int32_t& column, int32_t& row) const;
     /// The region that a change of rectangle leaves to repaint, through one pane combination.
     RectList rectChangeDamage(const PaneView& view, const ScreenRect& oldRect, const ScreenRect& oldContent) const;
 
@@ -285,6 +320,7 @@ private:
     bool m_pendingContents = false;
     bool m_pendingFrame = false;
     bool m_pendingChildren = false;
+    bool m_stopTracking = false;
     int32_t m_number = 0;
     bool m_shown = true;
     bool m_open = false;

@@ -187,7 +187,7 @@ ScreenObject* WindowObject::objectAt(ScreenPoint point, HitMode mode) {
     if (!searches) return nullptr;
     if (m_children.empty()) return this;
     auto test = [&](ScreenObject* child) -> ScreenObject* {
-        if (!child || !child->isOpen() || !child->isShown() || !child->visibleRect().contains(point)) return nullptr;
+        if (!child || !child->isOpen() || !child->isShown() || !child->showsAt(point)) return nullptr;
         return child->objectAt(point, mode);
     };
     if (ScreenObject* hit = test(frontChild())) return hit;

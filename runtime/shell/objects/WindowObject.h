@@ -21,6 +21,7 @@ public:
     ~WindowObject() override;
 
     int32_t windowId() const { return m_windowId; }
+    bool isContainer() const override { return true; }
     WindowObject* window() override { return this; }
     /// A window that has a native window shows all of its client area.
     ScreenRect visibleRect() const override;

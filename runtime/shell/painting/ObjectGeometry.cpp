@@ -167,6 +167,14 @@ void ScreenObject::setPanePath(const PanePath& path) {
     }
 }
 
+bool ScreenObject::showsAt(ScreenPoint point) const {
+    if (!parent()) return visibleRect().contains(point);
+    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
+    for (PaneView view; combinations.next(view);)
+        if (!view.isHidden() && view.visible.contains(point)) return true;
+    return false;
+}
+
 bool ScreenObject::paneAt(ScreenPoint& point, PaneView& found, int32_t& column, int32_t& row) const {
     PaneCombinations combinations(*this, PaneCombinations::Own::EachPane);
     for (PaneView view; combinations.next(view);) {

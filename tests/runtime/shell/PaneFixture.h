@@ -70,7 +70,8 @@ struct NestedWindow {
             field.setText("Right " + std::to_string(i + 1), false);
         }
         native = &openNativeWindow(std::move(root), frame, kDocumentType, false);
-        native->show(true);
+        native->setOwnerObject(window, false);
+        native->setCurrentField(fields[0]);
         native->bringToFront(true);
         window->open();
         outer->splitPanes(false, kOuterSplit);

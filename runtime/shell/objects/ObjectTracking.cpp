@@ -1,0 +1,119 @@
+// How a screen object follows a press of a mouse button: the pane and cell under it, the modal tracking loop and
+// scrolling while the point lies beyond the pane.
+
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/events/Event.h"
+#include "runtime/shell/objects/ScreenObject.h"
+
+namespace pardo {
+
+namespace {
+
+/// Auto-scrolling tries at most this many passes for one point.
+constexpr int kAutoScrollPasses = 2;
+
+/// The point of the tracking, in the client coordinates of the object's window.
+ScreenPoint clientPointOf(const NativeWindow& window, ScreenPoint inMain) {
+    return inMain - window.toMainClient({0, 0});
+}
+
+int stepsBeyond(int position, int low, int high, int pixelsPerStep) {
+    if (position >= high) return std::max(1, (position - high) / pixelsPerStep);
+    if (position < low) return std::min(-1, (position - low) / pixelsPerStep);
+    return 0;
+}
+
+}  // namespace
+
+void ScreenObject::cellAt(const PaneView& view, ScreenPoint point, int32_t& column, int32_t& row) const {
+    const ScreenRect pane = view.path.own->rect.translated(view.offset);
+    column = view.position.x + (point.x - pane.left) / m_scroll.unitX;
+    row = view.position.y + (point.y - pane.top) / m_scroll.unitY;
+}
+
+void ScreenObject::keyboardClick(KeyCode key, EventSlot& reply) {
+    const PaneView view = PaneCombinations::current(*this, PaneCombinations::Own::EachPane);
+    const ScreenRect& pane = view.path.own->rect;
+    const int32_t column = view.position.x + pane.width() / (2 * m_scroll.unitX);
+    const int32_t row = view.position.y + pane.height() / (2 * m_scroll.unitY);
+    const ScreenPoint centre{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
+    mouseAction(kPressedWithShift, centre, column, row, key, false, reply);
+    mouseAction(kReleasedInside, centre, column, row, key, false, reply);
+}
+
+void ScreenObject::clickOutsidePanes(ScreenPoint /*point*/, KeyCode /*key*/, bool secondButton, EventSlot& /*reply*/) {
+    ScreenPoint ignored;
+    while (messagePump().trackMouseButton(ignored, !secondButton)) {
+    }
+}
+
+bool ScreenObject::autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly) {
+    ScrollPane& pane = *const_cast<ScrollPane*>(view.path.own);
+    const ScreenRect shown = pane.rect.translated(view.offset);
+    const bool scrollsX = !clampOnly && pane.fixedX != ScrollPane::kFixed && m_scroll.maxX > m_scroll.minX;
+    const bool scrollsY = !clampOnly && pane.fixedY != ScrollPane::kFixed && m_scroll.maxY > m_scroll.minY;
+    const int columns = scrollsX ? stepsBeyond(point.x, shown.left, shown.right, m_scroll.stepX * m_scroll.unitX) : 0;
+    const int rows = scrollsY ? stepsBeyond(point.y, shown.top, shown.bottom, m_scroll.stepY * m_scroll.unitY) : 0;
+    if (!scrollsX) point.x = std::clamp(point.x, shown.left, shown.right - 1);
+    if (!scrollsY) point.y = std::clamp(point.y, shown.top, shown.bottom - 1);
+    if (columns == 0 && rows == 0) return false;
+    const ScreenPoint before{pane.column, pane.row};
+    scrollPaneTo(pane, pane.column + columns * m_scroll.stepX, pane.row + rows * m_scroll.stepY);
+    view = PaneCombinations::throughPane(view, pane);
+    if (NativeWindow* window = nativeWindow()) window->updateNow();
+    return before != ScreenPoint{pane.column, pane.row};
+}
+
+void ScreenObject::trackPress(int button, ScreenPoint point, KeyCode key, EventSlot& reply) {
+    if (point == kNoPoint) return keyboardClick(key, reply);
+    NativeWindow* window = nativeWindow();
+    if (!window) return;
+    const bool second = button == kRightButton;
+    PaneView view;
+    int32_t column = 0, row = 0;
+    ScreenPoint at = point;
+    if (!paneAt(at, view, column, row)) {
+        // A press on the object outside its panes goes to what lies there; one beside it is only held.
+        if (visibleRect().contains(point)) {
+            if (button == kInspectionButton) return;
+            setCurrentPane(&mainPane());
+            clickOutsidePanes(point, key, second, reply);
+            return;
+        }
+        ScreenPoint ignored;
+        while (messagePump().trackMouseButton(ignored, !second)) {
+        }
+        return;
+    }
+    if (button == kInspectionButton) return;
+    setPanePath(view.path);
+    mouseAction(key.hasShift() ? kPressedWithShift : kPressed, at, column, row, key, second, reply);
+    if (std::exchange(m_stopTracking, false)) return;
+    Handle<ScreenObject> alive(*this);
+    bool inside = true;
+    ScreenPoint last = at;
+    ScreenPoint inMain;
+    while (messagePump().trackMouseButton(inMain, !second)) {
+        if (!alive) return;
+        ScreenPoint current = clientPointOf(*window, inMain);
+        const ScreenRect paneNow = view.path.own->rect.translated(view.offset).intersected(view.clip);
+        inside = paneNow.contains(current);
+        if (inside && current == last) continue;
+        last = current;
+        for (int pass = 0; pass < kAutoScrollPasses; ++pass)
+            if (!autoScroll(view, current, pass > 0)) break;
+        const ScreenRect paneAfter = view.path.own->rect.translated(view.offset).intersected(view.clip);
+        current.x = std::clamp(current.x, paneAfter.left, paneAfter.right - 1);
+        current.y = std::clamp(current.y, paneAfter.top, paneAfter.bottom - 1);
+        cellAt(view, current, column, row);
+        mouseAction(inside ? kMovedInside : kMovedOutside, current, column, row, key, second, reply);
+    }
+    if (!alive) return;
+    const ScreenPoint released = clientPointOf(*window, windowManager().cursor());
+    inside = view.path.own->rect.translated(view.offset).intersected(view.clip).contains(released);
+    mouseAction(inside ? kReleasedInside : kReleasedOutside, released, column, row, key, second, reply);
+}
+
+}  // namespace pardo

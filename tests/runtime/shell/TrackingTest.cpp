@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <deque>
+
+#include "PaneFixture.h"
+#include "runtime/shell/events/Focus.h"
+
+namespace pardo {
+namespace {
+
+using panes::LabelField;
+using panes::NestedWindow;
+
+/// Hands the window manager one scripted input each time it collects input, as the platform would while a
+/// tracking loop waits.
+class ScriptedInput : public ScreenLink {
+public:
+    ScriptedInput() : m_previous(nullptr) { windowManager().setScreenLink(this); }
+    ~ScriptedInput() override { windowManager().setScreenLink(nullptr); }
+    ScriptedInput(const ScriptedInput&) = delete;
+    ScriptedInput& operator=(const ScriptedInput&) = delete;
+
+    void add(RawInput input) { m_script.push_back(input); }
+    void press(ScreenPoint at) {
+        add({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = at});
+    }
+    void move(ScreenPoint at) { add({.kind = RawInput::Kind::MouseMove, .point = at}); }
+    void release(ScreenPoint at) {
+        add({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = at});
+    }
+    bool isDone() const { return m_script.empty(); }
+
+    void collectInput(std::optional<uint64_t> /*timeout*/) override {
+        if (m_script.empty()) return;
+        windowManager().feed(m_script.front());
+        m_script.pop_front();
+    }
+    void present(const Image& /*image*/, const RectList& /*changed*/) override {}
+
+private:
+    ScreenLink* m_previous;
+    std::deque<RawInput> m_script;
+};
+
+/// A field that records each step of a press with the cell under it.
+class TrackedField : public LabelField {
+public:
+    using LabelField::LabelField;
+    void mouseAction(int code, ScreenPoint /*point*/, int32_t column, int32_t row, KeyCode /*key*/,
+                     bool /*secondButton*/, EventSlot& /*reply*/) override {
+        actions.push_back({code, column, row});
+    }
+    struct Action {
+        int code;
+        int32_t column, row;
+        bool operator==(const Action&) const = default;
+    };
+    std::vector<Action> actions;
+    std::vector<int> codes() const {
+        std::vector<int> out;
+        for (const Action& a : actions)
+            if (out.empty() || out.back() != a.code) out.push_back(a.code);
+        return out;
+    }
+};
+
+struct TrackingDesk {
+    TrackingDesk() {
+        field = &nested.inner->add(std::make_unique<TrackedField>(60, ScreenRect{30, 170, 180, 300}, 0xFFFFFF));
+        field->open();
+        field->setScrollSteps(1, 10, 1, 1);
+        field->setScrollRange(0, 0, 0, 100);
+        nested.inner->setScrollRange(0, 0, 0, 400);
+        desk.run();
+    }
+    /// A point of the window's client area in the main window's coordinates, where input arrives.
+    ScreenPoint inMain(ScreenPoint client) const { return nested.native->toMainClient(client); }
+
+    bool display = kit::openOffscreenDisplay();
+    kit::Desk desk;
+    NestedWindow nested{desk};
+    TrackedField* field = nullptr;
+};
+
+TEST(Tracking, APressInsideAndAReleaseOutsideMovesInsideThenOutsideAndScrollsThePaneOnTheWay) {
+    TrackingDesk t;
+    ScriptedInput script;
+    const ScreenRect lower = t.nested.inner->panes()[1]->rect;
+    script.press(t.inMain({60, 200}));
+    script.move(t.inMain({60, 230}));
+    script.move(t.inMain({60, lower.bottom + 25}));  // below the inner box's lower pane
+    script.move(t.inMain({60, lower.bottom + 30}));
+    script.release(t.inMain({60, lower.bottom + 30}));
+    t.desk.run();
+    ASSERT_TRUE(script.isDone());
+    ASSERT_FALSE(t.field->actions.empty());
+    EXPECT_EQ(t.field->codes(), (std::vector<int>{ScreenObject::kPressed, ScreenObject::kMovedInside,
+                                                  ScreenObject::kMovedOutside, ScreenObject::kReleasedOutside}));
+    // The press hit row 3 of the field's pane: (200 - 171) / 10 rows of 10 pixels.
+    EXPECT_EQ(t.field->actions.front(), (TrackedField::Action{ScreenObject::kPressed, 29, 2}));
+    // The drag below the field scrolled the field's own pane, at least one step per move outside.
+    EXPECT_GE(t.field->mainPane().row, 2);
+    EXPECT_EQ(t.nested.pixels(), [&] {
+        windowManager().invalidateAll(t.nested.handle());
+        t.desk.run();
+        return t.nested.pixels();
+    }());
+}
+
+TEST(Tracking, AKeyboardClickPressesAndReleasesTheCentreCellOfTheCurrentPane) {
+    TrackingDesk t;
+    EventSlot reply;
+    t.field->mainPane().row = 4;
+    t.field->trackPress(ScreenObject::kLeftButton, ScreenObject::kNoPoint, KeyCode(), reply);
+    const ScreenRect pane = t.field->mainPane().rect;
+    const int32_t column = pane.width() / 2, row = 4 + pane.height() / (2 * 10);
+    EXPECT_EQ(t.field->actions, (std::vector<TrackedField::Action>{{ScreenObject::kPressedWithShift, column, row},
+                                                                   {ScreenObject::kReleasedInside, column, row}}));
+}
+
+TEST(Tracking, APressBesideEveryPaneWaitsForTheReleaseAndReportsNothing) {
+    TrackingDesk t;
+    ScriptedInput script;
+    script.release({0, 0});
+    EventSlot reply;
+    // The inner box scrolled its lower pane away from the field's top rows; a point beside the field is in no pane.
+    t.field->trackPress(ScreenObject::kLeftButton, {5, 5}, KeyCode(), reply);
+    EXPECT_TRUE(t.field->actions.empty());
+}
+
+TEST(Tracking, TabWalksTheFieldsOfNestedBoxesInOrder) {
+    TrackingDesk t;
+    const ScreenRect first = t.nested.fields[0]->rect();
+    t.desk.click(t.inMain({first.left + 4, first.top + 4}));
+    t.desk.run();
+    ASSERT_EQ(currentField(), t.nested.fields[0]);
+    std::vector<int32_t> visited;
+    for (int i = 0; i < 4; ++i) {
+        t.desk.tap(static_cast<int>(VirtualKey::Tab), '\t');
+        t.desk.run();
+        visited.push_back(currentField() ? currentField()->number() : -1);
+    }
+    EXPECT_EQ(visited, (std::vector<int32_t>{2, 3, 4, 5}));
+}
+
+TEST(Tracking, HitTestsFindTheObjectThatShowsUnderThePointThroughThePanes) {
+    TrackingDesk t;
+    const ScreenRect f1 = t.nested.fields[0]->rect();
+    EXPECT_EQ(t.nested.window->objectAt({f1.left + 5, f1.top + 5}, HitMode::Press), t.nested.fields[0]);
+    // The right box shows in the outer box's right pane.
+    auto* right = t.nested.right->children().front().get();
+    const ScreenRect r1 = right->rect();
+    EXPECT_EQ(t.nested.window->objectAt({r1.left + 5, r1.top + 5}, HitMode::Press), right);
+}
+
+}  // namespace
+}  // namespace pardo
