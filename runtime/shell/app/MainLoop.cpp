@@ -49,13 +49,19 @@ bool runPassWork() {
     return pump.pumpOneMessage(false);
 }
 
+/// The one painting pass of the turn: what objects left pending is painted, then the screen shows it.
+void paintAndShow() {
+    flushWindowUpdates();
+    windowManager().updateScreen();
+}
+
 void runPass() {
     if (!runPassWork()) {
         runAppEventNow(AppEventCode::Idle);
-        windowManager().updateScreen();
+        paintAndShow();
         if (!messagePump().quitRequested()) messagePump().pumpOneMessage(true);
     }
-    windowManager().updateScreen();
+    paintAndShow();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/AutomationHook.h"
 #include "runtime/shell/objects/WindowObject.h"
 
 namespace pardo {
@@ -203,6 +204,11 @@ void ScreenObject::textChanged(bool redraw) {
 void ScreenObject::processEvent(Event& event, EventSlot& slot) {
     // Tab and Shift-Tab move on from the object through the navigation of its window.
     if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && slot.isEmpty()) {
+        reportToAutomation({.objectKind = m_kind,
+                            .fieldNumber = m_number,
+                            .action = ui->code(),
+                            .key = ui->key(),
+                            .point = ui->point()});
         if (ui->code() == kUiClick && !isContainer()) {
             constexpr uint32_t kSecondaryButton = 1u << 17;
             const bool second = (ui->key().bits() & kSecondaryButton) != 0;

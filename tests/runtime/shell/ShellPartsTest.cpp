@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/shell/objects/AutomationHook.h"
+#include "runtime/shell/painting/NumberTable.h"
+
+namespace pardo {
+namespace {
+
+TEST(NumberTable, FindsANumberBySearchThenByScanAndNeverLooksAtEntryZero) {
+    struct Case {
+        std::vector<int32_t> table;  // entry 0 first
+        int32_t count, number, position;
+    };
+    const Case cases[] = {
+        {{0, 1, 3, 5, 7, 9}, 5, 7, 4}, {{0, -8, -2, 0, 40000}, 4, -8, 1},
+        {{0, 5, 1, 9}, 3, 5, 1},  // unsorted: the binary search misses it, the scan finds it
+        {{0, 5, 1, 9}, 3, 7, 0},       {{7, 1, 2}, 2, 7, 0},   // entry 0 is no part of the table
+        {{0, 1, 2}, 0, 1, 0},          {{0, 1, 2}, 50, 2, 2},  // a count beyond the table reads only what is there
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findNumberInTable(c.count, c.table, c.number), c.position) << "number " << c.number;
+}
+
+class RecordingInterface : public AutomationInterface {
+public:
+    explicit RecordingInterface(std::vector<std::string>& log) : m_log(log) {}
+    std::string open(std::string_view name, bool /*flag*/) override {
+        m_log.push_back("open " + std::string(name));
+        return {};
+    }
+    void handOver(const AutomationRecord& record) override {
+        m_log.push_back("record " + std::to_string(record.action));
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST(Automation, SwitchingOnOpensTheInterfaceAndARefusalLeavesTheSwitchOff) {
+    std::vector<std::string> log;
+    AutomationHook hook({"present", "TOOL", "none here"}, "1.0.0", std::make_unique<RecordingInterface>(log));
+    EXPECT_EQ(hook.setSwitch(true), "");
+    EXPECT_TRUE(hook.isOn());
+    hook.report({.action = 3});
+    hook.setSwitch(false);
+    hook.report({.action = 4});
+    EXPECT_EQ(log, (std::vector<std::string>{"open TOOL10", "record 3"}));
+
+    AutomationHook absent({"", "TOOL", "none here"}, "1.0.0", nullptr);
+    EXPECT_EQ(absent.setSwitch(true), "none here");
+    EXPECT_FALSE(absent.isOn());
+}
+
+}  // namespace
+}  // namespace pardo
