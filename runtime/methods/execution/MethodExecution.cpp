@@ -5,6 +5,7 @@
 #include "runtime/methods/execution/ErrorHandlers.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/FlowControl.h"
+#include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 
 namespace pardo {
@@ -15,6 +16,7 @@ void registerMethodExecutionCommands() {
         registerFlowControlCommands();
         registerErrorHandlerCommands();
         registerApplicationCommands();
+        registerMessageCommands();
         return true;
     }();
     (void)registered;

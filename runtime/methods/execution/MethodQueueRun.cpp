@@ -6,7 +6,9 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/WaitEvent.h"
 
@@ -149,6 +151,15 @@ Step runInstance(EventQueue& queue, MethodInstance& instance) {
     }
 }
 
+/// The upkeep once a run ends: a working message that a method opened closes with the last method.
+void endOfRun(const EventQueue& queue) {
+    if (queue.isEmpty() && workingMessageHasOwner()) {
+        workingMessage().close();
+        forgetWorkingMessageOwner();
+    }
+    methodQueueHost().afterMethods(queue.isEmpty());
+}
+
 }  // namespace
 
 void MethodQueueHost::reportError(int32_t /*number*/, std::string_view message) {
@@ -167,7 +178,7 @@ void runMethodQueue(EventQueue& queue) {
             if (step == Step::Stop) break;
         }
     }
-    methodQueueHost().afterMethods(queue.isEmpty());
+    endOfRun(queue);
 }
 
 int32_t runUntil(EventQueue& queue, MethodInstance& target, Value* holder) {
@@ -205,7 +216,7 @@ int32_t runUntil(EventQueue& queue, MethodInstance& target, Value* holder) {
             }
         }
     }
-    if (queue.isEmpty()) methodQueueHost().afterMethods(true);
+    if (queue.isEmpty()) endOfRun(queue);
     return outcome;
 }
 

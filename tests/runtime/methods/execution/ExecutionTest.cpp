@@ -14,10 +14,12 @@
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodCallEvent.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -412,6 +414,51 @@ TEST(Sys, AnswersTheCodesItKnows) {
     Value folder;
     ASSERT_TRUE(sys(nullptr, 115, folder));
     EXPECT_EQ(std::string(folder.toText().view()), host().programFolder().string());
+}
+
+/// Answers every alert with Yes and keeps their texts.
+class YesToAll : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return true;
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(Execution, AYesNoMessageSetsTheFlagAndAnOkMessageLeavesIt) {
+    YesToAll answers;
+    const Service<AlertPresenter>::Scope scripted(answers);
+    build(R"(class 5 Ask
+    method 0 0
+        Yes/No message {Go on?}
+        If flag true
+            Redraw
+        End if
+        Redraw lists
+        OK message {Done}
+        If canceled
+            Redraw
+        End if
+)");
+    run("Ask", 0);
+    EXPECT_EQ(ran, (std::vector<Ran>{{0, 3}, {0, 8}}));
+    EXPECT_EQ(answers.texts.size(), 2u);
+}
+
+TEST_F(Execution, AMethodCallEventStartsItsMethodInTheMethodQueue) {
+    const MethodExecutionServices services;
+    build(R"(class 5 Menu
+    method 0 0
+        Redraw
+    method 1 1
+        Redraw
+)");
+    Event::run(std::make_unique<MethodCallEvent>(&library, classNumber("Menu"), 1));
+    ASSERT_EQ(methodQueue().size(), 1u);
+    Service<MethodQueueHooks>::get().run(methodQueue());
+    EXPECT_EQ(ran, (std::vector<Ran>{{1, 1}}));
+    EXPECT_TRUE(methodQueue().isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "runtime/methods/execution/MethodCallEvent.h"
+
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/shell/events/EventQueue.h"
+
+namespace pardo {
+
+MethodCallEvent::MethodCallEvent(Library* library, ClassNumber classNumber, int32_t method)
+    : Event(EventKind::MethodCall), m_library(library), m_class(classNumber), m_method(method) {}
+
+std::unique_ptr<Event> MethodCallEvent::clone() const {
+    auto copy = std::make_unique<MethodCallEvent>(m_library, m_class, m_method);
+    copy->m_key = m_key;
+    copy->m_suppressed = m_suppressed;
+    return copy;
+}
+
+void MethodCallEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    if (m_suppressed || !m_library || m_method < 0) return;
+    MethodList methods(*m_library, m_class);
+    if (m_method >= methods.rowCount()) return;
+    methods.selectRow(m_method);
+    if ((methods.methodNumber() & kEmptiesQueue) != 0) methodQueue().clear();
+    methodQueue().postFront(std::make_unique<MethodInstance>(m_library, m_class, m_method));
+}
+
+}  // namespace pardo
