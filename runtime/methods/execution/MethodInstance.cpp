@@ -1,12 +1,16 @@
 #include "runtime/methods/execution/MethodInstance.h"
 
+#include <fmt/format.h>
+
 #include <unordered_set>
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/SequenceLog.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -139,6 +143,7 @@ int16_t MethodInstance::runLines() {
         m_previousOffset = m_lineOffset;
         m_lineNumber = n + 1;
         m_lineOffset = method->offset(n + 1);
+        if (state.sequenceLogOn) logLine();
         if (handler == noOpCommand) continue;
 
         state.currentCommandScope = scope;
@@ -162,6 +167,12 @@ int16_t MethodInstance::runLines() {
         }
         if (m_loaded.get() != method || method->discarded()) return result_code::kGoOn;
     }
+}
+
+void MethodInstance::logLine() const {
+    const std::string className = library() ? std::string(library()->className(classNumber()).view()) : "";
+    const std::string file = library() ? library()->segmentName(1) : "";
+    sequenceLog().write(fmt::format("{} {}/{} {}", file, className, methodNumber(), m_previousOffset));
 }
 
 int16_t MethodInstance::createLocals(const ItemScope& source, std::optional<Parameter> arguments) {

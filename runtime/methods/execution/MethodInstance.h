@@ -118,6 +118,8 @@ private:
     int16_t start();
     int16_t runLines();
     bool stillQueued(const EventQueue& queue) const;
+    /// Writes the line that runs now to the sequence log.
+    void logLine() const;
     void replayUndoLog();
 
     std::shared_ptr<LoadedMethod> m_loaded;

@@ -18,6 +18,7 @@
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/methods/execution/SequenceLog.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -459,6 +460,33 @@ TEST_F(Execution, AMethodCallEventStartsItsMethodInTheMethodQueue) {
     Service<MethodQueueHooks>::get().run(methodQueue());
     EXPECT_EQ(ran, (std::vector<Ran>{{1, 1}}));
     EXPECT_TRUE(methodQueue().isEmpty());
+}
+
+TEST_F(Execution, TheSequenceLogKeepsTheLastLinesInARingOfRecords) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    std::ofstream(folder / "SEQLOG0.TXT") << "taken";
+    build(R"(class 5 Logged
+    method 0 0
+        Redraw
+        Redraw
+)");
+    execution().sequenceLogOn = true;
+    constexpr int kRuns = 251;  // 502 lines: the last one lands in the first slot again
+    for (int n = 0; n < kRuns; ++n) {
+        run("Logged", 0);
+        loaded_methods::clear();
+    }
+    execution().sequenceLogOn = false;
+    std::filesystem::current_path(previous);
+
+    std::ifstream file(folder / "SEQLOG1.TXT", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(log.size(), SequenceLog::kRecords * SequenceLog::kRecordBytes);
+    EXPECT_EQ(log.substr(0, 8), "501     ") << "the 502nd line overwrote the first record";
+    EXPECT_EQ(log.substr(SequenceLog::kRecordBytes, 8), "1       ");
+    EXPECT_EQ(log.substr(SequenceLog::kRecordBytes - 2, 2), "\r\n");
+    EXPECT_NE(log.find("Logged/0"), std::string::npos);
 }
 
 }  // namespace
