@@ -19,6 +19,43 @@ constexpr uint8_t kEmptyCode[] = {0};
 /// A method that has code at all has more than the reserved byte.
 constexpr size_t kReservedBytes = 1;
 
+/// Column 14 of the class data, and its rows.
+constexpr int kToolbarColumn = 14;
+enum ToolbarRow { Dock = 1, Title, Floatable, ControlCount, Buttons, Tooltips };
+constexpr int kToolbarRows = 6;
+constexpr int32_t kGrownToolbarRows = 7;
+constexpr int32_t kSettingOn = 1;
+/// The columns of a control, named apart from those of the method list.
+namespace button_column {
+enum : int { First = 1, Second, FirstText, SecondText, ThirdText, Flags, Number, Text8, Text9 };
+}  // namespace button_column
+
+const DefinitionList& toolbarColumns() {
+    static const DefinitionList columns = [] {
+        DefinitionList list;
+        list.setType(1, {DataType::Untyped});
+        return list;
+    }();
+    return columns;
+}
+
+const DefinitionList& buttonColumns() {
+    static const DefinitionList columns = [] {
+        DefinitionList list;
+        const DataType types[] = {DataType::Integer,   DataType::Integer,   DataType::Character,
+                                  DataType::Character, DataType::Character, DataType::Integer,
+                                  DataType::Integer,   DataType::Character, DataType::Character};
+        int column = 0;
+        for (const DataType type : types) list.setType(++column, {type});
+        return list;
+    }();
+    return columns;
+}
+
+std::string textOf(const Value& value) {
+    return std::string(asText(value.bytes()));
+}
+
 const DefinitionList& methodColumns() {
     static const DefinitionList columns = [] {
         DefinitionList list;
@@ -304,6 +341,109 @@ void MethodList::trimEmptyRows() {
     (void)list->setRowCount(count);
     if (m_current >= count) m_current = kNoMethod;
     changed(Name);
+}
+
+ListValue* MethodList::toolbar(bool forWriting) {
+    Value* cell = cellValue(kToolbarColumn, forWriting);
+    if (!cell || (!forWriting && cell->type() != DataType::List && cell->bytes().empty())) return nullptr;
+    ListValue& list = cell->getList();
+    if (list.columnCount() == 0) list.setDefinitions(std::make_unique<DefinitionList>(toolbarColumns()), true);
+    if (forWriting && list.rowCount() < kToolbarRows && list.setRowCount(kGrownToolbarRows) != ErrorCode::None) {
+        return nullptr;
+    }
+    return &list;
+}
+
+void MethodList::setToolbarRow(int row, Value value) {
+    ListValue* list = toolbar(true);
+    if (!list) return;
+    list->setCellAt(row, 1, std::move(value));
+    markColumnChanged(kToolbarColumn);
+    notifyOwner(true);
+}
+
+ToolbarHeader MethodList::readToolbarHeader() {
+    ToolbarHeader header;
+    ListValue* list = toolbar(false);
+    if (!list) return header;
+    const int32_t dock = list->copyOfCell(Dock, 1).getInt();
+    header.dock = static_cast<int16_t>(dock == 0 ? 1 : dock);
+    header.title = textOf(list->copyOfCell(Title, 1));
+    header.floatable = list->copyOfCell(Floatable, 1).getInt() == kSettingOn;
+    header.tooltips = list->copyOfCell(Tooltips, 1).getInt() == kSettingOn;
+    return header;
+}
+
+void MethodList::setToolbarDock(int16_t dock) {
+    setToolbarRow(Dock, Value::ofInt(dock));
+}
+
+void MethodList::setToolbarTitle(std::string_view title) {
+    setToolbarRow(Title, Value::ofText(title));
+}
+
+void MethodList::setToolbarFloatable(bool floatable) {
+    setToolbarRow(Floatable, Value::ofInt(floatable ? kSettingOn : 0));
+}
+
+void MethodList::setToolbarTooltips(bool tooltips) {
+    setToolbarRow(Tooltips, Value::ofInt(tooltips ? kSettingOn : 0));
+}
+
+void MethodList::setToolbarControlCount(int32_t count) {
+    setToolbarRow(ControlCount, Value::ofInt(count));
+}
+
+int32_t MethodList::toolbarControlCount() {
+    ListValue* list = toolbar(false);
+    return list ? list->copyOfCell(ControlCount, 1).getInt() : 0;
+}
+
+ListValue* MethodList::toolbarButtons(bool forWriting) {
+    ListValue* list = toolbar(forWriting);
+    if (!list || !list->hasRow(Buttons)) return nullptr;
+    Value* cell = list->cellAt(Buttons, 1, forWriting);
+    if (!cell || (!forWriting && cell->type() != DataType::List)) return nullptr;
+    ListValue& buttons = cell->getList();
+    if (buttons.columnCount() == 0) buttons.setDefinitions(std::make_unique<DefinitionList>(buttonColumns()), true);
+    return &buttons;
+}
+
+ToolbarButton MethodList::readToolbarButton(int button) {
+    ToolbarButton control;
+    ListValue* buttons = toolbarButtons(false);
+    if (!buttons || !buttons->hasRow(button)) return control;
+    control.first = buttons->copyOfCell(button, button_column::First).getInt();
+    control.second = buttons->copyOfCell(button, button_column::Second).getInt();
+    for (int k = 0; k < 3; ++k) control.texts[k] = textOf(buttons->copyOfCell(button, button_column::FirstText + k));
+    control.flags = buttons->copyOfCell(button, button_column::Flags).getInt();
+    control.number = buttons->copyOfCell(button, button_column::Number).getInt();
+    control.text8 = textOf(buttons->copyOfCell(button, button_column::Text8));
+    control.text9 = textOf(buttons->copyOfCell(button, button_column::Text9));
+    return control;
+}
+
+void MethodList::writeToolbarButton(int button, const ToolbarButton& control) {
+    ListValue* buttons = button < 1 ? nullptr : toolbarButtons(true);
+    if (!buttons || (buttons->rowCount() < button && buttons->setRowCount(button) != ErrorCode::None)) return;
+    buttons->setCellAt(button, button_column::First, Value::ofInt(control.first));
+    buttons->setCellAt(button, button_column::Second, Value::ofInt(control.second));
+    for (int k = 0; k < 3; ++k)
+        buttons->setCellAt(button, button_column::FirstText + k, Value::ofText(control.texts[k]));
+    buttons->setCellAt(button, button_column::Flags, Value::ofInt(control.flags));
+    buttons->setCellAt(button, button_column::Number, Value::ofInt(control.number));
+    buttons->setCellAt(button, button_column::Text8, Value::ofText(control.text8));
+    buttons->setCellAt(button, button_column::Text9, Value::ofText(control.text9));
+    markColumnChanged(kToolbarColumn);
+    notifyOwner(true);
+}
+
+void MethodList::deleteToolbarButton(int button) {
+    ListValue* buttons = toolbarButtons(true);
+    if (!buttons || !buttons->hasRow(button)) return;
+    (void)buttons->deleteRow(button);
+    markColumnChanged(kToolbarColumn);
+    notifyOwner(true);
 }
 
 DefinitionList MethodList::classVariables() {

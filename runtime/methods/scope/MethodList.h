@@ -14,6 +14,27 @@ namespace pardo {
 class MethodCode;
 class MethodEditBuffer;
 
+/// The description of a class's toolbar, as the toolbar manager reads it.
+struct ToolbarHeader {
+    int16_t dock = 1;
+    std::string title;
+    bool floatable = false;
+    bool tooltips = false;
+};
+
+/// One control of a toolbar: the nine columns of a toolbar item.
+struct ToolbarButton {
+    int32_t first = 0;
+    int32_t second = 0;
+    std::string texts[3];
+    int32_t flags = 0;  ///< bits 1, 2 and 4
+    int32_t number = 0;
+    std::string text8;
+    std::string text9;
+
+    bool operator==(const ToolbarButton&) const = default;
+};
+
 /// The methods of a class and its class variables, without their column layout: column 5 of the class data is the
 /// method list, one row per method (name, number, code, local variables, a word of the editors), and column 6 the
 /// class variables. A current method is selected by its index, 0 to 500; -1 selects none. Reads without a current
@@ -81,6 +102,24 @@ public:
     /// Drops methods from the end while both their name and their code are empty.
     void trimEmptyRows();
 
+    // The toolbar description: a list in column 14 of dock position, title, floatable setting, number of controls,
+    // the controls and the tooltips setting. Writing grows a shorter one to seven rows.
+
+    /// A dock position of 0 reads as 1; the settings are on only for the value 1.
+    ToolbarHeader readToolbarHeader();
+    void setToolbarDock(int16_t dock);
+    void setToolbarTitle(std::string_view title);
+    void setToolbarFloatable(bool floatable);
+    void setToolbarTooltips(bool tooltips);
+    void setToolbarControlCount(int32_t count);
+    /// 0 without a description.
+    int32_t toolbarControlCount();
+    /// Controls are numbered from 1; one that is not there reads as empty.
+    ToolbarButton readToolbarButton(int button);
+    /// The list of controls grows to the button.
+    void writeToolbarButton(int button, const ToolbarButton& control);
+    void deleteToolbarButton(int button);
+
     DefinitionList classVariables();
     /// Stores the list when forced or when it is marked changed; an empty list clears the column.
     void storeClassVariables(const DefinitionList& variables, bool force);
@@ -89,6 +128,10 @@ private:
     enum Column { Name = 1, Number, Code, Locals, EditorWord };
 
     ListValue* methods(bool create);
+    /// The toolbar description; grown to seven rows when it is made or written to.
+    ListValue* toolbar(bool forWriting);
+    ListValue* toolbarButtons(bool forWriting);
+    void setToolbarRow(int row, Value value);
     /// The row of the current method, loaded for a change; null when there is none.
     ListValue* currentForChange();
     bool isEmptyMethod(int index);

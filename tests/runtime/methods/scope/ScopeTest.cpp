@@ -111,6 +111,42 @@ TEST_F(Scopes, MethodsAreSelectedGrownFoundAndTrimmed) {
     EXPECT_EQ(read.codeLength(), 1U) << "no method reads as empty code";
 }
 
+TEST_F(Scopes, AToolbarDescriptionIsMadeWhenWrittenAndReadsBackAfterItIsStored) {
+    ClassNumber window = 0;
+    test::require(library.createClass("Tools", LibraryClassKind::Window, window));
+    const ToolbarButton save{.first = 4,
+                             .second = 2,
+                             .texts = {"Save", "Saves", "s"},
+                             .flags = 5,
+                             .number = 9,
+                             .text8 = "eight",
+                             .text9 = "nine"};
+    {
+        MethodList methods(library, window);
+        EXPECT_EQ(methods.readToolbarHeader().dock, 1) << "no description reads as docked at 1";
+        EXPECT_EQ(methods.toolbarControlCount(), 0);
+        methods.setToolbarTitle("Editing");
+        methods.setToolbarFloatable(true);
+        methods.setToolbarControlCount(3);
+        methods.writeToolbarButton(3, save);
+        methods.writeToolbarButton(1, {.first = 1});
+        test::require(library.writeClassData(window, std::nullopt));
+    }
+    library.dropLoadedClasses();
+    MethodList methods(library, window);
+    const ToolbarHeader header = methods.readToolbarHeader();
+    EXPECT_EQ(header.dock, 1);
+    EXPECT_EQ(header.title, "Editing");
+    EXPECT_TRUE(header.floatable);
+    EXPECT_FALSE(header.tooltips);
+    EXPECT_EQ(methods.toolbarControlCount(), 3);
+    EXPECT_EQ(methods.readToolbarButton(3), save);
+    EXPECT_EQ(methods.readToolbarButton(2), ToolbarButton());
+    methods.deleteToolbarButton(1);
+    EXPECT_EQ(methods.readToolbarButton(2), save);
+    EXPECT_EQ(methods.readToolbarButton(9), ToolbarButton());
+}
+
 TEST(Externals, NamesAreFoundWithoutCaseAndIdsStayUnique) {
     ExternalsRegistry registry;
     EXPECT_EQ(registry.findCommand("DB Connect"), nullptr);
