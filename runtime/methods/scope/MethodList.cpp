@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "runtime/datafiles/client/ClassLibraries.h"
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/definitions/ItemNumberMap.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/methods/code/MethodCode.h"
@@ -446,6 +449,16 @@ void MethodList::deleteToolbarButton(int button) {
     notifyOwner(true);
 }
 
+void MethodList::mergeClassVariables(MethodList& other, DefinitionList::OnClash onClash) {
+    DefinitionList merged = classVariables();
+    ItemNumberMap places(ItemNumberMap::Mode::TranslateInGroup, item_group::kClassVariables);
+    const bool ignoreCase = classLibraries().fileNameCase(library()) == NameCase::Ignore;
+    merged.mergeFrom(other.classVariables(), places, onClash, ignoreCase);
+    (void)other.remapItems(places);
+    other.storeClassVariables(merged, true);
+    storeClassVariables(merged, true);
+}
+
 DefinitionList MethodList::classVariables() {
     Value* cell = cellValue(root_column::kVariables);
     const DefinitionList* stored = cell ? cell->existingDefinitionList() : nullptr;
@@ -458,6 +471,8 @@ void MethodList::storeClassVariables(const DefinitionList& variables, bool force
     if (variables.count() > 0) stored.setDefinitionList(std::make_unique<DefinitionList>(variables));
     row()->setCell(root_column::kVariables, std::move(stored));
     notifyOwner(true);
+    // What the data client took of the old list is read anew.
+    if (library()) library()->client().removeClass(makeScopeRef(library(), classNumber()), item_group::kClassVariables);
 }
 
 }  // namespace pardo

@@ -80,6 +80,26 @@ TEST_F(CompiledMethods, ItemNumbersAreRewrittenThroughAMap) {
     EXPECT_EQ(linesOf(owner), (std::vector<std::string>{"Calculate other as total+1"}));
 }
 
+TEST_F(CompiledMethods, MergedClassVariablesKeepWhatTheMethodsName) {
+    DefinitionList ofTarget;
+    ofTarget.setName(1, "x");
+    ofTarget.setName(2, "y");
+    DefinitionList ofSource;
+    ofSource.setName(1, "y");
+    ofSource.setName(2, "z");
+    const ClassRef target = compiled("Calculate x as 1", &ofTarget);
+    const ClassRef source = compiled("Calculate z as y", &ofSource);
+    MethodList targetMethods(library, target.number);
+    MethodList sourceMethods(library, source.number);
+    targetMethods.mergeClassVariables(sourceMethods, DefinitionList::OnClash::Keep);
+    const DefinitionList merged = targetMethods.classVariables();
+    ASSERT_EQ(merged.count(), 3);
+    EXPECT_EQ(merged.getName(3).view(), "z");
+    EXPECT_EQ(sourceMethods.classVariables().count(), 3);
+    EXPECT_EQ(linesOf(source), (std::vector<std::string>{"Calculate z as y"}));
+    EXPECT_EQ(linesOf(target), (std::vector<std::string>{"Calculate x as 1"}));
+}
+
 TEST_F(CompiledMethods, KeywordLinesBecomeTheirCommands) {
     DefinitionList variables;
     variables.setName(1, "total");
