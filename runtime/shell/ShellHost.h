@@ -31,6 +31,9 @@ public:
     virtual bool mouseEventsPref(const ScreenObject* /*object*/) { return true; }
     virtual bool keyEventsPref(const ScreenObject* /*object*/) { return false; }
     virtual bool secondaryMousePref(const ScreenObject* /*object*/) { return false; }
+    /// The library hears when its fields are shown, hidden, enabled or disabled; false while the application's mode
+    /// flag is set.
+    virtual bool stateEventsPref(const ScreenObject* /*object*/) { return false; }
 
     /// An editor window of the runtime lets a secondary press open its context menu.
     virtual bool editorTakesContextPress(const ScreenObject* /*window*/) { return true; }

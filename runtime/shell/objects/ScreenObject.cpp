@@ -9,8 +9,12 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/Event.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/AutomationHook.h"
 #include "runtime/shell/objects/WindowObject.h"
@@ -96,16 +100,37 @@ bool ScreenObject::isShownOnScreen() const {
 }
 
 void ScreenObject::setVisible(bool shown) {
-    if (m_shown == shown) return;
-    if (!shown) invalidate();
+    const bool wasShown = isShownOnScreen();
+    if (!shown) {
+        if (activeObject() == this) setActiveObject(nullptr);
+        if (currentField() == this) setCurrentField(nullptr);
+    }
+    if (m_shown != shown) invalidate();
     m_shown = shown;
-    if (shown) invalidate();
+    postStateEvent(shown ? kUiNowShown : kUiNowHidden);
+    if (wasShown != isShownOnScreen() && m_open) invalidate();
 }
 
 void ScreenObject::setDisabled(bool disabled) {
-    if (m_disabled == disabled) return;
+    const bool changed = m_disabled != disabled;
     m_disabled = disabled;
+    postStateEvent(disabled ? kUiNowDisabled : kUiNowEnabled);
+    if (changed && m_open) enabledChanged();
+}
+
+void ScreenObject::enabledChanged() {
     invalidate();
+}
+
+void ScreenObject::postStateEvent(int32_t code) {
+    // A library that asks for them hears of every call in its window instances, also when nothing changed.
+    const NativeWindow* window = nativeWindow();
+    if (!window || window->windowId() != kInstanceWindowId || !shellHost().stateEventsPref(this)) return;
+    constexpr int32_t kStateCommand = 8000;
+    methodQueue().postBack(std::make_unique<MenuCommandEvent>(kStateCommand));
+    auto event = std::make_unique<UiEvent>(code);
+    event->setTarget(this, true);
+    methodQueue().postBack(std::move(event));
 }
 
 void ScreenObject::invalidate() {
@@ -257,6 +282,7 @@ bool ScreenObject::wantsEvent(int32_t /*code*/) const {
 
 void ScreenObject::gotFocus() {
     m_focus = true;
+    if (auto* up = dynamic_cast<WindowObject*>(parent())) up->setCurrentChild(this);
     invalidate();
 }
 

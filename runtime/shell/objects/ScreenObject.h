@@ -83,8 +83,12 @@ public:
     bool isOpen() const { return m_open; }
     bool isDisabled() const { return m_disabled; }
     bool hasFocus() const { return m_focus; }
+    /// Hiding takes the focus and the current field from the object. In a window instance whose library asks for
+    /// them, every call posts its state event, also when the state stays.
     virtual void setVisible(bool shown);
     virtual void setDisabled(bool disabled);
+    /// The disabled state changed on an open object; a window passes it on to its children.
+    virtual void enabledChanged();
     void setOpen(bool open) { m_open = open; }
     /// Opens the object: from now on it lays itself out and draws.
     virtual void open();
@@ -279,6 +283,11 @@ public:
     static constexpr int32_t kGridField = 1035;
     static constexpr int32_t kIconButtonField = 1038;
     static constexpr int32_t kComponentField = 1029;
+    /// The state events of setVisible and setDisabled.
+    static constexpr int32_t kUiNowEnabled = 58;
+    static constexpr int32_t kUiNowDisabled = 59;
+    static constexpr int32_t kUiNowShown = 60;
+    static constexpr int32_t kUiNowHidden = 61;
     /// The pattern of a text field that shows what lies behind it.
     static constexpr int kTransparentPattern = 15;
     static constexpr int kLargestSide = 15000;
@@ -293,6 +302,7 @@ private:
     void layout();
     void layoutPanes();
     void keyboardClick(KeyCode key, EventSlot& reply);
+    void postStateEvent(int32_t code);
     /// Scrolls the pane of `view` towards a point beyond it; false when its position did not change.
     bool autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly);
     void cellAt(const PaneView& view, ScreenPoint point, int32_t& column, int32_t& row) const;

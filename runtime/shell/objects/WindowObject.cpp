@@ -5,6 +5,7 @@
 #include "runtime/desktop/drawing/WindowSurface.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/ShellHost.h"
@@ -21,6 +22,8 @@ namespace {
 
 /// The window whose activating click may be followed by a double-click.
 WindowId activationClickWindow = 0;
+/// The fatal error of a field that a window must have and has not.
+constexpr int32_t kNoSuchField = 1210;
 /// How near the main window's edges a Control-secondary press asks for the window menus.
 constexpr int kEdgeReach = 29;
 
@@ -46,13 +49,78 @@ ScreenObject& WindowObject::insertChild(std::unique_ptr<ScreenObject> child, Scr
     return **m_children.insert(before ? at : m_children.end(), std::move(child));
 }
 
-ScreenObject* WindowObject::findChild(int32_t number) const {
+ScreenObject* WindowObject::findChild(int32_t number, bool required) const {
     for (const auto& child : m_children) {
         if (child->number() == number) return child.get();
         if (auto* container = dynamic_cast<WindowObject*>(child.get()))
             if (ScreenObject* found = container->findChild(number)) return found;
     }
+    if (required) fatalError(ErrorCode{kNoSuchField});
     return nullptr;
+}
+
+bool WindowObject::hasChildWithId(int32_t number) const {
+    return std::any_of(m_children.begin(), m_children.end(), [&](const auto& c) { return c->number() == number; });
+}
+
+void WindowObject::placeAfterLabel(int32_t number) {
+    constexpr int32_t kLabelOffset = 900;
+    constexpr std::size_t kLongestLabel = 255;
+    constexpr int kLabelGap = 2;
+    constexpr int kFieldGap = 4;
+    ScreenObject& field = *findChild(number, true);
+    ScreenObject& label = *findChild(number + kLabelOffset, true);
+    NativeDrawing* record = field.drawing();
+    const std::string_view text = label.text().substr(0, kLongestLabel);
+    const int width = record ? record->textWidth(text, field.attributes().font, field.attributes().textStyle) : 0;
+    ScreenRect labelRect = label.requestedRect();
+    labelRect.right = labelRect.left + width + kLabelGap;
+    label.setRect(labelRect);
+    ScreenRect fieldRect = field.requestedRect();
+    fieldRect = fieldRect.translated(labelRect.left + width + kFieldGap - fieldRect.left, 0);
+    field.setRect(fieldRect);
+}
+
+void WindowObject::setCurrentChild(ScreenObject* child) {
+    ScreenObject* previous = frontChild();
+    setFrontChild(child);
+    if (child && child != previous && isShownOnScreen()) {
+        // What lay above the new current child is repainted under it.
+        const ScreenRect area = child->rect();
+        if (previous && previous->isShown() && previous->rect().intersects(area)) previous->invalidate(true, true);
+        for (auto it = m_children.rbegin(); it != m_children.rend() && it->get() != child; ++it) {
+            ScreenObject& sibling = **it;
+            if (&sibling != previous && sibling.isShown() && !sibling.isDisabled() && sibling.rect().intersects(area))
+                sibling.invalidate(true, true);
+        }
+        scrollIntoView(*child);
+    }
+    if (auto* up = dynamic_cast<WindowObject*>(parent())) up->setCurrentChild(this);
+}
+
+void WindowObject::scrollIntoView(const ScreenObject& child) {
+    // Of a wide child, a pane at its left edge shows only the start.
+    constexpr int kWideChild = 50;
+    ScrollPane& pane = mainPane();
+    const ScrollSettings& scroll = scrollSettings();
+    ScreenRect area = child.rect();
+    if (pane.column == 0 && area.width() > kWideChild) area.right = area.left + kWideChild;
+    const ScreenRect& view = pane.rect;
+    auto firstShowing = [](int position, int low, int high, int viewLow, int viewHigh, int unit) {
+        const int first = (low - viewLow) / unit, last = (high - viewLow + unit - 1) / unit;
+        const int count = std::max((viewHigh - viewLow) / unit, 1);
+        if (first < position) return first;
+        if (last > position + count) return std::min(first, last - count);
+        return position;
+    };
+    const int32_t column = firstShowing(pane.column, area.left, area.right, view.left, view.right, scroll.unitX);
+    const int32_t row = firstShowing(pane.row, area.top, area.bottom, view.top, view.bottom, scroll.unitY);
+    scrollPaneTo(pane, column, row);
+}
+
+void WindowObject::enabledChanged() {
+    ScreenObject::enabledChanged();
+    for (const auto& child : m_children) child->setDisabled(isDisabled());
 }
 
 ScreenRect WindowObject::visibleRect() const {

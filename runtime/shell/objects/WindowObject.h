@@ -29,7 +29,18 @@ public:
     /// Takes ownership; inserts before `before`, else at the end.
     ScreenObject& insertChild(std::unique_ptr<ScreenObject> child, ScreenObject* before = nullptr);
     const std::vector<std::unique_ptr<ScreenObject>>& children() const { return m_children; }
-    ScreenObject* findChild(int32_t number) const;
+    /// Depth first: a child with the number, else the first found inside a container child, before the next
+    /// sibling. None when nothing has it, unless it is required: that is the fatal error 1210.
+    ScreenObject* findChild(int32_t number, bool required = false) const;
+    bool hasChildWithId(int32_t number) const;
+    /// Moves field `number` to just after the width of its label's text; the label (number + 900) takes that width.
+    void placeAfterLabel(int32_t number);
+    /// Makes the child current: it lies on top of its siblings, and a shown window scrolls its main pane to show it.
+    /// The window becomes current in its parent the same way.
+    virtual void setCurrentChild(ScreenObject* child);
+    ScreenObject* currentChild() const { return frontChild(); }
+    /// Every child takes the window's disabled state.
+    void enabledChanged() override;
     /// The child tested first for hits.
     ScreenObject* frontChild() const { return m_frontChild.get(); }
     void setFrontChild(ScreenObject* child);
@@ -82,6 +93,7 @@ private:
     void handleKey(AppEvent& event, EventSlot& slot);
     void handleResize(AppEvent& event, EventSlot& slot);
     bool isOwnWindow(const AppEvent& event) const;
+    void scrollIntoView(const ScreenObject& child);
     bool contextPress(AppEvent& event, EventSlot& slot);
 
     int32_t m_windowId;

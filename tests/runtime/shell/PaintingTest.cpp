@@ -2,6 +2,11 @@
 
 #include "PaneFixture.h"
 #include "runtime/desktop/windows/RectList.h"
+#include "runtime/foundation/core/Error.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo {
 namespace {
@@ -185,6 +190,80 @@ TEST(WindowObjects, ResizingMovesAndStretchesTheChildrenAsTheirFloatFlagsAsk) {
     EXPECT_EQ(nested.outer->rect(), (ScreenRect{outer.left, outer.top, outer.right + 30, outer.bottom + 10}));
     EXPECT_EQ(button.rect(), buttonBefore.translated(30, 10));
     EXPECT_EQ(nested.fields[7]->rect().width(), 150) << "inner box did not stretch: its fields stay";
+}
+
+}  // namespace
+}  // namespace pardo
+
+namespace pardo {
+namespace {
+
+class StateHost : public kit::KitHost {
+public:
+    using KitHost::KitHost;
+    bool stateEventsPref(const ScreenObject* /*object*/) override { return true; }
+};
+
+TEST(ScreenObjects, ShowingHidingEnablingAndDisablingAreToldEveryTimeInAWindowInstance) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    StateHost host(desk.log);
+    Service<ShellHost>::Scope scope(host);
+    auto root = std::make_unique<WindowObject>(kInstanceWindowId, 0);
+    WindowObject& window = *root;
+    auto& field = window.insertChild(std::make_unique<LabelField>(3, ScreenRect{10, 10, 60, 30}, 0xFFFFFF));
+    openNativeWindow(std::move(root), {10, 10, 300, 200}, static_cast<uint16_t>(WindowKind::Document), true);
+    window.open();
+    setCurrentField(&field);
+    methodQueue().clear();
+    field.setVisible(false);
+    EXPECT_EQ(currentField(), nullptr);
+    field.setVisible(false);  // no change, still told
+    field.setDisabled(true);
+    std::vector<int32_t> told;
+    while (Event* first = methodQueue().first()) {
+        std::unique_ptr<Event> event = methodQueue().remove(*first);
+        if (auto* ui = dynamic_cast<UiEvent*>(event.get())) told.push_back(ui->code());
+        if (auto* command = dynamic_cast<MenuCommandEvent*>(event.get())) told.push_back(command->command());
+    }
+    EXPECT_EQ(told, (std::vector<int32_t>{8000, ScreenObject::kUiNowHidden, 8000, ScreenObject::kUiNowHidden, 8000,
+                                          ScreenObject::kUiNowDisabled}));
+}
+
+TEST(WindowObjects, FindChildLooksInsideContainersFirstAndARequiredChildThatIsMissingIsFatal) {
+    WindowObject window(0);
+    auto& box = static_cast<Box&>(window.insertChild(std::make_unique<Box>(ScreenRect{0, 0, 100, 100}, 0)));
+    auto& nested = box.add(std::make_unique<LabelField>(7, ScreenRect{}, 0));
+    window.insertChild(std::make_unique<LabelField>(7, ScreenRect{}, 0));
+    EXPECT_EQ(window.findChild(7), &nested);
+    EXPECT_EQ(window.findChild(8), nullptr);
+    EXPECT_FALSE(window.hasChildWithId(8));
+    EXPECT_THROW(window.findChild(8, true), FatalError);
+
+    window.open();
+    window.setDisabled(true);
+    EXPECT_TRUE(nested.isDisabled());
+    window.setDisabled(false);
+    EXPECT_FALSE(nested.isDisabled());
+}
+
+TEST(WindowObjects, ACurrentChildIsPaintedLastAndScrolledIntoViewByItsLeftFiftyPixelsWhenWide) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    Box& inner = *nested.inner;
+    inner.setScrollRange(0, 0, 2000, 2000);
+    auto& wide = inner.add(std::make_unique<LabelField>(70, ScreenRect{400, 500, 700, 520}, 0xFFFFFF));
+    wide.open();
+    inner.setCurrentPane(inner.panes()[0].get());
+    inner.setCurrentChild(&wide);
+    EXPECT_EQ(inner.currentChild(), &wide);
+    const ScrollPane& pane = inner.mainPane();
+    EXPECT_GT(pane.column, 0);
+    EXPECT_LE(400 - pane.column, pane.rect.right) << "the left edge shows";
+    EXPECT_GE(450 - pane.column, pane.rect.left);
+    desk.run();
+    EXPECT_EQ(nested.pixels(), freshPaint(desk, nested));
 }
 
 }  // namespace
