@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "runtime/desktop/app/AppPlatform.h"
+#include "runtime/desktop/app/HostProtocol.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kAttempts = 200;
+
+/// pardorun of the installation on the offscreen platform, in a home of its own.
+class Program {
+public:
+    Program(const std::filesystem::path& home, std::string library) {
+        std::string program = test::installedPath("pardorun").native();
+        m_process = ::fork();
+        if (m_process != 0) return;
+        ::setenv("QUELVANE_HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        char* argv[] = {program.data(), library.data(), nullptr};
+        ::execv(program.c_str(), argv);
+        ::_exit(127);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program() {
+        if (m_process > 0) ::kill(m_process, SIGKILL), (void)wait();
+    }
+
+    int wait() {
+        int status = 0;
+        ::waitpid(std::exchange(m_process, 0), &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t process() const { return m_process; }
+    std::optional<HostClient> connect() const {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (auto client = HostClient::connect(m_process)) return client;
+            std::this_thread::sleep_for(25ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t m_process = 0;
+};
+
+class Runtime : public test::DataFileTest {
+protected:
+    Runtime() {
+        ::setenv("QUELVANE_HOME", folder.path().c_str(), 1);
+        DataFileServer server;
+        LibraryFile library(server.connect());
+        EXPECT_EQ(library.open(libraryPath.native(), {}, {.create = true}), DataFileError::None);
+        (void)library.close();
+    }
+    ~Runtime() override { ::unsetenv("QUELVANE_HOME"); }
+
+    std::filesystem::path libraryPath = folder / "Stock.lbs";
+};
+
+TEST_F(Runtime, OpensItsLibraryUnderTheDerivedNameAndTheEndOfTheSessionSavesTheWindowPosition) {
+    Program program(folder.path(), libraryPath.native());
+    const auto host = program.connect();
+    ASSERT_TRUE(host);
+    // The library opens with the start-up commands, which may come after the first request is served.
+    bool closed = false;
+    for (int attempt = 0; attempt < kAttempts && !closed; ++attempt) {
+        closed = host->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code == 1;
+        if (!closed) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(closed);
+
+    ::kill(program.process(), SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
+    const AppPlatform platform(test::installedPath("pardorun").parent_path());
+    EXPECT_FALSE(platform.settings().read(SettingsStore::kGeneralSection, "WindowPos").empty());
+}
+
+}  // namespace
+}  // namespace pardo
