@@ -263,8 +263,22 @@ void ScreenObject::processNavigation(ScreenObject* /*from*/, Event& /*event*/, E
 
 void ScreenObject::defaultEventAction(Event& /*event*/, EventSlot& /*slot*/) {}
 
-ScreenObject* ScreenObject::objectAt(ScreenPoint point, HitMode /*mode*/) {
-    return m_shown && m_rect.contains(point) ? this : nullptr;
+ScreenObject* ScreenObject::objectAt(ScreenPoint point, HitMode mode) {
+    if (!showsAt(point)) return nullptr;
+    switch (mode) {
+        case HitMode::Press:
+        case HitMode::DoublePress: return m_shown && !skipsInput() && m_enterable ? this : nullptr;
+        case HitMode::Acceptance: return this;
+        case HitMode::Area:
+        case HitMode::DoubleArea: return m_shown && (m_disabled || !m_enterable) ? this : nullptr;
+        default: return static_cast<int>(mode) > static_cast<int>(HitMode::MouseOver) || !m_shown ? nullptr : this;
+    }
+}
+
+bool ScreenObject::skipsInput() const {
+    // Without scroll bars, which would still take their own presses, a disabled object is skipped like one that
+    // cannot be entered.
+    return !m_enterable || m_disabled;
 }
 
 ScreenObject* ScreenObject::findEnterable(bool enterable, bool /*backward*/) {
@@ -277,7 +291,9 @@ ScreenObject* ScreenObject::objectForKey(KeyCode /*key*/) {
 }
 
 bool ScreenObject::wantsEvent(int32_t /*code*/) const {
-    return m_shown;
+    // Tab, clicks and other events are skipped alike while the object cannot be entered or is disabled.
+    if (parent() && !m_shown) return false;
+    return !skipsInput();
 }
 
 void ScreenObject::gotFocus() {

@@ -198,6 +198,11 @@ public:
     void setReported(bool on) { m_reported = on; }
     bool noReport() const { return m_noReport; }
     void setNoReport(bool on) { m_noReport = on; }
+    /// Whether input may enter the object at all; a field that cannot be entered is skipped by Tab, clicks and
+    /// events.
+    bool isEnterable() const { return m_enterable; }
+    void setEnterable(bool on) { m_enterable = on; }
+    bool skipsInput() const;
     /// A container of other objects: a window object.
     virtual bool isContainer() const { return false; }
     /// Whether navigation may stop on the object.
@@ -331,6 +336,7 @@ private:
     bool m_pendingFrame = false;
     bool m_pendingChildren = false;
     bool m_stopTracking = false;
+    bool m_enterable = true;
     int32_t m_number = 0;
     bool m_shown = true;
     bool m_open = false;

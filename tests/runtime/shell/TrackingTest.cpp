@@ -3,6 +3,7 @@
 
 #include "PaneFixture.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo {
 namespace {
@@ -150,6 +151,24 @@ TEST(Tracking, HitTestsFindTheObjectThatShowsUnderThePointThroughThePanes) {
     auto* right = t.nested.right->children().front().get();
     const ScreenRect r1 = right->rect();
     EXPECT_EQ(t.nested.window->objectAt({r1.left + 5, r1.top + 5}, HitMode::Press), right);
+
+    // A field in a scrolled pane is found where it shows, not where its rectangle says.
+    t.field->setVisible(false);
+    t.nested.inner->scrollPaneTo(*t.nested.inner->panes()[1], 0, 30);
+    const ScreenRect f7 = t.nested.fields[7]->rect();
+    EXPECT_EQ(t.nested.window->objectAt({f7.left + 5, f7.top + 5 - 30}, HitMode::Press), t.nested.fields[7]);
+
+    // Disabled, a field takes neither presses nor events; hidden by its own flag, it takes no event.
+    LabelField& f2 = *t.nested.fields[1];
+    const ScreenPoint inF2{f2.rect().left + 5, f2.rect().top + 5};
+    f2.setDisabled(true);
+    EXPECT_NE(t.nested.window->objectAt(inF2, HitMode::Press), &f2);
+    EXPECT_EQ(t.nested.window->objectAt(inF2, HitMode::Area), &f2);
+    EXPECT_FALSE(f2.wantsEvent(kUiClick));
+    f2.setDisabled(false);
+    EXPECT_TRUE(f2.wantsEvent(kUiClick));
+    f2.setVisible(false);
+    EXPECT_FALSE(f2.wantsEvent(kUiClick));
 }
 
 }  // namespace
