@@ -247,7 +247,7 @@ private:
         if (!readResult(arguments)) return false;
         const std::string call = fmt::format("{}{}", external->id, arguments.empty() ? "()" : arguments);
         if (m_line.setParameterFromText(m_context.scope, 0, kindByte(ParameterKind::CallArguments), call)) return false;
-        if (!comment.empty()) m_line.setParameterBytes(kCommentParameter, {kPlainTextKind, asBytes(comment)});
+        if (!comment.empty()) setLineComment(m_line, comment);
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/datafiles/search/CalculationText.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -107,7 +108,9 @@ public:
     /// False when the line is to stay as it is.
     bool apply() {
         const Parameter main = m_line.getParameter(0);
-        const std::string text(calculationText().detokenizeText(m_scope, main.asCalculation()).text());
+        std::string text(calculationText().detokenizeText(m_scope, main.asCalculation()).text());
+        if (outboundMap().isActive())
+            outboundMap().convertBuffer({reinterpret_cast<uint8_t*>(text.data()), text.size()});
         if (text.empty() || text.front() != '<') return false;
         const std::optional<Keyword> keyword = findKeyword(text);
         if (!keyword) {

@@ -361,10 +361,7 @@ private:
 
     bool readComment(std::string_view text) {
         if (!text.starts_with(";;")) return false;
-        const std::string_view comment = trimmed(text.substr(2));
-        write([&](EditableCommandLine& line) {
-            line.setParameterBytes(kCommentParameter, {kPlainTextKind, asBytes(comment)});
-        });
+        write([&](EditableCommandLine& line) { setLineComment(line, trimmed(text.substr(2))); });
         return true;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -92,6 +93,14 @@ std::optional<int32_t> wholeNumber(std::string_view text) {
 
 bool enclosedIn(std::string_view text, char open, char close) {
     return text.size() >= 2 && text.front() == open && text.back() == close;
+}
+
+void setLineComment(EditableCommandLine& line, std::string_view comment) {
+    std::string converted(comment);
+    if (inboundMap().isActive()) {
+        inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(converted.data()), converted.size()});
+    }
+    line.setParameterBytes(kCommentParameter, {kPlainTextKind, asBytes(converted)});
 }
 
 std::string_view nextWord(std::string_view text, size_t& position) {
