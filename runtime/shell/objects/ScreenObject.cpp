@@ -118,6 +118,38 @@ void ScreenObject::setDisabled(bool disabled) {
     if (changed && m_open) enabledChanged();
 }
 
+void ScreenObject::applyStateAttributes() {
+    if (m_disabled != m_disabledAttribute) setDisabled(m_disabledAttribute);
+    if (m_shown == m_hiddenAttribute) setVisible(!m_hiddenAttribute);
+}
+
+bool ScreenObject::isDisabledByAttr() const {
+    for (const ScreenObject* object = this; object; object = object->parent())
+        if (object->m_disabledAttribute) return true;
+    return false;
+}
+
+bool ScreenObject::isHiddenByAttr() const {
+    for (const ScreenObject* object = this; object; object = object->parent())
+        if (object->m_hiddenAttribute) return true;
+    return false;
+}
+
+void ScreenObject::copyAttributes(const ScreenObject& source) {
+    const DrawingAttributes& from = source.m_attributes;
+    m_attributes.font = from.font;
+    m_attributes.textStyle = from.textStyle;
+    m_attributes.foreground = from.foreground;
+    m_attributes.background = from.background;
+    m_attributes.pen = from.pen;
+    m_shown = source.m_shown;
+    m_disabled = source.m_disabled;
+    m_frame = source.m_frame;
+    m_splitX = source.m_splitX;
+    m_splitY = source.m_splitY;
+    m_float = source.m_float;
+}
+
 void ScreenObject::enabledChanged() {
     invalidate();
 }

@@ -87,6 +87,15 @@ public:
     /// them, every call posts its state event, also when the state stays.
     virtual void setVisible(bool shown);
     virtual void setDisabled(bool disabled);
+    /// The states that the object's definition asks for; applyStateAttributes brings the object to them.
+    void setStateAttributes(bool disabled, bool hidden) {
+        m_disabledAttribute = disabled;
+        m_hiddenAttribute = hidden;
+    }
+    virtual void applyStateAttributes();
+    /// The object's attribute, or the first one set up the parent chain.
+    bool isDisabledByAttr() const;
+    bool isHiddenByAttr() const;
     /// The disabled state changed on an open object; a window passes it on to its children.
     virtual void enabledChanged();
     void setOpen(bool open) { m_open = open; }
@@ -109,6 +118,9 @@ public:
     virtual void setTextColour(ColourValue colour, bool redraw);
     virtual void setPen(const PenSpec& pen);
     virtual void setFont(const FontSpec& font, uint8_t style);
+    /// Takes font, colours, pen, frame, the shown and disabled states, the splits and the float flags of another
+    /// object.
+    virtual void copyAttributes(const ScreenObject& source);
     bool hasFrame() const { return m_frame; }
     void setFrame(bool on) { m_frame = on; }
 
@@ -337,6 +349,8 @@ private:
     bool m_pendingChildren = false;
     bool m_stopTracking = false;
     bool m_enterable = true;
+    bool m_disabledAttribute = false;
+    bool m_hiddenAttribute = false;
     int32_t m_number = 0;
     bool m_shown = true;
     bool m_open = false;

@@ -230,6 +230,25 @@ TEST(ScreenObjects, ShowingHidingEnablingAndDisablingAreToldEveryTimeInAWindowIn
                                           ScreenObject::kUiNowDisabled}));
 }
 
+TEST(ScreenObjects, StateAttributesComeDownTheParentChainAndApplyingThemBringsTheObjectToThem) {
+    WindowObject window(0);
+    auto& box = static_cast<Box&>(window.insertChild(std::make_unique<Box>(ScreenRect{0, 0, 100, 100}, 0)));
+    auto& field = box.add(std::make_unique<LabelField>(1, ScreenRect{10, 10, 50, 30}, 0xFFFFFF));
+    box.setStateAttributes(true, false);
+    EXPECT_TRUE(field.isDisabledByAttr());
+    EXPECT_FALSE(field.isHiddenByAttr());
+    field.setStateAttributes(true, true);
+    field.applyStateAttributes();
+    EXPECT_TRUE(field.isDisabled());
+    EXPECT_FALSE(field.isShown());
+
+    LabelField copy(2, ScreenRect{}, kWhiteColour);
+    copy.copyAttributes(field);
+    EXPECT_EQ(copy.attributes().background, field.attributes().background);
+    EXPECT_TRUE(copy.isDisabled());
+    EXPECT_FALSE(copy.isShown());
+}
+
 TEST(WindowObjects, FindChildLooksInsideContainersFirstAndARequiredChildThatIsMissingIsFatal) {
     WindowObject window(0);
     auto& box = static_cast<Box&>(window.insertChild(std::make_unique<Box>(ScreenRect{0, 0, 100, 100}, 0)));
