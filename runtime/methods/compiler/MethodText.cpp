@@ -91,7 +91,8 @@ CompileResult compileMethodInto(MethodScope& scope, std::string_view text, Metho
 }
 
 CompileResult compileMethodText(Library& library, std::string_view text, ClassRef& compiled,
-                                const DefinitionList* classVariables, const LineSink& sink, bool keepBadLines) {
+                                const DefinitionList* classVariables, const DefinitionList* localVariables,
+                                const LineSink& sink, bool keepBadLines) {
     const std::shared_ptr<RowValue> data = newClassData(LibraryClassKind::Menu);
     data->saveRow();
     compiled = {&library, library.newTemporaryClass(data->packedData())};
@@ -100,6 +101,7 @@ CompileResult compileMethodText(Library& library, std::string_view text, ClassRe
     methods.storeClassVariables(ofClass, true);
     DefinitionList ofLibrary = readLibraryVariables(library);
     MethodScope scope(&library, compiled.number, 0);
+    if (localVariables) scope.setLocalVariables(*localVariables);
     MethodEditBuffer code;
     code.setName(resourceText(kTemporaryMethodName));
     // Later lines find what earlier ones declared: each list is stored as it grows, and the client reads it anew.

@@ -34,10 +34,12 @@ CompileResult compileMethodInto(MethodScope& scope, std::string_view text, Metho
                                 CompileContext context, const LineSink& sink = {});
 
 /// Makes a temporary code class in the library and compiles the text into its method 0. The class variables given,
-/// and those that the text declares, are stored in the class; the library variables it declares, in the library.
-/// The class is kept when only a line had an error; it is dropped on any other error.
+/// and those that the text declares, are stored in the class; the local variables given, and those declared, with the
+/// method; the library variables it declares, in the library. The class is kept when only a line had an error; it is
+/// dropped on any other error.
 CompileResult compileMethodText(Library& library, std::string_view text, ClassRef& compiled,
-                                const DefinitionList* classVariables = nullptr, const LineSink& sink = {},
+                                const DefinitionList* classVariables = nullptr,
+                                const DefinitionList* localVariables = nullptr, const LineSink& sink = {},
                                 bool keepBadLines = false);
 
 }  // namespace pardo

@@ -137,6 +137,21 @@ TEST_F(MethodTexts, TheFirstBadLineIsReportedWithItsPlace) {
     EXPECT_EQ(commandsOf(compiled), (std::vector<CommandNumber>{kEndIf, 0, kErrorLine, kErrorLine}));
 }
 
+TEST_F(MethodTexts, GivenVariablesAreNamedAndKeptWithTheMethod) {
+    DefinitionList locals;
+    locals.setName(1, "given");
+    ClassRef compiled;
+    const CompileResult result = compileMethodText(library, "Local variable added (Number)\nCalculate given as added",
+                                                   compiled, nullptr, &locals);
+    EXPECT_EQ(result.error, 0) << result.message;
+    MethodList methods(library, compiled.number);
+    methods.selectRow(0);
+    const DefinitionList kept = methods.localVariables();
+    ASSERT_EQ(kept.count(), 2);
+    EXPECT_EQ(kept.getName(1).view(), "given");
+    EXPECT_EQ(kept.getName(2).view(), "added");
+}
+
 TEST_F(MethodTexts, AMethodHasAtMost120Lines) {
     std::string text;
     for (int n = 0; n < MethodEditBuffer::kSlots; ++n) text += "End if\n";
