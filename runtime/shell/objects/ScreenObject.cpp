@@ -266,6 +266,11 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
                             .action = ui->code(),
                             .key = ui->key(),
                             .point = ui->point()});
+        if (ui->code() == kUiWheel && (ui->target() == this || (!ui->target() && currentField() == this))) {
+            scrollByKey(static_cast<int>(ui->key().virtualKey()), std::max(ui->subCode(), 1));
+            slot.setNull();
+            return;
+        }
         if (ui->code() == kUiClick && !isContainer()) {
             constexpr uint32_t kSecondaryButton = 1u << 17;
             const bool second = (ui->key().bits() & kSecondaryButton) != 0;

@@ -154,6 +154,9 @@ public:
     void setScrollRange(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
     /// Scrolls a pane to a position, moving what stays in view and repainting the rest.
     void scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row);
+    /// Scrolls the main pane for a key: up, down, left or right by `count` line steps (key numbers 17 to 20), or by
+    /// `count` pages (21 to 24), a page being the whole rows or columns that the pane shows.
+    void scrollByKey(int keyNumber, int count);
     /// The pixels of a pane move: the root form moves them in the native window.
     virtual void scrollContent(const PaneView& view, int columns, int rows);
     uint32_t paneVisibility() const { return m_paneVisibility; }

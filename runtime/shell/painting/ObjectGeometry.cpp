@@ -237,6 +237,26 @@ void ScreenObject::scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row) {
         if (!view.isHidden()) scrollContent(PaneCombinations::throughPane(view, pane), columns, rows);
 }
 
+void ScreenObject::scrollByKey(int keyNumber, int count) {
+    enum : int { kUp = 17, kDown, kLeft, kRight, kPageUp, kPageDown, kPageLeft, kPageRight };
+    ScrollPane& pane = mainPane();
+    const int pageRows = std::max(pane.rect.height() / m_scroll.unitY, 1);
+    const int pageColumns = std::max(pane.rect.width() / m_scroll.unitX, 1);
+    int columns = 0, rows = 0;
+    switch (keyNumber) {
+        case kUp: rows = -count * m_scroll.stepY; break;
+        case kDown: rows = count * m_scroll.stepY; break;
+        case kLeft: columns = -count * m_scroll.stepX; break;
+        case kRight: columns = count * m_scroll.stepX; break;
+        case kPageUp: rows = -count * pageRows; break;
+        case kPageDown: rows = count * pageRows; break;
+        case kPageLeft: columns = -count * pageColumns; break;
+        case kPageRight: columns = count * pageColumns; break;
+        default: return;
+    }
+    scrollPaneTo(pane, pane.column + columns, pane.row + rows);
+}
+
 void ScreenObject::scrollContent(const PaneView& view, int columns, int rows) {
     NativeWindow* window = nativeWindow();
     const ScreenRect area = view.visible;

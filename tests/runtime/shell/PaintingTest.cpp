@@ -161,6 +161,21 @@ TEST(ScreenObjects, ScrollSettingsIgnoreNonPositiveValuesAndANewRangeClampsThePa
     EXPECT_EQ(field.mainPane().row, 150 - 100 + 1);
 }
 
+TEST(ScreenObjects, KeysScrollTheMainPaneByStepsOrByPages) {
+    LabelField field(1, {0, 0, 100, 100}, 0xFFFFFF);
+    field.setScrollSteps(1, 10, 1, 2);
+    field.setScrollRange(0, 0, 0, 100);
+    struct Case {
+        int key, count;
+        int32_t row;
+    };
+    // 100 pixels show 10 rows of 10; a step is 2 rows.
+    for (const Case& c : {Case{18, 1, 2}, Case{18, 3, 8}, Case{22, 1, 18}, Case{17, 2, 14}, Case{21, 5, 0}}) {
+        field.scrollByKey(c.key, c.count);
+        EXPECT_EQ(field.mainPane().row, c.row) << "key " << c.key << " x" << c.count;
+    }
+}
+
 TEST(ScreenObjects, ATransparentTextFieldIsInvalidatedAtOnceInsteadOfWaiting) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
