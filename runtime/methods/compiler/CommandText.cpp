@@ -107,8 +107,8 @@ public:
                 if (startsWith(name) && !isRuledOut(name) && tryCommand(name)) return {};
             }
         }
-        if (readExternalCall()) return {};
-        return errorLine(m_error, m_fault);
+        if (parseExternalCommandLine()) return {};
+        return makeErrorLine(m_error, m_fault);
     }
 
 private:
@@ -220,7 +220,7 @@ private:
     }
 
     /// The name of an external command is the longest run of words before "(" that the registry knows.
-    bool readExternalCall() {
+    bool parseExternalCommandLine() {
         std::string_view text = m_text;
         std::string_view comment;
         if (const size_t marker = text.find(";;"); marker != std::string_view::npos) {
@@ -266,7 +266,7 @@ private:
         return true;
     }
 
-    LineError errorLine(int16_t number, const TextFault& fault) {
+    LineError makeErrorLine(int16_t number, const TextFault& fault) {
         LineError error;
         if (fault) {
             error = {fault.error, fmt::format("{}: {}", errorMessage(fault.error), m_text)};

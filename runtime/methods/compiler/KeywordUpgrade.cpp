@@ -122,14 +122,14 @@ public:
             return true;
         }
         if (keyword->row->firstCommand == 0) return false;
-        convert(*keyword, text);
+        upgradeKeywordLine(*keyword, text);
         return true;
     }
 
 private:
     std::string commentText() const { return std::string(asText(m_line.getParameter(kCommentParameter).bytes)); }
 
-    void convert(const Keyword& keyword, const std::string& text) {
+    void upgradeKeywordLine(const Keyword& keyword, const std::string& text) {
         const KeywordRow& row = *keyword.row;
         const size_t close = text.find('>');
         std::string_view rest =

@@ -67,7 +67,7 @@ public:
             const auto& piece = m_pattern.pieces[n];
             if (piece.letter != 'S' && m_groups[piece.group] != Absent && !m_spans[n].empty()) {
                 m_piece = n;
-                readField(piece.letter, m_spans[n], true);
+                parseSyntaxField(piece.letter, m_spans[n], true);
             }
         }
         if (m_declared.list && m_context.declared) m_context.declared(m_declared.group);
@@ -104,7 +104,7 @@ private:
             if (!mayFollow(n + 1, end)) continue;
             const std::string_view field = textOf(word, end);
             m_piece = n;
-            if (readField(piece.letter, field, false)) {
+            if (parseSyntaxField(piece.letter, field, false)) {
                 m_spans[n] = field;
                 if (matchFrom(n + 1, end)) return true;
             }
@@ -150,7 +150,7 @@ private:
         return m_text.substr(m_words[first].start, m_words[end - 1].end - m_words[first].start);
     }
 
-    bool readField(char letter, std::string_view text, bool commit) {
+    bool parseSyntaxField(char letter, std::string_view text, bool commit) {
         switch (letter) {
             case 'B': return readOptions(text);
             case 'C':

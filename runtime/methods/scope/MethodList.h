@@ -50,6 +50,12 @@ public:
     MethodList(Library& library, ClassNumber number, DataFileError* error = nullptr);
     MethodList(std::shared_ptr<RowValue> classData, Library* context);
 
+    /// Whether both lists are of the same class data and have the same method selected.
+    bool samePosition(const MethodList& other) const {
+        return library() == other.library() && classNumber() == other.classNumber() && row() == other.row() &&
+               m_current == other.m_current;
+    }
+
     /// Grows the list to reach the index; an index outside 0 to 500 selects none.
     void selectRow(int index);
     int currentIndex() const { return m_current; }
