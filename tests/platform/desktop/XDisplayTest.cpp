@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "VirtualDisplay.h"
 #include "platform/desktop/Canvas.h"
 #include "platform/desktop/Display.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/MainWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace platform::desktop {
 namespace {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "../clipboard/VirtualDisplay.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/app/HostProtocol.h"
 #include "runtime/foundation/core/Bytes.h"
@@ -13,6 +12,7 @@
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace pardo {
 namespace {

@@ -5,13 +5,13 @@
 
 #include <csignal>
 
-#include "VirtualDisplay.h"
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/PixelMap.h"
 #include "tests/support/Files.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace pardo {
 namespace {
