@@ -11,6 +11,8 @@
 #include "platform/desktop/Font.h"
 #include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/app/FileAssociation.h"
+#include "runtime/desktop/drawing/CaptionText.h"
+#include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/WindowManager.h"
 
@@ -54,6 +56,8 @@ int AppPlatform::init(const CommandLine& commandLine, HostRequests& requests) {
     makeMainWindow(commandLine);
     m_hostServer = std::make_unique<HostServer>(requests);
     measureDialogUnits();
+    initDefaultFonts(m_newLook);
+    installCaptionText(windowManager());
     if (isHostMode()) {
         m_hostServer->setHostWindow(m_mainWindow->nativeId());
     } else {

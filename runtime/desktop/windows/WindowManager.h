@@ -109,6 +109,7 @@ public:
     uint64_t now() const { return m_clock->milliseconds(); }
     void setScreenLink(ScreenLink* link) { m_link = link; }
     void setCaptionTextPainter(CaptionTextPainter* painter) { m_captionPainter = painter; }
+    const CaptionTextPainter* captionTextPainter() const { return m_captionPainter; }
 
     // The main window.
     ScreenRect mainClient() const { return boundsOf(m_main); }

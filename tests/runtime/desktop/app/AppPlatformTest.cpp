@@ -5,6 +5,8 @@
 
 #include "platform/File.h"
 #include "runtime/desktop/app/FileAssociation.h"
+#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -44,6 +46,18 @@ TEST_F(Platform, SettingsLieUnderTheProductAndTheProgramsFolder) {
         EXPECT_EQ(settings.readFlag(TextId{22096}), flag) << stored;
     }
     EXPECT_EQ(settings.read("General", "NoTextConversion", false), "");
+}
+
+TEST_F(Platform, StartingUpSetsTheLooksFontsAndCaptionTitles) {
+    fs::create_directories(programFolder);
+    windowManager().setCaptionTextPainter(nullptr);
+    AppPlatform platform(programFolder);
+    HostRequests requests;
+    ASSERT_EQ(platform.init(CommandLine(""), requests), 0);
+    ASSERT_TRUE(platform.isNewLook());
+    EXPECT_EQ(defaultFont(1).faceName(), "Helv");
+    for (const int row : {2, 5, 6, 7}) EXPECT_EQ(defaultFont(row).faceName(), "MS Sans Serif") << row;
+    EXPECT_NE(windowManager().captionTextPainter(), nullptr);
 }
 
 TEST_F(Platform, HelpOpensThroughTheViewerWithoutAShell) {
