@@ -15,6 +15,8 @@ namespace {
 constexpr int32_t kNoLibraryLayer = 1202;
 constexpr uint32_t kAnswerNo = 0;
 constexpr uint32_t kAnswerYes = 1;
+/// A peer that stops in the middle of a frame, or reads no answer, holds the main loop no longer than this.
+constexpr std::chrono::milliseconds kPeerStallLimit{1000};
 
 std::string textOf(Bytes bytes) {
     return std::string(asText(bytes));
@@ -105,6 +107,7 @@ void HostServer::acceptWaiting() {
     while (auto accepted = m_listener.tryAccept()) {
         // Only the user's own programs may drive the runtime.
         if (accepted->peerUser() != ::getuid()) continue;
+        accepted->setStallLimit(kPeerStallLimit);
         m_connections.push_back({std::move(*accepted)});
     }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ std::filesystem::path userSocketFolder() {
     } else {
         folder = std::filesystem::temp_directory_path() / ("quelvane-" + std::to_string(::getuid()));
     }
+    std::filesystem::create_directories(folder.parent_path());
     if (::mkdir(folder.c_str(), kOwnerOnly) != 0 && errno != EEXIST) platform::throwLastError(folder.native());
     return folder;
 }
@@ -86,6 +88,17 @@ uid_t LocalSocket::peerUser() const {
     if (::getsockopt(descriptor(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         platform::throwLastError("SO_PEERCRED");
     return credentials.uid;
+}
+
+void LocalSocket::setStallLimit(std::chrono::milliseconds limit) const {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
+    const timeval interval{.tv_sec = static_cast<time_t>(seconds.count()),
+                           .tv_usec = static_cast<suseconds_t>(
+                               std::chrono::duration_cast<std::chrono::microseconds>(limit - seconds).count())};
+    for (const int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
+        if (::setsockopt(descriptor(), SOL_SOCKET, option, &interval, sizeof(interval)) != 0)
+            platform::throwLastError("stall limit");
+    }
 }
 
 void LocalSocket::send(const std::vector<uint8_t>& bytes) const {

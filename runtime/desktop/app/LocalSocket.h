@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,6 +35,8 @@ public:
     std::optional<LocalSocket> tryAccept() const;
     /// The user of the process at the other end.
     uid_t peerUser() const;
+    /// A send or receive that makes no progress for that long fails instead of waiting on.
+    void setStallLimit(std::chrono::milliseconds limit) const;
 
     void send(const std::vector<uint8_t>& bytes) const;
     /// Exactly that many bytes; false when the peer closed first.

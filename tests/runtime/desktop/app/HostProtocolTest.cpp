@@ -110,6 +110,20 @@ TEST_F(HostProtocol, AHostRunsItsRequests) {
     EXPECT_EQ(requests.opened, (std::vector<std::string>{"stock.lbs", "missing.lbs"}));
 }
 
+TEST_F(HostProtocol, APeerThatStopsInTheMiddleOfAFrameIsClosedOn) {
+    auto stalled = LocalSocket::connect(instanceSocketPath(::getpid()));
+    ASSERT_TRUE(stalled);
+    stalled->send({static_cast<uint8_t>(HostRequest::ProcessId), 0, 0});  // three bytes of a head of eight
+    server.serveWaiting();
+    std::vector<uint8_t> answer;
+    EXPECT_FALSE(stalled->receive(answer, 1));
+    whileServing([&] {
+        const auto client = HostClient::connect(::getpid());
+        ASSERT_TRUE(client);
+        EXPECT_EQ(codeOf(client->request(HostRequest::ProcessId)), static_cast<uint32_t>(::getpid()));
+    });
+}
+
 TEST_F(HostProtocol, AHandedOverLibrarySkipsItsStartUpWhileAltIsHeld) {
     requests.altDown = true;
     whileServing([&] {
