@@ -5,6 +5,7 @@
 
 #include "runtime/methods/calculation/MethodCalculationText.h"
 #include "runtime/methods/compiler/KeywordUpgrade.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/names/MethodItemNames.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 
@@ -28,7 +29,7 @@ private:
     ScopeClassLibraries m_classLibraries;
     MethodLibraryHost m_libraryHost;
     MethodCalculationText m_calculationText;
-    ParameterReader m_evaluator;
+    MethodEvaluator m_evaluator;
     MethodItemNames m_itemNames;
     std::vector<std::function<void()>> m_uninstall;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/foundation/values/Value.h"
+#include "runtime/methods/evaluation/CalculationEvaluator.h"
+
+namespace pardo {
+
+/// A function is called at each argument separator (only those that fold their arguments act there) and once at its
+/// closing bracket.
+enum class FunctionMode { Argument, Final };
+
+/// The answer of a function that wants its last argument evaluated again.
+inline constexpr int kCallAgain = -1;
+
+/// Runs the built-in function of the entry over its arguments on the value stack and leaves its result at the
+/// entry's level. Gives 0, an error number or kCallAgain.
+int callBuiltinFunction(CalculationEvaluator& evaluator, CalculationEvaluator::PendingCode& entry, FunctionMode mode);
+
+/// An external function's access to the arguments and result of the call that runs it. Field 202 writes `value`
+/// as the result; the others read into `value`, or give the argument's item in `item` when `type` asks for one.
+void externalParameterAccess(int field, Value& value, int type, ItemRef* item);
+
+/// The date functions and text formatting.
+namespace dates {
+void convertToDate(uint8_t code, Value& value, const Value* format);
+void datePart(uint8_t code, Value& value);
+void addMonths(Value& value, int32_t months);
+}  // namespace dates
+
+/// Appends one (value, format) pair of the formatting function; an error for a field that is too wide.
+ErrorCode appendFormatted(const Value& value, const Value& format, std::string& out);
+
+/// Capitalises each word: the first byte and every byte after one that cannot be part of a name.
+void capitaliseWords(std::string& text);
+
+}  // namespace pardo

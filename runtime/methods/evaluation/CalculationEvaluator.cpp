@@ -1,0 +1,220 @@
+#include "runtime/methods/evaluation/CalculationEvaluator.h"
+
+#include <cstring>
+
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/methods/evaluation/BuiltinFunctions.h"
+#include "runtime/methods/evaluation/OperandLexer.h"
+#include "runtime/methods/evaluation/Operators.h"
+
+namespace pardo {
+namespace {
+
+using namespace calc;
+
+constexpr uint32_t codeBit(int code) {
+    return uint32_t{1} << code;
+}
+constexpr uint32_t codeRange(int first, int last) {
+    uint32_t bits = 0;
+    for (int code = first; code <= last; ++code) bits |= codeBit(code);
+    return bits;
+}
+constexpr int kLastSetCode = 31;
+constexpr uint32_t kProducts = codeRange(3, 4) | codeBit(kUnaryMinus);
+constexpr uint32_t kArithmetic = codeRange(1, 4) | codeBit(kUnaryMinus);
+constexpr uint32_t kComparisons = kArithmetic | codeRange(7, 12);
+constexpr uint32_t kLogic = kArithmetic | codeRange(7, 14);
+
+/// The stacked codes that an incoming code reduces; nothing for codes that reduce every entry.
+std::optional<uint32_t> reducedBy(uint8_t incoming) {
+    if (incoming == 1 || incoming == 2) return kArithmetic;
+    if (incoming == 3 || incoming == 4) return kProducts;
+    if (incoming >= 7 && incoming <= 12) return kComparisons;
+    if (incoming == kAnd || incoming == kOr || incoming == kSeparator) return kLogic;
+    if (incoming == kOpen || incoming == kUnaryMinus) return 0;
+    return std::nullopt;
+}
+
+constexpr bool isOperator(uint8_t code) {
+    return code >= 1 && code <= kOr && code != kOpen && code != kClose;
+}
+
+}  // namespace
+
+CalculationEvaluator::CalculationEvaluator(ItemAccess& items, const ItemScope& scope, Bytes text, bool compiled)
+    : m_items(items), m_scope(scope), m_text(text), m_compiled(compiled) {}
+
+CalculationEvaluator::~CalculationEvaluator() {
+    endIteration();
+}
+
+void CalculationEvaluator::endIteration() {
+    if (m_iteration.list) static_cast<void>(m_iteration.list->setCurrentLine(m_iteration.savedLine));
+    m_iteration = {};
+}
+
+EvaluationResult CalculationEvaluator::run(size_t start) {
+    ValueStack& stack = valueStack();
+    const int entryDepth = stack.depth();
+    m_entryDepth = entryDepth;
+    m_position = start;
+    m_operatorCount = 0;
+    m_rawNext = false;
+    ErrorCode error = ErrorCode::None;
+    bool done = false;
+    while (!done && error == ErrorCode::None) {
+        if (!takeLevel(stack, error)) break;
+        bool read = false;
+        const uint8_t code = readOperand(stack, read);
+        if (!read) {
+            if (code == kClose) stack.value(stack.depth()).setText("");
+            stack.setDepth(stack.depth() - 1);
+        }
+        error = actOn(code, done);
+    }
+    endIteration();
+    EvaluationResult result;
+    result.error = error;
+    result.end = std::min(m_codePosition, m_text.size());
+    const int finalDepth = stack.depth();
+    result.value = finalDepth > entryDepth ? &stack.value(finalDepth) : &stack.emptyResult();
+    stack.setResultMark(finalDepth);
+    stack.setDepth(entryDepth);
+    return result;
+}
+
+bool CalculationEvaluator::takeLevel(ValueStack& stack, ErrorCode& error) {
+    if (stack.depth() + 1 >= ValueStack::kLevels) {
+        error = evaluation_error::kStackFull;
+        return false;
+    }
+    stack.setDepth(stack.depth() + 1);
+    stack.clearSource(stack.depth());
+    return true;
+}
+
+uint8_t CalculationEvaluator::readOperand(ValueStack& stack, bool& read) {
+    const uint8_t code = m_compiled ? readCompiledOperand(stack, read) : readTokenOperand(stack, read);
+    m_position = m_codePosition + 1;
+    return code;
+}
+
+void CalculationEvaluator::readItem(ValueStack& stack, const ItemRef& item) {
+    const int level = stack.depth();
+    ExtendedValue& value = stack.value(level);
+    m_items.getItemValue(item, DataType::AsStored, 0, value);
+    value.makeOwned();
+    stack.setSource(level, &item);
+}
+
+uint8_t CalculationEvaluator::readTokenOperand(ValueStack& stack, bool& read) {
+    const bool raw = std::exchange(m_rawNext, false);
+    ItemRef item;
+    const Operand operand =
+        lexOperand(m_text, m_position, raw, [&](Bytes tokens) { return item.readTokens(m_scope, tokens); });
+    m_codePosition = operand.codePosition;
+    read = operand.kind != OperandKind::None;
+    if (operand.kind == OperandKind::Item)
+        readItem(stack, item);
+    else if (read)
+        setLiteral(m_text, operand, stack.value(stack.depth()));
+    return operand.code;
+}
+
+uint8_t CalculationEvaluator::readCompiledOperand(ValueStack& stack, bool& read) {
+    m_rawNext = false;
+    size_t position = m_position;
+    read = position < m_text.size();
+    const uint8_t mark = read ? m_text[position] : kEnd;
+    if (mark == kPathStep) {
+        const auto length = readMachineOrder<uint32_t>(m_text, position + 1);
+        const size_t begin = std::min(position + 1 + sizeof(uint32_t), m_text.size());
+        const Bytes tokens = m_text.subspan(begin, std::min<size_t>(length, m_text.size() - begin));
+        readItem(stack, ItemRef::fromTokens(m_scope, tokens));
+        position = begin + tokens.size();
+    } else if (mark == kItemStep) {
+        const auto group = readMachineOrder<int32_t>(m_text, position + 1);
+        const auto number = readMachineOrder<int16_t>(m_text, position + 1 + sizeof(int32_t));
+        readItem(stack, ItemRef(m_scope, group, number));
+        position += 1 + sizeof(int32_t) + sizeof(int16_t);
+    } else if (mark == kLiteralStep) {
+        const auto* literal = readMachineOrder<const Value*>(m_text, position + 1);
+        if (literal) stack.value(stack.depth()) = *literal;
+        position += 1 + sizeof(const Value*);
+    } else {
+        read = false;
+    }
+    m_codePosition = position;
+    return position < m_text.size() ? m_text[position] : kEnd;
+}
+
+ErrorCode CalculationEvaluator::actOn(uint8_t code, bool& done) {
+    if (code < kFirstFunction) {
+        if (m_operatorCount > 0)
+            if (const ErrorCode error = reduce(code); error != ErrorCode::None) return error;
+        if (code == kEnd) done = true;
+        if (code == kEnd || code == kClose) return ErrorCode::None;
+        return push(code);
+    }
+    if (code == kSeparator) {
+        if (const ErrorCode error = reduce(code); error != ErrorCode::None) return error;
+        if (m_operatorCount == 0) return ErrorCode::None;
+        const int answer = callBuiltinFunction(*this, m_operators[m_operatorCount - 1], FunctionMode::Argument);
+        return answer == kCallAgain ? ErrorCode::None : static_cast<ErrorCode>(answer);
+    }
+    if (takesRawOperand(code)) m_rawNext = true;
+    return push(code);
+}
+
+ErrorCode CalculationEvaluator::push(uint8_t code) {
+    if (m_operatorCount == kMaxOperators) return evaluation_error::kStackFull;
+    m_operators[m_operatorCount++] = {code, kUnstarted, m_codePosition, valueStack().depth() + 1};
+    return ErrorCode::None;
+}
+
+ErrorCode CalculationEvaluator::reduce(uint8_t incoming) {
+    ValueStack& stack = valueStack();
+    const std::optional<uint32_t> set = reducedBy(incoming);
+    while (m_operatorCount > 0) {
+        PendingCode& top = m_operators[m_operatorCount - 1];
+        if (set && (top.code > kLastSetCode || (*set & codeBit(top.code)) == 0)) break;
+        if (top.code == kOpen) {
+            --m_operatorCount;
+            if (incoming == kClose) break;
+            continue;
+        }
+        if (isOperator(top.code) || top.code == kUnaryMinus) {
+            applyOperator(stack, top);
+            --m_operatorCount;
+            continue;
+        }
+        const int answer = callBuiltinFunction(*this, top, FunctionMode::Final);
+        if (answer == kCallAgain) return ErrorCode::None;
+        if (answer != 0) return static_cast<ErrorCode>(answer);
+        --m_operatorCount;
+        if (incoming == kClose) break;
+    }
+    return ErrorCode::None;
+}
+
+void CalculationEvaluator::applyOperator(ValueStack& stack, const PendingCode& entry) {
+    // A right operand that never came reads as empty text; an operator without a left one leaves the right alone.
+    if (stack.depth() < entry.level) {
+        stack.setDepth(entry.level);
+        stack.value(entry.level).setText("");
+        stack.clearSource(entry.level);
+    }
+    if (entry.code == kUnaryMinus) {
+        negate(stack.value(entry.level));
+        stack.clearSource(entry.level);
+        return;
+    }
+    if (entry.level - 1 <= m_entryDepth) return;
+    const int left = entry.level - 1;
+    applyBinary(entry.code, stack.value(left), stack.value(entry.level));
+    stack.setDepth(left);
+    stack.clearSource(left);
+}
+
+}  // namespace pardo

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/methods/evaluation/ValueStack.h"
+
+namespace pardo {
+
+/// The errors of evaluation itself; built-in functions add their own.
+namespace evaluation_error {
+inline constexpr ErrorCode kStackFull{1026};
+inline constexpr ErrorCode kNotAnItem{1040};
+inline constexpr ErrorCode kBadCalculation{1261};
+inline constexpr ErrorCode kFieldTooWide{844};
+}  // namespace evaluation_error
+
+/// Where one evaluation stopped and what it gave.
+struct EvaluationResult {
+    ErrorCode error = ErrorCode::None;
+    size_t end = 0;                ///< the position where evaluation stopped
+    const Value* value = nullptr;  ///< a level of the value stack, or the empty result; valid until the next one
+};
+
+/// One evaluation of a calculation, in token form or compiled: operator precedence over the shared value stack and
+/// an operator stack of its own. Built-in functions run through the dispatcher, which reaches the evaluation's
+/// operands, scope and items from here.
+class CalculationEvaluator {
+public:
+    static constexpr int kMaxOperators = 14;
+
+    /// An operator or function waiting for its operands.
+    struct PendingCode {
+        uint8_t code = 0;
+        int16_t state = kUnstarted;  ///< how far a function that folds its arguments has come
+        size_t position = 0;         ///< where the code stands in the text
+        int level = 0;               ///< the level of its first operand or argument
+        size_t restart = 0;          ///< where a function that runs its argument again starts it
+    };
+    static constexpr int16_t kUnstarted = -1;
+
+    CalculationEvaluator(ItemAccess& items, const ItemScope& scope, Bytes text, bool compiled);
+    CalculationEvaluator(const CalculationEvaluator&) = delete;
+    CalculationEvaluator& operator=(const CalculationEvaluator&) = delete;
+    ~CalculationEvaluator();
+
+    EvaluationResult run(size_t start = 0);
+
+    ItemAccess& items() const { return m_items; }
+    const ItemScope& scope() const { return m_scope; }
+    Bytes text() const { return m_text; }
+    size_t position() const { return m_position; }
+    /// The dispatcher moves back to evaluate an argument again.
+    void setPosition(size_t position) { m_position = position; }
+
+    /// A list line that a per-line total has made current, given back when the evaluation ends.
+    struct PendingIteration {
+        ListValue* list = nullptr;
+        int32_t savedLine = 0;
+        int32_t line = 0;
+        int32_t lines = 0;
+    };
+    PendingIteration& iteration() { return m_iteration; }
+    void endIteration();
+
+private:
+    bool takeLevel(ValueStack& stack, ErrorCode& error);
+    /// Reads the operand at the position, if any, into the top level; gives the code that follows it.
+    uint8_t readOperand(ValueStack& stack, bool& read);
+    uint8_t readTokenOperand(ValueStack& stack, bool& read);
+    uint8_t readCompiledOperand(ValueStack& stack, bool& read);
+    void readItem(ValueStack& stack, const ItemRef& item);
+    ErrorCode actOn(uint8_t code, bool& done);
+    ErrorCode reduce(uint8_t incoming);
+    ErrorCode push(uint8_t code);
+    void applyOperator(ValueStack& stack, const PendingCode& entry);
+
+    ItemAccess& m_items;
+    ItemScope m_scope;
+    Bytes m_text;
+    bool m_compiled;
+    bool m_rawNext = false;
+    size_t m_position = 0;
+    size_t m_codePosition = 0;
+    int m_entryDepth = ValueStack::kNone;
+    int m_operatorCount = 0;
+    std::array<PendingCode, kMaxOperators> m_operators{};
+    PendingIteration m_iteration;
+};
+
+}  // namespace pardo

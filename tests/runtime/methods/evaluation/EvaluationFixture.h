@@ -1,0 +1,95 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "../calculation/CalculationNames.h"
+#include "runtime/methods/evaluation/BuiltinFunctions.h"
+#include "runtime/methods/evaluation/CompiledCalculation.h"
+#include "runtime/methods/evaluation/EvaluationHost.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/methods/evaluation/ValueStack.h"
+
+namespace pardo::test {
+
+/// Variables by group and number, for calculations to read and write.
+class VariableStore : public ItemAccess {
+public:
+    void getItemValue(const ItemRef& item, DataType type, uint8_t subtype, Value& value) override {
+        const auto found = m_values.find(key(item));
+        if (found == m_values.end()) return value.setEmptyOfType(DataType::Character, 0);
+        value = found->second;
+        if (type != DataType::AsStored) value.convertTo(type, subtype);
+    }
+    void setItemValue(const ItemRef& item, const Value& value) override {
+        m_values[key(item)] = value;
+        m_values[key(item)].makeOwned();
+    }
+    Value* itemValuePointer(const ItemRef& item, bool /*markChanged*/) override {
+        const auto found = m_values.find(key(item));
+        return found == m_values.end() ? nullptr : &found->second;
+    }
+
+    Value& operator[](std::pair<int32_t, int16_t> item) { return m_values[item]; }
+
+private:
+    static std::pair<int32_t, int16_t> key(const ItemRef& item) { return {item.groupCode(), item.itemNumber()}; }
+
+    std::map<std::pair<int32_t, int16_t>, Value> m_values;
+};
+
+/// What one evaluation gave, in a form that two evaluations can be compared by.
+struct Outcome {
+    ErrorCode error = ErrorCode::None;
+    DataType type = DataType::Untyped;
+    bool null = false;
+    std::string text;
+    double number = 0;
+
+    bool operator==(const Outcome& other) const {
+        return error == other.error && type == other.type && null == other.null && text == other.text;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+    return out << "{error " << static_cast<int>(outcome.error) << ", type " << static_cast<int>(outcome.type)
+               << (outcome.null ? ", null" : "") << ", \"" << outcome.text << "\"}";
+}
+
+/// Evaluates calculations typed as text, in token form and compiled, with the variables a and b.
+class EvaluationTest : public CalculationTest {
+public:
+    static constexpr std::pair<int32_t, int16_t> kA{item_group::kClassVariables, 1};
+    static constexpr std::pair<int32_t, int16_t> kB{item_group::kClassVariables, 2};
+
+    Outcome outcomeOf(uint8_t kind, Bytes parameter) {
+        ExtendedValue result;
+        Outcome outcome;
+        const int entryDepth = valueStack().depth();
+        outcome.error = evaluateParameterOfKind(items, scope, kind, parameter, DataType::AsStored, 0, result);
+        outcome.type = result.type();
+        outcome.null = result.isNull();
+        CountedString scratch;
+        outcome.text = result.peekText(scratch);
+        outcome.number = result.getNumber();
+        EXPECT_EQ(valueStack().depth(), entryDepth) << "the value stack is left at another depth";
+        return outcome;
+    }
+    /// The token form's outcome, checked against the compiled form's.
+    Outcome evaluate(std::string_view text) {
+        const std::string tokens = tokenize(kindByte(ParameterKind::Calculation), text);
+        const Outcome plain = outcomeOf(kindByte(ParameterKind::Calculation), asBytes(tokens));
+        const CompiledParameter compiled(true, kindByte(ParameterKind::Calculation), asBytes(tokens));
+        const Outcome fast = outcomeOf(compiled.kind(), compiled.bytes());
+        EXPECT_EQ(plain, fast) << text;
+        takeLastEvaluationError();
+        return plain;
+    }
+
+    VariableStore items;
+};
+
+}  // namespace pardo::test
