@@ -28,6 +28,8 @@ enum UiCode : int32_t {
     kUiPreviousField = 25,
     kUiNextFieldOut = 26,
     kUiPreviousFieldOut = 27,
+    kUiDefaultAction = 28,
+    kUiCancel = 29,
     kUiGoToField = 30,
     kUiNavigateTo = 31,
     kUiClickOn = 32,

@@ -284,12 +284,8 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
         }
     }
     if (!slot.isEmpty()) return;
-    if (auto* app = dynamic_cast<AppEvent*>(&event);
-        app && app->code() == AppEventCode::Key && app->key().virtualKey() == KeyNumber::Tab) {
-        // Tab moves to the next field, Shift-Tab to the previous one.
-        slot.release(std::make_unique<UiEvent>(app->key().hasShift() ? kUiPreviousField : kUiNextField));
+    if (auto* app = dynamic_cast<AppEvent*>(&event); app && app->code() == AppEventCode::Key && keyEvent(*app, slot))
         return;
-    }
     if (ScreenObject* p = parent())
         p->processEvent(event, slot);
     else
@@ -327,10 +323,61 @@ ScreenObject* ScreenObject::objectForKey(KeyCode /*key*/) {
     return nullptr;
 }
 
-bool ScreenObject::wantsEvent(int32_t /*code*/) const {
+bool ScreenObject::wantsEvent(int32_t code) const {
     // Tab, clicks and other events are skipped alike while the object cannot be entered or is disabled.
     if (parent() && !m_shown) return false;
+    constexpr int32_t kUiSecondClick = 70;
+    if (code == kUiClick || code == kUiSecondClick) {
+        const auto* window = dynamic_cast<const WindowObject*>(parent());
+        if (window && (window->defaultButton() == this || window->cancelButton() == this)) return false;
+    }
     return !skipsInput();
+}
+
+namespace {
+
+bool isButton(const ScreenObject* object) {
+    return object && (object->objectKind() == ScreenObject::kButtonField ||
+                      object->objectKind() == ScreenObject::kIconButtonField);
+}
+
+}  // namespace
+
+WindowObject* ScreenObject::buttonsWindow() {
+    // The object's own buttons when it is a container, else those of the grid that has the focus, else its
+    // parent's.
+    if (auto* own = dynamic_cast<WindowObject*>(this)) return own;
+    if (ScreenObject* focus = activeObject(); focus && focus->objectKind() == kGridField)
+        if (auto* grid = dynamic_cast<WindowObject*>(focus)) return grid;
+    return dynamic_cast<WindowObject*>(parent());
+}
+
+bool ScreenObject::keyEvent(const AppEvent& event, EventSlot& slot) {
+    const KeyNumber key = event.key().virtualKey();
+    if (key == KeyNumber::Tab) {
+        slot.release(std::make_unique<UiEvent>(event.key().hasShift() ? kUiPreviousField : kUiNextField));
+        return true;
+    }
+    const bool returnKey = key == KeyNumber::Enter || key == KeyNumber::KeypadEnter;
+    if (!returnKey && key != KeyNumber::Escape) return false;
+    // In the windows of an application, Return and Escape are the application's keys.
+    const NativeWindow* native = nativeWindow();
+    if (native && native->windowId() == kInstanceWindowId) return false;
+    WindowObject* window = buttonsWindow();
+    if (!window) return false;
+    if (!returnKey) {
+        slot.release(std::make_unique<UiEvent>(kUiCancel, event.point(), event.key(), window->cancelButton(), nullptr));
+        return true;
+    }
+    ScreenObject* declared = window->declaredDefaultButton();
+    if (NativeWindow::newLook() && !event.key().hasControl() && declared && declared != window->defaultButton() &&
+        declared == window->cancelButton()) {
+        slot.release(std::make_unique<UiEvent>(kUiCancel, event.point(), event.key(), declared, nullptr));
+        return true;
+    }
+    ScreenObject* button = isButton(window->defaultButton()) ? window->defaultButton() : nullptr;
+    slot.release(std::make_unique<UiEvent>(kUiDefaultAction, event.point(), event.key(), button, nullptr));
+    return true;
 }
 
 void ScreenObject::gotFocus() {

@@ -14,6 +14,7 @@
 
 namespace pardo {
 
+class AppEvent;
 class Event;
 class EventSlot;
 class NativeDrawing;
@@ -323,6 +324,9 @@ private:
     void layoutPanes();
     void keyboardClick(KeyCode key, EventSlot& reply);
     void postStateEvent(int32_t code);
+    /// Tab, Return, Enter and Escape as user-interface events; false for other keys.
+    bool keyEvent(const AppEvent& event, EventSlot& slot);
+    WindowObject* buttonsWindow();
     /// Scrolls the pane of `view` towards a point beyond it; false when its position did not change.
     bool autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly);
     void cellAt(const PaneView& view, ScreenPoint point, int32_t& column, int32_t& row) const;

@@ -59,6 +59,31 @@ ScreenObject* WindowObject::findChild(int32_t number, bool required) const {
     return nullptr;
 }
 
+std::unique_ptr<ScreenObject> WindowObject::unlinkChild(ScreenObject& child) {
+    auto at = std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == &child; });
+    if (at == m_children.end()) return nullptr;
+    std::unique_ptr<ScreenObject> taken = std::move(*at);
+    m_children.erase(at);
+    for (Handle<ScreenObject>* reference : {&m_frontChild, &m_defaultButton, &m_cancelButton, &m_declaredDefault})
+        if (reference->get() == &child) *reference = {};
+    taken->setParent(nullptr);
+    return taken;
+}
+
+std::unique_ptr<ScreenObject> WindowObject::replaceChild(std::unique_ptr<ScreenObject> child, ScreenObject& old) {
+    ScreenObject& replacement = insertChild(std::move(child), &old);
+    for (Handle<ScreenObject>* reference : {&m_frontChild, &m_defaultButton, &m_cancelButton, &m_declaredDefault})
+        if (reference->get() == &old) *reference = handleOf(&replacement);
+    if (currentField() == &old) setCurrentField(&replacement);
+    if (activeObject() == &old) setActiveObject(&replacement);
+    return unlinkChild(old);
+}
+
+void WindowObject::setDefaultButton(ScreenObject* button, bool declared) {
+    m_defaultButton = handleOf(button);
+    if (declared) m_declaredDefault = m_defaultButton;
+}
+
 bool WindowObject::hasChildWithId(int32_t number) const {
     return std::any_of(m_children.begin(), m_children.end(), [&](const auto& c) { return c->number() == number; });
 }

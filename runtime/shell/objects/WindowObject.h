@@ -28,6 +28,19 @@ public:
 
     /// Takes ownership; inserts before `before`, else at the end.
     ScreenObject& insertChild(std::unique_ptr<ScreenObject> child, ScreenObject* before = nullptr);
+    /// Takes the child out of the list and gives it back; the window's references to it are cleared.
+    std::unique_ptr<ScreenObject> unlinkChild(ScreenObject& child);
+    /// Puts the new child where the old one was; whatever referred to the old one (the current child, the buttons,
+    /// the current field and the focus) refers to the new one. Gives the old child back.
+    std::unique_ptr<ScreenObject> replaceChild(std::unique_ptr<ScreenObject> child, ScreenObject& old);
+
+    // The buttons that Return and Escape press.
+    ScreenObject* defaultButton() const { return m_defaultButton.get(); }
+    ScreenObject* cancelButton() const { return m_cancelButton.get(); }
+    /// The default button that the window's definition marks, set together with the default button.
+    ScreenObject* declaredDefaultButton() const { return m_declaredDefault.get(); }
+    void setDefaultButton(ScreenObject* button, bool declared);
+    void setCancelButton(ScreenObject* button) { m_cancelButton = handleOf(button); }
     const std::vector<std::unique_ptr<ScreenObject>>& children() const { return m_children; }
     /// Depth first: a child with the number, else the first found inside a container child, before the next
     /// sibling. None when nothing has it, unless it is required: that is the fatal error 1210.
@@ -99,6 +112,9 @@ private:
     int32_t m_windowId;
     std::vector<std::unique_ptr<ScreenObject>> m_children;
     Handle<ScreenObject> m_frontChild;
+    Handle<ScreenObject> m_defaultButton;
+    Handle<ScreenObject> m_cancelButton;
+    Handle<ScreenObject> m_declaredDefault;
     bool m_closeWhenDeactivated = false;
     bool m_pendingUpdates = false;
     bool m_keepCursor = false;

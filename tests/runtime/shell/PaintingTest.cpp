@@ -3,6 +3,8 @@
 #include "PaneFixture.h"
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/system/Keyboard.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
@@ -279,6 +281,40 @@ TEST(WindowObjects, FindChildLooksInsideContainersFirstAndARequiredChildThatIsMi
     EXPECT_TRUE(nested.isDisabled());
     window.setDisabled(false);
     EXPECT_FALSE(nested.isDisabled());
+}
+
+/// A push button as the window layer sees one.
+class Button : public LabelField {
+public:
+    Button(int32_t number, const ScreenRect& rect) : LabelField(number, rect, 0xC0C0C0) {}
+    int32_t objectKind() const override { return kButtonField; }
+};
+
+TEST(WindowObjects, ReturnAndEscapeAimAtTheDefaultAndCancelButtonsWhichReplacingAChildHandsOn) {
+    WindowObject window(0);
+    auto& field = window.insertChild(std::make_unique<LabelField>(1, ScreenRect{}, 0));
+    auto& ok = window.insertChild(std::make_unique<Button>(2, ScreenRect{}));
+    auto& cancel = window.insertChild(std::make_unique<Button>(3, ScreenRect{}));
+    window.setDefaultButton(&ok, true);
+    window.setCancelButton(&cancel);
+    EXPECT_FALSE(ok.wantsEvent(kUiClick)) << "the default button refuses clicks as events";
+    auto pressed = [&](KeyNumber key) {
+        AppEvent event(AppEventCode::Key, nullptr, {}, makeVirtualKeyCode(key));
+        EventSlot slot;
+        field.processEvent(event, slot);
+        auto* ui = dynamic_cast<UiEvent*>(slot.get());
+        return ui ? std::pair{ui->code(), ui->target()} : std::pair{-1, static_cast<ScreenObject*>(nullptr)};
+    };
+    EXPECT_EQ(pressed(KeyNumber::Enter), (std::pair{int32_t{kUiDefaultAction}, &ok}));
+    EXPECT_EQ(pressed(KeyNumber::Escape), (std::pair{int32_t{kUiCancel}, &cancel}));
+
+    std::unique_ptr<ScreenObject> old = window.replaceChild(std::make_unique<Button>(4, ScreenRect{}), ok);
+    ASSERT_EQ(old.get(), &ok);
+    EXPECT_EQ(window.defaultButton()->number(), 4);
+    EXPECT_EQ(window.declaredDefaultButton()->number(), 4);
+    std::unique_ptr<ScreenObject> gone = window.unlinkChild(cancel);
+    EXPECT_EQ(window.cancelButton(), nullptr);
+    EXPECT_EQ(window.children().size(), 2u);
 }
 
 TEST(WindowObjects, ACurrentChildIsPaintedLastAndScrolledIntoViewByItsLeftFiftyPixelsWhenWide) {
