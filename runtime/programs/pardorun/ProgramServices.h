@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
 
@@ -11,6 +12,12 @@ public:
     bool wheelTurned(bool forward) override;
     /// The session ends: the quit runs at once, without asking the windows.
     void endSession() override;
+};
+
+/// The method queue runs its methods through the method engine.
+class EngineQueueHooks final : public MethodQueueHooks {
+public:
+    void run(EventQueue& queue) override;
 };
 
 }  // namespace pardo

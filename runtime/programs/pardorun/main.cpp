@@ -16,6 +16,7 @@
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/ShellServices.h"
 #include "runtime/shell/app/AppEvents.h"
@@ -65,6 +66,8 @@ public:
 private:
     ShellProcedureHost m_procedureHost;
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
+    EngineQueueHooks m_queueHooks;
+    Service<MethodQueueHooks>::Scope m_queueScope{m_queueHooks};
     ShellCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ShellServices m_shell;
@@ -123,6 +126,7 @@ int startupFailure(int code) {
 }
 
 int run(int argc, char** argv) {
+    setCursorShape(CursorShape::Starting);
     const CommandLine commandLine = CommandLine::ofArguments(argc, argv);
     Application app(platform::programPath().parent_path());
     if (app.singleInstanceSetting()) {
@@ -136,6 +140,7 @@ int run(int argc, char** argv) {
     }
     if (app.singleInstanceSetting()) app.recordRunningInstance(true);
     runAppEventNow(AppEventCode::Start, true);
+    setCursorShape(CursorShape::Arrow);
 
     HostTraffic traffic(app);
     const int status = runMainLoop([&] { traffic.serve(); });

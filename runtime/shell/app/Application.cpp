@@ -54,7 +54,12 @@ void AppDialogs::setModeFlag(bool on, bool emptyQueue) {
 }
 
 void AppDialogs::handleDialogsEvent(AppEvent& event, EventSlot& /*slot*/) {
-    if (event.code() == AppEventCode::Close || event.code() == AppEventCode::Fatal) methodQueue().clear();
+    if (event.code() == AppEventCode::Close || event.code() == AppEventCode::Fatal) {
+        methodQueue().clear();
+    } else if (event.code() == AppEvents::kFirstLibraryOpened) {
+        // An application is open: its methods may run.
+        setModeFlag(false, true);
+    }
 }
 
 Application::Application(std::filesystem::path programFolder) : AppDialogs(std::move(programFolder)) {

@@ -99,7 +99,7 @@ TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFil
     ASSERT_TRUE(first && second);
     ASSERT_EQ(app.openDataFile((folder / "Sales.df1").native(), true, false), 0);
     EXPECT_TRUE(app.isDataFileOpen());
-    app.setModeFlag(false, false);
+    EXPECT_FALSE(app.modeFlag());  // the first library lets methods run
 
     app.closeLibrary(first);
     EXPECT_EQ(app.currentLibrary(), second);
