@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+constexpr std::string_view kExpectMark = "# expect: ";
+
+/// Records an error that nobody handled, instead of ending the command.
+class UnhandledErrors : public MethodQueueHost {
+public:
+    void reportError(int32_t number, std::string_view message) override {
+        errors += std::to_string(number) + " " + std::string(message) + "\n";
+    }
+    std::string errors;
+};
+
+/// The libraries of the examples are built by the builder, in a process of its own, and run here through the method
+/// queue and the data client.
+class MethodRun : public test::DataFileTest {
+protected:
+    MethodRun() { client.createContext(); }
+
+    /// What method 0 of class Example leaves in its class variable `result`.
+    std::string runExample(const std::filesystem::path& text) {
+        const auto built = folder / (text.stem().string() + ".lbs");
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        LibraryFile library(client);
+        if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
+        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        EXPECT_TRUE(example);
+        if (!example) return "(no class)";
+        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
+        Service<MethodQueueHooks>::get().run(methodQueue());
+        EXPECT_TRUE(methodQueue().isEmpty());
+        const MethodScope classScope(&library, example->number, 0);
+        const auto item = itemNames().findItemByName(classScope.itemScope(), "result", {});
+        Value value;
+        if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+        std::string result(value.toText().view());
+        methodQueue().clear();
+        loaded_methods::clear();
+        (void)library.close();
+        return item ? result : "(no result)";
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    MethodExecutionServices execution;
+    UnhandledErrors reports;
+    Service<MethodQueueHost>::Scope installedReports{reports};
+};
+
+TEST_F(MethodRun, Examples) {
+    int examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(test::sourcePath("examples/methods"))) {
+        if (entry.path().extension() != ".txt") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream text(entry.path());
+        std::string first;
+        std::getline(text, first);
+        ASSERT_TRUE(first.starts_with(kExpectMark));
+        EXPECT_EQ(runExample(entry.path()), first.substr(kExpectMark.size()));
+        EXPECT_EQ(reports.errors, "");
+        reports.errors.clear();
+        ++examples;
+    }
+    EXPECT_GE(examples, 5);
+}
+
+}  // namespace
+}  // namespace pardo
