@@ -495,8 +495,9 @@ int16_t callCommand(CommandLine& line, const ItemScope& scope) {
     }
     if (!target.owner.library) return flow_error::kNoMethod;
     auto callee = std::make_unique<MethodInstance>(target.owner.library, target.owner.number, target.method);
-    if (target.arguments)
-        if (const int16_t error = callee->createLocals(scope, *target.arguments); error != kGoOn) return error;
+    // The callee's parameters take the parts after the one that names it.
+    if (const auto arguments = line.getPartsParameter())
+        if (const int16_t error = callee->createLocals(scope, *arguments); error != kGoOn) return error;
     if (line.command() == kCallMethod) callee->setResultReference(line.getValue(scope));
     queue->postFront(std::move(callee));
     return kGoOn;
