@@ -195,7 +195,8 @@ TEST_F(Execution, LoopsBreakAndJumpToTheirStart) {
 /// A class whose method 0 nests blocks of one kind `depth` deep around "Redraw lists (All windows)" and "Redraw".
 std::string nested(std::string_view name, std::string_view open, std::string_view close, int depth) {
     const auto indent = [](int level) { return std::string(static_cast<size_t>(8 + 4 * level), ' '); };
-    std::string text = "class 5 " + std::string(name) + "\n    method 0 0\n";
+    std::string text = "class 5 " + std::string(name) +
+                       "\n    variables\n        Class variable i (Long integer) = 0\n    method 0 0\n";
     for (int level = 0; level < depth; ++level) text += indent(level) + std::string(open) + "\n";
     text += indent(depth) + "Redraw lists (All windows)\n" + indent(depth) + "Redraw\n";
     for (int level = depth - 1; level >= 0; --level) text += indent(level) + std::string(close) + "\n";
@@ -215,6 +216,9 @@ TEST_F(Execution, TenBlocksNestAndTheEleventhIsAnError) {
         {"Repeat11", "Repeat", "Until flag true", 11, 8108},
         {"While10", "While canceled", "End while", 10, 0},
         {"While11", "While canceled", "End while", 11, 8108},
+        {"For10", "For i from 1 to 1 step 1", "End for", 10, 0},
+        {"For11", "For i from 1 to 1 step 1", "End for", 11, 8192},
+        {"Switch11", "Switch 1", "End switch", 11, 8196},
     };
     std::string text;
     for (const Case& c : cases) text += nested(c.name, c.open, c.close, c.depth);
@@ -444,7 +448,7 @@ TEST_F(Execution, AYesNoMessageSetsTheFlagAndAnOkMessageLeavesIt) {
 )");
     run("Ask", 0);
     EXPECT_EQ(ran, (std::vector<Ran>{{0, 3}, {0, 8}}));
-    EXPECT_EQ(answers.texts.size(), 2u);
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"Go on?", "Done"}));
 }
 
 TEST_F(Execution, AMethodCallEventStartsItsMethodInTheMethodQueue) {
@@ -487,6 +491,56 @@ TEST_F(Execution, TheSequenceLogKeepsTheLastLinesInARingOfRecords) {
     EXPECT_EQ(log.substr(SequenceLog::kRecordBytes, 8), "1       ");
     EXPECT_EQ(log.substr(SequenceLog::kRecordBytes - 2, 2), "\r\n");
     EXPECT_NE(log.find("Logged/0"), std::string::npos);
+}
+
+TEST_F(Execution, RunningUntilAMethodEndsGivesTheErrorThatItRaised) {
+    build(R"(class 5 Raises
+    method 0 0
+        Clear control method
+        Redraw
+    method 9 9
+        Raise error {1234,"Boom"}
+        Redraw
+)");
+    run("Raises", 0);
+    EXPECT_EQ(nestedOutcome, 1234);
+    EXPECT_EQ(currentRuntimeError().text, "Boom");
+}
+
+TEST_F(Execution, AReversibleBlockBringsBackLongTextAndNumbersWhenItsMethodEnds) {
+    build(R"(class 5 Keeps
+    variables
+        Class variable text (Character 100000) = ""
+        Class variable number (Number) = 0
+        Class variable i (Long integer) = 0
+    method 0 0
+        Calculate text as ""
+        For i from 1 to 1000 step 1
+            Calculate text as con(text,"0123456789")
+        End for
+        Calculate number as 2.5
+        Do method Keeps/1
+    method 1 1
+        Begin reversible block
+        Calculate text as "short"
+        Calculate number as 7
+        End reversible block
+        Calculate i as 0
+)");
+    run("Keeps", 0);
+    const MethodScope classScope(&library, classNumber("Keeps"), 0);
+    const auto valueOf = [&](std::string_view name) {
+        Value value;
+        if (const auto item = itemNames().findItemByName(classScope.itemScope(), name, {}))
+            currentItems().getItemValue(*item, currentItems().getItemType(*item).type, kNoSubtype, value);
+        value.makeOwned();
+        return value;
+    };
+    std::string expected;
+    for (int n = 0; n < 1000; ++n) expected += "0123456789";
+    EXPECT_EQ(std::string(platform::asText(valueOf("text").bytes())), expected);
+    EXPECT_EQ(valueOf("number").getNumber(), 2.5);
+    EXPECT_EQ(valueOf("i").getInt(), 0) << "outside the block the change stays";
 }
 
 }  // namespace
