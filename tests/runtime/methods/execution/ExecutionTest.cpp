@@ -218,7 +218,7 @@ TEST_F(Execution, TenBlocksNestAndTheEleventhIsAnError) {
         {"While11", "While canceled", "End while", 11, 8108},
         {"For10", "For i from 1 to 1 step 1", "End for", 10, 0},
         {"For11", "For i from 1 to 1 step 1", "End for", 11, 8192},
-        {"Switch11", "Switch 1", "End switch", 11, 8196},
+        {"Switch11", "Switch 1\n        Case 1", "End switch", 11, 8196},
     };
     std::string text;
     for (const Case& c : cases) text += nested(c.name, c.open, c.close, c.depth);
