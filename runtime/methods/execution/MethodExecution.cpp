@@ -1,5 +1,6 @@
 #include "runtime/methods/execution/MethodExecution.h"
 
+#include "runtime/methods/execution/AbsentFeatures.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/Assignment.h"
 #include "runtime/methods/execution/ErrorHandlers.h"
@@ -17,6 +18,7 @@ void registerMethodExecutionCommands() {
         registerErrorHandlerCommands();
         registerApplicationCommands();
         registerMessageCommands();
+        registerAbsentCommands();
         return true;
     }();
     (void)registered;

@@ -139,6 +139,7 @@ TEST(CommandTable, SlotsServeTheCommandsOfTheTableOnly) {
     for (const CommandNumber empty : {0, 27, 499, 1800, 1810, 600, 1799, 2001})
         EXPECT_EQ(commandHandler(empty), noOpCommand) << empty;
     EXPECT_EQ(commandHandler(2), absentCommand) << "a family that is not registered is absent";
+    for (const CommandNumber absent : {125, 136, 138, 139, 148, 150}) EXPECT_EQ(commandHandler(absent), absentCommand);
     EXPECT_NE(commandHandler(20), absentCommand);
 }
 
