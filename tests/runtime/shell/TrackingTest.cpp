@@ -46,6 +46,18 @@ private:
 class TrackedField : public LabelField {
 public:
     using LabelField::LabelField;
+    /// Shows one numbered line per row, from the row at the top of the pane.
+    void paintPane(const PaneView& view, const ScreenRect& clip) override {
+        constexpr int kLines = 40;
+        NativeDrawing* record = drawing();
+        if (!record) return;
+        DrawingPass pass(*record, clip);
+        const ScreenRect pane = view.path.own->rect.translated(view.offset);
+        const int rowHeight = scrollSettings().unitY;
+        for (int row = view.position.y; row < kLines && (row - view.position.y) * rowHeight < pane.height(); ++row)
+            record->drawText(pane.left + 2, pane.top + (row - view.position.y) * rowHeight - 2,
+                             "Row " + std::to_string(row), attributes().font, 0, kBlackColour);
+    }
     void mouseAction(int code, ScreenPoint /*point*/, int32_t column, int32_t row, KeyCode /*key*/,
                      bool /*secondButton*/, EventSlot& /*reply*/) override {
         actions.push_back({code, column, row});
@@ -64,11 +76,14 @@ public:
     }
 };
 
+/// The height of a row of the tracked field.
+constexpr int kRowHeight = 14;
+
 struct TrackingDesk {
     TrackingDesk() {
         field = &nested.inner->add(std::make_unique<TrackedField>(60, ScreenRect{30, 170, 180, 300}, 0xFFFFFF));
         field->open();
-        field->setScrollSteps(1, 10, 1, 1);
+        field->setScrollSteps(1, kRowHeight, 1, 1);
         field->setScrollRange(0, 0, 0, 100);
         nested.inner->setScrollRange(0, 0, 0, 400);
         desk.run();
@@ -96,10 +111,12 @@ TEST(Tracking, APressInsideAndAReleaseOutsideMovesInsideThenOutsideAndScrollsThe
     ASSERT_FALSE(t.field->actions.empty());
     EXPECT_EQ(t.field->codes(), (std::vector<int>{ScreenObject::kPressed, ScreenObject::kMovedInside,
                                                   ScreenObject::kMovedOutside, ScreenObject::kReleasedOutside}));
-    // The press hit row 3 of the field's pane: (200 - 171) / 10 rows of 10 pixels.
+    // The press hit row 2 of the field's pane: (200 - 171) / 14, with rows of 14 pixels.
     EXPECT_EQ(t.field->actions.front(), (TrackedField::Action{ScreenObject::kPressed, 29, 2}));
     // The drag below the field scrolled the field's own pane, at least one step per move outside.
     EXPECT_GE(t.field->mainPane().row, 2);
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        windowManager().mainImage().savePng(std::string(folder) + "/tracked-press.png");
     EXPECT_EQ(t.nested.pixels(), [&] {
         windowManager().invalidateAll(t.nested.handle());
         t.desk.run();
@@ -113,7 +130,7 @@ TEST(Tracking, AKeyboardClickPressesAndReleasesTheCentreCellOfTheCurrentPane) {
     t.field->mainPane().row = 4;
     t.field->trackPress(ScreenObject::kLeftButton, ScreenObject::kNoPoint, KeyCode(), reply);
     const ScreenRect pane = t.field->mainPane().rect;
-    const int32_t column = pane.width() / 2, row = 4 + pane.height() / (2 * 10);
+    const int32_t column = pane.width() / 2, row = 4 + pane.height() / (2 * kRowHeight);
     EXPECT_EQ(t.field->actions, (std::vector<TrackedField::Action>{{ScreenObject::kPressedWithShift, column, row},
                                                                    {ScreenObject::kReleasedInside, column, row}}));
 }
