@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
 
 namespace pardo {
 
@@ -57,6 +58,7 @@ int slotOf(CommandNumber command) {
 
 void buildCommandTable() {
     if (table) return;
+    registerMethodExecutionCommands();  // the engine's own commands are there whoever builds the table first
     auto slots = std::make_unique<std::array<CommandHandler, command_table::kSlots>>();
     slots->fill(absentCommand);
     fill(*slots, kEmptyLines);
