@@ -138,7 +138,9 @@ private:
         m_line.reset();
         m_line.setCommand(command);
         const CommandLayout layout = getCommandLayout(command);
-        const LineMatch match = matchSyntaxPattern(m_context, layout, pattern, text, name.words.size(), m_line);
+        const std::vector<Word> rewrittenWords = rewritten.empty() ? std::vector<Word>() : wordsOf(rewritten);
+        const LineMatch match = matchSyntaxPattern(
+            m_context, layout, pattern, text, rewritten.empty() ? m_words : rewrittenWords, name.words.size(), m_line);
         if (match.matched) {
             if (command == kFetchRows && sameWords(m_text, resourceText(kFetchNoRowsLine))) {
                 m_line.setCalculation({kNameTextKind, {}});
@@ -214,7 +216,7 @@ private:
     bool startsWith(const CommandName& name) const {
         if (name.words.size() > m_words.size()) return false;
         for (size_t n = 0; n < name.words.size(); ++n) {
-            if (upperText(word(n)) != name.words[n]) return false;
+            if (!sameText(word(n), name.words[n], true)) return false;
         }
         return true;
     }

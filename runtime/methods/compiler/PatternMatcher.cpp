@@ -46,13 +46,13 @@ DeclaredGroup declaredGroup(const CompileContext& context, int32_t kind) {
 class FieldMatcher {
 public:
     FieldMatcher(CompileContext& context, const CommandLayout& layout, const SyntaxPattern& pattern,
-                 std::string_view text, EditableCommandLine& line)
+                 std::string_view text, const std::vector<Word>& words, EditableCommandLine& line)
         : m_context(context),
           m_layout(layout),
           m_pattern(pattern),
           m_text(text),
           m_line(line),
-          m_words(wordsOf(text)),
+          m_words(words),
           m_groups(pattern.pieces.size() + 1, Undecided) {}
 
     bool match(size_t firstWord) {
@@ -98,7 +98,7 @@ private:
     bool matchPiece(size_t n, size_t word) {
         const auto& piece = m_pattern.pieces[n];
         if (word < m_words.size() && piece.letter == 'S') {
-            return upperText(textOf(word, word + 1)) == piece.word && matchFrom(n + 1, word + 1);
+            return sameText(textOf(word, word + 1), piece.word, true) && matchFrom(n + 1, word + 1);
         }
         for (size_t end = word + 1; end <= m_words.size(); ++end) {
             if (!mayFollow(n + 1, end)) continue;
@@ -131,7 +131,7 @@ private:
 
     static bool canStartWith(const SyntaxPattern::Piece& piece, std::string_view word) {
         switch (piece.letter) {
-            case 'S': return upperText(word) == piece.word;
+            case 'S': return sameText(word, piece.word, true);
             case 'B':
             case 'T': return word.starts_with('(');
             case 'I': return word.starts_with('=');
@@ -374,7 +374,7 @@ private:
     std::string m_converted;
     std::vector<MemHandle> m_tokens;
     size_t m_piece = 0;
-    std::vector<Word> m_words;
+    const std::vector<Word>& m_words;
     std::vector<Decision> m_groups;
     std::vector<std::string_view> m_spans;
     DeclaredGroup m_declared;
@@ -385,8 +385,9 @@ private:
 }  // namespace
 
 LineMatch matchSyntaxPattern(CompileContext& context, const CommandLayout& layout, const SyntaxPattern& pattern,
-                             std::string_view text, size_t firstWord, EditableCommandLine& line) {
-    FieldMatcher matcher(context, layout, pattern, text, line);
+                             std::string_view text, const std::vector<Word>& words, size_t firstWord,
+                             EditableCommandLine& line) {
+    FieldMatcher matcher(context, layout, pattern, text, words, line);
     const bool matched = matcher.match(firstWord);
     return {matched, matcher.fault()};
 }
