@@ -51,6 +51,11 @@ bool isAltHeld() {
     return desktop().isKeyDown(VirtualKey::Alt);
 }
 
+/// A file that does not open is reported with its path, since the user may not know which file was meant.
+void reportFileError(DataFileError error, std::string_view path) {
+    alertMessage(0, std::string(path) + ": " + messageText(static_cast<int32_t>(error)));
+}
+
 }  // namespace
 
 std::string deriveInternalName(std::string_view path, const std::function<bool(std::string_view)>& taken) {
@@ -127,7 +132,7 @@ int16_t AppLibraries::openLibrary(const LibraryOpenRequest& request, OpenLibrary
         if (file->open(request.path, {}, options) == DataFileError::None) error = DataFileError::None;
     }
     if (error != DataFileError::None) {
-        alertMessage(static_cast<int32_t>(error), request.path);
+        reportFileError(error, request.path);
         return static_cast<int16_t>(error);
     }
 
@@ -228,13 +233,13 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
     if (!internalName.empty() && named(internalName)) return static_cast<int16_t>(LibraryOpenError::DataFileNameTaken);
     if (create) {
         if (const DataFileError error = createDataFile(path); error != DataFileError::None) {
-            alertMessage(static_cast<int32_t>(error), path);
+            reportFileError(error, path);
             return static_cast<int16_t>(error);
         }
     }
     DataFileHandle* handle = nullptr;
     if (const DataFileError error = pardo::openDataFile(handle, path); error != DataFileError::None) {
-        alertMessage(static_cast<int32_t>(error), path);
+        reportFileError(error, path);
         return static_cast<int16_t>(error);
     }
     m_dataFiles.push_back({handle, path, internalName.empty() ? deriveInternalName(path, named) : internalName});

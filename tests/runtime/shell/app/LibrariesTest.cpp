@@ -3,6 +3,7 @@
 #include <set>
 
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -91,6 +92,27 @@ TEST_F(Libraries, ARefusedOpenLeavesTheOtherLibrariesOpen) {
     ASSERT_TRUE(locked);
     EXPECT_EQ(names(), (std::vector<std::string>{"LOCKED"}));
     EXPECT_EQ(app.currentLibrary(), locked);
+}
+
+/// Keeps the texts of the alerts shown.
+class Alerts final : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        shown.push_back(alert.text);
+        return std::nullopt;
+    }
+    std::vector<std::string> shown;
+};
+
+TEST_F(Libraries, AFileThatDoesNotOpenIsReportedWithItsPath) {
+    Alerts alerts;
+    const Service<AlertPresenter>::Scope scope(alerts);
+    EXPECT_FALSE(open("Missing.lbs"));
+    EXPECT_NE(lastError, 0);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].find((folder / "Missing.lbs").native() + ": "), 0u);
+    EXPECT_GT(alerts.shown[0].size(), (folder / "Missing.lbs").native().size() + 2);
+    EXPECT_TRUE(app.libraries().empty());
 }
 
 TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFiles) {
