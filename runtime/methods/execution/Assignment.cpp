@@ -10,6 +10,7 @@ namespace pardo {
 namespace {
 
 constexpr CommandNumber kCalculate = 1;
+constexpr int16_t kAssignmentIncomplete = 1282;
 
 /// Calculate item as calculation. It keeps a pending error readable, and an error of the calculation ends the line.
 int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
@@ -17,8 +18,9 @@ int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
     ItemRef target;
     if (!line.getReferenceParameter(scope, target)) return result_code::kGoOn;
     if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(target);
+    execution().assignmentFailed = false;
     line.assignParameter(0, scope, target);
-    return result_code::kGoOn;
+    return execution().assignmentFailed ? kAssignmentIncomplete : result_code::kGoOn;
 }
 
 constexpr CommandRow kAssignmentCommands[] = {

@@ -48,6 +48,8 @@ struct ExecutionState {
     bool keyboardShortcutsOff = false;
     /// sys(3000) and sys(3001): every executed line is written to the sequence log.
     bool sequenceLogOn = false;
+    /// A value was stored through an object column that leads nowhere: the assignment was not completed.
+    bool assignmentFailed = false;
     /// sys(4000) and sys(4001): calls of externals are traced.
     bool externalCallDebugging = false;
 };

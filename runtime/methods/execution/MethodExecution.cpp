@@ -36,6 +36,18 @@ void MethodEngineQueueHooks::queueStarting() {
     execution().commandFlag = false;
 }
 
+void EngineEvaluationHost::recordEvaluationError(ItemAccess& /*items*/, ErrorCode error) {
+    setRuntimeError(static_cast<int32_t>(error));
+}
+
+void EngineEvaluationHost::noteFailedAssignment() {
+    execution().assignmentFailed = true;
+}
+
+bool EngineEvaluationHost::systemValue(int n, Value& result) {
+    return sys(execution().currentCommandScope.library, n, result);
+}
+
 MethodExecutionServices::MethodExecutionServices() {
     registerMethodExecutionCommands();
 }

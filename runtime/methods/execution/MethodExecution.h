@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/core/Service.h"
+#include "runtime/methods/evaluation/EvaluationHost.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -17,6 +18,15 @@ public:
     void queueStarting() override;
 };
 
+/// What calculations learn from the method run: their errors become runtime errors of the running line, and sys()
+/// answers from the engine.
+class EngineEvaluationHost : public EvaluationHost {
+public:
+    void recordEvaluationError(ItemAccess& items, ErrorCode error) override;
+    void noteFailedAssignment() override;
+    bool systemValue(int n, Value& result) override;
+};
+
 /// What the runtime holds for as long as methods can run: the engine's commands in the table and its run of the
 /// method queue, installed in the shell's queue for the object's life.
 class MethodExecutionServices {
@@ -29,6 +39,8 @@ public:
 private:
     MethodEngineQueueHooks m_hooks;
     Service<MethodQueueHooks>::Scope m_installed{m_hooks};
+    EngineEvaluationHost m_evaluation;
+    Service<EvaluationHost>::Scope m_evaluationInstalled{m_evaluation};
 };
 
 }  // namespace pardo

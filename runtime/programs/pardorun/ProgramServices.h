@@ -14,10 +14,4 @@ public:
     void endSession() override;
 };
 
-/// The method queue runs its methods through the method engine.
-class EngineQueueHooks final : public MethodQueueHooks {
-public:
-    void run(EventQueue& queue) override;
-};
-
 }  // namespace pardo

@@ -18,6 +18,7 @@
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/shell/ShellServices.h"
 #include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/app/Application.h"
@@ -66,8 +67,7 @@ public:
 private:
     ShellProcedureHost m_procedureHost;
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
-    EngineQueueHooks m_queueHooks;
-    Service<MethodQueueHooks>::Scope m_queueScope{m_queueHooks};
+    MethodExecutionServices m_methods;
     ShellCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ShellServices m_shell;

@@ -544,5 +544,22 @@ TEST_F(Execution, AReversibleBlockBringsBackLongTextAndNumbersWhenItsMethodEnds)
     EXPECT_EQ(valueOf("i").getInt(), 0) << "outside the block the change stays";
 }
 
+TEST_F(Execution, CalculationsReachSysThroughTheEngine) {
+    const MethodExecutionServices services;
+    build(R"(class 5 Asks
+    variables
+        Class variable answer (Character 100) = ""
+    method 0 0
+        Calculate answer as con(sys(8),"/",sys(112))
+)");
+    run("Asks", 0);
+    const MethodScope classScope(&library, classNumber("Asks"), 0);
+    const auto item = itemNames().findItemByName(classScope.itemScope(), "answer", {});
+    ASSERT_TRUE(item);
+    Value value;
+    currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+    EXPECT_EQ(std::string(value.toText().view()), "WIN32/1");
+}
+
 }  // namespace
 }  // namespace pardo
