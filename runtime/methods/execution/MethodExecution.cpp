@@ -6,6 +6,7 @@
 #include "runtime/methods/execution/ErrorHandlers.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/FlowControl.h"
+#include "runtime/methods/execution/LoadedMethod.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 
@@ -34,6 +35,11 @@ void MethodEngineQueueHooks::run(EventQueue& queue) {
 
 void MethodEngineQueueHooks::queueStarting() {
     execution().commandFlag = false;
+}
+
+void forgetLibraryMethods(Library& library) {
+    loaded_methods::forgetLibrary(library);
+    globalErrorHandlers().removeLibrary(&library);
 }
 
 void EngineEvaluationHost::recordEvaluationError(ItemAccess& /*items*/, ErrorCode error) {

@@ -6,10 +6,15 @@
 
 namespace pardo {
 
+class Library;
+
 /// Registers the method engine's own command families in the command table: flow control, assignment, error
 /// handlers and the engine's settings. Other subsystems register theirs the same way. Calling it again changes
 /// nothing.
 void registerMethodExecutionCommands();
+
+/// A library closes: its loaded methods are read again if it opens again, and its error handlers go.
+void forgetLibraryMethods(Library& library);
 
 /// The method queue runs its instances through the engine: results take effect and errors reach their handlers.
 class MethodEngineQueueHooks : public MethodQueueHooks {
