@@ -19,6 +19,8 @@ constexpr int32_t kFirstOwnCloseTemplate = 670;
 constexpr int32_t kLastOwnCloseTemplate = 674;
 constexpr int kF4 = 0x73;
 constexpr int kDownArrow = 0x28;
+/// Frame presses and releases say which button in their value.
+constexpr uint32_t kLeftButton = 0;
 /// Presses of the second button say so in bit 17 of their key code.
 constexpr uint32_t kSecondaryButton = 1u << 17;
 
@@ -96,6 +98,13 @@ void paint(NativeWindow& window) {
     }
 }
 
+/// What still gets through while an exchange with another program or the printer holds the runtime.
+bool passesExchangeLock(const Message& message, bool mainWindow) {
+    if (mainWindow) return message.kind != Kind::Close;
+    const bool leftFrameRelease = message.kind == Kind::NcButtonUp && message.value == kLeftButton;
+    return message.kind == Kind::Paint || leftFrameRelease;
+}
+
 }  // namespace
 
 void WindowProcedureHost::endSession() {
@@ -113,6 +122,7 @@ WindowProcedures::~WindowProcedures() {
 
 void WindowProcedures::dispatch(const Message& message) {
     NativeWindow* window = message.window == kMainWindow ? nullptr : nativeWindowOf(message.window);
+    if (windowProcedureHost().isExchangeLocked() && !passesExchangeLock(message, window == nullptr)) return;
     if (window)
         childWindowMessage(*window, message);
     else

@@ -23,6 +23,9 @@ public:
     void paintObject(DesktopObject& object, const ScreenRect& area) override {
         if (auto* screenObject = dynamic_cast<ScreenObject*>(&object)) screenObject->paint(area);
     }
+    bool isExchangeLocked() const override { return locked; }
+
+    bool locked = false;
 };
 
 /// A desk whose messages go through the runtime's window procedures instead of the kit's.
@@ -82,6 +85,24 @@ TEST_F(Procedures, ControlF4ClosesAWindowUnlessItKeepsTheKey) {
     controlF4();
     EXPECT_FALSE(nativeWindowOf(closed));
     EXPECT_TRUE(nativeWindowOf(kept));
+}
+
+TEST_F(Procedures, AnExchangeInProgressHoldsEverythingButPainting) {
+    NativeWindow& window = openWindow("A");
+    const WindowId id = window.handle();
+    host.locked = true;
+    desk.click(inField(window));
+    controlF4();
+    windowManager().invalidateAll(id);
+    desk.run();
+    EXPECT_TRUE(desk.log.starting("A1 3/").empty());
+    EXPECT_TRUE(nativeWindowOf(id));
+    EXPECT_TRUE(windowManager().damage(id).isEmpty());
+
+    host.locked = false;
+    desk.click(inField(window));
+    desk.run();
+    EXPECT_FALSE(desk.log.starting("A1 3/").empty());
 }
 
 }  // namespace
