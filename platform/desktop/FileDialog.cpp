@@ -1,6 +1,12 @@
 #include "platform/desktop/FileDialog.h"
 
+#include <QButtonGroup>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 
 #include "platform/desktop/Display.h"
@@ -14,6 +20,48 @@ QString filterText(const FileFilter& filter) {
     if (patterns.isEmpty()) patterns << "*";
     return QString::fromStdString(filter.label) + " (" + patterns.join(' ') + ")";
 }
+
+/// The dialog's end when the create button took the name.
+constexpr int kCreateResult = QDialog::Accepted + 1;
+
+/// The create button and the choices of usage, in a row below the dialog's own controls.
+class DialogExtras {
+public:
+    DialogExtras(QFileDialog& dialog, const FileDialogRequest& request) : m_dialog(dialog) {
+        if (request.createLabel.empty() && request.usageLabels.empty()) return;
+        auto* row = new QHBoxLayout;
+        for (size_t index = 0; index < request.usageLabels.size(); ++index) {
+            auto* choice = new QRadioButton(QString::fromStdString(request.usageLabels[index]));
+            choice->setChecked(static_cast<int>(index) == request.usage);
+            m_usages.addButton(choice, static_cast<int>(index));
+            row->addWidget(choice);
+        }
+        row->addStretch();
+        if (!request.createLabel.empty()) {
+            auto* create = new QPushButton(QString::fromStdString(request.createLabel));
+            QObject::connect(create, &QPushButton::clicked, &dialog, [this] { takeTypedName(); });
+            row->addWidget(create);
+        }
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+
+    int usage() const { return m_usages.checkedId() < 0 ? 0 : m_usages.checkedId(); }
+    const QString& typedName() const { return m_typedName; }
+
+private:
+    void takeTypedName() {
+        const auto* edit = m_dialog.findChild<QLineEdit*>();
+        const QString typed = edit ? edit->text().trimmed() : QString();
+        if (typed.isEmpty()) return;
+        m_typedName = m_dialog.directory().absoluteFilePath(typed);
+        static_cast<QDialog&>(m_dialog).done(kCreateResult);
+    }
+
+    QFileDialog& m_dialog;
+    QButtonGroup m_usages;
+    QString m_typedName;
+};
 
 }  // namespace
 
@@ -44,9 +92,13 @@ std::optional<FileDialogAnswer> runFileDialog(const FileDialogRequest& request) 
             dialog.selectNameFilter(filters[request.filterIndex]);
     }
     if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return FileDialogAnswer{dialog.selectedFiles().front().toStdString(),
-                            static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+    const DialogExtras extras(dialog, request);
+    const int result = dialog.exec();
+    const int filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    if (result == kCreateResult)
+        return FileDialogAnswer{extras.typedName().toStdString(), filterIndex, true, extras.usage()};
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return FileDialogAnswer{dialog.selectedFiles().front().toStdString(), filterIndex, false, extras.usage()};
 }
 
 }  // namespace platform::desktop

@@ -22,11 +22,19 @@ struct FileDialogRequest {
     int filterIndex = 0;
     /// An existing file is chosen without asking to replace it: the caller checks that itself.
     bool ownReplaceCheck = true;
+    /// The label of a button that takes the typed name for a new file; empty for none.
+    std::string createLabel;
+    /// Choices of how the chosen file is to be used, one of which is taken; empty for none.
+    std::vector<std::string> usageLabels;
+    int usage = 0;
 };
 
 struct FileDialogAnswer {
     std::string path;
     int filterIndex = 0;
+    /// The create button took the name: the file is to be made.
+    bool create = false;
+    int usage = 0;
 };
 
 /// Shows the desktop's modal file dialog; nothing when the user cancels. It cannot be answered on a headless

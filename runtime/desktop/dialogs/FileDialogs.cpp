@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -18,6 +19,9 @@ namespace fs = std::filesystem;
 
 constexpr TextId kCannotReplaceText{226};
 constexpr TextId kCurrentLibraryFileText{13008};
+/// The labels of the open mode's two choices and of the create button.
+constexpr TextId kAskingModeText{31000}, kSilentModeText{31001}, kCreateButtonText{31002};
+constexpr std::string_view kCreateWord = "create";
 constexpr int kFirstShownError = 100;
 constexpr char kFilterSeparator = '|';
 constexpr std::string_view kChoicesVariable = "QUELVANE_FILE_CHOICES";
@@ -35,9 +39,9 @@ public:
         const char* variable = std::getenv(kChoicesVariable.data());
         if (const std::string script = variable ? variable : ""; script != m_script) load(script);
         if (m_next >= m_names.size()) return std::nullopt;
-        std::string name = m_names[m_next++];
-        if (name.empty()) return std::nullopt;
-        return name;
+        std::string line = m_names[m_next++];
+        if (line.empty()) return std::nullopt;
+        return line;
     }
 
 private:
@@ -76,12 +80,30 @@ platform::desktop::FileDialogRequest requestOf(const FileDialogSetup& setup, con
     const std::string filter = std::holds_alternative<TextId>(setup.filter)
                                    ? utf8Text(std::get<TextId>(setup.filter))
                                    : toUtf8(std::get<std::string>(setup.filter));
-    return {.mode = setup.save ? Mode::Save : Mode::Open,
-            .title = utf8Text(setup.title),
-            .fileName = toUtf8(name),
-            .filters = parseFileFilter(filter),
-            .filterIndex = setup.filterIndex,
-            .ownReplaceCheck = true};
+    platform::desktop::FileDialogRequest request{.mode = setup.save ? Mode::Save : Mode::Open,
+                                                 .title = utf8Text(setup.title),
+                                                 .fileName = toUtf8(name),
+                                                 .filters = parseFileFilter(filter),
+                                                 .filterIndex = setup.filterIndex,
+                                                 .ownReplaceCheck = true};
+    if (setup.hook == FileDialogHook::OpenOrCreate) request.createLabel = utf8Text(kCreateButtonText);
+    if (setup.hook == FileDialogHook::OpenMode)
+        request.usageLabels = {utf8Text(kAskingModeText), utf8Text(kSilentModeText)};
+    return request;
+}
+
+/// A scripted line: the name, then after tabs the create word and the mode's number.
+platform::desktop::FileDialogAnswer scriptedAnswer(const std::string& line, int filterIndex) {
+    platform::desktop::FileDialogAnswer answer{.filterIndex = filterIndex};
+    std::istringstream parts(line);
+    std::getline(parts, answer.path, '\t');
+    for (std::string part; std::getline(parts, part, '\t');) {
+        if (part == kCreateWord)
+            answer.create = true;
+        else if (!part.empty() && std::isdigit(static_cast<unsigned char>(part.front())))
+            answer.usage = std::atoi(part.c_str());
+    }
+    return answer;
 }
 
 std::string withExtension(std::string name, const FileDialogSetup& setup) {
@@ -122,6 +144,12 @@ constexpr FileDialogSetup open(int title, int filter, std::optional<int> extensi
     return setup;
 }
 
+/// The save dialog of the create button: a new data file.
+const FileDialogSetup& newDataFileSetup() {
+    static const FileDialogSetup kSetup = save(414, 463, 441);
+    return kSetup;
+}
+
 }  // namespace
 
 std::vector<platform::desktop::FileFilter> parseFileFilter(std::string_view pairs) {
@@ -138,33 +166,41 @@ std::optional<platform::desktop::FileDialogAnswer> askForFileName(const platform
     if (platform::desktop::Display::isOpen() && !platform::desktop::Display::isHeadless())
         return platform::desktop::runFileDialog(request);
     static ScriptedChoices choices;
-    const auto name = choices.next();
-    if (!name) return std::nullopt;
-    return platform::desktop::FileDialogAnswer{*name, request.filterIndex};
+    const auto line = choices.next();
+    if (!line) return std::nullopt;
+    return scriptedAnswer(*line, request.filterIndex);
 }
 
-bool runFileDialog(const FileDialogSetup& setup, std::string& name, int* chosenFilter,
+bool runFileDialog(const FileDialogSetup& setup, std::string& name, FileDialogChoice* choice,
                    const std::function<bool(const std::string&)>& isCurrentLibraryFile) {
+    FileDialogChoice chosen;
     for (;;) {
         const auto answer = askForFileName(requestOf(setup, name));
         if (!answer) return false;
-        const std::string chosen = withExtension(fromUtf8(answer->path), setup);
-        name = chosen;
-        if (!hookAccepts(setup, chosen, isCurrentLibraryFile)) continue;
-        if (chosenFilter && setup.hook == FileDialogHook::FormatChoice) *chosenFilter = answer->filterIndex;
+        name = withExtension(fromUtf8(answer->path), setup);
+        if (answer->create && setup.hook == FileDialogHook::OpenOrCreate) {
+            // The typed name starts the save dialog; cancelling it brings the open dialog back.
+            if (!runFileDialog(newDataFileSetup(), name)) continue;
+            chosen.create = true;
+        } else if (!hookAccepts(setup, name, isCurrentLibraryFile)) {
+            continue;
+        }
+        if (setup.hook == FileDialogHook::FormatChoice) chosen.filter = answer->filterIndex;
+        if (setup.hook == FileDialogHook::OpenMode) chosen.mode = answer->usage;
+        if (choice) *choice = chosen;
         return true;
     }
 }
 
 const FileDialogSetup& fileDialogSetup(FileDialogUse use) {
     static const FileDialogSetup kUses[] = {
-        save(416, 461, 440),                              // copy the current library
-        save(400, 461, 440),                              // new library
-        open(406, 460, 440),                              // open library
-        open(412, 462, 441),                              // open data file
-        open(13080, 460, 440, FileDialogHook::OpenMode),  // the library that classes are copied to
-        save(404, 464, 442),                              // output to a file
-        open(408, 465, std::nullopt),                     // second output file
+        save(416, 461, 440),                                // copy the current library
+        save(400, 461, 440),                                // new library
+        open(406, 460, 440),                                // open library
+        open(412, 462, 441, FileDialogHook::OpenOrCreate),  // open data file
+        open(13080, 460, 440, FileDialogHook::OpenMode),    // the library that classes are copied to
+        save(404, 464, 442),                                // output to a file
+        open(408, 465, std::nullopt),                       // second output file
         open(13086, 472, std::nullopt, FileDialogHook::FormatChoice),
         save(22082, 473, 445),  // class export
         open(22081, 473, 445),  // class import

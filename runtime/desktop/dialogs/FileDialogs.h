@@ -17,7 +17,8 @@ namespace pardo {
 enum class FileDialogHook : uint8_t {
     None,
     ReplaceExisting,  ///< an existing file must be one that can be replaced
-    OpenMode,         ///< tells the user that the name is the current library's own file
+    OpenMode,         ///< offers how the file is used, and tells the user that it is the current library's own file
+    OpenOrCreate,     ///< a create button asks, through a save dialog, for a new file in place of an existing one
     FormatChoice,     ///< the chosen filter is the format
 };
 
@@ -36,13 +37,24 @@ struct FileDialogSetup {
 std::vector<platform::desktop::FileFilter> parseFileFilter(std::string_view pairs);
 
 /// Where the names come from: the desktop's dialog or, on a display without a screen, the lines of
-/// QUELVANE_FILE_CHOICES, one a dialog, in order; an empty line, or none left, cancels.
+/// QUELVANE_FILE_CHOICES, one a dialog, in order; an empty line, or none left, cancels. After a tab a line may say
+/// "create" (the create button took the name) and give the number of the mode chosen, such as "new.df1\tcreate" or
+/// "stock.lbs\t1".
 std::optional<platform::desktop::FileDialogAnswer> askForFileName(const platform::desktop::FileDialogRequest& request);
 
-/// Asks for a name, starting from `name`, until the hook accepts it. False when the user cancels. On success the name
-/// and, with the format choice, `chosenFilter` hold the answer. The current library's file is only asked for by
-/// the open-mode hook.
-bool runFileDialog(const FileDialogSetup& setup, std::string& name, int* chosenFilter = nullptr,
+/// What the user chose beside the name.
+struct FileDialogChoice {
+    /// With the format choice: the index of the chosen filter.
+    int filter = 0;
+    /// With open-or-create: the name is that of a new file, chosen in the save dialog of the create button.
+    bool create = false;
+    /// With the open mode: 1 when the work is to be done without asking, else 0.
+    int mode = 0;
+};
+
+/// Asks for a name, starting from `name`, until the hook accepts it. False when the user cancels. On success `name`
+/// and `choice` hold the answer. The current library's file is only asked for by the open-mode hook.
+bool runFileDialog(const FileDialogSetup& setup, std::string& name, FileDialogChoice* choice = nullptr,
                    const std::function<bool(const std::string&)>& isCurrentLibraryFile = {});
 
 /// The uses of the file dialog, by what they ask the name for.

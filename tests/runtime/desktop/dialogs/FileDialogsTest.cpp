@@ -98,6 +98,37 @@ TEST_F(FileDialogs, ACancelEndsTheUseWithoutWork) {
     EXPECT_EQ(name, "proposed");
 }
 
+TEST_F(FileDialogs, TheCreateButtonAsksForANewFileAndACancelBringsTheOpenDialogBack) {
+    const fs::path existing = folder / "stock.df1";
+    platform::replaceFile(existing, "records");
+    choose({"typed\tcreate", "", existing.native(), "typed\tcreate", (folder / "new").native()});
+    const FileDialogSetup& setup = fileDialogSetup(FileDialogUse::OpenDataFile);
+    std::string name;
+    FileDialogChoice choice;
+    ASSERT_TRUE(runFileDialog(setup, name, &choice));
+    EXPECT_EQ(name, existing.native());
+    EXPECT_FALSE(choice.create);
+    ASSERT_TRUE(runFileDialog(setup, name, &choice));
+    EXPECT_EQ(name, (folder / "new.df1").native());
+    EXPECT_TRUE(choice.create);
+}
+
+TEST_F(FileDialogs, TheOpenModeIsChosenAndTheCurrentLibrarysFileIsOnlyPointedOut) {
+    const fs::path current = folder / "current.lbs";
+    choose({current.native() + "\t1", (folder / "other.lbs").native()});
+    const auto isCurrent = [&](const std::string& name) { return name == current.native(); };
+    const FileDialogSetup& setup = fileDialogSetup(FileDialogUse::CopyClassesTarget);
+    std::string name;
+    FileDialogChoice choice;
+    ASSERT_TRUE(runFileDialog(setup, name, &choice, isCurrent));
+    EXPECT_EQ(name, current.native());
+    EXPECT_EQ(choice.mode, 1);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"This is the file of the current library."});
+    ASSERT_TRUE(runFileDialog(setup, name, &choice, isCurrent));
+    EXPECT_EQ(choice.mode, 0);
+    EXPECT_EQ(host.alerts.size(), 1);
+}
+
 TEST(FileFilters, PairsOfLabelAndPatterns) {
     const auto filters = parseFileFilter("Web pages (*.htm)|*.htm;*.html|All files (*.*)|*.*|");
     ASSERT_EQ(filters.size(), 2);
