@@ -24,6 +24,7 @@
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/commands/AppCommandTable.h"
 
 namespace pardo {
 namespace {
@@ -68,7 +69,7 @@ private:
     ShellProcedureHost m_procedureHost;
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
     MethodExecutionServices m_methods;
-    ShellCommandDispatcher m_commands;
+    AppCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ShellServices m_shell;
     WindowProcedures m_procedures;
