@@ -209,7 +209,16 @@ bool SocketWaiter::waitForAny(std::span<Watch> watches, std::optional<std::chron
     const int limit = timeout ? static_cast<int>(timeout->count()) : kNoTimeout;
     const int readyCount = checked("poll", [&] { return ::poll(watched.data(), watched.size(), limit); });
     for (size_t i = 0; i < watches.size(); ++i) watches[i].isReady = watched[i].revents != 0;
-    return readyCount > 0 && watched.back().revents == 0;
+    const bool isWoken = watched.back().revents != 0;
+    if (isWoken) consumeWake();
+    return readyCount > 0 && !isWoken;
+}
+
+void SocketWaiter::consumeWake() noexcept {
+    eventfd_t count = 0;
+    ::eventfd_read(m_wakeUp.get(), &count);
+    // interrupt() sets the flag before it writes: a write that was taken here as a wake is made again.
+    if (m_isInterrupted) interrupt();
 }
 
 std::optional<size_t> SocketWaiter::waitForInput(std::span<const Socket* const> sockets,
@@ -223,6 +232,11 @@ std::optional<size_t> SocketWaiter::waitForInput(std::span<const Socket* const> 
 }
 
 void SocketWaiter::interrupt() noexcept {
+    m_isInterrupted = true;
+    wake();
+}
+
+void SocketWaiter::wake() const noexcept {
     ::eventfd_write(m_wakeUp.get(), 1);
 }
 

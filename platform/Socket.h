@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -110,8 +111,8 @@ public:
 
     SocketWaiter();
 
-    /// Waits until a socket is ready, and marks all that are. False when the time has run out or interrupt() was
-    /// called.
+    /// Waits until a socket is ready, and marks all that are. False when the time has run out, or wake() or interrupt()
+    /// was called.
     [[nodiscard]] bool waitForAny(std::span<Watch> watches, std::optional<std::chrono::milliseconds> timeout = {});
 
     /// The index of a socket on which accept() or a receive will not block. Nothing when the time has run out
@@ -121,9 +122,15 @@ public:
 
     /// Ends the current wait and every later one.
     void interrupt() noexcept;
+    /// Ends the current wait, or the next one if none is under way. Any thread may call it.
+    void wake() const noexcept;
 
 private:
+    /// Makes the wake-up descriptor quiet again after a wake(), but never after an interrupt().
+    void consumeWake() noexcept;
+
     Descriptor m_wakeUp;
+    std::atomic<bool> m_isInterrupted = false;
     size_t m_nextTurn = 0;
 };
 

@@ -34,5 +34,21 @@ TEST(SocketWaiter, TimesOutTakesTurnsAndIsInterrupted) {
     EXPECT_EQ(waiter.waitForInput(sockets), std::nullopt);
 }
 
+TEST(SocketWaiter, AWakeEndsOneWaitOnly) {
+    const Socket socket = boundToLoopback();
+    const std::array<const Socket*, 1> sockets{&socket};
+    SocketWaiter waiter;
+    waiter.wake();
+    waiter.wake();
+    EXPECT_EQ(waiter.waitForInput(sockets), std::nullopt);
+    EXPECT_EQ(waiter.waitForInput(sockets, 1ms), std::nullopt);  // the time ran out: nothing woke it
+
+    waiter.interrupt();
+    EXPECT_EQ(waiter.waitForInput(sockets), std::nullopt);
+    waiter.wake();
+    EXPECT_EQ(waiter.waitForInput(sockets), std::nullopt);
+    EXPECT_EQ(waiter.waitForInput(sockets), std::nullopt);
+}
+
 }  // namespace
 }  // namespace platform

@@ -144,6 +144,13 @@ bool CGridAPI::hasBackgroundRun(Handle project) {
     return session && session->hasBackgroundRun();
 }
 
+std::shared_ptr<void> CGridAPI::watchRunEnd(Handle project, std::function<void()> onEnd) {
+    const auto session = getSession("Wait", project);
+    const std::optional<int> watch = session ? session->watchRunEnd(std::move(onEnd)) : std::nullopt;
+    if (!watch) return nullptr;
+    return {session.get(), [session, watch = *watch](void*) { session->unwatchRunEnd(watch); }};
+}
+
 bool CGridAPI::ems_project_cancel(Handle project) {
     return perform("Cancel", project, &PSession::cancel);
 }

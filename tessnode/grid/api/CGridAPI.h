@@ -54,6 +54,9 @@ public:
     bool ems_project_wait(Handle project, int milliseconds);
     /// Whether a wait has a background run to wait for; false, with the reason, also for an unknown handle.
     bool hasBackgroundRun(Handle project);
+    /// Has `onEnd` called from the run's thread whenever a background run of the project has ended, for as long as
+    /// the answer lives; it keeps the session. Null where the session cannot tell, and for an unknown handle.
+    std::shared_ptr<void> watchRunEnd(Handle project, std::function<void()> onEnd);
     bool ems_project_cancel(Handle project);
 
     /// The number of a QRNClasses::EProjectState.

@@ -170,11 +170,16 @@ Outcome LocalSession::executeAsync() {
 }
 
 Outcome LocalSession::startRun(Turn turn) {
-    std::shared_future<int> run;
+    std::packaged_task<int()> task([this, turn = std::move(turn)]() mutable {
+        const Turn ownTurn = std::move(turn);
+        return runProjectAsync();
+    });
+    std::shared_future<int> run = task.get_future().share();
     try {
-        run = std::async(std::launch::async, [this, turn = std::move(turn)]() mutable {
-            const Turn ownTurn = std::move(turn);
-            return runProjectAsync();
+        // The runner before is past its run, since this one has the turn: it has at most its watches to tell.
+        m_runner = std::jthread([this, task = std::move(task)]() mutable {
+            task();
+            tellRunEnded();
         });
     } catch (const std::system_error&) {
         return Outcome::failure("Unable to create new thread for project.");
@@ -182,6 +187,11 @@ Outcome LocalSession::startRun(Turn turn) {
     const std::lock_guard lock(m_mutex);
     std::swap(m_run, run);
     return Outcome::success();
+}
+
+void LocalSession::tellRunEnded() {
+    const std::lock_guard lock(m_mutex);
+    for (const auto& [watch, onEnd] : m_runWatches) onEnd();
 }
 
 int LocalSession::runProjectAsync() {
@@ -217,6 +227,17 @@ Outcome LocalSession::wait(int milliseconds) {
 bool LocalSession::hasBackgroundRun() {
     const std::lock_guard lock(m_mutex);
     return m_run.valid();
+}
+
+std::optional<int> LocalSession::watchRunEnd(std::function<void()> onEnd) {
+    const std::lock_guard lock(m_mutex);
+    m_runWatches.emplace(m_nextRunWatch, std::move(onEnd));
+    return m_nextRunWatch++;
+}
+
+void LocalSession::unwatchRunEnd(int watch) {
+    const std::lock_guard lock(m_mutex);
+    m_runWatches.erase(watch);
 }
 
 Outcome LocalSession::cancel() {

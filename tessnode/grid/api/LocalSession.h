@@ -3,7 +3,10 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "tessnode/engine/config/CProjectConfigXML.h"
 #include "tessnode/engine/project/CProject.h"
@@ -31,6 +34,8 @@ public:
     Outcome executeFull(bool inBackground) override;
     Outcome wait(int milliseconds) override;
     bool hasBackgroundRun() override;
+    std::optional<int> watchRunEnd(std::function<void()> onEnd) override;
+    void unwatchRunEnd(int watch) override;
     Outcome cancel() override;
 
     Outcome getStatus(int& state) override;
@@ -60,6 +65,7 @@ private:
     Outcome finishStep();
     Outcome startRun(Turn turn);
     int runProjectAsync();
+    void tellRunEnded();
     Outcome outcomeOf(bool succeeded) const;
     Outcome refuse(const char* reason) const;
     bool hasStopped() const;
@@ -70,7 +76,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_turnEnded;
     bool m_turnIsTaken = false;
-    std::shared_future<int> m_run;  ///< the background run that nobody has waited for yet; last, as it uses the rest
+    std::map<int, std::function<void()>> m_runWatches;
+    int m_nextRunWatch = 0;
+    std::shared_future<int> m_run;  ///< the background run that nobody has waited for yet
+    std::jthread m_runner;          ///< runs it, and then tells the watches; last, as it uses the rest
 };
 
 }  // namespace grid

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "kesbase/foundation/options/CKesOptions.h"
@@ -34,6 +36,10 @@ public:
     virtual Outcome wait(int milliseconds) = 0;
     /// Whether a background run has started that no wait has seen end.
     virtual bool hasBackgroundRun() = 0;
+    /// Has `onEnd` called, on the run's own thread, whenever a background run has ended and a wait(0) would see it,
+    /// until unwatchRunEnd() with the answer. Nothing where the session cannot tell.
+    virtual std::optional<int> watchRunEnd(std::function<void()> /*onEnd*/) { return std::nullopt; }
+    virtual void unwatchRunEnd(int /*watch*/) {}
     virtual Outcome cancel() = 0;
 
     virtual Outcome getStatus(int& state) = 0;

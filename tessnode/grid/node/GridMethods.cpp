@@ -29,6 +29,7 @@ constexpr const char* kNoRunEnded = "No background run of the project ended with
 struct Call {
     const XmlRpcValue& params;
     XmlRpcValue& answer;
+    const XmlRpc::XmlRpcServer& server;
     CGridAPI api;
     std::unique_ptr<PendingAnswer> pending;  ///< for an answer that has to wait
 
@@ -93,32 +94,41 @@ bool executeFullUnlessZero(Call& call) {
 
 void conclude(Call& call, bool succeeded);
 
-/// A wait for a background run, which ends when the run does, when the time is up or when its client goes.
+/// A wait for a background run, which ends when the run does, when the time is up or when its client goes. The run's
+/// thread wakes the server when it has ended.
 class PendingWait final : public PendingAnswer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    PendingWait(CGridAPI::Handle project, int32_t milliseconds)
-        : m_project(project),
-          m_deadline(milliseconds == kes::kNoTimeLimit ? Clock::time_point::max()
-                                                       : Clock::now() + std::chrono::milliseconds(milliseconds)) {}
+    PendingWait(const Call& call, CGridAPI::Handle project, int32_t milliseconds, std::shared_ptr<void> watch)
+        : m_server(call.server),
+          m_project(project),
+          m_deadline(milliseconds == kes::kNoTimeLimit
+                         ? std::nullopt
+                         : std::optional(Clock::now() + std::chrono::milliseconds(milliseconds))),
+          m_watch(std::move(watch)) {}
 
     bool poll(std::string& xml) override {
         const XmlRpcValue noParams;
         XmlRpcValue answer;
-        Call call{noParams, answer};
+        Call call{noParams, answer, m_server};
         // Of several waits, one sees the run end; the others find it gone.
         const bool hasEnded = call.api.ems_project_wait(m_project, 0);
-        const bool mayEnd = hasEnded || !call.api.hasBackgroundRun(m_project) || Clock::now() >= m_deadline;
+        const bool mayEnd =
+            hasEnded || !call.api.hasBackgroundRun(m_project) || (m_deadline && Clock::now() >= *m_deadline);
         if (!mayEnd) return false;
         conclude(call, hasEnded || call.fail(kNoRunEnded));
         answer.appendXml(xml);
         return true;
     }
 
+    std::optional<Clock::time_point> deadline() const override { return m_deadline; }
+
 private:
+    const XmlRpc::XmlRpcServer& m_server;
     CGridAPI::Handle m_project;
-    Clock::time_point m_deadline;
+    std::optional<Clock::time_point> m_deadline;
+    std::shared_ptr<void> m_watch;  ///< of the run's end
 };
 
 bool waitForProject(Call& call) {
@@ -129,7 +139,10 @@ bool waitForProject(Call& call) {
             fmt::format("A wait of {} milliseconds is out of range: give 0 to {}, or {} for no limit.", milliseconds,
                         std::numeric_limits<int32_t>::max(), kes::kNoTimeLimit)));
     if (!call.api.hasBackgroundRun(project)) return !call.api.hasError() && call.fail(kNoRunEnded);
-    call.pending = std::make_unique<PendingWait>(project, milliseconds);
+    auto watch = call.api.watchRunEnd(project, [&server = call.server] { server.wake(); });
+    if (!watch)  // The session cannot say when its run ends: it has to be asked.
+        return call.api.ems_project_wait(project, milliseconds) || (!call.api.hasError() && call.fail(kNoRunEnded));
+    call.pending = std::make_unique<PendingWait>(call, project, milliseconds, std::move(watch));
     return true;
 }
 
@@ -274,8 +287,9 @@ void conclude(Call& call, bool succeeded) {
     call.put("Text", succeeded ? "OK" : call.api.getLastErrorText().toUtf8());
 }
 
-std::unique_ptr<PendingAnswer> execute(const GridMethod& method, const XmlRpcValue& params, XmlRpcValue& answer) {
-    Call call{params, answer};
+std::unique_ptr<PendingAnswer> execute(const GridMethod& method, const XmlRpc::XmlRpcServer& server,
+                                       const XmlRpcValue& params, XmlRpcValue& answer) {
+    Call call{params, answer, server};
     const bool succeeded = method.isGuarded ? runGuarded(method, call) : countAndRun(method, call);
     if (!call.pending) conclude(call, succeeded);
     return std::move(call.pending);
@@ -290,7 +304,8 @@ void addGridMethods(XmlRpc::XmlRpcServer& server) {
     };
     server.addMethod("system.shutdown", {shutDown, "Shutdown the server."});
     for (const GridMethod& method : kMethods)
-        server.addMethod(method.name, {{}, method.help, std::bind_front(execute, std::cref(method))});
+        server.addMethod(method.name,
+                         {{}, method.help, std::bind_front(execute, std::cref(method), std::cref(server))});
 }
 
 }  // namespace grid

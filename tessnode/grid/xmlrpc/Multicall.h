@@ -20,6 +20,9 @@ public:
     static std::unique_ptr<Multicall> ofParams(const XmlRpcServer& server, const XmlRpcValue& params);
 
     bool poll(std::string& xml) override;
+    std::optional<std::chrono::steady_clock::time_point> deadline() const override {
+        return m_current ? m_current->deadline() : std::nullopt;
+    }
 
 private:
     Multicall(const XmlRpcServer& server, std::string calls, size_t offset);

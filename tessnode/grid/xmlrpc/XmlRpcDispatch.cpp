@@ -1,6 +1,8 @@
 #include "tessnode/grid/xmlrpc/XmlRpcDispatch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <system_error>
 
 #include "platform/ScopeExit.h"
@@ -12,6 +14,8 @@ namespace {
 using Awaits = XmlRpcSource::Awaits;
 
 constexpr std::chrono::milliseconds kAcceptRetryDelay{100};
+/// The most that one wait for the sockets may take.
+constexpr std::chrono::milliseconds kLongestWait{std::numeric_limits<int32_t>::max()};
 
 }  // namespace
 
@@ -23,7 +27,7 @@ void XmlRpcDispatch::work(platform::Socket listener, const SourceFactory& makeSo
         for (const Connection& connection : m_connections)
             watches.push_back({&connection.source->socket(), connection.awaits == Awaits::Writable});
         watches.push_back({&listener});
-        if (!m_waiter.waitForAny(watches, pollInterval()) && m_isExiting) return;
+        if (!m_waiter.waitForAny(watches, timeToDeadline()) && m_isExiting) return;
 
         for (size_t i = 0; i < m_connections.size(); ++i) {
             Connection& connection = m_connections[i];
@@ -36,10 +40,15 @@ void XmlRpcDispatch::work(platform::Socket listener, const SourceFactory& makeSo
     }
 }
 
-std::optional<std::chrono::milliseconds> XmlRpcDispatch::pollInterval() const {
-    const bool isAnyPolling = std::any_of(m_connections.begin(), m_connections.end(),
-                                          [](const auto& one) { return one.source->isPolling(); });
-    return isAnyPolling ? std::optional(XmlRpcSource::kPollInterval) : std::nullopt;
+std::optional<std::chrono::milliseconds> XmlRpcDispatch::timeToDeadline() const {
+    std::optional<std::chrono::steady_clock::time_point> first;
+    for (const Connection& connection : m_connections) {
+        const auto deadline = connection.source->isPolling() ? connection.source->deadline() : std::nullopt;
+        if (deadline && (!first || *deadline < *first)) first = deadline;
+    }
+    if (!first) return std::nullopt;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - std::chrono::steady_clock::now());
+    return std::clamp(left, std::chrono::milliseconds::zero(), kLongestWait);
 }
 
 void XmlRpcDispatch::accept(platform::Socket& listener, const SourceFactory& makeSource) {

@@ -29,6 +29,8 @@ public:
         m_isExiting = true;
         m_waiter.interrupt();
     }
+    /// Has the loop pass, to call the sources that poll. Any thread may call it.
+    void wake() const noexcept { m_waiter.wake(); }
 
 private:
     struct Connection {
@@ -39,8 +41,8 @@ private:
 
     void accept(platform::Socket& listener, const SourceFactory& makeSource);
     void dropQuietest();
-    /// The time to wait for an event: none while a source polls.
-    std::optional<std::chrono::milliseconds> pollInterval() const;
+    /// The time to wait for an event: until the first deadline of a polling source.
+    std::optional<std::chrono::milliseconds> timeToDeadline() const;
 
     platform::SocketWaiter m_waiter;
     std::atomic<bool> m_isExiting = false;

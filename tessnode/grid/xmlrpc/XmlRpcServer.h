@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +15,9 @@
 
 namespace XmlRpc {
 
-/// The answer of a method that has to wait for something. The connection that asked polls it at every pass of the
-/// server's loop, and at the latest after XmlRpcSource::kPollInterval, so that the server serves other clients in the
-/// meantime. When the client goes, the connection drops the answer unasked.
+/// The answer of a method that has to wait for something, while the server serves other clients. The connection that
+/// asked polls it at every pass of the server's loop: whoever makes the answer ready calls XmlRpcServer::wake(), and
+/// the loop passes at the deadline. When the client goes, the connection drops the answer unasked.
 class PendingAnswer {
 public:
     PendingAnswer() = default;
@@ -26,6 +28,8 @@ public:
     /// Appends to `xml` what it has of its answer's <value> element, and answers true once that is whole. It must not
     /// wait; what it throws becomes a fault.
     [[nodiscard]] virtual bool poll(std::string& xml) = 0;
+    /// When it is to be polled at the latest. Nothing for no limit.
+    virtual std::optional<std::chrono::steady_clock::time_point> deadline() const { return std::nullopt; }
 };
 
 /// What a server does for one method name. `params` is an array, or invalid when the call has none. What the
@@ -70,6 +74,8 @@ public:
     void work();
     /// A method that calls it still gets its answer out; pending answers are dropped.
     void exit() noexcept { m_dispatch.exit(); }
+    /// Has the pending answers polled. Any thread may call it.
+    void wake() const noexcept { m_dispatch.wake(); }
 
 private:
     std::map<std::string, XmlRpcServerMethod, std::less<>> m_methods;

@@ -64,6 +64,10 @@ XmlRpcServerConnection::~XmlRpcServerConnection() {
     XmlRpcUtil::log(4, "XmlRpcServerConnection dtor.");
 }
 
+std::optional<std::chrono::steady_clock::time_point> XmlRpcServerConnection::deadline() const {
+    return m_pending ? m_pending->deadline() : std::nullopt;
+}
+
 // Reading and writing
 
 XmlRpcSource::Awaits XmlRpcServerConnection::handleEvent() {

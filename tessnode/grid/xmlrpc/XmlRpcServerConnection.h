@@ -25,6 +25,7 @@ public:
 
     Awaits handleEvent() override;
     bool isPolling() const override { return m_state == State::Waiting; }
+    std::optional<std::chrono::steady_clock::time_point> deadline() const override;
 
 private:
     enum class State {

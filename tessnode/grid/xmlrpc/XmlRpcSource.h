@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "platform/Socket.h"
@@ -18,13 +19,13 @@ public:
     XmlRpcSource& operator=(const XmlRpcSource&) = delete;
     virtual ~XmlRpcSource() = default;
 
-    /// The longest that a polling source waits for its next call.
-    static constexpr std::chrono::milliseconds kPollInterval{10};
-
     /// Does what can be done without waiting for the peer.
     virtual Awaits handleEvent() = 0;
-    /// Whether handleEvent() is to be called at every pass of the loop, also without an event on the socket.
+    /// Whether handleEvent() is to be called at every pass of the loop, also without an event on the socket: when
+    /// something else than the peer wakes the loop, or the deadline has come.
     virtual bool isPolling() const { return false; }
+    /// When a polling source is to be called at the latest. Nothing for no limit.
+    virtual std::optional<std::chrono::steady_clock::time_point> deadline() const { return std::nullopt; }
 
     platform::Socket& socket() { return m_socket; }
 
