@@ -70,28 +70,50 @@ TEST_F(Hostile, ACycleOfConnectionsIsRefusedWhenTheProjectIsLoaded) {
     }
 }
 
-TEST_F(Hostile, EveryRowBeforeABadRecordIsDelivered) {
-    constexpr size_t kGoodRows = 2500;
-    std::string tooWide = "2501";
-    for (size_t field = 1; field <= CKesMemTable::kMaxColumns; ++field) tooWide += ",x";
-    tooWide += "\n";
-    writeFile(m_folder / "bad.csv", rowsUpTo(kGoodRows) + "2501,\xFF\n2502,x\n");
-    writeFile(m_folder / "wide.csv", rowsUpTo(kGoodRows) + tooWide + "2502,x\n");
-    const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"bad.csv", {"reader", "record 2501", "UTF-8"}},
-        {"wide.csv", {"reader", "Record 2501 has 10001 fields", "10000 columns"}},
-    };
-    for (const auto& [file, texts] : cases) {
-        SCOPED_TRACE(file);
-        expectFailure(run(command(direct(reader(file), writer()))), texts);
-        EXPECT_TRUE(written() == rowsUpTo(kGoodRows));
+/// Sets how many workers each TessNode that the test starts gives a component, for as long as it lives.
+class WorkersOfPrograms {
+public:
+    explicit WorkersOfPrograms(size_t workers) { writeFile(kFile, fmt::format("[Engine]\nWorkers={}\n", workers)); }
+    WorkersOfPrograms(const WorkersOfPrograms&) = delete;
+    WorkersOfPrograms& operator=(const WorkersOfPrograms&) = delete;
+    ~WorkersOfPrograms() { std::filesystem::remove(kFile); }
 
-        std::filesystem::remove(m_folder / "out.db");
-        expectFailure(run(command(direct(reader(file), store("")))), texts);
-        const Outcome stored = run({{"sqlite3", "out.db", "SELECT count(*), max(id) FROM t"}, {}, m_folder.path()});
-        EXPECT_EQ(stored.output, "2500|2500\n");
+private:
+    const std::filesystem::path kFile = home() / "etc" / "TessNode.ini";
+};
+
+TEST_F(Hostile, EveryRowBeforeABadRecordIsDelivered) {
+    const auto tooWide = [](size_t record) {
+        std::string fields = std::to_string(record);
+        for (size_t field = 1; field <= CKesMemTable::kMaxColumns; ++field) fields += ",x";
+        return fields + "\n";
+    };
+    const auto following = [](size_t record) { return fmt::format("{},x\n{},y\n", record + 1, record + 2); };
+    // Early in the file, and blocks after its start, so that several workers have read beyond the failure.
+    for (const size_t goodRows : {size_t{2500}, size_t{15'000}}) {
+        const size_t bad = goodRows + 1;
+        writeFile(m_folder / "in.csv", rowsUpTo(goodRows) + std::to_string(bad) + ",\xFF\n" + following(bad));
+        writeFile(m_folder / "wide.csv", rowsUpTo(goodRows) + tooWide(bad) + following(bad));
+        const std::pair<std::string, std::vector<std::string>> cases[] = {
+            {"in.csv", {"reader", fmt::format("record {}", bad), "UTF-8"}},
+            {"wide.csv", {"reader", fmt::format("Record {} has 10001 fields", bad), "10000 columns"}},
+        };
+        for (const size_t workers : {1, 8}) {
+            const WorkersOfPrograms setting(workers);
+            for (const auto& [file, texts] : cases) {
+                SCOPED_TRACE(fmt::format("{} at {} workers, failing at {}", file, workers, bad));
+                expectFailure(run(command(direct(reader(file), writer()))), texts);
+                EXPECT_TRUE(written() == rowsUpTo(goodRows));
+
+                std::filesystem::remove(m_folder / "out.db");
+                expectFailure(run(command(direct(reader(file), store("")))), texts);
+                const Outcome stored =
+                    run({{"sqlite3", "out.db", "SELECT count(*), max(id) FROM t"}, {}, m_folder.path()});
+                EXPECT_EQ(stored.output, fmt::format("{}|{}\n", goodRows, goodRows));
+            }
+        }
     }
-    writeFile(m_folder / "header.csv", tooWide + rowsUpTo(3));
+    writeFile(m_folder / "header.csv", tooWide(1) + rowsUpTo(3));
     expectFailure(run(command(direct(reader("header.csv", xml::parameter("ColHeader", "1")), writer()))),
                   {"reader", "Record 1 has 10001 fields"});
 }
