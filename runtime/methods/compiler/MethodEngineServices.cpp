@@ -19,6 +19,7 @@ MethodEngineServices::MethodEngineServices(DataClient& client) : m_itemNames(cli
     installIfFree<LibraryHost>(m_libraryHost);
     installIfFree<CalculationText>(m_calculationText);
     installIfFree<Evaluator>(m_evaluator);
+    installIfFree<ParameterCompiler>(m_compiler);
     installIfFree<ItemNames>(m_itemNames);
 }
 

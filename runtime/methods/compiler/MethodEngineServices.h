@@ -5,6 +5,7 @@
 
 #include "runtime/methods/calculation/MethodCalculationText.h"
 #include "runtime/methods/compiler/KeywordUpgrade.h"
+#include "runtime/methods/evaluation/CompiledCalculation.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/names/MethodItemNames.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
@@ -30,6 +31,7 @@ private:
     MethodLibraryHost m_libraryHost;
     MethodCalculationText m_calculationText;
     MethodEvaluator m_evaluator;
+    CalculationCompiler m_compiler;
     MethodItemNames m_itemNames;
     std::vector<std::function<void()>> m_uninstall;
 };

@@ -139,14 +139,32 @@ uint8_t CalculationEvaluator::readCompiledOperand(ValueStack& stack, bool& read)
         readItem(stack, ItemRef(m_scope, group, number));
         position += 1 + sizeof(int32_t) + sizeof(int16_t);
     } else if (mark == kLiteralStep) {
-        const auto* literal = readMachineOrder<const Value*>(m_text, position + 1);
-        if (literal) stack.value(stack.depth()) = *literal;
-        position += 1 + sizeof(const Value*);
+        position = readLiteralStep(position + 1, stack.value(stack.depth()));
     } else {
         read = false;
     }
     m_codePosition = position;
     return position < m_text.size() ? m_text[position] : kEnd;
+}
+
+size_t CalculationEvaluator::readLiteralStep(size_t position, Value& value) const {
+    const uint8_t form = position < m_text.size() ? m_text[position] : kEnd;
+    ++position;
+    if (form == kIntegerLiteral) {
+        value.setInt(readMachineOrder<int32_t>(m_text, position));
+        return position + sizeof(int32_t);
+    }
+    if (form == kNumberLiteral) {
+        const auto number = readMachineOrder<double>(m_text, position);
+        position += sizeof(double);
+        value.setNumber(number, position < m_text.size() ? m_text[position] : kFloatingDecimals);
+        return position + 1;
+    }
+    const auto length = readMachineOrder<uint32_t>(m_text, position);
+    position = std::min(position + sizeof(uint32_t), m_text.size());
+    const size_t kept = std::min<size_t>(length, m_text.size() - position);
+    value.setText(DataType::Character, m_text.subspan(position, kept));
+    return position + kept;
 }
 
 ErrorCode CalculationEvaluator::actOn(uint8_t code, bool& done) {

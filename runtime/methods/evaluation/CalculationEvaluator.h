@@ -73,6 +73,8 @@ private:
     uint8_t readTokenOperand(ValueStack& stack, bool& read);
     uint8_t readCompiledOperand(ValueStack& stack, bool& read);
     void readItem(ValueStack& stack, const ItemRef& item);
+    /// Gives the position behind the literal.
+    size_t readLiteralStep(size_t position, Value& value) const;
     ErrorCode actOn(uint8_t code, bool& done);
     ErrorCode reduce(uint8_t incoming);
     ErrorCode push(uint8_t code);

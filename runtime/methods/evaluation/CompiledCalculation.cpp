@@ -1,7 +1,6 @@
 #include "runtime/methods/evaluation/CompiledCalculation.h"
 
 #include <cstring>
-#include <memory>
 
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/values/Value.h"
@@ -25,18 +24,23 @@ void appendMachineOrder(std::vector<uint8_t>& out, T value) {
     std::memcpy(out.data() + at, &value, sizeof(T));
 }
 
-/// Literal values that the form owns, freed if compiling gives up half way.
-class LiteralOwner {
-public:
-    ~LiteralOwner() {
-        for (Value* literal : m_literals) delete literal;
+/// A literal in the step's own bytes: its form, then an integer, a number and its places, or a text.
+void appendLiteralStep(const Value& literal, std::vector<uint8_t>& out) {
+    out.push_back(kLiteralStep);
+    if (literal.type() == DataType::Integer) {
+        out.push_back(kIntegerLiteral);
+        appendMachineOrder<int32_t>(out, literal.getInt());
+    } else if (literal.type() == DataType::Number) {
+        out.push_back(kNumberLiteral);
+        appendMachineOrder<double>(out, literal.getNumber());
+        out.push_back(literal.subtype());
+    } else {
+        const Bytes text = literal.bytes();
+        out.push_back(kTextLiteral);
+        appendMachineOrder<uint32_t>(out, static_cast<uint32_t>(text.size()));
+        out.insert(out.end(), text.begin(), text.end());
     }
-    Value* add(std::unique_ptr<Value> literal) { return m_literals.emplace_back(literal.release()); }
-    void keep() { m_literals.clear(); }
-
-private:
-    std::vector<Value*> m_literals;
-};
+}
 
 bool appendItemStep(Bytes tokens, const ItemRef& item, std::vector<uint8_t>& out) {
     if (tokens[0] == kFirstItemByte) {
@@ -58,7 +62,7 @@ bool compileCalculation(Bytes text, std::vector<uint8_t>& out) {
     out.clear();
     out.reserve(text.size() + kInitialSlack);
     const ItemScope scope{currentEvaluationScope().library};
-    LiteralOwner literals;
+    ExtendedValue literal;
     size_t position = 0;
     bool raw = false;
     while (true) {
@@ -68,17 +72,14 @@ bool compileCalculation(Bytes text, std::vector<uint8_t>& out) {
         if (operand.kind == OperandKind::Item) {
             if (!appendItemStep(text.subspan(operand.begin, operand.end - operand.begin), item, out)) return false;
         } else if (operand.kind != OperandKind::None) {
-            auto literal = std::make_unique<Value>();
-            setLiteral(text, operand, *literal);
-            out.push_back(kLiteralStep);
-            appendMachineOrder<const Value*>(out, literals.add(std::move(literal)));
+            setLiteral(text, operand, literal);
+            appendLiteralStep(literal, out);
         }
         out.push_back(operand.code);
         if (operand.code == kEnd) break;
         raw = takesRawOperand(operand.code);
         position = operand.codePosition + 1;
     }
-    literals.keep();
     return true;
 }
 
@@ -94,37 +95,12 @@ bool compileParts(Bytes parameter, std::vector<uint8_t>& out) {
         std::vector<uint8_t> compiled;
         const bool done = compileParameter(part->kind, bytes, kind, compiled);
         compiledAny |= done;
-        if (appendParameterPart(kind, done ? Bytes(compiled.data(), compiled.size()) : bytes, block) !=
-            ErrorCode::None) {
-            if (done) freeCompiledParameter(kind, {compiled.data(), compiled.size()});
-            for (int freed = 1; freed < n; ++freed)
-                if (const std::optional<ParameterPart> made = findParameterPart(freed, block.bytes()))
-                    freeCompiledParameter(made->kind, block.bytes().subspan(made->offset, made->length));
+        if (appendParameterPart(kind, done ? Bytes(compiled.data(), compiled.size()) : bytes, block) != ErrorCode::None)
             return false;
-        }
     }
     if (!compiledAny) return false;
     out.assign(block.bytes().begin(), block.bytes().end());
     return true;
-}
-
-/// The length of a step's operand, releasing a literal on the way.
-size_t skipOperand(Bytes compiled, size_t position) {
-    switch (compiled[position]) {
-        case kPathStep: return 1 + sizeof(uint32_t) + readMachineOrder<uint32_t>(compiled, position + 1);
-        case kItemStep: return 1 + sizeof(int32_t) + sizeof(int16_t);
-        case kLiteralStep: delete readMachineOrder<Value*>(compiled, position + 1); return 1 + sizeof(Value*);
-        default: return 0;
-    }
-}
-
-void freeSteps(Bytes compiled) {
-    size_t position = 0;
-    while (position < compiled.size()) {
-        position += skipOperand(compiled, position);
-        if (position >= compiled.size() || compiled[position] == kEnd) return;
-        ++position;
-    }
 }
 
 bool compilesParts(uint8_t kind) {
@@ -152,15 +128,6 @@ bool compileParameter(uint8_t kind, Bytes parameter, uint8_t& compiledKind, std:
     return false;
 }
 
-void freeCompiledParameter(uint8_t kind, Bytes compiled) {
-    if (kind == kCompiledKind) return freeSteps(compiled);
-    if (!isMultiPartKind(kind)) return;
-    const bool modeByte = kind == kindByte(ParameterKind::ModeList);
-    for (int n = 1; n <= parameterPartCount(compiled); ++n)
-        if (const std::optional<ParameterPart> part = findParameterPart(n, compiled, modeByte))
-            freeCompiledParameter(part->kind, compiled.subspan(part->offset, part->length));
-}
-
 CompiledParameter::CompiledParameter(bool compile, uint8_t kind, Bytes parameter) : m_kind(kind) {
     if (compile && compileParameter(kind, parameter, m_kind, m_bytes)) {
         m_compiled = true;
@@ -170,22 +137,10 @@ CompiledParameter::CompiledParameter(bool compile, uint8_t kind, Bytes parameter
     m_bytes.assign(parameter.begin(), parameter.end());
 }
 
-CompiledParameter::CompiledParameter(CompiledParameter&& other) noexcept
-    : m_kind(other.m_kind), m_compiled(std::exchange(other.m_compiled, false)), m_bytes(std::move(other.m_bytes)) {}
-
-CompiledParameter& CompiledParameter::operator=(CompiledParameter&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_kind = other.m_kind;
-        m_compiled = std::exchange(other.m_compiled, false);
-        m_bytes = std::move(other.m_bytes);
-    }
-    return *this;
-}
-
-void CompiledParameter::release() {
-    if (m_compiled) freeCompiledParameter(m_kind, bytes());
-    m_compiled = false;
+uint8_t CalculationCompiler::compileParameter(const Parameter& stored, bool wantCompiled, MemHandle& compiled) {
+    const CompiledParameter parameter(wantCompiled, stored.kind, stored.bytes);
+    compiled.assign(parameter.bytes());
+    return parameter.kind();
 }
 
 }  // namespace pardo

@@ -28,6 +28,10 @@ inline constexpr uint8_t kHighestCodeByte = ' ';
 inline constexpr uint8_t kPathStep = '0';
 inline constexpr uint8_t kItemStep = '1';
 inline constexpr uint8_t kLiteralStep = '2';
+/// The forms of a literal step.
+inline constexpr uint8_t kIntegerLiteral = 'i';
+inline constexpr uint8_t kNumberLiteral = 'n';
+inline constexpr uint8_t kTextLiteral = 't';
 
 /// A lone reference this long or shorter is read without the evaluator.
 inline constexpr size_t kLongestShortReference = 2;
