@@ -181,6 +181,12 @@ public:
     // Painting, deferred through the pending flags or done at once.
     /// Marks the visible areas for repainting by the window layer: contents, frame or both.
     void invalidate(bool contents, bool frame);
+    /// Marks a part of the contents, in the object's own scrolled coordinates, for repainting in every pane that
+    /// shows it; nothing while the contents are pending anyway.
+    void invalidateRectInPanes(const ScreenRect& rect);
+    /// The contents and (or) the frame count as painted: their pending flags clear and the window layer forgets
+    /// their damage.
+    void validateArea(bool contents, bool frame);
     /// Asks for the contents and (or) the frame to be painted at the next painting pass.
     void markPending(bool contents, bool frame);
     bool contentsPending() const { return m_pendingContents; }
@@ -323,6 +329,8 @@ private:
     void layout();
     void layoutPanes();
     void keyboardClick(KeyCode key, EventSlot& reply);
+    /// The visible areas of contents, frame or both, through every pane combination.
+    RectList areaOf(bool contents, bool frame) const;
     void postStateEvent(int32_t code);
     /// Tab, Return, Enter and Escape as user-interface events; false for other keys.
     bool keyEvent(const AppEvent& event, EventSlot& slot);

@@ -36,9 +36,7 @@ NativeDrawing* ScreenObject::drawing() {
 
 // --- marking ---
 
-void ScreenObject::invalidate(bool contents, bool frame) {
-    NativeWindow* window = nativeWindow();
-    if (!window || !m_open || !isShownOnScreen() || (!contents && !frame)) return;
+RectList ScreenObject::areaOf(bool contents, bool frame) const {
     RectList area;
     PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
     for (PaneView view; combinations.next(view);) {
@@ -48,11 +46,41 @@ void ScreenObject::invalidate(bool contents, bool frame) {
             area.add(view.visible);
         } else if (contents) {
             area.add(inside);
-        } else {
+        } else if (frame) {
             RectList frameArea(view.visible);
             frameArea.subtract(inside);
             area.add(frameArea);
         }
+    }
+    return area;
+}
+
+void ScreenObject::invalidate(bool contents, bool frame) {
+    NativeWindow* window = nativeWindow();
+    if (!window || !m_open || !isShownOnScreen()) return;
+    const RectList area = areaOf(contents, frame);
+    if (!area.isEmpty()) windowManager().invalidate(window->handle(), area);
+}
+
+void ScreenObject::validateArea(bool contents, bool frame) {
+    NativeWindow* window = nativeWindow();
+    if (!window || !m_open || !isShownOnScreen()) return;
+    if (contents) m_pendingContents = false;
+    if (frame) m_pendingFrame = false;
+    const RectList area = areaOf(contents, frame);
+    for (const ScreenRect& part : area.rects()) windowManager().validate(window->handle(), part);
+}
+
+void ScreenObject::invalidateRectInPanes(const ScreenRect& rect) {
+    NativeWindow* window = nativeWindow();
+    if (!window || !m_open || m_pendingContents || !isShownOnScreen()) return;
+    RectList area;
+    PaneCombinations combinations(*this, PaneCombinations::Own::EachPane);
+    for (PaneView view; combinations.next(view);) {
+        if (view.isHidden()) continue;
+        const ScreenPoint scrolled{view.offset.x - view.position.x * m_scroll.unitX,
+                                   view.offset.y - view.position.y * m_scroll.unitY};
+        area.add(rect.translated(scrolled).intersected(view.visible));
     }
     if (!area.isEmpty()) windowManager().invalidate(window->handle(), area);
 }
@@ -199,8 +227,8 @@ void WindowObject::paintPendingChildren() {
                     child.paintPendingSelf(inParent, clip);
                     repainted.add(inParent.visible.intersected(clip));
                 } else if (repainted.intersects(inParent.visible)) {
-                    for (const ScreenRect& part : repainted.within(inParent.visible.intersected(clip)).rects())
-                        child.paintArea(inParent, part, false, false);
+                    const RectList overlap = repainted.within(inParent.visible.intersected(clip));
+                    for (const ScreenRect& part : overlap.rects()) child.paintArea(inParent, part, false, false);
                 }
             });
         }

@@ -97,8 +97,10 @@ void PaneCombinations::compute(PaneView& view) {
         clip = clip.translated(dx, dy).intersected(pane->rect);
         child = &owner;
     }
-    view.clip = clip;
-    view.visible = shown.intersected(clip);
+    // Nothing shows: keep the empty rectangles plain, so that no one mistakes their edges for an area.
+    view.clip = clip.isEmpty() ? ScreenRect{} : clip;
+    view.visible = shown.intersected(view.clip);
+    if (view.visible.isEmpty()) view.visible = {};
 }
 
 }  // namespace pardo

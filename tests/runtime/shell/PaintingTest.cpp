@@ -58,6 +58,14 @@ TEST(Painting, PendingChangesScrollingAndResizingLeaveTheSamePixelsAsAFreshPaint
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
     NestedWindow nested(desk);
+    // A field over the one that changes stays on top of it.
+    const ScreenRect under = nested.fields[2]->rect();
+    auto& over = nested.inner->add(std::make_unique<LabelField>(
+        90, ScreenRect{under.left + 60, under.top + 6, under.right + 10, under.bottom + 6}, 0xD0D0FF));
+    over.open();
+    over.setText("Over", false);
+    windowManager().invalidateAll(nested.handle());
+    desk.run();
     nested.fields[2]->setText("Changed", true);
     nested.fields[5]->setBackground(0xC0C0FF, 0);
     EXPECT_TRUE(nested.fields[2]->contentsPending());
@@ -105,6 +113,29 @@ TEST(Painting, WideningAFieldRepaintsOnlyTheNewStripAndTheFrames) {
     field.moveBy(0, 4);
     EXPECT_TRUE(damaged(before.left + 20, before.top + 1));
     EXPECT_TRUE(damaged(before.left + 20, field.rect().bottom - 1));
+}
+
+TEST(Painting, APartOfTheContentsIsMarkedWhereEachPaneShowsItAndValidatingForgetsTheDamage) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    LabelField& field = *nested.fields[0];
+    field.setScrollSteps(1, 1, 1, 1);
+    field.setScrollRange(0, 0, 100, 100);
+    field.scrollPaneTo(field.mainPane(), 0, 3);
+    windowManager().validate(nested.handle(), {0, 0, 2000, 2000});
+    const ScreenRect inContent{field.rect().left + 10, field.rect().top + 8, field.rect().left + 20,
+                               field.rect().top + 12};
+    field.invalidateRectInPanes(inContent);
+    const RectList& damage = windowManager().damage(nested.handle());
+    // Scrolled down by 3 rows, the part shows 3 pixels higher.
+    EXPECT_TRUE(damage.contains({inContent.left, inContent.top - 3}));
+    EXPECT_FALSE(damage.contains({inContent.left, inContent.bottom - 2}));
+
+    field.markPending(true, true);
+    field.validateArea(true, true);
+    EXPECT_FALSE(field.contentsPending());
+    EXPECT_FALSE(windowManager().damage(nested.handle()).intersects(field.rect()));
 }
 
 TEST(ScreenObjects, RectanglesKeepWithinTheSizesAndStayPlainUntilOpen) {
