@@ -9,6 +9,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/text/CountedString.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -245,6 +246,15 @@ bool ScreenObject::setText(std::string_view text, bool onlyIfDifferent) {
     }
     if (m_open) textChanged(onlyIfDifferent);
     return true;
+}
+
+bool ScreenObject::setTextFromString(const CountedString& text, bool onlyIfDifferent) {
+    return setText(text.view(), onlyIfDifferent);
+}
+
+void ScreenObject::getTextAsString(CountedString& text) const {
+    // Assigning cuts the text to the string's capacity.
+    text = this->text();
 }
 
 int32_t ScreenObject::copyTextOut(char* buffer, int32_t capacity) const {

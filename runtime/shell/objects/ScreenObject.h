@@ -15,6 +15,7 @@
 namespace pardo {
 
 class AppEvent;
+class CountedString;
 class Event;
 class EventSlot;
 class NativeDrawing;
@@ -131,6 +132,9 @@ public:
     std::string_view text() const;
     int32_t textLength() const { return static_cast<int32_t>(text().size()); }
     bool textDiffers(std::string_view text) const;
+    bool setTextFromString(const CountedString& text, bool onlyIfDifferent);
+    /// Fills the string with as much of the text as its capacity holds.
+    void getTextAsString(CountedString& text) const;
     /// Copies at most capacity characters; gives the count.
     int32_t copyTextOut(char* buffer, int32_t capacity) const;
     /// The text changed; an open object redraws its contents when asked.

@@ -4,6 +4,7 @@
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Keyboard.h"
+#include "runtime/foundation/text/CountedString.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -161,6 +162,11 @@ TEST(ScreenObjects, TextBlocksHoldTheirLengthAndEveryCharacter) {
         EXPECT_EQ(std::string_view(copy, std::min<size_t>(text.size(), 8)), text.substr(0, 8));
     }
     EXPECT_FALSE(field.textDiffers(std::string(300, 'x') + "end"));
+    CountedString shortString = CountedString::withCapacity(4);
+    field.getTextAsString(shortString);
+    EXPECT_EQ(shortString.view(), "xxxx") << "cut to its capacity";
+    ASSERT_TRUE(field.setTextFromString(CountedString("from a string"), true));
+    EXPECT_EQ(field.text(), "from a string");
 }
 
 TEST(ScreenObjects, SettingAnAttributeToItsValueOrOnAClosedObjectDrawsNothing) {
