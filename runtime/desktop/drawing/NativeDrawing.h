@@ -212,6 +212,8 @@ private:
     DeviceContext* primitiveContext();
     void fillShape(const Region& shape, ColourValue fore, ColourValue back, int pattern, int rop);
     void framePatternLine(const Region& shape, ColourValue colour, const PenSpec& pen, ColourValue back, int rop);
+    /// The context to draw a text on; null when the screen-text capture took the text, or without a pass.
+    DeviceContext* textContext(int x, int y, std::string_view text, const FontSpec& font, uint8_t style);
     void drawTextIn(int x, int y, std::string_view text, const FontSpec& font, uint8_t style, ColourValue colour,
                     int underline);
 

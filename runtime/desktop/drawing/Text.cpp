@@ -45,13 +45,17 @@ int textExtent(const platform::desktop::Font& font, std::string_view text) {
 
 }  // namespace
 
-void NativeDrawing::drawTextIn(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
-                               ColourValue colour, int underline) {
+DeviceContext* NativeDrawing::textContext(int x, int y, std::string_view text, const FontSpec& font, uint8_t style) {
     if (ScreenTextCapture* capture = screenTextCapture()) {
         capture->captureText(x, y, text, font, style);
-        return;
+        return nullptr;
     }
-    DeviceContext* context = primitiveContext();
+    return primitiveContext();
+}
+
+void NativeDrawing::drawTextIn(int x, int y, std::string_view text, const FontSpec& font, uint8_t style,
+                               ColourValue colour, int underline) {
+    DeviceContext* context = textContext(x, y, text, font, style);
     if (context == nullptr) return;
     FontSelector selected(*context, font, style, resolveDefault(colour));
     context->canvas().textUnderlined({x, y}, toUtf16(text), underline);
@@ -67,11 +71,7 @@ void NativeDrawing::drawMnemonicText(int x, int y, std::string_view text, const 
     std::string marked(text.substr(0, std::min(text.size(), kMnemonicTextLimit)));
     if (position >= 1 && position <= static_cast<int>(marked.size()))
         marked.insert(static_cast<std::size_t>(position - 1), 1, kMnemonicMarker);
-    if (ScreenTextCapture* capture = screenTextCapture()) {
-        capture->captureText(x, y, text, font, style);
-        return;
-    }
-    DeviceContext* context = primitiveContext();
+    DeviceContext* context = textContext(x, y, text, font, style);
     if (context == nullptr) return;
     FontSelector selected(*context, font, style, resolveDefault(colour));
     const int lineHeight = selected.font().metrics().height;
