@@ -86,7 +86,7 @@ std::string RuntimeClipboard::textIn(std::string_view utf8, bool keepLineEnds) {
     return converted;
 }
 
-int RuntimeClipboard::put(int kind, Bytes block, bool /*plain*/) {
+int RuntimeClipboard::putOnClipboard(int kind, Bytes block, bool /*plain*/) {
     switch (static_cast<ClipboardKind>(kind)) {
         case ClipboardKind::Text:
             m_items.push_back(item(clipboard_type::kText, bytesOf(textOut(asText(block), m_keepLineEnds))));
@@ -119,12 +119,12 @@ int RuntimeClipboard::putPicture(Bytes block) {
     return 0;
 }
 
-void RuntimeClipboard::close() {
+void RuntimeClipboard::closeClipboard() {
     if (!m_items.empty()) Clipboard::set(m_items);
     m_items.clear();
 }
 
-std::optional<std::vector<uint8_t>> RuntimeClipboard::get(int kind) const {
+std::optional<std::vector<uint8_t>> RuntimeClipboard::getFromClipboard(int kind) const {
     switch (static_cast<ClipboardKind>(kind)) {
         case ClipboardKind::Picture: return pictureFromClipboard();
         case ClipboardKind::Text: {

@@ -38,21 +38,21 @@ inline constexpr int kClipboardFailed = 1043;
 inline constexpr uint32_t kOleObjectAvailable = 0xFF0000;
 inline constexpr uint32_t kPluginFormatAvailable = 0xFF1000;
 
-/// What the runtime puts on the clipboard at once, and what it reads back. Items put between open() and close()
-/// form one content. Needs an open display; main thread only.
+/// What the runtime puts on the clipboard at once, and what it reads back. Items put between openClipboardForWrite()
+/// and closeClipboard() form one content. Needs an open display; main thread only.
 class RuntimeClipboard {
 public:
     /// Line ends become those of the desktop on the way out, and the runtime's on the way in, unless `keepLineEnds`.
     explicit RuntimeClipboard(bool keepLineEnds = false) : m_keepLineEnds(keepLineEnds) {}
 
-    void open() { m_items.clear(); }
+    void openClipboardForWrite() { m_items.clear(); }
     /// 0, or kClipboardFailed for a picture that cannot go out.
-    [[nodiscard]] int put(int kind, Bytes block, bool plain = false);
+    [[nodiscard]] int putOnClipboard(int kind, Bytes block, bool plain = false);
     /// Hands the content to the desktop.
-    void close();
+    void closeClipboard();
 
     /// Nothing when the clipboard holds no usable data of that kind.
-    std::optional<std::vector<uint8_t>> get(int kind) const;
+    std::optional<std::vector<uint8_t>> getFromClipboard(int kind) const;
     /// Whether the clipboard offers a platform format (a number below 0xFF0000) or the other codes.
     bool isFormatAvailable(uint32_t code) const;
 

@@ -26,7 +26,7 @@ Value pictureValue(Bytes block) {
 
 }  // namespace
 
-void bytesToTransfer(MemHandle& block, Bytes data) {
+void bytesToGlobal(MemHandle& block, Bytes data) {
     const size_t needed = kLengthSize + data.size();
     if (block.size() < needed) {
         const size_t before = block.size();
@@ -44,12 +44,12 @@ Bytes transferBytes(const MemHandle& block) {
     return block.bytes().subspan(kLengthSize, std::min(static_cast<size_t>(std::max(length, 0)), held));
 }
 
-Value transferToText(const MemHandle& block) {
+Value globalToText(const MemHandle& block) {
     const Bytes bytes = transferBytes(block);
     return Value::ofText(asText(bytes.first(std::min(bytes.size(), kMostText))));
 }
 
-Value transferToBinary(int format, const MemHandle& block) {
+Value globalToBinary(int format, const MemHandle& block) {
     const Bytes bytes = transferBytes(block);
     if (bytes.empty()) return Value::ofText("");
     return format == kPictureFormat ? pictureValue(bytes) : Value::ofBinary(bytes);

@@ -12,13 +12,13 @@ namespace pardo {
 /// trusted beyond the block that holds it.
 
 /// Writes the bytes into the block, which grows (zero-filled) when it is too small.
-void bytesToTransfer(MemHandle& block, Bytes data);
+void bytesToGlobal(MemHandle& block, Bytes data);
 /// The bytes that the block says it holds, as far as it holds them; a negative length counts as none.
 Bytes transferBytes(const MemHandle& block);
 /// A character value, of at most 10000000 characters.
-Value transferToText(const MemHandle& block);
+Value globalToText(const MemHandle& block);
 /// A binary value, or a picture for format 12; an empty block gives an empty character value.
-Value transferToBinary(int format, const MemHandle& block);
+Value globalToBinary(int format, const MemHandle& block);
 
 /// A picture value (kind 4) of a packed DIB; with `portable` it is stored as a pixel map. Nothing when the DIB does
 /// not read.

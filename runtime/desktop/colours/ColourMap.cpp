@@ -69,7 +69,7 @@ void ColourMap::setStandardDefaults(int colourClass) {
     constexpr int kFullColourClass = 3;
     const LibraryColours& standard = standardLibraryColours();
     for (int slot = 1; slot < kFirstTableSlot; ++slot) {
-        const int index = colourClass == kFullColourClass ? m_table->nearestIndex(standard[slot])
+        const int index = colourClass == kFullColourClass ? m_table->nearestColourIndex(standard[slot])
                                                           : std::max(0, m_table->highestEqualIndex(standard[slot]));
         m_words[slot + 1] = static_cast<int16_t>(index);
     }
@@ -78,7 +78,7 @@ void ColourMap::setStandardDefaults(int colourClass) {
 
 void ColourMap::setLibraryDefaults(const LibraryColours& colours) {
     for (int slot = 0; slot < kFirstTableSlot; ++slot)
-        m_words[slot + 1] = static_cast<int16_t>(m_table->nearestIndex(colours[slot]));
+        m_words[slot + 1] = static_cast<int16_t>(m_table->nearestColourIndex(colours[slot]));
     setTableSlots();
 }
 
@@ -137,7 +137,7 @@ void ColourMap::swapByteOrder() {
 }
 
 int ColourMap::slotOfColour(Rgb colour, int& slot) const {
-    const int index = m_table->nearestIndex(colour);
+    const int index = m_table->nearestColourIndex(colour);
     slot = 0;
     for (int candidate = kLastSlot; candidate >= 0; --candidate) {
         if (indexOfSlot(candidate) == index) return slot = candidate;
@@ -153,7 +153,7 @@ int ColourMap::lowestSlotOfIndex(int index, int first) const {
 }
 
 int ColourMap::setSlotFromConstant(int slot, int constant) {
-    const int index = m_table->nearestIndex(colourConstantRgb(constant));
+    const int index = m_table->nearestColourIndex(colourConstantRgb(constant));
     m_words.at(slot + 1) = static_cast<int16_t>(index);
     return index;
 }

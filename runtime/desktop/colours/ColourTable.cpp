@@ -70,7 +70,7 @@ ColourTable ColourTable::fromTexts() {
     return table;
 }
 
-int ColourTable::nearestIndex(Rgb colour) const {
+int ColourTable::nearestColourIndex(Rgb colour) const {
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     for (int index = 0; index < kSize; ++index) {

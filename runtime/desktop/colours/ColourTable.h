@@ -39,7 +39,7 @@ public:
 
     /// An equal entry if there is one, else the nearest by the sum of squared differences of red, green and blue.
     /// The lower index wins a tie.
-    int nearestIndex(Rgb colour) const;
+    int nearestColourIndex(Rgb colour) const;
     /// The highest index whose entry equals the colour, -1 when none does.
     int highestEqualIndex(Rgb colour) const;
 

@@ -47,7 +47,7 @@ int colourToPaletteIndex(const ColourMap& map, int constant) {
     if (constant == kNoColourConstant) return 0;
     const Library* current = colourHost().currentLibrary();
     const ColourMap& searched = current ? libraryColourMap(*current) : map;
-    const int index = searched.table().nearestIndex(colourConstantRgb(constant));
+    const int index = searched.table().nearestColourIndex(colourConstantRgb(constant));
     const int slot = searched.lowestSlotOfIndex(index, 1);
     return slot >= 0 ? slot : index;
 }
@@ -62,7 +62,7 @@ bool colourAttributeToSlot(Library& library, int value, int& slot) {
 }
 
 int rgbToColourNumber(Rgb colour, bool tableIndexWanted) {
-    const int index = colourTable().nearestIndex(colour);
+    const int index = colourTable().nearestColourIndex(colour);
     if (index != 0 && tableIndexWanted) return index;
     const Library* current = colourHost().currentLibrary();
     if (!current) return index;

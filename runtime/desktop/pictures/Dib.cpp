@@ -183,7 +183,7 @@ Dib Dib::toTableColours(const ColourTable& table) const {
             const Rgb colour = pixel(x, row);
             auto found = nearest.find(colour);
             if (found == nearest.end())
-                found = nearest.emplace(colour, static_cast<uint8_t>(table.nearestIndex(colour))).first;
+                found = nearest.emplace(colour, static_cast<uint8_t>(table.nearestColourIndex(colour))).first;
             rows[row * header.rowBytes() + x] = found->second;
         }
     }

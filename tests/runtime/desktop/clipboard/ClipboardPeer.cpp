@@ -27,15 +27,15 @@ int main(int argc, char** argv) {
     const int kind = std::stoi(argv[2]);
     pardo::RuntimeClipboard clipboard;
     if (mode == "get") {
-        const auto bytes = clipboard.get(kind);
+        const auto bytes = clipboard.getFromClipboard(kind);
         if (!bytes) return 1;
         platform::replaceFile(argv[3], std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         return 0;
     }
     const std::string content = platform::readFile(argv[3]);
-    clipboard.open();
-    if (clipboard.put(kind, pardo::asBytes(content)) != 0) return 3;
-    clipboard.close();
+    clipboard.openClipboardForWrite();
+    if (clipboard.putOnClipboard(kind, pardo::asBytes(content)) != 0) return 3;
+    clipboard.closeClipboard();
     std::signal(SIGTERM, onTerm);
     std::printf("ready\n");
     std::fflush(stdout);

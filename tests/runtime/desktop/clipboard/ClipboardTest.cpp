@@ -139,18 +139,18 @@ TEST(Transfers, ALengthIsBoundedByItsBlock) {
         {0, "abc", ""},
     };
     for (const auto& [length, bytes, text] : cases)
-        EXPECT_EQ(asText(transferToText(transferOf(length, bytes)).bytes()), text);
-    EXPECT_EQ(transferToText(MemHandle(asBytes("ab"))).bytes().size(), 0);
+        EXPECT_EQ(asText(globalToText(transferOf(length, bytes)).bytes()), text);
+    EXPECT_EQ(globalToText(MemHandle(asBytes("ab"))).bytes().size(), 0);
 
     MemHandle block(asBytes("0123456789"));
-    bytesToTransfer(block, asBytes("xy"));
+    bytesToGlobal(block, asBytes("xy"));
     EXPECT_EQ(block.size(), 10);
-    EXPECT_EQ(transferToBinary(0, block).type(), DataType::Binary);
-    EXPECT_EQ(asText(transferToBinary(0, block).bytes()), "xy");
-    EXPECT_EQ(transferToBinary(12, block).type(), DataType::Picture);
-    bytesToTransfer(block, asBytes("a longer text"));
+    EXPECT_EQ(globalToBinary(0, block).type(), DataType::Binary);
+    EXPECT_EQ(asText(globalToBinary(0, block).bytes()), "xy");
+    EXPECT_EQ(globalToBinary(12, block).type(), DataType::Picture);
+    bytesToGlobal(block, asBytes("a longer text"));
     EXPECT_EQ(block.size(), 17);
-    EXPECT_EQ(transferToBinary(0, transferOf(0, "")).type(), DataType::Character);
+    EXPECT_EQ(globalToBinary(0, transferOf(0, "")).type(), DataType::Character);
 }
 
 TEST(Transfers, PicturesAndMetafilesAsValues) {

@@ -30,7 +30,7 @@ TEST(ColourTable, NearestIsAnEqualEntryElseTheSmallestSquaredDistance) {
         {makeRgb(127, 127, 127), 1},  // an equal entry, the lower of two
         {makeRgb(250, 250, 250), 2}, {makeRgb(180, 0, 0), 4}, {makeRgb(3, 3, 3), 0},
     };
-    for (const auto& [colour, index] : cases) EXPECT_EQ(table.nearestIndex(colour), index) << colour;
+    for (const auto& [colour, index] : cases) EXPECT_EQ(table.nearestColourIndex(colour), index) << colour;
     EXPECT_EQ(table.highestEqualIndex(makeRgb(127, 127, 127)), 3);
     EXPECT_EQ(table.highestEqualIndex(makeRgb(1, 2, 3)), -1);
 }
