@@ -39,12 +39,10 @@ using Feed = std::pair<const CComponent*, const CComponent*>;
 const CComponent* findCycle(const std::vector<Feed>& feeds) {
     std::map<const CComponent*, size_t> feedsLeft;
     std::multimap<const CComponent*, const CComponent*> targets;
-    std::map<const CComponent*, const CComponent*> aSource;
     for (const auto& [source, target] : feeds) {
         feedsLeft[source];
         ++feedsLeft[target];
         targets.emplace(source, target);
-        aSource[target] = source;
     }
     std::vector<const CComponent*> unfed;
     for (const auto& [component, count] : feedsLeft) {
