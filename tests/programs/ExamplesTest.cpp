@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> exampleNames() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(test::sourcePath("examples"))) {
-        if (entry.is_directory()) names.push_back(entry.path().filename());
+        // Other folders hold examples of another kind, which their own tests run.
+        if (exists(entry.path() / "project.xml")) names.push_back(entry.path().filename());
     }
     std::sort(names.begin(), names.end());
     return names;
