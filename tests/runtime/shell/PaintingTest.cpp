@@ -354,6 +354,23 @@ TEST(WindowObjects, ReturnAndEscapeAimAtTheDefaultAndCancelButtonsWhichReplacing
     EXPECT_EQ(window.children().size(), 2u);
 }
 
+TEST(WindowObjects, AFieldIsPlacedJustAfterTheTextOfItsLabel) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    auto& label = nested.right->add(std::make_unique<LabelField>(950, ScreenRect{260, 200, 400, 215}, 0xFFFFFF));
+    auto& field = nested.right->add(std::make_unique<LabelField>(50, ScreenRect{300, 200, 380, 215}, 0xFFFFFF));
+    label.open();
+    field.open();
+    label.setText("Customer name", false);
+    nested.window->placeAfterLabel(50);
+    const int width = field.drawing()->textWidth("Customer name", field.attributes().font, 0);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(label.rect(), (ScreenRect{260, 200, 260 + width + 2, 215}));
+    EXPECT_EQ(field.rect(), (ScreenRect{260 + width + 4, 200, 260 + width + 4 + 80, 215}));
+    EXPECT_THROW(nested.window->placeAfterLabel(1), FatalError) << "field 1 has no label";
+}
+
 TEST(WindowObjects, ACurrentChildIsPaintedLastAndScrolledIntoViewByItsLeftFiftyPixelsWhenWide) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
