@@ -3,6 +3,7 @@
 #include "runtime/methods/execution/AbsentFeatures.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/Assignment.h"
+#include "runtime/methods/execution/ClipboardCommands.h"
 #include "runtime/methods/execution/ErrorHandlers.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/FlowControl.h"
@@ -20,6 +21,7 @@ void registerMethodExecutionCommands() {
         registerApplicationCommands();
         registerMessageCommands();
         registerAbsentCommands();
+        registerClipboardCommands();
         return true;
     }();
     (void)registered;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/Display.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/core/Host.h"
@@ -559,6 +560,44 @@ TEST_F(Execution, CalculationsReachSysThroughTheEngine) {
     Value value;
     currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
     EXPECT_EQ(std::string(value.toText().view()), "WIN32/1");
+}
+
+TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(platform::desktop::Display::open("methods-tests", "offscreen"));
+    build(R"(class 5 Clip
+    variables
+        Class variable text (Character 100) = ""
+        Class variable picture (Picture) = ""
+    method 0 0
+        Calculate text as "hello"
+        Copy list to clipboard text
+        Cut to clipboard text
+        If flag true
+            Redraw
+        End if
+        Calculate picture as "kept"
+        Paste from clipboard picture
+        If canceled
+            Redraw
+        End if
+        Paste list from clipboard text
+        If flag true
+            Redraw
+        End if
+        Paste from clipboard text
+)");
+    const MethodScope classScope(&library, classNumber("Clip"), 0);
+    const auto valueOf = [&](std::string_view name, DataType type) {
+        Value value;
+        if (const auto item = itemNames().findItemByName(classScope.itemScope(), name, {}))
+            currentItems().getItemValue(*item, type, kNoSubtype, value);
+        value.makeOwned();
+        return value;
+    };
+    run("Clip", 0);
+    EXPECT_EQ(ran, (std::vector<Ran>{{0, 5}, {0, 10}, {0, 14}})) << "copied, a paste that found no picture, the test";
+    EXPECT_EQ(std::string(valueOf("text", DataType::Character).toText().view()), "hello");
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "runtime/methods/execution/ClipboardCommands.h"
+
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+
+namespace pardo {
+
+namespace {
+
+constexpr CommandNumber kCut = 351;
+constexpr CommandNumber kCopy = 352;
+constexpr CommandNumber kPaste = 353;
+constexpr CommandNumber kClear = 354;
+constexpr CommandNumber kTest = 355;
+
+/// A list, a boolean or binary data has no clipboard form.
+bool hasClipboardForm(DataType type) {
+    return type != DataType::List && type != DataType::Boolean && type != DataType::Binary;
+}
+
+int formatFor(DataType type) {
+    return static_cast<int>(type == DataType::Picture ? ClipboardKind::Picture : ClipboardKind::Text);
+}
+
+/// The item of the line and its type; false when it names none or its type cannot go to the clipboard, which
+/// clears the flag.
+bool clipboardItem(const CommandLine& line, const ItemScope& scope, ItemRef& item, TypeDesc& type) {
+    execution().commandFlag = true;
+    if (!line.getReferenceParameter(scope, item) || item.isEmpty()) {
+        // Without a named item the current field would do the work; none is current here.
+        execution().commandFlag = false;
+        return false;
+    }
+    type = currentItems().getItemType(item);
+    if (hasClipboardForm(type.type)) return true;
+    execution().commandFlag = false;
+    return false;
+}
+
+bool copyItem(const ItemRef& item, const TypeDesc& type) {
+    Value value;
+    if (type.type == DataType::Picture) {
+        currentItems().getItemValue(item, type.type, type.subtype, value);
+        return pendingTransfers().queue(formatFor(type.type), value.bytes(), true) == 0;
+    }
+    currentItems().getItemValue(item, DataType::Character, kNoSubtype, value);
+    return pendingTransfers().queue(formatFor(type.type), value.bytes(), true) == 0;
+}
+
+void clearItem(const ItemRef& item) {
+    Value empty;
+    empty.setEmptyOfType(DataType::Untyped, kNoSubtype);
+    currentItems().setItemValue(item, empty);
+}
+
+/// The clipboard's data becomes the item's value only once it has been read: a failed read leaves the item as it
+/// was.
+bool pasteItem(const ItemRef& item, const TypeDesc& type) {
+    const RuntimeClipboard clipboard;
+    const auto data = clipboard.getFromClipboard(formatFor(type.type));
+    if (!data) return false;
+    Value value;
+    if (type.type == DataType::Picture) {
+        value.setText(DataType::Picture, *data);
+    } else {
+        value.setText(platform::asText(*data));
+    }
+    currentItems().setItemValue(item, value);
+    return true;
+}
+
+int16_t clipboardCommand(CommandLine& line, const ItemScope& scope) {
+    ItemRef item;
+    TypeDesc type;
+    if (!clipboardItem(line, scope, item, type)) return result_code::kGoOn;
+    bool done = true;
+    switch (line.command()) {
+        case kCut:
+            done = copyItem(item, type);
+            if (done) clearItem(item);
+            break;
+        case kCopy: done = copyItem(item, type); break;
+        case kPaste: done = pasteItem(item, type); break;
+        case kClear: clearItem(item); break;
+        case kTest: done = RuntimeClipboard().getFromClipboard(formatFor(type.type)).has_value(); break;
+        default: break;
+    }
+    execution().commandFlag = done;
+    return result_code::kGoOn;
+}
+
+constexpr CommandRow kClipboardCommands[] = {
+    {kCut, kTest, clipboardCommand},
+};
+
+}  // namespace
+
+int16_t PendingTransfers::queue(int format, Bytes data, bool flush) {
+    if (static_cast<int>(m_entries.size()) >= kMaxEntries) {
+        m_entries.clear();
+        return kStackFull;
+    }
+    if (format != 0) m_entries.push_back({format, {data.begin(), data.end()}});
+    if (!flush || m_entries.empty()) return 0;
+    return flushAll();
+}
+
+int16_t PendingTransfers::flushAll() {
+    RuntimeClipboard clipboard;
+    clipboard.openClipboardForWrite();
+    int16_t error = 0;
+    for (const Entry& entry : m_entries) {
+        error = static_cast<int16_t>(clipboard.putOnClipboard(entry.format, entry.data));
+        if (error != 0) break;
+    }
+    if (error == 0) clipboard.closeClipboard();
+    m_entries.clear();
+    return error;
+}
+
+PendingTransfers& pendingTransfers() {
+    static PendingTransfers transfers;
+    return transfers;
+}
+
+void registerClipboardCommands() {
+    command_table::registerFamily(kClipboardCommands);
+}
+
+}  // namespace pardo

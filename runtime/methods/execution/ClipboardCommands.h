@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/foundation/core/Bytes.h"
+
+namespace pardo {
+
+/// Data waiting to go to the clipboard in several formats at once, written together by one flush.
+class PendingTransfers {
+public:
+    static constexpr int kMaxEntries = 7;
+    static constexpr int16_t kStackFull = 1222;
+
+    /// Pushes the data (format 0 pushes nothing); with `flush` everything pending goes to the clipboard. 0, or an
+    /// error number, after which nothing is pending.
+    int16_t queue(int format, Bytes data, bool flush);
+    bool empty() const { return m_entries.empty(); }
+
+private:
+    struct Entry {
+        int format;
+        std::vector<uint8_t> data;
+    };
+    int16_t flushAll();
+
+    std::vector<Entry> m_entries;
+};
+
+PendingTransfers& pendingTransfers();
+
+/// Commands 351 to 355: cut, copy, paste, clear and test the clipboard for a variable or field.
+void registerClipboardCommands();
+
+}  // namespace pardo
