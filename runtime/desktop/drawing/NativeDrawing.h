@@ -188,6 +188,9 @@ public:
     /// Draws a picture block scaled into rect; transparent leaves the background colour's pixels of the picture out.
     /// A block that cannot be shown draws nothing.
     void drawPicture(const Rect16& rect, Bytes block, ColourValue fore, ColourValue back, bool transparent);
+    /// The pass's context with its clip applied, for pictures that bring their own placement and pixels; null
+    /// without a pass.
+    DeviceContext* pictureContext() { return primitiveContext(); }
 
     // Focus and highlight.
     void drawFocusRect(const Rect16& rect, ColourValue background);
