@@ -3,6 +3,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
+#include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -25,6 +26,10 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
     const KeyCode key = makeVirtualKeyCode(forward ? KeyNumber::Up : KeyNumber::Down);
     Event::run(std::make_unique<UiEvent>(kWheelEvent, ScreenPoint{}, key, field, nullptr));
     return true;
+}
+
+void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
+    forgetLibraryMethods(library);
 }
 
 void ShellProcedureHost::endSession() {

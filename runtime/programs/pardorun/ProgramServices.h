@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -12,6 +13,12 @@ public:
     bool wheelTurned(bool forward) override;
     /// The session ends: the quit runs at once, without asking the windows.
     void endSession() override;
+};
+
+/// A closing library's loaded methods and error handlers go with it.
+class EngineLibraryLifecycle final : public LibraryLifecycle {
+public:
+    void libraryClosing(LibraryFile& library) override;
 };
 
 }  // namespace pardo

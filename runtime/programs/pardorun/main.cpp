@@ -69,6 +69,8 @@ private:
     ShellProcedureHost m_procedureHost;
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
     MethodExecutionServices m_methods;
+    EngineLibraryLifecycle m_libraries;
+    Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
     AppCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ShellServices m_shell;

@@ -213,6 +213,7 @@ void AppLibraries::closeLibrary(OpenLibrary* library, bool internalToo) {
 }
 
 void AppLibraries::closeOne(OpenLibrary& library) {
+    Service<LibraryLifecycle>::get().libraryClosing(library.file());
     forgetLibraryColourMap(library.file());
     (void)library.file().close();
     std::erase_if(m_libraries, [&](const auto& open) { return open.get() == &library; });
@@ -267,8 +268,8 @@ void AppLibraries::closeDataFile(DataFileHandle* file) {
     pardo::closeDataFile(*file);
 }
 
-void AppLibraries::startLibrary(OpenLibrary& /*library*/, bool /*runStartup*/) {
-    // The library's start-up class and menu belong to the method engine, which starts them once it runs methods.
+void AppLibraries::startLibrary(OpenLibrary& library, bool runStartup) {
+    Service<LibraryLifecycle>::get().libraryStarted(library.file(), runStartup);
 }
 
 void AppLibraries::queueStartupLibrary(std::string path, bool runStartup) {

@@ -66,6 +66,18 @@ struct OpenDataFile {
     std::string name;
 };
 
+/// What the layers above the shell do as libraries come and go: the method engine starts a library's start-up
+/// method and forgets its loaded methods and handlers when it closes. The defaults do nothing, as a runtime without
+/// methods.
+class LibraryLifecycle {
+public:
+    virtual ~LibraryLifecycle() = default;
+    /// An opened library starts; without `runStartup` its start-up method does not run.
+    virtual void libraryStarted(LibraryFile& /*library*/, bool /*runStartup*/) {}
+    /// The library is about to close: nothing of it may stay behind.
+    virtual void libraryClosing(LibraryFile& /*library*/) {}
+};
+
 /// The library layer: the open libraries in the order of opening and the current one, the data files open as
 /// global contexts, and the start-up libraries, which wait until the runtime first goes idle. It answers the host
 /// protocol's library requests too.

@@ -115,7 +115,16 @@ TEST_F(Libraries, AFileThatDoesNotOpenIsReportedWithItsPath) {
     EXPECT_TRUE(app.libraries().empty());
 }
 
+/// Notes the libraries that close.
+class Closings final : public LibraryLifecycle {
+public:
+    void libraryClosing(LibraryFile& library) override { closed.push_back(&library); }
+    std::vector<const LibraryFile*> closed;
+};
+
 TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFiles) {
+    Closings closings;
+    const Service<LibraryLifecycle>::Scope scope(closings);
     OpenLibrary* first = open("MAIN.lbs");
     OpenLibrary* second = open("LIB9.lbs");
     ASSERT_TRUE(first && second);
@@ -123,7 +132,9 @@ TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFil
     EXPECT_TRUE(app.isDataFileOpen());
     EXPECT_FALSE(app.modeFlag());  // the first library lets methods run
 
+    const LibraryFile* firstFile = &first->file();
     app.closeLibrary(first);
+    EXPECT_EQ(closings.closed, (std::vector<const LibraryFile*>{firstFile}));
     EXPECT_EQ(app.currentLibrary(), second);
     EXPECT_TRUE(app.isDataFileOpen());
     EXPECT_FALSE(app.modeFlag());
