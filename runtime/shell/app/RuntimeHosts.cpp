@@ -1,7 +1,6 @@
 #include "runtime/shell/app/RuntimeHosts.h"
 
 #include "runtime/shell/app/Alerts.h"
-#include "runtime/shell/app/AppCommands.h"
 #include "runtime/shell/app/Application.h"
 
 namespace pardo {
@@ -77,10 +76,6 @@ std::string RuntimeApplicationLayer::libraryName(const Library* library) {
 
 DataFileHandle* RuntimeApplicationLayer::currentDataFile() {
     return m_app.currentDataFile();
-}
-
-void ShellCommandDispatcher::dispatchAppCommand(MenuCommandEvent& event) {
-    (void)runShellCommand(event);
 }
 
 RuntimeHosts::RuntimeHosts(Application& app) : m_shell(app), m_dataFiles(app), m_application(app), m_desktop(app) {}

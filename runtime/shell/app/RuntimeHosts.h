@@ -5,7 +5,6 @@
 #include "runtime/desktop/app/DesktopServices.h"
 #include "runtime/desktop/windows/DesktopHost.h"
 #include "runtime/shell/ShellHost.h"
-#include "runtime/shell/events/CommandEvent.h"
 
 namespace pardo {
 
@@ -64,12 +63,6 @@ public:
 
 private:
     Application& m_app;
-};
-
-/// Hands the application's commands to the shell's layers until the command dispatcher takes them over.
-class ShellCommandDispatcher final : public CommandDispatcher {
-public:
-    void dispatchAppCommand(MenuCommandEvent& event) override;
 };
 
 /// Every interface above installed, and the desktop's services, while it lives.
