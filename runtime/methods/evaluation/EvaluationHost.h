@@ -64,8 +64,8 @@ public:
     virtual std::string openFilePath(int /*slot*/) { return {}; }
     /// System information n: false when nothing knows n.
     virtual bool systemValue(int /*n*/, Value& /*result*/) { return false; }
-    /// The key that scrambles text when a calculation gives none.
-    virtual std::string defaultScrambleKey() { return "KQMD"; }
+    /// The key that scrambles text when a calculation gives none: the runtime's setting, else the usual one.
+    virtual std::string defaultScrambleKey();
 
     /// Leaves in `newRow` the difference list of two rows.
     virtual void classDataDifference(Value& newRow, const Value& /*oldRow*/) { newRow.setText(""); }

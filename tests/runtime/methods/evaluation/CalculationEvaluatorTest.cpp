@@ -8,12 +8,6 @@ namespace {
 
 constexpr double kHuge = 1e100;
 
-struct TextCase {
-    std::string calculation;
-    DataType type;
-    std::string text;
-};
-
 struct NumberCase {
     std::string calculation;
     double number;

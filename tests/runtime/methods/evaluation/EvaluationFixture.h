@@ -59,6 +59,13 @@ inline std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
                << (outcome.null ? ", null" : "") << ", \"" << outcome.text << "\"}";
 }
 
+/// A calculation and the type and text of its result.
+struct TextCase {
+    std::string calculation;
+    DataType type;
+    std::string text;
+};
+
 /// Evaluates calculations typed as text, in token form and compiled, with the variables a and b.
 class EvaluationTest : public CalculationTest {
 public:

@@ -83,3 +83,90 @@ TEST_F(EvaluationTest, StatementPartsBuildSqlTextWithBoundItems) {
 
 }  // namespace
 }  // namespace pardo::test
+
+namespace pardo::test {
+namespace {
+
+/// Answers each question of the functions that reach the layers above, so that a test sees what reached them.
+class LayersAbove : public EvaluationHost {
+public:
+    ErrorCode lookup(std::string_view name, const Value& key, int field, Value& result) override {
+        result.setText(std::string(name) + ":" + std::string(ExtendedValue(key).textPointer()) + ":" +
+                       std::to_string(field));
+        return ErrorCode::None;
+    }
+    void sqlKeyword(Value& keyword) override { keyword.setText("sql " + std::string(keyword.textPointer())); }
+    ErrorCode sqlInfo(int n, Value& result) override {
+        result.setInt(n);
+        return ErrorCode::None;
+    }
+    void fieldListSql(uint8_t code, Bytes /*block*/, Value& result) override { result.setInt(code); }
+    void dragDropInfo(int n, Value& result) override { result.setInt(n * 10); }
+    bool mouseButtonDown(bool primary) override { return primary; }
+    std::optional<int> libraryColourIndex(int32_t code) override {
+        return code == 255 ? std::optional<int>(3) : std::nullopt;
+    }
+    std::string openFilePath(int slot) override { return slot == 2 ? "/data/Orders.df1" : ""; }
+    bool systemValue(int n, Value& result) override {
+        result.setText("value " + std::to_string(n));
+        return true;
+    }
+    std::string defaultScrambleKey() override { return "Z"; }
+    void classDataDifference(Value& newRow, const Value& oldRow) override {
+        newRow.setText(std::string(newRow.textPointer()) + "-" + std::string(ExtendedValue(oldRow).textPointer()));
+    }
+    void classDataPatch(Value& difference, const Value& oldRow) override {
+        difference.setText(std::string(difference.textPointer()) + "+" +
+                           std::string(ExtendedValue(oldRow).textPointer()));
+    }
+};
+
+TEST_F(EvaluationTest, FunctionsAskTheLayersAboveAndShowTheirAnswers) {
+    LayersAbove layers;
+    const Service<EvaluationHost>::Scope installed(layers);
+    const TextCase cases[] = {
+        {"lookup('prices',7)", DataType::Character, "PRICES:7:2"},
+        {"lookup('prices',7,401)", DataType::Character, "PRICES:7:2"},
+        {"lookup('prices',7,5)", DataType::Character, "PRICES:7:5"},
+        {"sqlinfo('version')", DataType::Character, "sql version"},
+        {"sys(131)", DataType::Integer, "131"},
+        {"sys(12)", DataType::Character, "/DATA/ORDERS.DF1"},
+        {"sys(11)", DataType::Character, ""},
+        {"sys(5)", DataType::Character, "value 5"},
+        {"draginfo('3')", DataType::Integer, "30"},
+        {"mouseup()", DataType::Integer, "0"},
+        {"mousedown()", DataType::Integer, "1"},
+        {"rightup()", DataType::Integer, "1"},
+        {"rightdown()", DataType::Integer, "0"},
+        {"rgb(255,0,0)", DataType::Integer, "3"},
+        {"rgb(255,0,0,1)", DataType::Integer, "255"},
+        {"rgb(0,1,0)", DataType::Integer, "256"},
+        {"scramble('A')", DataType::Character, "9b"},
+        {"rowdiff('new','old')", DataType::Character, "new-old"},
+        {"rowpatch('diff','old')", DataType::Character, "diff+old"},
+        {"sqlcolumns(a,b)", DataType::Integer, "87"},
+    };
+    for (const auto& [calculation, type, text] : cases) {
+        const Outcome outcome = evaluate(calculation);
+        EXPECT_EQ(outcome.error, ErrorCode::None) << calculation;
+        EXPECT_EQ(outcome.type, type) << calculation;
+        EXPECT_EQ(outcome.text, text) << calculation;
+    }
+}
+
+TEST_F(EvaluationTest, TextsBecomeDatesAndAKeptEvaluationStoresItsTokens) {
+    items[kA].setText("2+5");
+    EXPECT_EQ(evaluate("evalkeep(a)").text, "7");
+    EXPECT_EQ(items[kA].bytes().front(), 1);
+    EXPECT_EQ(evaluate("evalkeep(a)").text, "7");
+    items[kB].setDate(DateTime::ofDate(2024, 3, 5).withTime(14, 45), date_format::kDateAndTime);
+    const Outcome date = evaluate("dat(b)");
+    EXPECT_EQ(date.type, DataType::Date);
+    EXPECT_EQ(evaluate("day(dat(b))").number, 5);
+    const Outcome time = evaluate("tim(b)");
+    EXPECT_EQ(time.type, DataType::Date);
+    EXPECT_EQ(evaluate("jst(tim(b),'T')").text, "14:45");
+}
+
+}  // namespace
+}  // namespace pardo::test
