@@ -179,6 +179,15 @@ void WindowManager::setFrameState(WindowId id, FrameState state, const ScreenRec
     constexpr int kMinimisedWidth = 160;
     if (window->state == FrameState::Normal) window->normalFrame = window->frame;
     window->state = state;
+    WindowStyle style = window->style;
+    if (state == FrameState::Maximised && style.sizable) {
+        style.sizable = false;
+        window->sizableWhenRestored = true;
+    } else if (state != FrameState::Maximised && window->sizableWhenRestored) {
+        style.sizable = true;
+        window->sizableWhenRestored = false;
+    }
+    setStyle(id, style);
     SystemCommand command = SystemCommand::Restore;
     ScreenRect target = window->normalFrame;
     if (state == FrameState::Minimised) {
@@ -186,7 +195,8 @@ void WindowManager::setFrameState(WindowId id, FrameState state, const ScreenRec
         target = ScreenRect::ofSize(area.left, area.bottom - height, kMinimisedWidth, height);
         command = SystemCommand::Minimise;
     } else if (state == FrameState::Maximised) {
-        target = frameFromClient(window->style, area);
+        constexpr int kBeyondArea = 1;
+        target = area.inset(-kBeyondArea, -kBeyondArea);
         command = SystemCommand::Maximise;
     }
     applyFrame(id, target, false);

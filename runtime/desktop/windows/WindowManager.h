@@ -91,6 +91,8 @@ public:
         FrameInsets insets;
         FrameState state = FrameState::Normal;
         ScreenRect normalFrame;  ///< where it returns to from the other states
+        /// A maximised window has no sizing frame: it gets it back when it leaves that state.
+        bool sizableWhenRestored = false;
 
         ScreenRect clientInImage() const;
         /// The client area in the main window's client coordinates.
@@ -132,8 +134,9 @@ public:
     bool isVisible(WindowId id) const;
     void setTitle(WindowId id, std::string_view title);
     std::string title(WindowId id) const;
-    /// Minimises (to a caption at the bottom left of `area`), maximises (to fill `area`) or restores the frame, and
-    /// posts the size message whose value is the command.
+    /// Minimises (to a caption at the bottom left of `area`), maximises (without a sizing frame, its outer border just
+    /// beyond `area`, so that the caption shows at the top of it) or restores the frame, and posts the size message
+    /// whose value is the command.
     void setFrameState(WindowId id, FrameState state, const ScreenRect& area);
     FrameState frameState(WindowId id) const;
     ScreenRect normalFrame(WindowId id) const;

@@ -101,6 +101,24 @@ TEST_F(WindowManagerTest, FramesGiveHitCodesAndClientArea) {
         EXPECT_EQ(wm.hitTest(point), std::pair(id, hit)) << point.x << "," << point.y;
 }
 
+TEST_F(WindowManagerTest, AMaximisedWindowKeepsItsCaptionInViewAndLosesItsSizingFrame) {
+    WindowStyle style;
+    style.caption = style.systemMenu = style.sizable = style.maximiseBox = true;
+    const ScreenRect normal{100, 50, 300, 250};
+    const WindowId id = wm.create(style, normal);
+    wm.show(id, true);
+    const ScreenRect area{0, 0, 400, 300};
+    wm.setFrameState(id, WindowManager::FrameState::Maximised, area);
+    EXPECT_EQ(wm.frameRect(id), (ScreenRect{-1, -1, 401, 301}));
+    EXPECT_FALSE(wm.find(id)->style.sizable);
+    EXPECT_EQ(wm.hitTest({200, 5}), std::pair(id, HitCode::Caption));
+    EXPECT_EQ(wm.hitTest({0, 150}), std::pair(id, HitCode::Border));
+
+    wm.setFrameState(id, WindowManager::FrameState::Normal, area);
+    EXPECT_EQ(wm.frameRect(id), normal);
+    EXPECT_TRUE(wm.find(id)->style.sizable);
+}
+
 TEST_F(WindowManagerTest, ScrollingCarriesPendingDamage) {
     const WindowId id = plainWindow({0, 0, 100, 100}, 0xFFFFFF);
     while (wm.peek()) {
