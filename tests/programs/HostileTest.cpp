@@ -122,6 +122,7 @@ TEST_F(Hostile, APasswordReachesNoLogOnAnyRoad) {
     const std::string statements[] = {
         "CREATE USER u IDENTIFIED BY 'hunter2'",
         "ALTER USER u IDENTIFIED BY hunter2",
+        "ALTER USER u IDENTIFIED WITH caching_sha2_password BY 'hunter2'",
         "ALTER ROLE u WITH ENCRYPTED PASSWORD 'hunter2' VALID UNTIL 'infinity'",
         "SET PASSWORD FOR u = 'hunter2'",
     };

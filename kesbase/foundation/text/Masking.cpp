@@ -17,6 +17,9 @@ constexpr std::string_view kAuthorityMark = "://";
 /// SQL gives a user's password as IDENTIFIED BY x.
 constexpr std::string_view kIdentified = "IDENTIFIED";
 constexpr std::string_view kBy = "BY";
+constexpr std::string_view kWith = "WITH";
+constexpr std::string_view kAs = "AS";
+constexpr std::string_view kPassword = "PASSWORD";
 constexpr std::string_view kFor = "FOR";
 constexpr std::string_view kEndOfSqlWord = " \t\r\n;,)";
 
@@ -146,13 +149,30 @@ std::optional<Secret> valueOfName(std::string_view text, size_t begin, size_t en
     return std::nullopt;
 }
 
-/// The password of IDENTIFIED BY x, quoted or not; `end` is behind IDENTIFIED.
+/// Behind the word at `position` and the blanks after it. Nothing when the text has another word there, or nothing
+/// follows it.
+std::optional<size_t> behindWord(std::string_view text, size_t position, std::string_view word) {
+    if (!ascii::startsWithNoCase(text.substr(position), word)) return std::nullopt;
+    const size_t behind = position + word.size();
+    const size_t next = skipBlanks(text, behind);
+    if (next == behind || next == text.size()) return std::nullopt;
+    return next;
+}
+
+/// The password of IDENTIFIED [WITH plugin] BY x, IDENTIFIED WITH plugin AS x or IDENTIFIED BY PASSWORD 'x', quoted
+/// or not; `end` is behind IDENTIFIED.
 std::optional<Secret> valueOfIdentifiedBy(std::string_view text, size_t end) {
-    const size_t by = skipBlanks(text, end);
-    if (by == end || !ascii::startsWithNoCase(text.substr(by), kBy)) return std::nullopt;
-    const size_t value = skipBlanks(text, by + kBy.size());
-    if (value == by + kBy.size() || value == text.size()) return std::nullopt;
-    return valueAt(text, value, kEndOfSqlWord);
+    const size_t first = skipBlanks(text, end);
+    if (first == end) return std::nullopt;
+    std::optional<size_t> value = behindWord(text, first, kBy);
+    if (const auto plugin = behindWord(text, first, kWith)) {
+        const size_t next = skipBlanks(text, endOfRun(text, *plugin, kEndOfSqlWord));
+        value = behindWord(text, next, kBy);
+        if (!value) value = behindWord(text, next, kAs);
+    }
+    if (!value) return std::nullopt;
+    const auto hashed = behindWord(text, *value, kPassword);
+    return valueAt(text, hashed && isQuote(text[*hashed]) ? *hashed : *value, kEndOfSqlWord);
 }
 
 /// Finds the '@' that ends a password. It is the last one of the word, as people do write '@', '/' and '#' in
