@@ -201,6 +201,9 @@ TEST_F(EvaluationTest, MathsFunctionsAgreeWithAReferenceLibrary) {
         {"annuity(0.01,12,'?',1000,0)", -88.84878867834166},
         {"annuity('?',12,-88.84878867834166,1000,0)", 0.01},
         {"annuity(0.01,'?',-88.84878867834166,1000,0)", 12},
+        {"annuitydue(0.05,10,-100,0,'?')", 1320.6787162326282},
+        {"annuity(0.01,12,'?\?',1000,0,1)", -10.0},
+        {"annuity(0.01,12,'?\?\?',1000,0,1)", -78.84878867834166},
     };
     for (const auto& [calculation, number] : cases) {
         const Outcome outcome = evaluate(calculation);
@@ -274,6 +277,17 @@ TEST_F(EvaluationTest, ParametersOfEveryKind) {
         EXPECT_EQ(outcomeOf(compiled.kind(), compiled.bytes()).text, result) << text;
     }
     EXPECT_EQ(outcomeOf(kindByte(ParameterKind::Calculation), {}).type, DataType::Character);
+    // A list of calculations gives its first part, and the part kinds each part by number.
+    const uint8_t list = kindByte(ParameterKind::CalculationList);
+    const std::string parts = tokenize(list, "1+1,2*3,'x'");
+    EXPECT_EQ(outcomeOf(list, asBytes(parts)).text, "2");
+    EXPECT_EQ(outcomeOf(kFirstPartKind + 1, asBytes(parts)).text, "6");
+    EXPECT_EQ(outcomeOf(kFirstPartKind + 2, asBytes(parts)).text, "x");
+    EXPECT_EQ(outcomeOf(kFirstPartKind + 5, asBytes(parts)).text, "");
+    EXPECT_EQ(outcomeOf(127, asBytes(parts)).text, "3");
+    const CompiledParameter compiled(true, list, asBytes(parts));
+    EXPECT_TRUE(compiled.isCompiled());
+    EXPECT_EQ(outcomeOf(kFirstPartKind + 1, compiled.bytes()).text, "6");
 }
 
 TEST_F(EvaluationTest, AnExternalFunctionThatEvaluatesAnotherKeepsItsOwnResult) {
