@@ -6,6 +6,7 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/foundation/core/Error.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -61,8 +62,8 @@ std::unique_ptr<Event> MethodInstance::clone() const {
 }
 
 void MethodInstance::perform(std::unique_ptr<Event>& /*self*/) {
-    // Run as a plain event, outside a method queue: it runs once and goes.
-    (void)execute();
+    // Run as a plain event, outside a method queue: it runs once and goes, and nobody handles its error.
+    if (const int16_t result = execute(); result_code::isErrorNumber(result)) fatalError(ErrorCode{result});
 }
 
 void MethodInstance::moveTo(int number) {
