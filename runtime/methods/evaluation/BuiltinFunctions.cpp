@@ -269,11 +269,10 @@ ErrorCode systemInformation(FunctionCall& call) {
     const int32_t n = result.getInt();
     result.setText("");
     if (n >= kFirstFileSlot && n <= kLastFileSlot) {
+        // File names differ by case here, so the path is given as it is.
         std::string path = evaluationHost().openFilePath(n - kFirstFileSlot + 1);
-        for (char& character : path) {
-            character = upperChar(character);
-            if (inboundMap().isActive()) character = inboundMap().mapChar(character);
-        }
+        if (inboundMap().isActive())
+            for (char& character : path) character = inboundMap().mapChar(character);
         result.setText(path);
         return ErrorCode::None;
     }

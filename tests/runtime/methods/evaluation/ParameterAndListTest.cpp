@@ -130,7 +130,7 @@ TEST_F(EvaluationTest, FunctionsAskTheLayersAboveAndShowTheirAnswers) {
         {"lookup('prices',7,5)", DataType::Character, "PRICES:7:5"},
         {"sqlinfo('version')", DataType::Character, "sql version"},
         {"sys(131)", DataType::Integer, "131"},
-        {"sys(12)", DataType::Character, "/DATA/ORDERS.DF1"},
+        {"sys(12)", DataType::Character, "/data/Orders.df1"},
         {"sys(11)", DataType::Character, ""},
         {"sys(5)", DataType::Character, "value 5"},
         {"draginfo('3')", DataType::Integer, "30"},
