@@ -1,0 +1,180 @@
+#include "runtime/shell/fields/ComponentObjectField.h"
+
+#include <array>
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/UiEvent.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kReleaseAction = ScreenObject::kReleasedInside;
+constexpr int32_t kComponentTakesRelease = 1;
+constexpr int32_t kFirstRuntimeCursor = 1;
+constexpr int32_t kLastRuntimeCursor = 16;
+constexpr CursorShape kDragCursor = CursorShape::FirstOwn;
+
+/// The message for an event that describes itself with a category, or none for the categories not listed.
+ComponentMessage describedMessage(int32_t category, bool& known) {
+    struct Row {
+        int32_t first;
+        int32_t last;
+        ComponentMessage message;
+    };
+    static constexpr std::array<Row, 8> kRows = {{
+        {0, 2, ComponentMessage::DescribedField},
+        {3, 3, ComponentMessage::DescribedNavigation},
+        {4, 4, ComponentMessage::DescribedKind4},
+        {5, 5, ComponentMessage::DescribedKind5},
+        {6, 6, ComponentMessage::DescribedKind6},
+        {7, 7, ComponentMessage::DescribedKind7},
+        {8, 8, ComponentMessage::DescribedKind8},
+        {10, 10, ComponentMessage::DescribedList},
+    }};
+    for (const Row& row : kRows)
+        if (category >= row.first && category <= row.last) {
+            known = true;
+            return row.message;
+        }
+    known = false;
+    return ComponentMessage::DescribedField;
+}
+
+/// A user-interface event of a key, as it comes or as the class of event that it became.
+bool isKeyEvent(const Event& event) {
+    if (event.kind() != EventKind::UserInterface) return false;
+    const auto& ui = static_cast<const UiEvent&>(event);
+    return ui.code() == kUiKey || ui.subCode() == kUiKey;
+}
+
+}  // namespace
+
+ComponentObjectField::ComponentObjectField(ScreenObject* parent, const ScreenRect& rect, std::string_view name,
+                                           ItemRef value)
+    : ScreenObject(kComponentField, kFieldType, parent, rect),
+      m_name(name.substr(0, kLongestName)),
+      m_value(std::move(value)) {
+    m_state.name = m_name;
+}
+
+ComponentObjectField::~ComponentObjectField() = default;
+
+ComponentMessage ComponentObjectField::mouseMessage(int action) {
+    const int32_t low = static_cast<int32_t>(ComponentMessage::MouseBase) + action;
+    if (low > static_cast<int32_t>(ComponentMessage::LastMouse))
+        return static_cast<ComponentMessage>(static_cast<int32_t>(ComponentMessage::HighMouseBase) + action);
+    return static_cast<ComponentMessage>(low);
+}
+
+int32_t ComponentObjectField::send(ComponentMessage message) {
+    m_state.answer = Service<ComponentCalls>::get().callComponent(*this, message);
+    return m_state.answer;
+}
+
+void ComponentObjectField::markRedraw() {
+    m_redrawPending = true;
+    if (isOpen()) invalidate(true, false);
+}
+
+void ComponentObjectField::open() {
+    ScreenObject::open();
+    m_state.value = m_value;
+    NativeWindow* window = nativeWindow();
+    m_state.window = window ? window->handle() : 0;
+    m_state.firstAnswer = 0;
+    send(ComponentMessage::Opened);
+    if (m_state.firstAnswer == 0) markRedraw();
+    deriveScrollFlags(hasFrame());
+}
+
+void ComponentObjectField::paintPane(const PaneView& /*view*/, const ScreenRect& /*clip*/) {
+    NativeWindow* window = nativeWindow();
+    m_state.window = window ? window->handle() : 0;
+    m_state.appearance = attributes();
+    m_redrawPending = false;
+    send(ComponentMessage::Painted);
+}
+
+void ComponentObjectField::paint(const ScreenRect& area) {
+    if (isShown()) ScreenObject::paint(area);
+}
+
+void ComponentObjectField::gotFocus() {
+    ScreenObject::gotFocus();
+    send(ComponentMessage::GotFocus);
+}
+
+void ComponentObjectField::lostFocus() {
+    ScreenObject::lostFocus();
+    send(ComponentMessage::LostFocus);
+}
+
+void ComponentObjectField::textChanged(bool redraw) {
+    ScreenObject::textChanged(redraw);
+    send(ComponentMessage::TextChanged);
+    if (redraw) markRedraw();
+}
+
+void ComponentObjectField::redisplayValue() {
+    send(ComponentMessage::TextChanged);
+    markRedraw();
+}
+
+void ComponentObjectField::enabledChanged() {
+    ScreenObject::enabledChanged();
+    send(ComponentMessage::EnabledChanged);
+}
+
+void ComponentObjectField::processEvent(Event& event, EventSlot& slot) {
+    if (!slot.isEmpty()) return;
+    if (event.kind() == EventKind::Application) {
+        auto& application = static_cast<AppEvent&>(event);
+        if (application.code() == AppEventCode::Key) {
+            m_state.key = application.key();
+            send(ComponentMessage::Key);
+            return;
+        }
+    }
+    EventParameters described;
+    if (!event.eventParameters(described)) return;
+    bool known = false;
+    const ComponentMessage message = describedMessage(described.category, known);
+    if (known) send(message);
+    if (isKeyEvent(event)) {
+        m_caret = textLength();
+        if (isOpen()) {
+            invalidate(true, false);
+            paintPending();
+        }
+        slot.setNull();
+    }
+}
+
+void ComponentObjectField::mouseAction(int code, ScreenPoint /*point*/, int32_t /*column*/, int32_t /*row*/,
+                                       KeyCode /*key*/, bool /*secondButton*/, EventSlot& reply) {
+    const int32_t answer = send(mouseMessage(code));
+    if (code == kReleaseAction && answer == kComponentTakesRelease) {
+        auto click = std::make_unique<UiEvent>(kUiNothing);
+        click->setTarget(this, false);
+        reply.release(std::move(click));
+    }
+}
+
+CursorShape ComponentObjectField::setCursorAt(ScreenPoint /*point*/, bool dragging) {
+    CursorShape shape = kDragCursor;
+    if (!dragging) {
+        send(ComponentMessage::CursorOver);
+        const int32_t index = m_state.cursorIndex;
+        const bool ownCursor = index >= kFirstRuntimeCursor && index <= kLastRuntimeCursor;
+        shape = ownCursor ? static_cast<CursorShape>(index) : CursorShape::Arrow;
+    }
+    setCursorShape(shape);
+    return shape;
+}
+
+void ComponentObjectField::deriveScrollFlags(bool hasBorder) {
+    setFrame(hasBorder);
+}
+
+}  // namespace pardo

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/desktop/windows/Message.h"
+#include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/shell/objects/ScreenObject.h"
+
+namespace pardo {
+
+class ComponentObjectField;
+
+/// The messages that a component field sends its component, one for each thing that happens to the field.
+enum class ComponentMessage : int32_t {
+    MouseBase = 100,  ///< plus the mouse action; a release is 102
+    Key = 101,
+    DescribedNavigation = 116,
+    DescribedField = 117,
+    DescribedList = 120,
+    DescribedKind6 = 140,
+    DescribedKind7 = 141,
+    DescribedKind8 = 145,
+    LastMouse = 146,
+    Opened = 148,
+    CursorOver = 150,
+    Painted = 151,
+    GotFocus = 152,
+    LostFocus = 153,
+    DescribedKind5 = 155,
+    TextChanged = 156,
+    DescribedKind4 = 157,
+    EnabledChanged = 158,
+    HighMouseBase = 1000,  ///< plus the mouse action, when MouseBase plus it is above LastMouse
+};
+
+/// What the interop layer and its component keep of one component field: the component's window, its name and
+/// library, the appearance it is given, the value it shows, the cursor it asks for and its two answers.
+struct ComponentState {
+    WindowId window = 0;
+    std::string name;
+    std::string library;
+    DrawingAttributes appearance;
+    ItemRef value;
+    /// 1 to 16 pick one of the runtime's cursors; anything else is the arrow.
+    int32_t cursorIndex = 0;
+    /// Set by the component when it drew itself on opening.
+    uint8_t firstAnswer = 0;
+    uint8_t secondAnswer = 0;
+    /// The key of the last key event, stored for the component before it hears of it.
+    KeyCode key;
+    /// The component's answer to the last message.
+    int32_t answer = 0;
+};
+
+/// The interop layer's call of a component. Without interop no component answers: every call gives 0.
+class ComponentCalls {
+public:
+    virtual ~ComponentCalls() = default;
+    virtual int32_t callComponent(ComponentObjectField& /*field*/, ComponentMessage /*message*/) { return 0; }
+};
+
+/// A field whose look and behaviour come from an external component (field type 10). The runtime keeps its place,
+/// focus, value and cursor; everything that happens to it goes to the component as a numbered message.
+class ComponentObjectField final : public ScreenObject {
+public:
+    static constexpr int32_t kFieldType = 10;
+    static constexpr size_t kLongestName = 255;
+
+    /// The name is that of the class item the field belongs to; empty for a field without one.
+    ComponentObjectField(ScreenObject* parent, const ScreenRect& rect, std::string_view name, ItemRef value);
+    ~ComponentObjectField() override;
+
+    const std::string& name() const { return m_name; }
+    ComponentState& state() { return m_state; }
+    const ComponentState& state() const { return m_state; }
+    /// The field's text position, which keys move.
+    int32_t caret() const { return m_caret; }
+    bool redrawPending() const { return m_redrawPending; }
+
+    void open() override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    void paint(const ScreenRect& area) override;
+    void gotFocus() override;
+    void lostFocus() override;
+    void textChanged(bool redraw) override;
+    void enabledChanged() override;
+    void processEvent(Event& event, EventSlot& slot) override;
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
+
+    /// The value is shown anew.
+    void redisplayValue();
+    /// The value reference, as the field holds it.
+    const ItemRef& getValueRef() const { return m_value; }
+    /// Sets the cursor over the field and answers it: during a drag the drag cursor, otherwise the component's.
+    CursorShape setCursorAt(ScreenPoint point, bool dragging);
+    /// The frame follows the border options; the root derivation comes first.
+    void deriveScrollFlags(bool hasBorder);
+
+    /// The message a mouse action sends.
+    static ComponentMessage mouseMessage(int action);
+
+private:
+    int32_t send(ComponentMessage message);
+    void markRedraw();
+
+    std::string m_name;
+    ItemRef m_value;
+    ComponentState m_state;
+    int32_t m_caret = 0;
+    bool m_redrawPending = false;
+};
+
+}  // namespace pardo

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/fields/ComponentObjectField.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+/// A component that notes its messages and answers as it is told.
+class Component final : public ComponentCalls {
+public:
+    int32_t callComponent(ComponentObjectField& field, ComponentMessage message) override {
+        messages.push_back(static_cast<int32_t>(message));
+        if (message == ComponentMessage::Opened) field.state().firstAnswer = drawsOnOpening;
+        return answer;
+    }
+    std::vector<int32_t> messages;
+    int32_t answer = 0;
+    uint8_t drawsOnOpening = 0;
+};
+
+class ComponentField : public ::testing::Test {
+protected:
+    kit::Desk desk;
+    Component component;
+    Service<ComponentCalls>::Scope scope{component};
+    ComponentObjectField field{nullptr, ScreenRect{0, 0, 100, 20}, "Picker", ItemRef()};
+};
+
+TEST(ComponentFieldMessages, MouseActionsCountFromAHundredOrAThousand) {
+    const std::pair<int, int32_t> cases[] = {{2, 102}, {3, 103}, {8, 108}, {46, 146}, {47, 1047}, {50, 1050}};
+    for (const auto& [action, message] : cases)
+        EXPECT_EQ(static_cast<int32_t>(ComponentObjectField::mouseMessage(action)), message) << action;
+}
+
+TEST(ComponentFieldNames, ComeFromTheClassItemOrAreEmpty) {
+    ComponentObjectField unnamed(nullptr, ScreenRect{0, 0, 10, 10}, "", ItemRef());
+    EXPECT_EQ(unnamed.name(), "");
+    ComponentObjectField longName(nullptr, ScreenRect{0, 0, 10, 10}, std::string(300, 'x'), ItemRef());
+    EXPECT_EQ(longName.name().size(), ComponentObjectField::kLongestName);
+    EXPECT_EQ(longName.objectKind(), ScreenObject::kComponentField);
+}
+
+TEST_F(ComponentField, OpeningAsksForARedrawUnlessTheComponentDrewItself) {
+    field.open();
+    EXPECT_EQ(component.messages, std::vector<int32_t>{148});
+    EXPECT_TRUE(field.redrawPending());
+
+    component.drawsOnOpening = 1;
+    ComponentObjectField drawn(nullptr, ScreenRect{0, 0, 10, 10}, "", ItemRef());
+    drawn.open();
+    EXPECT_FALSE(drawn.redrawPending());
+}
+
+TEST_F(ComponentField, EachHappeningSendsItsMessage) {
+    field.open();
+    component.messages.clear();
+    field.gotFocus();
+    field.lostFocus();
+    field.textChanged(false);
+    field.redisplayValue();
+    field.setDisabled(true);
+    AppEvent key(AppEventCode::Key, nullptr, {}, KeyCode(65));
+    EventSlot slot;
+    field.processEvent(key, slot);
+    EXPECT_EQ(component.messages, (std::vector<int32_t>{152, 153, 156, 156, 158, 101}));
+    EXPECT_EQ(field.state().key.bits(), 65u);
+}
+
+TEST_F(ComponentField, AKeyOfTheUserInterfaceIsHandledByTheFieldOnlyWhenNothingAnsweredYet) {
+    field.open();
+    component.messages.clear();
+    UiEvent key(kUiClassFieldEntered, {}, KeyCode(), &field, nullptr);
+    key.setSubCode(kUiKey);
+    EventSlot answered;
+    answered.setNull();
+    field.processEvent(key, answered);
+    EventSlot slot;
+    field.processEvent(key, slot);
+    EXPECT_TRUE(slot.holdsNull());
+    EXPECT_EQ(component.messages, std::vector<int32_t>{117});  // a field event, sent once
+}
+
+TEST_F(ComponentField, AReleaseThatTheComponentTakesBecomesAClickOnTheField) {
+    EventSlot ignored;
+    field.mouseAction(ScreenObject::kReleasedInside, {}, 0, 0, KeyCode(), false, ignored);
+    EXPECT_TRUE(ignored.isEmpty());
+
+    component.answer = 1;
+    EventSlot reply;
+    field.mouseAction(ScreenObject::kPressed, {}, 0, 0, KeyCode(), false, reply);
+    EXPECT_TRUE(reply.isEmpty());  // only a release is answered
+    field.mouseAction(ScreenObject::kReleasedInside, {}, 0, 0, KeyCode(), false, reply);
+    auto* click = dynamic_cast<UiEvent*>(reply.get());
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->code(), kUiNothing);
+    EXPECT_EQ(click->target(), &field);
+    EXPECT_EQ(component.messages, (std::vector<int32_t>{102, 103, 102}));
+}
+
+TEST_F(ComponentField, TheCursorIsTheComponentsChoiceOutsideADrag) {
+    field.state().cursorIndex = static_cast<int32_t>(CursorShape::Cross);
+    EXPECT_EQ(field.setCursorAt({5, 5}, false), CursorShape::Cross);
+    field.state().cursorIndex = 17;
+    EXPECT_EQ(field.setCursorAt({5, 5}, false), CursorShape::Arrow);
+    EXPECT_EQ(field.setCursorAt({5, 5}, true), CursorShape::FirstOwn);
+    EXPECT_EQ(component.messages, (std::vector<int32_t>{150, 150}));  // none during the drag
+}
+
+}  // namespace
+}  // namespace pardo
