@@ -118,6 +118,31 @@ TEST_F(Hostile, EveryRowBeforeABadRecordIsDelivered) {
                   {"reader", "Record 1 has 10001 fields"});
 }
 
+/// A component that fails in the middle of its input hands on no row from the failing one on, at any number of workers.
+TEST_F(Hostile, NoRowFromAFailingOneOnIsDelivered) {
+    constexpr size_t kFailingRow = 15'000;
+    const std::string failing = fmt::format("SRC.id == {} ? nothing.here : SRC.name", kFailingRow);
+    const std::string transform = calculating(failing);
+    const std::string intoDatabase = transform.substr(0, transform.find(writer())) + store("") +
+                                     transform.substr(transform.find(writer()) + writer().size());
+    for (const size_t workers : {1, 8}) {
+        SCOPED_TRACE(fmt::format("{} workers", workers));
+        const WorkersOfPrograms setting(workers);
+        expectFailure(run(command(transform)), {"calc", "nothing is not defined"});
+        const std::string output = written();
+        EXPECT_LT(static_cast<size_t>(std::count(output.begin(), output.end(), '\n')), kFailingRow);
+
+        std::filesystem::remove(m_folder / "out.db");
+        expectFailure(run(command(intoDatabase)), {"calc", "nothing is not defined"});
+        const Outcome stored = run({{"sqlite3", "out.db",
+                                     "SELECT count(*) = coalesce(max(id), 0), coalesce(max(id), 0) < " +
+                                         std::to_string(kFailingRow) + " FROM t"},
+                                    {},
+                                    m_folder.path()});
+        EXPECT_EQ(stored.output, "1|1\n");
+    }
+}
+
 TEST_F(Hostile, APasswordReachesNoLogOnAnyRoad) {
     const std::string statements[] = {
         "CREATE USER u IDENTIFIED BY 'hunter2'",
