@@ -220,18 +220,21 @@ void AppLibraries::closeOne(OpenLibrary& library) {
 }
 
 int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool replaceAll, std::string internalName) {
-    if (replaceAll) closeDataFile(nullptr);
-    for (const OpenDataFile& open : m_dataFiles) {
-        if (open.path == path) {
-            closeDataFile(open.handle);
-            break;
-        }
-    }
     internalName = inCapitals(internalName);
+    const auto samePath = std::ranges::find(m_dataFiles, path, &OpenDataFile::path);
+    DataFileHandle* replaced = samePath == m_dataFiles.end() ? nullptr : samePath->handle;
+    // The name is checked before anything closes, so that a refused open leaves the open files as they were.
     const auto named = [&](std::string_view name) {
-        return std::ranges::any_of(m_dataFiles, [&](const OpenDataFile& open) { return open.name == name; });
+        return std::ranges::any_of(m_dataFiles, [&](const OpenDataFile& open) {
+            return open.name == name && open.handle != replaced && !replaceAll;
+        });
     };
     if (!internalName.empty() && named(internalName)) return static_cast<int16_t>(LibraryOpenError::DataFileNameTaken);
+    if (replaceAll) {
+        closeDataFile(nullptr);
+    } else if (replaced) {
+        closeDataFile(replaced);
+    }
     if (create) {
         if (const DataFileError error = createDataFile(path); error != DataFileError::None) {
             reportFileError(error, path);

@@ -115,6 +115,24 @@ TEST_F(Libraries, AFileThatDoesNotOpenIsReportedWithItsPath) {
     EXPECT_TRUE(app.libraries().empty());
 }
 
+TEST_F(Libraries, DataFilesTakeDerivedNamesAndRefuseATakenOne) {
+    const std::string sales = (folder / "Sales.df1").native();
+    const std::string stock = (folder / "Sales.df2").native();
+    ASSERT_EQ(app.openDataFile(sales, true, false), 0);
+    ASSERT_EQ(app.openDataFile(stock, true, false), 0);
+    EXPECT_EQ(app.dataFiles()[0].name, "SALES");
+    EXPECT_EQ(app.dataFiles()[1].name, "SALES1");
+    EXPECT_EQ(app.currentDataFile(), app.dataFiles()[1].handle);
+    EXPECT_EQ(app.openDataFile(sales, false, false, "sales1"),
+              static_cast<int16_t>(LibraryOpenError::DataFileNameTaken));
+    // Opening a file that is open already replaces it.
+    ASSERT_EQ(app.openDataFile(stock, false, false), 0);
+    EXPECT_EQ(app.dataFiles().size(), 2u);
+    ASSERT_EQ(app.openDataFile(sales, false, true, "books"), 0);
+    ASSERT_EQ(app.dataFiles().size(), 1u);
+    EXPECT_EQ(app.dataFiles()[0].name, "BOOKS");
+}
+
 /// Notes the libraries that close.
 class Closings final : public LibraryLifecycle {
 public:
