@@ -3,8 +3,10 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/definitions/ItemNumberMap.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/CalcEntryField.h"
+#include "runtime/methods/compiler/CommentLines.h"
 #include "runtime/methods/compiler/KeywordUpgrade.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/compiler/MethodText.h"
@@ -98,6 +100,44 @@ TEST_F(CompiledMethods, MergedClassVariablesKeepWhatTheMethodsName) {
     EXPECT_EQ(sourceMethods.classVariables().count(), 3);
     EXPECT_EQ(linesOf(source), (std::vector<std::string>{"Calculate z as y"}));
     EXPECT_EQ(linesOf(target), (std::vector<std::string>{"Calculate x as 1"}));
+}
+
+TEST_F(CompiledMethods, ACommentTurnsBackIntoItsCommand) {
+    DefinitionList variables;
+    variables.setName(1, "total");
+    const ClassRef target = compiled("Calculate total as 1", &variables);
+    MethodList methods(library, target.number);
+    methods.selectRow(0);
+    MethodEditBuffer buffer;
+    methods.readIndexedCode(buffer, true);
+    const ItemScope scope = MethodScope(&library, target.number, 0).itemScope();
+    const auto comment = [](std::string_view text) {
+        EditableCommandLine line(command::kComment);
+        line.setParameterBytes(0, {kindByte(ParameterKind::PlainText), asBytes(text)});
+        return line;
+    };
+
+    EditableCommandLine line = comment("Calculate total as 2");
+    ASSERT_EQ(lineFromComment(line, library, scope, &methods, &buffer), 0);
+    EXPECT_EQ(line.command(), lineOf(target, 1).command());
+    EXPECT_EQ(asText(line.renderText(target, scope, true).bytes()), "Calculate total as 2");
+
+    line = comment("Local variable added (Number)");
+    ASSERT_EQ(lineFromComment(line, library, scope, &methods, &buffer), 0);
+    ASSERT_NE(buffer.localDefinitions(), nullptr);
+    EXPECT_EQ(buffer.localDefinitions()->getName(1).view(), "added");
+    EXPECT_EQ(methods.classVariables().count(), 1);
+
+    line = comment("Calculate as as as");  // does not compile: the comment stays
+    EXPECT_EQ(lineFromComment(line, library, scope, &methods, &buffer), 1);
+    EXPECT_EQ(line.command(), command::kComment);
+    EXPECT_EQ(asText(line.getParameter(0).bytes), "Calculate as as as");
+
+    line = comment("  ");
+    EXPECT_EQ(lineFromComment(line, library, scope, &methods, &buffer), 1);
+    EXPECT_EQ(line.command(), 0);
+    EditableCommandLine notAComment(kLogon);
+    EXPECT_EQ(lineFromComment(notAComment, library, scope, nullptr, nullptr), 1);
 }
 
 TEST_F(CompiledMethods, KeywordLinesBecomeTheirCommands) {
