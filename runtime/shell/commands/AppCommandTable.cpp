@@ -376,6 +376,11 @@ const Row* findRow(std::span<const Row> rows, int32_t command) {
 
 // ---- The state of menu items ----
 
+/// Bits of a library's open-mode mask: menus and design, data maintenance, window design.
+constexpr uint8_t kModeBitMenus = 0x01;
+constexpr uint8_t kModeBitData = 0x40;
+constexpr uint8_t kModeBitDesign = 0x80;
+
 /// What the state rules read, for one command.
 struct StateQuery {
     int32_t command;
@@ -386,8 +391,13 @@ struct StateQuery {
 
     OpenLibrary* current() const { return app ? app->currentLibrary() : nullptr; }
     bool libraryOpen() const { return app && app->isLibraryOpen(); }
-    /// The current library is open for changes.
-    bool designAllowed() const { return current() && !services.isReadOnly(*current()); }
+    /// The current library's open mode allows changes to it.
+    bool designAllowed() const {
+        if (!libraryOpen() || !current()) return false;
+        const OpenModeFlags mode = services.openModeFlags(*current());
+        return mode.result >= 0 && (mode.mask & kModeBitMenus) == 0;
+    }
+    bool currentIsWritable() const { return current() && !services.isReadOnly(*current()); }
     bool preference(int flag) const { return current() && services.libraryPreference(*current(), flag); }
 
     /// Disabled without an open and current library that its open mode allows, or with `bit` of its mask set.
@@ -409,10 +419,6 @@ struct StateRow {
     int32_t last;
     StateRule rule;
 };
-
-constexpr uint8_t kModeBitMenus = 0x01;
-constexpr uint8_t kModeBitData = 0x40;
-constexpr uint8_t kModeBitDesign = 0x80;
 
 void noState(StateQuery& /*query*/) {}
 
@@ -486,7 +492,7 @@ void dataItems(StateQuery& query) {
     query.libraryCheck(kModeBitData);
     checkSwitchedMenu(query);
     if (query.command == 1300 || query.command == 23900) {
-        if (!query.designAllowed()) query.state.unavailable = true;
+        if (!query.currentIsWritable()) query.state.unavailable = true;
     }
 }
 
