@@ -119,6 +119,25 @@ TEST_F(WindowManagerTest, AMaximisedWindowKeepsItsCaptionInViewAndLosesItsSizing
     EXPECT_TRUE(wm.find(id)->style.sizable);
 }
 
+TEST_F(WindowManagerTest, FramesTooSmallForTheirEdgesAndFarScrollsComposeSafely) {
+    WindowStyle style;
+    style.caption = style.systemMenu = style.sizable = true;
+    const WindowId id = wm.create(style, {100, 50, 300, 250});
+    wm.show(id, true);
+    for (const ScreenRect& frame : {ScreenRect{100, 50, 104, 52}, ScreenRect{100, 50, 90, 40}, ScreenRect{}}) {
+        wm.setFrame(id, frame, true);
+        wm.invalidateAll(id);
+        wm.scroll(id, {0, 0, 500, 500}, 3, -2);
+        wm.updateScreen();
+        EXPECT_TRUE(wm.clientRect(id).width() >= 0 && wm.clientRect(id).height() >= 0);
+    }
+    wm.setFrame(id, {100, 50, 300, 250}, true);
+    const int far = 1 << 20;
+    wm.scroll(id, {0, 0, 50, 50}, far, -far);
+    EXPECT_TRUE(wm.damage(id).contains({10, 10}));  // all of it came into view
+    wm.updateScreen();
+}
+
 TEST_F(WindowManagerTest, ScrollingCarriesPendingDamage) {
     const WindowId id = plainWindow({0, 0, 100, 100}, 0xFFFFFF);
     while (wm.peek()) {
