@@ -187,6 +187,31 @@ TEST_F(MethodTexts, TheTemplatesListEveryNamedCommandInTheOrderOfTheList) {
     EXPECT_EQ(formatCommandTemplate(1, true).find('\x0E'), std::string::npos);
 }
 
+TEST_F(MethodTexts, LinesWithEmptyValuesReadBackAsTheyAreShown) {
+    const ClassRef owner{&library, 0};
+    const MethodScope scope(&library, 0, 0);
+    const auto codeOf = [](const EditableCommandLine& line) {
+        MethodEditBuffer code;
+        code.storeLine(1, line);
+        return std::vector<uint8_t>(code.codeBytes().begin(), code.codeBytes().end());
+    };
+    // Fetching with no list or row named, and a loop over a list that shows only its defaults; the last two store
+    // what their text names (the defaults, and the empty calculation of "Fetch rows into").
+    constexpr size_t kStoredAsShown = 5;
+    const CommandNumber commands[] = {379, 1801, 1804, 1812, 1814, 171, 377};
+    for (size_t n = 0; n < std::size(commands); ++n) {
+        const EditableCommandLine line(commands[n]);
+        const std::string text(asText(line.renderText(owner, scope.itemScope(), true).bytes()));
+        CompileContext context;
+        EditableCommandLine back;
+        EXPECT_FALSE(parseCommandText(context, text, back)) << text;
+        if (n < kStoredAsShown) {
+            EXPECT_EQ(codeOf(back), codeOf(line)) << text;
+        }
+        EXPECT_EQ(asText(back.renderText(owner, scope.itemScope(), true).bytes()), text);
+    }
+}
+
 TEST(LanguagePage, ListsTheCommandsAsTheLanguageHasThem) {
     EXPECT_EQ(test::readFile(test::sourcePath("docs/language.md")), languageDocument())
         << "make_language_doc writes the page anew";
