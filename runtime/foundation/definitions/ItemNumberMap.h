@@ -23,6 +23,8 @@ public:
         return found == m_numbers.end() ? 0 : found->second;
     }
     void set(int32_t number, int32_t value) { m_numbers[number] = value; }
+    /// Every number in the map with its value, in no particular order.
+    const std::unordered_map<int32_t, int32_t>& numbers() const { return m_numbers; }
 
 private:
     Mode m_mode;

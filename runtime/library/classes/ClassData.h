@@ -20,7 +20,9 @@ enum : int {
     kBackgroundItems,
     kHeaderBlock,
     kItemBlock,
-    kFlags,  ///< in memory: those of the class's directory record
+    kFlags,             ///< in memory: those of the class's directory record
+    kClassNames,        ///< the classes that the class refers to, by number and name, while it moves between libraries
+    kLibraryVariables,  ///< the library variables that the class uses, while it moves between libraries
 };
 }  // namespace root_column
 

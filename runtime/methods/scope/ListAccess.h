@@ -40,6 +40,19 @@ public:
     /// 0 without a row.
     int32_t columnInt(int column);
 
+    /// Keeps in the class data the names of the classes that the source refers to, and the library variables that
+    /// it uses, so that the class finds them again by name in another library.
+    void saveClassNames();
+    /// Gives each saved class the number of the class of its name in this library (a file class, made when missing
+    /// and `createMissing` is set) and, with `remap`, rewrites the source's references to match; the saved names are
+    /// then dropped.
+    void restoreClassNames(bool remap, bool createMissing);
+    /// Keeps the library variables that the source uses in the class data; none when the library has none.
+    void saveLibraryVariables();
+    /// Merges the kept library variables into the library's, rewrites the source's references to them, and drops
+    /// the kept ones.
+    void restoreLibraryVariables();
+
 private:
     Library* m_library = nullptr;
     ClassNumber m_number = 0;

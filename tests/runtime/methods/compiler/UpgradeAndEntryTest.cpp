@@ -2,8 +2,10 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/definitions/ItemNumberMap.h"
+#include "runtime/library/classes/ClassData.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/code/ItemRenumbering.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/CalcEntryField.h"
 #include "runtime/methods/compiler/CommentLines.h"
@@ -12,6 +14,7 @@
 #include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/MethodScope.h"
+#include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
 namespace pardo {
@@ -138,6 +141,63 @@ TEST_F(CompiledMethods, ACommentTurnsBackIntoItsCommand) {
     EXPECT_EQ(line.command(), 0);
     EditableCommandLine notAComment(kLogon);
     EXPECT_EQ(lineFromComment(notAComment, library, scope, nullptr, nullptr), 1);
+}
+
+/// Methods that refer to one more class, as the items of a window would.
+class ClassReferring : public MethodList {
+public:
+    ClassReferring(Library& library, ClassNumber number, ClassNumber refersTo)
+        : MethodList(library, number), refersTo(refersTo) {}
+
+    ErrorCode remapItems(ItemNumberMap& map) override {
+        int32_t item = 1;
+        (void)remapItemPair(refersTo, item, map);
+        return MethodList::remapItems(map);
+    }
+
+    int32_t refersTo;
+};
+
+TEST_F(CompiledMethods, AClassKeepsTheNamesOfWhatItUsesForAnotherLibrary) {
+    ClassNumber orders = 0;
+    ASSERT_EQ(library.createClass("orders", LibraryClassKind::File, orders), DataFileError::None);
+    const ClassRef owner = compiled("Library variable used (Number)\nCalculate used as 2");
+    const ClassRef other = compiled("Library variable unused (Number)");
+    ClassReferring methods(library, owner.number, orders);
+    methods.saveClassNames();
+    Value* const kept = methods.cellValue(root_column::kLibraryVariables);
+    ASSERT_TRUE(kept && kept->existingDefinitionList());
+    EXPECT_EQ(kept->existingDefinitionList()->getName(1).view(), "used");
+    EXPECT_TRUE(kept->existingDefinitionList()->getName(2).empty());  // kept at its number, unnamed
+
+    // The same names at other numbers, as another library would have them.
+    ASSERT_EQ(library.deleteClass(orders), DataFileError::None);
+    ClassNumber filler = 0;
+    ASSERT_EQ(library.createClass("filler", LibraryClassKind::File, filler), DataFileError::None);
+    ClassNumber moved = 0;
+    ASSERT_EQ(library.createClass("orders", LibraryClassKind::File, moved), DataFileError::None);
+    ASSERT_NE(moved, orders);
+    DefinitionList ofLibrary;
+    ofLibrary.setName(1, "first");
+    ASSERT_EQ(saveLibraryVariables(library, ofLibrary), DataFileError::None);
+
+    methods.restoreClassNames(true, false);
+    methods.restoreLibraryVariables();
+    const DefinitionList merged = readLibraryVariables(library);
+    ASSERT_EQ(merged.count(), 2);
+    EXPECT_EQ(merged.getName(2).view(), "used");
+    EXPECT_EQ(methods.refersTo, moved);
+    EXPECT_EQ(linesOf(owner)[1], "Calculate used as 2");
+    EXPECT_TRUE(methods.cellValue(root_column::kClassNames)->bytes().empty());
+    (void)other;
+
+    // A damaged block is read up to the entry that would run past its end.
+    const uint8_t damaged[] = {0, 0, 0, 9, 0, 0, 0, 5, 200};
+    Value block;
+    block.setText(DataType::Binary, damaged);
+    methods.row()->setCell(root_column::kClassNames, std::move(block));
+    methods.restoreClassNames(true, true);
+    EXPECT_EQ(methods.refersTo, moved);
 }
 
 TEST_F(CompiledMethods, KeywordLinesBecomeTheirCommands) {
