@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
@@ -17,6 +18,35 @@ namespace {
 constexpr TextId kResourceIdentity{652};
 constexpr uint32_t kCloseBoxCommand = 0xFFFF;
 
+constexpr TextId kVersionFileName{58};
+constexpr TextId kDefaultTitle{4};
+constexpr TextId kDefaultVersion{2};
+constexpr size_t kVersionFileLimit = 255;
+constexpr size_t kLongestVersion = 15;
+constexpr size_t kLongestTitle = 80;
+
+bool startsWithDigit(std::string_view text) {
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text.front()));
+}
+
+/// A line up to its CR, without the LF that may end it.
+std::string_view takeLine(std::string_view& rest) {
+    const size_t end = std::min(rest.find('\r'), rest.find('\n'));
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    if (!rest.empty() && rest.front() == '\r') rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+    return line;
+}
+
+std::string readVersionFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string contents(kVersionFileLimit, '\0');
+    in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+    contents.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return contents;
+}
+
 bool resourcesAreOurs() {
     std::string text(resourceText(kResourceIdentity));
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -28,6 +58,33 @@ void postStartCommand(AppCommand command) {
 }
 
 }  // namespace
+
+const AppCore::VersionTexts& AppCore::versionTexts() {
+    if (m_versionTexts) return *m_versionTexts;
+    VersionTexts texts;
+    const std::string contents = readVersionFile(programFolder() / std::string(resourceText(kVersionFileName)));
+    std::string_view rest = contents;
+    const std::string_view version = takeLine(rest);
+    if (startsWithDigit(version)) {
+        texts.version = version.substr(0, kLongestVersion);
+        texts.title = takeLine(rest).substr(0, kLongestTitle);
+    } else {
+        texts.title = resourceText(kDefaultTitle);
+        const std::string_view fallback = resourceText(kDefaultVersion);
+        const size_t digit =
+            std::ranges::find_if(fallback, [](unsigned char c) { return std::isdigit(c); }) - fallback.begin();
+        if (digit < fallback.size()) texts.version = fallback.substr(digit, kLongestVersion);
+    }
+    return m_versionTexts.emplace(std::move(texts));
+}
+
+const std::string& AppCore::titleText() {
+    return versionTexts().title;
+}
+
+const std::string& AppCore::versionText() {
+    return versionTexts().version;
+}
 
 AppCore::~AppCore() {
     mainEventQueue().clear();

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/desktop/app/AppPlatform.h"
@@ -33,6 +35,21 @@ public:
     /// the start-up libraries (21), both ahead of anything posted later.
     [[nodiscard]] int16_t initCore(const CommandLine& commandLine, HostRequests& requests);
     void handleCoreEvent(AppEvent& event, EventSlot& slot);
+
+    /// The runtime's title and version: the second and first line of the version file beside the program, whose
+    /// name is a resource text, when its first line begins with a digit; otherwise from the resource texts. Read
+    /// once.
+    const std::string& titleText();
+    const std::string& versionText();
+
+private:
+    struct VersionTexts {
+        std::string title;
+        std::string version;
+    };
+    const VersionTexts& versionTexts();
+
+    std::optional<VersionTexts> m_versionTexts;
 };
 
 }  // namespace pardo
