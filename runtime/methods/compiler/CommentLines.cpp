@@ -16,8 +16,8 @@ constexpr int16_t kNotTurned = 1;
 
 }  // namespace
 
-int16_t lineFromComment(EditableCommandLine& line, Library& library, const ItemScope& context, MethodList* targetList,
-                        MethodEditBuffer* targetBuffer) {
+int16_t fromComment(EditableCommandLine& line, Library& library, const ItemScope& context, MethodList* targetList,
+                    MethodEditBuffer* targetBuffer) {
     if (line.command() != command::kComment) return kNotTurned;
     const std::string text(asText(line.getParameter(0).bytes));
     if (trimmed(text).empty()) {

@@ -16,7 +16,7 @@ class MethodList;
 /// variables it declares go into the target method list's class and the target edit buffer (either may be null), and
 /// the library variables into the library. Gives 0; 1 when the line is no comment, its text is empty (the line is
 /// then emptied) or its text does not compile (the line is then unchanged).
-int16_t lineFromComment(EditableCommandLine& line, Library& library, const ItemScope& context, MethodList* targetList,
-                        MethodEditBuffer* targetBuffer);
+int16_t fromComment(EditableCommandLine& line, Library& library, const ItemScope& context, MethodList* targetList,
+                    MethodEditBuffer* targetBuffer);
 
 }  // namespace pardo

@@ -121,26 +121,26 @@ TEST_F(CompiledMethods, ACommentTurnsBackIntoItsCommand) {
     };
 
     EditableCommandLine line = comment("Calculate total as 2");
-    ASSERT_EQ(lineFromComment(line, library, scope, &methods, &buffer), 0);
+    ASSERT_EQ(fromComment(line, library, scope, &methods, &buffer), 0);
     EXPECT_EQ(line.command(), lineOf(target, 1).command());
     EXPECT_EQ(asText(line.renderText(target, scope, true).bytes()), "Calculate total as 2");
 
     line = comment("Local variable added (Number)");
-    ASSERT_EQ(lineFromComment(line, library, scope, &methods, &buffer), 0);
+    ASSERT_EQ(fromComment(line, library, scope, &methods, &buffer), 0);
     ASSERT_NE(buffer.localDefinitions(), nullptr);
     EXPECT_EQ(buffer.localDefinitions()->getName(1).view(), "added");
     EXPECT_EQ(methods.classVariables().count(), 1);
 
     line = comment("Calculate as as as");  // does not compile: the comment stays
-    EXPECT_EQ(lineFromComment(line, library, scope, &methods, &buffer), 1);
+    EXPECT_EQ(fromComment(line, library, scope, &methods, &buffer), 1);
     EXPECT_EQ(line.command(), command::kComment);
     EXPECT_EQ(asText(line.getParameter(0).bytes), "Calculate as as as");
 
     line = comment("  ");
-    EXPECT_EQ(lineFromComment(line, library, scope, &methods, &buffer), 1);
+    EXPECT_EQ(fromComment(line, library, scope, &methods, &buffer), 1);
     EXPECT_EQ(line.command(), 0);
     EditableCommandLine notAComment(kLogon);
-    EXPECT_EQ(lineFromComment(notAComment, library, scope, nullptr, nullptr), 1);
+    EXPECT_EQ(fromComment(notAComment, library, scope, nullptr, nullptr), 1);
 }
 
 /// Methods that refer to one more class, as the items of a window would.
