@@ -349,27 +349,6 @@ TextError CalculationTokenizer::readPath(size_t start) {
     return {};
 }
 
-/// The end of a path's text: the first terminator outside quotes and brackets.
-size_t pathEnd(std::string_view text, size_t start, std::string_view terminators) {
-    int depth = 0;
-    char quote = 0;
-    for (size_t position = start; position < text.size(); ++position) {
-        const char character = text[position];
-        if (quote != 0) {
-            if (character == quote) quote = 0;
-        } else if (character == '\'' || character == '"') {
-            quote = character;
-        } else if (character == '(' || character == '[') {
-            ++depth;
-        } else if (depth > 0 && (character == ')' || character == ']')) {
-            --depth;
-        } else if (depth == 0 && terminatesAt(text, position, terminators)) {
-            return position;
-        }
-    }
-    return text.size();
-}
-
 }  // namespace
 
 TextError tokenizeCalculation(const ItemScope& scope, std::string_view text, size_t start, size_t& end,
@@ -379,7 +358,8 @@ TextError tokenizeCalculation(const ItemScope& scope, std::string_view text, siz
 
 TextError tokenizeNotationPath(const ItemScope& scope, std::string_view text, size_t start, size_t& end,
                                std::string_view terminators, TokenBuffer& out) {
-    const size_t stop = pathEnd(text.substr(0, std::min(end, text.size())), start, terminators);
+    const size_t stop =
+        terminatorOutside(text.substr(0, std::min(end, text.size())), start, terminators, Brackets::RoundAndSquare);
     const std::string_view path = text.substr(start, stop - start);
     Notation::TextError error;
     Notation::Path parsed = notation().parseNotationPath(scope, path, true, 0, error);

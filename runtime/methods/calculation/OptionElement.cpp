@@ -88,25 +88,9 @@ bool isNameCharacter(char character) {
            character == '%' || character == '$';
 }
 
-/// Where the keyword's value ends: at the first of the terminators outside quotes and brackets.
+/// Where the keyword's value ends: at the first of the terminators outside quotes and round brackets.
 size_t valueEnd(std::string_view text, size_t start, std::string_view terminators) {
-    int depth = 0;
-    char quote = 0;
-    for (size_t position = start; position < text.size(); ++position) {
-        const char character = text[position];
-        if (quote != 0) {
-            if (character == quote) quote = 0;
-        } else if (character == '\'' || character == '"') {
-            quote = character;
-        } else if (character == '(') {
-            ++depth;
-        } else if (character == ')' && depth > 0) {
-            --depth;
-        } else if (depth == 0 && terminatesAt(text, position, terminators)) {
-            return position;
-        }
-    }
-    return text.size();
+    return terminatorOutside(text, start, terminators, Brackets::Round);
 }
 
 class OptionElementTokenizer {

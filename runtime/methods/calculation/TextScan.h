@@ -51,6 +51,31 @@ inline bool terminatesAt(std::string_view text, size_t position, std::string_vie
            contains(terminators, kDotsTerminator);
 }
 
+/// Which brackets hide a terminator from `terminatorOutside`.
+enum class Brackets { Round, RoundAndSquare };
+
+/// The first terminator from `start` on that stands outside quotes and the brackets named; the text's end when none.
+inline size_t terminatorOutside(std::string_view text, size_t start, std::string_view terminators, Brackets brackets) {
+    const bool square = brackets == Brackets::RoundAndSquare;
+    int depth = 0;
+    char quote = 0;
+    for (size_t position = start; position < text.size(); ++position) {
+        const char character = text[position];
+        if (quote != 0) {
+            if (character == quote) quote = 0;
+        } else if (character == '\'' || character == '"') {
+            quote = character;
+        } else if (character == '(' || (square && character == '[')) {
+            ++depth;
+        } else if (depth > 0 && (character == ')' || (square && character == ']'))) {
+            --depth;
+        } else if (depth == 0 && terminatesAt(text, position, terminators)) {
+            return position;
+        }
+    }
+    return text.size();
+}
+
 inline bool isDigit(char character) {
     return character >= '0' && character <= '9';
 }
