@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/definitions/ItemNumberMap.h"
 #include "runtime/library/classes/ClassData.h"
@@ -198,6 +200,45 @@ TEST_F(CompiledMethods, AClassKeepsTheNamesOfWhatItUsesForAnotherLibrary) {
     methods.row()->setCell(root_column::kClassNames, std::move(block));
     methods.restoreClassNames(true, true);
     EXPECT_EQ(methods.refersTo, moved);
+}
+
+TEST_F(CompiledMethods, DamagedStoredLinesAreShownWithoutReadingBeyondThem) {
+    DefinitionList variables;
+    variables.setName(1, "total");
+    const ClassRef owner = compiled(
+        "Local variable count (Number)\n"
+        "Calculate total as pos('a''b',total)+count*2\n"
+        "If total>1&count<5\n"
+        "OK message  {total [total] ok}\n"
+        "End if\n"
+        "For count from 1 to 10 step 1\n"
+        "End for ;; done",
+        &variables);
+    MethodList methods(library, owner.number);
+    methods.selectRow(0);
+    const std::vector<uint8_t> stored(methods.codeBytes().begin(), methods.codeBytes().end());
+    MethodScope scope(&library, owner.number, 0);
+    scope.setLocalVariables(methods.localVariables());
+    std::mt19937 random(20261228);
+    int shown = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> code = stored;
+        for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips) {
+            code[random() % code.size()] = static_cast<uint8_t>(random());
+        }
+        code.resize(code.size() - random() % 8);
+        MethodEditBuffer buffer;
+        if (buffer.load(code) != MethodError::None) continue;
+        EditableCommandLine line;
+        for (int n = 1; n <= buffer.lastLine(); ++n) {
+            buffer.loadLine(n, line);
+            const Value text = line.renderText(owner, scope.itemScope(), true);
+            (void)line.toComment(owner, scope.itemScope());
+            EXPECT_LE(text.bytes().size(), 1u << 20);
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 1000);  // most damaged methods still load, and their lines are shown
 }
 
 TEST_F(CompiledMethods, KeywordLinesBecomeTheirCommands) {
