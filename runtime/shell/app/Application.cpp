@@ -12,12 +12,17 @@
 #include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/objects/WindowObject.h"
 
 namespace pardo {
 namespace {
 
 constexpr const char* kFolderVariable = "ZARNO";
 constexpr TextId kLibraryExtension{440};
+/// What windows hear of the mode flag: every window its new value, the active window object that it was left.
+constexpr int32_t kModeChangedNotification = 19;
+constexpr int32_t kModeLeftNotification = 9;
 
 Application* g_application = nullptr;
 
@@ -49,16 +54,25 @@ void AppLayer3::handleLayer3Event(AppEvent& /*event*/, EventSlot& /*slot*/) {
 AppDialogs::AppDialogs(std::filesystem::path programFolder) : AppLayer3(std::move(programFolder)) {}
 
 void AppDialogs::setModeFlag(bool on, bool emptyQueue) {
+    if (m_modeFlag == on) return;
+    for (NativeWindow* window = nullptr; nextWindow(window);)
+        if (auto* owner = dynamic_cast<ScreenObject*>(window->ownerObject()))
+            owner->notify(kModeChangedNotification, on ? 1 : 0, 0);
+    if (!on) {
+        if (emptyQueue) methodQueue().clear();
+        closeMarkedWindows();
+        if (WindowObject* active = activeWindowObject()) active->notify(kModeLeftNotification, 0, 0);
+    }
     m_modeFlag = on;
-    if (emptyQueue) methodQueue().clear();
 }
 
 void AppDialogs::handleDialogsEvent(AppEvent& event, EventSlot& /*slot*/) {
     if (event.code() == AppEventCode::Close || event.code() == AppEventCode::Fatal) {
         methodQueue().clear();
     } else if (event.code() == AppEvents::kFirstLibraryOpened) {
-        // An application is open: its methods may run.
-        setModeFlag(false, true);
+        // An application is open: its methods may run, and none of another one waits.
+        setModeFlag(false, false);
+        methodQueue().clear();
     }
 }
 

@@ -33,8 +33,10 @@ public:
 
     int32_t runMode() const { return m_runMode; }
     void setRunMode(int32_t mode) { m_runMode = mode; }
-    /// Switches the mode flag; with `emptyQueue` the method queue is emptied too. Leaving the mode cannot be
-    /// refused without the method debugger.
+    /// Switches the mode flag, which holds the method queue; nothing happens when it has that value already. Every
+    /// window hears of the new value; leaving the mode empties the method queue with `emptyQueue`, closes the
+    /// windows marked for closing and tells the active window object. Leaving the mode cannot be refused without
+    /// the method debugger.
     void setModeFlag(bool on, bool emptyQueue);
     /// Completes a finished data entry; the window layer takes it over.
     void finishDataEntry() { m_runMode = 0; }
