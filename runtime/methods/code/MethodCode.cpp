@@ -76,7 +76,7 @@ void MethodCode::numberLocalDefinitions(DefinitionList& definitions) const {
     while (walker.next()) {
         const CommandNumber command = walker.line().command;
         if (command == command::kEndOfParameters) beforeEnd = false;
-        if (command != command::kDeclareLocal) continue;
+        if (command != command::kDeclareParameter) continue;
         ++position;
         const CommandLine line(m_code, walker.offset());
         const int k = line.getValue({}).itemNumber();

@@ -14,8 +14,8 @@
 namespace pardo {
 namespace {
 
-constexpr CommandNumber kDeclareLocal = 360;
-constexpr CommandNumber kDeclareParameter = 361;
+constexpr CommandNumber kDeclareParameter = 360;
+constexpr CommandNumber kDeclareLocal = 361;
 constexpr CommandNumber kDeclareClassVariable = 362;
 constexpr CommandNumber kDeclareLibraryVariable = 452;
 constexpr TextId kFirstChoice{20461};

@@ -257,12 +257,42 @@ TEST_F(Execution, CallsNestAHundredDeepAndEachCallerGoesOnAfterItsCall) {
     EXPECT_TRUE(reports.errors.empty());
 }
 
+TEST_F(Execution, AnArgumentGoesToTheParameterAndTheLocalVariableStartsEmpty) {
+    build(R"(class 5 Pass
+    variables
+        Class variable given (Number) = 0
+        Class variable kept (Character 20) = ""
+    method 0 0
+        Do method Pass/1 (7)
+    method 1 1
+        Local variable note (Character 20)
+        Parameter amount (Number)
+        Calculate given as amount
+        Calculate kept as con("[",note,"]")
+)");
+    run("Pass", 0);
+    EXPECT_TRUE(reports.errors.empty()) << (reports.messages.empty() ? "" : reports.messages.front());
+    const MethodScope classScope(&library, classNumber("Pass"), 0);
+    const auto textOf = [&](std::string_view name) {
+        Value value;
+        if (const auto item = itemNames().findItemByName(classScope.itemScope(), name, {}))
+            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+        return std::string(value.toText().view());
+    };
+    EXPECT_EQ(textOf("given"), "7");
+    EXPECT_EQ(textOf("kept"), "[]");
+}
+
 TEST_F(Execution, QuittingTheCallersLeavesNoInstanceBehind) {
-    for (const char* quit : {"Quit all methods and windows", "Quit method and close window"}) {
-        SCOPED_TRACE(quit);
+    struct Quit {
+        const char* line;
+        int command;
+    };
+    for (const Quit quit : {Quit{"Quit method chain", 49}, Quit{"Quit method and callers", 349}}) {
+        SCOPED_TRACE(quit.line);
         loaded_methods::clear();
         ran.clear();
-        const std::string name = fmt::format("Quit{}", quit[13] == 'a' ? 49 : 349);
+        const std::string name = fmt::format("Quit{}", quit.command);
         build(fmt::format(R"(class 5 {0}
     method 0 0
         Do method {0}/1
@@ -275,7 +305,7 @@ TEST_F(Execution, QuittingTheCallersLeavesNoInstanceBehind) {
         {1}
         Redraw
 )",
-                          name, quit));
+                          name, quit.line));
         run(name, 0);
         EXPECT_EQ(ran, (std::vector<Ran>{{2, 1}}));
         EXPECT_TRUE(queue.isEmpty());
@@ -299,14 +329,14 @@ constexpr const char* kHandlers = R"(class 5 {1}
         Redraw
     method 5 5
         Redraw
-        Clear errors
+        Continue after error
     method 6 6
         Redraw
-        Suspend error handlers
+        Report error as fatal
     method 7 7
         Redraw
         Redraw lists (All windows)
-        Resume error handlers
+        Retry failing line
     method 8 8
         Redraw
 )";
@@ -354,7 +384,7 @@ TEST_F(Execution, AMethodDeletedWhileItsLineRunsIsNeverTouchedAgain) {
         Redraw
     method 9 9
         Redraw
-        Quit all if canceled
+        Quit all methods
 )");
     run("Nested", 0);
     EXPECT_EQ(ran, (std::vector<Ran>{{0, 1}, {kNestedMethod, 1}}));
@@ -571,8 +601,8 @@ TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
         Class variable picture (Picture) = ""
     method 0 0
         Calculate text as "hello"
-        Copy list to clipboard text
-        Cut to clipboard text
+        Copy to clipboard text
+        Clear field value text
         If flag true
             Redraw
         End if
@@ -581,7 +611,7 @@ TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
         If canceled
             Redraw
         End if
-        Paste list from clipboard text
+        Test clipboard text
         If flag true
             Redraw
         End if
