@@ -70,18 +70,6 @@ TEST_F(Hostile, ACycleOfConnectionsIsRefusedWhenTheProjectIsLoaded) {
     }
 }
 
-/// Sets how many workers each TessNode that the test starts gives a component, for as long as it lives.
-class WorkersOfPrograms {
-public:
-    explicit WorkersOfPrograms(size_t workers) { writeFile(kFile, fmt::format("[Engine]\nWorkers={}\n", workers)); }
-    WorkersOfPrograms(const WorkersOfPrograms&) = delete;
-    WorkersOfPrograms& operator=(const WorkersOfPrograms&) = delete;
-    ~WorkersOfPrograms() { std::filesystem::remove(kFile); }
-
-private:
-    const std::filesystem::path kFile = home() / "etc" / "TessNode.ini";
-};
-
 TEST_F(Hostile, EveryRowBeforeABadRecordIsDelivered) {
     const auto tooWide = [](size_t record) {
         std::string fields = std::to_string(record);

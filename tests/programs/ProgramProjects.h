@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,18 @@ inline std::string calculating(const std::string& name) {
                          xml::input("SRC", kColumns) + xml::output("DST", kColumns) + rules) +
            xml::connection("from", "SRC") + xml::connection("DST", "to");
 }
+
+/// Sets how many workers each TessNode that the test starts gives a component, for as long as it lives.
+class WorkersOfPrograms {
+public:
+    explicit WorkersOfPrograms(size_t workers) { writeFile(kFile, fmt::format("[Engine]\nWorkers={}\n", workers)); }
+    WorkersOfPrograms(const WorkersOfPrograms&) = delete;
+    WorkersOfPrograms& operator=(const WorkersOfPrograms&) = delete;
+    ~WorkersOfPrograms() { std::filesystem::remove(kFile); }
+
+private:
+    const std::filesystem::path kFile = home() / "etc" / "TessNode.ini";
+};
 
 /// A folder with 20,000 rows in "in.csv", in which TessNode runs one project after another.
 class ProgramTest : public testing::Test {
