@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Masking.h"
 #include "kesbase/foundation/text/Numbers.h"
@@ -126,18 +127,38 @@ void CTextComponent::configure(const char* option, const KesString& value, const
 
 bool CTextComponent::step() {
     bool more = false;
-    if (isDestination()) {
-        more = m_workers ? consumeBlocks(*m_workers,
-                                         [this](size_t worker, CKesTableView& block) { return format(worker, block); })
-                         : consumeBlock([this](CKesTableView& block) { return write(block); });
-    } else {
-        more = m_workers ? produceBlocks(*m_workers, [this](BlockFilling& filling) { return cutPiece(filling); })
-                         : produceBlock([this](CKesMemTable& block) { return read(block); });
+    try {
+        more = moveBlock();
+    } catch (const kes::Exception& error) {
+        fail(KES_LOG_ERROR("%s", error.text()));
     }
     if (more) return true;
     if (isDestination() && !isCancelled() && !hasError()) endOutput();
-    if (!hasError()) m_splitter.close();
+    if (hasError()) {
+        closeAfterFailure();
+    } else {
+        m_splitter.close();
+    }
     return false;
+}
+
+bool CTextComponent::moveBlock() {
+    if (isDestination()) {
+        return m_workers ? consumeBlocks(*m_workers,
+                                         [this](size_t worker, CKesTableView& block) { return format(worker, block); })
+                         : consumeBlock([this](CKesTableView& block) { return write(block); });
+    }
+    return m_workers ? produceBlocks(*m_workers, [this](BlockFilling& filling) { return cutPiece(filling); })
+                     : produceBlock([this](CKesMemTable& block) { return read(block); });
+}
+
+/// The rows written before the failure reach the file now, not only when the project goes.
+void CTextComponent::closeAfterFailure() noexcept {
+    try {
+        m_splitter.close();
+    } catch (const std::exception& error) {
+        KES_LOG_ERROR("%s", error.what());
+    }
 }
 
 bool CTextComponent::read(CKesMemTable& block) {

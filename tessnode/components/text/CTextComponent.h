@@ -40,6 +40,8 @@ private:
     bool writeFormatted(CKesTableView& block, const CKesFileSplitter::FormattedRows& rows);
     void nameColumns(CKesTableView& block);
     void endOutput();
+    bool moveBlock();
+    void closeAfterFailure() noexcept;
 
     CKesFileSplitter m_splitter;
     std::unique_ptr<BlockWorkers> m_workers;                ///< for reading in pieces, or formatting blocks

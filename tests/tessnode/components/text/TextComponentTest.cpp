@@ -206,9 +206,30 @@ TEST_F(TextWorkers, WriteTheBytesOfOneWorker) {
         EXPECT_EQ(writeWith(kManyWorkers, parameters, rows, error), serial) << parameters;
         EXPECT_EQ(error, serialError);
     }
-    std::string error;
-    writeWith(kManyWorkers, cases[2], rows, error);
-    EXPECT_THAT(error, HasSubstr("Data could not be converted to target encoding 'ISO-8859-1'"));
+}
+
+/// The file holds the rows before the one that it cannot take as soon as the run has failed, not only once the project
+/// is gone.
+TEST_F(TextWorkers, ACharacterThatTheEncodingLacksKeepsTheRowsBeforeIt) {
+    constexpr size_t kBadRow = 1500;
+    const Rows rows = makeRows(2500, [](size_t n) { return Row{std::to_string(n), n == kBadRow ? "€" : "größe"}; });
+    std::string before;
+    for (size_t n = 0; n < kBadRow; ++n)
+        before += fmt::format(
+            "\"{}\",\"gr\xF6\xDF"
+            "e\"\n",
+            n);
+    for (const char* append : {"0", "1"}) {
+        for (const size_t workers : {size_t{1}, kManyWorkers}) {
+            SCOPED_TRACE(fmt::format("Append {} at {} workers", append, workers));
+            std::string error;
+            const std::string written = writeWith(
+                workers, delimited() + xml::parameter("Encoding", "ISO-8859-1") + xml::parameter("Append", append),
+                rows, error);
+            EXPECT_THAT(error, HasSubstr("Data could not be converted to target encoding 'ISO-8859-1'"));
+            EXPECT_TRUE(written == "\"id\",\"name\"\n" + before) << written.size() << " bytes";
+        }
+    }
 }
 
 }  // namespace
