@@ -46,7 +46,12 @@ void BlockWorkers::submit(Task task) {
         const std::lock_guard lock(m_mutex);
         m_waiting.push_back(std::move(job));
     }
-    m_queued.notify_one();
+    // A worker that waits for its turn would take the one wake-up and go back to sleep, with the task left waiting.
+    if (m_warmUpTasks != 0) {
+        m_queued.notify_all();
+    } else {
+        m_queued.notify_one();
+    }
 }
 
 void BlockWorkers::takeOldest() {
