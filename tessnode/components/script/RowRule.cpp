@@ -15,6 +15,9 @@ constexpr std::string_view kHarmlessNames[] = {
     "uLTrim", "uRTrim", "uReplace",  "uMatches", "isNumber",   "toHex",
 };
 
+/// Members that lead from any value to the functions that build code or change objects, such as a global's.
+constexpr std::string_view kOpeningMembers[] = {"constructor", "__proto__", "__defineGetter__", "__defineSetter__"};
+
 /// Operators that change a variable, and marks that begin a statement, a block, a function or a comment.
 constexpr std::string_view kChangingMarks[] = {
     ">>>=", "**=", "<<=", ">>=", "&&=", "||=", "?\?=", "+=", "-=", "*=", "/=", "%=", "&=",
@@ -35,6 +38,10 @@ bool continuesNameAt(char character) {
 
 bool isHarmless(std::string_view name) {
     return std::find(std::begin(kHarmlessNames), std::end(kHarmlessNames), name) != std::end(kHarmlessNames);
+}
+
+bool opensCode(std::string_view member) {
+    return std::find(std::begin(kOpeningMembers), std::end(kOpeningMembers), member) != std::end(kOpeningMembers);
 }
 
 template <size_t Count>
@@ -96,7 +103,7 @@ private:
         size_t length = 0;
         while (length < m_rest.size() && continuesNameAt(m_rest[length])) ++length;
         const std::string_view name = m_rest.substr(0, length);
-        const bool known = m_afterPoint || isHarmless(name) || m_rowNames.contains(name);
+        const bool known = m_afterPoint ? !opensCode(name) : isHarmless(name) || m_rowNames.contains(name);
         m_afterPoint = false;
         return known && skip(length);
     }
@@ -110,8 +117,23 @@ private:
             return skip(length);
         }
         if (m_rest.front() == '=') return false;
+        if (m_rest.front() == '[') return takeMemberByName();
         m_afterPoint = m_rest.front() == '.';
         return skip(1);
+    }
+
+    /// Only a member named by a plain text, such as a column's name with a space in it: a name that is computed might
+    /// be any.
+    bool takeMemberByName() {
+        const size_t close = m_rest.find(']');
+        if (close == std::string_view::npos || close < 3) return false;
+        const std::string_view inner = m_rest.substr(1, close - 1);
+        const char quote = inner.front();
+        if ((quote != '\'' && quote != '"') || inner.back() != quote) return false;
+        const std::string_view member = inner.substr(1, inner.size() - 2);
+        if (member.find_first_of("\\'\"") != std::string_view::npos || opensCode(member)) return false;
+        m_afterPoint = false;
+        return skip(close + 1);
     }
 
     std::string_view m_rest;

@@ -87,6 +87,8 @@ TEST(CalculatorWorkers, LeaveARuleThatKeepsStateOnOneThread) {
         rule("DST.id", "globalThis.total = (globalThis.total || 0) + 1"),
         rule("DST.id", "(function () { return globalThis.n = (globalThis.n || 0) + 1; })()"),
         rule("total", "(typeof total == 'number' ? total : 0) + 1") + rule("DST.id", "total"),
+        rule("DST.id", "SRC.name.constructor.constructor('return globalThis.k = (globalThis.k || 0) + 1')()"),
+        rule("DST.id", "SRC['name']['constructor']['constructor']('return globalThis.m = (globalThis.m || 0) + 1')()"),
     };
     for (const std::string& rules : counted) {
         const Rows result = resultOf("DATACALCULATOR", rules, 30000, {"id"});
@@ -108,6 +110,22 @@ TEST(CalculatorWorkers, EndTheRunWithTheErrorOfAMiddleBlock) {
     const WorkerSetting setting(kManyWorkers);
     const std::string rules = rule("DST.id", "SRC.id") + rule("DST.name", "SRC.id < 12345 ? 1 : SRC.id.missing.length");
     EXPECT_THAT(errorOf("DATACALCULATOR", rules), HasSubstr("\nin RULE 2 for input row 12346: DST.name = "));
+    const std::string last = rule("DST.id", "SRC.id") + rule("DST.name", "SRC.id < 19999 ? 1 : SRC.id.missing.length");
+    EXPECT_THAT(errorOf("DATACALCULATOR", last), HasSubstr("\nin RULE 2 for input row 20000: DST.name = "));
+}
+
+/// A rule may read an output column that an earlier rule of its row has set, or one that no rule has set yet.
+TEST(CalculatorWorkers, ARuleThatReadsAnotherOutputColumnGivesTheSerialResult) {
+    const std::string rules = rule("DST.id", "DST.name + '!'") + rule("DST.name", "SRC.name.toUpperCase()") +
+                              rule("DST.note", "DST.name + SRC.id");
+    Rows serial;
+    {
+        const WorkerSetting setting(1);
+        serial = resultOf("DATACALCULATOR", rules, 30000);
+    }
+    const WorkerSetting setting(kManyWorkers);
+    EXPECT_TRUE(resultOf("DATACALCULATOR", rules, 30000) == serial);
+    EXPECT_EQ(serial.back(), (Row{"null!", "GRÖSSE", "GRÖSSE29999"}));
 }
 
 }  // namespace

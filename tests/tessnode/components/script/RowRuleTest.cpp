@@ -27,6 +27,13 @@ TEST(RowRule, TellsReadingFromChanging) {
         {"'unterminated", false},
         {"SRC.qty // n = 1", false},
         {"a; b", false},
+        {"SRC.name.constructor.constructor('return n++')()", false},
+        {"SRC.constructor.assign(Math, {n: 1})", false},
+        {"SRC.name.__proto__", false},
+        {"SRC['name']['constructor']['constructor']('return n++')()", false},
+        {"SRC['constr' + 'uctor']", false},
+        {"SRC[\"a column\"] * 2", true},
+        {"Math.random() < SRC.price", true},  // no state that another block could see
     };
     const std::set<std::string, std::less<>> rowNames = {"SRC", "DST", "qty", "name", "price"};
     for (const auto& [calculation, readsOnly] : cases)
