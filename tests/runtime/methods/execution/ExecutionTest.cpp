@@ -264,11 +264,15 @@ TEST_F(Execution, AnArgumentGoesToTheParameterAndTheLocalVariableStartsEmpty) {
         Class variable kept (Character 20) = ""
     method 0 0
         Do method Pass/1 (7)
+        Do method Pass/2
     method 1 1
         Local variable note (Character 20)
         Parameter amount (Number)
         Calculate given as amount
         Calculate kept as con("[",note,"]")
+    method 2 2
+        Local variable spare (Character 5)
+        Calculate kept as con(kept,spare,"!")
 )");
     run("Pass", 0);
     EXPECT_TRUE(reports.errors.empty()) << (reports.messages.empty() ? "" : reports.messages.front());
@@ -280,7 +284,7 @@ TEST_F(Execution, AnArgumentGoesToTheParameterAndTheLocalVariableStartsEmpty) {
         return std::string(value.toText().view());
     };
     EXPECT_EQ(textOf("given"), "7");
-    EXPECT_EQ(textOf("kept"), "[]");
+    EXPECT_EQ(textOf("kept"), "[]!") << "a method with locals alone runs when called without arguments";
 }
 
 TEST_F(Execution, QuittingTheCallersLeavesNoInstanceBehind) {
