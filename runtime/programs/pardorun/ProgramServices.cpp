@@ -3,6 +3,8 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/events/Focus.h"
@@ -30,6 +32,22 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
 
 void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
     forgetLibraryMethods(library);
+}
+
+bool EngineLink::errorItemsExpired() const {
+    return pardo::errorItemsExpired();
+}
+
+void EngineLink::keepErrorItems() {
+    pardo::keepErrorItems();
+}
+
+void EngineLink::raiseRuntimeError(DataFileError error) {
+    setRuntimeError(static_cast<int32_t>(error) + kStandardErrorBase);
+}
+
+bool EngineLink::isWorkingMessageOfMethod() const {
+    return workingMessageHasOwner();
 }
 
 void ShellProcedureHost::endSession() {

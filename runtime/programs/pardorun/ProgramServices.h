@@ -2,6 +2,7 @@
 
 #include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/shell/app/AppLibraries.h"
+#include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -19,6 +20,17 @@ public:
 class EngineLibraryLifecycle final : public LibraryLifecycle {
 public:
     void libraryClosing(LibraryFile& library) override;
+};
+
+/// The shell's hosts answer from the method engine: the error items, the runtime errors of data files and the owner
+/// of the working message.
+class EngineLink final : public MethodEngineLink {
+public:
+    bool errorItemsExpired() const override;
+    void keepErrorItems() override;
+    /// A data file's error number becomes a runtime error number as a command's result does.
+    void raiseRuntimeError(DataFileError error) override;
+    bool isWorkingMessageOfMethod() const override;
 };
 
 }  // namespace pardo

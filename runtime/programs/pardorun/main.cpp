@@ -71,6 +71,8 @@ private:
     MethodExecutionServices m_methods;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
+    EngineLink m_engineLink;
+    Service<MethodEngineLink>::Scope m_engineLinkScope{m_engineLink};
     AppCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ShellServices m_shell;

@@ -22,6 +22,10 @@ bool RuntimeShellHost::leaveMode() {
     return !m_app.modeFlag();
 }
 
+bool RuntimeShellHost::stateEventsPref(const ScreenObject* object) {
+    return !m_app.modeFlag() && ShellHost::stateEventsPref(object);
+}
+
 bool RuntimeHost::isWorkingMessageOpen() const {
     return workingMessage().isOpen();
 }

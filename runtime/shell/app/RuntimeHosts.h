@@ -10,6 +10,21 @@ namespace pardo {
 
 class Application;
 
+/// What the hosts below learn from the method engine, which sits above the shell. The program that runs methods
+/// installs its own; these methods answer for a runtime without one.
+class MethodEngineLink {
+public:
+    virtual ~MethodEngineLink() = default;
+    virtual bool errorItemsExpired() const { return false; }
+    virtual void keepErrorItems() {}
+    virtual void raiseRuntimeError(DataFileError /*error*/) {}
+    virtual bool isWorkingMessageOfMethod() const { return false; }
+};
+
+inline MethodEngineLink& methodEngineLink() {
+    return Service<MethodEngineLink>::get();
+}
+
 /// The shell's answers to what the layers below ask of the application: one object for each interface, all of them
 /// over the one application object. `RuntimeHosts` installs them for the length of its life.
 class RuntimeShellHost final : public ShellHost {
@@ -19,6 +34,7 @@ public:
     int runState() const override;
     bool modeFlag() const override;
     bool leaveMode() override;
+    bool stateEventsPref(const ScreenObject* object) override;
 
 private:
     Application& m_app;
@@ -30,6 +46,8 @@ public:
     void openWorkingMessage(TextId text) override;
     void closeWorkingMessage() override;
     void setWorkingMessageCount(int32_t count, bool add) override;
+    bool errorItemsExpired() const override { return methodEngineLink().errorItemsExpired(); }
+    void keepErrorItems() override { methodEngineLink().keepErrorItems(); }
 };
 
 class RuntimeDataFileHost final : public DataFileHost {
@@ -38,6 +56,8 @@ public:
     bool confirm(std::string_view question) override;
     void alert(std::string_view message) override;
     void setWorkingMessageText(std::string_view text) override;
+    bool isWorkingMessageOfMethod() const override { return methodEngineLink().isWorkingMessageOfMethod(); }
+    void raiseRuntimeError(DataFileError error) override { methodEngineLink().raiseRuntimeError(error); }
     bool convertPictureToBitmap(MemHandle& picture) override { return m_desktop.convertPictureToBitmap(picture); }
     std::string currentLibraryPath() const override;
     std::string activeLibraryPath() const override { return currentLibraryPath(); }
