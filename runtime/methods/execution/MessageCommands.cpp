@@ -23,6 +23,7 @@ constexpr CommandNumber kShowWorkingItem = 225;
 
 namespace message_option {
 constexpr int kAtTop = 1;
+/// The icon of an alert; a working message without it is compact.
 constexpr int kIcon = 2;
 constexpr int kBeepOrCancel = 3;
 constexpr int kCounter = 4;
@@ -65,8 +66,11 @@ int16_t workingMessageCommand(CommandLine& line, const ItemScope& scope) {
     }
     owner = {instance, offset, scope, std::string(line.getRawText().view())};
     const CountedString text = line.getTextParameter(scope, true);
-    message.open(line.testOption(message_option::kBeepOrCancel), line.testOption(message_option::kCounter), 0,
-                 text.view());
+    message.open({.compact = !line.testOption(message_option::kIcon),
+                  .atTop = line.testOption(message_option::kAtTop),
+                  .withCancel = line.testOption(message_option::kBeepOrCancel),
+                  .withCounter = line.testOption(message_option::kCounter)},
+                 0, text.view());
     message.setCount(1, true);
     return result_code::kGoOn;
 }

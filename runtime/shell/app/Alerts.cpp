@@ -86,11 +86,10 @@ void logAlertText(int32_t number, std::string_view extra) {
     record(withLineBreaks(messageText(number, extra)));
 }
 
-void WorkingMessageState::open(bool withCancel, bool withCounter, int32_t number, std::string_view extra) {
+void WorkingMessageState::open(const WorkingMessageLook& look, int32_t number, std::string_view extra) {
     *this = WorkingMessageState();
     m_open = true;
-    m_withCancel = withCancel;
-    m_withCounter = withCounter;
+    m_look = look;
     setText(number, extra);
 }
 
@@ -103,7 +102,7 @@ void WorkingMessageState::setCount(int32_t value, bool add) {
 }
 
 std::string WorkingMessageState::counterText() const {
-    if (!m_withCounter || m_count == 0) return {};
+    if (!m_look.withCounter || m_count == 0) return {};
     std::string digits = fmt::format("{:>{}}", m_count, kCounterWidth);
     digits.resize(kCounterWidth);
     return digits;

@@ -50,6 +50,15 @@ bool isAlertShowing();
 /// The text of the message to standard error and the log, where nothing is shown.
 void logAlertText(int32_t number, std::string_view extra = {});
 
+/// How the working message looks: compact or with a larger two-line message, at the top of the screen or near its
+/// bottom, with or without a cancel button and a counter.
+struct WorkingMessageLook {
+    bool compact = true;
+    bool atTop = false;
+    bool withCancel = false;
+    bool withCounter = false;
+};
+
 /// The working message: one at most, with an optional cancel button and counter, for long work to show progress.
 /// The window that shows it comes with the dialog templates; its state is kept here.
 class WorkingMessageState {
@@ -59,10 +68,11 @@ public:
     /// Characters of the counter field.
     static constexpr size_t kCounterWidth = 9;
 
-    void open(bool withCancel, bool withCounter, int32_t number, std::string_view extra);
+    void open(const WorkingMessageLook& look, int32_t number, std::string_view extra);
     void close() { m_open = false; }
     bool isOpen() const { return m_open; }
-    bool hasCancelButton() const { return m_open && m_withCancel; }
+    const WorkingMessageLook& look() const { return m_look; }
+    bool hasCancelButton() const { return m_open && m_look.withCancel; }
     void setText(int32_t number, std::string_view extra);
     const std::string& text() const { return m_text; }
     void setCount(int32_t value, bool add);
@@ -75,8 +85,7 @@ public:
 
 private:
     bool m_open = false;
-    bool m_withCancel = false;
-    bool m_withCounter = false;
+    WorkingMessageLook m_look;
     std::string m_text;
     int32_t m_count = 0;
     uint32_t m_lastStep = 0;

@@ -31,7 +31,7 @@ bool RuntimeHost::isWorkingMessageOpen() const {
 }
 
 void RuntimeHost::openWorkingMessage(TextId text) {
-    workingMessage().open(false, true, static_cast<int32_t>(text), {});
+    workingMessage().open({.withCounter = true}, static_cast<int32_t>(text), {});
 }
 
 void RuntimeHost::closeWorkingMessage() {

@@ -487,6 +487,37 @@ TEST_F(Execution, AYesNoMessageSetsTheFlagAndAnOkMessageLeavesIt) {
     EXPECT_EQ(answers.texts, (std::vector<std::string>{"Go on?", "Done"}));
 }
 
+TEST_F(Execution, TheWorkingMessageTakesItsLookFromTheOptions) {
+    build(R"(class 5 Busy
+    method 0 0
+        Working message {Busy}
+    method 1 1
+        Working message (On top,Icon,Cancel button,Count) {Busy}
+    method 2 2
+        Working message (Icon) {Busy}
+)");
+    struct Case {
+        int method;
+        WorkingMessageLook look;
+    };
+    const Case cases[] = {
+        {0, {.compact = true}},
+        {1, {.compact = false, .atTop = true, .withCancel = true, .withCounter = true}},
+        {2, {.compact = false}},
+    };
+    for (const Case& c : cases) {
+        run("Busy", c.method);
+        const WorkingMessageLook& look = workingMessage().look();
+        EXPECT_EQ(look.compact, c.look.compact) << c.method;
+        EXPECT_EQ(look.atTop, c.look.atTop) << c.method;
+        EXPECT_EQ(look.withCancel, c.look.withCancel) << c.method;
+        EXPECT_EQ(look.withCounter, c.look.withCounter) << c.method;
+        EXPECT_EQ(workingMessage().text(), "Busy");
+        EXPECT_FALSE(workingMessage().isOpen()) << "the end of the run closes it";
+    }
+    EXPECT_TRUE(reports.errors.empty());
+}
+
 TEST_F(Execution, AMethodCallEventStartsItsMethodInTheMethodQueue) {
     const MethodExecutionServices services;
     build(R"(class 5 Menu

@@ -134,7 +134,7 @@ TEST(Alerts, MessageTextsAndAnswersWithoutAUser) {
 
 TEST(WorkingMessage, TheCounterShowsNineCharactersAndNothingForZero) {
     WorkingMessageState message;
-    message.open(false, true, 0, "busy");
+    message.open({.withCounter = true}, 0, "busy");
     EXPECT_EQ(message.counterText(), "");
     message.setCount(42, false);
     message.setCount(8, true);
