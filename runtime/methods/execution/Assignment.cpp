@@ -12,7 +12,8 @@ namespace {
 constexpr CommandNumber kCalculate = 1;
 constexpr int16_t kAssignmentIncomplete = 1282;
 
-/// Calculate item as calculation. It keeps a pending error readable, and an error of the calculation ends the line.
+/// Calculate item as calculation. It keeps a pending error readable. A calculation that fails empties the target and
+/// leaves its error in the error variables; only an assignment that could not be completed ends the line with an error.
 int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
     takeBackCommandCount();
     ItemRef target;

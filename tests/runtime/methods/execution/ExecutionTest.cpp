@@ -194,6 +194,26 @@ TEST_F(Execution, LoopsBreakAndJumpToTheirStart) {
     EXPECT_TRUE(reports.errors.empty());
 }
 
+TEST_F(Execution, ACalculationThatFailsRecordsItsErrorAndEmptiesTheTarget) {
+    const MethodExecutionServices engine;
+    build(R"(class 5 Fails
+    variables
+        Class variable total (Character 20) = "kept"
+    method 0 0
+        Calculate total as jst(1,'2000000')
+        Redraw
+)");
+    run("Fails", 0);
+    EXPECT_EQ(currentRuntimeError().number, 844);
+    EXPECT_EQ(ran, (std::vector<Ran>{{0, 2}}));
+    EXPECT_TRUE(reports.errors.empty());
+    const MethodScope classScope(&library, classNumber("Fails"), 0);
+    Value value;
+    if (const auto item = itemNames().findItemByName(classScope.itemScope(), "total", {}))
+        currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+    EXPECT_EQ(value.toText().view(), "");
+}
+
 /// A class whose method 0 nests blocks of one kind `depth` deep around "Redraw lists (All windows)" and "Redraw".
 std::string nested(std::string_view name, std::string_view open, std::string_view close, int depth) {
     const auto indent = [](int level) { return std::string(static_cast<size_t>(8 + 4 * level), ' '); };
