@@ -194,6 +194,45 @@ TEST_F(Execution, LoopsBreakAndJumpToTheirStart) {
     EXPECT_TRUE(reports.errors.empty());
 }
 
+TEST_F(Execution, EveryLoopKindBreaksAndJumpsToItsStart) {
+    // Each loop records its second line twice: the first pass jumps back to the start, the second breaks out, and
+    // the line after the loop records once. A loop that ignored either command would record more.
+    struct Case {
+        std::string_view open;
+        std::string_view close;
+    };
+    const Case cases[] = {
+        {"Repeat", "Until passes>=5"},
+        {"While passes<5", "End while"},
+        {"For i from 1 to 5 step 1", "End for"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        ran.clear();
+        const std::string name = fmt::format("Loops{}", ++number);
+        build(fmt::format(R"(class 5 {}
+    variables
+        Class variable i (Long integer) = 0
+        Class variable passes (Long integer) = 0
+    method 0 0
+        {}
+            Calculate passes as passes+1
+            Redraw
+            If passes=1
+                Jump to start of loop
+            End if
+            Break to end of loop
+            Redraw
+        {}
+        Redraw
+)",
+                          name, c.open, c.close));
+        run(name, 0);
+        EXPECT_EQ(ran, (std::vector<Ran>{{0, 3}, {0, 3}, {0, 10}})) << c.open;
+        EXPECT_TRUE(reports.errors.empty()) << c.open;
+    }
+}
+
 TEST_F(Execution, ACalculationThatFailsRecordsItsErrorAndEmptiesTheTarget) {
     const MethodExecutionServices engine;
     build(R"(class 5 Fails
