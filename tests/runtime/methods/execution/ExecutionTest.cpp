@@ -7,8 +7,10 @@
 
 #include "platform/desktop/Display.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -194,6 +196,13 @@ TEST_F(Execution, LoopsBreakAndJumpToTheirStart) {
     EXPECT_TRUE(reports.errors.empty());
 }
 
+/// Makes one list variable the current list, as the application does for the list commands.
+class CurrentList : public ApplicationLayer {
+public:
+    ItemRef currentList() override { return list; }
+    ItemRef list;
+};
+
 TEST_F(Execution, EveryLoopKindBreaksAndJumpsToItsStart) {
     // Each loop records its second line twice: the first pass jumps back to the start, the second breaks out, and
     // the line after the loop records once. A loop that ignored either command would record more.
@@ -205,7 +214,11 @@ TEST_F(Execution, EveryLoopKindBreaksAndJumpsToItsStart) {
         {"Repeat", "Until passes>=5"},
         {"While passes<5", "End while"},
         {"For i from 1 to 5 step 1", "End for"},
+        {"For each line in list", "End for"},
     };
+    constexpr int kListLines = 5;
+    CurrentList application;
+    const Service<ApplicationLayer>::Scope installed(application);
     int number = 0;
     for (const Case& c : cases) {
         ran.clear();
@@ -214,6 +227,7 @@ TEST_F(Execution, EveryLoopKindBreaksAndJumpsToItsStart) {
     variables
         Class variable i (Long integer) = 0
         Class variable passes (Long integer) = 0
+        Class variable lines (List)
     method 0 0
         {}
             Calculate passes as passes+1
@@ -227,6 +241,13 @@ TEST_F(Execution, EveryLoopKindBreaksAndJumpsToItsStart) {
         Redraw
 )",
                           name, c.open, c.close));
+        const MethodScope classScope(&library, classNumber(name), 0);
+        const auto lines = itemNames().findItemByName(classScope.itemScope(), "lines", {});
+        ASSERT_TRUE(lines) << c.open;
+        application.list = *lines;
+        auto list = std::make_unique<ListValue>();
+        for (int line = 0; line < kListLines; ++line) ASSERT_EQ(list->appendRow(), ErrorCode::None);
+        currentItems().itemValuePointer(*lines, true)->setList(MaybeOwned<ListValue>(std::move(list)));
         run(name, 0);
         EXPECT_EQ(ran, (std::vector<Ran>{{0, 3}, {0, 3}, {0, 10}})) << c.open;
         EXPECT_TRUE(reports.errors.empty()) << c.open;
