@@ -45,7 +45,7 @@ public:
     PenSelector& operator=(const PenSelector&) = delete;
     ~PenSelector();
 
-    /// The pen of a PenSpec; its style is None when the spec draws no line.
+    /// The pen of a PenSpec; its style is None when the pen spec draws no line.
     static platform::desktop::Pen penFor(ColourValue colour, const PenSpec& spec);
 
 private:
