@@ -35,8 +35,9 @@ private:
 
     std::vector<Replacement> m_replacements;
     std::vector<size_t> m_mappedColumns;
-    std::unique_ptr<BlockWorkers> m_workers;
     std::vector<Scratch> m_scratch;  ///< one for each worker
+    /// Declared last, so that its threads have ended before anything that they use goes.
+    std::unique_ptr<BlockWorkers> m_workers;
 };
 
 }  // namespace QRNClasses

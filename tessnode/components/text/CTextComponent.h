@@ -44,11 +44,13 @@ private:
     void closeAfterFailure() noexcept;
 
     CKesFileSplitter m_splitter;
-    std::unique_ptr<BlockWorkers> m_workers;                ///< for reading in pieces, or formatting blocks
     std::vector<CKesFileSplitter::PieceScratch> m_scratch;  ///< one for each worker
     std::vector<CKesFileSplitter::FormatScratch> m_formatScratch;
     std::vector<ColumnDefinition> m_columns;
     bool m_hasWritten = false;
+    /// For reading in pieces, or formatting blocks. Declared last, so that its threads have ended before anything
+    /// that they use goes, also when the component is destroyed in the middle of a run.
+    std::unique_ptr<BlockWorkers> m_workers;
 };
 
 }  // namespace QRNClasses
