@@ -8,6 +8,7 @@ namespace pardo {
 
 class AppEvent;
 class Event;
+class EventParameters;
 class EventSlot;
 class ScreenObject;
 
@@ -24,6 +25,8 @@ public:
     /// The application layers' turn at an application event, in the order the event asks for. By default the
     /// platform layer's handler and then `handleAppEvent`.
     virtual void offerToLayers(AppEvent& event, EventSlot& slot);
+    /// The parameters become the application's current event parameters, which methods read.
+    virtual void setCurrentEventParameters(const EventParameters& /*parameters*/) {}
     /// The menus take their events.
     virtual void menusHandleEvent(Event& /*event*/, EventSlot& /*slot*/) {}
 

@@ -28,6 +28,7 @@ public:
 
     std::unique_ptr<Event> clone() const override;
     int32_t tellCommand() const override { return static_cast<int32_t>(m_input.value); }
+    KeyCode keyState() const override { return KeyCode(m_input.value); }
 
     /// Offers the event in turn and leaves the answer in `slot`, without running it.
     void offer(EventSlot& slot);

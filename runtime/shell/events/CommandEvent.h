@@ -15,6 +15,7 @@ public:
     int32_t argument() const { return m_argument; }
     int32_t second() const { return m_second; }
     int32_t tellCommand() const override { return m_command; }
+    KeyCode keyState() const override { return KeyCode(static_cast<uint32_t>(m_argument)); }
     std::unique_ptr<Event> clone() const override {
         return std::make_unique<MenuCommandEvent>(m_command, m_argument, m_second);
     }

@@ -33,8 +33,9 @@ enum class EventKind : uint8_t {
     BuiltInWindow = 18,
 };
 
-/// What the application's methods see of an event.
-struct EventParameters {
+/// What an event says of itself to the library: the family of the event, the library's event code for it, the item
+/// it concerns and the key.
+struct EventDescription {
     int32_t category = 0;
     int32_t eventNumber = 0;
     int32_t item = 0;
@@ -63,11 +64,14 @@ public:
     /// Whether it may run now; a wait event waits for its condition.
     virtual bool ready() const { return true; }
     /// What the application sees of it; false when it is not reported.
-    virtual bool eventParameters(EventParameters& /*out*/) const { return false; }
+    virtual bool describe(EventDescription& /*out*/) const { return false; }
     /// A method set the event number: the event becomes what that number says.
     virtual void setFromEventNumber(int32_t /*number*/) {}
     /// A copy with every field; null for events that cannot be copied.
     virtual std::unique_ptr<Event> clone() const { return nullptr; }
+    /// The key that the event's parameters take when they become current: a command's first argument, an
+    /// application event's value, a user-interface event's key; none for other events.
+    virtual KeyCode keyState() const { return {}; }
     /// The command number that the event carries, 0 for none.
     virtual int32_t tellCommand() const { return 0; }
     virtual void notify(uint32_t /*flags*/, uint32_t /*point*/, KeyCode /*key*/) {}

@@ -78,6 +78,7 @@ std::unique_ptr<Event> UiEvent::clone() const {
     copy->m_chained = m_chained ? m_chained->clone() : nullptr;
     copy->m_skipObjects = m_skipObjects;
     copy->m_direct = m_direct;
+    copy->m_dataEntryReply = m_dataEntryReply;
     return copy;
 }
 
@@ -379,7 +380,7 @@ bool isButton(const ScreenObject* object) {
 
 }  // namespace
 
-bool UiEvent::classParameters(EventParameters& out) const {
+bool UiEvent::describeClassEvent(EventDescription& out) const {
     ScreenObject* object = m_target.get();
     ScreenObject* interest = objectOfInterest(object);
     clearGroupMoveFlags(object, interest);
@@ -465,7 +466,7 @@ bool UiEvent::classParameters(EventParameters& out) const {
         case kUiWrapped:
             if (auto* chained = dynamic_cast<const UiEvent*>(m_chained.get());
                 chained && chained->code() == kUiClassCustom)
-                return chained->eventParameters(out);
+                return chained->describe(out);
             if (m_chained && m_chained->kind() == EventKind::MethodCall)
                 out.eventNumber = 14;
             else if (m_chained && m_chained->kind() == EventKind::Dde)
@@ -481,7 +482,7 @@ bool UiEvent::classParameters(EventParameters& out) const {
     }
 }
 
-bool UiEvent::eventParameters(EventParameters& out) const {
+bool UiEvent::describe(EventDescription& out) const {
     out = {0, 0, 0, m_key};
     switch (m_code) {
         case kUiClassObject:
@@ -490,7 +491,7 @@ bool UiEvent::eventParameters(EventParameters& out) const {
         case kUiClassActivatingClick:
         case kUiClassNavigation:
         case kUiClassGridObject:
-        case kUiClassCustom: return classParameters(out);
+        case kUiClassCustom: return describeClassEvent(out);
         case kUiClassFieldEntered:
         case kUiClassGridEntered:
         case kUiClassCustomEntered: {

@@ -102,10 +102,14 @@ public:
     bool isDirect() const { return m_direct; }
     void setDirect(bool on) { m_direct = on; }
 
-    bool eventParameters(EventParameters& out) const override;
+    bool describe(EventDescription& out) const override;
     void setFromEventNumber(int32_t number) override;
     std::unique_ptr<Event> clone() const override;
     int32_t tellCommand() const override { return m_command; }
+    KeyCode keyState() const override { return m_key; }
+    /// The event answers a data entry that has finished.
+    bool isDataEntryReply() const { return m_dataEntryReply; }
+    void setDataEntryReply(bool on) { m_dataEntryReply = on; }
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;
@@ -118,7 +122,7 @@ private:
     /// A key for a grid that must first move to its cell goes to the method queue; true when it went.
     bool postKeyToGrid(std::unique_ptr<Event>& self);
     void windowEventDefault(EventSlot& slot);
-    bool classParameters(EventParameters& out) const;
+    bool describeClassEvent(EventDescription& out) const;
 
     int32_t m_code;
     int32_t m_subCode = 0;
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<Event> m_chained;
     bool m_skipObjects = false;
     bool m_direct = false;
+    bool m_dataEntryReply = false;
 };
 
 /// Wraps the event in the slot into the class `code`.

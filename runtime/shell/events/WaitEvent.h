@@ -17,6 +17,7 @@ public:
     explicit WaitEvent(Condition condition, const bool* flag = nullptr);
 
     bool ready() const override;
+    Condition condition() const { return m_condition; }
     std::unique_ptr<Event> clone() const override;
 
 protected:

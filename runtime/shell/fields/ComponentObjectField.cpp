@@ -136,8 +136,8 @@ void ComponentObjectField::processEvent(Event& event, EventSlot& slot) {
             return;
         }
     }
-    EventParameters described;
-    if (!event.eventParameters(described)) return;
+    EventDescription described;
+    if (!event.describe(described)) return;
     bool known = false;
     const ComponentMessage message = describedMessage(described.category, known);
     if (known) send(message);

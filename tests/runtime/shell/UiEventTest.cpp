@@ -20,8 +20,8 @@ TEST(PendingSlot, ACommandWrappedAndUnwrappedComesBackTheSame) {
     auto* wrapped = dynamic_cast<UiEvent*>(slot.get());
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(wrapped->subCode(), kUiCommand);
-    EventParameters parameters;
-    ASSERT_TRUE(wrapped->eventParameters(parameters));
+    EventDescription parameters;
+    ASSERT_TRUE(wrapped->describe(parameters));
     EXPECT_EQ(parameters.eventNumber, 11000 + kCommand);
     unwrapPendingEvent(slot);
     auto* command = dynamic_cast<MenuCommandEvent*>(slot.get());
@@ -73,8 +73,8 @@ TEST(EventNumbers, AMethodsNumberTurnsBackIntoTheSameParameters) {
         UiEvent event(kUiClassNavigation);
         event.setSubCode(kUiNextFieldOut);
         event.setFromEventNumber(number);
-        EventParameters parameters;
-        ASSERT_TRUE(event.eventParameters(parameters)) << number;
+        EventDescription parameters;
+        ASSERT_TRUE(event.describe(parameters)) << number;
         const bool libraryEvent = number >= 15 && number <= 32;
         if (libraryEvent) {
             EXPECT_EQ(event.subCode(), number <= 26 ? 51 + number - 15 : 64 + number - 27) << number;
@@ -167,22 +167,22 @@ TEST(RadioGroups, MovingWithinAGroupIsNotReported) {
     desk.run();
     setCurrentField(&first);
     EXPECT_FALSE(sameButtonGroup(&first, &elsewhere));
-    EventParameters parameters;
+    EventDescription parameters;
     UiEvent click(kUiClassObject);
     click.setSubCode(kUiClickOn);
     click.setTarget(&second);
-    EXPECT_FALSE(click.eventParameters(parameters));  // only the selection moved
+    EXPECT_FALSE(click.describe(parameters));  // only the selection moved
     EXPECT_TRUE(first.groupMoves());
     UiEvent entered(kUiClassFieldEntered);
     entered.setTarget(&second);
-    EXPECT_FALSE(entered.eventParameters(parameters));
+    EXPECT_FALSE(entered.describe(parameters));
     click.setTarget(&elsewhere);
-    EXPECT_TRUE(click.eventParameters(parameters));  // another group: a click like any other
+    EXPECT_TRUE(click.describe(parameters));  // another group: a click like any other
     EXPECT_EQ(parameters.eventNumber, 2003);
     UiEvent key(kUiClassObject);
     key.setSubCode(kUiKeyFor);
     key.setTarget(&first);
-    EXPECT_FALSE(key.eventParameters(parameters));  // a radio button's own key sets its key flag instead
+    EXPECT_FALSE(key.describe(parameters));  // a radio button's own key sets its key flag instead
     EXPECT_TRUE(first.keyFlag());
     EXPECT_FALSE(first.groupMoves());  // a class aimed at the button clears its flag
 }

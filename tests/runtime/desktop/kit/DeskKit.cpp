@@ -182,8 +182,8 @@ void KitProcedures::dispatch(const Message& message) {
 }
 
 void KitHost::handleAppEvent(Event& event, EventSlot& /*slot*/) {
-    EventParameters parameters;
-    if (!event.eventParameters(parameters)) return;
+    EventDescription parameters;
+    if (!event.describe(parameters)) return;
     m_log.add(fmt::format("app {}/{}/{}", parameters.category, parameters.eventNumber, parameters.item));
     constexpr int32_t kFirstActivation = 11, kActivation = 12;
     if (parameters.category == kFirstActivation || parameters.category == kActivation)
