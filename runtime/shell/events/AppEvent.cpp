@@ -1,8 +1,11 @@
 #include "runtime/shell/events/AppEvent.h"
 
+#include <array>
+
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
 
 namespace pardo {
@@ -72,9 +75,29 @@ void ShellHost::offerToLayers(AppEvent& event, EventSlot& slot) {
     if (slot.isEmpty()) handleAppEvent(event, slot);
 }
 
+namespace {
+
+/// The user-interface events that replies of commands 1 to 6 stand for.
+constexpr std::array<int32_t, 6> kCommandReplyCodes = {14, 9, 10, 11, 12, 13};
+
+/// A reply other than an application event runs as a user-interface event of the objects' class.
+void convertReply(EventSlot& slot) {
+    Event* reply = slot.get();
+    if (!reply || reply->isNull() || reply->kind() == EventKind::Application) return;
+    if (reply->kind() == EventKind::Command) {
+        const int32_t command = reply->tellCommand();
+        if (command >= 1 && command <= static_cast<int32_t>(kCommandReplyCodes.size()))
+            slot.release(std::make_unique<UiEvent>(kCommandReplyCodes[static_cast<size_t>(command - 1)]));
+    }
+    convertPendingEvent(kUiClassObject, slot);
+}
+
+}  // namespace
+
 void AppEvent::perform(std::unique_ptr<Event>& /*self*/) {
     EventSlot slot;
     offer(slot);
+    convertReply(slot);
     runSlot(slot);
 }
 

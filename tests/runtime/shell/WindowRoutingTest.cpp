@@ -117,7 +117,12 @@ TEST_F(ThreeWindows, ActivatingClickReportsTheClassAndIsReplayedAfterTheMethods)
         if (line.starts_with("app 11/") || line.starts_with("app 12/")) activations.push_back(line);
     // B's first activation enters its first field, A's too; the second of B enters the field its click chose.
     EXPECT_EQ(activations, (std::vector<std::string>{"app 11/1001/1", "app 11/1001/1", "app 12/1002/2"}));
-    EXPECT_EQ(desk.log.starting("app 1/3/2").size(), 2u);  // each click then enters its field
+    // Each click on field 2 is reported to the library as a click on that field, and then enters it, as a field
+    // that has been reported.
+    EXPECT_EQ(desk.log.starting("app 3/2002/2").size(), 2u);
+    EXPECT_EQ(desk.log.starting("app 2/3/2").size(), 2u);
+    // The presses in inactive windows are reported as activating clicks.
+    EXPECT_EQ(desk.log.starting("app 10/9/0").size(), 3u);
     // Each click reaches its field only after the method that the activation started.
     const auto& lines = desk.log.lines();
     auto method = std::find(lines.begin(), lines.end(), "method");
