@@ -1,5 +1,6 @@
 #include "ProgramServices.h"
 
+#include "EngineMethods.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
@@ -48,6 +49,15 @@ void EngineLink::raiseRuntimeError(DataFileError error) {
 
 bool EngineLink::isWorkingMessageOfMethod() const {
     return workingMessageHasOwner();
+}
+
+bool EngineLink::postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber) {
+    postMethodInstance(library, classNumber, methodNumber);
+    return true;
+}
+
+std::string EngineLink::methodName(LibraryFile& library, int32_t classNumber, int32_t methodNumber) {
+    return nameOfMethod(library, classNumber, methodNumber);
 }
 
 void ShellProcedureHost::endSession() {

@@ -31,6 +31,8 @@ public:
     /// A data file's error number becomes a runtime error number as a command's result does.
     void raiseRuntimeError(DataFileError error) override;
     bool isWorkingMessageOfMethod() const override;
+    bool postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
+    std::string methodName(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
 };
 
 }  // namespace pardo

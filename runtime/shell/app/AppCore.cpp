@@ -1,6 +1,7 @@
 #include "runtime/shell/app/AppCore.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/AppCommands.h"
 #include "runtime/shell/app/AppEvents.h"
+#include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -51,6 +53,12 @@ bool resourcesAreOurs() {
     std::string text(resourceText(kResourceIdentity));
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text.find(kResourceIdentifyingWord) != std::string::npos;
+}
+
+/// The library events after which every standard menu shows its items' state again.
+bool refreshesStandardMenus(AppEventCode code) {
+    constexpr std::array<int32_t, 5> kCodes = {33, 34, 35, 38, 39};
+    return std::ranges::find(kCodes, static_cast<int32_t>(code)) != kCodes.end();
 }
 
 void postStartCommand(AppCommand command) {
@@ -115,6 +123,8 @@ void AppCore::handleCoreEvent(AppEvent& event, EventSlot& slot) {
         slot.setNull();
     } else if (event.code() == AppEventCode::Fatal) {
         mainEventQueue().clear();
+    } else if (refreshesStandardMenus(event.code())) {
+        applicationMenus().refreshStandardMenus();
     }
 }
 

@@ -95,6 +95,12 @@ bool AppLibraries::isOpen(const OpenLibrary* library) const {
     return library && std::ranges::any_of(m_libraries, [&](const auto& open) { return open.get() == library; });
 }
 
+int16_t AppLibraries::openModeFlags(const OpenLibrary& library, uint8_t* mask) const {
+    constexpr int16_t kNotAllowed = -1;
+    if (mask) *mask = 0;
+    return isOpen(&library) ? library.openModeResult() : kNotAllowed;
+}
+
 int16_t AppLibraries::checkPassword(OpenLibrary& library, const LibraryOpenRequest& request) const {
     LibraryFile& file = library.file();
     if (request.password.empty()) {

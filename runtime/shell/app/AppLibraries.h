@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,14 @@ struct LibraryOpenRequest {
     bool failIfOpen = false;
 };
 
+/// The method that a library has started on library events, and whose events it hears of.
+struct LibraryNotification {
+    int32_t classNumber = 0;
+    int32_t methodNumber = 0;
+    bool forOtherLibraries = false;
+    bool forGeneralEvents = false;
+};
+
 /// An open library and what the shell keeps of it.
 class OpenLibrary {
 public:
@@ -47,6 +56,11 @@ public:
     bool isInternal() const { return m_internal; }
     /// The level (0 to 8) whose password opened it.
     int passwordLevel() const { return m_passwordLevel; }
+    /// The open mode that the application set, and what it allows: -1 forbids the library's use.
+    int16_t openModeValue() const { return m_openModeValue; }
+    int16_t openModeResult() const { return m_openModeResult; }
+    const std::optional<LibraryNotification>& notification() const { return m_notification; }
+    void setNotification(std::optional<LibraryNotification> notification) { m_notification = notification; }
 
 private:
     friend class AppLibraries;
@@ -57,6 +71,9 @@ private:
     bool m_internal = false;
     bool m_closing = false;
     int m_passwordLevel = 0;
+    std::optional<LibraryNotification> m_notification;
+    int16_t m_openModeValue = 0;
+    int16_t m_openModeResult = 0;
 };
 
 /// A data file open as a global context.
@@ -97,6 +114,8 @@ public:
     /// In capitals or not; null when no open library has that name.
     OpenLibrary* findByName(std::string_view name) const;
     bool isOpen(const OpenLibrary* library) const;
+    /// The library's open-mode result, -1 when it is not open; `mask` takes the parts of the menus it restricts.
+    int16_t openModeFlags(const OpenLibrary& library, uint8_t* mask = nullptr) const;
     const std::vector<std::unique_ptr<OpenLibrary>>& libraries() const { return m_libraries; }
     bool isLibraryOpen() const { return m_libraryOpen; }
 

@@ -20,9 +20,6 @@ namespace {
 
 constexpr const char* kFolderVariable = "ZARNO";
 constexpr TextId kLibraryExtension{440};
-/// What windows hear of the mode flag: every window its new value, the active window object that it was left.
-constexpr int32_t kModeChangedNotification = 19;
-constexpr int32_t kModeLeftNotification = 9;
 
 Application* g_application = nullptr;
 
@@ -41,39 +38,6 @@ void runAppEventNow(AppEventCode code, bool bottomUp) {
     auto event = std::make_unique<AppEvent>(code, nullptr, ScreenPoint{}, KeyCode{});
     event->setBottomUp(bottomUp);
     Event::run(std::move(event));
-}
-
-AppLayer3::AppLayer3(std::filesystem::path programFolder) : AppLibraries(std::move(programFolder)) {
-    m_modeFlag = true;
-}
-
-void AppLayer3::handleLayer3Event(AppEvent& /*event*/, EventSlot& /*slot*/) {
-    // The start event switches the debugger's event trace off; without the development tools there is none.
-}
-
-AppDialogs::AppDialogs(std::filesystem::path programFolder) : AppLayer3(std::move(programFolder)) {}
-
-void AppDialogs::setModeFlag(bool on, bool emptyQueue) {
-    if (m_modeFlag == on) return;
-    for (NativeWindow* window = nullptr; nextWindow(window);)
-        if (auto* owner = dynamic_cast<ScreenObject*>(window->ownerObject()))
-            owner->notify(kModeChangedNotification, on ? 1 : 0, 0);
-    if (!on) {
-        if (emptyQueue) methodQueue().clear();
-        closeMarkedWindows();
-        if (WindowObject* active = activeWindowObject()) active->notify(kModeLeftNotification, 0, 0);
-    }
-    m_modeFlag = on;
-}
-
-void AppDialogs::handleDialogsEvent(AppEvent& event, EventSlot& /*slot*/) {
-    if (event.code() == AppEventCode::Close || event.code() == AppEventCode::Fatal) {
-        methodQueue().clear();
-    } else if (event.code() == AppEvents::kFirstLibraryOpened) {
-        // An application is open: its methods may run, and none of another one waits.
-        setModeFlag(false, false);
-        methodQueue().clear();
-    }
 }
 
 Application::Application(std::filesystem::path programFolder) : AppDialogs(std::move(programFolder)) {

@@ -41,7 +41,7 @@ bool runPassWork() {
     }
     if (updateActivation(true, false)) return true;
     if (Application* app = application(); app && !app->modeFlag() && app->runMode() == AppDialogs::kEntryFinished) {
-        app->finishDataEntry();
+        app->finishDataEntry(false);
         return true;
     }
     MessagePump& pump = messagePump();

@@ -9,6 +9,15 @@ void RuntimeShellHost::offerToLayers(AppEvent& event, EventSlot& slot) {
     m_app.offerToLayers(event, slot);
 }
 
+void RuntimeShellHost::handleAppEvent(Event& event, EventSlot& slot) {
+    // Application events reach the layers through offerToLayers; the others meet only the run-state layer.
+    if (event.kind() != EventKind::Application) m_app.handleDialogsEvent(event, slot);
+}
+
+void RuntimeShellHost::setCurrentEventParameters(const EventParameters& parameters) {
+    m_app.setCurrentEventParameters(parameters);
+}
+
 int RuntimeShellHost::runState() const {
     return m_app.runMode();
 }
@@ -40,6 +49,14 @@ void RuntimeHost::closeWorkingMessage() {
 
 void RuntimeHost::setWorkingMessageCount(int32_t count, bool add) {
     workingMessage().setCount(count, add);
+}
+
+bool RuntimeHost::getApplicationSetting(int item, Value& value) {
+    return m_app.readHashVariable(m_app.currentLibrary(), item, value);
+}
+
+bool RuntimeHost::setApplicationSetting(int item, const Value& value) {
+    return m_app.writeHashVariable(m_app.currentLibrary(), item, value);
 }
 
 RuntimeDataFileHost::RuntimeDataFileHost(Application& app) : m_app(app), m_desktop(app) {}
@@ -82,6 +99,11 @@ DataFileHandle* RuntimeApplicationLayer::currentDataFile() {
     return m_app.currentDataFile();
 }
 
-RuntimeHosts::RuntimeHosts(Application& app) : m_shell(app), m_dataFiles(app), m_application(app), m_desktop(app) {}
+ItemRef RuntimeApplicationLayer::currentList() {
+    return m_app.currentList();
+}
+
+RuntimeHosts::RuntimeHosts(Application& app)
+    : m_shell(app), m_host(app), m_dataFiles(app), m_application(app), m_desktop(app) {}
 
 }  // namespace pardo

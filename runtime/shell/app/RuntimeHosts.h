@@ -5,25 +5,11 @@
 #include "runtime/desktop/app/DesktopServices.h"
 #include "runtime/desktop/windows/DesktopHost.h"
 #include "runtime/shell/ShellHost.h"
+#include "runtime/shell/app/MethodEngineLink.h"
 
 namespace pardo {
 
 class Application;
-
-/// What the hosts below learn from the method engine, which sits above the shell. The program that runs methods
-/// installs its own; these methods answer for a runtime without one.
-class MethodEngineLink {
-public:
-    virtual ~MethodEngineLink() = default;
-    virtual bool errorItemsExpired() const { return false; }
-    virtual void keepErrorItems() {}
-    virtual void raiseRuntimeError(DataFileError /*error*/) {}
-    virtual bool isWorkingMessageOfMethod() const { return false; }
-};
-
-inline MethodEngineLink& methodEngineLink() {
-    return Service<MethodEngineLink>::get();
-}
 
 /// The shell's answers to what the layers below ask of the application: one object for each interface, all of them
 /// over the one application object. `RuntimeHosts` installs them for the length of its life.
@@ -31,6 +17,8 @@ class RuntimeShellHost final : public ShellHost {
 public:
     explicit RuntimeShellHost(Application& app) : m_app(app) {}
     void offerToLayers(AppEvent& event, EventSlot& slot) override;
+    void handleAppEvent(Event& event, EventSlot& slot) override;
+    void setCurrentEventParameters(const EventParameters& parameters) override;
     int runState() const override;
     bool modeFlag() const override;
     bool leaveMode() override;
@@ -42,12 +30,19 @@ private:
 
 class RuntimeHost final : public DesktopHost {
 public:
+    explicit RuntimeHost(Application& app) : m_app(app) {}
     bool isWorkingMessageOpen() const override;
     void openWorkingMessage(TextId text) override;
     void closeWorkingMessage() override;
     void setWorkingMessageCount(int32_t count, bool add) override;
     bool errorItemsExpired() const override { return methodEngineLink().errorItemsExpired(); }
     void keepErrorItems() override { methodEngineLink().keepErrorItems(); }
+    /// The items of group 100 that the run state gives.
+    bool getApplicationSetting(int item, Value& value) override;
+    bool setApplicationSetting(int item, const Value& value) override;
+
+private:
+    Application& m_app;
 };
 
 class RuntimeDataFileHost final : public DataFileHost {
@@ -80,6 +75,7 @@ public:
     Library* defaultLibrary() override;
     std::string libraryName(const Library* library) override;
     DataFileHandle* currentDataFile() override;
+    ItemRef currentList() override;
 
 private:
     Application& m_app;
@@ -89,6 +85,8 @@ private:
 class RuntimeHosts {
 public:
     explicit RuntimeHosts(Application& app);
+    RuntimeHosts(const RuntimeHosts&) = delete;
+    RuntimeHosts& operator=(const RuntimeHosts&) = delete;
 
 private:
     RuntimeShellHost m_shell;

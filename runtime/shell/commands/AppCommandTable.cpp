@@ -244,7 +244,7 @@ Result finishEntry(CommandCall& call) {
     EventQueue& queue = call.event.queue() ? *call.event.queue() : methodQueue();
     queue.postFront(std::make_unique<MenuCommandEvent>(kFinishEntryCommand));
     Event* posted = queue.first();
-    if (call.app) call.app->finishDataEntry();
+    if (call.app) call.app->finishDataEntry(false);
     if (posted && queue.first() == posted) (void)queue.remove(*posted);
     return kDone;
 }

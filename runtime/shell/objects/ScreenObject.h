@@ -308,6 +308,10 @@ public:
     virtual void paint(const ScreenRect& area);
     /// The object's close operation: a window object closes its native window.
     virtual void close(bool /*flag*/) {}
+    /// The field shows its item's value again, as a finished data entry leaves it.
+    virtual void redisplayValue() {}
+    /// A list field ends the edit of its cell.
+    virtual void endEdit() {}
 
     static constexpr int32_t kTextField = 1025;
     static constexpr int32_t kButtonField = 1026;

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <utility>
+
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/values/Value.h"
+#include "runtime/shell/app/AppLibraries.h"
+#include "runtime/shell/events/EventParameters.h"
+
+namespace pardo {
+
+class AppEvent;
+class Event;
+class EventSlot;
+
+/// The development layer: the method debugger's event trace and the design and debug menus. Without the
+/// development tools it keeps only the mode flag that its constructor sets.
+class AppLayer3 : public AppLibraries {
+public:
+    explicit AppLayer3(std::filesystem::path programFolder);
+    void handleLayer3Event(AppEvent& event, EventSlot& slot);
+    /// The method debugger traces events; never, without the development tools.
+    bool isEventTraceOn() const { return false; }
+};
+
+/// A method of a library's class, as the timer, the about command and the notifications start it.
+struct LibraryMethod {
+    OpenLibrary* library = nullptr;
+    int32_t classNumber = 0;
+    int32_t methodNumber = 0;
+
+    bool isSet() const { return library != nullptr; }
+    bool operator==(const LibraryMethod&) const = default;
+};
+
+/// The dialog and run-state layer: the mode flag that holds the method queue, the data-entry mode and its end, the
+/// events that become library event methods, the timer method, the about method, and the current event parameters
+/// with the items of group 100 that read them.
+class AppDialogs : public AppLayer3 {
+public:
+    /// The data-entry modes of `runMode`; 3 says that an entry has finished and waits to be completed.
+    static constexpr int32_t kNoEntry = 0;
+    static constexpr int32_t kEntering = 1;
+    static constexpr int32_t kEntryFinished = 3;
+    /// `setRunMode` takes the mode from the method queue's enter-data event.
+    static constexpr int32_t kModeFromQueue = -2;
+
+    explicit AppDialogs(std::filesystem::path programFolder);
+    ~AppDialogs() override;
+
+    /// Every event offered to the application: one that the library's notification methods hear of becomes their
+    /// run; the application events change the run state.
+    void handleDialogsEvent(Event& event, EventSlot& slot);
+
+    int32_t runMode() const { return m_runMode; }
+    void setRunMode(int32_t mode);
+    /// Keeps the mode as the saved copy and tells the class windows.
+    void saveRunMode();
+    /// Switches the mode flag, which holds the method queue; nothing happens when it has that value already. Every
+    /// window hears of the new value; leaving the mode empties the method queue with `emptyQueue`, closes the
+    /// windows marked for closing and tells the active window object. Leaving the mode cannot be refused without
+    /// the method debugger.
+    void setModeFlag(bool on, bool emptyQueue);
+    /// Completes a finished data entry by its result: accepted, refused, a record command, or an event that the
+    /// entry gives back to the main queue. Only while the mode flag is clear.
+    void finishDataEntry(bool leaving);
+    /// Ends the pending data-file work of the current record context without checks.
+    DataFileError flushDataFiles();
+
+    /// The method that the pulse of the main window starts every `seconds`; the one already set only takes the new
+    /// interval. An unset method stops the pulse.
+    void setTimerMethod(const LibraryMethod& method, int32_t seconds);
+    const LibraryMethod& timerMethod() const { return m_timer.method; }
+    /// The method that the about command starts; an unset one brings the default back.
+    void setAboutMethod(const LibraryMethod& method);
+    const LibraryMethod& aboutMethod() const { return m_about; }
+
+    /// Posts the notification methods of the open libraries that hear of this library's events (of general events
+    /// for none), then the library's own.
+    void startLibraryNotifications(OpenLibrary* library);
+    bool hasLibraryNotifications(const OpenLibrary* library) const;
+
+    /// While an output destination runs its own loop; a change runs application event 45 at once.
+    void setLibraryMenuState(bool outputLoop);
+    bool isOutputLoopRunning() const { return m_outputLoop; }
+
+    void setMainFile(const ItemRef& file) { m_mainFile = file; }
+    const ItemRef& mainFile() const { return m_mainFile; }
+    void setCurrentClassItems(OpenLibrary* library, int32_t classNumber);
+    void setCurrentList(const ItemRef& list) { m_currentList = list; }
+    const ItemRef& currentList() const { return m_currentList; }
+
+    void setCurrentEventParameters(const EventParameters& parameters);
+    const EventParameters& currentEventParameters() const { return m_parameters; }
+    EventParameters& currentEventParameters() { return m_parameters; }
+
+    /// The flag of the method language that commands set and conditional commands test.
+    bool commandFlag() const { return m_commandFlag; }
+    void setCommandFlag(bool on) { m_commandFlag = on; }
+
+    /// The items of group 100 that the run state gives; false, and the value unchanged, for any other.
+    bool readHashVariable(const OpenLibrary* library, int item, Value& value) const;
+    /// False for an item that this layer does not write.
+    bool writeHashVariable(const OpenLibrary* library, int item, const Value& value);
+
+private:
+    struct TimerMethod {
+        LibraryMethod method;
+        int32_t seconds = 0;
+        uint32_t lastRun = 0;
+    };
+    /// The three bytes that data entry keeps (items 86, 87 and 93).
+    using EntryBytes = std::array<bool, 3>;
+
+    bool postsToNotifications(Event& event, EventSlot& slot);
+    void handleApplicationEvent(AppEvent& event, EventSlot& slot);
+    bool runTimerMethod(EventSlot& slot);
+    void idleUpkeep();
+    void resetRunState();
+    void clearLibraryState(bool lastLibraryClosed);
+    void giveResultToQueue(int32_t result);
+    int32_t entryResult() const;
+    bool postMethod(const LibraryMethod& method);
+
+    int32_t m_runMode = kNoEntry;
+    int32_t m_savedRunMode = kNoEntry;
+    bool m_commandFlag = true;
+    EventParameters m_parameters;
+    EntryBytes m_entryBytes{};
+    TimerMethod m_timer;
+    LibraryMethod m_about;
+    LibraryMethod m_defaultAbout;
+    ItemRef m_mainFile;
+    ItemRef m_currentList;
+    LibraryMethod m_currentClass;
+    bool m_outputLoop = false;
+    /// What items 61 and 62 read while no print job is under way.
+    std::pair<Value, Value> m_reportDefaults{Value::ofInt(0), Value::ofInt(0)};
+};
+
+}  // namespace pardo

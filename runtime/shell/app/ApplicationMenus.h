@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+
+/// The application's menu bar as the run-state layer needs it: the standard menus, the library menus that replace
+/// three of them, the menus that libraries install, and the about item. The menus install their own object; these
+/// defaults answer as a runtime without a menu bar.
+class ApplicationMenus {
+public:
+    virtual ~ApplicationMenus() = default;
+
+    /// A library has become the first open one: the replacements and the about method in use are its defaults from
+    /// now on, the replaced menus are brought up to date and the installed menus go back into the bar.
+    virtual void keepReplacementsAsDefaults() {}
+    virtual void reinstallInstalledMenus() {}
+    /// The last library has closed: the replaced standard menus are the standard ones again.
+    virtual void restoreDefaultReplacements() {}
+    /// The three replaceable standard menus are shown as their replacements say.
+    virtual void refreshReplacedMenus() {}
+    virtual void refreshInstalledMenus() {}
+    /// Every standard menu that exists shows the state of its items again.
+    virtual void refreshStandardMenus() {}
+    /// Menu classes of libraries are forgotten.
+    virtual void removeInstalledMenuClasses() {}
+    /// The item that starts the about method is called `text`.
+    virtual void setAboutItemText(std::string_view /*text*/) {}
+};
+
+inline ApplicationMenus& applicationMenus() {
+    return Service<ApplicationMenus>::get();
+}
+
+}  // namespace pardo

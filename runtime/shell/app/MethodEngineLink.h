@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/datafiles/DataFileHost.h"
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+
+class LibraryFile;
+
+/// What the hosts below learn from the method engine, which sits above the shell. The program that runs methods
+/// installs its own; these methods answer for a runtime without one.
+class MethodEngineLink {
+public:
+    virtual ~MethodEngineLink() = default;
+    virtual bool errorItemsExpired() const { return false; }
+    virtual void keepErrorItems() {}
+    virtual void raiseRuntimeError(DataFileError /*error*/) {}
+    virtual bool isWorkingMessageOfMethod() const { return false; }
+    /// Posts a method of a library's class at the head of the method queue. False when no method can run.
+    virtual bool postMethod(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/) {
+        return false;
+    }
+    /// The name of a method of a library's class; empty for none.
+    virtual std::string methodName(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/) {
+        return {};
+    }
+};
+
+inline MethodEngineLink& methodEngineLink() {
+    return Service<MethodEngineLink>::get();
+}
+
+}  // namespace pardo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+
+class Event;
+class WindowObject;
+
+/// What the run-state layer asks of the library's window instances, which stand above the shell. The defaults
+/// answer as a runtime in which none is open.
+class WindowInstances {
+public:
+    virtual ~WindowInstances() = default;
+
+    /// The data-entry mode (1 to 3) and the result of an enter-data event of a window instance.
+    virtual int32_t entryMode(const Event& /*enterData*/) const { return 0; }
+    virtual int32_t entryResult(const Event& /*enterData*/) const { return 0; }
+    /// The topmost window instance asks for data entry.
+    virtual bool topmostEntersData() const { return false; }
+    /// Every class window follows the application's new run mode.
+    virtual void runModeChanged(int /*mode*/) {}
+    /// The window instances of the finished entry end their entry fields.
+    virtual void endEntryFields() {}
+    /// The window object of the first open window instance that has one; null for none.
+    virtual WindowObject* firstInstanceWindowObject() const { return nullptr; }
+};
+
+inline WindowInstances& windowInstances() {
+    return Service<WindowInstances>::get();
+}
+
+}  // namespace pardo
