@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <map>
 
 #include "runtime/datafiles/client/DataClient.h"
@@ -17,22 +16,12 @@
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/LiteralNumbers.h"
 
 namespace pardo {
 namespace {
 
 constexpr TextId kFirstChoice{20461};
-
-/// Reads number literals, which is all that showing these lines evaluates.
-class LiteralEvaluator : public ParameterReader {
-public:
-    void evaluateParameter(ItemAccess&, const ItemScope&, Calculation parameter, Value& result) override {
-        const std::string_view text = asText(parameter.tokens);
-        int32_t number = 0;
-        std::from_chars(text.data(), text.data() + text.size(), number);
-        result.setInt(number);
-    }
-};
 
 /// Texts of each kind of main parameter, tried in turn: the first that the command takes is the one its line holds.
 const std::map<int, std::vector<std::string_view>>& mainSamples() {
@@ -164,7 +153,7 @@ protected:
         return {};
     }
 
-    LiteralEvaluator evaluator;
+    test::LiteralNumbers evaluator;
     Service<Evaluator>::Scope evaluating{evaluator};
     DataFileServer server;
     DataClient& client = server.connect();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +15,7 @@
 #include "runtime/methods/scope/MethodScope.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
+#include "tests/support/LiteralNumbers.h"
 
 namespace pardo {
 namespace {
@@ -23,23 +23,6 @@ namespace {
 constexpr CommandNumber kEndIf = 27;
 constexpr CommandNumber kCommentLine = 145;
 constexpr CommandNumber kErrorLine = 388;
-
-/// Reads the number of an external command's call, which is all that these lines evaluate.
-class LiteralNumbers : public ParameterReader {
-public:
-    void evaluateParameter(ItemAccess&, const ItemScope&, Calculation parameter, Value& result) override {
-        if (static_cast<uint8_t>(parameter.kind) >= kFirstPartKind) {
-            const auto part =
-                findParameterPart(static_cast<uint8_t>(parameter.kind) - kFirstPartKind + 1, parameter.tokens);
-            if (!part) return result.clear();
-            parameter = *part;
-        }
-        const std::string_view text = asText(parameter.tokens);
-        int32_t number = 0;
-        std::from_chars(text.data(), text.data() + text.size(), number);
-        result.setInt(number);
-    }
-};
 
 class MethodTexts : public test::DataFileTest {
 protected:
@@ -110,7 +93,7 @@ TEST_F(MethodTexts, AnExternalCommandIsTheLongestNameThatTheRegistryKnows) {
         EXPECT_EQ(line.command(), kExternalCallLine) << text;
         return line.getCallNumber(scope.itemScope());
     };
-    LiteralNumbers numbers;
+    test::LiteralNumbers numbers;
     Service<Evaluator>::Scope evaluating{numbers};
     EXPECT_EQ(callOf("DB Connect (1, 2)"), 8);
     EXPECT_EQ(callOf("db connect(1)"), 8);

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <fstream>
 
 #include "runtime/datafiles/client/DataClient.h"
@@ -17,6 +16,7 @@
 #include "runtime/methods/scope/MethodScope.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
+#include "tests/support/LiteralNumbers.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -76,23 +76,6 @@ std::string libraryText(bool callsExternal) {
            longMethod(callsExternal);
 }
 
-/// Reads number literals, which is all that showing these methods evaluates: the number of an external command.
-class LiteralEvaluator : public ParameterReader {
-public:
-    void evaluateParameter(ItemAccess&, const ItemScope&, Calculation parameter, Value& result) override {
-        if (static_cast<uint8_t>(parameter.kind) >= kFirstPartKind) {
-            const auto part =
-                findParameterPart(static_cast<uint8_t>(parameter.kind) - kFirstPartKind + 1, parameter.tokens);
-            if (!part) return result.clear();
-            parameter = *part;
-        }
-        const std::string_view text = asText(parameter.tokens);
-        int32_t number = 0;
-        std::from_chars(text.data(), text.data() + text.size(), number);
-        result.setInt(number);
-    }
-};
-
 /// One process of the test: a data client, the engine's objects, a record context and the externals that the
 /// library's methods call.
 class Runtime {
@@ -105,7 +88,7 @@ public:
     LibraryFile& library() { return m_library; }
 
 private:
-    LiteralEvaluator m_evaluator;
+    test::LiteralNumbers m_evaluator;
     Service<Evaluator>::Scope m_evaluating{m_evaluator};
     DataFileServer m_server;
     DataClient& m_client = m_server.connect();
