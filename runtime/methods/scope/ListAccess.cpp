@@ -3,15 +3,20 @@
 #include <vector>
 
 #include "runtime/datafiles/client/ClassLibraries.h"
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/definitions/ItemNumberMap.h"
+#include "runtime/library/classes/ClassBlock.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/methods/code/ItemRenumbering.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 
 namespace pardo {
 namespace {
+
+/// Reading class data that is not there.
+constexpr ErrorCode kNoClassData{1273};
 
 // The saved class names: a 32-bit length of the whole block, then for each class its 32-bit number and its name
 // behind a length byte, and five zero bytes at the end.
@@ -39,8 +44,46 @@ ListAccess::ListAccess(Library& library, ClassNumber number, DataFileError* erro
 
 ListAccess::ListAccess(std::shared_ptr<RowValue> row, Library* context) : m_library(context), m_row(std::move(row)) {}
 
+ListAccess::ListAccess(LibraryClassKind kind, Library* context) : m_library(context), m_row(newClassData(kind)) {}
+
 ListAccess::~ListAccess() {
+    releaseOwned();
+}
+
+void ListAccess::releaseOwned() {
     if (m_lent) m_library->releaseClassData(m_number);
+    m_lent = false;
+    m_row.reset();
+}
+
+RowValue& ListAccess::heldRow() {
+    if (!m_row) fatalError(kNoClassData);
+    return *m_row;
+}
+
+RowValue& ListAccess::nestedRow() {
+    return heldRow().cellValue(root_column::kProperties)->getRow();
+}
+
+size_t ListAccess::packedRowSize() {
+    if (!m_row) return 0;
+    (void)m_row->saveRow();
+    return m_row->packedLength();
+}
+
+MemHandle ListAccess::packedRow() {
+    return m_row ? packListToHandle(*m_row) : MemHandle();
+}
+
+void ListAccess::loadPackedRow(Bytes data) {
+    RowValue& row = heldRow();
+    if (!isWholePackedRow(data)) fatalError(ErrorCode::OutOfMemory);
+    row.attachPackedBlock(MemHandle(data));
+    row.markColumnChanged(root_column::kKind);
+}
+
+MemHandle ListAccess::packToHandle() {
+    return packListToHandle(heldRow());
 }
 
 void ListAccess::notifyOwner(bool changed) {
@@ -57,6 +100,22 @@ void ListAccess::markColumnChanged(int column) {
 
 int32_t ListAccess::columnInt(int column) {
     return m_row ? m_row->getCellInt(column) : 0;
+}
+
+DefinitionList ListAccess::classVariables() {
+    Value* cell = cellValue(root_column::kVariables);
+    const DefinitionList* stored = cell ? cell->existingDefinitionList() : nullptr;
+    return stored ? *stored : DefinitionList();
+}
+
+void ListAccess::storeClassVariables(const DefinitionList& variables, bool force) {
+    if (!hasRow() || (!force && !variables.isChanged())) return;
+    Value stored;
+    if (variables.count() > 0) stored.setDefinitionList(std::make_unique<DefinitionList>(variables));
+    row()->setCell(root_column::kVariables, std::move(stored));
+    notifyOwner(true);
+    // What the data client took of the old list is read anew.
+    if (library()) library()->client().removeClass(makeScopeRef(library(), classNumber()), item_group::kClassVariables);
 }
 
 void ListAccess::saveClassNames() {
@@ -148,6 +207,17 @@ void ListAccess::restoreLibraryVariables() {
     }
     m_row->setCell(root_column::kLibraryVariables, Value());
     notifyOwner(true);
+}
+
+MemHandle packListToHandle(RowValue& row) {
+    (void)row.saveRow();
+    return row.copyPackedData();
+}
+
+MemHandle rowDataBlock(RowValue& row) {
+    MemHandle block(row.cellBytes(root_column::kItemBlock));
+    const ClassBlock header(block, 0);
+    return block;
 }
 
 }  // namespace pardo

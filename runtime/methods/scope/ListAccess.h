@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/rows/RowValue.h"
 #include "runtime/library/Library.h"
 
@@ -19,6 +20,8 @@ public:
     ListAccess(Library& library, ClassNumber number, DataFileError* error = nullptr);
     /// Holds a row that no library lends; `context` is the library whose names it uses.
     ListAccess(std::shared_ptr<RowValue> row, Library* context);
+    /// Holds new class data of its own for a class of that kind.
+    ListAccess(LibraryClassKind kind, Library* context);
     ListAccess(const ListAccess&) = delete;
     ListAccess& operator=(const ListAccess&) = delete;
     virtual ~ListAccess();
@@ -31,6 +34,8 @@ public:
 
     /// Tells the library that the class changed, when it did.
     virtual void notifyOwner(bool changed);
+    /// Gives the library's copy back, or drops the row of its own, at once; the access is empty afterwards.
+    void releaseOwned();
     /// Rewrites the item references that the source keeps; the base has none.
     virtual ErrorCode remapItems(ItemNumberMap& /*map*/) { return ErrorCode::None; }
 
@@ -39,6 +44,20 @@ public:
     void markColumnChanged(int column);
     /// 0 without a row.
     int32_t columnInt(int column);
+    /// The row held in column 3, the class's properties; no copy. Fatal without a row.
+    RowValue& nestedRow();
+
+    // The row in its packed form. Each packs the changes first; without a row the first two give nothing and the
+    // others are fatal.
+    size_t packedRowSize();
+    MemHandle packedRow();
+    /// Replaces the row by packed data and marks it changed; OutOfMemory when the bytes are no packed row.
+    void loadPackedRow(Bytes data);
+    MemHandle packToHandle();
+
+    DefinitionList classVariables();
+    /// Stores the list when forced or when it is marked changed; an empty list clears the column.
+    void storeClassVariables(const DefinitionList& variables, bool force);
 
     /// Keeps in the class data the names of the classes that the source refers to, and the library variables that
     /// it uses, so that the class finds them again by name in another library.
@@ -54,10 +73,17 @@ public:
     void restoreLibraryVariables();
 
 private:
+    RowValue& heldRow();
+
     Library* m_library = nullptr;
     ClassNumber m_number = 0;
     bool m_lent = false;
     std::shared_ptr<RowValue> m_row;
 };
+
+/// The row packed, its changes first.
+MemHandle packListToHandle(RowValue& row);
+/// The class's item block, made a new empty one when it has no header yet.
+MemHandle rowDataBlock(RowValue& row);
 
 }  // namespace pardo

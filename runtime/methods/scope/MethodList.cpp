@@ -459,20 +459,4 @@ void MethodList::mergeClassVariables(MethodList& other, DefinitionList::OnClash 
     storeClassVariables(merged, true);
 }
 
-DefinitionList MethodList::classVariables() {
-    Value* cell = cellValue(root_column::kVariables);
-    const DefinitionList* stored = cell ? cell->existingDefinitionList() : nullptr;
-    return stored ? *stored : DefinitionList();
-}
-
-void MethodList::storeClassVariables(const DefinitionList& variables, bool force) {
-    if (!hasRow() || (!force && !variables.isChanged())) return;
-    Value stored;
-    if (variables.count() > 0) stored.setDefinitionList(std::make_unique<DefinitionList>(variables));
-    row()->setCell(root_column::kVariables, std::move(stored));
-    notifyOwner(true);
-    // What the data client took of the old list is read anew.
-    if (library()) library()->client().removeClass(makeScopeRef(library(), classNumber()), item_group::kClassVariables);
-}
-
 }  // namespace pardo

@@ -126,9 +126,6 @@ public:
     void writeToolbarButton(int button, const ToolbarButton& control);
     void deleteToolbarButton(int button);
 
-    DefinitionList classVariables();
-    /// Stores the list when forced or when it is marked changed; an empty list clears the column.
-    void storeClassVariables(const DefinitionList& variables, bool force);
     /// Adds the other class's variables to this class's, rewrites the other's methods to the merged numbers, and
     /// gives both classes the merged list. `onClash` says what becomes of a name that both have.
     void mergeClassVariables(MethodList& other, DefinitionList::OnClash onClash);
