@@ -209,6 +209,12 @@ void ListAccess::restoreLibraryVariables() {
     notifyOwner(true);
 }
 
+DefinitionList columnsOfTypes(std::initializer_list<DataType> types) {
+    DefinitionList columns;
+    for (const DataType type : types) columns.setType(columns.count() + 1, {type});
+    return columns;
+}
+
 MemHandle packListToHandle(RowValue& row) {
     (void)row.saveRow();
     return row.copyPackedData();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
 #include "runtime/foundation/definitions/DefinitionList.h"
@@ -81,6 +82,8 @@ private:
     std::shared_ptr<RowValue> m_row;
 };
 
+/// The columns of a list inside class data, numbered from 1 in the order of their types.
+DefinitionList columnsOfTypes(std::initializer_list<DataType> types);
 /// The row packed, its changes first.
 MemHandle packListToHandle(RowValue& row);
 /// The class's item block, made a new empty one when it has no header yet.

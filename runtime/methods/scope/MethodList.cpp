@@ -43,15 +43,9 @@ const DefinitionList& toolbarColumns() {
 }
 
 const DefinitionList& buttonColumns() {
-    static const DefinitionList columns = [] {
-        DefinitionList list;
-        const DataType types[] = {DataType::Integer,   DataType::Integer,   DataType::Character,
-                                  DataType::Character, DataType::Character, DataType::Integer,
-                                  DataType::Integer,   DataType::Character, DataType::Character};
-        int column = 0;
-        for (const DataType type : types) list.setType(++column, {type});
-        return list;
-    }();
+    using enum DataType;
+    static const DefinitionList columns =
+        columnsOfTypes({Integer, Integer, Character, Character, Character, Integer, Integer, Character, Character});
     return columns;
 }
 
@@ -60,16 +54,8 @@ std::string textOf(const Value& value) {
 }
 
 const DefinitionList& methodColumns() {
-    static const DefinitionList columns = [] {
-        DefinitionList list;
-        const TypeDesc types[] = {
-            {DataType::Calculation}, {DataType::Integer}, {DataType::Binary},
-            {DataType::Definitions}, {DataType::Integer},
-        };
-        int column = 0;
-        for (const TypeDesc& type : types) list.setType(++column, type);
-        return list;
-    }();
+    using enum DataType;
+    static const DefinitionList columns = columnsOfTypes({Calculation, Integer, Binary, Definitions, Integer});
     return columns;
 }
 

@@ -21,36 +21,20 @@ constexpr int32_t kFlagBit0 = 1;
 constexpr int32_t kFlagBit1 = 2;
 
 const DefinitionList& lineColumns() {
-    static const DefinitionList columns = [] {
-        DefinitionList list;
-        const DataType types[] = {DataType::Integer,   DataType::Calculation, DataType::Untyped,
-                                  DataType::Character, DataType::Character,   DataType::Integer,
-                                  DataType::Integer,   DataType::Character,   DataType::Integer};
-        int column = 0;
-        for (const DataType type : types) list.setType(++column, {type});
-        return list;
-    }();
+    using enum DataType;
+    static const DefinitionList columns =
+        columnsOfTypes({Integer, Calculation, Untyped, Character, Character, Integer, Integer, Character, Integer});
     return columns;
 }
 
 const DefinitionList& settingsColumns() {
-    static const DefinitionList columns = [] {
-        DefinitionList list;
-        const DataType types[] = {DataType::Integer, DataType::Integer, DataType::Boolean,
-                                  DataType::Boolean, DataType::Number,  DataType::List};
-        int column = 0;
-        for (const DataType type : types) list.setType(++column, {type});
-        return list;
-    }();
+    using enum DataType;
+    static const DefinitionList columns = columnsOfTypes({Integer, Integer, Boolean, Boolean, Number, List});
     return columns;
 }
 
 const DefinitionList& listedNameColumns() {
-    static const DefinitionList columns = [] {
-        DefinitionList list;
-        list.setType(RowTableSource::kListedNameColumn, {DataType::Calculation});
-        return list;
-    }();
+    static const DefinitionList columns = columnsOfTypes({DataType::Calculation});
     return columns;
 }
 
