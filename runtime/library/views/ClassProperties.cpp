@@ -43,7 +43,7 @@ constexpr int kBlockColumn = 1;
 constexpr int kStyleColumn = 1;
 constexpr int kBitsColumn = 2;
 
-DefinitionList columnsOfTypes(std::initializer_list<std::pair<int, DataType>> special, int last) {
+DefinitionList typedColumns(std::initializer_list<std::pair<int, DataType>> special, int last) {
     DefinitionList list;
     for (int column = 1; column <= last; ++column) {
         DataType type = DataType::Integer;
@@ -55,7 +55,7 @@ DefinitionList columnsOfTypes(std::initializer_list<std::pair<int, DataType>> sp
 }
 
 const DefinitionList& propertyColumns() {
-    static const DefinitionList columns = columnsOfTypes({{pc::kTitle, DataType::Calculation},
+    static const DefinitionList columns = typedColumns({{pc::kTitle, DataType::Calculation},
                                                           {pc::kGrid, DataType::Row},
                                                           {pc::kOptionBits, DataType::Row},
                                                           {pc::kReportSettings, DataType::Row},
@@ -66,24 +66,24 @@ const DefinitionList& propertyColumns() {
 }
 
 const DefinitionList& settingsColumns() {
-    static const DefinitionList columns = columnsOfTypes(
+    static const DefinitionList columns = typedColumns(
         {{settings_column::kMainFile, DataType::Calculation}, {settings_column::kSecondFile, DataType::Calculation}},
         settings_column::kLast);
     return columns;
 }
 
 const DefinitionList& sortColumns() {
-    static const DefinitionList columns = columnsOfTypes({{kSortField, DataType::Calculation}}, kSortFlags);
+    static const DefinitionList columns = typedColumns({{kSortField, DataType::Calculation}}, kSortFlags);
     return columns;
 }
 
 const DefinitionList& blockColumns() {
-    static const DefinitionList columns = columnsOfTypes({{kBlockColumn, DataType::Binary}}, kBlockColumn);
+    static const DefinitionList columns = typedColumns({{kBlockColumn, DataType::Binary}}, kBlockColumn);
     return columns;
 }
 
 const DefinitionList& plainColumns() {
-    static const DefinitionList columns = columnsOfTypes({}, pc::kLast);
+    static const DefinitionList columns = typedColumns({}, pc::kLast);
     return columns;
 }
 
