@@ -56,12 +56,12 @@ DefinitionList typedColumns(std::initializer_list<std::pair<int, DataType>> spec
 
 const DefinitionList& propertyColumns() {
     static const DefinitionList columns = typedColumns({{pc::kTitle, DataType::Calculation},
-                                                          {pc::kGrid, DataType::Row},
-                                                          {pc::kOptionBits, DataType::Row},
-                                                          {pc::kReportSettings, DataType::Row},
-                                                          {pc::kSortFields, DataType::List},
-                                                          {pc::kBlockList, DataType::List}},
-                                                         pc::kLast);
+                                                        {pc::kGrid, DataType::Row},
+                                                        {pc::kOptionBits, DataType::Row},
+                                                        {pc::kReportSettings, DataType::Row},
+                                                        {pc::kSortFields, DataType::List},
+                                                        {pc::kBlockList, DataType::List}},
+                                                       pc::kLast);
     return columns;
 }
 
