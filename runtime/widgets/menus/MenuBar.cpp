@@ -1,0 +1,119 @@
+#include <cctype>
+
+#include "runtime/widgets/menus/MenuBarView.h"
+#include "runtime/widgets/menus/MenuHost.h"
+#include "runtime/widgets/menus/Menus.h"
+
+namespace pardo {
+
+namespace {
+
+bool isOwner(const MenuRecord& menu, int32_t key, int32_t ownerClass) {
+    return key != 0 && menu.number == menu::kClassMenu && menu.ownerKey == key && menu.ownerClass == ownerClass;
+}
+
+/// The first rule that applies decides; a menu that passes every mode is decided by its own state.
+BarState barStateOf(const MenuRecord& menu, const MenuBarModes& modes, bool modal) {
+    const int32_t number = menu.number;
+    if (modes.restricted || modal) {
+        const bool passes = number == menu::kEdit || number == 104 || menu.installedWithKeyInRestrictedRange ||
+                            isOwner(menu, modes.restrictedOwnerKey, modes.restrictedOwnerClass);
+        if (!passes) return BarState::Greyed;
+    }
+    if (modes.singleMenu && number != menu::kEdit && number != menu::kSystem) return BarState::Greyed;
+    if (modes.busy && number != menu::kSystem && number != menu::kWindowList) return BarState::Disabled;
+    if (!modes.fullMenus) {
+        const bool passes = (number >= menu::kSystem && number <= menu::kEdit) || number == menu::kHelp ||
+                            isOwner(menu, modes.reducedOwnerKey, modes.reducedOwnerClass) ||
+                            isOwner(menu, modes.restrictedOwnerKey, modes.restrictedOwnerClass);
+        if (!passes) return BarState::Greyed;
+    }
+    return menu.self.isEnabledAlone() ? BarState::Enabled : BarState::Greyed;
+}
+
+struct StandardToggle {
+    char command;
+    int32_t menu;
+};
+constexpr StandardToggle kToggles[] = {{'(', 104}, {')', 107}, {'+', 105}, {'-', 106},
+                                       {'D', 111}, {'E', 109}, {'I', 116}, {'J', 115}};
+
+}  // namespace
+
+void updateMenuBar(bool force) {
+    MenuTable& table = menuTable();
+    const MenuBarModes modes = menuHost().barModes();
+    table.modal = menuHost().frontWindowDisablesMenus();
+    for (uint16_t at = table.barHead(); at != 0; at = table.record(at)->nextInBar) {
+        MenuRecord& menu = *table.record(at);
+        const BarState state = barStateOf(menu, modes, table.modal);
+        if (state != menu.barState) {
+            menu.barState = state;
+            table.stateChanged = true;
+        }
+    }
+    if (table.barChanged || table.stateChanged || force) menuBarView().redraw();
+    table.barChanged = table.stateChanged = false;
+}
+
+void toggleStandardMenu(char command) {
+    for (const StandardToggle& toggle : kToggles) {
+        if (toggle.command != command) continue;
+        MenuRef menu;
+        if (menu.find(toggle.menu) && menu.installKey() != 0) {
+            menu.install(0);
+            return;
+        }
+        const CommandItemState state = menuHost().commandState(toggle.menu);
+        if (state.greyed || state.checked) return;
+        menu.open(toggle.menu, static_cast<int32_t>(standardMenuText(toggle.menu)));
+        menu.install(toggle.menu);
+        return;
+    }
+}
+
+namespace {
+
+char titleLetter(const MenuRecord& menu) {
+    if (menu.mnemonic) return menu.mnemonic;
+    return menu.title.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(menu.title[0])));
+}
+
+char keyLetter(KeyCode key) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(key.character())));
+}
+
+}  // namespace
+
+uint16_t barMenuOfMnemonic(KeyCode key) {
+    const char letter = keyLetter(key);
+    if (letter == '\0') return 0;
+    MenuTable& table = menuTable();
+    for (uint16_t at = table.barHead(); at != 0; at = table.record(at)->nextInBar)
+        if (titleLetter(*table.record(at)) == letter) return at;
+    return 0;
+}
+
+bool barMnemonicMatches(KeyCode key) {
+    return keyLetter(key) == ' ' || barMenuOfMnemonic(key) != 0;
+}
+
+void freeUnusedMenus() {
+    MenuTable& table = menuTable();
+    for (bool freed = true; freed;) {
+        freed = false;
+        for (int index = 1; index <= table.highestIndex(); ++index) {
+            const MenuRecord* menu = table.record(static_cast<uint16_t>(index));
+            if (!menu || menu->cascadeCount != 0 || menu->referenceCount != 0 || menu->isInstalled()) continue;
+            table.free(static_cast<uint16_t>(index));
+            freed = true;
+        }
+    }
+}
+
+uint16_t installedMenu(int32_t number) {
+    const MenuRecord* menu = menuTable().findNumber(number);
+    return menu && menu->isInstalled() ? menu->index : 0;
+}
+
+}  // namespace pardo
