@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "ScriptProject.h"
 #include "tests/tessnode/support/Cancelling.h"
 
@@ -112,6 +114,25 @@ TEST(CalculatorWorkers, EndTheRunWithTheErrorOfAMiddleBlock) {
     EXPECT_THAT(errorOf("DATACALCULATOR", rules), HasSubstr("\nin RULE 2 for input row 12346: DST.name = "));
     const std::string last = rule("DST.id", "SRC.id") + rule("DST.name", "SRC.id < 19999 ? 1 : SRC.id.missing.length");
     EXPECT_THAT(errorOf("DATACALCULATOR", last), HasSubstr("\nin RULE 2 for input row 20000: DST.name = "));
+}
+
+/// The script engine keeps a pool of its own for the whole process, started with the first context; every thread that a
+/// run starts beyond it ends with the run, however the run ends.
+TEST(CalculatorWorkers, LeaveNoThreadBehindAfterAFailureOrACancel) {
+    const WorkerSetting setting(kManyWorkers);
+    const std::string failing = rule("DST.id", "SRC.id") + rule("DST.name", "SRC.id < 12345 ? 1 : SRC.id.missing.length");
+    const std::string stalling = rule("DST.id", "uMatches('" + std::string(40, 'a') + "c', '(a+)+')");
+    std::optional<size_t> threadsBefore;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_THAT(errorOf("DATACALCULATOR", failing), HasSubstr("in RULE 2 for input row 12346"));
+        {
+            TestProject project;
+            addBetween(project, "DATACALCULATOR", stalling, 30000);
+            expectToEndOnCancel(project);
+        }
+        if (!threadsBefore) threadsBefore = threadCount();
+        EXPECT_TRUE(threadsComeDownTo(*threadsBefore)) << "round " << round;
+    }
 }
 
 /// A rule may read an output column that an earlier rule of its row has set, or one that no rule has set yet.
