@@ -120,7 +120,8 @@ TEST(CalculatorWorkers, EndTheRunWithTheErrorOfAMiddleBlock) {
 /// run starts beyond it ends with the run, however the run ends.
 TEST(CalculatorWorkers, LeaveNoThreadBehindAfterAFailureOrACancel) {
     const WorkerSetting setting(kManyWorkers);
-    const std::string failing = rule("DST.id", "SRC.id") + rule("DST.name", "SRC.id < 12345 ? 1 : SRC.id.missing.length");
+    const std::string failing =
+        rule("DST.id", "SRC.id") + rule("DST.name", "SRC.id < 12345 ? 1 : SRC.id.missing.length");
     const std::string stalling = rule("DST.id", "uMatches('" + std::string(40, 'a') + "c', '(a+)+')");
     std::optional<size_t> threadsBefore;
     for (int round = 0; round < 2; ++round) {
