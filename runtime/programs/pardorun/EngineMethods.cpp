@@ -11,6 +11,31 @@ void postMethodInstance(LibraryFile& library, int32_t classNumber, int32_t metho
     methodQueue().postFront(std::make_unique<MethodInstance>(&library, classNumber, methodNumber));
 }
 
+namespace {
+
+const MethodInstance* instanceOf(const Event* event, const LibraryFile& library) {
+    if (!MethodInstance::isMethodInstance(event)) return nullptr;
+    const auto* instance = static_cast<const MethodInstance*>(event);
+    return instance->library() == &library ? instance : nullptr;
+}
+
+}  // namespace
+
+bool hasQueuedMethodsOf(const LibraryFile& library) {
+    for (const Event* event = methodQueue().first(); event; event = event->next())
+        if (instanceOf(event, library)) return true;
+    return false;
+}
+
+void removeUnstartedMethodsOf(const LibraryFile& library) {
+    for (Event* event = methodQueue().first(); event;) {
+        Event* following = event->next();
+        if (const MethodInstance* instance = instanceOf(event, library); instance && !instance->started())
+            (void)methodQueue().remove(*event);
+        event = following;
+    }
+}
+
 std::string nameOfMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber) {
     MethodList methods(library, classNumber);
     methods.selectRow(methodNumber);

@@ -60,6 +60,14 @@ std::string EngineLink::methodName(LibraryFile& library, int32_t classNumber, in
     return nameOfMethod(library, classNumber, methodNumber);
 }
 
+bool EngineLink::hasQueuedMethods(LibraryFile& library) const {
+    return hasQueuedMethodsOf(library);
+}
+
+void EngineLink::removeQueuedMethods(LibraryFile& library) {
+    removeUnstartedMethodsOf(library);
+}
+
 void ShellProcedureHost::endSession() {
     if (Application* app = application()) (void)app->shutdown(true);
     windowManager().post({.kind = MessageKind::Quit});

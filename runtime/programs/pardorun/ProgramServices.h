@@ -33,6 +33,8 @@ public:
     bool isWorkingMessageOfMethod() const override;
     bool postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
     std::string methodName(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
+    bool hasQueuedMethods(LibraryFile& library) const override;
+    void removeQueuedMethods(LibraryFile& library) override;
 };
 
 }  // namespace pardo

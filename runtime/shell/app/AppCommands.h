@@ -9,6 +9,7 @@ enum class AppCommand : int32_t {
     Quit = 9,
     StartupScreen = 11,
     OpenStartupLibraries = 21,
+    CloseLibrary = 22,
 };
 
 }  // namespace pardo

@@ -52,6 +52,7 @@ constexpr int32_t kCloseEventCode = 10;
 
 /// The entry of the current list that a library holds as its own: item 231 of the system class.
 constexpr int16_t kLibraryListItem = 231;
+constexpr int16_t kLastLibraryListItem = 238;
 /// The system item that holds the current event's value.
 constexpr int16_t kEventValueItem = 122;
 constexpr TextId kDefaultAboutText{10};
@@ -198,7 +199,7 @@ void AppDialogs::giveResultToQueue(int32_t result) {
         reply = std::make_unique<UiEvent>(detail ? kUiWrapped : kUiNothing);
         if (detail) reply->setChained(std::move(detail));
     }
-    if (result != m_parameters.eventCode) reply->setFromEventNumber(result);
+    if (result != m_parameters.eventCode) reply->setResultCode(result);
     reply->setDataEntryReply(true);
     if (reply->code() != 0 || reply->subCode() != 0) mainEventQueue().postFront(std::move(reply));
 }
@@ -247,6 +248,21 @@ bool AppDialogs::hasLibraryNotifications(const OpenLibrary* library) const {
     for (const auto& open : libraries())
         if (open->notification()) return true;
     return false;
+}
+
+void AppDialogs::forgetLibrary(OpenLibrary& library) {
+    if (m_timer.method.library == &library) setTimerMethod({}, 0);
+    if (m_currentClass.library == &library) m_currentClass = {};
+    if (m_defaultAbout.library == &library) m_defaultAbout = {};
+    if (m_about.library == &library) setAboutMethod({});
+    if (m_currentList.scope().library == &library.file()) {
+        OpenLibrary* current = currentLibrary();
+        const int16_t item = m_currentList.itemNumber();
+        const bool libraryList = item >= kLibraryListItem && item <= kLastLibraryListItem;
+        m_currentList = current
+                            ? ItemRef({&current->file()}, item_group::kSystem, libraryList ? item : kLibraryListItem)
+                            : ItemRef();
+    }
 }
 
 void AppDialogs::setLibraryMenuState(bool outputLoop) {

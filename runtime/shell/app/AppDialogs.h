@@ -99,12 +99,15 @@ public:
 
     /// The flag of the method language that commands set and conditional commands test.
     bool commandFlag() const { return m_commandFlag; }
-    void setCommandFlag(bool on) { m_commandFlag = on; }
+    void setCommandFlag(bool on) override { m_commandFlag = on; }
 
     /// The items of group 100 that the run state gives; false, and the value unchanged, for any other.
     bool readHashVariable(const OpenLibrary* library, int item, Value& value) const;
     /// False for an item that this layer does not write.
     bool writeHashVariable(const OpenLibrary* library, int item, const Value& value);
+
+protected:
+    void forgetLibrary(OpenLibrary& library) override;
 
 private:
     struct TimerMethod {

@@ -1,6 +1,7 @@
 #include "runtime/shell/app/AppLibraries.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 
@@ -14,9 +15,12 @@
 #include "runtime/shell/app/AppCommands.h"
 #include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/app/MainLoop.h"
+#include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/WaitEvent.h"
+#include "runtime/shell/objects/ScreenObject.h"
 
 namespace pardo {
 namespace {
@@ -25,6 +29,29 @@ constexpr int kMostNameRounds = 99;
 constexpr size_t kLongestName = 255;
 constexpr size_t kLongestCountedName = 253;
 constexpr int kPasswordLevels = 9;
+
+/// The open mode that forbids a library's use, and the bit of an open-mode value that asks for it unless the library
+/// has no password.
+constexpr int16_t kOpenModeRefused = -1;
+constexpr uint16_t kOpenModeLockedBit = 0x8000;
+/// The bit of the open-mode mask that keeps design work away from the library.
+constexpr uint8_t kDesignRefusedBit = 0x01;
+/// Created libraries have these preferences set.
+constexpr std::array<int, 2> kPreferencesOfNewLibraries = {17, 31};
+constexpr AppEventCode kDesignStateChanged{38};
+constexpr int32_t kDataFilesClosedNotification = 20;
+/// The extension of the data file that a library without preference 1 opens beside itself.
+constexpr std::string_view kCompanionExtension = ".YD1";
+constexpr int kCompanionPathPreference = 1;
+
+/// An open mode that is not 0 allows what its value says; the mask is its low byte.
+int16_t resolvedOpenMode(int16_t value) {
+    return value;
+}
+
+uint8_t openModeMask(int16_t result) {
+    return result < 0 ? 0 : static_cast<uint8_t>(result & 0xFF);
+}
 
 std::string inCapitals(std::string_view text) {
     std::string result(text);
@@ -46,6 +73,8 @@ void countUp(std::string& name) {
         name += '1';
     }
 }
+
+constexpr int16_t kNotDone = 1;
 
 bool isAltHeld() {
     return desktop().isKeyDown(VirtualKey::Alt);
@@ -96,9 +125,53 @@ bool AppLibraries::isOpen(const OpenLibrary* library) const {
 }
 
 int16_t AppLibraries::openModeFlags(const OpenLibrary& library, uint8_t* mask) const {
-    constexpr int16_t kNotAllowed = -1;
-    if (mask) *mask = 0;
-    return isOpen(&library) ? library.openModeResult() : kNotAllowed;
+    if (mask) *mask = isOpen(&library) ? openModeMask(library.openModeResult()) : 0;
+    return isOpen(&library) ? library.openModeResult() : kOpenModeRefused;
+}
+
+bool AppLibraries::prefFlag(const OpenLibrary* library, int number) const {
+    return isOpen(library) && library->preferences().flag(number);
+}
+
+int32_t AppLibraries::prefValue(const OpenLibrary* library, int number) const {
+    return isOpen(library) ? library->preferences().value(number) : 0;
+}
+
+bool AppLibraries::prefPair20(const OpenLibrary* library, int16_t& first, int16_t& second) const {
+    if (!isOpen(library)) return false;
+    first = static_cast<int16_t>(library->preferences().value(20));
+    second = static_cast<int16_t>(library->preferences().value(21));
+    return true;
+}
+
+void AppLibraries::updateDesignAllowed() {
+    uint8_t mask = 0;
+    m_designAllowed =
+        m_libraryOpen && m_current && openModeFlags(*m_current, &mask) >= 0 && (mask & kDesignRefusedBit) == 0;
+}
+
+void AppLibraries::setOpenMode(OpenLibrary& library, int16_t value) {
+    if (!isOpen(&library)) return;
+    if (value >= 0) {
+        library.m_openModeValue = value;
+        library.m_openModeResult = resolvedOpenMode(value);
+    } else {
+        methodEngineLink().removeQueuedMethods(library.file());
+        const auto place = std::ranges::find_if(m_libraries, [&](const auto& open) { return open.get() == &library; });
+        mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(
+            static_cast<int32_t>(AppCommand::CloseLibrary), 0, static_cast<int32_t>(place - m_libraries.begin()) + 1));
+    }
+    setCommandFlag(value >= 0);
+    if (!m_libraryOpen || !m_current) return;
+    updateDesignAllowed();
+    if (m_current == &library) runAppEventNow(kDesignStateChanged);
+}
+
+void AppLibraries::suspendLibraryAccess(OpenLibrary& library) {
+    methodQueue().postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::WindowSerialChanged));
+    m_designAllowed = false;
+    library.m_openModeValue = kOpenModeRefused;
+    library.m_openModeResult = kOpenModeRefused;
 }
 
 int16_t AppLibraries::checkPassword(OpenLibrary& library, const LibraryOpenRequest& request) const {
@@ -154,28 +227,46 @@ int16_t AppLibraries::openLibrary(const LibraryOpenRequest& request, OpenLibrary
     if (const int16_t refused = checkPassword(*library, request); refused != 0) return refused;
 
     if (request.closeOthers) closeLibrary(nullptr);
-    if (opened) *opened = library.get();
-    addLibrary(std::move(library));
+    if (request.create) {
+        for (const int preference : kPreferencesOfNewLibraries)
+            (void)library->file().setLibraryProperty(preference, Value::ofInt(1), false);
+    }
+    OpenLibrary* added = library.get();
+    if (const int16_t error = applyLibraryPrefs(std::move(library), static_cast<int16_t>(added->m_passwordLevel));
+        error != 0)
+        return error;
+    if (opened) *opened = added;
     return 0;
 }
 
-void AppLibraries::addLibrary(std::unique_ptr<OpenLibrary> library) {
+int16_t AppLibraries::applyLibraryPrefs(std::unique_ptr<OpenLibrary> library, int16_t openMode) {
+    library->m_preferences.read(library->file());
+    auto value = static_cast<uint16_t>(openMode);
+    if ((value & kOpenModeLockedBit) != 0 && library->file().headerName(0).view().empty()) value = 0;
+    library->m_openModeValue = static_cast<int16_t>(value);
+    library->m_openModeResult = (value & kOpenModeLockedBit) != 0 ? kOpenModeRefused
+                                : value != 0                      ? resolvedOpenMode(static_cast<int16_t>(value))
+                                                                  : int16_t{0};
     OpenLibrary& added = *library;
     loadLibraryColourMap(added.file());
     m_libraries.push_back(std::move(library));
     if (!m_libraryOpen && !added.m_internal) {
         m_libraryOpen = true;
         m_current = &added;
+        updateDesignAllowed();
         runAppEventNow(AppEvents::kFirstLibraryOpened, true);
     } else if (!m_current) {
         setCurrentLibrary(&added, true);
     }
+    return 0;
 }
 
 void AppLibraries::setCurrentLibrary(OpenLibrary* library, bool notify) {
     if (library == m_current || (library && !isOpen(library))) return;
     m_current = library;
-    if (library && notify) runAppEventNow(AppEvents::kCurrentLibraryChanged);
+    if (!library) return;
+    updateDesignAllowed();
+    if (notify) runAppEventNow(AppEvents::kCurrentLibraryChanged);
 }
 
 OpenLibrary* AppLibraries::nextCurrentAfter(const OpenLibrary& closing) const {
@@ -208,6 +299,11 @@ void AppLibraries::closeLibrary(OpenLibrary* library, bool internalToo) {
             m_current = nullptr;
         }
     }
+    if (methodEngineLink().hasQueuedMethods(library->file())) {
+        methodQueue().clear();
+        (void)flushDataFileChanges(false);
+    }
+    forgetLibrary(*library);
     const bool ordinaryLeft =
         std::ranges::any_of(m_libraries, [&](const auto& open) { return open.get() != library && !open->m_internal; });
     if (!ordinaryLeft && m_libraryOpen) {
@@ -219,6 +315,7 @@ void AppLibraries::closeLibrary(OpenLibrary* library, bool internalToo) {
 }
 
 void AppLibraries::closeOne(OpenLibrary& library) {
+    (void)library.m_preferences.write(library.file());
     Service<LibraryLifecycle>::get().libraryClosing(library.file());
     forgetLibraryColourMap(library.file());
     (void)library.file().close();
@@ -277,6 +374,67 @@ void AppLibraries::closeDataFile(DataFileHandle* file) {
     pardo::closeDataFile(*file);
 }
 
+DataFileHandle* AppLibraries::findDataFileByName(std::string_view name) const {
+    const std::string key = inCapitals(name);
+    const auto found = std::ranges::find(m_dataFiles, key, &OpenDataFile::name);
+    return found == m_dataFiles.end() ? nullptr : found->handle;
+}
+
+void AppLibraries::setCurrentGlobalContext(DataFileHandle* file) {
+    if (std::ranges::find(m_dataFiles, file, &OpenDataFile::handle) != m_dataFiles.end()) m_currentDataFile = file;
+}
+
+int16_t AppLibraries::openCompanionDataFile(OpenLibrary* library) {
+    if (!library) library = m_current;
+    if (!isOpen(library)) return kNotDone;
+    std::string path(library->file().libraryProperty(kCompanionPathPreference).toText().view());
+    if (path.empty()) path = std::filesystem::path(library->path()).replace_extension(kCompanionExtension).native();
+    if (const int16_t error = openDataFile(path, false, false); error != 0) return error;
+    // Both queues wait while the user chooses what to do with the file.
+    m_companionChosen = false;
+    for (EventQueue* queue : {&mainEventQueue(), &methodQueue()})
+        queue->postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::FlagSet, &m_companionChosen));
+    return 0;
+}
+
+void AppLibraries::companionDataFileChosen(bool failed) {
+    m_companionChosen = true;
+    if (!failed) return;
+    mainEventQueue().clear();
+    methodQueue().clear();
+}
+
+namespace {
+
+/// The kinds of window objects that command 62 steps through: the library's own windows.
+bool isLibraryWindowKind(int32_t kind) {
+    constexpr std::array<int32_t, 7> kKinds = {200, 300, 400, 500, 600, 610, 620};
+    return std::ranges::find(kKinds, kind) != kKinds.end();
+}
+
+int32_t windowKindOf(const NativeWindow& window) {
+    const DesktopObject* object = window.windowObject();
+    return object ? object->objectKind() : 0;
+}
+
+}  // namespace
+
+void AppLibraries::nextLibraryWindow(bool backwards) {
+    NativeWindow* front = frontWindow();
+    if (!front) return;
+    const DesktopObject* owner = front->ownerObject();
+    NativeWindow* chosen = nullptr;
+    for (NativeWindow* window = nullptr; backwards ? previousWindow(window) : nextWindow(window);) {
+        if (window == front || window->ownerObject() == owner || !window->isVisible()) continue;
+        if (!isLibraryWindowKind(windowKindOf(*window))) continue;
+        chosen = window;
+        break;
+    }
+    if (!chosen) return;
+    chosen->bringToFront(true);
+    if (!backwards && isLibraryWindowKind(windowKindOf(*front))) front->sendToBack();
+}
+
 void AppLibraries::startLibrary(OpenLibrary& library, bool runStartup) {
     Service<LibraryLifecycle>::get().libraryStarted(library.file(), runStartup);
 }
@@ -315,7 +473,13 @@ void AppLibraries::openStartupLibraries() {
 void AppLibraries::handleLibrariesEvent(AppEvent& event, EventSlot& /*slot*/) {
     switch (static_cast<int32_t>(event.code())) {
         case static_cast<int32_t>(AppEventCode::Close): closeLibrary(nullptr, true); break;
-        case static_cast<int32_t>(AppEvents::kLastLibraryClosed): m_modeFlag = true; break;
+        case static_cast<int32_t>(AppEvents::kLastLibraryClosed):
+            m_designAllowed = false;
+            m_modeFlag = true;
+            break;
+        case static_cast<int32_t>(AppEvents::kLastDataFileClosed):
+            broadcastToWindows(kDataFilesClosedNotification, 0, 0);
+            break;
         case static_cast<int32_t>(AppEventCode::Idle):
             if (!m_startupDone && methodQueue().isEmpty())
                 mainEventQueue().postFront(

@@ -11,6 +11,7 @@
 #include "runtime/desktop/app/HostProtocol.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/AppCore.h"
+#include "runtime/shell/app/LibraryPreferences.h"
 
 namespace pardo {
 
@@ -59,6 +60,8 @@ public:
     /// The open mode that the application set, and what it allows: -1 forbids the library's use.
     int16_t openModeValue() const { return m_openModeValue; }
     int16_t openModeResult() const { return m_openModeResult; }
+    const LibraryPreferences& preferences() const { return m_preferences; }
+    LibraryPreferences& preferences() { return m_preferences; }
     const std::optional<LibraryNotification>& notification() const { return m_notification; }
     void setNotification(std::optional<LibraryNotification> notification) { m_notification = notification; }
 
@@ -74,6 +77,7 @@ private:
     std::optional<LibraryNotification> m_notification;
     int16_t m_openModeValue = 0;
     int16_t m_openModeResult = 0;
+    LibraryPreferences m_preferences;
 };
 
 /// A data file open as a global context.
@@ -116,6 +120,39 @@ public:
     bool isOpen(const OpenLibrary* library) const;
     /// The library's open-mode result, -1 when it is not open; `mask` takes the parts of the menus it restricts.
     int16_t openModeFlags(const OpenLibrary& library, uint8_t* mask = nullptr) const;
+    /// A negative mode ends the library's use: its queued methods go and it closes once the current event is over.
+    void setOpenMode(OpenLibrary& library, int16_t value);
+    /// Holds the library's methods until its windows change, and allows nothing of it meanwhile.
+    void suspendLibraryAccess(OpenLibrary& library);
+    /// Design work on the current library is allowed: its open mode permits it.
+    bool isDesignAllowed() const { return m_designAllowed; }
+
+    // The preferences of an open library; a library that is not open gives 0.
+    bool prefFlag(const OpenLibrary* library, int number) const;
+    int32_t prefValue(const OpenLibrary* library, int number) const;
+    bool prefFlag2(const OpenLibrary* library) const { return prefFlag(library, 2); }
+    bool prefFlag3(const OpenLibrary* library) const { return prefFlag(library, 3); }
+    bool prefFlag4(const OpenLibrary* library) const { return prefFlag(library, 4); }
+    bool prefFlag5(const OpenLibrary* library) const { return prefFlag(library, 5); }
+    bool prefFlag6(const OpenLibrary* library) const { return prefFlag(library, 6); }
+    bool prefFlag7(const OpenLibrary* library) const { return prefFlag(library, 7); }
+    bool prefFlag8(const OpenLibrary* library) const { return prefFlag(library, 8); }
+    bool prefFlag9(const OpenLibrary* library) const { return prefFlag(library, 9); }
+    bool prefFlag10(const OpenLibrary* library) const { return prefFlag(library, 10); }
+    bool prefFlag11(const OpenLibrary* library) const { return prefFlag(library, 11); }
+    int16_t prefValue12(const OpenLibrary* library) const { return static_cast<int16_t>(prefValue(library, 12)); }
+    int16_t prefValue13(const OpenLibrary* library) const { return static_cast<int16_t>(prefValue(library, 13)); }
+    bool prefFlag14(const OpenLibrary* library) const { return prefFlag(library, 14); }
+    bool prefFlag15(const OpenLibrary* library) const { return prefFlag(library, 15); }
+    bool prefFlag16(const OpenLibrary* library) const { return prefFlag(library, 16); }
+    bool prefFlag17(const OpenLibrary* library) const { return prefFlag(library, 17); }
+    int16_t prefValue18(const OpenLibrary* library) const { return static_cast<int16_t>(prefValue(library, 18)); }
+    bool prefFlag19(const OpenLibrary* library) const { return prefFlag(library, 19); }
+    bool prefFlag22(const OpenLibrary* library) const { return prefFlag(library, 22); }
+    /// Preferences 20 and 21; false when the library is not open.
+    bool prefPair20(const OpenLibrary* library, int16_t& first, int16_t& second) const;
+    bool prefFlag31(const OpenLibrary* library) const { return prefFlag(library, 31); }
+    int16_t prefValue32(const OpenLibrary* library) const { return static_cast<int16_t>(prefValue(library, 32)); }
     const std::vector<std::unique_ptr<OpenLibrary>>& libraries() const { return m_libraries; }
     bool isLibraryOpen() const { return m_libraryOpen; }
 
@@ -123,6 +160,15 @@ public:
     int16_t openDataFile(const std::string& path, bool create, bool replaceAll, std::string internalName = {});
     /// Closes one data file, or all of them for null.
     void closeDataFile(DataFileHandle* file);
+    DataFileHandle* findDataFileByName(std::string_view name) const;
+    void setCurrentGlobalContext(DataFileHandle* file);
+    /// Command 52: opens the data file that the library names (its preference 1), or the one beside it, then lets
+    /// the user choose a file class. 1 when the library is not open.
+    int16_t openCompanionDataFile(OpenLibrary* library);
+    /// The file command that follows has run; when it failed, both queues are emptied.
+    void companionDataFileChosen(bool failed);
+    /// Command 62: brings the next of the library's own windows to the front, or with `backwards` the last one.
+    void nextLibraryWindow(bool backwards);
     DataFileHandle* currentDataFile() const { return m_currentDataFile; }
     const std::vector<OpenDataFile>& dataFiles() const { return m_dataFiles; }
     bool isDataFileOpen() const { return m_dataFileOpen; }
@@ -146,6 +192,11 @@ public:
     bool isAltDown() const override;
 
 protected:
+    /// A library is closing: what the layers above keep of it goes. The current library is already the next one.
+    virtual void forgetLibrary(OpenLibrary& /*library*/) {}
+    /// The method language's flag, which the run-state layer keeps.
+    virtual void setCommandFlag(bool /*on*/) {}
+
     bool m_modeFlag = true;
     /// The library named on the command line, opened after the waiting ones.
     std::string m_commandLineLibrary;
@@ -159,7 +210,8 @@ private:
     bool isNameTaken(std::string_view name, bool ignoreOrdinary) const;
     std::string derivedName(std::string_view path, bool ignoreOrdinary) const;
     int16_t checkPassword(OpenLibrary& library, const LibraryOpenRequest& request) const;
-    void addLibrary(std::unique_ptr<OpenLibrary> library);
+    int16_t applyLibraryPrefs(std::unique_ptr<OpenLibrary> library, int16_t openMode);
+    void updateDesignAllowed();
     OpenLibrary* nextCurrentAfter(const OpenLibrary& closing) const;
     void closeOne(OpenLibrary& library);
     void startLibrary(OpenLibrary& library, bool runStartup);
@@ -170,6 +222,8 @@ private:
     std::vector<OpenDataFile> m_dataFiles;
     DataFileHandle* m_currentDataFile = nullptr;
     bool m_dataFileOpen = false;
+    bool m_designAllowed = false;
+    bool m_companionChosen = true;
     std::deque<Pending> m_pending;
     bool m_startupDone = false;
 };

@@ -23,6 +23,10 @@ public:
     virtual bool postMethod(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/) {
         return false;
     }
+    /// The method queue holds a method of the library.
+    virtual bool hasQueuedMethods(LibraryFile& /*library*/) const { return false; }
+    /// Deletes the queued methods of the library that have not started.
+    virtual void removeQueuedMethods(LibraryFile& /*library*/) {}
     /// The name of a method of a library's class; empty for none.
     virtual std::string methodName(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/) {
         return {};

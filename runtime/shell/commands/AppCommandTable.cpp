@@ -42,6 +42,7 @@ constexpr int32_t kFirstPluginCommand = 9000;
 constexpr int32_t kLastPluginCommand = 9499;
 constexpr int32_t kFinishEntryCommand = 8000;
 constexpr int32_t kRefreshCommand = 4;
+constexpr int32_t kFileCommand = 50;
 constexpr int32_t kPrinterChangedNotification = 36;
 constexpr int32_t kTraceLogMenu = 23900;
 constexpr int32_t kTraceLogOptionItem = 23904;
@@ -173,6 +174,21 @@ Result closeLibrary(CommandCall& call) {
     return kDone;
 }
 
+/// The library's own data file opens, and the file command of the common dialogs follows while both queues wait.
+Result companionDataFile(CommandCall& call) {
+    if (!call.app) return kNotDone;
+    if (const Result opened = call.app->openCompanionDataFile(call.namedLibrary()); opened != kDone) return opened;
+    const Result chosen = call.services.runFamilyCommand(CommandFamily::CommonDialogs, kFileCommand, 0, 0);
+    call.app->companionDataFileChosen(chosen >= kFirstShownError);
+    return chosen;
+}
+
+Result nextLibraryWindow(CommandCall& call) {
+    if (!call.app) return kNotDone;
+    call.app->nextLibraryWindow(desktop().isKeyDown(VirtualKey::Shift));
+    return kDone;
+}
+
 Result librarySettings(CommandCall& call) {
     OpenLibrary* library = call.namedLibrary();
     return library ? windowOf(call, window::kLibrarySettings, library) : kNotDone;
@@ -299,8 +315,10 @@ constexpr CommandRow kCommands[] = {
     {47, 48, familyCommand<CommandFamily::WindowCommands>},
     {49, 49, familyCommand<CommandFamily::LayoutDesign>},
     {50, 50, familyCommand<CommandFamily::CommonDialogs>},
+    {52, 52, companionDataFile},
     {53, 53, runtimeWindowOfCurrent},
     {60, 60, ownWindow},
+    {62, 62, nextLibraryWindow},
     {64, 64, printerSetup},
     {65, 65, fileCommandThenRefresh},
     {67, 67, informationAlert},
@@ -394,8 +412,13 @@ struct StateQuery {
     /// The current library's open mode allows changes to it.
     bool designAllowed() const {
         if (!libraryOpen() || !current()) return false;
-        const OpenModeFlags mode = services.openModeFlags(*current());
+        const OpenModeFlags mode = openMode();
         return mode.result >= 0 && (mode.mask & kModeBitMenus) == 0;
+    }
+    OpenModeFlags openMode() const {
+        OpenModeFlags mode;
+        mode.result = app->openModeFlags(*current(), &mode.mask);
+        return mode;
     }
     bool currentIsWritable() const { return current() && !services.isReadOnly(*current()); }
     bool preference(int flag) const { return current() && services.libraryPreference(*current(), flag); }
@@ -406,7 +429,7 @@ struct StateQuery {
             state.disabled = true;
             return;
         }
-        const OpenModeFlags mode = services.openModeFlags(*current());
+        const OpenModeFlags mode = openMode();
         if (mode.result < 0 || (mode.mask & bit) != 0) state.disabled = true;
     }
     void checkShown(int32_t menu) { state.checked = services.menuExists(menu) && services.menuIsShown(menu); }

@@ -82,7 +82,6 @@ public:
     virtual void notifyWindows(int32_t /*code*/) {}
 
     // The state bytes that menu items follow.
-    virtual OpenModeFlags openModeFlags(const OpenLibrary& /*library*/) const { return {}; }
     /// The library's file cannot be written: it was opened read-only.
     virtual bool isReadOnly(const OpenLibrary& /*library*/) const { return false; }
     /// Preference flag `flag` (1 to 8) of a library.

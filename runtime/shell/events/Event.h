@@ -66,7 +66,7 @@ public:
     /// What the application sees of it; false when it is not reported.
     virtual bool describe(EventDescription& /*out*/) const { return false; }
     /// A method set the event number: the event becomes what that number says.
-    virtual void setFromEventNumber(int32_t /*number*/) {}
+    virtual void setResultCode(int32_t /*number*/) {}
     /// A copy with every field; null for events that cannot be copied.
     virtual std::unique_ptr<Event> clone() const { return nullptr; }
     /// The key that the event's parameters take when they become current: a command's first argument, an

@@ -541,7 +541,7 @@ bool UiEvent::describe(EventDescription& out) const {
     }
 }
 
-void UiEvent::setFromEventNumber(int32_t n) {
+void UiEvent::setResultCode(int32_t n) {
     if (!isClassCode(m_code)) {
         m_subCode = m_code;
         m_code = kUiClassNavigation;

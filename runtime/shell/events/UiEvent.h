@@ -103,7 +103,7 @@ public:
     void setDirect(bool on) { m_direct = on; }
 
     bool describe(EventDescription& out) const override;
-    void setFromEventNumber(int32_t number) override;
+    void setResultCode(int32_t number) override;
     std::unique_ptr<Event> clone() const override;
     int32_t tellCommand() const override { return m_command; }
     KeyCode keyState() const override { return m_key; }

@@ -72,7 +72,7 @@ TEST(EventNumbers, AMethodsNumberTurnsBackIntoTheSameParameters) {
     for (int32_t number : numbers) {
         UiEvent event(kUiClassNavigation);
         event.setSubCode(kUiNextFieldOut);
-        event.setFromEventNumber(number);
+        event.setResultCode(number);
         EventDescription parameters;
         ASSERT_TRUE(event.describe(parameters)) << number;
         const bool libraryEvent = number >= 15 && number <= 32;
@@ -235,7 +235,7 @@ TEST(Grids, AKeyForAGridWaitsUntilTheGridHasMovedToItsCell) {
     // A method that names the grid's field number takes the grid there anew.
     grid.setNumber(4);
     UiEvent named(kUiClassNavigation);
-    named.setFromEventNumber(1004);
+    named.setResultCode(1004);
     EXPECT_EQ(named.target(), &grid);
     EXPECT_EQ(grid.pending, nullptr);
 }

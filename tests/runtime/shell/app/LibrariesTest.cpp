@@ -6,6 +6,8 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
 namespace pardo {
@@ -61,16 +63,25 @@ protected:
     int16_t lastError = 0;
 };
 
+/// Notes the libraries that close.
+class Closings final : public LibraryLifecycle {
+public:
+    void libraryClosing(LibraryFile& library) override { closed.push_back(&library); }
+    std::vector<const LibraryFile*> closed;
+};
+
 TEST_F(Libraries, OpenUnderDerivedNamesAndReopeningAFileReplacesItsLibrary) {
+    Closings closings;
+    const Service<LibraryLifecycle>::Scope scope(closings);
     for (const char* name : {"MAIN.lbs", "MAIN.lb2", "MAIN.lb3", "LIB9.lbs", "LIB9.lb2"})
         ASSERT_TRUE(open(name)) << name;
     EXPECT_EQ(names(), (std::vector<std::string>{"MAIN", "MAIN1", "MAIN2", "LIB9", "LIB10"}));
     EXPECT_EQ(app.currentLibrary()->name(), "MAIN");
 
-    const OpenLibrary* before = app.findByName("main1");
+    const LibraryFile* before = &app.findByName("main1")->file();
     ASSERT_TRUE(open("MAIN.lb2"));
     EXPECT_EQ(app.libraries().size(), 5u);
-    EXPECT_NE(app.findByName("MAIN1"), before);
+    EXPECT_EQ(closings.closed, (std::vector<const LibraryFile*>{before}));
     EXPECT_EQ(app.libraries().back()->name(), "MAIN1");
 
     EXPECT_FALSE(open("MAIN.lbs", {.failIfOpen = true}));
@@ -133,13 +144,6 @@ TEST_F(Libraries, DataFilesTakeDerivedNamesAndRefuseATakenOne) {
     EXPECT_EQ(app.dataFiles()[0].name, "BOOKS");
 }
 
-/// Notes the libraries that close.
-class Closings final : public LibraryLifecycle {
-public:
-    void libraryClosing(LibraryFile& library) override { closed.push_back(&library); }
-    std::vector<const LibraryFile*> closed;
-};
-
 TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFiles) {
     Closings closings;
     const Service<LibraryLifecycle>::Scope scope(closings);
@@ -163,6 +167,74 @@ TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFil
     EXPECT_TRUE(app.modeFlag());  // the last library's close event sets it
     EXPECT_FALSE(app.isDataFileOpen());
     EXPECT_EQ(app.currentDataFile(), nullptr);
+}
+
+}  // namespace
+}  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST_F(Libraries, PreferencesAreReadOnOpeningAndAChangedOneIsWrittenBackOnClosing) {
+    {
+        LibraryFile file(dataClient());
+        ASSERT_EQ(file.open((folder / "MAIN.lbs").native(), {}, {}), DataFileError::None);
+        for (const auto& [column, value] : {std::pair{2, 0}, {3, 5}, {6, 1}, {12, 70000}})
+            ASSERT_EQ(file.setLibraryProperty(column, Value::ofInt(value), false), DataFileError::None);
+        ASSERT_EQ(file.setLibraryProperty(0, {}, true), DataFileError::None);
+        (void)file.close();
+    }
+    OpenLibrary* library = open("MAIN.lbs");
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(app.prefFlag2(library));  // a flag is stored inverted: 0 is set
+    EXPECT_FALSE(app.prefFlag6(library));
+    EXPECT_TRUE(app.prefFlag4(library));  // nothing stored reads as 0
+    EXPECT_TRUE(app.prefFlag3(library));  // a bool is whether it is not 0
+    EXPECT_FALSE(app.prefFlag5(library));
+    EXPECT_EQ(app.prefValue12(library), static_cast<int16_t>(70000));
+
+    library->preferences().set(4, 0);
+    app.closeLibrary(library);
+    EXPECT_FALSE(app.prefFlag4(library));  // not open: zero
+    LibraryFile file(dataClient());
+    ASSERT_EQ(file.open((folder / "MAIN.lbs").native(), {}, {}), DataFileError::None);
+    EXPECT_EQ(file.libraryProperty(4).getInt(), 1);
+    EXPECT_EQ(file.libraryProperty(2).getInt(), 0);
+    EXPECT_EQ(file.libraryProperty(12).getInt(), static_cast<int16_t>(70000));
+    (void)file.close();
+
+    OpenLibrary* created = open("New.lbs", {.create = true});
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(app.prefFlag17(created));
+    EXPECT_TRUE(app.prefFlag31(created));
+    EXPECT_FALSE(app.prefFlag16(created));
+}
+
+TEST_F(Libraries, ANegativeOpenModeQueuesTheLibrarysCloseAndASuspendedOneAllowsNothing) {
+    ASSERT_TRUE(open("MAIN.lbs"));
+    OpenLibrary* second = open("LIB9.lbs");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(app.isDesignAllowed());
+    mainEventQueue().clear();
+
+    app.setOpenMode(*second, -1);
+    ASSERT_FALSE(mainEventQueue().isEmpty());
+    const auto* close = dynamic_cast<const MenuCommandEvent*>(mainEventQueue().first());
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->command(), 22);
+    EXPECT_EQ(close->second(), 2);  // the second open library
+    EXPECT_FALSE(app.commandFlag());
+    mainEventQueue().clear();
+
+    app.setOpenMode(*app.currentLibrary(), 1);  // bit 1 of the mask keeps design away
+    EXPECT_TRUE(app.commandFlag());
+    EXPECT_FALSE(app.isDesignAllowed());
+    app.setOpenMode(*app.currentLibrary(), 0);
+    EXPECT_TRUE(app.isDesignAllowed());
+    app.suspendLibraryAccess(*app.currentLibrary());
+    EXPECT_FALSE(app.isDesignAllowed());
+    EXPECT_EQ(app.openModeFlags(*app.currentLibrary()), -1);
+    methodQueue().clear();
 }
 
 }  // namespace

@@ -52,7 +52,6 @@ public:
     void showMenu(int32_t menu, bool shown) override { menus.emplace_back(menu, shown); }
     void setItemChecked(int32_t menu, int32_t item, bool checked) override { checks.push_back({menu, item, checked}); }
     bool isReadOnly(const OpenLibrary& /*library*/) const override { return readOnly; }
-    OpenModeFlags openModeFlags(const OpenLibrary& /*library*/) const override { return mode; }
 
     struct Check {
         int32_t menu;
@@ -66,7 +65,6 @@ public:
     std::vector<Check> checks;
     bool agree = true;
     bool readOnly = false;
-    OpenModeFlags mode;
     int32_t pluginCommand = 0;
     int32_t shownMenu = 0;
 };
@@ -244,11 +242,11 @@ TEST_F(Commands, MenuStatesFollowTheLibrariesAndTheSubsystems) {
     subsystems.readOnly = true;  // a file that cannot be written has no class data window
     EXPECT_TRUE(state(1300).unavailable);
     EXPECT_FALSE(state(49).disabled);
-    subsystems.mode.mask = 0x01;  // an open mode that allows no design
+    app.setOpenMode(*app.currentLibrary(), 0x01);  // an open mode that allows no design
     EXPECT_TRUE(state(49).disabled);
     EXPECT_TRUE(state(40).disabled);
     EXPECT_FALSE(state(41).disabled);
-    subsystems.mode = {.result = -1, .mask = 0};
+    app.suspendLibraryAccess(*app.currentLibrary());
     EXPECT_TRUE(state(41).disabled);
 }
 
