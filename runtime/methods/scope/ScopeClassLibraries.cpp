@@ -3,6 +3,7 @@
 #include "runtime/foundation/items/ItemScope.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/scope/MethodScope.h"
 
 namespace pardo {
@@ -58,7 +59,15 @@ std::unique_ptr<DefinitionList> ScopeClassLibraries::classDefinitionsFromLibrary
         const ScopeOwner owner = scopeOwnerId(ItemScope{scope, 0, static_cast<uintptr_t>(code)});
         return std::make_unique<DefinitionList>(readClassVariables(*scope, owner.identifier));
     }
+    if (file_class_number::isAccepted(static_cast<ClassNumber>(code)))
+        return fileClassDefinitions(*scope, static_cast<ClassNumber>(code));
     return ClassLibraries::classDefinitionsFromLibrary(scope, code);
+}
+
+ClassKind ScopeClassLibraries::fileClassMode(Library* scope, ClassCode code) {
+    if (!scope || isScopeSentinel(scope) || !file_class_number::isAccepted(static_cast<ClassNumber>(code)))
+        return ClassLibraries::fileClassMode(scope, code);
+    return pardo::fileClassMode(*scope, static_cast<ClassNumber>(code));
 }
 
 }  // namespace pardo

@@ -19,11 +19,13 @@ DataFileError saveLibraryVariables(Library& library, const DefinitionList& varia
 DefinitionList readClassVariables(Library& library, ClassNumber number);
 
 /// Defines the variable classes of the method language for the data client: the library variables (group 125), the
-/// class variables (the class word of a scope) and the local variables of a method (its method word). Everything else
-/// is answered as the interface's defaults do.
+/// class variables (the class word of a scope) and the local variables of a method (its method word), and hands
+/// file classes to their library. Everything else is answered as the interface's defaults do.
 class ScopeClassLibraries : public ClassLibraries {
 public:
     std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* scope, ClassCode code) override;
+    /// File classes take theirs from the library.
+    ClassKind fileClassMode(Library* scope, ClassCode code) override;
 };
 
 }  // namespace pardo

@@ -11,6 +11,7 @@
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/AppCommands.h"
 #include "runtime/shell/app/AppEvents.h"
@@ -249,6 +250,7 @@ int16_t AppLibraries::applyLibraryPrefs(std::unique_ptr<OpenLibrary> library, in
                                                                   : int16_t{0};
     OpenLibrary& added = *library;
     loadLibraryColourMap(added.file());
+    registerFileClasses(added.file());
     m_libraries.push_back(std::move(library));
     if (!m_libraryOpen && !added.m_internal) {
         m_libraryOpen = true;

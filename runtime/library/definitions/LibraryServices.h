@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/datafiles/DataFileError.h"
+#include "runtime/datafiles/records/RecordBuffer.h"
+#include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/library/Library.h"
+#include "runtime/library/definitions/FileClassNumbers.h"
+
+/// What the runtime asks of an open library beyond its directory: the binding of its file classes to the data client,
+/// their definitions and modes, copies of classes, the lines of class listings and the base year.
+namespace pardo {
+
+/// Tells the data client of every file class of the library, in name order.
+void registerFileClasses(Library& library);
+/// Names the client's descriptor of the class after it, ties it to the current data file, and remembers the owner
+/// library's class of that name when the library has an owner.
+void registerFileClass(Library& library, ClassNumber number);
+/// The definitions of a file class with the names of its connections; null for a number or class that is none.
+std::unique_ptr<DefinitionList> fileClassDefinitions(Library& library, ClassNumber number);
+/// The mode of a file class as its definitions give it; Unavailable for a number that is no file class.
+ClassKind fileClassMode(Library& library, ClassNumber number);
+/// Refused for a number that is no file class of the library.
+DataFileError setFileClassMode(Library& library, ClassNumber number, ClassKind mode);
+
+/// Copies the class under a new name in the same library; the copy takes the source's dates. On failure nothing is
+/// left of it.
+DataFileError duplicateClass(Library& library, ClassNumber number, std::string_view name, ClassNumber& copy);
+/// Gives the target the source's class data and dates. Classes of other kinds are refused.
+DataFileError copyClassData(const ClassRef& source, const ClassRef& target);
+
+/// The tab positions of a class listing's columns: name, kind, modified, created and size.
+using ListingTabs = std::array<int, 5>;
+struct ListingLine {
+    std::string text;
+    bool dated = false;  ///< false when the class was never modified
+};
+ListingLine classListLine(Library& library, ClassNumber number, const ListingTabs& tabs);
+
+/// Two-digit years are read in the century from this year on; 1980 until it is set.
+int32_t baseYear(const Library& library);
+void setBaseYear(Library& library, int32_t year);
+
+}  // namespace pardo
