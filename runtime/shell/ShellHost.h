@@ -34,6 +34,8 @@ public:
     virtual bool mouseEventsPref(const ScreenObject* /*object*/) { return true; }
     virtual bool keyEventsPref(const ScreenObject* /*object*/) { return false; }
     virtual bool secondaryMousePref(const ScreenObject* /*object*/) { return false; }
+    /// A scroll bar's thumb scrolls the object while it is dragged, not only when it is let go.
+    virtual bool liveScrollingPref(const ScreenObject* /*object*/) { return true; }
     /// The library hears when its fields are shown, hidden, enabled or disabled; false while the application's mode
     /// flag is set.
     virtual bool stateEventsPref(const ScreenObject* /*object*/) { return false; }

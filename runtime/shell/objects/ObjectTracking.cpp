@@ -78,6 +78,7 @@ void ScreenObject::trackPress(int button, ScreenPoint point, KeyCode key, EventS
         // A press on the object outside its panes goes to what lies there; one beside it is only held.
         if (visibleRect().contains(point)) {
             if (button == kInspectionButton) return;
+            if (!second && m_scrollBars && m_scrollBars->press(point, key)) return;
             setCurrentPane(&mainPane());
             clickOutsidePanes(point, key, second, reply);
             return;

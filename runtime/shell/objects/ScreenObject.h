@@ -10,6 +10,7 @@
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/shell/objects/DrawingAttributes.h"
 #include "runtime/shell/painting/PanePath.h"
+#include "runtime/shell/painting/PaneScrollBars.h"
 #include "runtime/shell/painting/ScrollPane.h"
 
 namespace pardo {
@@ -164,6 +165,9 @@ public:
     void scrollByKey(int keyNumber, int count);
     /// The pixels of a pane move: the root form moves them in the native window.
     virtual void scrollContent(const PaneView& view, int columns, int rows);
+    /// The scroll bars that show and move the panes; none unless the object was given them.
+    PaneScrollBars* scrollBars() const { return m_scrollBars.get(); }
+    void setScrollBars(std::unique_ptr<PaneScrollBars> bars);
     uint32_t paneVisibility() const { return m_paneVisibility; }
     void setPaneVisibility(uint32_t flags) { m_paneVisibility = flags; }
     /// How far outside a pane a press still counts as in it.
@@ -365,6 +369,7 @@ private:
     HitMargins m_hitMargins;
     FloatFlags m_float;
     std::unique_ptr<NativeDrawing> m_drawing;
+    std::unique_ptr<PaneScrollBars> m_scrollBars;
     int32_t m_paintSuppression = 0;
     bool m_frame = false;
     bool m_pendingContents = false;

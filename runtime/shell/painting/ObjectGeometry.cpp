@@ -54,11 +54,18 @@ void ScreenObject::layout() {
     m_rect = rect;
     m_contentRect = contentRectOf(rect);
     layoutPanes();
+    if (m_scrollBars) m_scrollBars->layout();
 }
 
 void ScreenObject::layoutPanes() {
     const ScreenRect& content = m_contentRect;
-    if (m_panes.size() == 2 && (m_splitX >= 0 || m_splitY >= 0)) {
+    const bool split = m_panes.size() == 2 && (m_splitX >= 0 || m_splitY >= 0);
+    for (size_t i = 0; i < m_panes.size(); ++i) {
+        const auto segment = static_cast<uint16_t>(split ? i + 1 : 0);
+        m_panes[i]->columnSegment = m_splitX >= 0 ? segment : 0;
+        m_panes[i]->rowSegment = m_splitY >= 0 ? segment : 0;
+    }
+    if (split) {
         ScreenRect first = content, second = content;
         if (m_splitX >= 0) {
             first.right = std::min(content.left + m_splitX, content.right);
@@ -148,7 +155,13 @@ void ScreenObject::splitPanes(bool vertical, int position) {
     }
     layoutPanes();
     for (const auto& pane : m_panes) m_scroll.clamp(*pane);
+    if (m_scrollBars) m_scrollBars->layout();
     if (m_open) invalidate(true, true);
+}
+
+void ScreenObject::setScrollBars(std::unique_ptr<PaneScrollBars> bars) {
+    m_scrollBars = std::move(bars);
+    if (m_scrollBars) m_scrollBars->layout();
 }
 
 void ScreenObject::setCurrentPane(ScrollPane* pane) {
@@ -215,6 +228,7 @@ void ScreenObject::setScrollRange(int32_t minX, int32_t minY, int32_t maxX, int3
     m_scroll.maxX = maxX;
     m_scroll.maxY = maxY;
     for (const auto& pane : m_panes) scrollPaneTo(*pane, pane->column, pane->row);
+    if (m_scrollBars) m_scrollBars->layout();
 }
 
 void ScreenObject::scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row) {
@@ -225,16 +239,14 @@ void ScreenObject::scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row) {
     const int columns = target.column - pane.column;
     const int rows = target.row - pane.row;
     if (columns == 0 && rows == 0) return;
-    if (!m_open || !isShownOnScreen()) {
-        pane.column = target.column;
-        pane.row = target.row;
-        return;
-    }
-    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
     pane.column = target.column;
     pane.row = target.row;
-    for (PaneView view; combinations.next(view);)
-        if (!view.isHidden()) scrollContent(PaneCombinations::throughPane(view, pane), columns, rows);
+    if (m_open && isShownOnScreen()) {
+        PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
+        for (PaneView view; combinations.next(view);)
+            if (!view.isHidden()) scrollContent(PaneCombinations::throughPane(view, pane), columns, rows);
+    }
+    if (m_scrollBars) m_scrollBars->paneScrolled(pane);
 }
 
 void ScreenObject::scrollByKey(int keyNumber, int count) {

@@ -153,6 +153,7 @@ void ScreenObject::paintInPath(const PaneView& view, const ScreenRect& clip, boo
         record->fillBackground(rect16(clip));
     }
     if (m_frame) record->drawRectangle(rect16(shown), a.frameColour, a.pen, 0);
+    if (m_scrollBars) m_scrollBars->paint(view, clip);
 }
 
 void ScreenObject::paintPendingSelf(const PaneView& view, const ScreenRect& clip) {

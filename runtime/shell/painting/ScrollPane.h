@@ -20,6 +20,10 @@ struct ScrollPane {
     uint32_t fixedY = 0;
     /// Not 0: only objects whose visibility flags share a bit with it show through the pane.
     uint32_t visibilityMask = 0;
+    /// Which segment of the owner's split horizontal and vertical scroll bars the pane belongs to: 1 or 2, 0 while
+    /// the owner is not split that way. Panes of one column scroll sideways together, panes of one row up and down.
+    uint16_t columnSegment = 0;
+    uint16_t rowSegment = 0;
 
     static constexpr uint32_t kFixed = 1;
 

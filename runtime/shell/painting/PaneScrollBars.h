@@ -1,0 +1,26 @@
+#pragma once
+
+#include "runtime/desktop/windows/ScreenRect.h"
+#include "runtime/foundation/system/KeyCode.h"
+
+namespace pardo {
+
+struct PaneView;
+struct ScrollPane;
+
+/// The scroll bars of an object, as the object sees them: the widgets layer gives them, and the object tells them
+/// when its panes move, lays them out with itself and lets them paint and take presses in its bar areas.
+class PaneScrollBars {
+public:
+    virtual ~PaneScrollBars() = default;
+    /// A pane's position changed: the bar of its segment shows the new position.
+    virtual void paneScrolled(const ScrollPane& pane) = 0;
+    /// The object's rectangle, its panes or its range changed: the bars take their new places and ranges.
+    virtual void layout() = 0;
+    /// Paints the bars where they meet the clip, through one path of the object.
+    virtual void paint(const PaneView& view, const ScreenRect& clip) = 0;
+    /// A press at a point of the object's native window: true when a bar or a split box took it.
+    virtual bool press(ScreenPoint point, KeyCode key) = 0;
+};
+
+}  // namespace pardo

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <initializer_list>
+#include <string>
+
+#include "LinesWindow.h"
+#include "runtime/shell/painting/PaneScrolling.h"
+#include "runtime/widgets/scrolling/BarRange.h"
+#include "runtime/widgets/scrolling/ScrollBarControl.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+using scrolling::LinesField;
+using scrolling::LinesWindow;
+
+constexpr int32_t kMillion = 1'000'000;
+
+/// Hands the window manager one scripted input each time it collects input, as the platform does while a
+/// tracking loop waits, so that a drag's moves reach the loop that tracks it.
+class ScriptedInput : public ScreenLink {
+public:
+    ScriptedInput() { windowManager().setScreenLink(this); }
+    ~ScriptedInput() override { windowManager().setScreenLink(nullptr); }
+    ScriptedInput(const ScriptedInput&) = delete;
+    ScriptedInput& operator=(const ScriptedInput&) = delete;
+
+    /// Presses at `from`, moves through `via` and releases at the last point.
+    void drag(ScreenPoint from, std::initializer_list<ScreenPoint> via) {
+        m_script.push_back({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = from});
+        ScreenPoint last = from;
+        for (ScreenPoint point : via) {
+            m_script.push_back({.kind = RawInput::Kind::MouseMove, .point = point});
+            last = point;
+        }
+        m_script.push_back({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = last});
+    }
+    void collectInput(std::optional<uint64_t> /*timeout*/) override {
+        if (m_script.empty()) return;
+        windowManager().feed(m_script.front());
+        m_script.pop_front();
+    }
+    void present(const Image& /*image*/, const RectList& /*changed*/) override {}
+
+private:
+    std::deque<RawInput> m_script;
+};
+
+void saveShot(const char* name) {
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        windowManager().updateScreen();
+        windowManager().mainImage().savePng(std::string(folder) + "/" + name);
+    }
+}
+
+/// A point of a bar's part, in the main window's coordinates.
+ScreenPoint pointOn(const LinesWindow& lines, const ScrollBar& bar, ScrollBar::Part part) {
+    const ScreenRect rect = bar.rect();
+    const ScreenRect thumb = bar.thumbRect();
+    const int x = (rect.left + rect.right) / 2;
+    switch (part) {
+        case ScrollBar::Part::BackArrow: return lines.inMain({x, rect.top + 3});
+        case ScrollBar::Part::ForwardArrow: return lines.inMain({x, rect.bottom - 3});
+        case ScrollBar::Part::ForwardPage:
+            return lines.inMain({x, (thumb.bottom + rect.bottom - ScrollBar::kArrowLength) / 2});
+        case ScrollBar::Part::Thumb: return lines.inMain({x, (thumb.top + thumb.bottom) / 2});
+        default: return lines.inMain({x, (rect.top + rect.bottom) / 2});
+    }
+}
+
+TEST(BarRange, KeepsLongRangesWithinFourThousandSteps) {
+    struct Case {
+        int32_t range, step;
+        int length;
+        int32_t scale;
+    };
+    const Case cases[] = {
+        {kMillion, 1, 300, 251}, {kMillion, 3, 300, 252}, {3999, 1, 300, 1},
+        {4000, 1, 300, 2},       {100, 1, 40, 1},  // too short to scroll: the bar has no range
+    };
+    for (const auto& [range, step, length, scale] : cases) {
+        const BarRange bar = BarRange::of(1, step, 0, range, 0, length);
+        EXPECT_EQ(bar.scale, scale) << range << "/" << step;
+        // With a unit of 1 pixel the pane shows length - 2 units; the bar's last position leaves them on the page.
+        const int32_t visible = length - 2;
+        const int32_t expectedLast = length < BarRange::kShortestScrollingLength ? 0 : (range - visible) / scale;
+        EXPECT_EQ(bar.maximum - bar.page + 1, expectedLast) << range;
+        EXPECT_LE(bar.maximum - bar.page + 1, BarRange::kMostSteps) << range;
+    }
+}
+
+TEST(PaneScroller, ClampsToTheRangeLessAPageAndScrollsUnitOneObjectsForwardByEvenAmounts) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    LinesWindow lines(100, {.vertical = true, .splittable = false});
+    LinesField& field = *lines.field;
+    ScrollPane& pane = field.mainPane();
+    // Rows of 2 pixels and a pane 20 pixels high: a page of 10 units over the range 0 to 100.
+    field.setScrollSteps(1, 2, 1, 1);
+    field.setScrollRange(0, 0, 0, 100);
+    pane.rect.bottom = pane.rect.top + 20;
+    PaneScroller scroller(field, pane);
+    EXPECT_TRUE(scroller.scrollTo(kKeepPosition, 95));
+    EXPECT_EQ(pane.row, 91);
+    EXPECT_TRUE(scroller.scrollTo(kKeepPosition, -5));
+    EXPECT_EQ(pane.row, 0);
+
+    field.setScrollSteps(1, 1, 1, 1);
+    field.setScrollRange(0, 0, 0, 1000);
+    struct Case {
+        int32_t from, to, expected;
+    };
+    const Case cases[] = {
+        {0, 7, 6},     // forward by an odd amount: one less
+        {6, 7, 7},     // a single step stays a single step
+        {20, 13, 13},  // backward by any amount
+        {13, 15, 15},  // forward by an even amount
+    };
+    for (const auto& [from, to, expected] : cases) {
+        scroller.scrollTo(kKeepPosition, from, {.force = true});
+        ASSERT_EQ(pane.row, from);
+        scroller.scrollTo(kKeepPosition, to);
+        EXPECT_EQ(pane.row, expected) << from << " -> " << to;
+    }
+}
+
+TEST(ScrollBars, AMillionLinesScrollByArrowsPagesKeysAndTheThumb) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    LinesWindow lines(kMillion, {.vertical = true, .splittable = true});
+    desk.run();
+    LinesField& field = *lines.field;
+    ScrollPane& pane = field.mainPane();
+    ScrollBar& bar = *lines.field->bars().vertical()->findBar(1);
+    const int32_t pageRows = pane.rect.height() / LinesField::kLineHeight;
+    const int32_t lastRow = kMillion - pageRows + 1;
+    EXPECT_EQ(lines.field->bars().vertical()->scale(), 251);
+    EXPECT_LE(bar.maximum() - bar.page() + 1, BarRange::kMostSteps);
+
+    desk.click(pointOn(lines, bar, ScrollBar::Part::ForwardArrow));
+    desk.run();
+    EXPECT_EQ(pane.row, 1);
+    desk.click(pointOn(lines, bar, ScrollBar::Part::ForwardPage));
+    desk.run();
+    EXPECT_EQ(pane.row, 1 + pageRows);
+    desk.click(pointOn(lines, bar, ScrollBar::Part::BackArrow));
+    desk.run();
+    EXPECT_EQ(pane.row, pageRows);
+    // The application heard of each vertical scroll.
+    EXPECT_EQ(desk.log.starting("app 13/21/").size(), 3U);
+
+    // Keys scroll through the same codes; the ends clamp.
+    PaneScroller(field, pane).scrollByCode(ScrollCode::ToEnd);
+    EXPECT_EQ(pane.row, lastRow);
+    EXPECT_EQ(bar.position(), bar.maximum() - bar.page() + 1);
+    PaneScroller(field, pane).scrollByCode(ScrollCode::LineDown);
+    EXPECT_EQ(pane.row, lastRow);
+    PaneScroller(field, pane).scrollByCode(ScrollCode::ToStart);
+    EXPECT_EQ(pane.row, 0);
+    EXPECT_EQ(bar.position(), 0);
+    PaneScroller(field, pane).scrollByCode(ScrollCode::PageUp);
+    EXPECT_EQ(pane.row, 0);
+
+    // The thumb dragged to the middle of the track scrolls while it moves.
+    const ScreenRect track = bar.rect();
+    const ScreenPoint grip = pointOn(lines, bar, ScrollBar::Part::Thumb);
+    ScriptedInput script;
+    script.drag(grip, {{grip.x, grip.y + track.height() / 4}, {grip.x, grip.y + track.height() / 2}});
+    desk.run();
+    EXPECT_GT(pane.row, kMillion / 3);
+    EXPECT_LT(pane.row, kMillion * 2 / 3);
+    EXPECT_EQ(pane.row / 251, bar.position());
+    saveShot("scroll-bar-million-lines.png");
+
+    // Without live scrolling only the bar moves until the thumb is let go; then the pane follows.
+    lines.field->bars().vertical()->setLiveScrolling(false);
+    const int32_t before = pane.row;
+    const ScreenPoint again = pointOn(lines, bar, ScrollBar::Part::Thumb);
+    script.drag(again, {{again.x, again.y - track.height() / 4}});
+    desk.run();
+    EXPECT_LT(pane.row, before);
+    EXPECT_EQ(pane.row, bar.position() * 251);
+
+    // The pixels that scrolling leaves are those of a fresh paint.
+    const Image scrolled = *windowManager().image(lines.handle());
+    windowManager().invalidateAll(lines.handle());
+    desk.run();
+    EXPECT_EQ(scrolled, *windowManager().image(lines.handle()));
+}
+
+TEST(ScrollBars, ASplitBoxDragMakesTwoPanesThatKeepTheirColumnsInStepAndFivePixelsJoinsThem) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    LinesWindow lines(1000, {.horizontal = true, .vertical = true, .splittable = true});
+    desk.run();
+    LinesField& field = *lines.field;
+    ScrollBarSet& set = *field.bars().vertical();
+    const ScreenRect box = set.partRect(ScrollBarSet::Part::SplitBox);
+    const ScreenPoint grip = lines.inMain({(box.left + box.right) / 2, box.top + 3});
+    ScriptedInput script;
+    auto dragBoxTo = [&](int offset) {
+        const ScreenRect from = set.partRect(ScrollBarSet::Part::SplitBox);
+        const ScreenPoint at = lines.inMain({(from.left + from.right) / 2, from.top + 3});
+        script.drag(at, {{at.x, grip.y + offset}});
+        desk.run();
+        desk.clock.advance(1000);
+    };
+    // 30 pixels down snaps to a first pane of the shortest height.
+    dragBoxTo(30);
+    ASSERT_EQ(field.panes().size(), 2U);
+    EXPECT_TRUE(set.isSplit());
+    EXPECT_EQ(field.panes()[0]->rect.height(), ScrollBarSet::kShortestPane);
+    dragBoxTo(150);
+    ASSERT_EQ(field.panes().size(), 2U);
+    ScrollPane& upper = *field.panes()[0];
+    ScrollPane& lower = *field.panes()[1];
+    EXPECT_EQ(upper.rect.height(), 150);
+
+    // The lower pane's own bar scrolls it alone; sideways the two panes move together.
+    desk.click(pointOn(lines, *set.findBar(2), ScrollBar::Part::ForwardArrow));
+    desk.run();
+    EXPECT_EQ(lower.row, 1);
+    EXPECT_EQ(upper.row, 0);
+    PaneScroller(field, upper).scrollByCode(ScrollCode::LineRight);
+    EXPECT_EQ(upper.column, 1);
+    EXPECT_EQ(lower.column, 1);
+    EXPECT_EQ(field.bars().horizontal()->findBar(1)->position(), 1);
+    EXPECT_EQ(desk.log.starting("app 13/20/").size(), 1U);  // a sideways scroll is reported as such
+    saveShot("scroll-bar-split.png");
+    const Image scrolled = *windowManager().image(lines.handle());
+    windowManager().invalidateAll(lines.handle());
+    desk.run();
+    EXPECT_EQ(scrolled, *windowManager().image(lines.handle()));
+
+    // Back to 5 pixels from the start: one pane again.
+    dragBoxTo(5);
+    EXPECT_EQ(field.panes().size(), 1U);
+    EXPECT_FALSE(set.isSplit());
+}
+
+TEST(ScrollBars, SetSplitSnapsShortPositions) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    LinesWindow lines(1000, {.vertical = true, .splittable = true});
+    ScrollBarSet& set = *lines.field->bars().vertical();
+    struct Case {
+        int asked, kept;
+        size_t panes;
+    };
+    const Case cases[] = {{5, 0, 1}, {30, 50, 2}, {120, 120, 2}, {-7, -1, 1}};
+    for (const auto& [asked, kept, panes] : cases) {
+        int position = asked;
+        set.setSplit(position);
+        EXPECT_EQ(position, kept) << asked;
+        EXPECT_EQ(lines.field->panes().size(), panes) << asked;
+    }
+    // Joined by a negative position, the set no longer shows a split box.
+    EXPECT_FALSE(set.isSplittable());
+}
+
+/// A scroll-bar field that records the codes its bar gives it.
+class BarField : public ScrollBarField {
+public:
+    explicit BarField(ScreenObject& object) : m_object(object) {}
+    ScreenObject& barObject() override { return m_object; }
+    int lineSize() const override { return 10; }
+    void scrollField(int32_t code) override { codes.push_back(code); }
+    std::vector<int32_t> codes;
+
+private:
+    ScreenObject& m_object;
+};
+
+TEST(ScrollBarControl, StandsUprightUpToABarsWidthAndKeepsItsPositionAcrossANewRange) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    LinesWindow lines(10, {.vertical = true, .splittable = false});
+    BarField field(*lines.field);
+    const ScrollBarControl upright(field, {0, 0, 16, 200}, 0, 100, 0);
+    const ScrollBarControl lying(field, {0, 0, 17, 200}, 0, 100, 0);
+    EXPECT_TRUE(upright.bar().isVertical());
+    EXPECT_FALSE(lying.bar().isVertical());
+
+    ScrollBarControl control(field, {340, 10, 356, 300}, 0, 100'000, 50'000);
+    EXPECT_EQ(control.scale(), 26);
+    EXPECT_EQ(control.getPosition(), 50'000 / 26 * 26);
+    control.setRange(0, 1000);
+    EXPECT_EQ(control.scale(), 1);
+    EXPECT_EQ(control.getPosition(), 1000 - control.bar().page() + 1);  // clamped into the new range
+    control.setPosition(10);
+    EXPECT_EQ(control.getPosition(), 10);
+    desk.run();
+    desk.release(lines.inMain({348, 300 - 3}));
+    EXPECT_TRUE(control.press({348, 300 - 3}));
+    ASSERT_FALSE(field.codes.empty());
+    EXPECT_EQ(field.codes.front(), 18);
+}
+
+}  // namespace
+}  // namespace pardo
