@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
 #include <optional>
@@ -20,6 +21,17 @@ QPainter::CompositionMode compositionFor(RasterMode mode) {
         case RasterMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
         case RasterMode::Merge: return QPainter::RasterOp_SourceOrDestination;
         case RasterMode::Invert: return QPainter::RasterOp_NotDestination;
+        case RasterMode::Xor: return QPainter::RasterOp_SourceXorDestination;
+        case RasterMode::Mask: return QPainter::RasterOp_SourceAndDestination;
+        case RasterMode::NotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+        case RasterMode::NotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+        case RasterMode::MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+        case RasterMode::MaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+        case RasterMode::MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+        case RasterMode::MergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+        case RasterMode::NotCopy: return QPainter::RasterOp_NotSource;
+        case RasterMode::Black: return QPainter::RasterOp_ClearDestination;
+        case RasterMode::White: return QPainter::RasterOp_SetDestination;
         case RasterMode::Copy: break;
     }
     return QPainter::CompositionMode_SourceOver;
@@ -29,6 +41,7 @@ QPainter::CompositionMode compositionFor(BlitMode mode) {
     switch (mode) {
         case BlitMode::Or: return QPainter::RasterOp_SourceOrDestination;
         case BlitMode::And: return QPainter::RasterOp_SourceAndDestination;
+        case BlitMode::Xor: return QPainter::RasterOp_SourceXorDestination;
         case BlitMode::Copy: break;
     }
     return QPainter::CompositionMode_SourceOver;
@@ -290,6 +303,26 @@ void Canvas::polygon(std::span<const Point> corners) {
     m_data->painter.drawPolygon(polygon, Qt::OddEvenFill);
 }
 
+void Canvas::fillFigures(std::span<const std::vector<PointF>> figures, bool winding, bool smoothEdges) {
+    QPainterPath path;
+    path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const std::vector<PointF>& figure : figures) {
+        if (figure.size() < 3) continue;
+        QPolygonF polygon;
+        polygon.reserve(static_cast<qsizetype>(figure.size()));
+        for (const PointF& corner : figure) polygon.append(QPointF(corner.x, corner.y));
+        path.addPolygon(polygon);
+        path.closeSubpath();
+    }
+    if (path.isEmpty() || m_data->state.brush.kind == Brush::Kind::Hollow) return;
+    Data& d = *m_data;
+    d.prepare(d.state.rasterMode);
+    const bool smooth = smoothEdges && d.state.rasterMode == RasterMode::Copy;
+    d.painter.setRenderHint(QPainter::Antialiasing, smooth);
+    d.painter.fillPath(path, d.brushFor(d.state.brush));
+    if (smooth) d.painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
 void Canvas::fillRect(const Rect& rect, const Brush& brush) {
     if (rect.isEmpty() || brush.kind == Brush::Kind::Hollow) return;
     Data& d = *m_data;
@@ -379,10 +412,10 @@ void Canvas::drawImage(Point to, const Image& source, const Rect& from, BlitMode
     m_data->painter.drawImage(QPoint(to.x, to.y), ImageAccess::qt(source), toQt(from));
 }
 
-void Canvas::drawImageScaled(const Rect& to, const Image& source, const Rect& from) {
+void Canvas::drawImageScaled(const Rect& to, const Image& source, const Rect& from, BlitMode mode) {
     if (source.isNull() || from.isEmpty() || to.isEmpty()) return;
     m_data->applyClip();
-    m_data->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_data->painter.setCompositionMode(compositionFor(mode));
     m_data->painter.drawImage(toQt(to), ImageAccess::qt(source), toQt(from));
 }
 

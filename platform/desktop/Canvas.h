@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/desktop/Font.h"
 #include "platform/desktop/Geometry.h"
@@ -16,9 +17,20 @@ namespace platform::desktop {
 /// How drawn pixels meet the pixels below, exactly on the 24 colour bits.
 enum class RasterMode : uint8_t {
     Copy,
-    NotXor,  ///< ~(source ^ destination)
-    Merge,   ///< source | destination
-    Invert,  ///< ~destination; the source colour does not matter
+    NotXor,       ///< ~(source ^ destination)
+    Merge,        ///< source | destination
+    Invert,       ///< ~destination; the source colour does not matter
+    Xor,          ///< source ^ destination
+    Mask,         ///< source & destination
+    NotMerge,     ///< ~(source | destination)
+    NotMask,      ///< ~(source & destination)
+    MaskNotPen,   ///< ~source & destination
+    MaskPenNot,   ///< source & ~destination
+    MergeNotPen,  ///< ~source | destination
+    MergePenNot,  ///< source | ~destination
+    NotCopy,      ///< ~source
+    Black,        ///< 0, whatever the source
+    White,        ///< all ones, whatever the source
 };
 
 /// How a copied image meets the pixels below.
@@ -26,6 +38,7 @@ enum class BlitMode : uint8_t {
     Copy,
     Or,   ///< source | destination
     And,  ///< source & destination
+    Xor,  ///< source ^ destination
 };
 
 enum class LineStyle : uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, None };
@@ -112,6 +125,10 @@ public:
     void roundRect(const Rect& rect, int ellipseWidth, int ellipseHeight);
     void ellipse(const Rect& rect);
     void polygon(std::span<const Point> corners);
+    /// Fills the figures as one area with the brush, without an outline, by the even-odd rule or, with winding, by
+    /// the turns around each pixel. A pixel is in when its centre is; smooth edges instead cover the pixels they cross
+    /// by the part that lies inside, in the copy mode.
+    void fillFigures(std::span<const std::vector<PointF>> figures, bool winding, bool smoothEdges = false);
 
     void fillRect(const Rect& rect, const Brush& brush);
     void fillRegion(const Region& region, const Brush& brush);
@@ -131,7 +148,7 @@ public:
     /// Copies the pixels of from in source so that its top left lands on to.
     void drawImage(Point to, const Image& source, const Rect& from, BlitMode mode = BlitMode::Copy);
     /// Scales the pixels of from in source into to.
-    void drawImageScaled(const Rect& to, const Image& source, const Rect& from);
+    void drawImageScaled(const Rect& to, const Image& source, const Rect& from, BlitMode mode = BlitMode::Copy);
 
 private:
     friend struct CanvasAccess;

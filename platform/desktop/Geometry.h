@@ -18,6 +18,12 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+/// A point between pixels, as shapes of finer units land on them.
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
 struct Size {
     int width = 0;
     int height = 0;

@@ -5,6 +5,7 @@
 #include "platform/desktop/Display.h"
 #include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/app/AppPlatform.h"
+#include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/ResourceImages.h"
 #include "runtime/desktop/windows/WindowManager.h"

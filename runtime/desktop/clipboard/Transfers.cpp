@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/PixelMap.h"
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "runtime/desktop/pictures/Dib.h"
-#include "runtime/desktop/pictures/PixelMap.h"
 
 namespace pardo {
 namespace {
@@ -78,14 +77,6 @@ std::optional<PictureSize> pictureBounds(Bytes block, PictureSize screen) {
         case PictureKind::PixelMap: return pixelMapBounds(data);
         default: return std::nullopt;
     }
-}
-
-bool convertPictureToBitmap(std::vector<uint8_t>& block) {
-    if (pictureKind(block) != PictureKind::Dib) return true;
-    const auto dib = Dib::read(pictureData(block));
-    if (!dib) return false;
-    block = dibToPixelMap(*dib);
-    return true;
 }
 
 }  // namespace pardo

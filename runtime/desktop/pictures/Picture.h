@@ -43,8 +43,4 @@ struct PictureSize {
 /// kind whose size is not known here.
 std::optional<PictureSize> pictureBounds(Bytes block, PictureSize screen);
 
-/// Turns a packed DIB into the portable pixel map in place; other kinds stay as they are. False when a DIB cannot be
-/// read. Metafiles are kept until they can be played.
-bool convertPictureToBitmap(std::vector<uint8_t>& block);
-
 }  // namespace pardo

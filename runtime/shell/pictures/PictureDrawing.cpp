@@ -45,17 +45,6 @@ struct BitmapRecord {
     static constexpr size_t kBitsPerPixel = 18;
 };
 
-/// The metafile placement record: four values of 32 bits, or of 16 in the older form, before the metafile.
-struct PlacementRecord {
-    static constexpr size_t kWideSize = 16;
-    static constexpr size_t kNarrowSize = 8;
-    static constexpr size_t kShortestBlock = 18;
-    static constexpr uint16_t kMemoryMetafile = 1;
-    static constexpr uint16_t kDiskMetafile = 2;
-    static constexpr uint16_t kVersion1 = 0x0100;
-    static constexpr uint16_t kVersion3 = 0x0300;
-};
-
 namespace map_mode {
 constexpr int32_t kText = 1;
 constexpr int32_t kTwips = 6;
@@ -212,24 +201,13 @@ bool drawRaster(DeviceContext& context, const PictureRequest& request, const Dec
     return true;
 }
 
-bool playMetafile(DeviceContext& context, const PictureRequest& request, bool enhanced) {
+bool drawMetafile(DeviceContext& context, const PictureRequest& request, bool enhanced) {
     const std::optional<MetafilePlacement> placement = metafilePlacement(request.block);
     if (!placement || placement->dataOffset >= request.block.size()) return false;
     const MetafileViewport viewport =
         metafileViewport(*placement, request.rect, request.alignment, request.naturalSize, resolutionOf(context));
-    const int saved = context.save();
-    const bool played = Service<MetafilePlayer>::get().play(context, request.block.subspan(placement->dataOffset),
-                                                            enhanced, viewport, request.rect);
-    context.restore(saved);
-    return played;
-}
-
-bool isWindowsMetafileHeader(Bytes block, size_t offset) {
-    if (!holds(block, offset, 6)) return false;
-    const uint16_t type = loadLittle<uint16_t>(block, offset);
-    const uint16_t version = loadLittle<uint16_t>(block, offset + 4);
-    return (type == PlacementRecord::kMemoryMetafile || type == PlacementRecord::kDiskMetafile) &&
-           (version == PlacementRecord::kVersion1 || version == PlacementRecord::kVersion3);
+    return playMetafile(context.canvas(), request.block.subspan(placement->dataOffset), enhanced, viewport) ==
+           MetafilePlay::Played;
 }
 
 }  // namespace
@@ -262,25 +240,6 @@ void fitPictureRect(Rect& source, Rect& destination, DeviceResolution device, Pi
     const PictureSize left = deviceToScreen({inDevice.left, inDevice.top}, device);
     const PictureSize cut = deviceToScreen({inDevice.width(), inDevice.height()}, device);
     source = {left.width, left.height, left.width + cut.width, left.height + cut.height};
-}
-
-std::optional<MetafilePlacement> metafilePlacement(Bytes block) {
-    if (block.size() < PlacementRecord::kShortestBlock) return std::nullopt;
-    const bool enhanced = pictureKind(block) == PictureKind::EnhancedMetafile;
-    const bool narrow = !enhanced && !isWindowsMetafileHeader(block, kPictureHeaderSize + PlacementRecord::kWideSize) &&
-                        isWindowsMetafileHeader(block, kPictureHeaderSize + PlacementRecord::kNarrowSize);
-    const size_t recordSize = narrow ? PlacementRecord::kNarrowSize : PlacementRecord::kWideSize;
-    if (!holds(block, kPictureHeaderSize, static_cast<int64_t>(recordSize))) return std::nullopt;
-    MetafilePlacement placement;
-    placement.dataOffset = kPictureHeaderSize + recordSize;
-    const auto value = [&](size_t index) -> int32_t {
-        return narrow ? loadLittle<int16_t>(block, kPictureHeaderSize + index * 2)
-                      : loadLittle<int32_t>(block, kPictureHeaderSize + index * 4);
-    };
-    placement.mapMode = value(0);
-    placement.width = value(1);
-    placement.height = value(2);
-    return placement;
 }
 
 MetafileViewport metafileViewport(const MetafilePlacement& placement, const Rect& rect, PictureAlignment alignment,
@@ -333,8 +292,8 @@ bool drawPicture(DeviceContext& context, const PictureRequest& request) {
     const std::optional<PictureKind> kind = pictureKind(request.block);
     if (!kind || request.rect.isEmpty()) return false;
     switch (*kind) {
-        case PictureKind::Metafile: return playMetafile(context, request, false);
-        case PictureKind::EnhancedMetafile: return playMetafile(context, request, true);
+        case PictureKind::Metafile: return drawMetafile(context, request, false);
+        case PictureKind::EnhancedMetafile: return drawMetafile(context, request, true);
         case PictureKind::DeviceDependent:
         case PictureKind::Bitmap:
         case PictureKind::Dib:

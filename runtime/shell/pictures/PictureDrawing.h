@@ -7,6 +7,7 @@
 #include "platform/desktop/Image.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/DeviceContext.h"
+#include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/core/Service.h"
@@ -48,37 +49,9 @@ void fitPictureRect(platform::desktop::Rect& source, platform::desktop::Rect& de
 PictureSize screenToDevice(PictureSize size, DeviceResolution device);
 PictureSize deviceToScreen(PictureSize size, DeviceResolution device);
 
-/// How a metafile picture wants to be placed: its map mode and extents (hundredths of a millimetre when positive,
-/// a scale when negative), and where the metafile's own bytes begin in the block.
-struct MetafilePlacement {
-    int32_t mapMode = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    size_t dataOffset = 0;
-};
-
-/// The map mode, origin and extent of the viewport into which a metafile plays.
-struct MetafileViewport {
-    int32_t mapMode = 0;
-    platform::desktop::Point origin;
-    PictureSize extent;
-};
-
-/// Nothing for a block too short to hold its placement record.
-std::optional<MetafilePlacement> metafilePlacement(Bytes block);
 /// Extents in hundredths of a millimetre become the device's pixels.
 MetafileViewport metafileViewport(const MetafilePlacement& placement, const platform::desktop::Rect& rect,
                                   PictureAlignment alignment, bool naturalSize, DeviceResolution device);
-
-/// Plays the metafiles that pictures of kinds 3 and 8 hold. Without a player they draw nothing.
-class MetafilePlayer {
-public:
-    virtual ~MetafilePlayer() = default;
-    virtual bool play(DeviceContext& /*context*/, Bytes /*metafile*/, bool /*enhanced*/,
-                      const MetafileViewport& /*viewport*/, const platform::desktop::Rect& /*rect*/) {
-        return false;
-    }
-};
 
 /// The plug-ins that registered picture kinds of their own. Without one such a kind draws nothing.
 class PicturePlugins {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/Image.h"
+#include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/PixelMap.h"

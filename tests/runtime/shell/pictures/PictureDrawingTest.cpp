@@ -173,20 +173,6 @@ TEST_F(Drawing, APictureThatItsBlockCannotHoldDrawsNothing) {
         for (int x = 0; x < 50; ++x) ASSERT_EQ(image.pixel(x, y), kPaper);
 }
 
-class RecordingPlayer final : public MetafilePlayer {
-public:
-    bool play(DeviceContext& /*context*/, Bytes metafile, bool isEnhanced, const MetafileViewport& played,
-              const Rect& /*rect*/) override {
-        bytes = metafile.size();
-        enhanced = isEnhanced;
-        viewport = played;
-        return true;
-    }
-    size_t bytes = 0;
-    bool enhanced = false;
-    MetafileViewport viewport;
-};
-
 std::vector<uint8_t> metafilePicture(PictureKind kind, bool narrow, int32_t mode, int32_t width, int32_t height) {
     std::vector<uint8_t> data;
     const auto put = [&](int32_t value) {
@@ -202,26 +188,29 @@ std::vector<uint8_t> metafilePicture(PictureKind kind, bool narrow, int32_t mode
     return makePicture(kind, data);
 }
 
-TEST_F(Drawing, MetafilesPlayIntoAViewportFromTheirPlacement) {
-    RecordingPlayer player;
-    const Service<MetafilePlayer>::Scope scope(player);
+TEST(MetafilePlacementTest, MetafilesPlayIntoAViewportFromTheirPlacement) {
+    const auto viewportOf = [](const std::vector<uint8_t>& block, const Rect& rect, PictureAlignment alignment,
+                               bool naturalSize) {
+        const std::optional<MetafilePlacement> placement = metafilePlacement(block);
+        EXPECT_TRUE(placement.has_value());
+        return metafileViewport(*placement, rect, alignment, naturalSize, DeviceResolution{});
+    };
     // 2540 hundredths of a millimetre are an inch: 96 pixels, centred in 200 by 100.
-    ASSERT_TRUE(draw(metafilePicture(PictureKind::Metafile, true, 8, 2540, 1270), {0, 0, 200, 100},
-                     PictureAlignment::Centre, true));
-    EXPECT_EQ(player.bytes, 10u);  // the older placement of 16-bit values
-    EXPECT_FALSE(player.enhanced);
-    EXPECT_EQ(player.viewport.mapMode, 8);
-    EXPECT_EQ(player.viewport.extent, (PictureSize{96, 48}));
-    EXPECT_EQ(player.viewport.origin, (platform::desktop::Point{52, 26}));
+    const std::vector<uint8_t> narrow = metafilePicture(PictureKind::Metafile, true, 8, 2540, 1270);
+    EXPECT_EQ(narrow.size() - metafilePlacement(narrow)->dataOffset, 10u);  // the older placement of 16-bit values
+    MetafileViewport viewport = viewportOf(narrow, {0, 0, 200, 100}, PictureAlignment::Centre, true);
+    EXPECT_EQ(viewport.mapMode, 8);
+    EXPECT_EQ(viewport.extent, (PictureSize{96, 48}));
+    EXPECT_EQ(viewport.origin, (platform::desktop::Point{52, 26}));
 
-    ASSERT_TRUE(draw(metafilePicture(PictureKind::EnhancedMetafile, false, 7, -4, -1), {0, 0, 200, 100},
-                     PictureAlignment::Start, true));
-    EXPECT_TRUE(player.enhanced);
-    EXPECT_EQ(player.viewport.extent, (PictureSize{200, 50}));  // the scale that fits across
+    viewport = viewportOf(metafilePicture(PictureKind::EnhancedMetafile, false, 7, -4, -1), {0, 0, 200, 100},
+                          PictureAlignment::Start, true);
+    EXPECT_EQ(viewport.extent, (PictureSize{200, 50}));  // the scale that fits across
 
-    ASSERT_TRUE(draw(metafilePicture(PictureKind::Metafile, false, 1, 0, 0), {5, 5, 60, 40}));
-    EXPECT_EQ(player.viewport.mapMode, 7);  // stretched: isotropic over the rectangle
-    EXPECT_EQ(player.viewport.extent, (PictureSize{55, 35}));
+    viewport = viewportOf(metafilePicture(PictureKind::Metafile, false, 1, 0, 0), {5, 5, 60, 40},
+                          PictureAlignment::Start, false);
+    EXPECT_EQ(viewport.mapMode, 7);  // stretched: isotropic over the rectangle
+    EXPECT_EQ(viewport.extent, (PictureSize{55, 35}));
 }
 
 }  // namespace
