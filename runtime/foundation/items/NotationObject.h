@@ -14,6 +14,8 @@
 
 namespace pardo {
 
+class ItemNumberMap;
+
 /// An item without a notation object: a group code and a number within the group, seen from a scope.
 struct PlainItem {
     ItemScope scope;
@@ -57,6 +59,9 @@ public:
     /// The group of fields that the item stands for when it is a class of fields, as a field list may name one;
     /// its item number is 0.
     virtual std::optional<PlainItem> fieldGroup(const ItemScope& /*scope*/) const { return std::nullopt; }
+    /// Rewrites the item numbers that the item and its parents hold, or records them, as the map's mode says;
+    /// answers whether one changed.
+    virtual bool remapItems(ItemNumberMap& /*map*/) { return false; }
 };
 
 /// Where notation objects come from. Without the notation layer no path can be read.

@@ -155,7 +155,7 @@ int NestingCheck::checkBlockCommand(CommandNumber command) {
     }
 }
 
-int16_t NestingCheck::checkLine(CommandNumber command) {
+int16_t NestingCheck::checkBlockNesting(CommandNumber command) {
     const int fault = checkBlockCommand(command);
     if (command != command::kDescription && command != command::kComment && command != command::kHelpHeading)
         m_realLine = true;

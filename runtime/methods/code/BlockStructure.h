@@ -27,7 +27,7 @@ int lineIndentation(CommandNumber command, IndentationState& state);
 /// misplaced (2954 to 2974).
 class NestingCheck {
 public:
-    int16_t checkLine(CommandNumber command);
+    int16_t checkBlockNesting(CommandNumber command);
     /// After the last line: a block that is still open, unless a misplaced closer was reported.
     int16_t finish() const;
     void reset() { *this = NestingCheck(); }

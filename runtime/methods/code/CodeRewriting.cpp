@@ -81,14 +81,14 @@ void MethodEditBuffer::removeUnusedLocals(const ItemScope& context, bool renumbe
 void MethodEditBuffer::mergeLocalsFrom(const ItemScope& context, MethodEditBuffer& other) {
     if (!other.m_locals) return;
     if (!m_locals) {
-        m_locals = other.copyLocalDefinitions();
+        m_locals = other.getLocalDefinitions();
         return;
     }
     ItemNumberMap places(ItemNumberMap::Mode::TranslateInGroup, item_group::kLocalVariables);
     const bool ignoreCase = classLibraries().fileNameCase(context.library) == NameCase::Ignore;
     m_locals->mergeFrom(*other.m_locals, places, DefinitionList::OnClash::Rename, ignoreCase);
     other.remapItems(context, places);
-    other.m_locals = copyLocalDefinitions();
+    other.m_locals = getLocalDefinitions();
 }
 
 }  // namespace pardo

@@ -132,8 +132,15 @@ bool remapItemPair(int32_t& group, int32_t& item, ItemNumberMap& map) {
     }
 }
 
+bool remapPathItems(const ItemScope& context, ItemRef& item, ItemNumberMap& map) {
+    NotationObject* const object = item.liveObject();
+    if (!object || (!object->remapItems(map) && map.mode() != Mode::Rewrite)) return false;
+    item.setObject(context, object->cloneChain());
+    return true;
+}
+
 bool remapReferenceItem(const ItemScope& context, ItemRef& item, ItemNumberMap& map) {
-    if (item.hasLiveObject()) return false;
+    if (item.hasLiveObject()) return remapPathItems(context, item, map);
     int32_t group = item.groupCode();
     int32_t number = item.itemNumber();
     if (!remapItemPair(group, number, map)) return false;

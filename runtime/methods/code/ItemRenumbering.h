@@ -32,8 +32,11 @@ constexpr bool takesPart(int32_t number) {
 
 bool remapItemNumber(int32_t& number, ItemNumberMap& map);
 bool remapItemPair(int32_t& group, int32_t& item, ItemNumberMap& map);
-/// A reference that changes is seen from the context afterwards. Notation paths are left as they are.
+/// A reference that changes is seen from the context afterwards.
 bool remapReferenceItem(const ItemScope& context, ItemRef& item, ItemNumberMap& map);
+/// A reference that a notation path gives: the notation rewrites the items on the path, and a path that changed (every
+/// path, when the map rewrites objects) is made anew in the context.
+bool remapPathItems(const ItemScope& context, ItemRef& item, ItemNumberMap& map);
 bool remapValueItems(const ItemScope& context, Value& value, ItemNumberMap& map);
 /// The stored parameter rebuilt with its references rewritten; nothing when none changed.
 std::optional<MemHandle> remapCalculationItems(const ItemScope& context, uint8_t kind, Bytes stored,

@@ -41,7 +41,7 @@ void setReferenceIfDifferent(DefinitionList& definitions, int n, DefinitionList:
 void MethodCode::assign(const MethodCode& other) {
     m_number = other.m_number;
     m_code = other.m_code;
-    m_locals = other.copyLocalDefinitions();
+    m_locals = other.getLocalDefinitions();
     m_name = other.m_name;
 }
 
@@ -52,7 +52,7 @@ void MethodCode::clear() {
     m_name.clear();
 }
 
-std::unique_ptr<DefinitionList> MethodCode::copyLocalDefinitions() const {
+std::unique_ptr<DefinitionList> MethodCode::getLocalDefinitions() const {
     return m_locals ? std::make_unique<DefinitionList>(*m_locals) : nullptr;
 }
 

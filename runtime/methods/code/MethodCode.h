@@ -53,7 +53,8 @@ public:
 
     /// The local variables; null when the method has none.
     DefinitionList* localDefinitions() const { return m_locals.get(); }
-    std::unique_ptr<DefinitionList> copyLocalDefinitions() const;
+    /// A copy of them for a method of its own; null when there are none.
+    std::unique_ptr<DefinitionList> getLocalDefinitions() const;
     /// Numbers the list from the declaration lines and makes it the method's, taking it over or copying it.
     /// NothingToDo when there is no list, or it has not changed and `force` is off.
     MethodError setLocalDefinitions(const ItemScope& context, std::unique_ptr<DefinitionList> list, bool force);

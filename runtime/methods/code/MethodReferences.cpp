@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
@@ -87,6 +88,13 @@ std::optional<std::pair<Library*, Library::ListedClass>> lookUpClass(std::string
     }
     if (const auto found = findClassIn(library, name)) return std::pair{library, *found};
     return std::nullopt;
+}
+
+/// The text as the runtime holds it, when the character maps are on.
+std::string inboundText(std::string_view text) {
+    std::string converted(text);
+    (void)inboundMap().convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(converted.data()), converted.size()));
+    return converted;
 }
 
 std::string parameterText(const ItemScope& context, const Parameter& parameter) {
@@ -184,6 +192,15 @@ ClassResolution resolveClassName(std::string_view name, const ClassRef& current,
         kind = found->second.kind;
     } else if (options.menus && split.name.front() == kMenuMark && classNameHost().isStandardMenu(split.name)) {
         kind = kMenuKind;
+        resolution.standardMenu = split.name;
+    } else if (const auto path = classNotation().resolveClassPath(context, inboundText(split.name))) {
+        if (path->kind == NotationClass::kMethodPath) {
+            // The path gives the method itself, which leaves no room for a number of the name's own.
+            if (!options.number || split.number != method_number::kNone) return failure(kWrongKind, split.name);
+            return {MethodError::None, path->owner, path->method, {}, {}, {}};
+        }
+        resolution.owner = path->owner;
+        kind = static_cast<LibraryClassKind>(path->kind);
     } else {
         return failure(kClassNotFound, split.name);
     }
@@ -253,8 +270,13 @@ std::optional<int32_t> forwardsToBuiltIn(const MethodCode& method, const ClassRe
         if (!isCall || call) return std::nullopt;
         call = resolveMethodParameter(CommandLine(method.code(), walker.offset()), owner, scope);
     }
-    if (!call || call->result != MethodError::None || call->method < method_number::kFirstBuiltIn) return std::nullopt;
-    return call->method - method_number::kFirstBuiltIn;
+    if (!call || call->result != MethodError::None || call->method <= 0) return std::nullopt;
+    int32_t routine = call->method;
+    // An item of a standard menu stands for a built-in routine of its own.
+    if (routine < method_number::kFirstBuiltIn && !call->owner.library && !call->standardMenu.empty())
+        routine = classNotation().menuItemCommand(call->standardMenu, routine).value_or(0);
+    if (routine < method_number::kFirstBuiltIn) return std::nullopt;
+    return routine - method_number::kFirstBuiltIn;
 }
 
 std::optional<std::string> namedMethodOf(const CommandLine& line, const ClassRef& owner, const ItemScope& context) {

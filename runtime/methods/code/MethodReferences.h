@@ -43,6 +43,34 @@ inline ClassNameHost& classNameHost() {
     return Service<ClassNameHost>::get();
 }
 
+/// A class that a notation path names. A path of kind 20 stands for a method and carries its number.
+struct NotationClass {
+    static constexpr int32_t kMethodPath = 20;
+
+    ClassRef owner;
+    int32_t kind = 0;
+    int16_t method = method_number::kNone;
+};
+
+/// What only the notation can tell of the names in parameters: a name that is no class of the library may be the path
+/// of one, and a method of a standard menu may be one of its items, which stand for built-in routines. The stand-in
+/// knows neither.
+class ClassNotation {
+public:
+    virtual ~ClassNotation() = default;
+
+    /// The class that the path names; the text is in the runtime's character set.
+    virtual std::optional<NotationClass> resolveClassPath(const ItemScope& /*context*/, std::string_view /*path*/) {
+        return std::nullopt;
+    }
+    /// The number, 11000 plus its command, of the item at that place of a standard menu.
+    virtual std::optional<int32_t> menuItemCommand(std::string_view /*menu*/, int /*item*/) { return std::nullopt; }
+};
+
+inline ClassNotation& classNotation() {
+    return Service<ClassNotation>::get();
+}
+
 /// Which kinds of class a parameter may name. Any accepts every kind; WindowOrMenu, kinds 2 and 5.
 struct ExpectedKinds {
     static constexpr int32_t kAny = 0;
@@ -60,6 +88,8 @@ struct ClassResolution {
     std::string message;
     /// The parameter's further parts: the arguments of a method call.
     std::optional<Parameter> arguments;
+    /// The name of the standard menu that the name gave, which has no library.
+    std::string standardMenu;
 };
 
 struct ClassNameOptions {

@@ -39,7 +39,7 @@ int16_t fromComment(EditableCommandLine& line, Library& library, const ItemScope
         methods.readIndexedCode(code, true);
         if (targetList) targetList->storeClassVariables(methods.classVariables(), true);
         if (targetBuffer && code.localDefinitions())
-            (void)targetBuffer->setLocalDefinitions(context, code.copyLocalDefinitions(), true);
+            (void)targetBuffer->setLocalDefinitions(context, code.getLocalDefinitions(), true);
         code.loadLine(1, line);
     }
     forgetClassInUse(made);

@@ -35,7 +35,7 @@ TEST(BlockNesting, ReportsTheFirstMisplacedCommand) {
     for (const auto& [what, commands, messages, final] : cases) {
         NestingCheck check;
         std::vector<int16_t> reported;
-        for (const CommandNumber command : commands) reported.push_back(check.checkLine(command));
+        for (const CommandNumber command : commands) reported.push_back(check.checkBlockNesting(command));
         EXPECT_EQ(reported, messages) << what;
         EXPECT_EQ(check.finish(), final) << what;
     }

@@ -160,5 +160,51 @@ TEST(ItemRenumbering, UnusedLocalsAreDroppedAndTheRestCloseUp) {
     EXPECT_EQ(stored.getValue(scope).itemNumber(), 1);
 }
 
+/// Paths of one segment, "P" and the number of a file class; the path knows the items it names.
+class ClassPaths : public Notation {
+public:
+    class ClassPath : public NotationObject {
+    public:
+        explicit ClassPath(int32_t group) : m_group(group) {}
+        std::unique_ptr<NotationObject> cloneChain() const override { return std::make_unique<ClassPath>(m_group); }
+        bool isBlank() const override { return false; }
+        MemHandle objectPath() const override {
+            const uint8_t bytes[] = {'P', static_cast<uint8_t>(m_group)};
+            return MemHandle(bytes);
+        }
+        bool remapItems(ItemNumberMap& map) override {
+            const int32_t translated = map.lookup(m_group);
+            if (translated == 0 || translated == m_group) return false;
+            m_group = translated;
+            return true;
+        }
+
+    private:
+        int32_t m_group;
+    };
+
+    Path readObjectPath(const ItemScope&, Bytes bytes) override {
+        if (bytes.size() < 2 || bytes[0] != 'P') return {};
+        return {std::make_unique<ClassPath>(bytes[1]), 2};
+    }
+};
+
+TEST(ItemRenumbering, APathIsRewrittenByTheItemsOnIt) {
+    ClassPaths paths;
+    Service<Notation>::Scope installed(paths);
+    const Stored calculation{126, 'P', 5, kPlus, 128 + 6, 2};
+    ItemNumberMap map(Mode::Translate);
+    map.set(5, 9);
+    map.set(6, 6);
+    const std::optional<MemHandle> rewritten = remapCalculationItems({}, kCalcKind, calculation, map);
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(Stored(rewritten->bytes().begin(), rewritten->bytes().end()), (Stored{126, 'P', 9, kPlus, 128 + 6, 2}));
+
+    map.set(5, 5);
+    EXPECT_FALSE(remapCalculationItems({}, kCalcKind, calculation, map));
+    ItemNumberMap rewrite(Mode::Rewrite);
+    EXPECT_TRUE(remapCalculationItems({}, kCalcKind, calculation, rewrite));
+}
+
 }  // namespace
 }  // namespace pardo
