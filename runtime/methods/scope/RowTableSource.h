@@ -110,7 +110,7 @@ public:
     int lastUsedRow(bool trim);
     /// Cuts a longer table to `maximum` lines, then inserts a line of the kind before the current one (or at the
     /// end) and makes it current.
-    void insertRow(int32_t kind, int maximum = kMaxLines);
+    void insertRow(int32_t kind, int maximum = kMaxLines - 1);
     void deleteRow();
     void clearRows();
     /// Appends a line that takes what the other's current line has in its columns 2 to 9.

@@ -13,7 +13,8 @@
 namespace pardo {
 namespace {
 
-/// The kind of the calculation that each calculated kind of line, from the first, stores.
+/// The kind byte that each calculated kind of line, from the first, stores with its calculation. Each is read and shown
+/// as a calculation.
 constexpr std::array<uint8_t, row_line::kLastCalculation - row_line::kFirstCalculation + 1> kStoredKinds = {
     11, 13, 14, 20, 23, 24, 22, 16};
 
@@ -102,7 +103,7 @@ RowRecord RowTableSource::readRow() {
     if (record.kind == row_line::kComment) {
         record.text = text8();
     } else if (isCalculated(record.kind)) {
-        record.text = calculationTextOf(m_scope, calculation());
+        record.text = calculationTextOf(m_scope, {CalculationKind::Tokens, calculation().tokens});
     } else if (content) {
         record.text = std::string(content->toText().view());
         record.type = content->type();
@@ -117,7 +118,7 @@ Notation::TextError RowTableSource::writeRow(const RowRecord& record) {
     if (isCalculated(record.kind) && !record.text.empty()) {
         MemHandle tokens;
         const Notation::TextError error =
-            calculationText().tokenizeText(m_scope, storedKind(record.kind), record.text, tokens);
+            calculationText().tokenizeText(m_scope, CalculationKind::Tokens, record.text, tokens);
         if (error.code != ErrorCode::None) return error;
         content.setCalculation({storedKind(record.kind), tokens.bytes()});
     } else if (!isCalculated(record.kind) && record.kind != row_line::kComment) {

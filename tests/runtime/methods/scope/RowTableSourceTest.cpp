@@ -300,6 +300,7 @@ TEST_F(RowTables, NormalisingLiftsLowersAndRefuses) {
 TEST_F(RowTables, TheLinesBecomeASearch) {
     RowTableSource table(library, number);
     addLines(table, {{row_line::kEqual, 0}, {row_line::kOr, 0}, {row_line::kCalculationTrue, 0}});
+    // The first line compares no field; the search holds it as it is.
     for (const int line : {1, 3}) {
         table.setCurrentRow(line);
         RowRecord record = initRowRecord();
@@ -310,7 +311,18 @@ TEST_F(RowTables, TheLinesBecomeASearch) {
     std::unique_ptr<SearchSpec> search;
     ASSERT_EQ(table.buildSearch(table.classScope(), search), DataFileError::None);
     ASSERT_TRUE(search);
-    EXPECT_GE(search->terms().size(), 3u);
+    std::vector<SearchOperation> operations;
+    for (const SearchTerm& term : search->terms()) operations.push_back(term.operation);
+    for (const SearchOperation operation : {Equal, Or}) {
+        EXPECT_NE(std::ranges::find(operations, operation), operations.end()) << static_cast<int>(operation);
+    }
+
+    // A line that holds no calculation of its kind ends the building with the error.
+    table.setCurrentRow(3);
+    RowRecord broken = table.readRow();
+    broken.text = "(1";
+    EXPECT_NE(table.writeRow(broken).code, ErrorCode::None);
+    EXPECT_EQ(table.readRow().text, "1");
 }
 
 TEST_F(RowTables, TheClassDataPacksAndLoadsWhole) {
