@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/foundation/core/Service.h"
+#include "runtime/library/LibraryClass.h"
+
+namespace pardo {
+
+/// What the class operations ask of the layers above them: the windows that show classes, the application's current
+/// classes and installed menus, the open-class events, design mode, the debugger and the class browsers. The answers
+/// here are those of a runtime without them: nothing is open or current, and design is not available.
+class ClassOperationHost {
+public:
+    virtual ~ClassOperationHost() = default;
+
+    // Windows that show a class; a null library stands for every class.
+
+    virtual bool hasOpenWindows(const ClassRef& /*ref*/) { return false; }
+    virtual void closeInstances(const ClassRef& /*ref*/) {}
+    virtual void closeDesignWindows(const ClassRef& /*ref*/) {}
+    virtual void closeOtherDesignWindows(const ClassRef& /*ref*/) {}
+    virtual void closeAllWindows(const ClassRef& /*ref*/) {}
+    /// Every open window of the class takes its new name.
+    virtual void classRenamed(const ClassRef& /*ref*/) {}
+    /// Opens the built-in data window of a file class.
+    virtual void openDataWindow(const ClassRef& /*ref*/, int /*position*/) {}
+    /// Posts the open-class event that opens the editor for the code, or runs or prints the class.
+    virtual void postOpenClass(const ClassRef& /*ref*/, int /*code*/, int /*position*/) {}
+    virtual void postApplicationCommand(int /*command*/) {}
+
+    // The application's current classes and menus.
+
+    virtual ClassRef currentClassItems() { return {}; }
+    virtual void setCurrentClassItems(const ClassRef& /*ref*/) {}
+    virtual ClassRef currentSearchClass() { return {}; }
+    virtual void setCurrentSearchClass(const ClassRef& /*ref*/) {}
+    virtual bool isMenuInstalled(const ClassRef& /*ref*/) { return false; }
+    virtual void installMenu(const ClassRef& /*ref*/) {}
+    /// A null library takes out the menu installed last; `all` every menu.
+    virtual void removeMenu(const ClassRef& /*ref*/, bool /*all*/) {}
+    virtual bool isCurrentLibrary(const Library* /*library*/) { return false; }
+    virtual void makeCurrentLibrary(Library& /*library*/) {}
+    /// Sends the notice to the first design window of the class; false when none is open.
+    virtual bool notifyDesignWindow(const ClassRef& /*ref*/, int /*notice*/) { return false; }
+
+    // Settings and states.
+
+    virtual bool designPermitted(const Library& /*library*/) { return false; }
+    /// Whether the library's open mode keeps classes of the kind from being changed.
+    virtual bool openModeProtects(const Library& /*library*/, LibraryClassKind /*kind*/) { return false; }
+    virtual bool checksFileClassNames() { return true; }
+    virtual bool printsDirectly() { return false; }
+    virtual bool isMethodRunning(const ClassRef& /*ref*/) { return false; }
+
+    // Design mode, the debugger and the lists of classes.
+
+    /// Renames what refers to the class across its library; 233 where that cannot be done.
+    virtual int16_t renameReferences(const ClassRef& /*ref*/, std::string_view /*oldName*/) { return kNotAvailable; }
+    virtual void classDeleted(const ClassRef& /*ref*/) {}
+    enum class RecentUse { Changed, Opened, Renamed };
+    virtual void noteRecentClass(const ClassRef& /*ref*/, RecentUse /*use*/) {}
+    virtual void refreshClassBrowsers(LibraryClassKind /*kind*/, const ClassRef& /*ref*/) {}
+    /// Without a name, the operation asks for one.
+    virtual void openClassNameDialog(int /*code*/, const ClassRef& /*ref*/) {}
+    /// Shows a message that the operation made; the text carries the class's name.
+    virtual void showMessage(int16_t /*number*/, std::string_view /*text*/) {}
+
+    static constexpr int16_t kNotAvailable = 233;
+};
+
+inline ClassOperationHost& classOperationHost() {
+    return Service<ClassOperationHost>::get();
+}
+
+}  // namespace pardo

@@ -1,0 +1,181 @@
+#include "runtime/library/views/ClassOperations.h"
+
+#include <vector>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOperationHost.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+namespace op = class_operation;
+namespace err = class_operation_error;
+using Kind = LibraryClassKind;
+
+/// Plays the windows, menus and design mode, and keeps what the operations asked of them.
+class RecordingOperations : public ClassOperationHost {
+public:
+    bool hasOpenWindows(const ClassRef& ref) override { return ref.number == openWindowsOf; }
+    void closeAllWindows(const ClassRef& ref) override {
+        log.push_back("close " + std::to_string(ref.number));
+        openWindowsOf = 0;
+    }
+    void postOpenClass(const ClassRef& ref, int code, int /*position*/) override {
+        log.push_back("open " + std::to_string(ref.number) + " " + std::to_string(code));
+    }
+    bool isMenuInstalled(const ClassRef& ref) override { return ref.number == installedMenu; }
+    void installMenu(const ClassRef& ref) override { installedMenu = ref.number; }
+    void removeMenu(const ClassRef& /*ref*/, bool /*all*/) override { installedMenu = 0; }
+    ClassRef currentSearchClass() override { return search; }
+    void setCurrentSearchClass(const ClassRef& ref) override { search = ref; }
+    bool designPermitted(const Library& /*library*/) override { return design; }
+    void showMessage(int16_t number, std::string_view text) override {
+        log.push_back("message " + std::to_string(number) + " " + std::string(text));
+    }
+
+    std::vector<std::string> log;
+    ClassNumber openWindowsOf = 0;
+    ClassNumber installedMenu = 0;
+    ClassRef search;
+    bool design = false;
+};
+
+class ClassOperations : public test::DataFileTest {
+protected:
+    ClassOperations() { EXPECT_EQ(library.open(path.native(), {}, {.create = true}), DataFileError::None); }
+
+    int16_t run(ClassRef& ref, int code, std::optional<std::string> name = std::nullopt) {
+        return doClassOperation(ref, code, name);
+    }
+    ClassRef create(Kind kind, const std::string& name) {
+        ClassRef ref{&library, 0};
+        EXPECT_EQ(run(ref, op::kCreateBase + static_cast<int>(kind), name), 0) << name;
+        return ref;
+    }
+    bool exists(std::string_view name) { return library.findClass(name, {.includeAll = true}).has_value(); }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    RecordingOperations host;
+    Service<ClassOperationHost>::Scope installed{host};
+    LibraryFile library{client};
+};
+
+TEST_F(ClassOperations, CreatingChecksNamesAndFileClassNames) {
+    EXPECT_NE(create(Kind::File, "my class").number, 0U);
+    EXPECT_TRUE(exists("my_class"));
+    EXPECT_NE(client.findClassByName("my_class"), nullptr);
+    EXPECT_NE(create(Kind::File, "_first").number, 0U);
+    EXPECT_NE(create(Kind::Window, "1 window").number, 0U);
+
+    ClassRef ref{&library, 0};
+    EXPECT_EQ(run(ref, op::kCreateBase + 1, "1file"), err::kBadFileClassName);
+    EXPECT_EQ(run(ref, op::kCreateBase + 1, "a-b"), err::kBadFileClassName);
+    EXPECT_EQ(run(ref, op::kCreateBase + 2, "my_class"), err::kNameExists);
+    EXPECT_EQ(run(ref, op::kCreateBase + 2, ""), err::kNoName);
+    EXPECT_EQ(ref.number, 0U);
+}
+
+TEST_F(ClassOperations, RenamingDescribingAndDuplicating) {
+    ClassRef orders = create(Kind::Window, "Orders");
+    create(Kind::Window, "Other");
+    EXPECT_EQ(run(orders, op::kRename, "Other"), err::kNameTaken);
+    EXPECT_EQ(run(orders, op::kRename, "Sales"), 0);
+    EXPECT_TRUE(exists("Sales"));
+    EXPECT_EQ(run(orders, op::kRenameWithReferences, "Again"), ClassOperationHost::kNotAvailable);
+
+    ClassRef file = create(Kind::File, "Stock");
+    EXPECT_EQ(run(file, op::kRename, "Stores"), 0);
+    EXPECT_NE(client.findClassByName("Stores"), nullptr);
+
+    ClassRef copy = file;
+    EXPECT_EQ(run(copy, op::kDuplicate, "Stores"), err::kNameExists);
+    EXPECT_EQ(run(copy, op::kDuplicate, "Stores2"), 0);
+    EXPECT_NE(copy.number, file.number);
+    EXPECT_EQ(library.classDescription(copy.number).view(), "Copy of Stores");
+    EXPECT_EQ(run(copy, op::kDescribe, "Second store"), 0);
+    EXPECT_EQ(library.classDescription(copy.number).view(), "Second store");
+
+    ClassRef missing{&library, 9999};
+    EXPECT_EQ(run(missing, op::kRename, "x"), err::kNoClass);
+    EXPECT_EQ(run(missing, op::kDesign), err::kNoClass);
+}
+
+TEST_F(ClassOperations, DeletingRespectsWindowsMenusAndFileClasses) {
+    ClassRef file = create(Kind::File, "Stock");
+    EXPECT_EQ(run(file, op::kDelete), err::kFileClassNeedsClosing);
+    EXPECT_EQ(run(file, op::kDeleteClosingWindows), 0);
+    EXPECT_FALSE(exists("Stock"));
+    EXPECT_EQ(client.findClassByName("Stock"), nullptr);
+
+    ClassRef window = create(Kind::Window, "Orders");
+    host.openWindowsOf = window.number;
+    EXPECT_EQ(run(window, op::kDelete), err::kWindowOpen);
+    EXPECT_EQ(run(window, op::kDeleteClosingWindows), 0);
+    EXPECT_EQ(host.log.back(), "close " + std::to_string(window.number));
+
+    ClassRef menu = create(Kind::Menu, "Main");
+    EXPECT_EQ(run(menu, op::kInstallMenu), 0);
+    EXPECT_EQ(run(menu, op::kDelete), err::kMenuInstalled);
+    EXPECT_TRUE(exists("Main"));
+    EXPECT_EQ(run(menu, op::kDeleteClosingWindows), 0);
+    EXPECT_EQ(host.installedMenu, 0U);
+    EXPECT_FALSE(exists("Main"));
+
+    ClassRef search = create(Kind::RowTable, "Finder");
+    EXPECT_EQ(run(search, op::kMakeSearchClass), 0);
+    EXPECT_EQ(run(search, op::kDelete), 0);
+    EXPECT_EQ(host.search.library, nullptr);
+}
+
+TEST_F(ClassOperations, DesignNeedsPermissionExceptForSearchClasses) {
+    ClassRef window = create(Kind::Window, "Orders");
+    EXPECT_EQ(run(window, op::kDesign), ClassOperationHost::kNotAvailable);
+    ClassRef search = create(Kind::RowTable, "Finder");
+    EXPECT_EQ(run(search, op::kDesign), 0);
+    EXPECT_EQ(host.log.back(), "open " + std::to_string(search.number) + " 600");
+    host.design = true;
+    EXPECT_EQ(run(window, op::kDesign), 0);
+    EXPECT_EQ(host.log.back(), "open " + std::to_string(window.number) + " 400");
+    ClassRef file = create(Kind::File, "Stock");
+    EXPECT_EQ(run(file, op::kMethodDesign), err::kNoMethodDesign);
+    EXPECT_EQ(run(window, op::kDefault), 0);
+    EXPECT_EQ(host.log.back(), "open " + std::to_string(window.number) + " 700");
+    EXPECT_EQ(run(file, op::kOpenInstance), 0);  // not for this kind: nothing happens
+}
+
+TEST(ClassParameters, SplitAtTheLastSingleSlash) {
+    using Parts = std::optional<std::pair<std::string, std::string>>;
+    const std::pair<std::string_view, Parts> cases[] = {
+        {"Orders / Sales ", std::pair{"Orders", "Sales"}},
+        {"a//b/c", std::pair{"a//b", "c"}},
+        {"a/b//c", std::pair{"a", "b//c"}},
+        {"a///b", std::pair{"a//", "b"}},
+        {"a//b", std::nullopt},
+        {"plain", std::nullopt},
+    };
+    for (const auto& [text, parts] : cases) EXPECT_EQ(splitClassParameter(text), parts) << text;
+}
+
+TEST_F(ClassOperations, ClassCommandsReachTheOperations) {
+    const ClassRef none{&library, 0};
+    const ItemScope scope{.library = &library};
+    EXPECT_EQ(runClassCommand(380, "Window/Orders", false, none, scope).error, 0);
+    EXPECT_TRUE(exists("Orders"));
+    EXPECT_EQ(runClassCommand(380, "Gadget/Thing", false, none, scope).error, 8183);
+    EXPECT_EQ(runClassCommand(381, "Orders", false, none, scope).error, 8181);
+    EXPECT_EQ(runClassCommand(384, "", false, none, scope).error, 8180);
+    const ClassCommandResult renamed = runClassCommand(381, "Orders/Sales", false, none, scope);
+    EXPECT_TRUE(renamed.flag);
+    EXPECT_TRUE(exists("Sales"));
+    EXPECT_EQ(runClassCommand(384, "Nothing", false, none, scope).error, err::kShown);
+    EXPECT_EQ(runClassCommand(384, "Sales", false, none, scope).error, 0);
+    EXPECT_FALSE(exists("Sales"));
+}
+
+}  // namespace
+}  // namespace pardo
