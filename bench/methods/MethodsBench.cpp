@@ -5,8 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/Files.h"
@@ -60,8 +62,14 @@ double python3CompileSeconds(std::string_view text, int repetitions, PythonMode 
 
 }  // namespace methods_bench
 
-int main() {
+/// Runs every half, or only those whose names start with one of the arguments.
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> chosen(argv + 1, argv + argc);
     for (const auto& half : methods_bench::halves()) {
+        if (!chosen.empty() && std::ranges::none_of(chosen, [&](std::string_view name) {
+                return std::string_view(half.name).starts_with(name);
+            }))
+            continue;
         const methods_bench::Figures figures = half.run();
         if (figures.python3Seconds <= 0) {
             fmt::print("{}: {}: ours {:.3f} s; python3 could not be run\n", half.name, figures.what,

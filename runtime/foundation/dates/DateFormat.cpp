@@ -80,6 +80,12 @@ auto withFormatOfNumber(uint8_t number, Use use) {
 
 }  // namespace
 
+DateFormat::DateFormat() {
+    // The coded form of an empty text, made without the token search: every value with caches starts with one.
+    m_coded.appendChar(static_cast<char>(DateFields().bits));
+    m_coded.appendChar(kCodedMarker);
+}
+
 DateFormat::DateFormat(std::string_view text) {
     if (text.size() >= kTrailerLength && text.size() <= kMaxTextLength && text.back() == kCodedMarker) {
         m_coded = text;

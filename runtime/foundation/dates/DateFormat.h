@@ -57,7 +57,8 @@ class DateFormat {
 public:
     static constexpr int kMaxTextLength = 80;
 
-    DateFormat() : DateFormat(std::string_view()) {}
+    /// The empty format, which shows no field.
+    DateFormat();
     /// Takes a format as the user writes it, or one that is coded already.
     explicit DateFormat(std::string_view text);
 

@@ -55,6 +55,11 @@ bool samePlainItem(const ItemRef& first, const ItemRef& second, bool strict) {
 
 void ItemRef::assign(const ItemRef& other) {
     if (this == &other) return;
+    if (!other.hasLiveObject() && !hasLiveObject()) {
+        m_plain = other.m_plain;
+        m_dataFile = other.m_dataFile;
+        return;
+    }
     MaybeOwned<NotationObject> object;
     if (other.m_ownedObject) {
         object = other.m_ownedObject->cloneChain();

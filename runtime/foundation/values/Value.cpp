@@ -98,7 +98,15 @@ void Value::copyRecordAndCaches(const Value& source) {
         copyRecord(source);
         clearTextCaches();
     }
-    if (m_caches && source.m_caches) *m_caches = *source.m_caches;
+    if (m_caches && source.m_caches) copyCaches(*source.m_caches);
+}
+
+void Value::copyCaches(const Caches& from) {
+    // Only what is valid is copied: an inline text is in place already, and a stale cache is never read.
+    if (from.textValid && m_kind != StorageKind::InlineText) m_caches->text = from.text;
+    m_caches->textValid = from.textValid;
+    if (from.dateFormatValid) m_caches->dateFormat = from.dateFormat;
+    m_caches->dateFormatValid = from.dateFormatValid;
 }
 
 void Value::copyFrom(const Value& source) {

@@ -250,6 +250,7 @@ public:
     /// A text that is shown in place of the value's own; a character value takes it as its text.
     void setTextCache(std::string_view text);
     bool hasValidTextCache() const { return m_caches && m_caches->textValid; }
+    bool hasValidDateFormat() const { return m_caches && m_caches->dateFormatValid; }
     void invalidateTextCache();
     /// An empty text removes the format.
     void setDateFormat(std::string_view text);
@@ -380,6 +381,7 @@ private:
         m_kind = source.m_kind;
     }
     void copyRecordAndCaches(const Value& source);
+    void copyCaches(const Caches& from);
     void movePayloadOutOfCache();
     bool sharesPayloadWith(const Value& other) const;
     void storeLongText(DataType type, Bytes bytes, uint8_t subtype);

@@ -12,9 +12,4 @@ void ValueStack::copySource(int level, int from) {
     if (level != from) setSource(level, source(from));
 }
 
-ValueStack& valueStack() {
-    static ValueStack stack;
-    return stack;
-}
-
 }  // namespace pardo

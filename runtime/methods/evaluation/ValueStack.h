@@ -47,7 +47,10 @@ private:
     ExtendedValue m_empty;
 };
 
-/// The process's one value stack.
-ValueStack& valueStack();
+/// The process's one value stack. Every operand reaches it, so the call is inline.
+inline ValueStack& valueStack() {
+    static ValueStack stack;
+    return stack;
+}
 
 }  // namespace pardo

@@ -8,6 +8,7 @@
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodReferences.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -98,11 +99,19 @@ bool breakQuits() {
     return false;
 }
 
+/// The line's calculation, read where it was evaluated: a condition needs no copy of its result.
+bool conditionHolds(const CommandLine& line, const ItemScope& scope) {
+    const Parameter parameter = line.getParameter(0, true);
+    if (parameter.empty()) return false;
+    const Value& result = evaluateToShared(currentItems(), scope, parameter.kind, parameter.bytes);
+    return result.type() == DataType::Integer ? result.getInt() != 0 : result.getNumber() != 0;
+}
+
 bool flagTest(CommandNumber c, CommandNumber setForm, CommandNumber clearForm, const CommandLine& line,
               const ItemScope& scope) {
     if (c == setForm) return execution().commandFlag;
     if (c == clearForm) return !execution().commandFlag;
-    return line.evaluateCondition(scope);
+    return conditionHolds(line, scope);
 }
 
 Value evaluate(const Calculation& calculation, const ItemScope& scope) {

@@ -37,12 +37,14 @@ bool LoopEntry::isWhile() const {
 }
 
 MethodInstance::MethodInstance(Library* library, ClassNumber classNumber, int32_t methodNumber)
-    : Event(kMethodInstanceKind), MethodScope(library, classNumber, methodNumber) {
+    : Event(kMethodInstanceKind), MethodScope(library, classNumber, methodNumber), m_scopeWord(itemScope().methodWord) {
     liveInstances().insert(this);
 }
 
 MethodInstance::~MethodInstance() {
     liveInstances().erase(this);
+    ++s_ended;
+    if (s_running == this) s_running = nullptr;
     replayUndoLog();
     if (m_localsCreated)
         if (RecordContext* context = recordContext())
@@ -54,6 +56,7 @@ bool MethodInstance::isMethodInstance(const Event* pointer) {
 }
 
 MethodInstance* MethodInstance::fromScope(const ItemScope& scope) {
+    if (s_running && s_running->m_scopeWord == scope.methodWord) return s_running;
     return dynamic_cast<MethodInstance*>(MethodScope::fromItemScope(scope));
 }
 
@@ -150,10 +153,11 @@ int16_t MethodInstance::runLines() {
         state.currentCommandScope = scope;
         state.raisedError = 0;
         ++state.commandsSinceError;
-        int16_t result = handler(method->line(n), scope);
-
+        int16_t result = result_code::kGoOn;
         // Nothing of this instance is read until the live table says that it still exists.
-        if (!isMethodInstance(this) || serial() != ownSerial) return result_code::kInstanceDeleted;
+        if (!runHandler(handler, method->line(n), scope, result) && !isMethodInstance(this))
+            return result_code::kInstanceDeleted;
+        if (serial() != ownSerial) return result_code::kInstanceDeleted;
         if (ownQueue && ownQueue->first() != this)
             return stillQueued(*ownQueue) ? result : result_code::kInstanceDeleted;
         if (result == result_code::kUserBreak) {
@@ -168,6 +172,13 @@ int16_t MethodInstance::runLines() {
         }
         if (m_loaded.get() != method || method->discarded()) return result_code::kGoOn;
     }
+}
+
+bool MethodInstance::runHandler(CommandHandler handler, MethodLine& line, const ItemScope& scope, int16_t& result) {
+    const uint64_t ended = s_ended;
+    s_running = this;
+    result = handler(line, scope);
+    return s_ended == ended;
 }
 
 void MethodInstance::logLine() const {

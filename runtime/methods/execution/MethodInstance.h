@@ -9,6 +9,7 @@
 
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/values/Value.h"
+#include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ErrorHandlers.h"
 #include "runtime/methods/execution/LoadedMethod.h"
 #include "runtime/methods/scope/MethodScope.h"
@@ -56,7 +57,7 @@ public:
 
     /// Whether the pointer names a method instance that is alive; reads nothing of a pointer that is not.
     static bool isMethodInstance(const Event* pointer);
-    /// The running instance of a scope, or null.
+    /// The running instance of a scope, or null. The instance whose line runs now answers without a search.
     static MethodInstance* fromScope(const ItemScope& scope);
 
     std::unique_ptr<Event> clone() const override;
@@ -122,7 +123,16 @@ private:
     void logLine() const;
     void replayUndoLog();
 
+    /// The line handler runs; false when an instance has ended meanwhile, so that the caller checks whether this one
+    /// still lives.
+    bool runHandler(CommandHandler handler, MethodLine& line, const ItemScope& scope, int16_t& result);
+
+    /// The instance whose line runs now, and a count of the instances that have ended.
+    static inline MethodInstance* s_running = nullptr;
+    static inline uint64_t s_ended = 0;
+
     std::shared_ptr<LoadedMethod> m_loaded;
+    uintptr_t m_scopeWord = 0;
     int m_lineNumber = 0;
     uint32_t m_lineOffset = 0;
     uint32_t m_previousOffset = 0;
