@@ -4,15 +4,22 @@
 
 #include "runtime/datafiles/client/DataFileHandle.h"
 #include "runtime/datafiles/sets/FindState.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 
 namespace pardo {
 
-ClassDescriptor::ClassDescriptor(Library* scope, ClassCode code) : m_scope(scope), m_code(code) {}
+ClassDescriptor::ClassDescriptor(Library* scope, ClassCode code) : m_scope(scope), m_code(code) {
+    item_places::noteChange();
+}
 
 ClassDescriptor::ClassDescriptor(ClassCode code, std::string name, std::unique_ptr<DefinitionList> definitions)
-    : m_code(code), m_libraryDefined(false), m_name(std::move(name)), m_definitions(std::move(definitions)) {}
+    : m_code(code), m_libraryDefined(false), m_name(std::move(name)), m_definitions(std::move(definitions)) {
+    item_places::noteChange();
+}
 
-ClassDescriptor::~ClassDescriptor() = default;
+ClassDescriptor::~ClassDescriptor() {
+    item_places::noteChange();
+}
 
 FindState& ClassDescriptor::findState() {
     if (!m_findState) m_findState = std::make_unique<FindState>();
@@ -95,6 +102,7 @@ RecordBuffer& ClassDescriptor::addBuffer(std::unique_ptr<RecordBuffer> buffer) {
 
 bool ClassDescriptor::adaptBuffer(Operation& operation, RecordBuffer& buffer, DataFileHandle* dataFile,
                                   ClassKind kind) {
+    item_places::noteChange();
     const bool inFile = dataFile && isDataFileKind(kind);
     FileClass* fileClass = inFile ? fileClassIn(operation, *dataFile) : nullptr;
     if (inFile ? !fileClass : !definitions()) return false;

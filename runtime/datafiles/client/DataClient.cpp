@@ -4,6 +4,7 @@
 
 #include "runtime/datafiles/client/BuiltInClasses.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/text/LetterCase.h"
 
 namespace pardo {
@@ -94,6 +95,7 @@ RecordContext& DataClient::createContext(RecordContext* parent) {
 }
 
 void DataClient::destroyContext(RecordContext& context) {
+    item_places::noteChange();
     context.endOperation(false);
     forEachClass([&](ClassDescriptor& descriptor) {
         for (const auto& buffer : descriptor.buffers()) {
@@ -150,6 +152,7 @@ ClassDescriptor* DataClient::lookUp(const ClassKey& key) {
 }
 
 ClassDescriptor& DataClient::addClass(std::unique_ptr<ClassDescriptor> descriptor) {
+    item_places::noteChange();
     Bucket& bucket = bucketOf(descriptor->code());
     return **bucket.insert(bucket.begin(), std::move(descriptor));
 }

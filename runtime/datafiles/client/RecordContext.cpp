@@ -4,15 +4,18 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/io/LockWait.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/lists/ListBinding.h"
 
 namespace pardo {
 
 RecordContext::RecordContext(DataClient& client, RecordContext* parent) : m_client(client), m_parent(parent) {
+    item_places::noteChange();
     makeCurrent();
 }
 
 RecordContext::~RecordContext() {
+    item_places::noteChange();
     if (s_current != this) return;
     s_current = nullptr;
     Service<ItemAccess>::install(nullptr);
@@ -117,6 +120,7 @@ void RecordContext::useDataFile(ClassDescriptor& descriptor, ClassKind kind, Wai
     }
     if (buffer->home().context != this) buffer = &descriptor.copyBuffer(*buffer, *this);
     buffer->home().kind = kind;
+    item_places::noteChange();
     if (!isBufferLocked(*buffer) || !buffer->lockRecord(*this, wait)) buffer->unlockRecord();
 }
 

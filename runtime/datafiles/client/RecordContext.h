@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -216,10 +217,24 @@ private:
     bool lockCurrentRecords();
     void endPrepare();
 
+    /// Where a variable was found: a buffer in memory only, kept while the change count of item places stands.
+    struct ItemPlace {
+        uint64_t changeCount = 0;
+        ItemScope scope;
+        int32_t group = 0;
+        const DataFileHandle* dataFile = nullptr;
+        RecordBuffer* buffer = nullptr;
+    };
+    static constexpr size_t kKeptPlaces = 64;
+    ItemPlace& placeSlot(const ItemScope& scope, int32_t group);
+    RecordBuffer* keptBuffer(const ItemRef& item);
+    void keepBuffer(const ItemRef& item, RecordBuffer& buffer);
+
     static inline RecordContext* s_current = nullptr;
 
     DataClient& m_client;
     RecordContext* m_parent;
+    std::array<ItemPlace, kKeptPlaces> m_places{};
 };
 
 /// Whether the item is a field that an index of its data file begins with.

@@ -4,6 +4,7 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/ItemHooks.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/items/SystemItems.h"
 #include "runtime/foundation/lists/ListBinding.h"
 #include "runtime/foundation/text/CharMap.h"
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int kLastNumberVariable = 60;
 constexpr int kMaxIndirections = 20;
+/// Spread the words of a scope over the kept places.
+constexpr uintptr_t kPlaceMultiplier = 0x9E3779B1;
+constexpr int kPlaceAlignmentBits = 4;
 
 /// "#1" to "#60".
 bool isNumberVariable(const PlainItem& item) {
@@ -49,9 +53,42 @@ std::optional<BoundCell> RecordContext::findListBinding(const ItemRef& item) con
     return std::nullopt;
 }
 
+RecordContext::ItemPlace& RecordContext::placeSlot(const ItemScope& scope, int32_t group) {
+    const auto library = reinterpret_cast<uintptr_t>(scope.library);
+    const uintptr_t mixed = static_cast<uintptr_t>(group) * kPlaceMultiplier ^ scope.classWord ^
+                            scope.methodWord * kPlaceMultiplier ^ library >> kPlaceAlignmentBits;
+    return m_places[mixed % kKeptPlaces];
+}
+
+RecordBuffer* RecordContext::keptBuffer(const ItemRef& item) {
+    if (item.hasLiveObject()) return nullptr;
+    const ItemScope& scope = item.scope();
+    const int32_t group = item.groupCode();
+    const ItemPlace& place = placeSlot(scope, group);
+    if (place.changeCount != item_places::changeCount() || place.group != group || place.dataFile != item.dataFile() ||
+        !(place.scope == scope))
+        return nullptr;
+    // A buffer lives while the count stands; its home may still have become stale or moved to a data file.
+    const RecordBuffer::Home& home = place.buffer->home();
+    if (home.kind != ClassKind::MemoryOnly || home.stale || place.buffer->fileClass()) return nullptr;
+    makeCurrent();
+    return place.buffer;
+}
+
+void RecordContext::keepBuffer(const ItemRef& item, RecordBuffer& buffer) {
+    const RecordBuffer::Home& home = buffer.home();
+    if (item.hasLiveObject() || home.kind != ClassKind::MemoryOnly || home.stale || buffer.fileClass()) return;
+    placeSlot(item.scope(), item.groupCode()) = {item_places::changeCount(), item.scope(), item.groupCode(),
+                                                 item.dataFile(), &buffer};
+}
+
 RecordBuffer* RecordContext::itemBuffer(const ItemRef& item, BufferOptions options) {
+    // A buffer in memory only is the same whatever the options: none of them loads, copies or adapts it.
+    if (RecordBuffer* kept = keptBuffer(item)) return kept;
     RecordBuffer* buffer = recordBuffer(item, options);
-    return buffer && buffer->home().kind != ClassKind::Unavailable ? buffer : nullptr;
+    if (!buffer || buffer->home().kind == ClassKind::Unavailable) return nullptr;
+    keepBuffer(item, *buffer);
+    return buffer;
 }
 
 TypeDesc RecordContext::getItemType(const ItemRef& item) {

@@ -7,6 +7,7 @@
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/indexes/ColumnTypeCodes.h"
 #include "runtime/datafiles/io/LockWait.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 
 namespace pardo {
 namespace {
@@ -36,9 +37,11 @@ std::unique_ptr<DefinitionList> definitionsFor(Operation& operation, FileClass* 
 RecordBuffer::RecordBuffer(FileClass* fileClass, MaybeOwned<DefinitionList> definitions)
     : RowValue(std::move(definitions)) {
     attach(fileClass);
+    item_places::noteChange();
 }
 
 RecordBuffer::~RecordBuffer() {
+    item_places::noteChange();
     unlockRecord();
     if (!m_isStoredCopy) attach(nullptr);
 }
