@@ -54,6 +54,23 @@ TEST_F(RecordAccess, FindsThroughTheIndexOfAField) {
     EXPECT_FALSE(isIndexedFieldLinked(context(), order(kAmount), client()));
 }
 
+TEST_F(RecordAccess, AVariableIsLookedUpAgainOnceItsBufferHasGone) {
+    // Each read keeps where the variable was found; a class or a context that goes takes that place along.
+    set(variable(kLimit), 5);
+    EXPECT_EQ(intOf(variable(kLimit)), 5);
+    dataClient().removeClass(scope, kVariables);
+    EXPECT_EQ(intOf(variable(kLimit)), 0);
+    set(variable(kLimit), 7);
+
+    RecordContext& parent = context();
+    RecordContext& child = dataClient().createContext(&parent);
+    EXPECT_EQ(intOf(variable(kLimit)), 7);  // the parent's buffer, seen from the child
+    set(variable(kLimit), 8);
+    dataClient().destroyContext(child);
+    parent.makeCurrent();
+    EXPECT_EQ(intOf(variable(kLimit)), 8);
+}
+
 TEST_F(RecordAccess, AValueInTheKeyNeedsNoRecord) {
     ASSERT_EQ(find("Ann", true), KeyFound);
     Value value;
