@@ -185,8 +185,11 @@ void RowValue::writeThroughReference(int column, const Value& value) {
 }
 
 void RowValue::setCell(int column, const Value& value, CellAccess access, Precision precision) {
-    // An extended value's display text and date format have a say in its conversion.
-    if (value.isExtended()) return setCell(column, ExtendedValue(value), access, precision);
+    // An extended value's display text and date format have a say in its conversion; a plain number has neither.
+    const bool plainNumber = value.storageKind() == StorageKind::InlineScalar &&
+                             (value.type() == DataType::Number || value.type() == DataType::Integer) &&
+                             !value.hasValidTextCache() && !value.hasValidDateFormat();
+    if (value.isExtended() && !plainNumber) return setCell(column, ExtendedValue(value), access, precision);
     setCell(column, Value(value), access, precision);
 }
 

@@ -43,7 +43,7 @@ constexpr bool isOperator(uint8_t code) {
 }  // namespace
 
 CalculationEvaluator::CalculationEvaluator(ItemAccess& items, const ItemScope& scope, Bytes text, bool compiled)
-    : m_items(items), m_scope(scope), m_text(text), m_compiled(compiled) {}
+    : m_items(items), m_stack(valueStack()), m_scope(scope), m_text(text), m_compiled(compiled) {}
 
 CalculationEvaluator::~CalculationEvaluator() {
     endIteration();
@@ -55,7 +55,7 @@ void CalculationEvaluator::endIteration() {
 }
 
 EvaluationResult CalculationEvaluator::run(size_t start) {
-    ValueStack& stack = valueStack();
+    ValueStack& stack = m_stack;
     const int entryDepth = stack.depth();
     m_entryDepth = entryDepth;
     m_position = start;
@@ -187,12 +187,12 @@ ErrorCode CalculationEvaluator::actOn(uint8_t code, bool& done) {
 
 ErrorCode CalculationEvaluator::push(uint8_t code) {
     if (m_operatorCount == kMaxOperators) return evaluation_error::kStackFull;
-    m_operators[m_operatorCount++] = {code, kUnstarted, m_codePosition, valueStack().depth() + 1};
+    m_operators[m_operatorCount++] = {code, kUnstarted, m_codePosition, m_stack.depth() + 1};
     return ErrorCode::None;
 }
 
 ErrorCode CalculationEvaluator::reduce(uint8_t incoming) {
-    ValueStack& stack = valueStack();
+    ValueStack& stack = m_stack;
     const std::optional<uint32_t> set = reducedBy(incoming);
     while (m_operatorCount > 0) {
         PendingCode& top = m_operators[m_operatorCount - 1];

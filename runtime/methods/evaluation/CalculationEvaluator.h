@@ -81,6 +81,7 @@ private:
     void applyOperator(ValueStack& stack, const PendingCode& entry);
 
     ItemAccess& m_items;
+    ValueStack& m_stack;
     ItemScope m_scope;
     Bytes m_text;
     bool m_compiled;
