@@ -44,6 +44,11 @@ void forgetLibraryMethods(Library& library) {
     globalErrorHandlers().removeLibrary(&library);
 }
 
+void EngineLibraryHost::forgetLibrary(Library& library) {
+    forgetLibraryMethods(library);
+    MethodLibraryHost::forgetLibrary(library);
+}
+
 void EngineEvaluationHost::recordEvaluationError(ItemAccess& /*items*/, ErrorCode error) {
     setRuntimeError(static_cast<int32_t>(error));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/core/Service.h"
+#include "runtime/methods/compiler/KeywordUpgrade.h"
 #include "runtime/methods/evaluation/EvaluationHost.h"
 #include "runtime/shell/events/EventQueue.h"
 
@@ -32,6 +33,13 @@ public:
     bool systemValue(int n, Value& result) override;
 };
 
+/// The engine's part of what libraries ask: a library that closes, however it is closed, takes its loaded methods and
+/// its error handlers along.
+class EngineLibraryHost : public MethodLibraryHost {
+public:
+    void forgetLibrary(Library& library) override;
+};
+
 /// What the runtime holds for as long as methods can run: the engine's commands in the table and its run of the
 /// method queue, installed in the shell's queue for the object's life.
 class MethodExecutionServices {
@@ -46,6 +54,8 @@ private:
     Service<MethodQueueHooks>::Scope m_installed{m_hooks};
     EngineEvaluationHost m_evaluation;
     Service<EvaluationHost>::Scope m_evaluationInstalled{m_evaluation};
+    EngineLibraryHost m_library;
+    Service<LibraryHost>::Scope m_libraryInstalled{m_library};
 };
 
 }  // namespace pardo

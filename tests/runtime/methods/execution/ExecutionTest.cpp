@@ -460,6 +460,23 @@ TEST_F(Execution, AHandlerDecidesWhatBecomesOfTheFailedMethod) {
     }
 }
 
+TEST_F(Execution, ALibraryThatClosesTakesItsLoadedMethodsAlong) {
+    build(R"(class 5 Flow
+    method 0 0
+        Redraw
+)");
+    const MethodExecutionServices engine;
+    run("Flow", 0);
+    const std::shared_ptr<LoadedMethod> loaded = loaded_methods::find(library, classNumber("Flow"), 0);
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(loaded->discarded());
+    // Closed by the library itself, not through the shell's list of open libraries.
+    ASSERT_EQ(library.close(), DataFileError::None);
+    EXPECT_TRUE(loaded->discarded());
+    test::require(library.open(path.native(), {}, {}));
+    EXPECT_NE(loaded_methods::find(library, classNumber("Flow"), 0), loaded);
+}
+
 TEST_F(Execution, AMethodDeletedWhileItsLineRunsIsNeverTouchedAgain) {
     build(R"(class 5 Nested
     method 0 0
