@@ -56,6 +56,21 @@ void ListAccess::releaseOwned() {
     m_row.reset();
 }
 
+void ListAccess::assign(const ListAccess& other) {
+    if (&other == this) return;
+    std::shared_ptr<RowValue> shared = other.m_row;
+    const bool lent = other.m_lent;
+    releaseOwned();
+    m_library = other.m_library;
+    m_number = other.m_number;
+    if (!lent) {
+        m_row = std::move(shared);
+        return;
+    }
+    m_lent = m_library->readClassData(m_number, m_row) == DataFileError::None && m_row;
+    if (!m_lent) m_row.reset();
+}
+
 RowValue& ListAccess::heldRow() {
     if (!m_row) fatalError(kNoClassData);
     return *m_row;

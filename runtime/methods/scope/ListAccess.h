@@ -23,7 +23,8 @@ public:
     ListAccess(std::shared_ptr<RowValue> row, Library* context);
     /// Holds new class data of its own for a class of that kind.
     ListAccess(LibraryClassKind kind, Library* context);
-    ListAccess(const ListAccess&) = delete;
+    /// Shares the other's row without holding the library's copy.
+    ListAccess(const ListAccess& other) : m_library(other.m_library), m_number(other.m_number), m_row(other.m_row) {}
     ListAccess& operator=(const ListAccess&) = delete;
     virtual ~ListAccess();
 
@@ -37,6 +38,9 @@ public:
     virtual void notifyOwner(bool changed);
     /// Gives the library's copy back, or drops the row of its own, at once; the access is empty afterwards.
     void releaseOwned();
+    /// Lets go of its row and binds what the other is bound to: the same class of the same library, whose copy it
+    /// then holds itself, or the other's row, shared.
+    void assign(const ListAccess& other);
     /// Rewrites the item references that the source keeps; the base has none.
     virtual ErrorCode remapItems(ItemNumberMap& /*map*/) { return ErrorCode::None; }
 

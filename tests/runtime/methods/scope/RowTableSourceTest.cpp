@@ -343,5 +343,22 @@ TEST_F(RowTables, TheClassDataPacksAndLoadsWhole) {
     EXPECT_EQ(loadLittle<uint32_t>(block.bytes(), 20), 1u);
 }
 
+TEST_F(RowTables, ACopySharesTheLinesAndAnAssignedSourceBindsTheSameClass) {
+    RowTableSource table(library, number);
+    addLines(table, {{row_line::kOr, 0}});
+    RowTableSource copy(table);
+    copy.setCurrentRow(1);
+    EXPECT_EQ(copy.kind(), row_line::kOr);
+
+    RowTableSource other(newClassData(LibraryClassKind::RowTable), &library);
+    EXPECT_EQ(other.lastUsedRow(false), 0);
+    other.assign(table);
+    EXPECT_EQ(other.classNumber(), number);
+    EXPECT_EQ(other.lastUsedRow(false), 1);
+    table.releaseOwned();
+    EXPECT_FALSE(table.hasRow());
+    EXPECT_EQ(other.lastUsedRow(false), 1);  // it holds the library's copy itself
+}
+
 }  // namespace
 }  // namespace pardo
