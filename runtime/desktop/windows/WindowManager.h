@@ -110,6 +110,7 @@ public:
     const Clock& clock() const { return *m_clock; }
     uint64_t now() const { return m_clock->milliseconds(); }
     void setScreenLink(ScreenLink* link) { m_link = link; }
+    ScreenLink* screenLink() const { return m_link; }
     void setCaptionTextPainter(CaptionTextPainter* painter) { m_captionPainter = painter; }
     const CaptionTextPainter* captionTextPainter() const { return m_captionPainter; }
 

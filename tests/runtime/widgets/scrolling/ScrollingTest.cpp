@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
-#include <initializer_list>
 #include <string>
 
+#include "../ScriptedInput.h"
 #include "LinesWindow.h"
 #include "runtime/shell/painting/PaneScrolling.h"
 #include "runtime/widgets/scrolling/BarRange.h"
@@ -16,38 +15,9 @@ namespace {
 
 using scrolling::LinesField;
 using scrolling::LinesWindow;
+using widgets::ScriptedInput;
 
 constexpr int32_t kMillion = 1'000'000;
-
-/// Hands the window manager one scripted input each time it collects input, as the platform does while a
-/// tracking loop waits, so that a drag's moves reach the loop that tracks it.
-class ScriptedInput : public ScreenLink {
-public:
-    ScriptedInput() { windowManager().setScreenLink(this); }
-    ~ScriptedInput() override { windowManager().setScreenLink(nullptr); }
-    ScriptedInput(const ScriptedInput&) = delete;
-    ScriptedInput& operator=(const ScriptedInput&) = delete;
-
-    /// Presses at `from`, moves through `via` and releases at the last point.
-    void drag(ScreenPoint from, std::initializer_list<ScreenPoint> via) {
-        m_script.push_back({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = from});
-        ScreenPoint last = from;
-        for (ScreenPoint point : via) {
-            m_script.push_back({.kind = RawInput::Kind::MouseMove, .point = point});
-            last = point;
-        }
-        m_script.push_back({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = last});
-    }
-    void collectInput(std::optional<uint64_t> /*timeout*/) override {
-        if (m_script.empty()) return;
-        windowManager().feed(m_script.front());
-        m_script.pop_front();
-    }
-    void present(const Image& /*image*/, const RectList& /*changed*/) override {}
-
-private:
-    std::deque<RawInput> m_script;
-};
 
 void saveShot(const char* name) {
     if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {

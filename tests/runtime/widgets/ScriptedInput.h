@@ -1,0 +1,43 @@
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+
+#include "runtime/desktop/windows/WindowManager.h"
+
+namespace pardo::widgets {
+
+/// Hands the window manager one scripted input each time it collects input, as the platform does while a
+/// tracking loop waits, so that a drag's moves reach the loop that tracks it.
+class ScriptedInput : public ScreenLink {
+public:
+    ScriptedInput() { windowManager().setScreenLink(this); }
+    ~ScriptedInput() override { windowManager().setScreenLink(nullptr); }
+    ScriptedInput(const ScriptedInput&) = delete;
+    ScriptedInput& operator=(const ScriptedInput&) = delete;
+
+    /// Presses at `from`, moves through `via` and releases at the last point.
+    void drag(ScreenPoint from, std::initializer_list<ScreenPoint> via) {
+        m_script.push_back({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = from});
+        ScreenPoint last = from;
+        for (ScreenPoint point : via) {
+            m_script.push_back({.kind = RawInput::Kind::MouseMove, .point = point});
+            last = point;
+        }
+        m_script.push_back({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = last});
+    }
+    void collectInput(std::optional<uint64_t> /*timeout*/) override {
+        if (m_script.empty()) return;
+        windowManager().feed(m_script.front());
+        m_script.pop_front();
+    }
+    /// Keeps what the screen was last shown.
+    void present(const Image& image, const RectList& /*changed*/) override { shown = image; }
+
+    Image shown;
+
+private:
+    std::deque<RawInput> m_script;
+};
+
+}  // namespace pardo::widgets
