@@ -9,6 +9,7 @@
 #include "platform/File.h"
 #include "platform/desktop/Display.h"
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/text/Windows1252.h"
 
@@ -281,9 +282,13 @@ std::optional<PastedData> readPastedFile(const fs::path& file, int filterIndex,
     if (static_cast<size_t>(filterIndex) > formats.size()) return std::nullopt;
     const PasteFormat& format = formats[filterIndex - 1];
     PastedData picture{kPictureKind, std::vector<uint8_t>(kHeaderSize + content.size())};
+    copyBytes(asBytes(content), MutableBytes(picture.block).subspan(kHeaderSize));
+    // A metafile gets the extents record that every reader of its kind expects before the metafile.
+    if (std::optional<std::vector<uint8_t>> placed = metafilePicture(asBytes(content));
+        placed && pictureKind(*placed) == static_cast<PictureKind>(format.kind))
+        picture.block = std::move(*placed);
     picture.block[1] = format.kind;
     storeLittle<uint16_t>(picture.block, 2, format.code);
-    copyBytes(asBytes(content), MutableBytes(picture.block).subspan(kHeaderSize));
     return picture;
 }
 

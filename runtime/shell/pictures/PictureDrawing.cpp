@@ -206,8 +206,13 @@ bool drawMetafile(DeviceContext& context, const PictureRequest& request, bool en
     if (!placement || placement->dataOffset >= request.block.size()) return false;
     const MetafileViewport viewport =
         metafileViewport(*placement, request.rect, request.alignment, request.naturalSize, resolutionOf(context));
-    return playMetafile(context.canvas(), request.block.subspan(placement->dataOffset), enhanced, viewport) ==
-           MetafilePlay::Played;
+    // The metafile draws nowhere outside its rectangle.
+    const int saved = context.save();
+    platform::desktop::Canvas& canvas = context.canvas();
+    canvas.setClip(canvas.clip().intersect(platform::desktop::Region(request.rect)));
+    const MetafilePlay played = playMetafile(canvas, request.block.subspan(placement->dataOffset), enhanced, viewport);
+    context.restore(saved);
+    return played == MetafilePlay::Played;
 }
 
 }  // namespace
@@ -252,9 +257,11 @@ MetafileViewport metafileViewport(const MetafilePlacement& placement, const Rect
         Rect destination = rect;
         Rect source{0, 0, static_cast<int>(scaled(placement.width, device.x, kHundredthsOfMillimetrePerInch)),
                     static_cast<int>(scaled(placement.height, device.y, kHundredthsOfMillimetrePerInch))};
+        const PictureSize whole{source.width(), source.height()};
         alignPictureRect(destination, alignment, source, true);
-        into.origin = {destination.left, destination.top};
-        into.extent = {source.width(), source.height()};
+        // A picture larger than the rectangle keeps its size; the part that the rectangle cuts out shows.
+        into.origin = {destination.left - source.left, destination.top - source.top};
+        into.extent = whole;
     };
     if (placement.mapMode == map_mode::kIsotropic || placement.mapMode == map_mode::kAnisotropic) {
         if (!naturalSize || !sized) return viewport;

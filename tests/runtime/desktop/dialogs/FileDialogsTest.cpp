@@ -6,6 +6,7 @@
 
 #include "platform/File.h"
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
 #include "tests/support/Files.h"
 
@@ -169,6 +170,21 @@ TEST(PasteFromFile, TextOrAPictureOfTheChosenFormat) {
     EXPECT_EQ(readPastedFile(folder / "empty.txt", 0, formats)->block, std::vector<uint8_t>(4));
     EXPECT_FALSE(readPastedFile(folder / "missing.txt", 0, formats));
     EXPECT_FALSE(readPastedFile(folder / "a.emf", 4, formats));
+
+    // A metafile file gets its extents record in front, from its placeable header.
+    const std::string wmf =
+        platform::readFile(test::sourcePath("tests/runtime/desktop/metafiles/fixtures/drawing.wmf"));
+    platform::replaceFile(folder / "a.wmf", wmf);
+    const auto metafile = readPastedFile(folder / "a.wmf", 2, formats);
+    ASSERT_TRUE(metafile);
+    EXPECT_EQ(metafile->block[1], 3);
+    EXPECT_EQ(metafile->block[2], 2);
+    const std::optional<MetafilePlacement> placement = metafilePlacement(metafile->block);
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->width, 8000);
+    EXPECT_EQ(placement->height, 5000);
+    constexpr size_t kPlaceableHeader = 22;
+    EXPECT_EQ(metafile->block.size() - placement->dataOffset, wmf.size() - kPlaceableHeader);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/File.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/shell/pictures/PictureDrawing.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
@@ -186,6 +188,21 @@ std::vector<uint8_t> metafilePicture(PictureKind kind, bool narrow, int32_t mode
     const std::vector<uint8_t> header = {1, 0, 9, 0, 0, 3, 0, 0, 0, 0};  // a memory metafile of version 3
     data.insert(data.end(), header.begin(), header.end());
     return makePicture(kind, data);
+}
+
+TEST_F(Drawing, AMetafileAtItsNaturalSizeShowsThePartThatItsRectangleCutsOut) {
+    const std::string file =
+        platform::readFile(test::sourcePath("tests/runtime/desktop/metafiles/fixtures/drawing.wmf"));
+    const std::optional<std::vector<uint8_t>> picture = pardo::metafilePicture(asBytes(file));
+    ASSERT_TRUE(picture);
+    // 302 by 189 pixels, centred in 100 by 100 at (20, 20): its filled rectangle (19 to 113 across, 19 to 75 down)
+    // lies at -62 to 32 and -5 to 51, and only its part inside the rectangle is drawn.
+    ASSERT_TRUE(draw(*picture, {20, 20, 120, 120}, PictureAlignment::Centre, true));
+    constexpr Pixel kFill = 0xFF4040;
+    EXPECT_EQ(image.pixel(25, 30), kFill);
+    EXPECT_EQ(image.pixel(30, 45), kFill);
+    EXPECT_EQ(image.pixel(15, 30), kPaper);
+    EXPECT_EQ(image.pixel(25, 15), kPaper);
 }
 
 TEST(MetafilePlacementTest, MetafilesPlayIntoAViewportFromTheirPlacement) {
