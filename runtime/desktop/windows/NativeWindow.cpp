@@ -155,6 +155,35 @@ void resetWindowLists() {
     r.newLook = newLook;
 }
 
+namespace {
+
+/// The frames of runtime windows stay in the area that toolbars leave free, no smaller than a window's smallest frame
+/// and no larger than the frame around what its object shows.
+class NativeFrameLimits final : public FrameLimitsSource {
+public:
+    FrameLimits limits(WindowId id, const ScreenRect& mainClient) const override {
+        FrameLimits result{windowSystemHooks().freeClientArea(mainClient)};
+        const NativeWindow* window = nativeWindowOf(id);
+        if (window == nullptr) return result;
+        const ScreenRect minimum = window->minimumFrame();
+        result.minimumWidth = minimum.width();
+        result.minimumHeight = minimum.height();
+        if (window->windowObject() != nullptr && !window->windowObject()->contentRect().isEmpty()) {
+            const ScreenRect maximum = window->clientRectForObject();
+            result.maximumWidth = maximum.width();
+            result.maximumHeight = maximum.height();
+        }
+        return result;
+    }
+};
+
+const NativeFrameLimits& nativeFrameLimits() {
+    static const NativeFrameLimits limits;
+    return limits;
+}
+
+}  // namespace
+
 // --- the record ---
 
 NativeWindow::NativeWindow(std::unique_ptr<DesktopObject> windowObject, const ScreenRect& frame, uint16_t type,
@@ -163,6 +192,7 @@ NativeWindow::NativeWindow(std::unique_ptr<DesktopObject> windowObject, const Sc
     setType(type, m_windowObject && !isInstanceObjectKind(m_windowObject->objectKind()));
     if (instanceWindow) m_windowId = kInstanceWindowId;
     WindowManager& wm = windowManager();
+    wm.setFrameLimits(&nativeFrameLimits());
     const ScreenRect free = windowSystemHooks().freeClientArea(wm.mainClient());
     ScreenRect placed = frame;
     if (placed.right > free.right) placed = placed.translated(free.right - placed.right, 0);

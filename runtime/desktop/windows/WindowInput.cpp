@@ -22,7 +22,16 @@ int keyOfButton(RawInput::Button button) {
 }
 
 /// The smallest frame that dragging its edges leaves.
-constexpr int kMinimumFrameSize = 16;
+/// A dragging cursor stays this far inside the area left to windows.
+constexpr int kDragCursorInset = 2;
+
+/// Moves one edge of a frame so that its size lies within the limits; the other edge stays.
+void limitEdge(int& moving, int fixed, int direction, int minimum, int maximum) {
+    int size = (moving - fixed) * direction;
+    size = std::max(size, minimum);
+    if (maximum > 0) size = std::min(size, maximum);
+    moving = fixed + size * direction;
+}
 
 }  // namespace
 
@@ -167,23 +176,49 @@ void WindowManager::feedMove(const RawInput& input) {
     post(message);
 }
 
+FrameLimits WindowManager::frameLimits(WindowId id) const {
+    static const FrameLimitsSource kMainClientOnly;
+    return (m_frameLimits ? *m_frameLimits : kMainClientOnly).limits(id, mainClient());
+}
+
 bool WindowManager::dragFrame(const RawInput& input) {
     if (m_drag.window == 0) return false;
-    const ScreenPoint d = input.point - m_drag.start;
+    const FrameLimits& limits = m_drag.limits;
+    const ScreenRect cursorArea = limits.area.inset(kDragCursorInset, kDragCursorInset);
+    const ScreenPoint cursor{
+        std::clamp(input.point.x, cursorArea.left, std::max(cursorArea.left, cursorArea.right - 1)),
+        std::clamp(input.point.y, cursorArea.top, std::max(cursorArea.top, cursorArea.bottom - 1))};
+    const ScreenPoint d = cursor - m_drag.start;
     ScreenRect frame = m_drag.startFrame;
+    const ScreenRect start = m_drag.startFrame;
+    const auto left = [&] {
+        frame.left += d.x;
+        limitEdge(frame.left, start.right, -1, limits.minimumWidth, limits.maximumWidth);
+    };
+    const auto right = [&] {
+        frame.right += d.x;
+        limitEdge(frame.right, start.left, 1, limits.minimumWidth, limits.maximumWidth);
+    };
+    const auto top = [&] {
+        frame.top += d.y;
+        limitEdge(frame.top, start.bottom, -1, limits.minimumHeight, limits.maximumHeight);
+    };
+    const auto bottom = [&] {
+        frame.bottom += d.y;
+        limitEdge(frame.bottom, start.top, 1, limits.minimumHeight, limits.maximumHeight);
+    };
     switch (m_drag.hit) {
         case HitCode::Caption: frame = frame.translated(d); break;
-        case HitCode::Left: frame.left += d.x; break;
-        case HitCode::Right: frame.right += d.x; break;
-        case HitCode::Top: frame.top += d.y; break;
-        case HitCode::Bottom: frame.bottom += d.y; break;
-        case HitCode::TopLeft: frame.left += d.x, frame.top += d.y; break;
-        case HitCode::TopRight: frame.right += d.x, frame.top += d.y; break;
-        case HitCode::BottomLeft: frame.left += d.x, frame.bottom += d.y; break;
-        case HitCode::BottomRight: frame.right += d.x, frame.bottom += d.y; break;
+        case HitCode::Left: left(); break;
+        case HitCode::Right: right(); break;
+        case HitCode::Top: top(); break;
+        case HitCode::Bottom: bottom(); break;
+        case HitCode::TopLeft: left(), top(); break;
+        case HitCode::TopRight: right(), top(); break;
+        case HitCode::BottomLeft: left(), bottom(); break;
+        case HitCode::BottomRight: right(), bottom(); break;
         default: break;
     }
-    if (frame.width() < kMinimumFrameSize || frame.height() < kMinimumFrameSize) frame = frameRect(m_drag.window);
     setFrame(m_drag.window, frame);
     if (input.kind == RawInput::Kind::ButtonRelease) m_drag = {};
     return true;
@@ -279,7 +314,7 @@ void WindowManager::defaultHandling(const Message& message) {
             if (message.value != 0) return;
             if (message.hit == HitCode::Caption ||
                 (window->style.sizable && message.hit >= HitCode::Left && message.hit <= HitCode::BottomRight))
-                m_drag = {message.window, message.hit, message.point, window->frame};
+                m_drag = {message.window, message.hit, message.point, window->frame, frameLimits(message.window)};
             return;
         case MessageKind::NcButtonUp: {
             const HitCode pressed = std::exchange(m_buttonPress, HitCode::Nowhere);
@@ -305,9 +340,12 @@ void WindowManager::defaultHandling(const Message& message) {
                 case SystemCommand::Close:
                     post({.kind = MessageKind::Close, .window = message.window, .time = now()});
                     return;
-                case SystemCommand::Minimise: return setFrameState(message.window, FrameState::Minimised, mainClient());
-                case SystemCommand::Maximise: return setFrameState(message.window, FrameState::Maximised, mainClient());
-                case SystemCommand::Restore: return setFrameState(message.window, FrameState::Normal, mainClient());
+                case SystemCommand::Minimise:
+                    return setFrameState(message.window, FrameState::Minimised, frameLimits(message.window).area);
+                case SystemCommand::Maximise:
+                    return setFrameState(message.window, FrameState::Maximised, frameLimits(message.window).area);
+                case SystemCommand::Restore:
+                    return setFrameState(message.window, FrameState::Normal, frameLimits(message.window).area);
                 default: return;
             }
         case MessageKind::Paint: window->painting.clear(); return;

@@ -41,6 +41,27 @@ struct RawInput {
     ScreenPoint point;
 };
 
+/// What bounds a frame that the mouse moves or sizes, or that is maximised: the part of the main client area left to
+/// windows, which the cursor stays inside while it drags, and the smallest and the largest frame.
+struct FrameLimits {
+    ScreenRect area;
+    int minimumWidth = kSmallestFrame;
+    int minimumHeight = kSmallestFrame;
+    int maximumWidth = 0;  ///< 0: as large as the area lets it be
+    int maximumHeight = 0;
+
+    static constexpr int kSmallestFrame = 16;
+};
+
+/// The layer that knows what a window shows answers for its frame; without one, the main client area bounds it.
+class FrameLimitsSource {
+public:
+    virtual ~FrameLimitsSource() = default;
+    [[nodiscard]] virtual FrameLimits limits(WindowId /*id*/, const ScreenRect& mainClient) const {
+        return {mainClient};
+    }
+};
+
 /// A range of message kinds.
 struct MessageFilter {
     MessageKind first = MessageKind::None;
@@ -112,6 +133,9 @@ public:
     void setScreenLink(ScreenLink* link) { m_link = link; }
     ScreenLink* screenLink() const { return m_link; }
     void setCaptionTextPainter(CaptionTextPainter* painter) { m_captionPainter = painter; }
+    /// Null for the main client area alone.
+    void setFrameLimits(const FrameLimitsSource* source) { m_frameLimits = source; }
+    [[nodiscard]] FrameLimits frameLimits(WindowId id) const;
     const CaptionTextPainter* captionTextPainter() const { return m_captionPainter; }
 
     // The main window.
@@ -257,6 +281,7 @@ private:
         HitCode hit = HitCode::Nowhere;
         ScreenPoint start;
         ScreenRect startFrame;
+        FrameLimits limits;
     };
 
     Window* findMutable(WindowId id);
@@ -280,6 +305,7 @@ private:
     const Clock* m_clock;
     ScreenLink* m_link = nullptr;
     CaptionTextPainter* m_captionPainter = nullptr;
+    const FrameLimitsSource* m_frameLimits = nullptr;
     Image m_main;
     std::vector<std::unique_ptr<Window>> m_windows;
     std::vector<WindowId> m_order;

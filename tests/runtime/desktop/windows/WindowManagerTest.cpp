@@ -119,6 +119,41 @@ TEST_F(WindowManagerTest, AMaximisedWindowKeepsItsCaptionInViewAndLosesItsSizing
     EXPECT_TRUE(wm.find(id)->style.sizable);
 }
 
+TEST_F(WindowManagerTest, DraggedAndMaximisedFramesKeepToTheirLimits) {
+    // Toolbars take the top 40 pixels; the window is at least 60 by 50 and at most 250 by 220.
+    struct Limits final : FrameLimitsSource {
+        FrameLimits limits(WindowId /*id*/, const ScreenRect& /*mainClient*/) const override {
+            return {{0, 40, 400, 300}, 60, 50, 250, 220};
+        }
+    } limits;
+    wm.setFrameLimits(&limits);
+    WindowStyle style;
+    style.caption = style.systemMenu = style.sizable = style.maximiseBox = true;
+    const WindowId id = wm.create(style, {100, 100, 300, 250});
+    wm.show(id, true);
+    const auto drag = [&](ScreenPoint from, ScreenPoint to) {
+        while (wm.peek()) {
+        }
+        wm.feed({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = from});
+        while (const std::optional<Message> message = wm.peek()) wm.defaultHandling(*message);
+        wm.feed({.kind = RawInput::Kind::MouseMove, .point = to});
+        wm.feed({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = to});
+        return wm.frameRect(id);
+    };
+    const int caption = 100 + FrameMetrics::kSizingFrame + 3;
+    // The cursor stays 2 pixels inside the free area: the caption cannot go under the toolbars.
+    EXPECT_EQ(drag({150, caption}, {150, 0}), (ScreenRect{100, 100 - (caption - 42), 300, 250 - (caption - 42)}));
+    wm.setFrame(id, {100, 100, 300, 250});
+    // As wide as the object's content; the cursor stops 2 pixels above the bottom, at 297.
+    EXPECT_EQ(drag({299, 249}, {390, 400}), (ScreenRect{100, 100, 350, 298}));
+    wm.setFrame(id, {100, 100, 300, 250});
+    EXPECT_EQ(drag({100, 100}, {290, 290}), (ScreenRect{240, 200, 300, 250}));  // as small as a frame may be
+
+    wm.setFrameState(id, WindowManager::FrameState::Maximised, wm.frameLimits(id).area);
+    EXPECT_EQ(wm.frameRect(id), (ScreenRect{-1, 39, 401, 301}));  // over the free area, a pixel beyond
+    wm.setFrameLimits(nullptr);
+}
+
 TEST_F(WindowManagerTest, FramesTooSmallForTheirEdgesAndFarScrollsComposeSafely) {
     WindowStyle style;
     style.caption = style.systemMenu = style.sizable = true;
