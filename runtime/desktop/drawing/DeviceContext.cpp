@@ -1,5 +1,7 @@
 #include "runtime/desktop/drawing/DeviceContext.h"
 
+#include <algorithm>
+
 #include "runtime/desktop/drawing/FontCache.h"
 
 namespace pardo {
@@ -11,6 +13,12 @@ DeviceContext::DeviceContext(platform::desktop::Image& image, Kind kind, int pix
 
 DeviceContext::~DeviceContext() {
     FontCache::instance().releaseFor(*this);
+}
+
+int DeviceContext::hairlinePixels() const {
+    constexpr int kThousandthsPerInch = 1000;
+    if (isDisplay()) return 1;
+    return std::max(1, (m_printerHairline * m_pixelsPerInch + kThousandthsPerInch / 2) / kThousandthsPerInch);
 }
 
 DrawingSurface::~DrawingSurface() = default;

@@ -29,6 +29,10 @@ public:
     /// A raster display, which memory contexts made for the screen are too.
     [[nodiscard]] bool isDisplay() const { return m_kind != Kind::Printer; }
     [[nodiscard]] int pixelsPerInch() const { return m_pixelsPerInch; }
+    /// A hairline is one pixel on a display; on a printer it is drawn this many thousandths of an inch wide, which
+    /// the printing layer may set for its printer.
+    void setPrinterHairline(int thousandthsOfAnInch) { m_printerHairline = thousandthsOfAnInch; }
+    [[nodiscard]] int hairlinePixels() const;
 
     /// Saves the whole drawing state; the answer (never 0) goes to restore().
     int save() { return m_canvas.save(); }
@@ -45,7 +49,10 @@ private:
     platform::desktop::Canvas m_canvas;
     Kind m_kind;
     int m_pixelsPerInch;
+    int m_printerHairline = kDefaultPrinterHairline;
     const void* m_clipOwner = nullptr;
+
+    static constexpr int kDefaultPrinterHairline = 5;
 };
 
 /// A platform window as drawing sees it: the pixels of a runtime window's client area, its pending damage and where it

@@ -71,7 +71,10 @@ PenSelector::PenSelector(DeviceContext& context, ColourValue colour, const PenSp
       m_previousBrush(context.canvas().brush()),
       m_previousMode(context.canvas().rasterMode()) {
     platform::desktop::Canvas& canvas = context.canvas();
-    canvas.setPen(penFor(colour, spec));
+    Pen pen = penFor(colour, spec);
+    // A hairline keeps its physical width on a printer.
+    if (spec.kind == static_cast<int16_t>(PenKind::Hairline)) pen.width = context.hairlinePixels();
+    canvas.setPen(pen);
     canvas.setBrush(Brush::hollow());
     canvas.setRasterMode(rasterModeOf(rop));
 }

@@ -101,6 +101,27 @@ TEST_F(ShapesTest, PatternPensDrawDifferentDottedLines) {
     EXPECT_TRUE(at(20, 6) == kBlack || at(20, 7) == kBlack);
 }
 
+TEST_F(ShapesTest, AHairlineIsOnePixelOnScreenAndKeepsItsWidthOnAPrinter) {
+    PenSpec hairline;
+    hairline.setWidth(4);
+    hairline.kind = static_cast<int16_t>(PenKind::Hairline);
+    const auto thickness = [&](DeviceContext::Kind kind, int pixelsPerInch) {
+        Image page(40, 40, kWhite);
+        DeviceContext context(page, kind, pixelsPerInch);
+        {
+            const PenSelector pen(context, kBlackColour, hairline, 0);
+            context.canvas().moveTo({5, 20});
+            context.canvas().lineTo({35, 20});
+        }
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y) dark += page.pixel(20, y) == kBlack;
+        return dark;
+    };
+    EXPECT_EQ(thickness(DeviceContext::Kind::Display, 96), 1);
+    EXPECT_EQ(thickness(DeviceContext::Kind::Printer, 600), 3);  // five thousandths of an inch
+    EXPECT_EQ(thickness(DeviceContext::Kind::Printer, 96), 1);
+}
+
 TEST_F(ShapesTest, OutlinesStayInsideAndCheckMarksRise) {
     PenSpec thick;
     thick.setWidth(3);
