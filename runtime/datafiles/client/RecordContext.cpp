@@ -8,6 +8,20 @@
 #include "runtime/foundation/lists/ListBinding.h"
 
 namespace pardo {
+namespace {
+
+/// Library and class variables start with the values that their definitions calculate: each is calculated, in the
+/// scope of its library or class, when it is first read before anything was assigned to it.
+void takeInitialValues(const ItemRef& item, RecordBuffer& buffer) {
+    const int32_t group = item.groupCode();
+    if ((group != item_group::kLibraryVariables && group != item_group::kClassVariables) || buffer.hasComputedColumns())
+        return;
+    ItemScope scope{item.scope().library};
+    if (group == item_group::kClassVariables) scope.classWord = item.scope().classWord;
+    buffer.enableComputedColumns(scope);
+}
+
+}  // namespace
 
 RecordContext::RecordContext(DataClient& client, RecordContext* parent) : m_client(client), m_parent(parent) {
     item_places::noteChange();
@@ -57,7 +71,9 @@ RecordBuffer* RecordContext::recordBuffer(ClassDescriptor& descriptor, DataFileH
 
 RecordBuffer* RecordContext::recordBuffer(const ItemRef& item, BufferOptions options) {
     ClassDescriptor* descriptor = m_client.findClass(item);
-    return descriptor ? recordBuffer(*descriptor, item.dataFile(), options) : nullptr;
+    RecordBuffer* buffer = descriptor ? recordBuffer(*descriptor, item.dataFile(), options) : nullptr;
+    if (buffer) takeInitialValues(item, *buffer);
+    return buffer;
 }
 
 RecordBuffer* RecordContext::ownRecordBuffer(ClassDescriptor& descriptor, DataFileHandle* dataFile,
