@@ -43,7 +43,7 @@ constexpr std::string_view kCommentMarker = "     ;; ";
 constexpr char kExternalPrefix = 'X';
 
 /// A text of the resource module as the line shows it: "$" marks become placeholders.
-std::string templateText(TextId id, bool raw) {
+std::string loadLabelText(TextId id, bool raw) {
     std::string text(resourceText(id));
     if (!raw && inboundMap().isActive())
         inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(text.data()), text.size()});
@@ -131,9 +131,9 @@ bool LineWriter::writeName() {
         std::ranges::replace(m_output, '$', kPlaceholder);
         return true;
     }
-    m_output = templateText(TextId{m_layout.nameText}, m_raw);
+    m_output = loadLabelText(TextId{m_layout.nameText}, m_raw);
     if (!m_output.empty()) return true;
-    m_output = templateText(kUnnamedCommand, m_raw);
+    m_output = loadLabelText(kUnnamedCommand, m_raw);
     return false;
 }
 
@@ -193,7 +193,7 @@ int32_t LineWriter::chosenNumber() {
 void LineWriter::writeValues() {
     using namespace layout_position;
     if (m_layout.has(kValue) && m_layout.has(kValue2)) {
-        const std::string pattern = templateText(kTwoValuesTemplate, m_raw);
+        const std::string pattern = loadLabelText(kTwoValuesTemplate, m_raw);
         const std::string first = partText(LinePart::Value);
         std::string second = partText(LinePart::Value2);
         if (second.empty()) second = first;
@@ -221,13 +221,13 @@ void LineWriter::writeValues() {
         const bool prefixA = m_layout.hasFlag(CommandLayout::ValuePrefixA);
         if (!value.empty() && (prefixV || prefixA)) {
             m_output += ' ';
-            m_output += templateText(prefixA ? kOtherValuePrefix : kValuePrefix, m_raw);
+            m_output += loadLabelText(prefixA ? kOtherValuePrefix : kValuePrefix, m_raw);
         } else if (m_layout.hasFlag(CommandLayout::ValueTemplateW) || m_layout.hasFlag(CommandLayout::ValueTemplateX)) {
             const TextId wrapper = m_layout.hasFlag(CommandLayout::ValueTemplateW) ? kValueTemplateW : kValueTemplateX;
             value = fillTemplate(resourceText(wrapper), std::array{value});
         } else if (m_line.command() == command::kExternalCall && !value.empty()) {
             m_output += ' ';
-            m_output += templateText(kResultWord, m_raw);
+            m_output += loadLabelText(kResultWord, m_raw);
         }
         insertPart(m_output, value);
         return;
@@ -258,7 +258,7 @@ void LineWriter::writeOptions() {
     }
     for (size_t k = 0; k < labels.size(); ++k) {
         m_output += k == 0 ? " (" : ",";
-        m_output += withoutAmpersands(templateText(TextId{labels[k]}, m_raw));
+        m_output += withoutAmpersands(loadLabelText(TextId{labels[k]}, m_raw));
     }
     if (!labels.empty()) m_output += ')';
 }
