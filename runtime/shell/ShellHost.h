@@ -12,6 +12,13 @@ class EventParameters;
 class EventSlot;
 class ScreenObject;
 
+/// The menus' share of events, which the menu layer installs; without menus nothing is taken.
+class MenuEventHandler {
+public:
+    virtual ~MenuEventHandler() = default;
+    virtual void handleMenuEvent(Event& /*event*/, EventSlot& /*slot*/) {}
+};
+
 /// What the shell's events and objects ask of the layers that stand on them: the application's top handler, the
 /// menus, library preferences, the run state. The methods here answer as a runtime without those layers: no library
 /// is open, no method runs, no menu takes an event.
@@ -27,8 +34,8 @@ public:
     virtual void offerToLayers(AppEvent& event, EventSlot& slot);
     /// The parameters become the application's current event parameters, which methods read.
     virtual void setCurrentEventParameters(const EventParameters& /*parameters*/) {}
-    /// The menus take their events.
-    virtual void menusHandleEvent(Event& /*event*/, EventSlot& /*slot*/) {}
+    /// The menus take their events: those of the menu layer that is installed.
+    virtual void menusHandleEvent(Event& event, EventSlot& slot);
 
     // Preferences of the library that owns an object.
     virtual bool mouseEventsPref(const ScreenObject* /*object*/) { return true; }

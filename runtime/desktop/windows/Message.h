@@ -66,6 +66,7 @@ enum class HitCode : uint8_t {
     Client = 1,
     Caption = 2,
     SystemMenu = 3,
+    Menu = 5,  ///< the menu bar in the main window's frame
     MinimiseButton = 8,
     MaximiseButton = 9,
     Left = 10,

@@ -70,7 +70,33 @@ void WindowManager::killTimer(WindowId id, uint32_t timer) {
 
 // --- input ---
 
-void WindowManager::feed(const RawInput& input) {
+bool WindowManager::feedStrip(const RawInput& input) {
+    if (!m_stripPainter || m_capture != 0 || m_drag.window != 0) return false;
+    if (!topStrip().contains(input.point) && !bottomStrip().contains(input.point)) return false;
+    Message message{.window = kMainWindow,
+                    .value = input.button == RawInput::Button::Right ? 1u : 0u,
+                    .point = input.point,
+                    .hit = topStrip().contains(input.point) ? HitCode::Menu : HitCode::Nowhere,
+                    .modifiers = modifiersNow(),
+                    .time = now()};
+    switch (input.kind) {
+        case RawInput::Kind::ButtonPress: message.kind = MessageKind::NcButtonDown; break;
+        case RawInput::Kind::ButtonRelease: message.kind = MessageKind::NcButtonUp; break;
+        case RawInput::Kind::MouseMove: message.kind = MessageKind::NcMouseMove; break;
+        default: return false;
+    }
+    m_cursor = {input.point.x, input.point.y - m_stripTop};
+    if (input.kind != RawInput::Kind::MouseMove)
+        m_keys[keyOfButton(input.button)] = input.kind == RawInput::Kind::ButtonPress;
+    post(message);
+    return true;
+}
+
+void WindowManager::feed(const RawInput& platformInput) {
+    if (feedStrip(platformInput)) return;
+    // The platform's points are in the main image; the windows' area starts below the top strip.
+    RawInput input = platformInput;
+    input.point.y -= m_stripTop;
     switch (input.kind) {
         case RawInput::Kind::KeyPress: return feedKey(input, true);
         case RawInput::Kind::KeyRelease: return feedKey(input, false);
@@ -306,6 +332,8 @@ void WindowManager::dropMessagesFor(WindowId id) {
 }
 
 void WindowManager::defaultHandling(const Message& message) {
+    if (message.window == kMainWindow && message.hit == HitCode::Menu && m_stripPainter)
+        return m_stripPainter->stripInput(message);
     Window* window = findMutable(message.window);
     if (!window) return;
     switch (message.kind) {

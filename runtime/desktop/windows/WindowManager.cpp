@@ -50,7 +50,23 @@ void WindowManager::setClock(const Clock* clock) {
 
 void WindowManager::resizeMain(int width, int height) {
     m_main.resize(width, height, FrameColours::kWorkspace);
-    damageScreen(boundsOf(m_main));
+    damageScreen(mainClient());
+    m_stripsDirty = true;
+}
+
+void WindowManager::setFrameStrips(int top, int bottom, FrameStripPainter* painter) {
+    m_stripTop = painter ? std::max(0, top) : 0;
+    m_stripBottom = painter ? std::max(0, bottom) : 0;
+    m_stripPainter = painter;
+    m_stripsDirty = true;
+    damageScreen(mainClient());
+}
+
+bool WindowManager::paintStrips() {
+    if (!std::exchange(m_stripsDirty, false) || !m_stripPainter || (m_stripTop == 0 && m_stripBottom == 0))
+        return false;
+    m_stripPainter->paintStrips(m_main, topStrip(), bottomStrip());
+    return true;
 }
 
 // --- windows ---
@@ -399,17 +415,24 @@ void WindowManager::updateScreen() {
     m_lastComposed = m_screenDamage;
     for (const ScreenRect& r : m_screenDamage.rects()) compose(r);
     m_screenDamage.clear();
-    if (m_link && !m_lastComposed.isEmpty()) m_link->present(m_main, m_lastComposed);
+    RectList shown;
+    for (const ScreenRect& r : m_lastComposed.rects()) shown.add(r.translated(0, m_stripTop));
+    if (paintStrips()) {
+        shown.add(topStrip());
+        shown.add(bottomStrip());
+    }
+    if (m_link && !shown.isEmpty()) m_link->present(m_main, shown);
 }
 
 void WindowManager::compose(const ScreenRect& area) {
-    fillRect(m_main, area, FrameColours::kWorkspace);
+    fillRect(m_main, area.translated(0, m_stripTop), FrameColours::kWorkspace);
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
         const Window* window = find(*it);
         if (!window->visible) continue;
         const ScreenRect part = window->frame.intersected(area);
         if (part.isEmpty()) continue;
-        copyRect(m_main, window->image, part.translated(-window->frame.left, -window->frame.top), part.topLeft());
+        copyRect(m_main, window->image, part.translated(-window->frame.left, -window->frame.top),
+                 part.topLeft() + ScreenPoint{0, m_stripTop});
     }
     drawCaretOn(area);
 }
@@ -427,7 +450,7 @@ void WindowManager::drawCaretOn(const ScreenRect& area) {
     const ScreenRect client = owner->client();
     RectList shown = visibleRegion(m_caret.owner);
     shown.intersect(caretRect().translated(client.topLeft()).intersected(client).intersected(area));
-    for (const ScreenRect& r : shown.rects()) invertRect(m_main, r);
+    for (const ScreenRect& r : shown.rects()) invertRect(m_main, r.translated(0, m_stripTop));
 }
 
 void WindowManager::blinkCaret() {

@@ -77,6 +77,19 @@ public:
                                  bool toolCaption) = 0;
 };
 
+/// The strips that the runtime keeps in the main window's frame, above and below the area of its windows: the menu
+/// bar and the help line. The window manager leaves them to their painter; mouse input in them becomes non-client
+/// messages of the main window.
+class FrameStripPainter {
+public:
+    virtual ~FrameStripPainter() = default;
+    /// Paints both strips into the main image, in its own coordinates.
+    virtual void paintStrips(Image& main, const ScreenRect& top, const ScreenRect& bottom) = 0;
+    /// A press, release or move of the mouse in the top strip that nothing else handled: a non-client message
+    /// of the main window, hit code Menu, its point in the main image's coordinates.
+    virtual void stripInput(const Message& message) = 0;
+};
+
 /// Where the window manager's input comes from and where its composed image goes: the platform's main window.
 class ScreenLink {
 public:
@@ -139,10 +152,21 @@ public:
     const CaptionTextPainter* captionTextPainter() const { return m_captionPainter; }
 
     // The main window.
-    ScreenRect mainClient() const { return boundsOf(m_main); }
+    /// The area of the runtime's windows, below the top strip and above the bottom one; its top-left is 0,0.
+    ScreenRect mainClient() const {
+        return {0, 0, m_main.width(), std::max(0, m_main.height() - m_stripTop - m_stripBottom)};
+    }
+    /// The platform window's whole image: the strips and, between them, the windows' area.
     const Image& mainImage() const { return m_main; }
     /// The main window's client area took a new size.
     void resizeMain(int width, int height);
+    /// Keeps strips of these heights along the top and bottom of the main window, painted by `painter`.
+    void setFrameStrips(int top, int bottom, FrameStripPainter* painter);
+    /// The strips, in the main image's coordinates.
+    ScreenRect topStrip() const { return {0, 0, m_main.width(), m_stripTop}; }
+    ScreenRect bottomStrip() const { return {0, m_main.height() - m_stripBottom, m_main.width(), m_main.height()}; }
+    /// The strips are painted again at the next update.
+    void invalidateStrips() { m_stripsDirty = true; }
 
     // Windows. Ids are never reused; an unknown id is refused (null, false or nothing).
     WindowId create(const WindowStyle& style, const ScreenRect& frame);
@@ -302,8 +326,16 @@ private:
     std::optional<Message> dueTimer(bool remove);
     std::optional<Message> pendingPaint(bool remove);
 
+    /// True when the strips were painted.
+    bool paintStrips();
+    bool feedStrip(const RawInput& input);
+
     const Clock* m_clock;
     ScreenLink* m_link = nullptr;
+    FrameStripPainter* m_stripPainter = nullptr;
+    int m_stripTop = 0;
+    int m_stripBottom = 0;
+    bool m_stripsDirty = false;
     CaptionTextPainter* m_captionPainter = nullptr;
     const FrameLimitsSource* m_frameLimits = nullptr;
     Image m_main;

@@ -8,6 +8,7 @@
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
@@ -71,6 +72,11 @@ void EngineLink::removeQueuedMethods(LibraryFile& library) {
 void ShellProcedureHost::endSession() {
     if (Application* app = application()) (void)app->shutdown(true);
     windowManager().post({.kind = MessageKind::Quit});
+}
+
+CommandItemState CommandMenuHost::commandState(int32_t command) {
+    const MenuItemState state = m_commands.menuCommandState(command);
+    return {.greyed = state.disabled || state.unavailable, .checked = state.checked};
 }
 
 }  // namespace pardo

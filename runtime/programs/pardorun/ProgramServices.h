@@ -4,6 +4,7 @@
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/widgets/menus/MenuHost.h"
 
 namespace pardo {
 
@@ -14,6 +15,18 @@ public:
     bool wheelTurned(bool forward) override;
     /// The session ends: the quit runs at once, without asking the windows.
     void endSession() override;
+};
+
+class AppCommandDispatcher;
+
+/// The menus' items take the state of their commands from the command dispatcher.
+class CommandMenuHost final : public MenuHost {
+public:
+    explicit CommandMenuHost(AppCommandDispatcher& commands) : m_commands(commands) {}
+    CommandItemState commandState(int32_t command) override;
+
+private:
+    AppCommandDispatcher& m_commands;
 };
 
 /// A closing library's loaded methods and error handlers go with it.

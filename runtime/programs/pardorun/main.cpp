@@ -25,6 +25,7 @@
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/widgets/menus/RuntimeMenus.h"
 
 namespace pardo {
 namespace {
@@ -75,9 +76,12 @@ private:
     Service<MethodEngineLink>::Scope m_engineLinkScope{m_engineLink};
     AppCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
+    CommandMenuHost m_menuHost{m_commands};
+    Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;
     WindowProcedures m_procedures;
     PlatformScreen m_screen;
+    RuntimeMenus m_menus;
 };
 
 /// Between the passes of the main loop: the host's requests, and the end of the session once it is signalled.

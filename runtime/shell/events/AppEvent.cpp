@@ -70,6 +70,10 @@ void offerToPlatformLayer(AppEvent& event, EventSlot& slot) {
     (void)answer(Service<AppEventHandlers>::get().handlePlatformEvent(input), slot);
 }
 
+void ShellHost::menusHandleEvent(Event& event, EventSlot& slot) {
+    Service<MenuEventHandler>::get().handleMenuEvent(event, slot);
+}
+
 void ShellHost::offerToLayers(AppEvent& event, EventSlot& slot) {
     offerToPlatformLayer(event, slot);
     if (slot.isEmpty()) handleAppEvent(event, slot);

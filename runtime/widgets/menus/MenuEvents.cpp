@@ -4,6 +4,7 @@
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/MenuHost.h"
+#include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
@@ -13,6 +14,7 @@ namespace {
 using Code = AppEventCode;
 
 constexpr int32_t kCloseCommand = 10;
+constexpr KeyNumber kF10Number = static_cast<KeyNumber>(10);
 constexpr int32_t kKeyHandledCommand = 8002;
 constexpr int32_t kKeyNotFoundCommand = 8000;
 constexpr int32_t kKeyUiEvent = 51;
@@ -23,7 +25,21 @@ constexpr uint32_t kPostedKeyBit = 1u << 21;
 constexpr uint32_t kGreyedFlag = 1;
 constexpr uint32_t kCheckedFlag = 2;
 
+/// Alt with a title's mnemonic, or F10, opens the bar from the keyboard; the chosen item runs as a menu command.
+bool openBarFromKeyboard(KeyCode key) {
+    const bool f10 = key.virtualKey() == kF10Number && !key.hasShift() && !key.hasControl();
+    const uint16_t menu = f10 ? menuTable().barHead() : key.hasAlt() && !key.hasControl() ? barMenuOfMnemonic(key) : 0;
+    if (menu == 0) return false;
+    const MenuChoice choice = MenuTracker::trackBar(menu, true);
+    if (choice.identifier != 0) appEventRunner().runAppEvent({.code = Code::MenuCommand, .value = choice.identifier});
+    return true;
+}
+
 void handleKey(AppEvent& event, EventSlot& slot) {
+    if (openBarFromKeyboard(event.key())) {
+        slot.setNull();
+        return;
+    }
     std::unique_ptr<Event> found = findAcceleratorEvent(event.key());
     if (menuHost().keyEventsPreferred()) {
         const bool wasFound = found != nullptr;
@@ -61,6 +77,10 @@ void handleMenuCommand(AppEvent& event, EventSlot& slot) {
 }
 
 }  // namespace
+
+void MenuLayer::handleMenuEvent(Event& event, EventSlot& slot) {
+    if (event.kind() == EventKind::Application) handleMenuAppEvent(static_cast<AppEvent&>(event), slot);
+}
 
 void handleMenuAppEvent(AppEvent& event, EventSlot& slot) {
     if (!slot.isEmpty()) return;

@@ -91,6 +91,8 @@ public:
     /// The help text of a standard menu or an item, shown on the help line through the help manager.
     virtual void showMenuHelp(int32_t /*textNumber*/) {}
     virtual void clearMenuHelp() {}
+    /// A menu is about to show: the Edit menu's items and the objects hear of it.
+    virtual void menuOpening() {}
     /// A help-mode menu command was handled: help mode ends.
     virtual void endHelpMode() {}
 };

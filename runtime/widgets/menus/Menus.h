@@ -14,6 +14,7 @@ namespace pardo {
 
 class EventSlot;
 class NativeWindow;
+struct MenuChoice;
 
 /// The runtime's menus: a table of at most 199 menu records, reached through `MenuRef`s, and the menu bar of the
 /// installed ones in the order of their install keys. The runtime shows them itself: the bar along the top of the
@@ -127,6 +128,12 @@ public:
     /// Items from the texts after `firstText` up to an empty one.
     void buildFromTexts(int32_t firstText, bool applyCommandStates);
     void refresh();
+
+    /// Shows the menu as a pop-up at a rectangle of the window (below it when it fits on the screen, else above
+    /// it), or at the point without one, and answers the chosen item's event; nothing while another is tracked.
+    std::unique_ptr<Event> popupAt(NativeWindow* window, const ScreenRect& rect, ScreenPoint point);
+    /// As popupAt; when nothing is chosen and the press stayed inside `inside`, the answer says so.
+    MenuChoice popupInRect(NativeWindow* window, const ScreenRect& rect, ScreenPoint point, const ScreenRect& inside);
 
     /// The item event of the item with that key code, in this menu or its cascades.
     std::unique_ptr<Event> findKeyEvent(KeyCode key) const;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "runtime/widgets/menus/MenuEvents.h"
+#include "runtime/widgets/menus/MenuTracking.h"
+
+namespace pardo {
+
+/// The runtime's menus for the life of the program: the bar in the main window's frame, the menu layer's handler of
+/// events, and the standard menus that a runtime starts with (File, Edit, the window list and Help).
+class RuntimeMenus {
+public:
+    RuntimeMenus();
+    ~RuntimeMenus();
+    RuntimeMenus(const RuntimeMenus&) = delete;
+    RuntimeMenus& operator=(const RuntimeMenus&) = delete;
+
+private:
+    MenuBarStrip m_bar;
+    MenuLayer m_layer;
+};
+
+}  // namespace pardo
