@@ -67,6 +67,12 @@ public:
                                                            WindowObject& /*window*/) {
         return nullptr;
     }
+    /// A new field in `window` made from the definition of `source`, at `rect` in the window's client coordinates,
+    /// open and in the window; null when it cannot be made.
+    virtual ScreenObject* copyField(const ScreenObject& /*source*/, WindowObject& /*window*/,
+                                    const ScreenRect& /*rect*/) {
+        return nullptr;
+    }
 };
 
 inline FieldFactory& fieldFactory() {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <initializer_list>
 
+#include "runtime/desktop/windows/Clock.h"
 #include "runtime/desktop/windows/WindowManager.h"
 
 namespace pardo::widgets {
@@ -26,7 +27,17 @@ public:
         }
         m_script.push_back({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = last});
     }
+    /// Each look for input also lets this much time pass, as a held button does.
+    void passTime(ManualClock& clock, uint64_t milliseconds) {
+        m_clock = &clock;
+        m_step = milliseconds;
+    }
+    void move(ScreenPoint at) { m_script.push_back({.kind = RawInput::Kind::MouseMove, .point = at}); }
+    void release(ScreenPoint at) {
+        m_script.push_back({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = at});
+    }
     void collectInput(std::optional<uint64_t> /*timeout*/) override {
+        if (m_clock) m_clock->advance(m_step);
         if (m_script.empty()) return;
         windowManager().feed(m_script.front());
         m_script.pop_front();
@@ -38,6 +49,8 @@ public:
 
 private:
     std::deque<RawInput> m_script;
+    ManualClock* m_clock = nullptr;
+    uint64_t m_step = 0;
 };
 
 }  // namespace pardo::widgets

@@ -64,8 +64,8 @@ public:
 };
 
 /// The main window, covered by a pane in which the presses land, as they land in a toolbar's window.
-struct DragDesk {
-    DragDesk() {
+struct ToolbarDesk {
+    ToolbarDesk() {
         EXPECT_TRUE(kit::openOffscreenDisplay());
         desk.open(std::make_unique<kit::KitWindow>("area", 0xFFFFFF, desk.log), {0, 0, 640, 480},
                   static_cast<uint16_t>(WindowKind::PlainPane));
@@ -83,7 +83,7 @@ struct DragDesk {
 };
 
 TEST(ToolbarDrag, DocksMovesOrFloatsTheToolbarWhereItIsLetGo) {
-    DragDesk t;
+    ToolbarDesk t;
     // Let go where it started: the docked toolbar stays, moved by nothing.
     t.drag({110, 10}, {});
     ASSERT_EQ(t.toolbar.moves.size(), 1U);
@@ -100,7 +100,7 @@ TEST(ToolbarDrag, DocksMovesOrFloatsTheToolbarWhereItIsLetGo) {
 }
 
 TEST(ToolbarDrag, TheFrameDrawnTwiceLeavesTheScreenAsItWas) {
-    DragDesk t;
+    ToolbarDesk t;
     windowManager().updateScreen();
     const Image before = windowManager().mainImage();
     drawDragFrame({50, 60, 250, 90}, 3);
@@ -119,7 +119,7 @@ TEST(ToolbarDrag, TheFrameDrawnTwiceLeavesTheScreenAsItWas) {
 }
 
 TEST(ToolbarDrag, TheHoverTimerIsTheHoverDocksAndOnlyOne) {
-    DragDesk t;
+    ToolbarDesk t;
     EXPECT_FALSE(routeHoverTimer(nullptr, 1));
     startHoverTimer(t.docking);  // no hover dock: no timer
     EXPECT_FALSE(routeHoverTimer(&t.docking, 1));
