@@ -301,9 +301,9 @@ int16_t forCommand(CommandLine& line, const ItemScope& scope) {
 int16_t stepFor(LoopEntry& entry, bool& goesOn) {
     if (entry.opener == kForRange) {
         if (!entry.variable) return kGoOn;
-        const TypeDesc type = currentItems().getItemType(*entry.variable);
+        // The value as stored: its number is the same as that of the value in the item's own type.
         Value current;
-        currentItems().getItemValue(*entry.variable, type.type, type.subtype, current);
+        currentItems().getItemValue(*entry.variable, DataType::AsStored, kNoSubtype, current);
         const double next = current.getNumber() + entry.step;
         currentItems().setItemValue(*entry.variable, Value::ofNumber(next));
         goesOn = inRange(next, entry.end, entry.step);
