@@ -1,5 +1,7 @@
 #include "runtime/methods/execution/Assignment.h"
 
+#include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -10,7 +12,23 @@ namespace pardo {
 namespace {
 
 constexpr CommandNumber kCalculate = 1;
+constexpr CommandNumber kClearClassVariables = 365;
+constexpr int kIndirectTarget = 1;
 constexpr int16_t kAssignmentIncomplete = 1282;
+constexpr int16_t kNoSuchItem = 1040;
+
+/// With the indirect option the target holds the name of the item that is assigned; an empty name assigns nothing.
+int16_t followIndirectTarget(const ItemScope& scope, ItemRef& target, bool& assigns) {
+    Value name;
+    currentItems().getItemValue(target, DataType::Character, kNoSubtype, name);
+    const CountedString text = name.toText();
+    assigns = !text.empty();
+    if (!assigns) return result_code::kGoOn;
+    const std::optional<ItemRef> named = itemNames().resolveItemName(scope, text.view());
+    if (!named) return kNoSuchItem;
+    target = *named;
+    return result_code::kGoOn;
+}
 
 /// Calculate item as calculation. It keeps a pending error readable. A calculation that fails empties the target and
 /// leaves its error in the error variables; only an assignment that could not be completed ends the line with an error.
@@ -18,14 +36,27 @@ int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
     takeBackCommandCount();
     ItemRef target;
     if (!line.getReferenceParameter(scope, target)) return result_code::kGoOn;
+    if (line.testOption(kIndirectTarget)) {
+        bool assigns = false;
+        if (const int16_t error = followIndirectTarget(scope, target, assigns); error != result_code::kGoOn || !assigns)
+            return error;
+    }
     if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(target);
     execution().assignmentFailed = false;
     line.assignParameter(0, scope, target);
     return execution().assignmentFailed ? kAssignmentIncomplete : result_code::kGoOn;
 }
 
+/// Empties the variables of the class of the running line.
+int16_t clearClassVariablesCommand(CommandLine& /*line*/, const ItemScope& scope) {
+    if (auto* context = dynamic_cast<RecordContext*>(&currentItems()))
+        (void)context->clearRecord(ItemRef(scope, item_group::kClassVariables, 0));
+    return result_code::kGoOn;
+}
+
 constexpr CommandRow kAssignmentCommands[] = {
     {kCalculate, kCalculate, calculateCommand},
+    {kClearClassVariables, kClearClassVariables, clearClassVariablesCommand},
 };
 
 }  // namespace

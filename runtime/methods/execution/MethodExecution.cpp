@@ -10,6 +10,7 @@
 #include "runtime/methods/execution/LoadedMethod.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/methods/execution/QueuedInput.h"
 
 namespace pardo {
 
@@ -22,6 +23,7 @@ void registerMethodExecutionCommands() {
         registerMessageCommands();
         registerAbsentCommands();
         registerClipboardCommands();
+        registerQueuedInputCommands();
         return true;
     }();
     (void)registered;

@@ -162,6 +162,7 @@ bool WaitEvent::ready() const {
     switch (m_condition) {
         case Condition::MethodQueueIdle: return queue() == &methodQueue() || !methodQueue().hasReady();
         case Condition::FlagSet: return m_flag && *m_flag;
+        case Condition::Pause: return true;
         case Condition::CurrentWindowChanged: return (frontWindow() ? frontWindow()->handle() : 0) != m_window;
         case Condition::WindowSerialChanged: return (frontWindow() ? frontWindow()->serial() : 0) != m_windowSerial;
     }

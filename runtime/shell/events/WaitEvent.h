@@ -12,6 +12,7 @@ public:
         WindowSerialChanged = 2,
         MethodQueueIdle = 3,  ///< the method queue has no ready event
         FlagSet = 4,
+        Pause = 5,  ///< always ready: a step between pieces of queued input
     };
 
     explicit WaitEvent(Condition condition, const bool* flag = nullptr);

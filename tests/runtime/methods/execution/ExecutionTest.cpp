@@ -24,6 +24,8 @@
 #include "runtime/methods/execution/SequenceLog.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -123,6 +125,15 @@ protected:
     void run(std::string_view className, int method) {
         queue.postFront(std::make_unique<MethodInstance>(&library, classNumber(className), method));
         runMethodQueue(queue);
+    }
+
+    /// The value of a class variable as text.
+    std::string classText(std::string_view className, std::string_view name) {
+        const MethodScope classScope(&library, classNumber(className), 0);
+        Value value;
+        if (const auto item = itemNames().findItemByName(classScope.itemScope(), name, {}))
+            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+        return std::string(value.toText().view());
     }
 
     DataFileServer server;
@@ -475,6 +486,71 @@ TEST_F(Execution, ALibraryThatClosesTakesItsLoadedMethodsAlong) {
     EXPECT_TRUE(loaded->discarded());
     test::require(library.open(path.native(), {}, {}));
     EXPECT_NE(loaded_methods::find(library, classNumber("Flow"), 0), loaded);
+}
+
+TEST_F(Execution, AnIndirectAssignmentGoesToTheItemThatTheTargetNames) {
+    build(R"(class 5 Indirect
+    variables
+        Class variable name (Character 30) = "target"
+        Class variable target (Long integer) = 0
+        Class variable nobody (Character 30) = ""
+        Class variable wrong (Character 30) = "nosuch"
+    method 0 0
+        Calculate name as 5 (Only when empty)
+        Calculate nobody as 6 (Only when empty)
+        Calculate wrong as 7 (Only when empty)
+)");
+    run("Indirect", 0);
+    EXPECT_EQ(classText("Indirect", "target"), "5");
+    EXPECT_EQ(classText("Indirect", "name"), "target");
+    EXPECT_EQ(classText("Indirect", "nobody"), "") << "an empty name assigns nothing";
+    EXPECT_EQ(classText("Indirect", "wrong"), "nosuch");
+    EXPECT_EQ(reports.errors, (std::vector<int32_t>{1040 + kStandardErrorBase}));
+}
+
+TEST_F(Execution, ClearingTheClassVariablesEmptiesThem) {
+    build(R"(class 5 Clears
+    variables
+        Class variable text (Character 30)
+        Class variable number (Long integer)
+    method 0 0
+        Calculate text as "full"
+        Calculate number as 12
+    method 1 0
+        Clear class variables
+)");
+    run("Clears", 0);
+    ASSERT_EQ(classText("Clears", "text"), "full");
+    run("Clears", 1);
+    EXPECT_EQ(classText("Clears", "text"), "");
+    EXPECT_EQ(classText("Clears", "number"), "0");
+}
+
+TEST_F(Execution, QueuedInputWaitsBehindTheMethodQueueAndComesInTurn) {
+    build(R"(class 5 Input
+    method 0 0
+        Queue cancel
+        Queue tab (Shift)
+        Queue OK
+        Queue quit
+)");
+    methodQueue().clear();
+    run("Input", 0);
+    std::vector<std::string> queued;
+    for (const Event* event = methodQueue().first(); event; event = event->next()) {
+        if (event->kind() == EventKind::Wait) {
+            queued.emplace_back("wait");
+        } else if (const auto* key = dynamic_cast<const AppEvent*>(event)) {
+            const KeyCode code = key->key();
+            queued.push_back(
+                fmt::format("key {}{}", static_cast<int>(code.virtualKey()), code.hasShift() ? "+shift" : ""));
+        } else if (const auto* command = dynamic_cast<const MenuCommandEvent*>(event)) {
+            queued.push_back(fmt::format("command {}", command->command()));
+        }
+    }
+    methodQueue().clear();
+    EXPECT_EQ(queued, (std::vector<std::string>{"wait", "key 32", "wait", "key 27+shift", "wait", "wait", "key 29",
+                                                "wait", "command 9"}));
 }
 
 TEST_F(Execution, AMethodDeletedWhileItsLineRunsIsNeverTouchedAgain) {
