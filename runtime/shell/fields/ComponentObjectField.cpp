@@ -136,6 +136,10 @@ void ComponentObjectField::processEvent(Event& event, EventSlot& slot) {
             return;
         }
     }
+    // A press is followed as on any field, so that the component hears of its steps and its release.
+    if (const auto* ui = dynamic_cast<const UiEvent*>(&event);
+        ui && (ui->code() == kUiClick || ui->code() == kUiDoubleClick))
+        return ScreenObject::processEvent(event, slot);
     EventDescription described;
     if (!event.describe(described)) return;
     bool known = false;
@@ -155,7 +159,7 @@ void ComponentObjectField::mouseAction(int code, ScreenPoint /*point*/, int32_t 
                                        KeyCode /*key*/, bool /*secondButton*/, EventSlot& reply) {
     const int32_t answer = send(mouseMessage(code));
     if (code == kReleaseAction && answer == kComponentTakesRelease) {
-        auto click = std::make_unique<UiEvent>(kUiNothing);
+        auto click = std::make_unique<UiEvent>(isTrackingDoubleClick() ? kUiDoubleClick : kUiNothing);
         click->setTarget(this, false);
         reply.release(std::move(click));
     }

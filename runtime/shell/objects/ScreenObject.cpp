@@ -281,10 +281,12 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
             slot.setNull();
             return;
         }
-        if (ui->code() == kUiClick && !isContainer()) {
+        if ((ui->code() == kUiClick || ui->code() == kUiDoubleClick) && !isContainer()) {
             constexpr uint32_t kSecondaryButton = 1u << 17;
             const bool second = (ui->key().bits() & kSecondaryButton) != 0;
+            const bool previous = std::exchange(m_trackingDoubleClick, ui->code() == kUiDoubleClick);
             trackPress(second ? kRightButton : kLeftButton, ui->point(), ui->key(), slot);
+            m_trackingDoubleClick = previous;
             if (slot.isEmpty()) slot.setNull();
             return;
         }

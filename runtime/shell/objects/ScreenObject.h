@@ -277,6 +277,8 @@ public:
     virtual void clickOutsidePanes(ScreenPoint point, KeyCode key, bool secondButton, EventSlot& reply);
     /// Stops the next tracking loop before it starts, once.
     void stopNextTracking() { m_stopTracking = true; }
+    /// The press that trackPress follows is the second of a double click.
+    bool isTrackingDoubleClick() const { return m_trackingDoubleClick; }
 
     enum MouseAction : int {
         kReleasedInside = 2,
@@ -376,6 +378,7 @@ private:
     bool m_pendingFrame = false;
     bool m_pendingChildren = false;
     bool m_stopTracking = false;
+    bool m_trackingDoubleClick = false;
     bool m_enterable = true;
     bool m_disabledAttribute = false;
     bool m_hiddenAttribute = false;

@@ -103,6 +103,20 @@ TEST_F(ComponentField, AReleaseThatTheComponentTakesBecomesAClickOnTheField) {
     EXPECT_EQ(component.messages, (std::vector<int32_t>{102, 103, 102}));
 }
 
+TEST_F(ComponentField, ADoubleClickThatTheComponentTakesBecomesADoubleClickOnTheField) {
+    field.open();
+    component.answer = 1;
+    for (const auto& [code, given] : {std::pair{kUiClick, kUiNothing}, {kUiDoubleClick, kUiDoubleClick}}) {
+        UiEvent press(code, ScreenObject::kNoPoint, KeyCode(), &field, nullptr);
+        EventSlot reply;
+        field.processEvent(press, reply);
+        auto* click = dynamic_cast<UiEvent*>(reply.get());
+        ASSERT_NE(click, nullptr) << code;
+        EXPECT_EQ(click->code(), given);
+        EXPECT_EQ(click->target(), &field);
+    }
+}
+
 TEST_F(ComponentField, TheCursorIsTheComponentsChoiceOutsideADrag) {
     field.state().cursorIndex = static_cast<int32_t>(CursorShape::Cross);
     EXPECT_EQ(field.setCursorAt({5, 5}, false), CursorShape::Cross);
