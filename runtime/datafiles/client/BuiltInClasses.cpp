@@ -34,13 +34,15 @@ struct LetteredFields {
     TypeDesc type;
 };
 
+/// The letters of kLettersText in its order: the flag (101), the page (61), the date (63), the text variables (64 to
+/// 68), the time (100), the record count (62) and the list line (102), which also names the list variables.
 constexpr LetteredFields kLetteredFields[] = {
-    {61, 1, 0, kInteger},
-    {62, 1, 1, kInteger},
+    {61, 1, 1, kInteger},
+    {62, 1, 5, kInteger},
     {63, 1, 2, {DataType::Date, date_format::kFrom1980}},
     {64, 5, 3, text(kLongestText)},
     {100, 1, 4, {DataType::Date, date_format::kTime}},
-    {101, 1, 5, kInteger},
+    {101, 1, 0, kInteger},
     {102, 1, 6, kInteger},
     {231, 8, 6, {DataType::List}},
 };

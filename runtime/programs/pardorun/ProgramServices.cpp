@@ -61,6 +61,14 @@ std::string EngineLink::methodName(LibraryFile& library, int32_t classNumber, in
     return nameOfMethod(library, classNumber, methodNumber);
 }
 
+bool EngineLink::commandFlag() const {
+    return execution().commandFlag;
+}
+
+void EngineLink::setCommandFlag(bool on) {
+    execution().commandFlag = on;
+}
+
 bool EngineLink::hasQueuedMethods(LibraryFile& library) const {
     return hasQueuedMethodsOf(library);
 }

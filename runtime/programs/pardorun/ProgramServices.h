@@ -47,6 +47,8 @@ public:
     bool postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
     std::string methodName(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
     bool hasQueuedMethods(LibraryFile& library) const override;
+    bool commandFlag() const override;
+    void setCommandFlag(bool on) override;
     void removeQueuedMethods(LibraryFile& library) override;
 };
 

@@ -122,6 +122,14 @@ AppDialogs::AppDialogs(std::filesystem::path programFolder) : AppLayer3(std::mov
 
 AppDialogs::~AppDialogs() = default;
 
+bool AppDialogs::commandFlag() const {
+    return methodEngineLink().commandFlag();
+}
+
+void AppDialogs::setCommandFlag(bool on) {
+    methodEngineLink().setCommandFlag(on);
+}
+
 void AppDialogs::setModeFlag(bool on, bool emptyQueue) {
     if (m_modeFlag == on) return;
     for (NativeWindow* window = nullptr; nextWindow(window);)
@@ -307,7 +315,7 @@ void AppDialogs::handleDialogsEvent(Event& event, EventSlot& slot) {
 }
 
 void AppDialogs::resetRunState() {
-    m_commandFlag = false;
+    setCommandFlag(false);
     m_mainFile = {};
     OpenLibrary* library = currentLibrary();
     m_currentList = library ? ItemRef({&library->file()}, item_group::kSystem, kLibraryListItem) : ItemRef();

@@ -98,8 +98,8 @@ public:
     EventParameters& currentEventParameters() { return m_parameters; }
 
     /// The flag of the method language that commands set and conditional commands test.
-    bool commandFlag() const { return m_commandFlag; }
-    void setCommandFlag(bool on) override { m_commandFlag = on; }
+    bool commandFlag() const;
+    void setCommandFlag(bool on) override;
 
     /// The items of group 100 that the run state gives; false, and the value unchanged, for any other.
     bool readHashVariable(const OpenLibrary* library, int item, Value& value) const;
@@ -130,7 +130,6 @@ private:
 
     int32_t m_runMode = kNoEntry;
     int32_t m_savedRunMode = kNoEntry;
-    bool m_commandFlag = true;
     EventParameters m_parameters;
     EntryBytes m_entryBytes{};
     TimerMethod m_timer;

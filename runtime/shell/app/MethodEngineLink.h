@@ -23,6 +23,10 @@ public:
     virtual bool postMethod(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/) {
         return false;
     }
+    /// The flag of the method language that commands set and conditional commands test. Without an engine the
+    /// link keeps it, set from the start.
+    virtual bool commandFlag() const { return m_commandFlag; }
+    virtual void setCommandFlag(bool on) { m_commandFlag = on; }
     /// The method queue holds a method of the library.
     virtual bool hasQueuedMethods(LibraryFile& /*library*/) const { return false; }
     /// Deletes the queued methods of the library that have not started.
@@ -31,6 +35,9 @@ public:
     virtual std::string methodName(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/) {
         return {};
     }
+
+private:
+    bool m_commandFlag = true;
 };
 
 inline MethodEngineLink& methodEngineLink() {

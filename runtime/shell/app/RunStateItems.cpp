@@ -137,7 +137,7 @@ bool AppDialogs::readHashVariable(const OpenLibrary* library, int item, Value& v
         case ControlToo: setFlag(value, record.key.hasControl()); return true;
         case Alt:
         case AltToo: setFlag(value, record.key.hasAlt()); return true;
-        case CommandFlag: setFlag(value, m_commandFlag); return true;
+        case CommandFlag: setFlag(value, commandFlag()); return true;
         case ListLine: value.setInt(currentListRef(*this).currentRow()); return true;
         case ListMaxLines: value.setInt(currentListRef(*this).maxRows()); return true;
         case ListLineCount: value.setInt(currentListRef(*this).rowCount()); return true;
@@ -174,7 +174,7 @@ bool AppDialogs::writeHashVariable(const OpenLibrary* /*library*/, int item, con
     EventParameters& record = m_parameters;
     switch (item) {
         case SecondReportValue: return true;  // only a print job under way takes it
-        case CommandFlag: m_commandFlag = value.getInt() != 0; return true;
+        case CommandFlag: setCommandFlag(value.getInt() != 0); return true;
         case ListLine: (void)currentListRef(*this).setCurrentRow(value.getInt()); return true;
         case ListMaxLines: {
             ListRef list = currentListRef(*this);
