@@ -25,6 +25,7 @@
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/widgets/menus/RuntimeMenus.h"
 
 namespace pardo {
@@ -64,7 +65,7 @@ bool fileExists(const std::string& path) {
 /// The services of the desktop that only the program gives, for the length of the run.
 class ProgramServices {
 public:
-    ProgramServices() = default;
+    ProgramServices() { registerLibraryCommands(); }
 
 private:
     ShellProcedureHost m_procedureHost;

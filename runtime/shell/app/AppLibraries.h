@@ -11,31 +11,12 @@
 #include "runtime/desktop/app/HostProtocol.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/AppCore.h"
+#include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/app/LibraryPreferences.h"
 
 namespace pardo {
 
 class DataFileHandle;
-
-/// The errors of opening libraries and data files.
-enum class LibraryOpenError : int16_t {
-    None = 0,
-    NameTaken = 25202,      ///< the library is open already and may not be, or its internal name is taken
-    WrongPassword = 25203,  ///< a password was required and matches no level
-    DataFileNameTaken = 25205,
-};
-
-/// How a library is to be opened.
-struct LibraryOpenRequest {
-    std::string path;
-    bool create = false;
-    bool closeOthers = false;
-    bool internal = false;     ///< an internal library does not count as one of the application's
-    std::string internalName;  ///< empty: derived from the file name
-    std::string password;
-    bool passwordRequired = false;
-    bool failIfOpen = false;
-};
 
 /// The method that a library has started on library events, and whose events it hears of.
 struct LibraryNotification {
@@ -178,6 +159,8 @@ public:
     /// Command 21: the next waiting library, or the command line's once the list is empty.
     void openStartupLibraries();
     bool startupDone() const { return m_startupDone; }
+    /// An opened library starts: its start-up method runs unless `runStartup` is clear.
+    void startLibrary(OpenLibrary& library, bool runStartup);
 
     bool modeFlag() const { return m_modeFlag; }
 
@@ -214,7 +197,6 @@ private:
     void updateDesignAllowed();
     OpenLibrary* nextCurrentAfter(const OpenLibrary& closing) const;
     void closeOne(OpenLibrary& library);
-    void startLibrary(OpenLibrary& library, bool runStartup);
 
     std::vector<std::unique_ptr<OpenLibrary>> m_libraries;
     OpenLibrary* m_current = nullptr;

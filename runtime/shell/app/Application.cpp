@@ -52,6 +52,21 @@ Application* application() {
     return g_application;
 }
 
+int16_t openAndStartLibrary(const LibraryOpenRequest& request, bool runStartup) {
+    constexpr int16_t kNothingOpened = 1;
+    if (!g_application) return kNothingOpened;
+    OpenLibrary* opened = nullptr;
+    const int16_t result = g_application->openLibrary(request, &opened);
+    if (result == 0 && opened) g_application->startLibrary(*opened, runStartup);
+    return result;
+}
+
+void closeLibraryNamed(std::string_view name) {
+    if (!g_application) return;
+    if (name.empty()) return g_application->closeLibrary(nullptr);
+    if (OpenLibrary* library = g_application->findByName(name)) g_application->closeLibrary(library);
+}
+
 int16_t Application::init(const CommandLine& commandLine) {
     publishStartFolder();
     if (const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), [](const std::string& path) {

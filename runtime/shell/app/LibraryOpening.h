@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pardo {
+
+/// The errors of opening libraries and data files.
+enum class LibraryOpenError : int16_t {
+    None = 0,
+    NameTaken = 25202,      ///< the library is open already and may not be, or its internal name is taken
+    WrongPassword = 25203,  ///< a password was required and matches no level
+    DataFileNameTaken = 25205,
+};
+
+/// How a library is to be opened.
+struct LibraryOpenRequest {
+    std::string path;
+    bool create = false;
+    bool closeOthers = false;
+    bool internal = false;     ///< an internal library does not count as one of the application's
+    std::string internalName;  ///< empty: derived from the file name
+    std::string password;
+    bool passwordRequired = false;
+    bool failIfOpen = false;
+};
+
+// The application's libraries as the commands of methods reach them, without the application's own header.
+
+/// Opens the library and, when it opened, starts it; 0 or the error, which has been reported unless it is one of
+/// the library layer's own. Without an application object nothing opens and the answer is 1.
+int16_t openAndStartLibrary(const LibraryOpenRequest& request, bool runStartup);
+/// Closes the open library of that internal name, or every ordinary one for an empty name. A name that no open
+/// library has closes nothing.
+void closeLibraryNamed(std::string_view name);
+
+}  // namespace pardo

@@ -1,0 +1,130 @@
+#include "runtime/shell/methods/LibraryCommands.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "runtime/desktop/dialogs/FileDialogs.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/shell/app/LibraryOpening.h"
+
+namespace pardo {
+namespace {
+
+constexpr CommandNumber kOpenLibrary = 46;
+constexpr CommandNumber kOpenLibraryByDialog = 56;
+constexpr CommandNumber kCreateLibrary = 425;
+constexpr CommandNumber kCloseLibrary = 426;
+
+/// The options as the commands name them: "Without start method" (1) and "Keep windows" (3), which keeps the other
+/// libraries open.
+constexpr int kNoStartupMethodOption = 1;
+constexpr int kKeepOthersOption = 3;
+
+constexpr int16_t kEmptyLibraryText = 8115;
+constexpr int16_t kOutOfMemory = 1109;
+
+/// Only "," parts a library text: "/" belongs to paths.
+constexpr char kPartSeparator = ',';
+
+/// The parts of a library text, taken from its end: the path keeps every separator before them.
+struct LibraryText {
+    std::string path;
+    std::string internalName;
+    std::string password;
+};
+
+/// Takes the last part off `rest`; nothing is taken when no separator is left.
+std::string takeLastPart(std::string& rest) {
+    const size_t at = rest.rfind(kPartSeparator);
+    if (at == std::string::npos) return {};
+    std::string part = rest.substr(at + 1);
+    rest.resize(at);
+    return part;
+}
+
+/// 46 names a library as "path,internal name,password", 425 as "path,internal name"; the later parts may be left out.
+LibraryText splitLibraryText(std::string_view text, bool withPassword) {
+    LibraryText parts{std::string(text), {}, {}};
+    const size_t separators = std::count(text.begin(), text.end(), kPartSeparator);
+    if (withPassword && separators >= 2) {
+        parts.password = takeLastPart(parts.path);
+        for (char& c : parts.password) c = upperChar(c);
+    }
+    parts.internalName = takeLastPart(parts.path);
+    return parts;
+}
+
+/// Results that the command hands back; any other error goes to the method's error handling.
+int16_t finishOpen(int16_t result) {
+    execution().commandFlag = result == 0;
+    if (result == 0 || result == kOutOfMemory || result == static_cast<int16_t>(LibraryOpenError::NameTaken))
+        return result;
+    // The error numbers of opening are messages of the runtime's own.
+    setRuntimeError(kStandardErrorBase + result);
+    return result_code::kGoOn;
+}
+
+int16_t openNamedLibrary(CommandLine& line, const ItemScope& scope, bool create) {
+    const CountedString text = line.getTextParameter(scope, true);
+    if (text.view().empty()) return kEmptyLibraryText;
+    const LibraryText parts = splitLibraryText(text.view(), !create);
+    LibraryOpenRequest request;
+    request.path = parts.path;
+    request.create = create;
+    request.closeOthers = !line.testOption(kKeepOthersOption);
+    request.internalName = parts.internalName;
+    request.password = parts.password;
+    return finishOpen(openAndStartLibrary(request, !line.testOption(kNoStartupMethodOption)));
+}
+
+int16_t openLibraryByDialog(CommandLine& line, const ItemScope& scope) {
+    std::string name(line.getTextParameter(scope, true).view());
+    const std::optional<int> result =
+        runFileDialogUse(fileDialogSetup(FileDialogUse::OpenLibrary), name, [&](const std::string& path) {
+            LibraryOpenRequest request;
+            request.path = path;
+            request.closeOthers = !line.testOption(kKeepOthersOption);
+            return static_cast<int>(openAndStartLibrary(request, !line.testOption(kNoStartupMethodOption)));
+        });
+    if (!result) {
+        execution().commandFlag = false;
+        return result_code::kGoOn;
+    }
+    return finishOpen(static_cast<int16_t>(*result));
+}
+
+int16_t closeNamedLibrary(CommandLine& line, const ItemScope& scope) {
+    closeLibraryNamed(line.getTextParameter(scope, true).view());
+    execution().commandFlag = true;
+    return result_code::kGoOn;
+}
+
+int16_t libraryCommands(CommandLine& line, const ItemScope& scope) {
+    switch (line.command()) {
+        case kOpenLibrary: return openNamedLibrary(line, scope, false);
+        case kCreateLibrary: return openNamedLibrary(line, scope, true);
+        case kOpenLibraryByDialog: return openLibraryByDialog(line, scope);
+        default: return closeNamedLibrary(line, scope);
+    }
+}
+
+constexpr CommandRow kLibraryCommands[] = {
+    {kOpenLibrary, kOpenLibrary, libraryCommands},
+    {kOpenLibraryByDialog, kOpenLibraryByDialog, libraryCommands},
+    {kCreateLibrary, kCloseLibrary, libraryCommands},
+};
+
+}  // namespace
+
+void registerLibraryCommands() {
+    static bool registered = false;
+    if (std::exchange(registered, true)) return;
+    command_table::registerFamily(kLibraryCommands);
+}
+
+}  // namespace pardo

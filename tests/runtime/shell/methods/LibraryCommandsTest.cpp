@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ApplicationHarness.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/shell/app/MethodEngineLink.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/methods/LibraryCommands.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+/// Keeps the errors that no handler took.
+class UnhandledErrors : public MethodQueueHost {
+public:
+    void reportError(int32_t number, std::string_view /*message*/) override { errors.push_back(number); }
+    std::vector<int32_t> errors;
+};
+
+/// The flag that methods read is the engine's, as in the program.
+class EngineFlag final : public MethodEngineLink {
+public:
+    bool commandFlag() const override { return execution().commandFlag; }
+    void setCommandFlag(bool on) override { execution().commandFlag = on; }
+};
+
+class LibraryCommands : public ::testing::Test {
+protected:
+    LibraryCommands() {
+        registerLibraryCommands();
+        build("second", "class 5 Second\n");
+        build("third", "class 5 Third\n");
+        const std::string at = folder.path().native();
+        build("opener",
+              "class 5 Example\n"
+              "    variables\n"
+              "        Class variable result (Character 255) = \"\"\n"
+              "    method 0 0\n"
+              "        Open library (Keep windows) {" +
+                  at +
+                  "/second.lbs,SECOND}\n"
+                  "        Open library (Keep windows,Without start method) {" +
+                  at +
+                  "/third.lbs}\n"
+                  "        Calculate result as #F\n"
+                  "    method 1 1\n"
+                  "        Close libraries {second}\n"
+                  "        Close libraries {NOSUCH}\n"
+                  "        Calculate result as #F\n"
+                  "    method 2 2\n"
+                  "        Open library {" +
+                  at +
+                  "/missing.lbs}\n"
+                  "        Calculate result as con(\"after \",#ERRCODE)\n"
+                  "    method 3 3\n"
+                  "        Open library {}\n");
+        opener = application.open(folder / "opener.lbs");
+        EXPECT_TRUE(opener);
+    }
+    ~LibraryCommands() override { methodQueue().clear(); }
+
+    void build(const std::string& name, const std::string& text) {
+        const auto source = folder / (name + ".txt");
+        std::ofstream(source) << text;
+        const test::Outcome outcome = test::run({{test::installedPath("pardolib").string(), "build", source.string(),
+                                                  "-o", (folder / (name + ".lbs")).string()}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    }
+
+    /// Runs a method of class Example and gives what it leaves in `result`.
+    std::string run(int32_t method) {
+        if (!opener) return {};
+        const auto example = opener->findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        EXPECT_TRUE(example);
+        if (!example) return {};
+        methodQueue().postFront(std::make_unique<MethodInstance>(opener, example->number, method));
+        Service<MethodQueueHooks>::get().run(methodQueue());
+        const MethodScope scope(opener, example->number, 0);
+        Value value;
+        if (const auto item = itemNames().findItemByName(scope.itemScope(), "result", {}))
+            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+        return std::string(value.toText().view());
+    }
+
+    test::TempDir folder;
+    ApplicationHarness application{folder.path()};
+    MethodEngineServices services{dataClient()};
+    MethodExecutionServices execution;
+    EngineFlag flag;
+    Service<MethodEngineLink>::Scope installedFlag{flag};
+    UnhandledErrors reports;
+    Service<MethodQueueHost>::Scope installedReports{reports};
+    LibraryFile* opener = nullptr;
+};
+
+TEST_F(LibraryCommands, OpenUnderTheGivenOrDerivedNameAndCloseByName) {
+    EXPECT_EQ(run(0), "1");
+    EXPECT_EQ(application.libraryNames(), (std::vector<std::string>{"OPENER", "SECOND", "THIRD"}));
+    EXPECT_EQ(run(1), "1");  // a name that no library has closes nothing and still succeeds
+    EXPECT_EQ(application.libraryNames(), (std::vector<std::string>{"OPENER", "THIRD"}));
+    EXPECT_TRUE(reports.errors.empty());
+}
+
+TEST_F(LibraryCommands, AFileThatDoesNotOpenSetsTheErrorItemsAndAnEmptyNameStopsTheMethod) {
+    ASSERT_EQ(run(0), "1");
+    // The method goes on with the error in its error items; the refused open closed nothing, although it did not
+    // ask to keep the others.
+    const std::string after = run(2);
+    EXPECT_TRUE(after.starts_with("after 1")) << after;
+    EXPECT_EQ(application.libraryNames(), (std::vector<std::string>{"OPENER", "SECOND", "THIRD"}));
+    EXPECT_TRUE(reports.errors.empty());
+    (void)run(3);
+    EXPECT_EQ(reports.errors, std::vector<int32_t>{kStandardErrorBase + 8115});
+}
+
+}  // namespace
+}  // namespace pardo
