@@ -21,6 +21,7 @@ constexpr int kF4 = 0x73;
 constexpr int kDownArrow = 0x28;
 /// Frame presses and releases say which button in their value.
 constexpr uint32_t kLeftButton = 0;
+constexpr uint32_t kRightButton = 1;
 /// Presses of the second button say so in bit 17 of their key code.
 constexpr uint32_t kSecondaryButton = 1u << 17;
 
@@ -167,7 +168,14 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
         case Kind::NcButtonDown:
             window.setNonClientRightPress(false);
             return run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message, mouseKey(message));
-        case Kind::NcButtonUp: return run(Code::NonClientRelease, &window, message, mouseKey(message));
+        case Kind::NcButtonUp:
+            // A release of the second button on the frame asks for the system menu, as a press that says so.
+            if (message.value == kRightButton && NativeWindow::newLook()) {
+                window.setNonClientRightPress(true);
+                return run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message,
+                           mouseKey(message));
+            }
+            return run(Code::NonClientRelease, &window, message, mouseKey(message));
         case Kind::NcDoubleClick: return run(Code::NonClientDoubleClick, &window, message, mouseKey(message));
         case Kind::KeyDown:
             if (isControlF4(message) && !keepsControlF4(window))
@@ -211,8 +219,13 @@ AppReply WindowProcedures::handleWindowEvent(const AppInput& event) {
     switch (event.code) {
         case Code::Paint: paint(*window); return AppReply::handled();
         case Code::Activate: window->setFocus(); return AppReply::handled();
-        case Code::Deactivate:
         case Code::NonClientPress:
+            if (window->nonClientRightPress()) {
+                window->setNonClientRightPress(false);
+                Service<SystemMenuPresenter>::get().showSystemMenu(*window, event.point);
+            }
+            return AppReply::handled();
+        case Code::Deactivate:
         case Code::NonClientRelease:
         case Code::NonClientDoubleClick:
         case Code::NonClientMove:

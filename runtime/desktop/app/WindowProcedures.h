@@ -32,6 +32,14 @@ inline WindowProcedureHost& windowProcedureHost() {
     return Service<WindowProcedureHost>::get();
 }
 
+/// Shows the system menu of a runtime window; the menus install it. Without menus no system menu shows.
+class SystemMenuPresenter {
+public:
+    virtual ~SystemMenuPresenter() = default;
+    /// At `point` of the main window's client area; the chosen item becomes the window's system command.
+    virtual void showSystemMenu(NativeWindow& /*window*/, ScreenPoint /*point*/) {}
+};
+
 /// The two window procedures of the runtime, the main window's and that of every runtime window: each message
 /// becomes the application event of its kind, which runs at once; and the platform's share of running those events,
 /// the native window's own handling and the platform layer's. Handlers are tables by message kind and event code.

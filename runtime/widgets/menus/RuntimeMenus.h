@@ -2,11 +2,13 @@
 
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuTracking.h"
+#include "runtime/widgets/menus/SystemMenus.h"
 
 namespace pardo {
 
 /// The runtime's menus for the life of the program: the bar in the main window's frame, the menu layer's handler of
-/// events, and the standard menus that a runtime starts with (File, Edit, the window list and Help).
+/// events, the system menus of runtime windows, and the standard menus that a runtime starts with (File, Edit, the
+/// window list and Help).
 class RuntimeMenus {
 public:
     RuntimeMenus();
@@ -17,6 +19,7 @@ public:
 private:
     MenuBarStrip m_bar;
     MenuLayer m_layer;
+    SystemMenus m_systemMenus;
 };
 
 }  // namespace pardo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "runtime/desktop/app/WindowProcedures.h"
+
+namespace pardo {
+
+/// The system menus of runtime windows: a pop-up of restore, move, size, minimise, maximise and close, each enabled
+/// by the window's own state, whose choice becomes the window's system command.
+class SystemMenus final : public SystemMenuPresenter {
+public:
+    SystemMenus() : m_scope(*this) {}
+    void showSystemMenu(NativeWindow& window, ScreenPoint point) override;
+
+private:
+    Service<SystemMenuPresenter>::Scope m_scope;
+};
+
+}  // namespace pardo
