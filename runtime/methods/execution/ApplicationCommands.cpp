@@ -20,6 +20,9 @@ namespace {
 
 constexpr CommandNumber kOpenSettings = 57;
 constexpr CommandNumber kOpenAbout = 58;
+constexpr CommandNumber kSetTimerMethod = 92;
+constexpr CommandNumber kClearTimerMethod = 93;
+constexpr CommandNumber kSetAboutMethod = 290;
 constexpr CommandNumber kRecordChecksOff = 98;
 constexpr CommandNumber kRecordChecksOn = 99;
 constexpr CommandNumber kTestMethod = 253;
@@ -29,6 +32,7 @@ constexpr CommandNumber kBreaksContinue = 294;
 constexpr CommandNumber kBreaksQuit = 295;
 constexpr int32_t kSettingsWindowCommand = 30;
 constexpr int32_t kAboutWindowCommand = 10;
+constexpr int16_t kNoMethodToSet = 8123;
 
 /// Sets one of the engine's switches; a reversible block brings the old state back.
 void setSwitch(bool& setting, bool on, const ItemScope& scope) {
@@ -74,10 +78,49 @@ int16_t testMethodCommand(CommandLine& line, const ItemScope& scope) {
     return result_code::kGoOn;
 }
 
+/// The method that the line's class-and-method parameter names; a parameter that names nothing gives none.
+int16_t lineMethod(CommandLine& line, const ItemScope& scope, ApplicationMethod& method) {
+    method = {};
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    const ClassRef current = instance ? instance->owner() : ClassRef{scope.library, 0};
+    const ClassResolution target = resolveClassParameter(line, true, current, scope, {.number = true});
+    if (target.result == MethodError::NothingToDo) return result_code::kGoOn;
+    if (target.result != MethodError::None) return static_cast<int16_t>(target.result);
+    if (!target.owner.library || target.method < 0) return kNoMethodToSet;
+    method = {target.owner.library, target.owner.number, target.method};
+    return result_code::kGoOn;
+}
+
+/// The timer method (92 sets it with its interval in seconds, 93 clears it) and the about method (290). A reversible
+/// block brings the previous one back.
+int16_t applicationMethodCommand(CommandLine& line, const ItemScope& scope) {
+    ApplicationMethods& app = applicationMethods();
+    const CommandNumber c = line.command();
+    ApplicationMethod method;
+    if (c != kClearTimerMethod)
+        if (const int16_t error = lineMethod(line, scope, method); error != result_code::kGoOn) return error;
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    if (c == kSetAboutMethod) {
+        if (instance) instance->addUndo([was = app.aboutMethod()]() { applicationMethods().setAboutMethod(was); });
+        app.setAboutMethod(method);
+        return result_code::kGoOn;
+    }
+    if (instance)
+        instance->addUndo([was = app.timerMethod(), seconds = app.timerSeconds()]() {
+            applicationMethods().setTimerMethod(was, seconds);
+        });
+    app.setTimerMethod(method, method.isSet() ? line.evaluateNumberParameter(scope) : 0);
+    return result_code::kGoOn;
+}
+
 constexpr CommandRow kApplicationCommands[] = {
-    {kOpenSettings, kOpenAbout, appWindowCommand},       {kRecordChecksOff, kRecordChecksOn, engineSwitchCommand},
-    {kTestMethod, kTestMethod, testMethodCommand},       {kShortcutsOff, kShortcutsOn, engineSwitchCommand},
+    {kOpenSettings, kOpenAbout, appWindowCommand},
+    {kRecordChecksOff, kRecordChecksOn, engineSwitchCommand},
+    {kTestMethod, kTestMethod, testMethodCommand},
+    {kShortcutsOff, kShortcutsOn, engineSwitchCommand},
     {kBreaksContinue, kBreaksQuit, engineSwitchCommand},
+    {kSetTimerMethod, kClearTimerMethod, applicationMethodCommand},
+    {kSetAboutMethod, kSetAboutMethod, applicationMethodCommand},
 };
 
 namespace sys_code {

@@ -18,7 +18,48 @@ namespace {
 
 constexpr int32_t kWheelEvent = 50;
 
+/// The open library of the application that holds a library file, or null.
+OpenLibrary* openLibraryOf(const Application& app, const Library* library) {
+    for (const auto& open : app.libraries())
+        if (&open->file() == library) return open.get();
+    return nullptr;
+}
+
+/// A method of a library that the application has not opened is none.
+LibraryMethod shellMethod(const Application& app, const ApplicationMethod& method) {
+    OpenLibrary* library = method.isSet() ? openLibraryOf(app, method.library) : nullptr;
+    return library ? LibraryMethod{library, method.classNumber, method.methodNumber} : LibraryMethod{};
+}
+
+ApplicationMethod engineMethod(const LibraryMethod& method) {
+    if (!method.isSet()) return {};
+    return {&method.library->file(), method.classNumber, method.methodNumber};
+}
+
 }  // namespace
+
+ApplicationMethod ShellApplicationMethods::timerMethod() {
+    const Application* app = application();
+    return app ? engineMethod(app->timerMethod()) : ApplicationMethod{};
+}
+
+int32_t ShellApplicationMethods::timerSeconds() {
+    const Application* app = application();
+    return app ? app->timerSeconds() : 0;
+}
+
+void ShellApplicationMethods::setTimerMethod(const ApplicationMethod& method, int32_t seconds) {
+    if (Application* app = application()) app->setTimerMethod(shellMethod(*app, method), seconds);
+}
+
+ApplicationMethod ShellApplicationMethods::aboutMethod() {
+    const Application* app = application();
+    return app ? engineMethod(app->aboutMethod()) : ApplicationMethod{};
+}
+
+void ShellApplicationMethods::setAboutMethod(const ApplicationMethod& method) {
+    if (Application* app = application()) app->setAboutMethod(shellMethod(*app, method));
+}
 
 void ShellProcedureHost::paintObject(DesktopObject& object, const ScreenRect& area) {
     if (auto* screenObject = dynamic_cast<ScreenObject*>(&object)) screenObject->paint(area);

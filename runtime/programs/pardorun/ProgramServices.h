@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -15,6 +16,16 @@ public:
     bool wheelTurned(bool forward) override;
     /// The session ends: the quit runs at once, without asking the windows.
     void endSession() override;
+};
+
+/// The engine's timer and about methods are those of the application object, whose libraries are the open ones.
+class ShellApplicationMethods final : public ApplicationMethods {
+public:
+    ApplicationMethod timerMethod() override;
+    int32_t timerSeconds() override;
+    void setTimerMethod(const ApplicationMethod& method, int32_t seconds) override;
+    ApplicationMethod aboutMethod() override;
+    void setAboutMethod(const ApplicationMethod& method) override;
 };
 
 class AppCommandDispatcher;

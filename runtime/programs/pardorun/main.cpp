@@ -75,6 +75,8 @@ private:
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
     EngineLink m_engineLink;
     Service<MethodEngineLink>::Scope m_engineLinkScope{m_engineLink};
+    ShellApplicationMethods m_applicationMethods;
+    Service<ApplicationMethods>::Scope m_applicationMethodsScope{m_applicationMethods};
     AppCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     CommandMenuHost m_menuHost{m_commands};

@@ -74,6 +74,7 @@ public:
     /// interval. An unset method stops the pulse.
     void setTimerMethod(const LibraryMethod& method, int32_t seconds);
     const LibraryMethod& timerMethod() const { return m_timer.method; }
+    int32_t timerSeconds() const { return m_timer.seconds; }
     /// The method that the about command starts; an unset one brings the default back.
     void setAboutMethod(const LibraryMethod& method);
     const LibraryMethod& aboutMethod() const { return m_about; }

@@ -553,6 +553,53 @@ TEST_F(Execution, QueuedInputWaitsBehindTheMethodQueueAndComesInTurn) {
                                                 "wait", "command 9"}));
 }
 
+/// Keeps the timer and about methods as the application would.
+class KeptMethods : public ApplicationMethods {
+public:
+    ApplicationMethod timerMethod() override { return timer; }
+    int32_t timerSeconds() override { return seconds; }
+    void setTimerMethod(const ApplicationMethod& method, int32_t interval) override {
+        timer = method;
+        seconds = interval;
+    }
+    ApplicationMethod aboutMethod() override { return about; }
+    void setAboutMethod(const ApplicationMethod& method) override { about = method; }
+
+    ApplicationMethod timer;
+    int32_t seconds = 0;
+    ApplicationMethod about;
+};
+
+TEST_F(Execution, TheTimerAndAboutMethodsAreSetClearedAndBroughtBack) {
+    KeptMethods kept;
+    const Service<ApplicationMethods>::Scope installed{kept};
+    build(R"(class 5 Timed
+    method 0 0
+        Set timer method 5 Timed/2
+        Set about method Timed/3
+    method 1 0
+        Begin reversible block
+            Clear timer method
+            Set about method Timed/2
+        End reversible block
+    method 2 0
+        Redraw
+    method 3 0
+        Redraw
+)");
+    const ClassNumber timed = classNumber("Timed");
+    run("Timed", 0);
+    EXPECT_EQ(kept.timer, (ApplicationMethod{&library, timed, 2}));
+    EXPECT_EQ(kept.seconds, 5);
+    EXPECT_EQ(kept.about, (ApplicationMethod{&library, timed, 3}));
+
+    run("Timed", 1);
+    EXPECT_EQ(kept.timer, (ApplicationMethod{&library, timed, 2})) << "the reversible block gives back the timer";
+    EXPECT_EQ(kept.seconds, 5);
+    EXPECT_EQ(kept.about, (ApplicationMethod{&library, timed, 3}));
+    EXPECT_EQ(reports.errors, (std::vector<int32_t>{}));
+}
+
 TEST_F(Execution, AMethodDeletedWhileItsLineRunsIsNeverTouchedAgain) {
     build(R"(class 5 Nested
     method 0 0

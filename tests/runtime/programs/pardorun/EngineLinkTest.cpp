@@ -3,7 +3,9 @@
 #include "ProgramServices.h"
 
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/shell/ShellHost.h"
@@ -55,6 +57,32 @@ TEST_F(EngineLinked, AWorkingMessageWithoutAMethodOwnerIsTheRuntimesOwn) {
 TEST_F(EngineLinked, StateEventsAreNotHeardWhileTheModeFlagIsSet) {
     app.setModeFlag(true, false);
     EXPECT_FALSE(shellHost().stateEventsPref(nullptr));
+}
+
+TEST_F(EngineLinked, TheEnginesTimerAndAboutMethodsAreTheApplications) {
+    const std::string path = (folder / "APP.lbs").native();
+    {
+        LibraryFile file(dataClient());
+        ASSERT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
+        (void)file.close();
+    }
+    OpenLibrary* opened = nullptr;
+    ASSERT_EQ(app.openLibrary({.path = path}, &opened), 0);
+    ShellApplicationMethods methods;
+    const ApplicationMethod timer{&opened->file(), 5, 2};
+    methods.setTimerMethod(timer, 4);
+    EXPECT_EQ(app.timerMethod(), (LibraryMethod{opened, 5, 2}));
+    EXPECT_EQ(methods.timerMethod(), timer);
+    EXPECT_EQ(methods.timerSeconds(), 4);
+    methods.setAboutMethod({&opened->file(), 5, 3});
+    EXPECT_EQ(app.aboutMethod(), (LibraryMethod{opened, 5, 3}));
+
+    LibraryFile closed(dataClient());
+    methods.setTimerMethod({&closed, 5, 2}, 4);
+    EXPECT_FALSE(app.timerMethod().isSet()) << "a library that the application has not opened has no methods for it";
+    methods.setAboutMethod({});
+    EXPECT_FALSE(methods.aboutMethod() == (ApplicationMethod{&opened->file(), 5, 3}));
+    app.closeLibrary(nullptr);
 }
 
 TEST(EngineUnlinked, TheShellsHostsAnswerAsWithoutAnEngine) {
