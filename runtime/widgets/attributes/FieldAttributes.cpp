@@ -1,0 +1,321 @@
+#include "runtime/widgets/attributes/FieldAttributes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/widgets/attributes/AttributeValues.h"
+#include "runtime/widgets/attributes/Measurement.h"
+
+namespace pardo {
+
+namespace {
+
+/// Where a property's value lives.
+enum class Source : uint8_t {
+    Position,   ///< a word of the item descriptor
+    Colour,     ///< an appearance attribute holding a colour slot
+    OptionBit,  ///< a bit of option word 1 or 2
+    Attribute,  ///< an appearance attribute holding a number
+    Fixed,      ///< read-only facts of the item
+};
+
+/// Which items have the property.
+enum class Kinds : uint8_t { Any, Grids, EntryOrText };
+
+enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
+enum class Fact : uint8_t { Exists, Identity, IsBackground };
+
+/// One property: its source and where in it (descriptor word, attribute number, option word and bit), the stored
+/// range that an assignment must meet, what a read adds to the stored value, whether the bit reads inverted, and
+/// the items that have it.
+struct FieldRow {
+    int32_t property;
+    Source source;
+    int16_t where;
+    int16_t bit = 0;
+    int32_t low = 0;
+    int32_t high = 0;
+    int16_t readOffset = 0;
+    bool inverted = false;
+    Kinds kinds = Kinds::Any;
+};
+
+constexpr int16_t kWord1 = 1, kWord2 = 2;
+constexpr int16_t kAttrForeColour = 1, kAttrBackColour = 2, kAttrNumber3 = 3, kAttrPattern = 4, kAttrFontIndex = 5,
+                  kAttrFontSize = 6, kAttrFontStyle = 7, kAttrColour12 = 12, kAttrColour13 = 13;
+constexpr int32_t kTableSize = 16;
+
+constexpr FieldRow row(int32_t property, Source source, int16_t where) {
+    return {property, source, where};
+}
+constexpr FieldRow bit(int32_t property, int16_t word, int16_t number, bool inverted = false,
+                       Kinds kinds = Kinds::Any) {
+    return {property, Source::OptionBit, word, number, 0, 1, 0, inverted, kinds};
+}
+constexpr FieldRow attribute(int32_t property, int16_t attributeNumber, int32_t low, int32_t high, int16_t offset) {
+    return {property, Source::Attribute, attributeNumber, 0, low, high, offset};
+}
+
+constexpr FieldRow kFieldRows[] = {
+    row(401, Source::Position, static_cast<int16_t>(Position::Top)),
+    row(402, Source::Position, static_cast<int16_t>(Position::Left)),
+    row(403, Source::Position, static_cast<int16_t>(Position::Height)),
+    row(404, Source::Position, static_cast<int16_t>(Position::Width)),
+    row(550, Source::Position, static_cast<int16_t>(Position::ReportColumn)),
+    row(416, Source::Colour, kAttrBackColour),
+    row(464, Source::Colour, kAttrForeColour),
+    row(720, Source::Colour, kAttrColour12),
+    row(721, Source::Colour, kAttrColour13),
+    attribute(417, kAttrNumber3, 1, kTableSize, 1),
+    attribute(465, kAttrFontIndex, 1, kTableSize, 1),
+    attribute(466, kAttrFontSize, 2, 500, 0),
+    attribute(469, kAttrPattern, 1, kTableSize, 1),
+    attribute(564, kAttrFontStyle, 0, 72, 0),
+    row(10, Source::Fixed, static_cast<int16_t>(Fact::Exists)),
+    row(25, Source::Fixed, static_cast<int16_t>(Fact::Identity)),
+    row(442, Source::Fixed, static_cast<int16_t>(Fact::IsBackground)),
+    bit(446, kWord1, 0, true),
+    bit(447, kWord1, 1),
+    bit(448, kWord1, 2),
+    bit(450, kWord1, 3),
+    bit(451, kWord1, 4),
+    bit(452, kWord1, 5),
+    bit(453, kWord1, 6),
+    bit(454, kWord1, 7),
+    bit(455, kWord1, 8),
+    bit(456, kWord1, 9),
+    bit(457, kWord1, 10),
+    bit(458, kWord1, 11),
+    bit(459, kWord1, 17),
+    bit(461, kWord1, 19),
+    bit(462, kWord1, 12),
+    bit(463, kWord1, 18),
+    bit(471, kWord2, 2),
+    bit(493, kWord2, 5, true, Kinds::Grids),
+    bit(506, kWord1, 1, true),
+    bit(514, kWord2, 9, true),
+    bit(552, kWord1, 20),
+    bit(553, kWord1, 21),
+    bit(554, kWord1, 22),
+    bit(555, kWord1, 23),
+    bit(556, kWord1, 24),
+    bit(557, kWord1, 25),
+    bit(563, kWord1, 27),
+    bit(565, kWord1, 26),
+    bit(566, kWord2, 7, false, Kinds::EntryOrText),
+    bit(567, kWord2, 8, true),
+    bit(474, kWord1, 29, false, Kinds::Grids),
+    bit(475, kWord1, 31, false, Kinds::Grids),
+    bit(476, kWord1, 30, false, Kinds::Grids),
+    bit(477, kWord2, 0, false, Kinds::Grids),
+    bit(478, kWord2, 1, false, Kinds::Grids),
+    bit(723, kWord2, 6),
+};
+
+/// Window items keep their lengths as stored integers; report items keep thousandths of an inch, and their height
+/// (403) in points.
+constexpr int32_t kPointsPerInch = 72;
+constexpr int32_t kHeight = 403, kReportColumn = 550;
+constexpr int32_t kMostTextLines = 10;
+constexpr int32_t kLastReportColumn = 239;
+
+const FieldRow* findRow(int32_t property) {
+    const auto found = std::find_if(std::begin(kFieldRows), std::end(kFieldRows),
+                                    [&](const FieldRow& r) { return r.property == property; });
+    return found == std::end(kFieldRows) ? nullptr : found;
+}
+
+bool hasProperty(ItemList& items, const FieldRow& r) {
+    const int16_t kind = items.itemKind();
+    switch (r.kinds) {
+        case Kinds::Grids: return kind == item_kind::kGrid;
+        case Kinds::EntryOrText: return kind == item_kind::kEntry || kind == item_kind::kText;
+        case Kinds::Any: return true;
+    }
+    return false;
+}
+
+int16_t& positionWord(ItemDescriptor& descriptor, Position position) {
+    switch (position) {
+        case Position::Top: return descriptor.top;
+        case Position::Height: return descriptor.height;
+        case Position::Width: return descriptor.width;
+        case Position::Left:
+        case Position::ReportColumn: break;
+    }
+    return descriptor.left;
+}
+
+// --- positions ---
+
+bool readPosition(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    ItemDescriptor descriptor;
+    items.describeItem(descriptor, false);
+    const int16_t stored = positionWord(descriptor, static_cast<Position>(r.where));
+    if (!items.isReport() || r.property == kReportColumn || (r.property == kHeight && stored < 1)) {
+        request.result->setInt(stored);
+        return true;
+    }
+    const int32_t internal = r.property == kHeight ? stored * 1000 / kPointsPerInch : stored;
+    request.result->setNumber(internalToUserUnits(internal), kLengthDecimals);
+    return true;
+}
+
+std::optional<int16_t> windowPosition(ItemList& items, const FieldRow& r, const Value& argument) {
+    const std::optional<int32_t> value = argumentInt(argument);
+    if (!value) return std::nullopt;
+    int32_t low = 0;
+    if (r.property == kHeight) low = -kMostTextLines;
+    if (r.property == 404 && items.isKind22()) low = -kLongestLength;
+    if (*value < low || *value > kLongestLength) return std::nullopt;
+    return static_cast<int16_t>(*value);
+}
+
+std::optional<int16_t> reportPosition(const FieldRow& r, const Value& argument) {
+    if (r.property == kReportColumn) {
+        const std::optional<int32_t> column = argumentInt(argument);
+        if (!column || *column < 0 || *column > kLastReportColumn) return std::nullopt;
+        return static_cast<int16_t>(*column);
+    }
+    const std::optional<double> length = argumentNumber(argument);
+    if (!length) return std::nullopt;
+    if (r.property == kHeight && *length < 0) {
+        // A negative height counts text lines.
+        if (*length < -kMostTextLines) return std::nullopt;
+        return static_cast<int16_t>(std::lround(*length));
+    }
+    int32_t internal = 0;
+    if (!userUnitsToInternal(*length, internal)) return std::nullopt;
+    if (r.property == kHeight) internal = (internal * kPointsPerInch + 500) / 1000;
+    return static_cast<int16_t>(internal);
+}
+
+bool assignPosition(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const std::optional<int16_t> word =
+        items.isReport() ? reportPosition(r, *request.argument) : windowPosition(items, r, *request.argument);
+    if (!word) return false;
+    ItemDescriptor descriptor;
+    items.describeItem(descriptor, false);
+    positionWord(descriptor, static_cast<Position>(r.where)) = *word;
+    items.storeItemDescriptor(descriptor, true);
+    return answeredTrue(request);
+}
+
+// --- colours, option bits and attributes ---
+
+bool readColour(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    request.result->setInt(static_cast<int32_t>(items.getStyleAttribute(r.where).payload()) + 1);
+    return true;
+}
+
+bool assignColour(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const std::optional<int32_t> number = argumentInt(*request.argument);
+    int32_t slot = 0;
+    if (!number || !colourNumberToSlot(items, *number, slot)) return false;
+    items.setStyleAttribute(AttrValue(static_cast<AttrValue::Kind>(r.where), static_cast<uint32_t>(slot)));
+    return answeredTrue(request);
+}
+
+bool optionBit(ItemList& items, const FieldRow& r) {
+    const std::array<uint32_t, 2> words = items.getItemOptions();
+    const bool set = (words[r.where - 1] >> r.bit & 1U) != 0;
+    return set != r.inverted;
+}
+
+bool assignOptionBit(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const std::optional<bool> on = argumentBoolean(*request.argument);
+    if (!on) return false;
+    std::array<uint32_t, 2> words = items.getItemOptions();
+    uint32_t& word = words[r.where - 1];
+    const uint32_t mask = 1U << r.bit;
+    const uint32_t changed = (*on != r.inverted) ? word | mask : word & ~mask;
+    if (changed != word) {
+        word = changed;
+        items.setItemOptions(words);
+    }
+    return answeredTrue(request);
+}
+
+bool assignAttribute(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const std::optional<int32_t> value = argumentInt(*request.argument);
+    if (!value || *value < r.low || *value > r.high) return false;
+    items.setStyleAttribute(
+        AttrValue(static_cast<AttrValue::Kind>(r.where), static_cast<uint32_t>(*value - r.readOffset)));
+    return answeredTrue(request);
+}
+
+bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    switch (static_cast<Fact>(r.where)) {
+        case Fact::Exists: request.result->setBoolean(BooleanState::True); break;
+        case Fact::Identity: request.result->setInt(items.itemIdent() + ItemList::kIdentityBase); break;
+        case Fact::IsBackground:
+            request.result->setBoolean(booleanState(!items.isReport() && items.isBackgroundKind()));
+            break;
+    }
+    return true;
+}
+
+bool read(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    switch (r.source) {
+        case Source::Position: return readPosition(items, r, request);
+        case Source::Colour: return readColour(items, r, request);
+        case Source::OptionBit: request.result->setBoolean(booleanState(optionBit(items, r))); return true;
+        case Source::Attribute:
+            request.result->setInt(static_cast<int32_t>(items.getStyleAttribute(r.where).payload()) + r.readOffset);
+            return true;
+        case Source::Fixed: return readFact(items, r, request);
+    }
+    return false;
+}
+
+bool assign(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    if (!request.argument) return false;
+    switch (r.source) {
+        case Source::Position: return assignPosition(items, r, request);
+        case Source::Colour: return assignColour(items, r, request);
+        case Source::OptionBit: return assignOptionBit(items, r, request);
+        case Source::Attribute: return assignAttribute(items, r, request);
+        case Source::Fixed: return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool colourNumberToSlot(ItemList& items, int32_t number, int32_t& slot) {
+    constexpr int32_t kFirstRefused = 273, kFirstConstant = 2000, kLastConstant = 2016;
+    if (number >= kFirstRefused && number < kFirstConstant) return false;
+    if (number >= kFirstConstant && number <= kLastConstant) {
+        Library* library = items.library();
+        if (!library) return false;
+        int mapped = 0;
+        if (!colourAttributeToSlot(*library, number, mapped)) return false;
+        slot = mapped;
+        return true;
+    }
+    slot = number - 1;
+    return true;
+}
+
+bool fieldDefinitionAttribute(ItemList& items, PropertyRequest& request) {
+    const FieldRow* r = findRow(request.property);
+    if (!r || items.currentItem() == 0 || !hasProperty(items, *r)) return commonRequests().handleCommonRequest(request);
+    switch (request.access) {
+        case PropertyRequest::Access::Read: return read(items, *r, request);
+        case PropertyRequest::Access::Assign:
+            return assign(items, *r, request) || commonRequests().handleCommonRequest(request);
+        case PropertyRequest::Access::CanAssign:
+            request.result->setBoolean(booleanState(r->source != Source::Fixed));
+            return true;
+        default: break;
+    }
+    // Lengths of report items are numbers with decimals; anything else the common handling describes.
+    if (request.asksForType() && r->source == Source::Position && items.isReport() && r->property != kReportColumn)
+        return answerNumberType(request, kLengthDecimals);
+    return commonRequests().handleCommonRequest(request);
+}
+
+}  // namespace pardo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "runtime/methods/scope/PropertyRequest.h"
+
+namespace pardo {
+
+class ItemList;
+
+/// Reads, assigns and describes the properties of the item on which `items` is positioned: its place, colours,
+/// option bits, appearance attributes and the few settings kept in its row. Lengths of report items are in the
+/// user's units. What the table does not hold, and every refused assignment, goes to the common handling. True
+/// when the request was answered.
+bool fieldDefinitionAttribute(ItemList& items, PropertyRequest& request);
+
+/// Whether a colour number may be stored, and the slot that stores it: numbers 2000 to 2016 name colours of the
+/// library's map, 273 to 1999 are refused, any other is its slot plus 1.
+bool colourNumberToSlot(ItemList& items, int32_t number, int32_t& slot);
+
+}  // namespace pardo

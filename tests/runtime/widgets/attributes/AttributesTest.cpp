@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/foundation/core/Settings.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/widgets/attributes/ClassAttributes.h"
+#include "runtime/widgets/attributes/FieldAttributes.h"
+#include "runtime/widgets/attributes/Measurement.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+/// Keeps the metric setting as it was.
+struct MetricSetting {
+    explicit MetricSetting(bool on) : m_was(settings().metric) { settings().metric = on; }
+    ~MetricSetting() { settings().metric = m_was; }
+
+private:
+    bool m_was;
+};
+
+/// A library with a window class and a report class, each with one field, and the requests that methods make.
+class Attributes : public test::DataFileTest {
+protected:
+    Attributes() {
+        EXPECT_EQ(library.open(path.native(), {}, {.create = true}), DataFileError::None);
+        loadLibraryColourMap(library);
+        window = make("Orders", LibraryClassKind::Window, false);
+        report = make("Sales", LibraryClassKind::Report, true);
+    }
+
+    std::unique_ptr<ItemList> make(std::string_view name, LibraryClassKind kind, bool isReport) {
+        ClassNumber number = 0;
+        EXPECT_EQ(library.createClass(name, kind, number), DataFileError::None);
+        auto items = std::make_unique<ItemList>(library, number, isReport);
+        EXPECT_EQ(items->addItem(item_kind::kEntry, true, 10, 20, 30, 40, true), ItemList::Error::None);
+        return items;
+    }
+
+    /// The value read, or nothing when the request was refused.
+    std::optional<Value> read(ItemList& items, int32_t property, bool ofClass = false) {
+        Value result;
+        PropertyRequest request{.property = property, .access = PropertyRequest::Access::Read, .result = &result};
+        const bool answered =
+            ofClass ? classDefinitionAttribute(items, request) : fieldDefinitionAttribute(items, request);
+        return answered ? std::optional<Value>(result) : std::nullopt;
+    }
+    bool assign(ItemList& items, int32_t property, const Value& value, bool ofClass = false) {
+        Value result;
+        PropertyRequest request{
+            .property = property, .access = PropertyRequest::Access::Assign, .argument = &value, .result = &result};
+        return ofClass ? classDefinitionAttribute(items, request) : fieldDefinitionAttribute(items, request);
+    }
+    double number(ItemList& items, int32_t property) { return read(items, property)->getNumber(); }
+    int32_t integer(ItemList& items, int32_t property, bool ofClass = false) {
+        return read(items, property, ofClass)->getInt();
+    }
+    bool truth(ItemList& items, int32_t property, bool ofClass = false) {
+        return read(items, property, ofClass)->getBoolean() == BooleanState::True;
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    std::unique_ptr<ItemList> window;
+    std::unique_ptr<ItemList> report;
+};
+
+TEST(Measurement, ConvertsThousandthsOfAnInchToInchesOrCentimetres) {
+    int32_t internal = 0;
+    {
+        const MetricSetting inches(false);
+        EXPECT_TRUE(userUnitsToInternal(30, internal));
+        EXPECT_EQ(internal, 30000);
+        EXPECT_FALSE(userUnitsToInternal(31, internal));
+        EXPECT_EQ(internal, -1);
+        EXPECT_FALSE(userUnitsToInternal(-0.001, internal));
+        EXPECT_DOUBLE_EQ(internalToUserUnits(1500), 1.5);
+    }
+    const MetricSetting centimetres(true);
+    EXPECT_TRUE(userUnitsToInternal(2.54, internal));
+    EXPECT_EQ(internal, 1000);
+    EXPECT_DOUBLE_EQ(internalToUserUnits(1000), 2.54);
+    EXPECT_DOUBLE_EQ(internalToUserUnits(1), 0.003);  // 2.54 thousandths of a centimetre round to 3
+}
+
+TEST_F(Attributes, ReportPositionsAreLengthsAndWindowPositionsStoredIntegers) {
+    const MetricSetting inches(false);
+    report->selectItem(1);
+    window->selectItem(1);
+    // 401 to 404 are top, left, height and width.
+    ASSERT_TRUE(assign(*window, 402, Value::ofInt(123)));
+    EXPECT_EQ(integer(*window, 402), 123);
+    EXPECT_TRUE(assign(*window, 403, Value::ofInt(-10)));  // ten text lines
+    EXPECT_FALSE(assign(*window, 403, Value::ofInt(-11)));
+    EXPECT_FALSE(assign(*window, 401, Value::ofInt(30001)));
+    EXPECT_EQ(integer(*window, 403), -10);
+
+    EXPECT_TRUE(assign(*report, 402, Value::ofNumber(30, 0)));
+    EXPECT_DOUBLE_EQ(number(*report, 402), 30);
+    EXPECT_FALSE(assign(*report, 402, Value::ofNumber(31, 0)));
+    EXPECT_TRUE(assign(*report, 403, Value::ofNumber(-2, 0)));
+    EXPECT_EQ(integer(*report, 403), -2);
+    EXPECT_TRUE(assign(*report, 403, Value::ofNumber(-9.6, 1)));
+    EXPECT_EQ(integer(*report, 403), -10);
+    EXPECT_FALSE(assign(*report, 403, Value::ofNumber(-10.4, 1)));
+    // A height is kept in points: half an inch is 36.
+    EXPECT_TRUE(assign(*report, 403, Value::ofNumber(0.5, 1)));
+    ItemDescriptor descriptor;
+    report->describeItem(descriptor, false);
+    EXPECT_EQ(descriptor.height, 36);
+    EXPECT_DOUBLE_EQ(number(*report, 403), 0.5);
+
+    const MetricSetting centimetres(true);
+    EXPECT_TRUE(assign(*report, 401, Value::ofNumber(2.54, 2)));
+    report->describeItem(descriptor, false);
+    EXPECT_EQ(descriptor.top, 1000);
+    EXPECT_DOUBLE_EQ(number(*report, 401), 2.54);
+}
+
+TEST_F(Attributes, ColoursPatternsAndOptionBitsKeepToTheirRanges) {
+    window->selectItem(1);
+    EXPECT_FALSE(assign(*window, 416, Value::ofInt(300)));
+    EXPECT_TRUE(assign(*window, 416, Value::ofInt(5000)));  // stored, and drawn as no colour
+    EXPECT_EQ(integer(*window, 416), 5000);
+    EXPECT_TRUE(assign(*window, 464, Value::ofInt(7)));
+    EXPECT_EQ(integer(*window, 464), 7);
+
+    EXPECT_FALSE(assign(*window, 469, Value::ofInt(17)));
+    EXPECT_TRUE(assign(*window, 469, Value::ofInt(16)));
+    EXPECT_EQ(window->getStyleAttribute(4).payload(), 15U);
+    EXPECT_EQ(integer(*window, 469), 16);
+    EXPECT_FALSE(assign(*window, 466, Value::ofInt(501)));
+    EXPECT_TRUE(assign(*window, 466, Value::ofInt(12)));
+    EXPECT_EQ(integer(*window, 466), 12);
+
+    // 446 reads bit 0 of the first option word inverted; 447 bit 1 as it stands.
+    const std::array<uint32_t, 2> before = window->getItemOptions();
+    EXPECT_EQ(truth(*window, 446), (before[0] & 1U) == 0);
+    ASSERT_TRUE(assign(*window, 446, Value::ofBoolean(true)));
+    EXPECT_EQ(window->getItemOptions()[0] & 1U, 0U);
+    ASSERT_TRUE(assign(*window, 447, Value::ofBoolean(true)));
+    EXPECT_NE(window->getItemOptions()[0] & 2U, 0U);
+    EXPECT_TRUE(truth(*window, 447));
+    // Grid options belong to grids.
+    EXPECT_FALSE(read(*window, 474).has_value());
+}
+
+TEST_F(Attributes, ClassBoundsStylesAndSettings) {
+    window->selectItem(0);
+    ASSERT_TRUE(assign(*window, 402, Value::ofInt(40), true));
+    ASSERT_TRUE(assign(*window, 404, Value::ofInt(0), true));
+    EXPECT_EQ(window->getClassBounds().right, window->getClassBounds().left);
+    EXPECT_FALSE(assign(*window, 404, Value::ofInt(16001), true));
+    ASSERT_TRUE(assign(*window, 403, Value::ofInt(250), true));
+    EXPECT_EQ(integer(*window, 403, true), 250);
+    EXPECT_EQ(integer(*window, 402, true), 40);
+
+    ClassFlags flags = window->getClassFlags();
+    flags.values[5] = false;
+    window->setClassFlags(flags);
+    EXPECT_TRUE(truth(*window, 414, true));  // the sixth setting, inverted
+    ASSERT_TRUE(assign(*window, 407, Value::ofBoolean(true), true));
+    EXPECT_NE(window->getClassFlags().style & 0x200, 0);
+    EXPECT_FALSE(assign(*window, 417, Value::ofInt(0), true));
+    ASSERT_TRUE(assign(*window, 417, Value::ofInt(3), true));
+    EXPECT_EQ(integer(*window, 417, true), 3);
+    ASSERT_TRUE(assign(*window, 400, Value::ofText("Orders of the day"), true));
+    CountedString scratch;
+    EXPECT_EQ(read(*window, 400, true)->peekText(scratch), "Orders of the day");
+}
+
+}  // namespace
+}  // namespace pardo
