@@ -56,4 +56,16 @@ std::optional<std::string> readElfSection(const std::filesystem::path& path, std
     }
 }
 
+std::optional<std::string> readWholeElfSection(const std::filesystem::path& path, std::string_view name, size_t limit) {
+    try {
+        const File file(path, File::Access::Read);
+        const auto section = findSection(file, name);
+        if (!section || section->sh_size > limit) return std::nullopt;
+        std::string bytes = readBytes(file, section->sh_offset, section->sh_size);
+        return bytes.size() == section->sh_size ? std::optional(std::move(bytes)) : std::nullopt;
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace platform

@@ -1,0 +1,160 @@
+#include <cstring>
+
+#include "runtime/interop/InteropHost.h"
+#include "runtime/interop/Services.h"
+#include "runtime/interop/ValueTransfer.h"
+
+namespace pardo::interop::services {
+namespace {
+
+/// The commands that ops run by number.
+namespace command {
+constexpr int kDoMethod = 40;
+constexpr int kCallMethod = 76;
+constexpr int kPrepareForInsert = 80;
+constexpr int kUpdateFiles = 85;
+constexpr int kDeleteRecord = 101;
+constexpr int kClearAll = 120;
+constexpr int kClearClass = 123;
+constexpr int kOkMessage = 140;
+constexpr int kWorkingMessage = 143;
+constexpr int kCloseWorking = 146;
+constexpr int kSetMainFile = 160;
+constexpr int kRedraw = 220;
+constexpr int kFileOperations[] = {60, 61, 62, 64, 65, 66};
+constexpr int kPrepareModes = 3;
+constexpr int kMessageKinds = 3;
+}  // namespace command
+
+bool run(CommandRequest request) {
+    return interopHost().runCommand(request);
+}
+
+int16_t runCommand(int number, std::vector<std::string> parameters = {}) {
+    return run({number, std::move(parameters), {}}) ? 1 : 0;
+}
+
+std::string textArgument(const Arguments& arguments, size_t index) {
+    return inboundText(callbackText(arguments.p[index]));
+}
+
+/// A command whose options are the op's byte arguments from `first` on, and whose text is the argument after them.
+int16_t runWithOptions(const Arguments& arguments, int number, size_t first, size_t count) {
+    CommandRequest request{number, {textArgument(arguments, first + count)}, {}};
+    for (size_t option = 0; option < count; ++option) request.options[option] = arguments.p[first + option] != 0;
+    return run(std::move(request)) ? 1 : 0;
+}
+
+}  // namespace
+
+bool& unloadRequested() {
+    static bool requested = false;
+    return requested;
+}
+
+int16_t testFlag(const Arguments&) {
+    return interopHost().flag() ? 1 : 0;
+}
+
+int16_t fileOperation(const Arguments& arguments) {
+    const int16_t kind = arguments.word(0);
+    if (kind < 0 || static_cast<size_t>(kind) >= std::size(command::kFileOperations)) return 0;
+    const std::optional<ItemRef> item = itemOf(arguments.frame, arguments.word(1));
+    CommandRequest request{command::kFileOperations[kind], {item ? interopHost().itemName(*item) : std::string()}, {}};
+    request.options[0] = arguments.p[2] != 0;
+    request.options[1] = arguments.p[3] != 0;
+    return run(std::move(request)) ? 1 : 0;
+}
+
+int16_t prepare(const Arguments& arguments) {
+    const int16_t mode = arguments.word(0);
+    if (mode < 0 || mode >= command::kPrepareModes) return 0;
+    return runCommand(command::kPrepareForInsert + mode);
+}
+
+int16_t update(const Arguments&) {
+    return runCommand(command::kUpdateFiles);
+}
+
+int16_t deleteRecord(const Arguments&) {
+    return runCommand(command::kDeleteRecord);
+}
+
+int16_t addWorking(const Arguments& arguments) {
+    interopHost().addWorking(arguments.word(0));
+    return 0;
+}
+
+int16_t closeWorking(const Arguments&) {
+    runCommand(command::kCloseWorking);
+    return 0;
+}
+
+int16_t redraw(const Arguments& arguments) {
+    CommandRequest request{command::kRedraw, {}, {}};
+    request.options[0] = arguments.p[0] != 0;
+    run(std::move(request));
+    return 0;
+}
+
+int16_t requestUnload(const Arguments&) {
+    unloadRequested() = true;
+    return 0;
+}
+
+int16_t testForCancel(const Arguments&) {
+    return interopHost().userBroke() ? 1 : 0;
+}
+
+int16_t systemTask(const Arguments&) {
+    interopHost().runPendingEvents();
+    return 0;
+}
+
+int16_t clear(const Arguments& arguments) {
+    const std::string name = textArgument(arguments, 0);
+    if (name.empty()) return runCommand(command::kClearAll), 0;
+    runCommand(command::kClearClass, {name});
+    return 0;
+}
+
+int16_t setMainFile(const Arguments& arguments) {
+    runCommand(command::kSetMainFile, {textArgument(arguments, 0)});
+    return 0;
+}
+
+int16_t pushSequence(const Arguments& arguments) {
+    runCommand(command::kDoMethod, {textArgument(arguments, 0)});
+    return 0;
+}
+
+int16_t showMessage(const Arguments& arguments) {
+    const int16_t kind = arguments.word(0);
+    if (kind < 0 || kind >= command::kMessageKinds) return 0;
+    return runWithOptions(arguments, command::kOkMessage + kind, 1, 3);
+}
+
+int16_t showWorking(const Arguments& arguments) {
+    runWithOptions(arguments, command::kWorkingMessage, 0, 4);
+    return 0;
+}
+
+int16_t callProcedure(const Arguments& arguments) {
+    const std::optional<ItemRef> item = itemOf(arguments.frame, arguments.word(1));
+    std::vector<std::string> parameters{textArgument(arguments, 0)};
+    if (item) parameters.push_back(interopHost().itemName(*item));
+    runCommand(command::kCallMethod, std::move(parameters));
+    return 0;
+}
+
+int16_t packageId(const Arguments& arguments) {
+    if (auto* slot = arguments.pointer<int16_t>(0)) *slot = arguments.frame.rowNumber;
+    return 0;
+}
+
+int16_t designRecord(const Arguments& arguments) {
+    if (auto* slot = arguments.pointer<unsigned char*>(0)) *slot = arguments.frame.designRecord;
+    return 0;
+}
+
+}  // namespace pardo::interop::services

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/values/Value.h"
+
+namespace pardo::interop {
+
+/// A 4GL command that a callback service runs on the external's behalf: its number, its parameter texts and the
+/// check boxes of its options.
+struct CommandRequest {
+    static constexpr size_t kOptionCount = 4;
+
+    int number = 0;
+    std::vector<std::string> parameters;
+    std::array<bool, kOptionCount> options{};
+};
+
+/// What the externals' callback needs of the layers above the foundation: the record context and the scope of the
+/// running method, commands run by number, the current list, notation paths and the user's break. The runtime
+/// implements it over the method engine, the notation and the shell; tests install a stand-in. Each default answers
+/// as a runtime without those layers: nothing is found and no command runs.
+class InteropHost {
+public:
+    virtual ~InteropHost() = default;
+
+    /// The record context in which items are read and written.
+    virtual ItemAccess& items() { return currentItems(); }
+    /// The scope of the running method.
+    virtual ItemScope scope() { return {}; }
+    /// A variable or field by its name, or a notation path.
+    virtual std::optional<ItemRef> findItem(const ItemScope& scope, std::string_view name) {
+        return itemNames().findItemByName(scope, name, {});
+    }
+    virtual std::string itemName(const ItemRef& item) { return std::string(itemNames().getItemName(item).view()); }
+
+    /// Runs the command in the running method's context; answers the flag that it leaves.
+    virtual bool runCommand(const CommandRequest& /*request*/) { return false; }
+    /// The flag of the last command.
+    virtual bool flag() { return false; }
+
+    /// The item of the list that list commands work on.
+    virtual ItemRef currentList() { return {}; }
+    virtual void setCurrentList(const ItemRef& /*list*/) {}
+
+    /// The value at a notation path below `base`; false when the path does not resolve completely.
+    virtual bool readPath(const ItemRef& /*base*/, std::string_view /*path*/, Value& /*value*/) { return false; }
+    /// Stores into the item at the path; false when there is none.
+    virtual bool writePath(const ItemRef& /*base*/, std::string_view /*path*/, const Value& /*value*/) { return false; }
+
+    /// Evaluates calculation text in the running method's context; false when it does not compile.
+    virtual bool evaluate(std::string_view /*calculation*/, Value& result) {
+        result.setText("");
+        return false;
+    }
+
+    /// The desktop window ids that entries receive: the main window and the front window, 0 for none.
+    virtual intptr_t mainWindow() { return 0; }
+    virtual intptr_t frontWindow() { return 0; }
+
+    virtual bool userBroke() { return false; }
+    /// Lets the interface run pending events; true when the user broke off meanwhile.
+    virtual bool runPendingEvents() { return false; }
+    /// The working message's counter.
+    virtual void addWorking(int /*count*/) {}
+};
+
+inline InteropHost& interopHost() {
+    return Service<InteropHost>::get();
+}
+
+}  // namespace pardo::interop

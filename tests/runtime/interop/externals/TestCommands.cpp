@@ -1,0 +1,114 @@
+// A command external for the runtime's tests: each command exercises one part of the bridge.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "kesbase/bridge/CallbackGlue.h"
+#include "kesbase/bridge/DesignHelpers.h"
+#include "kesbase/bridge/ExternalCall.h"
+#include "kesbase/bridge/KesCBList.h"
+#include "kesbase/bridge/KesCBWrapper.h"
+#include "kesbase/foundation/core/KesException.h"
+
+namespace {
+
+constexpr int16_t kBaseId = 1000;
+constexpr int16_t kFirstParameter = external::field::kFirstParameter;
+
+enum class Command : int16_t { ReadWrite = 2, FillList, WorkerCall, LateWorker, Fatal, Nest };
+
+std::thread s_lateWorker;
+std::atomic<int> s_lateAnswer{-1};
+
+void readWrite(RuntimeCallback cb) {
+    KesCBWrapper::checkParameterCount(3, cb, 1011);
+    KesCBLong number(kFirstParameter, cb);
+    KesCBString text(kFirstParameter + 1, cb);
+    KesCBString result(kFirstParameter + 2, cb);
+    const KesString joined = KesString(text.getValue()) + ":" + KesString(std::to_string(number.getValue() * 2));
+    result.setValue(joined);
+    KesCBLong errorCode("#ERRCODE", cb);
+    errorCode.setValue(0);
+}
+
+void fillList(RuntimeCallback cb) {
+    KesCBList list(kFirstParameter, cb);
+    KesCBShort rows(kFirstParameter + 1, cb);
+    for (unsigned row = 0; row < static_cast<unsigned>(rows.getValue()); ++row) {
+        list.setValue(row, 0, row + 1);
+        list.setValue(row, 1, KesString(u"r\u00e9ihe"));
+    }
+}
+
+/// A worker thread writes the result while the entry waits for it, serving its calls.
+void workerCall(RuntimeCallback cb) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        KesCBString result(kFirstParameter, cb);
+        result.setValue("from the worker");
+        done = true;
+        kes::ExternalCall::wake();
+    });
+    kes::ExternalCall::waitServing([&] { return done.load(); });
+    worker.join();
+}
+
+/// A worker that calls back only after the entry has returned.
+void lateWorker(RuntimeCallback cb) {
+    s_lateWorker = std::thread([cb] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        s_lateAnswer = GetFldRef("#ERRCODE", cb);
+        SetFldVal(kFirstParameter, static_cast<int16_t>(external::ValueType::Text), "late", cb);
+    });
+}
+
+/// A method call that fails fatally; the command goes on and says so.
+void fatal(RuntimeCallback cb) {
+    CallProcedure("failing", 0, cb);
+    SetFldVal(kFirstParameter, static_cast<int16_t>(external::ValueType::Text), "after", cb);
+    KesCBString after(kFirstParameter, cb);
+    after.setValue("went on");
+}
+
+/// Calls a method that calls this command again, one level deeper, through the runtime.
+void nest(RuntimeCallback cb) {
+    KesCBShort depth(kFirstParameter, cb);
+    depth.setValue(static_cast<int16_t>(depth.getValue() + 1));
+    CallProcedure("nest", 0, cb);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t message, void* /*perEntry*/,
+                                                                  intptr_t /*mainWindow*/, intptr_t /*frontWindow*/,
+                                                                  intptr_t instance, RuntimeCallback cb) {
+    const kes::ExternalCall scope;
+    if (message == static_cast<int16_t>(external::Message::DesignInfo)) {
+        DesignInfo(instance, kBaseId, cb);
+        return 0;
+    }
+    if (message != static_cast<int16_t>(external::Message::Execute)) return 0;
+    try {
+        switch (static_cast<Command>(GetPackageId(cb))) {
+            case Command::ReadWrite: readWrite(cb); break;
+            case Command::FillList: fillList(cb); break;
+            case Command::WorkerCall: workerCall(cb); break;
+            case Command::LateWorker: lateWorker(cb); break;
+            case Command::Fatal: fatal(cb); break;
+            case Command::Nest: nest(cb); break;
+        }
+    } catch (const KesException& error) {
+        SetFldInt(external::field::kStatus, static_cast<int16_t>(error.code()), cb);
+        KesCBString text("#ERRTEXT", cb);
+        std::string message = error.text().toUtf8();
+        if (message.ends_with('\n')) message.pop_back();
+        text.setValue(message.c_str());
+    }
+    return 0;
+}
+
+/// For the tests: waits for the late worker and gives the reference that it was answered (-1 before it ran).
+extern "C" __attribute__((visibility("default"))) int lateWorkerAnswer() {
+    if (s_lateWorker.joinable()) s_lateWorker.join();
+    return s_lateAnswer;
+}
