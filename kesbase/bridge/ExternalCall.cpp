@@ -112,7 +112,11 @@ bool ExternalCall::waitServing(const std::function<bool()>& done, std::chrono::s
             const Scope* current = innermostOf(std::this_thread::get_id());
             return shared.wakes != wakes || (current && !current->queue.empty());
         };
-        if (!shared.arrived.wait_until(lock, deadline, ready)) return false;
+        // A wait until the largest time point would overflow inside the library and end at once.
+        if (deadline == std::chrono::steady_clock::time_point::max())
+            shared.arrived.wait(lock, ready);
+        else if (!shared.arrived.wait_until(lock, deadline, ready))
+            return false;
     }
 }
 

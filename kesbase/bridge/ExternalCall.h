@@ -32,7 +32,8 @@ public:
     static void wake();
 
     /// Calls the callback on this thread when it is the entering one (or when no scope is open), else hands the
-    /// call over and waits for its answer.
+    /// call over and waits for its answer: until the entering thread serves it or the scope closes. So a thread that
+    /// the entry joins must make its last call before it lets the entry's waitServing() end.
     static int16_t invoke(external::EngineCallback callback, external::Op op, intptr_t p1 = 0, intptr_t p2 = 0,
                           intptr_t p3 = 0, intptr_t p4 = 0, intptr_t p5 = 0);
 

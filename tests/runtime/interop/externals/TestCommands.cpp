@@ -44,8 +44,10 @@ void fillList(RuntimeCallback cb) {
 void workerCall(RuntimeCallback cb) {
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        KesCBString result(kFirstParameter, cb);
-        result.setValue("from the worker");
+        {
+            KesCBString result(kFirstParameter, cb);
+            result.setValue("from the worker");
+        }
         done = true;
         kes::ExternalCall::wake();
     });
