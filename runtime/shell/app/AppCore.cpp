@@ -13,6 +13,7 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/objects/AutomationHook.h"
 
 namespace pardo {
 namespace {
@@ -95,6 +96,7 @@ const std::string& AppCore::versionText() {
 }
 
 AppCore::~AppCore() {
+    AutomationHook::uninstall();
     mainEventQueue().clear();
     methodQueue().clear();
 }
@@ -105,6 +107,8 @@ int16_t AppCore::initCore(const CommandLine& commandLine, HostRequests& requests
     // Both go to the head: the start-up screen runs first, the start-up libraries second.
     postStartCommand(AppCommand::OpenStartupLibraries);
     postStartCommand(AppCommand::StartupScreen);
+    // Automation starts switched off; the application's runtime options switch it on.
+    AutomationHook::install(false, versionText());
     return 0;
 }
 
@@ -121,6 +125,8 @@ void AppCore::handleCoreEvent(AppEvent& event, EventSlot& slot) {
         // The main window's close box asks for the quit.
         mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(static_cast<int32_t>(AppCommand::Quit)));
         slot.setNull();
+    } else if (event.code() == AppEventCode::Close) {
+        AutomationHook::uninstall();
     } else if (event.code() == AppEventCode::Fatal) {
         mainEventQueue().clear();
     } else if (refreshesStandardMenus(event.code())) {

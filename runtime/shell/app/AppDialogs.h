@@ -78,6 +78,8 @@ public:
     /// The method that the about command starts; an unset one brings the default back.
     void setAboutMethod(const LibraryMethod& method);
     const LibraryMethod& aboutMethod() const { return m_about; }
+    /// Posts the about method at the head of the method queue; false when the application set none.
+    bool startAboutMethod() { return postMethod(m_about); }
 
     /// Posts the notification methods of the open libraries that hear of this library's events (of general events
     /// for none), then the library's own.

@@ -10,6 +10,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/shell/app/Alerts.h"
@@ -92,6 +93,11 @@ std::string deriveInternalName(std::string_view path, const std::function<bool(s
     std::string name = inCapitals(std::filesystem::path(path).stem().native());
     for (int round = 0; round < kMostNameRounds && taken(name); ++round) countUp(name);
     return name;
+}
+
+std::string libraryPrefix(const OpenLibrary* library, const OpenLibrary* current) {
+    if (!library || library == current) return {};
+    return library->name() + settings().pathSeparator;
 }
 
 AppLibraries::AppLibraries(std::filesystem::path programFolder) : AppCore(std::move(programFolder)) {

@@ -210,6 +210,10 @@ private:
     bool m_startupDone = false;
 };
 
+/// What names of another library's items begin with: its internal name and the library separator, when the library
+/// is given and is not the current one; else empty.
+std::string libraryPrefix(const OpenLibrary* library, const OpenLibrary* current);
+
 /// Derives an internal name that none of `taken` has: the file name without its extension, its last character
 /// counted up while the name is taken (MAIN, MAIN1, MAIN2; LIB9 then LIB10).
 std::string deriveInternalName(std::string_view path, const std::function<bool(std::string_view)>& taken);

@@ -131,7 +131,7 @@ Result quit(CommandCall& call) {
 }
 
 Result about(CommandCall& call) {
-    return call.services.startAboutMethod() ? kDone : windowOf(call, window::kAbout, nullptr);
+    return call.app && call.app->startAboutMethod() ? kDone : windowOf(call, window::kAbout, nullptr);
 }
 
 Result startupScreen(CommandCall& call) {

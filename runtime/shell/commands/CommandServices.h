@@ -61,8 +61,6 @@ public:
     virtual int16_t openWindow(int32_t /*windowId*/, OpenLibrary* /*library*/) { return kNotDone; }
     /// Asks every open runtime window in turn to close; false as soon as one refuses.
     virtual bool allWindowsAgreeToClose() { return true; }
-    /// Starts the about method at the head of the method queue; false when the application set none.
-    virtual bool startAboutMethod() { return false; }
     /// The plug-in manager's offer of a command for a field; true when a plug-in took it.
     virtual bool offerToPlugins(int32_t /*command*/, ScreenObject* /*field*/) { return false; }
     virtual int16_t runFamilyCommand(CommandFamily /*family*/, int32_t /*command*/, int32_t /*first*/,

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
@@ -235,6 +236,21 @@ TEST_F(Libraries, ANegativeOpenModeQueuesTheLibrarysCloseAndASuspendedOneAllowsN
     EXPECT_FALSE(app.isDesignAllowed());
     EXPECT_EQ(app.openModeFlags(*app.currentLibrary()), -1);
     methodQueue().clear();
+}
+
+}  // namespace
+}  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST_F(Libraries, NamesOfAnotherLibrarysItemsBeginWithItsNameAndTheSeparator) {
+    OpenLibrary* main = open("MAIN.lbs");
+    OpenLibrary* other = open("LIB9.lbs");
+    ASSERT_TRUE(main && other);
+    EXPECT_EQ(libraryPrefix(other, main), "LIB9" + std::string(1, settings().pathSeparator));
+    EXPECT_EQ(libraryPrefix(main, main), "");
+    EXPECT_EQ(libraryPrefix(nullptr, main), "");
 }
 
 }  // namespace

@@ -202,6 +202,21 @@ TEST_F(RunState, ALibraryEventStartsTheNotificationMethodsBehindItsParameters) {
     ASSERT_TRUE(app.currentEventParameters().detail);
 }
 
+TEST_F(RunState, TheAboutAndTimerMethodsGoWithTheirLibrary) {
+    app.setAboutMethod({opened, 2, 5});
+    EXPECT_TRUE(app.startAboutMethod());
+    EXPECT_EQ(queued(), (std::vector<int32_t>{205}));
+    methodQueue().clear();
+    app.setTimerMethod({opened, 3, 7}, 1);
+
+    app.closeLibrary(opened);
+    EXPECT_FALSE(app.aboutMethod().isSet());
+    EXPECT_FALSE(app.startAboutMethod());
+    EXPECT_FALSE(app.timerMethod().isSet());
+    EXPECT_FALSE(app.isPulseTimerRunning());
+    EXPECT_TRUE(methodQueue().isEmpty());
+}
+
 TEST(EventParametersRecord, CopiesOwnTheirDetailAndAResetKeepsKeyAndExtra) {
     EventParameters record;
     record.kind = 4;
