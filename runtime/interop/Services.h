@@ -90,8 +90,9 @@ std::optional<ItemRef> itemOf(const CallFrame& frame, int16_t reference);
 void readReference(CallFrame& frame, int16_t reference, Value& value);
 /// Writes what a reference names; reference 0 does nothing.
 void writeReference(CallFrame& frame, int16_t reference, const Value& value);
-/// The parameter of a command or function call: its value, or with value type 240 the reference of its item.
-void writeParameter(CallParameters* parameters, int number, external::ValueType type, int32_t length, void* buffer);
+/// Field 210 (the count) or 211 on (a parameter) of a command or function call: the value, or with value type 240
+/// the reference of the parameter's item.
+void writeParameter(CallParameters* parameters, int field, external::ValueType type, int32_t length, void* buffer);
 
 /// The buffer length at which values are read as numbers.
 inline constexpr int32_t kNumberLength = 8;

@@ -125,18 +125,18 @@ void writeReference(CallFrame& frame, int16_t reference, const Value& value) {
     }
 }
 
-void writeParameter(CallParameters* parameters, int number, ValueType type, int32_t length, void* buffer) {
+void writeParameter(CallParameters* parameters, int field, ValueType type, int32_t length, void* buffer) {
+    const int parameter = field - field::kParameterCount;
     if (type == ValueType::Reference) {
-        const std::optional<ItemRef> item = parameters ? parameters->item(number) : std::nullopt;
+        const std::optional<ItemRef> item = parameters && parameter > 0 ? parameters->item(parameter) : std::nullopt;
         return writeReferenceAnswer(item ? fieldReferences().referenceFor(*item) : int16_t(0), length, buffer);
     }
     Value value;
-    if (number == field::kParameterCount)
-        value.setInt(parameters ? parameters->count() : 0);
-    else if (parameters && number > 0)
-        parameters->read(number - field::kParameterCount, value);
-    else
-        value.setText("");
+    value.setText("");
+    if (parameters && field == field::kParameterCount)
+        value.setInt(parameters->count());
+    else if (parameters && parameter > 0)
+        parameters->read(parameter, value);
     valueToExternal(value, type, length, buffer);
 }
 
@@ -207,10 +207,7 @@ int16_t hexToBinary(const Arguments& arguments) {
 }
 
 int16_t getFunctionParameter(const Arguments& arguments) {
-    const int16_t number = arguments.word(0);
-    CallParameters* parameters = number == 0 ? nullptr : arguments.frame.functionParameters;
-    const int parameter = number == field::kParameterCount ? number : number - field::kParameterCount;
-    writeParameter(parameters, parameter > 0 ? parameter : 0, typeOf(arguments, 1), arguments.number(2),
+    writeParameter(arguments.frame.functionParameters, arguments.word(0), typeOf(arguments, 1), arguments.number(2),
                    arguments.pointer<void>(3));
     return 0;
 }

@@ -34,7 +34,7 @@ TEST_F(TestCommands, AreDescribedByTheirSection) {
     EXPECT_EQ(module->section().baseId, 1000);
     EXPECT_EQ(module->entryName(), "extmain");
     EXPECT_EQ(module->entryRow(), 1);
-    EXPECT_EQ(module->section().rows.at(1), "Test~ReadWrite([o] Number, [o] Text, [i] Result):101");
+    EXPECT_EQ(module->section().rows.at(1), "ReadWrite([o] Number, [o] Text, [i] Result):101");
     EXPECT_FALSE(ExternalModule::describe(testExternals() / "missing.so"));
     EXPECT_FALSE(ExternalModule::describe("/bin/sh"));
 }

@@ -128,7 +128,7 @@ TEST_F(DesignHelpers, ParameterHelpIsTheRowsTextInParentheses) {
 
 TEST_F(DesignHelpers, ACommandsNameIsItsRowBeforeTheParenthesis) {
     const auto instance = reinterpret_cast<intptr_t>(m_module);
-    EXPECT_EQ(getCBFuncName(instance, 1, 1000).toUtf8(), "Test~ReadWrite");
+    EXPECT_EQ(getCBFuncName(instance, 1, 1000).toUtf8(), "ReadWrite");
     EXPECT_EQ(getCBFuncName(instance, 0, 1000).toUtf8(), "");  // the entry row has no parenthesis
     EXPECT_EQ(getCBFuncName(instance, 99, 1000).toUtf8(), "");
 }

@@ -1,0 +1,284 @@
+#include "runtime/interop/DllRegistry.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+#include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/Resources.h"
+
+namespace pardo::interop {
+namespace {
+
+constexpr TextId kExternalFolderText{330};
+constexpr std::string_view kDefaultExternalFolder = "external";
+constexpr size_t kMaxFolderText = 63;
+constexpr std::string_view kModuleSuffix = ".so";
+constexpr size_t kMaxRow = 255;
+constexpr size_t kMaxCatalogueName = 255;
+constexpr char kGroupMark = '~';
+constexpr char kFunctionMark = '=';
+
+constexpr int16_t kFirstPaletteNumber = 2001;
+constexpr int16_t kFirstFunctionNumber = 256;
+constexpr std::string_view kCommandTag = "7CMD";
+constexpr std::string_view kFunctionTag = "7FNC";
+constexpr char kOrdinalTag = 7;
+
+constexpr std::array<std::string_view, 10> kTags = {"Y2ER", "Z7ER", "Y4MP", "7FNC", "7CMD",
+                                                    "7EXT", "7EVH", "7FLD", "7OBJ", "7SQL"};
+
+/// Export names that are the library's own entries, never an external's.
+constexpr std::array<std::string_view, 4> kRefusedExports = {"WEP", "LIBMAIN", "DLLMAIN", "___EXPORTEDSTUB"};
+
+CallKind kindOfRow(TagIndex index, int rowNumber) {
+    switch (index) {
+        case TagIndex::Functions:
+        case TagIndex::Commands: return CallKind::Plain;
+        case TagIndex::Extension: return CallKind::Extension;
+        case TagIndex::FieldKind: return CallKind::Field;
+        case TagIndex::Object: return rowNumber == 1 ? CallKind::Object : CallKind::Plain;
+        default: return CallKind::None;
+    }
+}
+
+std::string trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+/// What the ":" of a row tells: its id, the row cut at its "(", and whether a leading "=" marked it as a function.
+struct RowParts {
+    std::string text;
+    uint32_t id = 0;
+    bool function = false;
+};
+
+RowParts splitRow(std::string text) {
+    RowParts parts;
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        const std::string_view tail = std::string_view(text).substr(colon + 1);
+        const size_t digits = std::min(tail.find_first_not_of("0123456789"), tail.size());
+        for (const char digit : tail.substr(0, digits)) parts.id = parts.id * 10 + static_cast<uint32_t>(digit - '0');
+        const size_t open = text.find('(');
+        if (open != std::string::npos) text.resize(open);
+        if (!text.empty() && text.front() == kFunctionMark) {
+            text.erase(0, 1);
+            parts.function = true;
+        }
+    }
+    parts.text = std::move(text);
+    return parts;
+}
+
+std::string nameOfEntry(std::string_view row) {
+    return std::string(row.substr(0, std::min(row.find_first_of("(:"), row.size())));
+}
+
+bool sameName(std::string_view first, std::string_view second) {
+    return sameText(first, second, true);
+}
+
+}  // namespace
+
+TagIndex tagIndex(std::string_view tag) {
+    const auto* found = std::ranges::find(kTags, tag);
+    return found == kTags.end() ? TagIndex::Unknown : static_cast<TagIndex>(found - kTags.begin());
+}
+
+std::string_view tagText(std::string_view tag) {
+    return tagIndex(tag) == TagIndex::Unknown ? std::string_view("????") : tag;
+}
+
+std::filesystem::path DllRegistry::externalFolder() {
+    std::string_view folder = resourceText(kExternalFolderText).substr(0, kMaxFolderText);
+    if (folder.empty()) folder = kDefaultExternalFolder;
+    return host().programFolder() / folder;
+}
+
+void DllRegistry::scanExternals(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+        const std::string extension = file.path().extension().string();
+        if (sameName(extension, kModuleSuffix)) loadExternal(file.path());
+    }
+}
+
+bool DllRegistry::loadExternal(const std::filesystem::path& path) {
+    std::optional<ExternalModule> described = ExternalModule::describe(path);
+    if (!described) return false;
+    const auto module = std::make_shared<ExternalModule>(std::move(*described));
+    const TagIndex index = tagIndex(module->section().tag);
+    if (index == TagIndex::DataAccessModule) return true;
+    if (index == TagIndex::PlainFunctions || index == TagIndex::Resident)
+        registerOrdinalRows(module);
+    else
+        registerRows(module, index);
+    return true;
+}
+
+void DllRegistry::registerRows(const std::shared_ptr<ExternalModule>& module, TagIndex index) {
+    const external::ExternalSection& section = module->section();
+    const int entryRow = module->entryRow();
+    DllFunction* master = nullptr;
+    bool firstObjectFunction = true;
+    for (size_t position = 0; position < section.rows.size(); ++position) {
+        const int rowNumber = static_cast<int>(position + 1);
+        if (rowNumber == entryRow) continue;
+        std::string row = section.rows[position].substr(0, kMaxRow);
+        if (index == TagIndex::Functions) {
+            addCatalogueName(row, rowNumber == 1);
+        } else if (index == TagIndex::Object && row.size() > 1 &&
+                   (row.front() == kFunctionMark || row.find("~=") != std::string::npos)) {
+            addCatalogueName(row, std::exchange(firstObjectFunction, false));
+        }
+        RowParts parts = splitRow(std::move(row));
+        DllFunction entry;
+        entry.exportName = entryRow == 0 ? nameOfEntry(section.rows.front()) : module->entryName();
+        entry.modulePath = module->path().string();
+        entry.commandName = parts.text;
+        entry.externalTag = section.tag;
+        entry.kindTag = section.tag;
+        if (index == TagIndex::Object && rowNumber > 1) entry.kindTag = parts.function ? kFunctionTag : kCommandTag;
+        entry.kind = kindOfRow(index, rowNumber);
+        entry.rowNumber = static_cast<int16_t>(rowNumber);
+        entry.id = parts.id;
+        entry.module = module;
+        DllFunction* made = registerFunction(std::move(entry));
+        if (!made) continue;
+        // Row 1, when it is no entry row, is the master of the external's rows: they share its load count.
+        if (rowNumber == 1) master = made;
+        made->master = master;
+    }
+}
+
+void DllRegistry::registerOrdinalRows(const std::shared_ptr<ExternalModule>& module) {
+    const external::ExternalSection& section = module->section();
+    for (size_t position = 0; position < section.rows.size(); ++position) {
+        DllFunction entry;
+        entry.exportName = splitRow(section.rows[position].substr(0, kMaxRow)).text;
+        entry.modulePath = module->path().string();
+        entry.ordinal = static_cast<uint16_t>(position + 1);
+        entry.kindTag = std::string(1, kOrdinalTag);
+        entry.externalTag = section.tag;
+        entry.kind = CallKind::None;
+        entry.module = module;
+        registerFunction(std::move(entry));
+    }
+}
+
+void DllRegistry::addCatalogueName(std::string& row, bool first) {
+    row = trimmed(row);
+    if (first) m_hiding = false;
+    if (!row.empty() && row.front() == kGroupMark) {
+        m_hiding = true;
+        row.erase(0, 1);
+    }
+    if (m_hiding) return;
+    if (const size_t colon = row.find(':'); colon != std::string::npos) {
+        std::string name = row.substr(0, std::min(colon, row.find('(')));
+        if (name.find(kGroupMark) == std::string::npos && first) name.insert(0, 1, kGroupMark);
+        name.resize(std::min(name.size(), kMaxCatalogueName));
+        m_catalogue += static_cast<char>(name.size());
+        m_catalogue += name;
+    }
+    if (const size_t group = row.find(kGroupMark); group != std::string::npos) row.erase(0, group + 1);
+}
+
+DllFunction* DllRegistry::registerFunction(DllFunction entry) {
+    std::string upper = entry.exportName.substr(0, kMaxExportName);
+    std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (std::ranges::find(kRefusedExports, upper) != kRefusedExports.end()) return nullptr;
+    entry.exportName.resize(std::min(entry.exportName.size(), kMaxExportName));
+    m_entries.push_front(std::make_unique<DllFunction>(std::move(entry)));
+    return m_entries.front().get();
+}
+
+size_t DllRegistry::countByTag(std::string_view tag) const {
+    return static_cast<size_t>(
+        std::ranges::count_if(m_entries, [&](const auto& entry) { return entry->kindTag == tag; }));
+}
+
+uint32_t DllRegistry::assignNumber(std::string_view tag, Numbering numbering, int16_t number) {
+    for (const auto& entry : m_entries) {
+        if (entry->kindTag != tag || entry->numbering != Numbering::None) continue;
+        entry->numbering = numbering;
+        entry->number = number;
+        return entry->id;
+    }
+    return 0;
+}
+
+void DllRegistry::numberEntries() {
+    const auto numberAll = [&](std::string_view tag, Numbering numbering, int16_t first) {
+        const size_t count = countByTag(tag);
+        for (size_t k = 0; k < count; ++k) assignNumber(tag, numbering, static_cast<int16_t>(first + k));
+    };
+    numberAll(kCommandTag, Numbering::Palette, kFirstPaletteNumber);
+    numberAll(kFunctionTag, Numbering::FunctionList, kFirstFunctionNumber);
+}
+
+DllFunction* DllRegistry::findById(uint32_t id, Numbering numbering) const {
+    for (const auto& entry : m_entries)
+        if (!entry->modulePath.empty() && entry->id == id && entry->numbering == numbering) return entry.get();
+    return nullptr;
+}
+
+DllFunction* DllRegistry::findByNumber(int16_t number, Numbering numbering) const {
+    for (const auto& entry : m_entries)
+        if (!entry->modulePath.empty() && entry->number == number && entry->numbering == numbering) return entry.get();
+    return nullptr;
+}
+
+DllFunction* DllRegistry::findByName(std::string_view name, Numbering numbering) const {
+    for (const auto& entry : m_entries)
+        if (!entry->modulePath.empty() && entry->numbering == numbering && sameName(entry->commandName, name))
+            return entry.get();
+    return nullptr;
+}
+
+DllFunction* DllRegistry::findByExport(std::string_view exportName) const {
+    for (const auto& entry : m_entries)
+        if (!entry->modulePath.empty() && sameName(entry->exportName, exportName)) return entry.get();
+    return nullptr;
+}
+
+DllRegistry& dllRegistry() {
+    static DllRegistry registry;
+    return registry;
+}
+
+// Calls.
+
+int16_t DllFunction::call(external::Message message, CallFrame& frame, void* block,
+                          std::optional<CallKind> kindOverride) {
+    const CallKind used = kindOverride.value_or(kind);
+    const bool resultGiven = used == CallKind::Extension || used == CallKind::Object;
+    const int16_t notCalled = resultGiven ? int16_t(0) : kNotCalled;
+    if (used != CallKind::Plain && used != CallKind::Resident && !resultGiven) return notCalled;
+    if (used == CallKind::Resident && message == external::Message::Initialise && initialised) return kNotCalled;
+    std::string error;
+    if (!module || !module->load(error)) return notCalled;
+    ++loads();
+    frame.rowNumber = rowNumber;
+    const int16_t answer = module->call(message, frame, perEntry, used == CallKind::Resident, block);
+    if (used == CallKind::Resident) {
+        if (message == external::Message::Initialise) initialised = true;
+        if (message == external::Message::Unload) initialised = false;
+        if (message == external::Message::Unload) unload();
+        return message == external::Message::Execute ? (answer != 0 ? 0 : kNotCalled) : 0;
+    }
+    // Kinds other than the resident one keep their load only for the length of message 1 and until message 2.
+    if (message == external::Message::Execute || message == external::Message::Unload) unload();
+    if (used == CallKind::Object && message != external::Message::Execute && answer != 0) unload();
+    return resultGiven ? answer : int16_t(0);
+}
+
+void DllFunction::unload() {
+    loads() = 0;
+}
+
+}  // namespace pardo::interop

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/interop/ExternalModule.h"
+
+namespace pardo::interop {
+
+/// How an entry is called: its registration kind.
+enum class CallKind : int16_t {
+    Plain = 0,      ///< six arguments; the result is ignored
+    Resident = 1,   ///< eight arguments; the module stays with it from message 0 to message 2
+    Extension = 2,  ///< six arguments; the result is given back
+    Field = 3,      ///< not called here
+    Object = 4,     ///< the caller's record in the per-entry word first; the result is given back
+    None = 7,       ///< the first command that names it gives it its kind
+};
+
+/// Which list an entry's number belongs to.
+enum class Numbering : int16_t { None = 0, Palette = 1, FunctionList = 2, Chooser = 4 };
+
+/// What the tag of an external says it adds, by the index that the rest of the runtime uses.
+enum class TagIndex : int {
+    Untyped = 0,
+    PlainFunctions = 1,
+    DataAccessModule = 2,
+    Functions = 3,
+    Commands = 4,
+    Extension = 5,
+    Resident = 6,
+    FieldKind = 7,
+    Object = 8,
+    Sql = 9,
+    Unknown = 10,
+};
+
+TagIndex tagIndex(std::string_view tag);
+/// "????" for an unknown tag.
+std::string_view tagText(std::string_view tag);
+
+/// One command, function or entry that an external registers, or a plain library function that a method calls.
+struct DllFunction {
+    DllFunction* master = nullptr;  ///< the external's row-1 entry, whose load count this one shares
+    std::string exportName;
+    std::string modulePath;
+    uint16_t ordinal = 0;  ///< the row number of an ordinal row
+    std::string commandName;
+    std::string kindTag;      ///< "7CMD" ...; for ordinal rows the character 7
+    std::string externalTag;  ///< the tag of the external that registered it
+    CallKind kind = CallKind::None;
+    int16_t rowNumber = 0;
+    uint32_t id = 0;
+    int16_t number = 0;
+    Numbering numbering = Numbering::None;
+    bool initialised = false;  ///< a resident entry has had message 0
+    uint32_t perEntry = 0;
+    int16_t ownLoads = 0;
+    std::shared_ptr<ExternalModule> module;
+
+    bool loaded() const { return loadCount() > 0; }
+    int16_t loadCount() const { return master && master != this ? master->ownLoads : ownLoads; }
+
+    /// Calls the entry with a message in the entry's own kind (or `kindOverride` for plain functions).
+    /// Kinds 0 and 1: 0 when it was called (kind 1 with message 1: when it answered nonzero), else 1. Kinds 2 and 4:
+    /// the entry's result, 0 when it could not be called.
+    int16_t call(external::Message message, CallFrame& frame, void* block = nullptr,
+                 std::optional<CallKind> kindOverride = std::nullopt);
+    /// Drops every load; a row entry also marks its siblings unloaded.
+    void unload();
+
+private:
+    int16_t& loads() { return master && master != this ? master->ownLoads : ownLoads; }
+};
+
+/// Every entry of the externals, newest first, with the function catalogue that the catalog window shows.
+class DllRegistry {
+public:
+    static constexpr size_t kMaxExportName = 80;
+
+    /// The folder of the externals: the program's folder and text 330.
+    static std::filesystem::path externalFolder();
+
+    /// Registers every external of the folder in the order that the file system lists it. A folder that cannot be
+    /// listed registers nothing.
+    void scanExternals(const std::filesystem::path& folder);
+    /// Registers one external; false when its file could not be read as one.
+    bool loadExternal(const std::filesystem::path& path);
+    /// Numbers the "7CMD" entries from 2001 and the "7FNC" entries from 256, and tells the method language their
+    /// names.
+    void numberEntries();
+
+    /// Null for an export name that is refused (the library's own entries).
+    DllFunction* registerFunction(DllFunction entry);
+
+    const std::deque<std::unique_ptr<DllFunction>>& entries() const { return m_entries; }
+    /// Each: the group, "~" and the name, or the name alone; a length byte before each.
+    const std::string& catalogue() const { return m_catalogue; }
+
+    size_t countByTag(std::string_view tag) const;
+    /// Gives the first entry of the tag without a numbering the class and number; its id, or 0 when none is left.
+    uint32_t assignNumber(std::string_view tag, Numbering numbering, int16_t number);
+    DllFunction* findById(uint32_t id, Numbering numbering) const;
+    DllFunction* findByNumber(int16_t number, Numbering numbering) const;
+    /// Names are compared without case.
+    DllFunction* findByName(std::string_view name, Numbering numbering) const;
+    DllFunction* findByExport(std::string_view exportName) const;
+
+private:
+    void registerRows(const std::shared_ptr<ExternalModule>& module, TagIndex index);
+    void registerOrdinalRows(const std::shared_ptr<ExternalModule>& module);
+    /// Adds a row to the catalogue and strips its group from the row text.
+    void addCatalogueName(std::string& row, bool first);
+
+    std::deque<std::unique_ptr<DllFunction>> m_entries;
+    std::string m_catalogue;
+    bool m_hiding = false;
+};
+
+DllRegistry& dllRegistry();
+
+}  // namespace pardo::interop

@@ -1,0 +1,25 @@
+// A resident module for the runtime's tests: it keeps the messages it was sent.
+#include <string>
+
+#include "kesbase/bridge/CallbackGlue.h"
+
+namespace {
+
+std::string s_messages;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int16_t residentEntry(void* block, void* statusWord, int16_t message,
+                                                                        void* /*perEntry*/, intptr_t /*mainWindow*/,
+                                                                        intptr_t /*frontWindow*/, intptr_t /*instance*/,
+                                                                        RuntimeCallback /*cb*/) {
+    if (!s_messages.empty()) s_messages += ',';
+    s_messages += std::to_string(message);
+    if (!block || !statusWord) s_messages += '!';
+    return message == static_cast<int16_t>(external::Message::Execute) ? 1 : 0;
+}
+
+/// For the tests: the messages so far, comma-separated.
+extern "C" __attribute__((visibility("default"))) const char* residentMessages() {
+    return s_messages.c_str();
+}
