@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "runtime/desktop/drawing/Colours.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Bytes.h"
 
 namespace pardo {
@@ -15,6 +17,8 @@ namespace {
 constexpr int32_t kNoLibraryLayer = 1202;
 constexpr uint32_t kAnswerNo = 0;
 constexpr uint32_t kAnswerYes = 1;
+/// The host background of none.
+constexpr int32_t kNoHostColour = -1;
 /// A peer that stops in the middle of a frame, or reads no answer, holds the main loop no longer than this.
 constexpr std::chrono::milliseconds kPeerStallLimit{1000};
 
@@ -74,8 +78,11 @@ int32_t HostRequests::openLibrary(std::string_view /*path*/, bool /*runStartup*/
     return kNoLibraryLayer;
 }
 
-HostServer::HostServer(HostRequests& requests)
-    : m_requests(requests), m_path(instanceSocketPath(::getpid())), m_listener(LocalSocket::listen(m_path)) {}
+HostServer::HostServer(HostRequests& requests, std::chrono::milliseconds frameTime)
+    : m_requests(requests),
+      m_frameTime(frameTime),
+      m_path(instanceSocketPath(::getpid())),
+      m_listener(LocalSocket::listen(m_path)) {}
 
 HostServer::~HostServer() {
     std::error_code ignored;
@@ -92,11 +99,15 @@ void HostServer::serveWaiting() {
     acceptWaiting();
     std::vector<pollfd> watched;
     for (const Connection& connection : m_connections) watched.push_back({connection.socket.descriptor(), POLLIN, 0});
-    if (watched.empty() || ::poll(watched.data(), watched.size(), 0) <= 0) return;
+    if (watched.empty()) return;
+    if (::poll(watched.data(), watched.size(), 0) < 0) return;
+    const auto now = std::chrono::steady_clock::now();
     std::vector<int> ended;
     for (size_t index = 0; index < watched.size(); ++index) {
-        if (watched[index].revents == 0) continue;
-        if (!serve(m_connections[index])) ended.push_back(watched[index].fd);
+        Connection& connection = m_connections[index];
+        const bool served = watched[index].revents == 0 || serve(connection);
+        const bool stalled = connection.reader.isWithinFrame() && now - connection.frameBegun > m_frameTime;
+        if (!served || stalled) ended.push_back(watched[index].fd);
     }
     std::erase_if(m_connections, [&](const Connection& connection) {
         return std::ranges::find(ended, connection.socket.descriptor()) != ended.end();
@@ -106,19 +117,35 @@ void HostServer::serveWaiting() {
 void HostServer::acceptWaiting() {
     while (auto accepted = m_listener.tryAccept()) {
         // Only the user's own programs may drive the runtime.
-        if (accepted->peerUser() != ::getuid()) continue;
+        if (accepted->peerUser() != ::getuid() || m_connections.size() >= kMostConnections) continue;
         accepted->setStallLimit(kPeerStallLimit);
         m_connections.push_back({std::move(*accepted)});
     }
 }
 
 bool HostServer::serve(Connection& connection) {
+    constexpr size_t kMostAtOnce = 64 * 1024;
     try {
-        const auto request = receiveFrame(connection.socket);
-        if (!request) return false;
-        const bool abandon = request->code == static_cast<uint32_t>(HostRequest::AbandonWork);
-        sendFrame(connection.socket, answer(connection, *request));
-        if (connection.isHost && m_hostWindow && request->code == static_cast<uint32_t>(HostRequest::Hello))
+        std::vector<uint8_t> arrived;
+        const LocalSocket::Arrival arrival = connection.socket.receiveWaiting(arrived, kMostAtOnce);
+        if (arrival == LocalSocket::Arrival::None) return true;
+        const bool wasWithinFrame = connection.reader.isWithinFrame();
+        if (!connection.reader.add(arrived)) return false;
+        while (const std::optional<HostFrame> request = connection.reader.next())
+            if (!run(connection, *request)) return false;
+        if (!wasWithinFrame || !connection.reader.isWithinFrame())
+            connection.frameBegun = std::chrono::steady_clock::now();
+        return arrival != LocalSocket::Arrival::Closed;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+bool HostServer::run(Connection& connection, const HostFrame& request) {
+    try {
+        const bool abandon = request.code == static_cast<uint32_t>(HostRequest::AbandonWork);
+        sendFrame(connection.socket, answer(connection, request));
+        if (connection.isHost && m_hostWindow && request.code == static_cast<uint32_t>(HostRequest::Hello))
             sendFrame(connection.socket, {static_cast<uint32_t>(HostRequest::HostReady), windowBytes(*m_hostWindow)});
         if (abandon) m_requests.abandonWork();
         return true;
@@ -140,9 +167,15 @@ HostFrame HostServer::answer(Connection& connection, const HostFrame& request) {
             return answerOf(static_cast<uint32_t>(m_requests.openLibrary(textOf(argument), !m_requests.isAltDown())));
         case HostRequest::CloseLibrary:
             return answerOf(m_requests.closeLibrary(textOf(argument)) ? kAnswerYes : kAnswerNo);
-        case HostRequest::SetBackground:
-            m_requests.setHostBackground(static_cast<int32_t>(numberOf(argument)));
+        case HostRequest::SetBackground: {
+            const auto colour = static_cast<int32_t>(numberOf(argument));
+            m_requests.setHostBackground(colour);
+            // In host mode the host's colour shows behind the runtime's windows; -1 gives the workspace back.
+            if (m_hostWindow)
+                windowManager().setWorkspaceColour(colour == kNoHostColour ? FrameColours::kWorkspace
+                                                                           : pixelOf(colour));
             return answerOf(kAnswerYes);
+        }
         case HostRequest::ExecuteCommand: {
             const auto [library, command] = splitTexts(argument);
             return answerOf(static_cast<uint32_t>(m_requests.executeCommand(library, command)));

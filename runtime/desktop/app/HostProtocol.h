@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -65,10 +66,15 @@ public:
 };
 
 /// Listens for requests at this process's socket and answers them on the runtime's thread. Connections from
-/// processes of other users are refused.
+/// processes of other users are refused, and so are those beyond a handful at a time. Requests are read as far as
+/// they have arrived, so a slow peer never holds the runtime; one that leaves a frame unfinished for longer than the
+/// frame time is closed on.
 class HostServer {
 public:
-    explicit HostServer(HostRequests& requests);
+    static constexpr size_t kMostConnections = 16;
+    static constexpr std::chrono::milliseconds kFrameTime{10000};
+
+    explicit HostServer(HostRequests& requests, std::chrono::milliseconds frameTime = kFrameTime);
     HostServer(const HostServer&) = delete;
     HostServer& operator=(const HostServer&) = delete;
     ~HostServer();
@@ -87,14 +93,20 @@ private:
     struct Connection {
         LocalSocket socket;
         bool isHost = false;
+        FrameReader reader;
+        /// When the frame that has not all arrived began to.
+        std::chrono::steady_clock::time_point frameBegun;
     };
 
     void acceptWaiting();
     /// False when the connection has ended.
     bool serve(Connection& connection);
+    /// False when the answer could not be sent.
+    bool run(Connection& connection, const HostFrame& request);
     HostFrame answer(Connection& connection, const HostFrame& request);
 
     HostRequests& m_requests;
+    std::chrono::milliseconds m_frameTime;
     std::filesystem::path m_path;
     LocalSocket m_listener;
     std::vector<Connection> m_connections;

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -128,6 +129,40 @@ void sendFrame(const LocalSocket& socket, const HostFrame& frame) {
     storeLittle<uint32_t>(bytes, sizeof(uint32_t), static_cast<uint32_t>(frame.bytes.size()));
     copyBytes(frame.bytes, MutableBytes(bytes).subspan(kFrameHead));
     socket.send(bytes);
+}
+
+LocalSocket::Arrival LocalSocket::receiveWaiting(std::vector<uint8_t>& bytes, size_t limit) const {
+    const size_t before = bytes.size();
+    bytes.resize(before + limit);
+    const ssize_t got =
+        platform::retryInterrupted([&] { return ::recv(descriptor(), bytes.data() + before, limit, MSG_DONTWAIT); });
+    bytes.resize(before + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Arrival::None;
+    if (got < 0) platform::throwLastError("receive");
+    return got == 0 ? Arrival::Closed : Arrival::Some;
+}
+
+bool FrameReader::add(std::span<const uint8_t> bytes) {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    checkLength();
+    return !m_tooLong;
+}
+
+void FrameReader::checkLength() {
+    if (m_bytes.size() >= kFrameHead && loadLittle<uint32_t>(m_bytes, sizeof(uint32_t)) > HostFrame::kMaxLength)
+        m_tooLong = true;
+}
+
+std::optional<HostFrame> FrameReader::next() {
+    if (m_tooLong || m_bytes.size() < kFrameHead) return std::nullopt;
+    const uint32_t length = loadLittle<uint32_t>(m_bytes, sizeof(uint32_t));
+    if (m_bytes.size() - kFrameHead < length) return std::nullopt;
+    HostFrame frame{.code = loadLittle<uint32_t>(m_bytes, 0)};
+    const auto body = m_bytes.begin() + static_cast<std::ptrdiff_t>(kFrameHead);
+    frame.bytes.assign(body, body + length);
+    m_bytes.erase(m_bytes.begin(), body + length);
+    checkLength();
+    return frame;
 }
 
 std::optional<HostFrame> receiveFrame(const LocalSocket& socket) {

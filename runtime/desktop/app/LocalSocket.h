@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     void send(const std::vector<uint8_t>& bytes) const;
     /// Exactly that many bytes; false when the peer closed first.
     bool receive(std::vector<uint8_t>& bytes, size_t count) const;
+    enum class Arrival : uint8_t { Some, None, Closed };
+    /// Adds what has arrived, at most `limit` bytes, without waiting: None when nothing was there.
+    Arrival receiveWaiting(std::vector<uint8_t>& bytes, size_t limit) const;
 
 private:
     platform::Descriptor m_descriptor;
@@ -58,5 +62,22 @@ struct HostFrame {
 void sendFrame(const LocalSocket& socket, const HostFrame& frame);
 /// Nothing when the peer closed, or announced more bytes than a frame may hold.
 std::optional<HostFrame> receiveFrame(const LocalSocket& socket);
+
+/// Frames out of bytes that arrive in pieces: whole frames are taken from the front of the bytes.
+class FrameReader {
+public:
+    /// Adds bytes; false once they announce a frame longer than a frame may be.
+    bool add(std::span<const uint8_t> bytes);
+    /// The next whole frame, taken out; nothing while it has not all arrived.
+    std::optional<HostFrame> next();
+    /// Some of a frame has arrived, but not all of it.
+    [[nodiscard]] bool isWithinFrame() const { return !m_bytes.empty(); }
+
+private:
+    void checkLength();
+
+    std::vector<uint8_t> m_bytes;
+    bool m_tooLong = false;
+};
 
 }  // namespace pardo

@@ -39,6 +39,7 @@ void WindowManager::reset(int width, int height) {
     m_lastPress = {};
     m_drag = {};
     m_main = Image();
+    m_workspaceColour = FrameColours::kWorkspace;
     m_screenDamage.clear();
     m_lastComposed.clear();
     resizeMain(width, height);
@@ -49,7 +50,7 @@ void WindowManager::setClock(const Clock* clock) {
 }
 
 void WindowManager::resizeMain(int width, int height) {
-    m_main.resize(width, height, FrameColours::kWorkspace);
+    m_main.resize(width, height, m_workspaceColour);
     damageScreen(mainClient());
     m_stripsDirty = true;
 }
@@ -67,6 +68,12 @@ bool WindowManager::paintStrips() {
         return false;
     m_stripPainter->paintStrips(m_main, topStrip(), bottomStrip());
     return true;
+}
+
+void WindowManager::setWorkspaceColour(uint32_t colour) {
+    if (colour == m_workspaceColour) return;
+    m_workspaceColour = colour;
+    damageScreen(mainClient());
 }
 
 // --- windows ---
@@ -425,7 +432,7 @@ void WindowManager::updateScreen() {
 }
 
 void WindowManager::compose(const ScreenRect& area) {
-    fillRect(m_main, area.translated(0, m_stripTop), FrameColours::kWorkspace);
+    fillRect(m_main, area.translated(0, m_stripTop), m_workspaceColour);
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
         const Window* window = find(*it);
         if (!window->visible) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/desktop/windows/Clock.h"
+#include "runtime/desktop/windows/FramePainter.h"
 #include "runtime/desktop/windows/ImageOps.h"
 #include "runtime/desktop/windows/Message.h"
 #include "runtime/desktop/windows/RectList.h"
@@ -167,6 +168,9 @@ public:
     ScreenRect bottomStrip() const { return {0, m_main.height() - m_stripBottom, m_main.width(), m_main.height()}; }
     /// The strips are painted again at the next update.
     void invalidateStrips() { m_stripsDirty = true; }
+    /// The colour that shows where no window lies: the workspace's own, unless a host gives one.
+    void setWorkspaceColour(uint32_t colour);
+    [[nodiscard]] uint32_t workspaceColour() const { return m_workspaceColour; }
 
     // Windows. Ids are never reused; an unknown id is refused (null, false or nothing).
     WindowId create(const WindowStyle& style, const ScreenRect& frame);
@@ -339,6 +343,7 @@ private:
     CaptionTextPainter* m_captionPainter = nullptr;
     const FrameLimitsSource* m_frameLimits = nullptr;
     Image m_main;
+    uint32_t m_workspaceColour = FrameColours::kWorkspace;
     std::vector<std::unique_ptr<Window>> m_windows;
     std::vector<WindowId> m_order;
     WindowId m_nextId = 1;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
 #include "tests/support/Files.h"
@@ -110,18 +111,47 @@ TEST_F(HostProtocol, AHostRunsItsRequests) {
     EXPECT_EQ(requests.opened, (std::vector<std::string>{"stock.lbs", "missing.lbs"}));
 }
 
-TEST_F(HostProtocol, APeerThatStopsInTheMiddleOfAFrameIsClosedOn) {
-    auto stalled = LocalSocket::connect(instanceSocketPath(::getpid()));
-    ASSERT_TRUE(stalled);
-    stalled->send({static_cast<uint8_t>(HostRequest::ProcessId), 0, 0});  // three bytes of a head of eight
+std::vector<uint8_t> processIdFrame() {
+    std::vector<uint8_t> frame(8);
+    storeLittle<uint32_t>(frame, 0, static_cast<uint32_t>(HostRequest::ProcessId));
+    return frame;
+}
+
+TEST_F(HostProtocol, APeerThatSendsItsFrameInPiecesHoldsNobodyUp) {
+    auto slow = LocalSocket::connect(instanceSocketPath(::getpid()));
+    ASSERT_TRUE(slow);
+    const std::vector<uint8_t> frame = processIdFrame();
+    slow->send({frame.begin(), frame.begin() + 3});  // three bytes of a head of eight
     server.serveWaiting();
-    std::vector<uint8_t> answer;
-    EXPECT_FALSE(stalled->receive(answer, 1));
     whileServing([&] {
         const auto client = HostClient::connect(::getpid());
         ASSERT_TRUE(client);
         EXPECT_EQ(codeOf(client->request(HostRequest::ProcessId)), static_cast<uint32_t>(::getpid()));
+        slow->send({frame.begin() + 3, frame.end()});
+        const auto answer = receiveFrame(*slow);
+        EXPECT_EQ(codeOf(answer), static_cast<uint32_t>(::getpid()));
     });
+}
+
+TEST(HostServerLimits, AnUnfinishedFrameEndsItsConnectionAndConnectionsBeyondTheLimitAreRefused) {
+    OwnHome home;
+    RecordedRequests requests;
+    HostServer server(requests, std::chrono::milliseconds(0));
+    std::vector<LocalSocket> peers;
+    for (size_t i = 0; i <= HostServer::kMostConnections; ++i) {
+        peers.push_back(*LocalSocket::connect(instanceSocketPath(::getpid())));
+        server.serveWaiting();
+    }
+    std::vector<uint8_t> answer;
+    EXPECT_FALSE(peers.back().receive(answer, 1));  // one too many
+    EXPECT_EQ(server.descriptors().size(), 1 + HostServer::kMostConnections);
+
+    const std::vector<uint8_t> frame = processIdFrame();
+    peers.front().send({frame.begin(), frame.begin() + 3});
+    server.serveWaiting();
+    server.serveWaiting();  // past the frame time of none at all
+    EXPECT_FALSE(peers.front().receive(answer, 1));
+    EXPECT_EQ(server.descriptors().size(), HostServer::kMostConnections);
 }
 
 TEST_F(HostProtocol, AHandedOverLibrarySkipsItsStartUpWhileAltIsHeld) {
@@ -148,6 +178,24 @@ TEST_F(HostProtocol, TheHostHearsOfTheMainWindow) {
     });
     server.noticeMainWindowGone();
     EXPECT_EQ(codeOf(host->nextNotice()), static_cast<uint32_t>(HostRequest::MainWindowGone));
+}
+
+TEST_F(HostProtocol, TheHostsColourShowsBehindTheWindowsInHostModeOnly) {
+    WindowManager& wm = windowManager();
+    wm.reset(40, 30);
+    const auto setColour = [&](int32_t colour) {
+        whileServing([&] {
+            const auto client = HostClient::connect(::getpid());
+            ASSERT_TRUE(client);
+            EXPECT_EQ(codeOf(client->request(HostRequest::SetBackground, hostNumber(colour))), 1);
+        });
+        wm.updateScreen();
+        return wm.mainImage().pixel(20, 15) & 0xFFFFFF;
+    };
+    EXPECT_EQ(setColour(0x0000FF), FrameColours::kWorkspace);  // not a host's runtime
+    server.setHostWindow(0x1234);
+    EXPECT_EQ(setColour(0x0000FF), 0xFF0000u);  // red, with red in the low byte
+    EXPECT_EQ(setColour(-1), FrameColours::kWorkspace);
 }
 
 TEST_F(HostProtocol, AnotherUsersProcessIsRefused) {
