@@ -41,6 +41,10 @@ struct Scopes {
     uint64_t wakes = 0;
 };
 
+/// Scopes open on any thread, and on this one: a call needs the lock only when another thread has one open.
+std::atomic<int> s_openScopes{0};
+thread_local int t_ownScopes = 0;
+
 Scopes& scopes() {
     static Scopes* shared = new Scopes;  // lives as long as any thread that might hand a call over
     return *shared;
@@ -83,6 +87,8 @@ ExternalCall::ExternalCall() : m_scope(new Scope{std::this_thread::get_id(), {}}
     Scopes& shared = scopes();
     const std::lock_guard lock(shared.mutex);
     shared.open.push_back(m_scope);
+    ++t_ownScopes;
+    ++s_openScopes;
 }
 
 ExternalCall::~ExternalCall() {
@@ -91,6 +97,8 @@ ExternalCall::~ExternalCall() {
         const std::lock_guard lock(shared.mutex);
         for (const auto& call : m_scope->queue) finish(*call, 0);
         std::erase(shared.open, m_scope);
+        --t_ownScopes;
+        --s_openScopes;
     }
     shared.served.notify_all();
     delete m_scope;
@@ -132,6 +140,8 @@ void ExternalCall::wake() {
 int16_t ExternalCall::invoke(external::EngineCallback callback, external::Op op, intptr_t p1, intptr_t p2, intptr_t p3,
                              intptr_t p4, intptr_t p5) {
     if (!callback) return 0;
+    if (t_ownScopes > 0 || s_openScopes.load(std::memory_order_acquire) == 0)
+        return callback(static_cast<int32_t>(op), p1, p2, p3, p4, p5);
     auto call = std::make_shared<HandedCall>();
     call->callback = callback;
     call->op = static_cast<int32_t>(op);

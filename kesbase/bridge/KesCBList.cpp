@@ -281,13 +281,14 @@ bool KesCBList::getTable(CKesMemTable* table) {
     }
     for (uint32_t row = 0; row < lines; ++row) {
         for (size_t c = 0; c < columns; ++c) {
-            const auto column = static_cast<unsigned>(c);
-            if (IsLstFldNull(ref(), static_cast<int32_t>(row + 1), m_state->columnReferences[c], callback())) {
-                table->setFieldNull(c, row, true);
-                continue;
-            }
+            // Only an empty text can be a null one, so only those are asked about.
             std::string_view text;
-            if (readCell(row, column, lines, text, false)) table->setValue(c, row, decodeRuntimeText(text));
+            if (!readCell(row, static_cast<unsigned>(c), lines, text, false)) continue;
+            if (text.empty() &&
+                IsLstFldNull(ref(), static_cast<int32_t>(row + 1), m_state->columnReferences[c], callback()))
+                table->setFieldNull(c, row, true);
+            else
+                table->setValue(c, row, decodeRuntimeText(text));
         }
     }
     KES_TRACE(kGetTableDumpLevel, "Dump of getTable: %s", dumpTable(*table));

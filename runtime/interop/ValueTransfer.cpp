@@ -37,9 +37,9 @@ size_t writtenSize(size_t size, int32_t length, size_t most = std::numeric_limit
     return std::min(size, most);
 }
 
-std::string textOf(const Value& value) {
-    CountedString scratch;
-    return std::string(value.peekText(scratch));
+/// The value's text, which `scratch` holds when the value is no text of its own.
+std::string_view textOf(const Value& value, CountedString& scratch) {
+    return value.peekText(scratch);
 }
 
 void writeLength(size_t size, int32_t length, void* buffer) {
@@ -113,33 +113,40 @@ void valueToExternal(const Value& value, ValueType type, int32_t length, void* b
     switch (type) {
         case ValueType::Number: return put(buffer, 0, value.isNull() ? 0.0 : value.getNumber());
         case ValueType::ShortText: {
-            const std::string text = textOf(value);
+            CountedString scratch;
+            const std::string_view text = textOf(value, scratch);
             const size_t size = writtenSize(text.size(), length, kMaxShortText);
             put(buffer, 0, static_cast<uint8_t>(size));
             return std::memcpy(static_cast<char*>(buffer) + 1, text.data(), size), void();
         }
         case ValueType::Text: {
-            const std::string text = textOf(value);
+            CountedString scratch;
+            const std::string_view text = textOf(value, scratch);
             const size_t size = writtenSize(text.size(), length);
             std::memcpy(buffer, text.data(), size);
             return put(buffer, size, '\0');
         }
         case ValueType::LongText: {
-            const std::string text = textOf(value);
+            CountedString scratch;
+            const std::string_view text = textOf(value, scratch);
             const size_t size = writtenSize(text.size(), length, kMaxLongText);
             put(buffer, 0, static_cast<uint16_t>(size));
             return std::memcpy(static_cast<char*>(buffer) + sizeof(uint16_t), text.data(), size), void();
         }
         case ValueType::Length:
-        case ValueType::BinaryLength: return writeLength(textOf(value).size(), length, buffer);
+        case ValueType::BinaryLength: {
+            CountedString scratch;
+            return writeLength(textOf(value, scratch).size(), length, buffer);
+        }
         case ValueType::Date:
         case ValueType::Time:
         case ValueType::DateTime: return writeDateParts(value.getDate(), type, buffer);
         case ValueType::TextBlock:
         case ValueType::BinaryBlock:
         case ValueType::PictureBlock: {
-            const std::string text = textOf(value);
-            return writeBlock(std::string_view(text).substr(0, writtenSize(text.size(), length)), buffer);
+            CountedString scratch;
+            const std::string_view text = textOf(value, scratch);
+            return writeBlock(text.substr(0, writtenSize(text.size(), length)), buffer);
         }
         case ValueType::Reference:
             // The services answer references themselves; an item that stands for none gives 0.
