@@ -11,6 +11,7 @@
 
 namespace pardo {
 
+class ColourMap;
 class ScreenObject;
 class WindowObject;
 
@@ -55,6 +56,22 @@ struct ControlFieldRequest {
     std::optional<ColourValue> secondColour;
 };
 
+/// A grid of colour cells over a colour map, 16 columns by 17 rows of 10-pixel cells, cell n showing slot n - 1.
+/// It tells its window of a chosen cell (kCellChosen, its id and the cell) and of a cell dropped on it from a grid
+/// that is a drag source (kCellDropped, the source cell and this grid's cell).
+struct PaletteGridRequest {
+    int32_t id = 0;
+    ScreenRect rect;
+    const ColourMap* map = nullptr;
+    bool dragSource = false;
+    bool dropTarget = false;
+
+    static constexpr int32_t kCellChosen = 32;
+    static constexpr int32_t kCellDropped = 34;
+    static constexpr int kColumns = 16;
+    static constexpr int kRows = 17;
+};
+
 /// Makes the fields of built-in windows. The field framework installs the one that makes real fields; without it a
 /// runtime has no fields, and built-in windows show only their frames.
 class FieldFactory {
@@ -65,6 +82,11 @@ public:
     /// The field, not yet in the window; null when it cannot be made.
     virtual std::unique_ptr<ScreenObject> makeControlField(const ControlFieldRequest& /*request*/,
                                                            WindowObject& /*window*/) {
+        return nullptr;
+    }
+    /// The palette grid, not yet in the window; null when it cannot be made.
+    virtual std::unique_ptr<ScreenObject> makePaletteGrid(const PaletteGridRequest& /*request*/,
+                                                          WindowObject& /*window*/) {
         return nullptr;
     }
     /// A new field in `window` made from the definition of `source`, at `rect` in the window's client coordinates,
