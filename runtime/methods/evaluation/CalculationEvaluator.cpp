@@ -187,7 +187,7 @@ ErrorCode CalculationEvaluator::actOn(uint8_t code, bool& done) {
 
 ErrorCode CalculationEvaluator::push(uint8_t code) {
     if (m_operatorCount == kMaxOperators) return evaluation_error::kStackFull;
-    m_operators[m_operatorCount++] = {code, kUnstarted, m_codePosition, m_stack.depth() + 1};
+    m_operators[m_operatorCount++] = {code, kUnstarted, m_codePosition, m_stack.depth() + 1, 0};
     return ErrorCode::None;
 }
 

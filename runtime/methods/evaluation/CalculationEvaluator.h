@@ -32,13 +32,14 @@ class CalculationEvaluator {
 public:
     static constexpr int kMaxOperators = 14;
 
-    /// An operator or function waiting for its operands.
+    /// An operator or function waiting for its operands. push() fills every field: the stack is not cleared for
+    /// each evaluation.
     struct PendingCode {
-        uint8_t code = 0;
-        int16_t state = kUnstarted;  ///< how far a function that folds its arguments has come
-        size_t position = 0;         ///< where the code stands in the text
-        int level = 0;               ///< the level of its first operand or argument
-        size_t restart = 0;          ///< where a function that runs its argument again starts it
+        uint8_t code;
+        int16_t state;    ///< how far a function that folds its arguments has come
+        size_t position;  ///< where the code stands in the text
+        int level;        ///< the level of its first operand or argument
+        size_t restart;   ///< where a function that runs its argument again starts it
     };
     static constexpr int16_t kUnstarted = -1;
 
@@ -90,7 +91,7 @@ private:
     size_t m_codePosition = 0;
     int m_entryDepth = ValueStack::kNone;
     int m_operatorCount = 0;
-    std::array<PendingCode, kMaxOperators> m_operators{};
+    std::array<PendingCode, kMaxOperators> m_operators;
     PendingIteration m_iteration;
 };
 
