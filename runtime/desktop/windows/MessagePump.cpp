@@ -62,11 +62,18 @@ std::optional<Message> MessagePump::getNextMessage(bool wait) {
     return message;
 }
 
-bool MessagePump::pumpOneMessage(bool wait) {
+bool MessagePump::pumpOneMessage(bool wait, bool showToDebugger) {
     m_breakPending = false;
     std::optional<Message> message = getNextMessage(wait);
     if (!message) return false;
-    if (pumpHooks().isDebuggerActive()) pumpHooks().debuggerSees(*message);
+    PumpHooks& hooks = pumpHooks();
+    // The active debugger only watches what it is shown; otherwise it may take the message for itself.
+    if (hooks.isDebuggerActive()) {
+        if (showToDebugger)
+            hooks.debuggerSees(*message);
+        else if (hooks.debuggerTakes(*message, wait))
+            return true;
+    }
     messageDispatcher().dispatch(*message);
     return true;
 }

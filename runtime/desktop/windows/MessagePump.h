@@ -37,6 +37,9 @@ public:
     /// The method debugger sees each message that long work takes, and may stop it.
     virtual bool isDebuggerActive() { return false; }
     virtual void debuggerSees(const Message& /*message*/) {}
+    /// The active debugger may take a message that the pump took before it is dispatched: true when it did, and the
+    /// message goes no further. `wait` says whether the pump was allowed to wait for it.
+    virtual bool debuggerTakes(const Message& /*message*/, bool /*wait*/) { return false; }
     /// The debugger's stop item under a press, when the runtime window there has one: it is triggered and true
     /// is given.
     virtual bool triggerDebugStopAt(const Message& /*press*/) { return false; }
@@ -70,8 +73,9 @@ public:
     /// Takes one message, waiting for it when `wait` and the wait switch allow. A quit sets the quit flag and gives
     /// nothing; so does an empty queue, after the idle upkeep.
     std::optional<Message> getNextMessage(bool wait);
-    /// Takes one message and dispatches it. True when one was dispatched.
-    bool pumpOneMessage(bool wait);
+    /// Takes one message and dispatches it, unless the active debugger takes it first; with `showToDebugger` the
+    /// debugger only watches it. True when a message was taken.
+    bool pumpOneMessage(bool wait, bool showToDebugger = false);
     bool hasMessage(MessageKind kind);
     /// Dispatches queued messages until one of `kind` has gone, or nothing is left; only when one of it waits.
     void dispatchUntil(MessageKind kind);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/desktop/windows/FramePainter.h"
+#include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/WindowManager.h"
 
 namespace pardo {
@@ -152,6 +153,36 @@ TEST_F(WindowManagerTest, DraggedAndMaximisedFramesKeepToTheirLimits) {
     wm.setFrameState(id, WindowManager::FrameState::Maximised, wm.frameLimits(id).area);
     EXPECT_EQ(wm.frameRect(id), (ScreenRect{-1, 39, 401, 301}));  // over the free area, a pixel beyond
     wm.setFrameLimits(nullptr);
+}
+
+TEST_F(WindowManagerTest, TheActiveDebuggerTakesMessagesOrOnlyWatchesThem) {
+    struct Debugger final : PumpHooks {
+        bool isDebuggerActive() override { return active; }
+        void debuggerSees(const Message& message) override { seen.push_back(message.kind); }
+        bool debuggerTakes(const Message& message, bool /*wait*/) override {
+            taken.push_back(message.kind);
+            return message.kind == MessageKind::LeftDown;
+        }
+        bool active = true;
+        std::vector<MessageKind> seen, taken;
+    } debugger;
+    struct Dispatcher final : MessageDispatcher {
+        void dispatch(const Message& message) override { dispatched.push_back(message.kind); }
+        std::vector<MessageKind> dispatched;
+    } dispatcher;
+    const Service<PumpHooks>::Scope hooks(debugger);
+    const Service<MessageDispatcher>::Scope dispatch(dispatcher);
+    const WindowId id = plainWindow({0, 0, 50, 50}, 0xFFFFFF);
+    while (wm.peek()) {
+    }
+    for (MessageKind kind : {MessageKind::LeftDown, MessageKind::KeyDown, MessageKind::LeftDown})
+        wm.post({.kind = kind, .window = id});
+    EXPECT_TRUE(messagePump().pumpOneMessage(false));        // taken by the debugger
+    EXPECT_TRUE(messagePump().pumpOneMessage(false));        // left to the window
+    EXPECT_TRUE(messagePump().pumpOneMessage(false, true));  // only watched
+    EXPECT_EQ(debugger.taken, (std::vector{MessageKind::LeftDown, MessageKind::KeyDown}));
+    EXPECT_EQ(debugger.seen, std::vector{MessageKind::LeftDown});
+    EXPECT_EQ(dispatcher.dispatched, (std::vector{MessageKind::KeyDown, MessageKind::LeftDown}));
 }
 
 TEST_F(WindowManagerTest, FramesTooSmallForTheirEdgesAndFarScrollsComposeSafely) {
