@@ -18,6 +18,7 @@
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/shell/ShellServices.h"
 #include "runtime/shell/app/AppEvents.h"
@@ -65,7 +66,11 @@ bool fileExists(const std::string& path) {
 /// The services of the desktop that only the program gives, for the length of the run.
 class ProgramServices {
 public:
-    ProgramServices() { registerLibraryCommands(); }
+    ProgramServices() {
+        registerLibraryCommands();
+        interop::registerExternalCommands();
+        interop::startExternals();
+    }
 
 private:
     ShellProcedureHost m_procedureHost;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "runtime/interop/InteropHost.h"
+
+namespace pardo::interop {
+
+/// The interop host of the running program: names and values through the method engine's record context, calculation
+/// text through its tokenizer and evaluator, the flag of its commands and the user's break.
+class EngineInteropHost final : public InteropHost {
+public:
+    std::optional<ItemRef> findItem(const ItemScope& scope, std::string_view name) override;
+    bool flag() override;
+    bool evaluate(std::string_view calculation, Value& result) override;
+    bool userBroke() override;
+};
+
+}  // namespace pardo::interop

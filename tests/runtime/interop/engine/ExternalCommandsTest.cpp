@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/interop/EngineCallback.h"
+#include "runtime/interop/engine/EngineInteropHost.h"
+#include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/methods/scope/ExternalsRegistry.h"
+#include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo::interop {
+namespace {
+
+/// A library built from its text whose methods call the test externals through the method engine.
+class ExternalCommands : public test::DataFileTest {
+protected:
+    ExternalCommands() {
+        static const bool registered = [] {
+            registerExternalCommands();
+            registerMethodExecutionCommands();
+            registerExternals(QUELVANE_TEST_EXTERNALS);
+            return true;
+        }();
+        (void)registered;
+        setRuntimeThread(std::this_thread::get_id());
+        client.createContext();
+        test::require(library.open(path.native(), {}, {.create = true}));
+        execution() = {};
+    }
+    ~ExternalCommands() override {
+        queue.clear();
+        loaded_methods::clear();
+    }
+
+    void build(const std::string& text) {
+        library_text::LibraryEntry entry;
+        ASSERT_FALSE(library_text::parse(text, entry)) << text;
+        const library_text::Problem problem = library_text::build(library, entry);
+        ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
+    }
+
+    void run(std::string_view className) {
+        const auto found = library.findClass(className, {.includeOrdinary = true, .includeAll = true});
+        ASSERT_TRUE(found);
+        queue.postFront(std::make_unique<MethodInstance>(&library, found->number, 0));
+        runMethodQueue(queue);
+        m_class = found->number;
+    }
+
+    std::string classText(std::string_view name) {
+        const MethodScope classScope(&library, m_class, 0);
+        Value value;
+        if (const auto item = itemNames().findItemByName(classScope.itemScope(), name, {}))
+            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+        return std::string(value.toText().view());
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    LibraryFile library{client};
+    MethodEngineServices services{client};
+    EngineInteropHost host;
+    Service<InteropHost>::Scope installedHost{host};
+    EventQueue queue;
+    ClassNumber m_class = 0;
+};
+
+TEST_F(ExternalCommands, AreNamedInTheMethodLanguage) {
+    const ExternalName* command = externalsRegistry().findCommand("readwrite");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->id, 101);
+    ASSERT_NE(externalsRegistry().findFunction("Twice"), nullptr);
+    EXPECT_EQ(externalsRegistry().findFunction("Twice")->id, 5);
+}
+
+TEST_F(ExternalCommands, ACommandReadsItsParametersAndWritesTheVariablePassed) {
+    build(R"(class 5 Calls
+    variables
+        Class variable out (Character 30)
+        Class variable flag (Long integer)
+    method 0 0
+        ReadWrite (21,'text',out)
+        If flag true
+            Calculate flag as 1
+        End if
+)");
+    run("Calls");
+    EXPECT_EQ(classText("out"), "text:42");
+    EXPECT_EQ(classText("flag"), "1");
+}
+
+}  // namespace
+}  // namespace pardo::interop
