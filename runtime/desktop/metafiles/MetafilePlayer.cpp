@@ -44,6 +44,19 @@ constexpr PictureSize kDefaultScreen{1024, 768};
 
 using metafile::MapMode;
 
+/// Says once that a metafile is damaged: drawing it again, as every repaint does, shows no second alert.
+void alertDamaged(Bytes metafile) {
+    constexpr size_t kRemembered = 16;
+    constexpr uint64_t kOffsetBasis = 14695981039346656037ULL, kPrime = 1099511628211ULL;
+    static std::vector<uint64_t> alerted;
+    uint64_t hash = kOffsetBasis;
+    for (const uint8_t byte : metafile) hash = (hash ^ byte) * kPrime;
+    if (std::ranges::find(alerted, hash) != alerted.end()) return;
+    if (alerted.size() == kRemembered) alerted.erase(alerted.begin());
+    alerted.push_back(hash);
+    dataFileHost().alert(resourceText(kDamagedText));
+}
+
 bool isWindowsMetafileHeader(Bytes block, size_t offset) {
     if (!fitsWithin(block.size(), offset, 6)) return false;
     const uint16_t type = loadLittle<uint16_t>(block, offset);
@@ -191,7 +204,7 @@ MetafilePlay playMetafile(Canvas& canvas, Bytes metafile, bool enhanced, const M
         result = MetafilePlay::Damaged;
     }
     canvas.restore(saved);
-    if (result == MetafilePlay::Damaged) dataFileHost().alert(resourceText(kDamagedText));
+    if (result == MetafilePlay::Damaged) alertDamaged(metafile);
     return result;
 }
 

@@ -36,7 +36,7 @@ enum class MetafilePlay : uint8_t { Played, Damaged };
 
 /// Plays the records of a Windows or an enhanced metafile onto the canvas, whose state is as before afterwards.
 /// Records that draw nothing here are passed over. A metafile that is not one, or whose records do not fit its
-/// bytes, ends the play where that shows, with the alert that says it is damaged.
+/// bytes, ends the play where that shows, with the alert that says it is damaged (once for the same bytes).
 MetafilePlay playMetafile(platform::desktop::Canvas& canvas, Bytes metafile, bool enhanced,
                           const MetafileViewport& viewport);
 

@@ -274,8 +274,9 @@ TEST_F(Metafiles, ADamagedMetafileEndsThePlayWithAnAlert) {
         host.alerts.clear();
         const auto [image, result] = play(c.picture, kSquare);
         EXPECT_EQ(result, MetafilePlay::Damaged);
-        EXPECT_EQ(host.alerts, std::vector<std::string>{damaged});
         EXPECT_EQ(image.pixel(5, 5), kRed);  // what came before stays drawn
+        EXPECT_EQ(play(c.picture, kSquare).second, MetafilePlay::Damaged);
+        EXPECT_EQ(host.alerts, std::vector<std::string>{damaged});  // said once, however often it is drawn
     }
     // An enhanced metafile must begin with its header record.
     std::vector<uint8_t> enhanced = *metafilePicture(fixture("drawing.emf"));
