@@ -74,6 +74,9 @@ public:
     std::optional<ListedClass> findClassOfKind(ClassNumber after, LibraryClassKind kind, ClassFilter filter) override;
     std::optional<ListedClass> nextClass(ClassNumber after, ClassFilter filter) override;
     DataFileError createClass(std::string_view name, LibraryClassKind kind, ClassNumber& number) override;
+    /// The same with the number that the class is to have; 0 takes the next free one. A number in use is refused.
+    DataFileError createClassNumbered(std::string_view name, LibraryClassKind kind, ClassNumber requested,
+                                      ClassNumber& number);
     DataFileError deleteClass(ClassNumber number) override;
     bool classExists(ClassNumber number) override;
     CountedString className(ClassNumber number) override;

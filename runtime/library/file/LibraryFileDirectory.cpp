@@ -125,8 +125,14 @@ std::optional<Library::ListedClass> LibraryFile::listAfter(ClassNumber after, st
 }
 
 DataFileError LibraryFile::createClass(std::string_view name, LibraryClassKind kind, ClassNumber& number) {
+    return createClassNumbered(name, kind, 0, number);
+}
+
+DataFileError LibraryFile::createClassNumbered(std::string_view name, LibraryClassKind kind, ClassNumber requested,
+                                               ClassNumber& number) {
     const DataFileError result = changeDirectory([&](ClassRecord& record) {
-        const ClassNumber chosen = kind == LibraryClassKind::File ? record.nextFileClassNumber() : 0;
+        ClassNumber chosen = requested;
+        if (chosen == 0 && kind == LibraryClassKind::File) chosen = record.nextFileClassNumber();
         const DataFileError added = record.add(incomingName(name), *newClassData(kind), chosen);
         number = record.sequenceNumber();
         return added;

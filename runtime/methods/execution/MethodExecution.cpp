@@ -1,4 +1,5 @@
 #include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/library/older/OlderConversion.h"
 
 #include "runtime/methods/execution/AbsentFeatures.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
@@ -49,6 +50,15 @@ void forgetLibraryMethods(Library& library) {
 void EngineLibraryHost::forgetLibrary(Library& library) {
     forgetLibraryMethods(library);
     MethodLibraryHost::forgetLibrary(library);
+}
+
+DataFileError EngineLibraryHost::convertOlderLibrary(LibraryFile& library, std::string_view name, const Folder& folder,
+                                                     const LibraryOpenOptions& options) {
+    return pardo::convertOlderLibrary(library, name, folder, options);
+}
+
+bool EngineLibraryHost::isConvertingLibrary() const {
+    return isConvertingOlderLibrary();
 }
 
 void EngineEvaluationHost::recordEvaluationError(ItemAccess& /*items*/, ErrorCode error) {

@@ -34,10 +34,13 @@ public:
 };
 
 /// The engine's part of what libraries ask: a library that closes, however it is closed, takes its loaded methods and
-/// its error handlers along.
+/// its error handlers along. Older libraries are converted when they are opened.
 class EngineLibraryHost : public MethodLibraryHost {
 public:
     void forgetLibrary(Library& library) override;
+    DataFileError convertOlderLibrary(LibraryFile& library, std::string_view name, const Folder& folder,
+                                      const LibraryOpenOptions& options) override;
+    bool isConvertingLibrary() const override;
 };
 
 /// What the runtime holds for as long as methods can run: the engine's commands in the table and its run of the

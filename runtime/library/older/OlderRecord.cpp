@@ -1,0 +1,63 @@
+#include "runtime/library/older/OlderRecord.h"
+
+namespace pardo::older {
+
+bool OlderRecord::reaches(size_t offset, size_t length) const {
+    const bool inside = offset <= m_bytes.size() && length <= m_bytes.size() - offset;
+    if (!inside) m_damaged = true;
+    return inside;
+}
+
+uint8_t OlderRecord::byte(size_t offset) const {
+    return reaches(offset, 1) ? m_bytes[offset] : 0;
+}
+
+uint16_t OlderRecord::u16(size_t offset) const {
+    if (!reaches(offset, 2)) return 0;
+    return m_bigEndian ? loadBig<uint16_t>(m_bytes, offset) : loadLittle<uint16_t>(m_bytes, offset);
+}
+
+uint32_t OlderRecord::u32(size_t offset) const {
+    if (!reaches(offset, 4)) return 0;
+    return m_bigEndian ? loadBig<uint32_t>(m_bytes, offset) : loadLittle<uint32_t>(m_bytes, offset);
+}
+
+uint64_t OlderRecord::statedLength() const {
+    uint64_t length = static_cast<uint64_t>(std::max(headerLength(), 0));
+    for (int area = 1; area <= 4; ++area) length += areaLength(area);
+    return length;
+}
+
+size_t OlderRecord::areaStart(int area) const {
+    constexpr int kOrder[] = {1, 3, 4, 2};
+    uint64_t start = static_cast<uint64_t>(std::max(headerLength(), 0));
+    for (const int stored : kOrder) {
+        if (stored == area) break;
+        start += areaLength(stored);
+    }
+    return start > m_bytes.size() ? m_bytes.size() : static_cast<size_t>(start);
+}
+
+std::string OlderRecord::countedText(size_t offset, size_t capacity) const {
+    const size_t length = std::min<size_t>(byte(offset), capacity);
+    if (!reaches(offset + 1, length)) return {};
+    return std::string(reinterpret_cast<const char*>(m_bytes.data() + offset + 1), length);
+}
+
+OlderRecord::NameItem OlderRecord::nameItem(uint32_t offsetInFourthArea) const {
+    const size_t area = areaStart(4);
+    const uint32_t areaSize = areaLength(4);
+    if (offsetInFourthArea >= areaSize) {
+        m_damaged = true;
+        return {};
+    }
+    const size_t at = area + offsetInFourthArea;
+    NameItem item;
+    item.name = countedText(at);
+    const size_t description = at + 1 + item.name.size();
+    if (description - area < areaSize) item.description = countedText(description);
+    if (description + 1 + item.description.size() > area + areaSize) m_damaged = true;
+    return item;
+}
+
+}  // namespace pardo::older

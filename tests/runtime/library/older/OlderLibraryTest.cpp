@@ -1,0 +1,211 @@
+#include "runtime/library/older/OlderConversion.h"
+
+#include <fstream>
+#include <thread>
+
+#include "platform/File.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/LibraryHost.h"
+#include "runtime/library/classes/ClassData.h"
+#include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/datafiles/support/ForkedProcess.h"
+#include "tests/support/OlderLibraryWriter.h"
+
+namespace pardo {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = LibraryClassKind;
+
+/// Converts what the library file does not open, as the runtime's host does.
+class ConvertingHost : public LibraryHost {
+public:
+    DataFileError convertOlderLibrary(LibraryFile& library, std::string_view name, const Folder& folder,
+                                      const LibraryOpenOptions& options) override {
+        return pardo::convertOlderLibrary(library, name, folder, options);
+    }
+};
+
+/// A library of every record kind that the converter meets.
+test::older::Library sample(bool bigEndian, int version) {
+    test::older::Library library;
+    library.version = version;
+    library.bigEndian = bigEndian;
+    library.headerNames[0] = "Owner";
+    library.headerNames[8] = "Last";
+    library.headerNumbers = {1, 2, 3, 4, 5, 6, 7, 8};
+    test::older::Class customers{.kind = 1, .name = "Customers", .description = "People", .fileClassNumber = 7};
+    customers.fields = {{"Name", "Full name", 21, 0, 100, true, 0},
+                        {"Balance", "", 10, 2, 8, false, 0},
+                        {"", "", 21, 0, 5},
+                        {"Code", "", 21, 0, 20, true, 6},
+                        {"", "", 21, 0, 5},
+                        {"", "", 21, 0, 5}};
+    customers.mode = 1;
+    customers.slotMask = 0x0005;
+    customers.expectedRecords = 5000;
+    customers.connections = {9};
+    test::older::Class orders{.kind = 1, .name = "Orders", .fileClassNumber = 9, .wrongCheckWord = true};
+    orders.fields = {{"Number", "", 26, 0, 4, true, 0}};
+    test::older::Class table{.kind = 13, .name = "#COLORS", .description = "Colours"};
+    table.fixedPart = {1, 2, 3, 4};
+    table.fourthArea = {9, 8, 7};
+    library.classes = {customers, orders, table};
+    return library;
+}
+
+class OlderLibraries : public test::DataFileTest {
+protected:
+    void writeFile(const std::vector<uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string fileBytes() const { return platform::readFile(path); }
+    size_t filesInFolder() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    ConvertingHost converting;
+    Service<LibraryHost>::Scope installed{converting};
+};
+
+TEST_F(OlderLibraries, EveryVersionAndByteOrderConvertsToTheSameLibrary) {
+    for (const auto& [bigEndian, version] : {std::pair{false, 4}, {true, 4}, {false, 5}, {true, 5}}) {
+        SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + " endian, version " + std::to_string(version));
+        writeFile(test::older::write(sample(bigEndian, version)).bytes);
+        LibraryFile library(client);
+        ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
+
+        EXPECT_EQ(library.libraryProperty(1).toText().view(), "An older library");
+        EXPECT_EQ(library.libraryProperty(3).getInt(), 1);  // directory byte 36
+        EXPECT_EQ(library.libraryProperty(5).getInt(), 1);  // the negation of byte 40
+        EXPECT_EQ(library.headerName(0).view(), "Owner");
+        EXPECT_EQ(library.headerName(8).view(), "Last");
+        EXPECT_EQ(library.headerNumber(8), 8);
+
+        const auto customers = library.findClass("Customers", {.includeAll = true});
+        ASSERT_TRUE(customers);
+        EXPECT_EQ(customers->number, 7U);
+        EXPECT_EQ(library.classDescription(7).view(), "People");
+        EXPECT_EQ(library.classFlags(7) & class_flag::kHidden, 0);
+        ClassDefinitions definitions(library, 7);
+        EXPECT_EQ(definitions.count(), 4);  // the unnamed ones at the end are dropped
+        EXPECT_EQ(definitions.mode(), 1);
+        EXPECT_EQ(definitions.expectedRecords(), 5000);
+        EXPECT_EQ(definitions.slotMask(), 0x0005);
+        EXPECT_TRUE(definitions.isConnected(9));
+        definitions.select(1);
+        EXPECT_EQ(definitions.getName(false), "Name");
+        EXPECT_EQ(definitions.getDescription(false), "Full name");
+        EXPECT_EQ(definitions.getType().keyLength, 75);
+        definitions.select(2);
+        EXPECT_EQ(definitions.getType().type.type, DataType::Number);
+        definitions.select(4);
+        EXPECT_EQ(definitions.getType().keyLength, 6);
+
+        EXPECT_EQ(library.classFlags(9) & class_flag::kHidden, class_flag::kHidden);
+        const auto table = library.findClass("#COLORS", {.includeAll = true});
+        ASSERT_TRUE(table);
+        const ClassDataUse data(library, table->number);
+        const Bytes kept = data.row().cellBytes(root_column::kItemBlock);
+        ASSERT_GE(kept.size(), 31U);
+        EXPECT_EQ(kept[1], 13);
+        EXPECT_EQ(kept[24], 1);
+        EXPECT_EQ(kept.back(), 7);
+        EXPECT_EQ(filesInFolder(), 1U);
+    }
+}
+
+TEST_F(OlderLibraries, ALockedLibraryStaysLockedWithEveryClass) {
+    test::older::Library older = sample(false, 4);
+    older.locked = true;
+    writeFile(test::older::write(older).bytes);
+    LibraryFile library(client);
+    ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
+    EXPECT_TRUE(library.isLibraryLocked());
+    EXPECT_EQ(library.classFlags(7) & class_flag::kHidden, class_flag::kHidden);
+}
+
+// Damage of every kind is refused without reading outside the file's records, and leaves the file as it was.
+TEST_F(OlderLibraries, DamageIsRefusedAndTheFileStaysAsItWas) {
+    const test::older::Written good = test::older::write(sample(false, 4));
+    const uint16_t customers = good.firstBlocks.at("Customers");
+    const uint16_t orders = good.firstBlocks.at("Orders");  // the last in the directory's order
+    struct Damage {
+        std::string what;
+        std::function<void(std::vector<uint8_t>&)> apply;
+    };
+    const auto at = [&](uint16_t block, size_t offset) { return good.offsetInRecord(block, offset); };
+    const Damage damages[] = {
+        {"a format that is no version", [](auto& b) { b[0] = 6; }},
+        {"a header record of another length", [](auto& b) { b[512 + 6] ^= 0x01; }},
+        {"a chain that comes back to itself",
+         [&](auto& b) {
+             b[customers * 512 + 508] = static_cast<uint8_t>(customers >> 8);
+             b[customers * 512 + 509] = static_cast<uint8_t>(customers);
+             b[customers * 512 + 2] = 200;    // claims many blocks
+             b[customers * 512 + 20] = 0xF0;  // and a long fourth area
+         }},
+        {"a count of definitions beyond the record", [&](auto& b) { b[at(customers, 24)] = 200; }},
+        {"a name offset outside its area", [&](auto& b) { b[at(customers, 38 + 10 + 9)] = 0x7F; }},
+        {"a directory count beyond its entries", [&](auto& b) { b[at(0, 33)] = 0x7F; }},
+        {"a class number below 2",
+         [&](auto& b) {
+             b[at(0, 128 + 2)] = 1;
+             b[at(0, 128 + 3)] = 0;
+         }},
+        {"a record longer than its chain",
+         [&](auto& b) {
+             b[at(customers, 8)] = 0xFF;
+             b[at(customers, 9)] = 0xFF;
+         }},
+        {"a first block without its start mark", [&](auto& b) { b[customers * 512 + 511] = 0; }},
+        {"the last class damaged, after the others were converted",
+         [&](auto& b) { b[at(orders, 38 + 10 + 9)] = 0x7F; }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::vector<uint8_t> bytes = good.bytes;
+        damage.apply(bytes);
+        writeFile(bytes);
+        const std::string before = fileBytes();
+        LibraryFile library(client);
+        EXPECT_NE(library.open(path.native(), {}, {}), DataFileError::None);
+        EXPECT_FALSE(library.isOpen());
+        EXPECT_TRUE(fileBytes() == before);
+        EXPECT_EQ(filesInFolder(), 1U);
+    }
+}
+
+TEST_F(OlderLibraries, AKillDuringTheConversionLeavesTheOldFileOrTheNewLibrary) {
+    test::older::Library big = sample(true, 5);
+    for (int n = 0; n < 300; ++n) {
+        test::older::Class cls{.kind = 1, .name = "Class" + std::to_string(n), .fileClassNumber = 0};
+        cls.fields = {{"Field", "", 21, 0, 30, true, 0}};
+        big.classes.push_back(cls);
+    }
+    const std::vector<uint8_t> bytes = test::older::write(big).bytes;
+    const std::string old(bytes.begin(), bytes.end());
+    for (const int delayMs : {1, 10, 40, 120}) {
+        writeFile(bytes);
+        test::ForkedProcess converter([&] {
+            DataFileServer childServer;
+            LibraryFile library(childServer.connect());
+            return library.open(path.native(), {}, {}) == DataFileError::None ? 0 : 1;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        converter.kill();
+        if (fileBytes() == old) continue;
+        LibraryFile library(client);
+        ASSERT_EQ(library.open(path.native(), {}, {.noConversion = true}), DataFileError::None) << delayMs;
+        EXPECT_TRUE(library.findClass("Class299", {.includeAll = true})) << delayMs;
+    }
+}
+
+}  // namespace
+}  // namespace pardo

@@ -1,0 +1,197 @@
+#include "tests/support/OlderLibraryWriter.h"
+
+#include <algorithm>
+
+namespace test::older {
+namespace {
+
+constexpr size_t kBlock = 512;
+constexpr size_t kData = 508;
+constexpr uint8_t kBigEndian = 0x40;
+constexpr size_t kHeaderSize = 24;
+constexpr int kDirectoryHeader = 20128;
+constexpr int kLibraryHeader = 192;
+constexpr int kDefinitionHeader = 48;
+
+/// A record as it is built: little or big endian numbers at given offsets.
+class Record {
+public:
+    Record(uint8_t format, uint8_t kind, size_t headerLength, bool bigEndian)
+        : m_bytes(headerLength, 0), m_bigEndian(bigEndian) {
+        m_bytes[0] = static_cast<uint8_t>(format | (bigEndian ? kBigEndian : 0));
+        m_bytes[1] = kind;
+        put16(6, static_cast<uint16_t>(headerLength));
+    }
+    void put8(size_t at, uint8_t value) { m_bytes.at(at) = value; }
+    void put16(size_t at, uint16_t value) { put(at, value, 2); }
+    void put32(size_t at, uint32_t value) { put(at, value, 4); }
+    void putCounted(size_t at, const std::string& text) {
+        m_bytes.at(at) = static_cast<uint8_t>(text.size());
+        std::ranges::copy(text, m_bytes.begin() + static_cast<ptrdiff_t>(at + 1));
+    }
+    /// Adds a name item to the fourth area and answers its offset there.
+    uint32_t addName(const std::string& name, const std::string& description) {
+        const auto offset = static_cast<uint32_t>(m_fourth.size());
+        for (const std::string* text : {&name, &description}) {
+            m_fourth.push_back(static_cast<uint8_t>(text->size()));
+            m_fourth.insert(m_fourth.end(), text->begin(), text->end());
+        }
+        return offset;
+    }
+    void setFourth(std::vector<uint8_t> area) { m_fourth = std::move(area); }
+    void setFixed(size_t at, const std::vector<uint8_t>& bytes) {
+        std::ranges::copy(bytes, m_bytes.begin() + static_cast<ptrdiff_t>(at));
+    }
+
+    /// The whole record, with its area lengths and its chain's block count.
+    std::vector<uint8_t> finish() {
+        put32(8 + 12, static_cast<uint32_t>(m_fourth.size()));
+        std::vector<uint8_t> whole = m_bytes;
+        whole.insert(whole.end(), m_fourth.begin(), m_fourth.end());
+        const auto blocks = static_cast<uint16_t>((whole.size() + kData - 1) / kData);
+        putInto(whole, 2, blocks, 2);
+        return whole;
+    }
+
+private:
+    void put(size_t at, uint32_t value, size_t width) { putInto(m_bytes, at, value, width); }
+    void putInto(std::vector<uint8_t>& bytes, size_t at, uint32_t value, size_t width) const {
+        for (size_t i = 0; i < width; ++i) {
+            const size_t shift = 8 * (m_bigEndian ? width - 1 - i : i);
+            bytes.at(at + i) = static_cast<uint8_t>(value >> shift);
+        }
+    }
+
+    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_fourth;
+    bool m_bigEndian;
+};
+
+void scramble(std::vector<uint8_t>& file) {
+    std::array<uint8_t, kBlock> plain{};
+    std::copy_n(file.begin() + kBlock, kBlock, plain.begin());
+    uint8_t sum = 0;
+    for (size_t i = 1; i < kBlock; ++i) {
+        file[kBlock + (i * 37) % kBlock] = static_cast<uint8_t>(plain[i] + sum);
+        sum = static_cast<uint8_t>(sum + plain[i]);
+    }
+}
+
+/// Lays records out over blocks: each chain's blocks in the order given, links big-endian.
+void place(std::vector<uint8_t>& file, const std::vector<uint8_t>& record, const std::vector<uint16_t>& blocks,
+           uint8_t kind) {
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        const size_t base = blocks[n] * kBlock;
+        if (file.size() < base + kBlock) file.resize(base + kBlock, 0);
+        const size_t from = n * kData;
+        const size_t take = std::min(kData, record.size() - std::min(record.size(), from));
+        std::copy_n(record.begin() + static_cast<ptrdiff_t>(from), take, file.begin() + static_cast<ptrdiff_t>(base));
+        const uint16_t next = n + 1 < blocks.size() ? blocks[n + 1] : 0;
+        file[base + 508] = static_cast<uint8_t>(next >> 8);
+        file[base + 509] = static_cast<uint8_t>(next);
+        file[base + 510] = kind;
+        file[base + 511] = n == 0 ? 1 : 0;
+    }
+}
+
+std::vector<uint8_t> fileClassRecord(const Library& library, const Class& cls) {
+    Record record(static_cast<uint8_t>(library.version), 1, kDefinitionHeader + 10 * cls.fields.size(),
+                  library.bigEndian);
+    record.put16(24, static_cast<uint16_t>(cls.fields.size()));
+    record.put16(26, static_cast<uint16_t>(cls.mode));
+    record.put16(30, cls.slotMask);
+    for (size_t i = 0; i < cls.connections.size() && i < 12; ++i) record.put8(32 + i, cls.connections[i]);
+    record.put32(44, cls.expectedRecords);
+    for (size_t i = 0; i < cls.fields.size(); ++i) {
+        const Field& field = cls.fields[i];
+        const size_t at = 38 + 10 * (i + 1);
+        record.put8(at, field.typeCode);
+        record.put8(at + 1, field.subtype);
+        record.put16(at + 2, static_cast<uint16_t>(field.length));
+        record.put8(at + 4, field.indexed ? 1 : 0);
+        record.put8(at + 5, field.keyLength);
+        record.put32(at + 6, record.addName(field.name, field.description));
+    }
+    return record.finish();
+}
+
+std::vector<uint8_t> otherRecord(const Library& library, const Class& cls) {
+    Record record(static_cast<uint8_t>(library.version), cls.kind, kHeaderSize + cls.fixedPart.size(),
+                  library.bigEndian);
+    record.setFixed(kHeaderSize, cls.fixedPart);
+    record.setFourth(cls.fourthArea);
+    return record.finish();
+}
+
+}  // namespace
+
+uint16_t checkWord(uint32_t identifier, uint16_t number) {
+    return static_cast<uint16_t>((identifier >> 16) ^ identifier ^ (number * 0x9E37U));
+}
+
+size_t Written::offsetInRecord(uint16_t firstBlock, size_t at) const {
+    uint16_t block = firstBlock;
+    for (size_t skipped = at / kData; skipped > 0; --skipped)
+        block = static_cast<uint16_t>(bytes[block * kBlock + 508] << 8 | bytes[block * kBlock + 509]);
+    return block * kBlock + at % kData;
+}
+
+Written write(const Library& library) {
+    Written written;
+    // The directory comes first, to know its size: block 0 and then blocks from 2 on.
+    const size_t entries = library.classes.size();
+    size_t namesSize = 0;
+    for (const Class& cls : library.classes) namesSize += 2 + cls.name.size() + cls.description.size();
+    const size_t directorySize = kDirectoryHeader + namesSize;
+    written.directoryBlocks = static_cast<uint16_t>((directorySize + kData - 1) / kData);
+    std::vector<uint16_t> directoryChain{0};
+    for (uint16_t n = 2; directoryChain.size() < written.directoryBlocks; ++n) directoryChain.push_back(n);
+    uint16_t nextFree = static_cast<uint16_t>(std::max<size_t>(2, directoryChain.back() + 1));
+
+    std::vector<std::pair<std::vector<uint8_t>, std::vector<uint16_t>>> records;
+    std::vector<uint16_t> numbers;
+    for (const Class& cls : library.classes) {
+        std::vector<uint8_t> bytes = cls.kind == 1 ? fileClassRecord(library, cls) : otherRecord(library, cls);
+        std::vector<uint16_t> chain;
+        for (size_t n = 0; n < (bytes.size() + kData - 1) / kData; ++n) chain.push_back(nextFree++);
+        numbers.push_back(chain.front());
+        written.firstBlocks[cls.name] = chain.front();
+        records.emplace_back(std::move(bytes), std::move(chain));
+    }
+
+    Record directory(static_cast<uint8_t>(library.version), 15, kDirectoryHeader, library.bigEndian);
+    directory.put16(24, nextFree);
+    directory.put16(32, static_cast<uint16_t>(entries));
+    for (size_t i = 0; i < library.settings.size(); ++i) directory.put8(36 + i, library.settings[i]);
+    directory.putCounted(46, library.libraryText);
+    // Entries are kept sorted by name.
+    std::vector<size_t> order(entries);
+    for (size_t i = 0; i < entries; ++i) order[i] = i;
+    std::ranges::sort(order, [&](size_t a, size_t b) { return library.classes[a].name < library.classes[b].name; });
+    for (size_t slot = 0; slot < entries; ++slot) {
+        const Class& cls = library.classes[order[slot]];
+        const uint16_t number = numbers[order[slot]];
+        const size_t at = 118 + 10 * (slot + 1);
+        directory.put8(at, cls.kind);
+        directory.put8(at + 1, cls.fileClassNumber);
+        directory.put16(at + 2, number);
+        directory.put16(at + 4,
+                        static_cast<uint16_t>(checkWord(library.identifier, number) ^ (cls.wrongCheckWord ? 1 : 0)));
+        directory.put32(at + 6, directory.addName(cls.name, cls.description));
+    }
+    place(written.bytes, directory.finish(), directoryChain, 15);
+
+    Record header(static_cast<uint8_t>(library.version), 14, kLibraryHeader, library.bigEndian);
+    header.put8(24, library.locked ? 1 : 0);
+    header.put32(26, library.identifier);
+    for (size_t i = 0; i < 8; ++i) header.put16(32 + 2 * i, library.headerNumbers[i]);
+    for (size_t i = 0; i < 9; ++i) header.putCounted(48 + 16 * i, library.headerNames[i]);
+    place(written.bytes, header.finish(), {1}, 14);
+    scramble(written.bytes);
+
+    for (size_t i = 0; i < records.size(); ++i)
+        place(written.bytes, records[i].first, records[i].second, library.classes[i].kind);
+    return written;
+}
+
+}  // namespace test::older

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+/// Writes library files of the older format (docs/formats/older-libraries.md), which nothing else makes any more,
+/// so that the converter has something to read. It knows the format on its own, as another program would.
+namespace test::older {
+
+struct Field {
+    std::string name;
+    std::string description;
+    uint8_t typeCode = 21;  ///< character
+    uint8_t subtype = 0;
+    int16_t length = 10;
+    bool indexed = false;
+    uint8_t keyLength = 0;
+};
+
+struct Class {
+    uint8_t kind = 1;
+    std::string name;
+    std::string description;
+    uint8_t fileClassNumber = 0;
+    bool wrongCheckWord = false;  ///< locks the class
+    // A file class:
+    std::vector<Field> fields;
+    int16_t mode = 0;
+    uint16_t slotMask = 0;
+    uint32_t expectedRecords = 1000;
+    std::vector<uint8_t> connections;
+    // Any other kind: the fixed part behind the header, and the fourth area.
+    std::vector<uint8_t> fixedPart;
+    std::vector<uint8_t> fourthArea;
+};
+
+struct Library {
+    int version = 4;
+    bool bigEndian = false;
+    bool locked = false;
+    uint32_t identifier = 0x12345678;
+    std::string libraryText = "An older library";
+    std::array<uint8_t, 6> settings{1, 0, 1, 0, 0, 1};  ///< directory bytes 36 to 41
+    std::array<std::string, 9> headerNames{};
+    std::array<uint16_t, 8> headerNumbers{};
+    std::vector<Class> classes;
+};
+
+/// The bytes of the file, and where each record begins.
+struct Written {
+    std::vector<uint8_t> bytes;
+    std::map<std::string, uint16_t> firstBlocks;  ///< by class name
+    uint16_t directoryBlocks = 0;
+
+    /// The byte of a record's n-th data byte, following its chain.
+    size_t offsetInRecord(uint16_t firstBlock, size_t at) const;
+};
+
+Written write(const Library& library);
+
+/// The check word that a class of the library keeps when it is not locked.
+uint16_t checkWord(uint32_t identifier, uint16_t number);
+
+}  // namespace test::older
