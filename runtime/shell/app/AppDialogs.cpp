@@ -1,5 +1,7 @@
 #include "runtime/shell/app/AppDialogs.h"
 
+#include <array>
+
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Ticks.h"
@@ -61,6 +63,17 @@ constexpr AppEventCode kDesignClosed{38};
 constexpr AppEventCode kDesignRefresh{39};
 constexpr AppEventCode kAllClosed{40};
 
+/// The application events that the development layer follows, and its menus: design (104), debug (103) and the
+/// three development menus.
+constexpr int32_t kFirstLibraryOpenedCode = 33;
+constexpr int32_t kLastLibraryClosedCode = 34;
+constexpr int32_t kCurrentLibraryChangedCode = 35;
+constexpr int32_t kDesignClosedCode = 38;
+constexpr int32_t kDesignRefreshCode = 39;
+constexpr int32_t kDesignMenu = 104;
+constexpr int32_t kDebugMenu = 103;
+constexpr std::array<int32_t, 3> kDevelopmentMenus = {108, 109, 110};
+
 bool isFrontNoneOrInstance() {
     const NativeWindow* front = frontWindow();
     return !front || isInstanceWindow(front);
@@ -112,8 +125,29 @@ AppLayer3::AppLayer3(std::filesystem::path programFolder) : AppLibraries(std::mo
 
 void AppLayer3::handleLayer3Event(AppEvent& event, EventSlot& slot) {
     if (!slot.isEmpty()) return;
-    // Without the development tools there is no trace or design window to follow the libraries.
-    if (event.code() == AppEvents::kLastLibraryClosed) applicationMenus().removeInstalledMenuClasses();
+    // Without the development tools there is no trace or design window to follow; the design and debug menus
+    // follow what the current library allows.
+    ApplicationMenus& menus = applicationMenus();
+    const OpenLibrary* library = currentLibrary();
+    const bool design = isDesignAllowed() && library;
+    const bool writable = design && !library->isReadOnly();
+    switch (static_cast<int32_t>(event.code())) {
+        case kFirstLibraryOpenedCode:
+            menus.installStandardMenu(kDesignMenu);
+            menus.refreshMenu(kDebugMenu, true);
+            break;
+        case kLastLibraryClosedCode: menus.removeInstalledMenuClasses(); break;
+        case kCurrentLibraryChangedCode:
+        case kDesignClosedCode:
+            for (const int32_t menu : kDevelopmentMenus) menus.refreshMenu(menu, design);
+            menus.refreshMenu(kDesignMenu, writable);
+            break;
+        case kDesignRefreshCode:
+            for (const int32_t menu : kDevelopmentMenus) menus.refreshMenu(menu, true);
+            menus.refreshMenu(kDesignMenu, true);
+            break;
+        default: break;
+    }
 }
 
 AppDialogs::AppDialogs(std::filesystem::path programFolder) : AppLayer3(std::move(programFolder)) {

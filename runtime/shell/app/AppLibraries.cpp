@@ -225,6 +225,7 @@ int16_t AppLibraries::openLibrary(const LibraryOpenRequest& request, OpenLibrary
     // Every check comes before the other libraries close, so that a refused open leaves them as they were.
     auto library = std::make_unique<OpenLibrary>(std::move(file), request.path);
     library->m_internal = request.internal;
+    library->m_readOnly = options.readOnly;
     if (!internalName.empty()) {
         if (isNameTaken(internalName, request.closeOthers)) return static_cast<int16_t>(LibraryOpenError::NameTaken);
         library->m_name = internalName;

@@ -36,6 +36,8 @@ public:
     const std::string& path() const { return m_path; }
     const std::string& name() const { return m_name; }
     bool isInternal() const { return m_internal; }
+    /// Its file could not be opened for writing.
+    bool isReadOnly() const { return m_readOnly; }
     /// The level (0 to 8) whose password opened it.
     int passwordLevel() const { return m_passwordLevel; }
     /// The open mode that the application set, and what it allows: -1 forbids the library's use.
@@ -53,6 +55,7 @@ private:
     std::string m_path;
     std::string m_name;
     bool m_internal = false;
+    bool m_readOnly = false;
     bool m_closing = false;
     int m_passwordLevel = 0;
     std::optional<LibraryNotification> m_notification;

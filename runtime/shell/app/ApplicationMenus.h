@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/foundation/core/Service.h"
@@ -24,6 +25,10 @@ public:
     virtual void refreshInstalledMenus() {}
     /// Every standard menu that exists shows the state of its items again.
     virtual void refreshStandardMenus() {}
+    /// A standard menu shows the state of its items again, or all of them disabled.
+    virtual void refreshMenu(int32_t /*menu*/, bool /*enabled*/) {}
+    /// Installs a standard menu in the bar unless its state says it is disabled or unavailable.
+    virtual void installStandardMenu(int32_t /*menu*/) {}
     /// Menu classes of libraries are forgotten.
     virtual void removeInstalledMenuClasses() {}
     /// The item that starts the about method is called `text`.

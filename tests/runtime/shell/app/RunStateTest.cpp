@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -215,6 +217,39 @@ TEST_F(RunState, TheAboutAndTimerMethodsGoWithTheirLibrary) {
     EXPECT_FALSE(app.timerMethod().isSet());
     EXPECT_FALSE(app.isPulseTimerRunning());
     EXPECT_TRUE(methodQueue().isEmpty());
+}
+
+/// Notes what the run-state layers ask of the menus.
+class MenuRecorder final : public ApplicationMenus {
+public:
+    void keepReplacementsAsDefaults() override { heard.push_back("keep defaults"); }
+    void restoreDefaultReplacements() override { heard.push_back("restore defaults"); }
+    void refreshMenu(int32_t menu, bool enabled) override {
+        heard.push_back("menu " + std::to_string(menu) + (enabled ? " on" : " off"));
+    }
+    void installStandardMenu(int32_t menu) override { heard.push_back("install " + std::to_string(menu)); }
+    void removeInstalledMenuClasses() override { heard.push_back("no menu classes"); }
+    void setAboutItemText(std::string_view text) override { heard.push_back("about " + std::string(text)); }
+    std::vector<std::string> heard;
+};
+
+TEST_F(RunState, TheMenusFollowTheLibrariesAndWhatTheirOpenModeAllows) {
+    app.closeLibrary(opened);
+    MenuRecorder menus;
+    const Service<ApplicationMenus>::Scope scope(menus);
+    OpenLibrary* library = nullptr;
+    ASSERT_EQ(app.openLibrary({.path = (folder / "RUN.lbs").native()}, &library), 0);
+    EXPECT_EQ(menus.heard, (std::vector<std::string>{"install 104", "menu 103 on", "keep defaults"}));
+
+    menus.heard.clear();
+    app.setOpenMode(*library, 1);  // design refused: the development menus are disabled
+    EXPECT_EQ(menus.heard, (std::vector<std::string>{"menu 108 off", "menu 109 off", "menu 110 off", "menu 104 off"}));
+
+    menus.heard.clear();
+    app.closeLibrary(library);
+    const std::vector<std::string> closing{"restore defaults", "no menu classes"};
+    for (const std::string& heard : closing)
+        EXPECT_NE(std::ranges::find(menus.heard, heard), menus.heard.end()) << heard;
 }
 
 TEST(EventParametersRecord, CopiesOwnTheirDetailAndAResetKeepsKeyAndExtra) {
