@@ -109,6 +109,23 @@ enum Type : uint32_t {
     kExtCreatePen = 95,
 };
 
+/// Where records keep their parameters, by byte offsets from the record's start.
+namespace field {
+/// The parameters that follow the type and the size, four bytes each.
+constexpr size_t kFirst = 8, kSecond = 12, kThird = 16, kFourth = 20;
+/// Records that draw begin with their bounds; a count and points follow them.
+constexpr size_t kAfterBounds = 24;
+constexpr size_t kPointCount = kAfterBounds, kPoints = 28;
+constexpr size_t kFigureCount = kAfterBounds, kAllPoints = 28, kFigureCounts = 32;
+/// Arcs: the box, then the start and the end points; rounded rectangles: the box, then the corner's size.
+constexpr size_t kArcStart = 24, kArcEnd = 32, kCornerWidth = 24, kCornerHeight = 28;
+/// The combining mode after a transform of six numbers.
+constexpr size_t kTransformMode = 32;
+/// Regions: the size of their data, then the brush, a frame's width and height, and the data.
+constexpr size_t kRegionSize = 24, kRegionBrush = 28, kFrameWidth = 32, kFrameHeight = 36;
+constexpr size_t kFillRegionData = 32, kFrameRegionData = 40, kPlainRegionData = 28, kClipRegionData = 16;
+}  // namespace field
+
 /// One record, read by byte offsets from its start.
 class Record {
 public:
@@ -173,73 +190,97 @@ private:
     void run(uint32_t type, const Record& r) {
         PlaybackDevice& d = m_device;
         switch (type) {
-            case kPolyBezier: d.bezier(r.points(28, r.number(24), false), false); break;
-            case kPolyBezier16: d.bezier(r.points(28, r.number(24), true), false); break;
-            case kPolyBezierTo: d.bezier(r.points(28, r.number(24), false), true); break;
-            case kPolyBezierTo16: d.bezier(r.points(28, r.number(24), true), true); break;
-            case kPolygon: d.polygon(r.points(28, r.number(24), false)); break;
-            case kPolygon16: d.polygon(r.points(28, r.number(24), true)); break;
-            case kPolyline: d.polyline(r.points(28, r.number(24), false)); break;
-            case kPolyline16: d.polyline(r.points(28, r.number(24), true)); break;
-            case kPolylineTo: d.polylineTo(r.points(28, r.number(24), false)); break;
-            case kPolylineTo16: d.polylineTo(r.points(28, r.number(24), true)); break;
+            case kPolyBezier: d.bezier(polyPoints(r, false), false); break;
+            case kPolyBezier16: d.bezier(polyPoints(r, true), false); break;
+            case kPolyBezierTo: d.bezier(polyPoints(r, false), true); break;
+            case kPolyBezierTo16: d.bezier(polyPoints(r, true), true); break;
+            case kPolygon: d.polygon(polyPoints(r, false)); break;
+            case kPolygon16: d.polygon(polyPoints(r, true)); break;
+            case kPolyline: d.polyline(polyPoints(r, false)); break;
+            case kPolyline16: d.polyline(polyPoints(r, true)); break;
+            case kPolylineTo: d.polylineTo(polyPoints(r, false)); break;
+            case kPolylineTo16: d.polylineTo(polyPoints(r, true)); break;
             case kPolyPolygon: polyPolygon(r, false, true); break;
             case kPolyPolygon16: polyPolygon(r, true, true); break;
             case kPolyPolyline: polyPolygon(r, false, false); break;
             case kPolyPolyline16: polyPolygon(r, true, false); break;
-            case kSetWindowExt: d.setWindowExt(r.integer(8), r.integer(12)); break;
-            case kSetWindowOrg: d.setWindowOrg(r.point(8)); break;
-            case kSetViewportExt: d.setViewportExt(r.integer(8), r.integer(12)); break;
-            case kSetViewportOrg: d.setViewportOrg(r.point(8)); break;
-            case kSetPixel: d.setPixel(r.point(8), colourOf(r.number(16))); break;
-            case kSetMapMode: d.setMapMode(r.integer(8)); break;
-            case kSetBkMode: d.setBackgroundMode(r.number(8)); break;
-            case kSetPolyFillMode: d.setPolyFillMode(r.number(8)); break;
-            case kSetRop2: d.setRasterMode(r.number(8)); break;
-            case kSetTextAlign: d.setTextAlign(r.number(8)); break;
-            case kSetTextColor: d.setTextColour(colourOf(r.number(8))); break;
-            case kSetBkColor: d.setBackColour(colourOf(r.number(8))); break;
-            case kOffsetClipRegion: d.offsetClip(r.integer(8), r.integer(12)); break;
-            case kMoveTo: d.moveTo(r.point(8)); break;
-            case kLineTo: d.lineTo(r.point(8)); break;
-            case kExcludeClipRect: d.excludeClip(r.rect(8)); break;
-            case kIntersectClipRect: d.intersectClip(r.rect(8)); break;
+            case kSetWindowExt: d.setWindowExt(r.integer(field::kFirst), r.integer(field::kSecond)); break;
+            case kSetWindowOrg: d.setWindowOrg(r.point(field::kFirst)); break;
+            case kSetViewportExt: d.setViewportExt(r.integer(field::kFirst), r.integer(field::kSecond)); break;
+            case kSetViewportOrg: d.setViewportOrg(r.point(field::kFirst)); break;
+            case kSetPixel: d.setPixel(r.point(field::kFirst), colourOf(r.number(field::kThird))); break;
+            case kSetMapMode: d.setMapMode(r.integer(field::kFirst)); break;
+            case kSetBkMode: d.setBackgroundMode(r.number(field::kFirst)); break;
+            case kSetPolyFillMode: d.setPolyFillMode(r.number(field::kFirst)); break;
+            case kSetRop2: d.setRasterMode(r.number(field::kFirst)); break;
+            case kSetTextAlign: d.setTextAlign(r.number(field::kFirst)); break;
+            case kSetTextColor: d.setTextColour(colourOf(r.number(field::kFirst))); break;
+            case kSetBkColor: d.setBackColour(colourOf(r.number(field::kFirst))); break;
+            case kOffsetClipRegion: d.offsetClip(r.integer(field::kFirst), r.integer(field::kSecond)); break;
+            case kMoveTo: d.moveTo(r.point(field::kFirst)); break;
+            case kLineTo: d.lineTo(r.point(field::kFirst)); break;
+            case kExcludeClipRect: d.excludeClip(r.rect(field::kFirst)); break;
+            case kIntersectClipRect: d.intersectClip(r.rect(field::kFirst)); break;
             case kScaleViewportExt:
-                d.scaleViewportExt(r.integer(8), r.integer(12), r.integer(16), r.integer(20));
+                d.scaleViewportExt(r.integer(field::kFirst), r.integer(field::kSecond), r.integer(field::kThird),
+                                   r.integer(field::kFourth));
                 break;
-            case kScaleWindowExt: d.scaleWindowExt(r.integer(8), r.integer(12), r.integer(16), r.integer(20)); break;
+            case kScaleWindowExt:
+                d.scaleWindowExt(r.integer(field::kFirst), r.integer(field::kSecond), r.integer(field::kThird),
+                                 r.integer(field::kFourth));
+                break;
             case kSaveDc: d.save(); break;
-            case kRestoreDc: d.restore(r.integer(8)); break;
-            case kSetWorldTransform: d.setWorldTransform(r.transform(8)); break;
-            case kModifyWorldTransform: d.modifyWorldTransform(r.transform(8), r.number(32)); break;
-            case kSelectObject: selectObject(r.number(8)); break;
-            case kDeleteObject: d.deleteObject(r.number(8)); break;
+            case kRestoreDc: d.restore(r.integer(field::kFirst)); break;
+            case kSetWorldTransform: d.setWorldTransform(r.transform(field::kFirst)); break;
+            case kModifyWorldTransform:
+                d.modifyWorldTransform(r.transform(field::kFirst), r.number(field::kTransformMode));
+                break;
+            case kSelectObject: selectObject(r.number(field::kFirst)); break;
+            case kDeleteObject: d.deleteObject(r.number(field::kFirst)); break;
             case kCreatePen: createPen(r); break;
             case kExtCreatePen: extCreatePen(r); break;
             case kCreateBrushIndirect: createBrush(r); break;
             case kCreateMonoBrush:
             case kCreateDibPatternBrush: createPatternBrush(r); break;
-            case kCreatePalette: d.putObject(r.number(8), PlaybackObject{PlaybackObject::Kind::Other}); break;
+            case kCreatePalette:
+                d.putObject(r.number(field::kFirst), PlaybackObject{PlaybackObject::Kind::Other});
+                break;
             case kExtCreateFontIndirect: createFont(r); break;
-            case kEllipse: d.ellipse(r.rect(8)); break;
-            case kRectangle: d.rectangle(r.rect(8)); break;
-            case kRoundRect: d.roundRect(r.rect(8), r.integer(24), r.integer(28)); break;
+            case kEllipse: d.ellipse(r.rect(field::kFirst)); break;
+            case kRectangle: d.rectangle(r.rect(field::kFirst)); break;
+            case kRoundRect:
+                d.roundRect(r.rect(field::kFirst), r.integer(field::kCornerWidth), r.integer(field::kCornerHeight));
+                break;
             case kArc:
-            case kArcTo: d.arc(PlaybackDevice::ArcKind::Arc, r.rect(8), r.point(24), r.point(32)); break;
-            case kChord: d.arc(PlaybackDevice::ArcKind::Chord, r.rect(8), r.point(24), r.point(32)); break;
-            case kPie: d.arc(PlaybackDevice::ArcKind::Pie, r.rect(8), r.point(24), r.point(32)); break;
+            case kArcTo:
+                d.arc(PlaybackDevice::ArcKind::Arc, r.rect(field::kFirst), r.point(field::kArcStart),
+                      r.point(field::kArcEnd));
+                break;
+            case kChord:
+                d.arc(PlaybackDevice::ArcKind::Chord, r.rect(field::kFirst), r.point(field::kArcStart),
+                      r.point(field::kArcEnd));
+                break;
+            case kPie:
+                d.arc(PlaybackDevice::ArcKind::Pie, r.rect(field::kFirst), r.point(field::kArcStart),
+                      r.point(field::kArcEnd));
+                break;
             case kBeginPath: d.beginPath(); break;
             case kEndPath: d.endPath(); break;
             case kCloseFigure: d.closeFigure(); break;
             case kFillPath: d.fillPath(); break;
             case kStrokeAndFillPath: d.strokeAndFillPath(); break;
             case kStrokePath: d.strokePath(); break;
-            case kSelectClipPath: d.selectClipPath(r.number(8)); break;
+            case kSelectClipPath: d.selectClipPath(r.number(field::kFirst)); break;
             case kAbortPath: d.abortPath(); break;
-            case kFillRegion: d.fillRegion(region(r, 24, 32), r.number(28)); break;
-            case kFrameRegion: d.frameRegion(region(r, 24, 40), r.number(28), r.integer(32), r.integer(36)); break;
-            case kInvertRegion: d.invertRegion(region(r, 24, 28)); break;
-            case kPaintRegion: d.paintRegion(region(r, 24, 28)); break;
+            case kFillRegion:
+                d.fillRegion(region(r, field::kRegionSize, field::kFillRegionData), r.number(field::kRegionBrush));
+                break;
+            case kFrameRegion:
+                d.frameRegion(region(r, field::kRegionSize, field::kFrameRegionData), r.number(field::kRegionBrush),
+                              r.integer(field::kFrameWidth), r.integer(field::kFrameHeight));
+                break;
+            case kInvertRegion: d.invertRegion(region(r, field::kRegionSize, field::kPlainRegionData)); break;
+            case kPaintRegion: d.paintRegion(region(r, field::kRegionSize, field::kPlainRegionData)); break;
             case kExtSelectClipRegion: selectClipRegion(r); break;
             case kBitBlt: bitBlt(r, false); break;
             case kStretchBlt: bitBlt(r, true); break;
@@ -251,10 +292,14 @@ private:
         }
     }
 
+    static std::vector<LogicalPoint> polyPoints(const Record& r, bool narrow) {
+        return r.points(field::kPoints, r.number(field::kPointCount), narrow);
+    }
+
     void polyPolygon(const Record& r, bool narrow, bool closed) {
-        constexpr size_t kCounts = 32;
-        const size_t count = r.number(24);
-        const uint64_t total = r.number(28);
+        constexpr size_t kCounts = field::kFigureCounts;
+        const size_t count = r.number(field::kFigureCount);
+        const uint64_t total = r.number(field::kAllPoints);
         // Every polygon's count lies in the record, so a count beyond it ends the play before anything is kept.
         static_cast<void>(r.bytes(kCounts, static_cast<uint64_t>(count) * 4));
         std::vector<std::vector<LogicalPoint>> polygons;
@@ -283,28 +328,33 @@ private:
 
     void createPen(const Record& r) {
         PlaybackObject object{PlaybackObject::Kind::Pen};
-        object.pen = penOf(r.number(12), r.integer(16), r.number(24), false);
-        m_device.putObject(r.number(8), std::move(object));
+        constexpr size_t kStyle = 12, kWidth = 16, kColour = 24;
+        object.pen = penOf(r.number(kStyle), r.integer(kWidth), r.number(kColour), false);
+        m_device.putObject(r.number(field::kFirst), std::move(object));
     }
 
     void extCreatePen(const Record& r) {
         PlaybackObject object{PlaybackObject::Kind::Pen};
-        const uint32_t style = r.number(28);
-        object.pen = penOf(style, r.number(32), r.number(40), (style & kPenTypeMask) != kGeometricPen);
-        m_device.putObject(r.number(8), std::move(object));
+        constexpr size_t kStyle = 28, kWidth = 32, kColour = 40;
+        const uint32_t style = r.number(kStyle);
+        object.pen = penOf(style, r.number(kWidth), r.number(kColour), (style & kPenTypeMask) != kGeometricPen);
+        m_device.putObject(r.number(field::kFirst), std::move(object));
     }
 
     void createBrush(const Record& r) {
         PlaybackObject object{PlaybackObject::Kind::Brush};
-        object.brush = brushOf(r.number(12), r.number(16), r.number(20));
-        m_device.putObject(r.number(8), std::move(object));
+        constexpr size_t kStyle = 12, kColour = 16, kHatch = 20;
+        object.brush = brushOf(r.number(kStyle), r.number(kColour), r.number(kHatch));
+        m_device.putObject(r.number(field::kFirst), std::move(object));
     }
 
     void createPatternBrush(const Record& r) {
         PlaybackObject object{PlaybackObject::Kind::Brush};
         object.brush.style = LogicalBrush::Style::Pattern;
-        object.brush.pattern = dibImage(r.bytes(r.number(16), r.number(20)), r.bytes(r.number(24), r.number(28)));
-        m_device.putObject(r.number(8), std::move(object));
+        constexpr size_t kInfo = 16, kInfoSize = 20, kBits = 24, kBitsSize = 28;
+        object.brush.pattern =
+            dibImage(r.bytes(r.number(kInfo), r.number(kInfoSize)), r.bytes(r.number(kBits), r.number(kBitsSize)));
+        m_device.putObject(r.number(field::kFirst), std::move(object));
     }
 
     void createFont(const Record& r) {
@@ -318,7 +368,7 @@ private:
         object.font.underline = r.bytes(kUnderline, 1)[0] != 0;
         object.font.fixedPitch = (r.bytes(kPitchAndFamily, 1)[0] & kPitchMask) == kFixedPitch;
         object.font.face = wideFaceName(r.bytes(kFace, kFaceBytes));
-        m_device.putObject(r.number(8), std::move(object));
+        m_device.putObject(r.number(field::kFirst), std::move(object));
     }
 
     /// A region's data: a 32-byte header that counts its rectangles, then the rectangles, in device units.
@@ -338,11 +388,11 @@ private:
     }
 
     void selectClipRegion(const Record& r) {
-        const uint32_t mode = r.number(12);
-        if (r.number(8) == 0)
+        const uint32_t mode = r.number(field::kSecond);
+        if (r.number(field::kFirst) == 0)
             m_device.combineClip(std::nullopt, mode);
         else
-            m_device.combineClip(region(r, 8, 16), mode);
+            m_device.combineClip(region(r, field::kFirst, field::kClipRegionData), mode);
     }
 
     /// The bitmap of a record by the offsets and sizes of its header and bits; nothing when there is none.
@@ -361,42 +411,53 @@ private:
     }
 
     void bitBlt(const Record& r, bool stretched) {
-        constexpr size_t kBitmapOffsets = 84, kSourceWidth = 100;
-        const LogicalRect destination = rectOf(r.point(24), r.integer(32), r.integer(36));
-        const uint32_t rop = r.number(40);
+        constexpr size_t kDestination = 24, kDestinationWidth = 32, kDestinationHeight = 36, kOperation = 40,
+                         kSource = 44, kBitmapOffsets = 84, kSourceWidth = 100, kSourceHeight = 104;
+        const LogicalRect destination =
+            rectOf(r.point(kDestination), r.integer(kDestinationWidth), r.integer(kDestinationHeight));
+        const uint32_t rop = r.number(kOperation);
         if (r.number(kBitmapOffsets + 4) == 0) {
             m_device.patBlt(destination, rop);
             return;
         }
         const auto source = bitmap(r, kBitmapOffsets);
         if (!source) return;
-        const int width = stretched ? r.integer(kSourceWidth) : r.integer(32);
-        const int height = stretched ? r.integer(kSourceWidth + 4) : r.integer(36);
-        m_device.drawImage(destination, source->second,
-                           dibSource(source->first, source->second, r.integer(44), r.integer(48), width, height), rop);
-    }
-
-    void stretchDiBits(const Record& r) {
-        constexpr size_t kBitmapOffsets = 48;
-        const auto source = bitmap(r, kBitmapOffsets);
-        if (!source) return;
-        const LogicalRect destination = rectOf(r.point(8 + 16), r.integer(72), r.integer(76));
+        const int width = r.integer(stretched ? kSourceWidth : kDestinationWidth);
+        const int height = r.integer(stretched ? kSourceHeight : kDestinationHeight);
         m_device.drawImage(
             destination, source->second,
-            dibSource(source->first, source->second, r.integer(32), r.integer(36), r.integer(40), r.integer(44)),
-            r.number(68));
+            dibSource(source->first, source->second, r.integer(kSource), r.integer(kSource + 4), width, height), rop);
+    }
+
+    /// Both records place the bitmap alike: the destination's corner, the source's corner and size, then the
+    /// offsets and sizes of the bitmap's header and bits.
+    struct DibPlacement {
+        static constexpr size_t kDestination = 24, kSource = 32, kSourceWidth = 40, kSourceHeight = 44,
+                                kBitmapOffsets = 48, kStretchOperation = 68, kStretchWidth = 72, kStretchHeight = 76;
+    };
+
+    void stretchDiBits(const Record& r) {
+        using P = DibPlacement;
+        const auto source = bitmap(r, P::kBitmapOffsets);
+        if (!source) return;
+        const LogicalRect destination =
+            rectOf(r.point(P::kDestination), r.integer(P::kStretchWidth), r.integer(P::kStretchHeight));
+        m_device.drawImage(destination, source->second,
+                           dibSource(source->first, source->second, r.integer(P::kSource), r.integer(P::kSource + 4),
+                                     r.integer(P::kSourceWidth), r.integer(P::kSourceHeight)),
+                           r.number(P::kStretchOperation));
     }
 
     void setDiBitsToDevice(const Record& r) {
-        constexpr size_t kBitmapOffsets = 48;
-        constexpr uint32_t kSourceCopy = 0x00CC0020;
-        const auto source = bitmap(r, kBitmapOffsets);
+        using P = DibPlacement;
+        const auto source = bitmap(r, P::kBitmapOffsets);
         if (!source) return;
-        const int width = r.integer(40);
-        const int height = r.integer(44);
-        m_device.drawImage(rectOf(r.point(24), width, height), source->second,
-                           dibSource(source->first, source->second, r.integer(32), r.integer(36), width, height),
-                           kSourceCopy);
+        const int width = r.integer(P::kSourceWidth);
+        const int height = r.integer(P::kSourceHeight);
+        m_device.drawImage(
+            rectOf(r.point(P::kDestination), width, height), source->second,
+            dibSource(source->first, source->second, r.integer(P::kSource), r.integer(P::kSource + 4), width, height),
+            kSourceCopy);
     }
 
     void textOut(const Record& r, bool wide) {

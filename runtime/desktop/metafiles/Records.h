@@ -16,6 +16,9 @@ Bytes piece(Bytes bytes, uint64_t offset, uint64_t length);
 /// The bytes from offset to the end.
 Bytes rest(Bytes bytes, uint64_t offset);
 
+/// The raster operation that copies a bitmap as it is, which records without one of their own use.
+inline constexpr uint32_t kSourceCopy = 0x00CC0020;
+
 /// A colour reference of the records (red in the low byte) as a desktop colour.
 constexpr Rgb colourOf(uint32_t reference) {
     return ((reference & 0xFF) << 16) | (reference & 0xFF00) | ((reference >> 16) & 0xFF);

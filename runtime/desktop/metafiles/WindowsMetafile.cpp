@@ -372,7 +372,6 @@ private:
     }
 
     void setDibToDevice(const Parameters& p) {
-        constexpr uint32_t kSourceCopy = 0x00CC0020;
         const double width = p.word(6);
         const double height = p.word(5);
         blitDib(p.from(9), rectOf(p.point(7), width, height), p.word(4), p.word(3), static_cast<int>(width),
