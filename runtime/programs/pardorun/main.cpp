@@ -19,6 +19,7 @@
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/interop/engine/OsCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/shell/ShellServices.h"
 #include "runtime/shell/app/AppEvents.h"
@@ -69,6 +70,7 @@ public:
     ProgramServices() {
         registerLibraryCommands();
         interop::registerExternalCommands();
+        interop::registerOsCommands();
         interop::startExternals();
     }
 
