@@ -19,6 +19,15 @@ public:
     virtual void handleMenuEvent(Event& /*event*/, EventSlot& /*slot*/) {}
 };
 
+/// The help manager's answers, which the help layer installs; without it no help shows.
+class HelpService {
+public:
+    virtual ~HelpService() = default;
+    virtual bool isHelpAvailable() { return false; }
+    virtual void clearHelpContext() {}
+    virtual void endHelpMode() {}
+};
+
 /// What the shell's events and objects ask of the layers that stand on them: the application's top handler, the
 /// menus, library preferences, the run state. The methods here answer as a runtime without those layers: no library
 /// is open, no method runs, no menu takes an event.
@@ -52,11 +61,11 @@ public:
 
     // Help, which the help manager gives when there is one.
     /// Help texts show for what lies under the mouse.
-    virtual bool isHelpAvailable() { return false; }
+    virtual bool isHelpAvailable() { return Service<HelpService>::get().isHelpAvailable(); }
     /// The help context of the thing under the mouse is gone.
-    virtual void clearHelpContext() {}
+    virtual void clearHelpContext() { Service<HelpService>::get().clearHelpContext(); }
     /// A press in help mode has shown its help: help mode ends.
-    virtual void endHelpMode() {}
+    virtual void endHelpMode() { Service<HelpService>::get().endHelpMode(); }
 
     /// The runtime's run state; in state 3 the activation upkeep pauses.
     virtual int runState() const { return 0; }

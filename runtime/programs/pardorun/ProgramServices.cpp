@@ -12,6 +12,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo {
 namespace {
@@ -126,6 +127,22 @@ void ShellProcedureHost::endSession() {
 CommandItemState CommandMenuHost::commandState(int32_t command) {
     const MenuItemState state = m_commands.menuCommandState(command);
     return {.greyed = state.disabled || state.unavailable, .checked = state.checked};
+}
+
+void CommandMenuHost::showMenuHelp(int32_t textNumber) {
+    HelpManager::instance().setContext(HelpKind::Help, static_cast<uint32_t>(textNumber), 0, 0, {});
+}
+
+void CommandMenuHost::clearMenuHelp() {
+    HelpManager::instance().clearContext();
+}
+
+void CommandMenuHost::endHelpMode() {
+    HelpManager::instance().endHelpMode();
+}
+
+bool ShellProcedureHost::isHelpMode() const {
+    return HelpManager::instance().isHelpMode();
 }
 
 }  // namespace pardo

@@ -14,6 +14,7 @@ class ShellProcedureHost final : public WindowProcedureHost {
 public:
     void paintObject(DesktopObject& object, const ScreenRect& area) override;
     bool wheelTurned(bool forward) override;
+    bool isHelpMode() const override;
     /// The session ends: the quit runs at once, without asking the windows.
     void endSession() override;
 };
@@ -35,6 +36,10 @@ class CommandMenuHost final : public MenuHost {
 public:
     explicit CommandMenuHost(AppCommandDispatcher& commands) : m_commands(commands) {}
     CommandItemState commandState(int32_t command) override;
+    /// A standard menu's help shows on the help line.
+    void showMenuHelp(int32_t textNumber) override;
+    void clearMenuHelp() override;
+    void endHelpMode() override;
 
 private:
     AppCommandDispatcher& m_commands;

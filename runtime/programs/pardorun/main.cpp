@@ -28,6 +28,7 @@
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/methods/LibraryCommands.h"
+#include "runtime/widgets/help/HelpLine.h"
 #include "runtime/widgets/menus/RuntimeMenus.h"
 
 namespace pardo {
@@ -92,6 +93,8 @@ private:
     WindowProcedures m_procedures;
     PlatformScreen m_screen;
     RuntimeMenus m_menus;
+    HelpLine m_helpLine{m_menus.bar()};
+    HelpManagerService m_help;
 };
 
 /// Between the passes of the main loop: the host's requests, and the end of the session once it is signalled.

@@ -16,6 +16,8 @@ public:
     RuntimeMenus(const RuntimeMenus&) = delete;
     RuntimeMenus& operator=(const RuntimeMenus&) = delete;
 
+    MenuBarStrip& bar() { return m_bar; }
+
 private:
     MenuBarStrip m_bar;
     MenuLayer m_layer;
