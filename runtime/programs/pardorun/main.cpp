@@ -12,6 +12,7 @@
 #include "ProgramServices.h"
 #include "platform/Path.h"
 #include "platform/desktop/Display.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -70,6 +71,7 @@ class ProgramServices {
 public:
     ProgramServices() {
         registerLibraryCommands();
+        registerRecordCommands();
         interop::registerExternalCommands();
         interop::registerOsCommands();
         interop::startExternals();

@@ -1,0 +1,57 @@
+#include "runtime/datafiles/commands/CommandFrame.h"
+
+#include <utility>
+
+#include "runtime/datafiles/commands/RecordCommandState.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/core/Ticks.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
+
+namespace pardo::record_command {
+namespace {
+
+constexpr int16_t kFirstReportedError = 100;
+
+}  // namespace
+
+void setFlag(bool on) {
+    execution().commandFlag = on;
+}
+
+bool flag() {
+    return execution().commandFlag;
+}
+
+int16_t listResult(int16_t error) {
+    setFlag(error == 0);
+    const bool reported =
+        error == kUserBreak || (error >= kFirstReportedError && error != static_cast<int16_t>(ErrorCode::ListFull));
+    return reported ? error : 0;
+}
+
+int16_t dataFileResult(DataFileError error) {
+    return static_cast<int16_t>(takeDataFileError(error));
+}
+
+bool runsInMethod(const ItemScope& scope) {
+    return MethodInstance::fromScope(scope) != nullptr;
+}
+
+bool inReversibleBlock(const ItemScope& scope) {
+    const MethodInstance* instance = MethodInstance::fromScope(scope);
+    return instance && instance->reversible();
+}
+
+bool addUndo(const ItemScope& scope, std::function<void()> undo) {
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    if (!instance || !instance->reversible()) return false;
+    instance->addUndo(std::move(undo));
+    return true;
+}
+
+bool BreakPoll::broken() const {
+    return userBreaksEnabled() && pollUserBreak(false, kRecordTicks);
+}
+
+}  // namespace pardo::record_command

@@ -1,0 +1,89 @@
+#include "runtime/datafiles/commands/RecordCommandState.h"
+
+#include <utility>
+
+#include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/methods/execution/ExecutionState.h"
+
+namespace pardo {
+namespace {
+
+int16_t errorNumber(DataFileError error) {
+    return static_cast<int16_t>(error);
+}
+
+/// A search calculation is one term in a bracket of its own, so that it combines with nothing else.
+int16_t compileCalculation(const SearchCalculation& calculation, SearchSpec& search) {
+    SearchValue value{.kind = CalculationKind::None};
+    value.value.setText(DataType::Binary, Bytes(calculation.tokens));
+    value.decompose = true;
+    const ItemRef scope(calculation.scope, item_group::kNone, 0);
+    for (const auto& [operation, term] :
+         {std::pair{SearchOperation::Start, SearchValue{}}, std::pair{SearchOperation::CalculationTrue, value},
+          std::pair{SearchOperation::Finish, SearchValue{}}}) {
+        if (const DataFileError error = addSearchTerm(search, operation, scope, term); error != DataFileError::None)
+            return errorNumber(error);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<SortField> SortFieldTable::sortFields() const {
+    std::vector<SortField> fields;
+    fields.reserve(entries.size());
+    for (const SortFieldEntry& entry : entries)
+        fields.push_back({.item = entry.field, .descending = entry.descending, .upperCase = entry.upperCase});
+    return fields;
+}
+
+void RecordCommandState::clearSearch() {
+    compiledSearch.reset();
+    searchCalculation.reset();
+    searchClass.reset();
+}
+
+void RecordCommandState::setSearchClass(const SearchClass& chosen) {
+    clearSearch();
+    searchClass = chosen;
+}
+
+void RecordCommandState::setSearchCalculation(std::unique_ptr<SearchCalculation> calculation) {
+    clearSearch();
+    searchCalculation = std::move(calculation);
+}
+
+RecordCommandState& recordCommandState() {
+    static RecordCommandState state;
+    return state;
+}
+
+bool lockWaitOn() {
+    return !execution().recordChecksOff;
+}
+
+bool userBreaksEnabled() {
+    return execution().breakCancels;
+}
+
+int16_t compileSearch(bool force, SearchMode mode) {
+    RecordCommandState& state = recordCommandState();
+    if (!force && state.compiledSearch && state.compiledSearchMode == mode) return 0;
+    state.compiledSearch.reset();
+    // A search class is compiled by the class's own row table, which this runtime does not read yet: only a
+    // calculation makes a search.
+    if (!state.searchCalculation) return kNoSearch;
+    auto search = std::make_unique<SearchSpec>();
+    if (const int16_t error = compileCalculation(*state.searchCalculation, *search)) return error;
+    state.compiledSearch = std::move(search);
+    state.compiledSearchMode = mode;
+    return 0;
+}
+
+std::unique_ptr<SearchSpec> copyOfCompiledSearch() {
+    const auto& compiled = recordCommandState().compiledSearch;
+    return compiled ? std::make_unique<SearchSpec>(*compiled) : nullptr;
+}
+
+}  // namespace pardo

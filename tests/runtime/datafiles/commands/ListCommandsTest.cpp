@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../shell/methods/ApplicationHarness.h"
+#include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+constexpr std::string_view kLibraryText =
+    "class 5 Example\n"
+    "    variables\n"
+    "        Class variable rows (List)\n"
+    "        Class variable other (List)\n"
+    "        Class variable name (Character 30) = \"\"\n"
+    "        Class variable amount (Long integer) = 0\n"
+    "        Class variable plain (Character 10) = \"\"\n"
+    "class 2 Orders\n"
+    "class 2 Invoices\n";
+
+/// A line of a command with what the test gives it.
+using LineSetup = std::function<void(EditableCommandLine&)>;
+
+/// Runs list commands through the command table, on the lists and variables of a library built from its text.
+class ListCommands : public ::testing::Test {
+protected:
+    ListCommands() {
+        registerRecordCommands();
+        const auto source = folder / "lists.txt";
+        std::ofstream(source) << kLibraryText;
+        const auto built = folder / "lists.lbs";
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        library = application.open(built);
+        if (!library) return;
+        const auto example = library->findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        if (example) scope = MethodScope(library, example->number, 0).itemScope();
+        setApplicationCurrentList(item("rows"));
+    }
+    ~ListCommands() override {
+        setApplicationCurrentList({});
+        recordCommandState().clearSearch();
+        recordCommandState().sortFields.entries.clear();
+    }
+
+    ItemRef item(std::string_view name) {
+        const auto found = itemNames().findItemByName(scope, name, {});
+        EXPECT_TRUE(found) << name;
+        return found.value_or(ItemRef());
+    }
+
+    int16_t run(CommandNumber command, const LineSetup& setup = {}) {
+        EditableCommandLine line(command);
+        if (setup) setup(line);
+        return commandHandler(command)(line, scope);
+    }
+
+    /// The main parameter as text of a kind.
+    LineSetup parameter(ParameterKind kind, std::string text) {
+        return [this, kind, text = std::move(text)](EditableCommandLine& line) {
+            EXPECT_FALSE(line.setParameterFromText(scope, 0, kindByte(kind), text)) << text;
+        };
+    }
+    LineSetup number(int32_t n) { return parameter(ParameterKind::Calculation, std::to_string(n)); }
+    static LineSetup options(std::vector<int> chosen) {
+        return [chosen = std::move(chosen)](EditableCommandLine& line) {
+            for (const int option : chosen) line.setOption(option);
+        };
+    }
+    LineSetup names(std::string list) {
+        return [this, list = std::move(list)](EditableCommandLine& line) { line.setValue(item(list)); };
+    }
+
+    void set(std::string_view name, std::string_view text) {
+        Value value;
+        value.setText(text);
+        currentItems().setItemValue(item(name), value);
+    }
+    std::string get(std::string_view name) {
+        Value value;
+        currentItems().getItemValue(item(name), DataType::Character, kNoSubtype, value);
+        return std::string(value.toText().view());
+    }
+
+    ListRef list(std::string_view name = "rows") {
+        ListRef bound;
+        bound.bindToItem(item(name));
+        return bound;
+    }
+    /// Column 1 of every line, and the selected ones marked with "*".
+    std::vector<std::string> lines(std::string_view name = "rows") {
+        ListRef bound = list(name);
+        std::vector<std::string> texts;
+        for (int32_t row = 1; row <= bound.rowCount(); ++row) {
+            Value cell;
+            bound.getCell(row, 1, DataType::Character, kNoSubtype, cell);
+            texts.push_back(std::string(cell.toText().view()) + (bound.isRowFlagSet(row) ? "*" : ""));
+        }
+        return texts;
+    }
+
+    /// Defines the current list over name and amount and fills it with these lines.
+    void fill(const std::vector<std::pair<std::string, int>>& rows) {
+        ASSERT_EQ(run(list_command::kDefineList, parameter(ParameterKind::FieldList, "name,amount")), 0);
+        for (const auto& [text, amount] : rows) {
+            set("name", text);
+            set("amount", std::to_string(amount));
+            ASSERT_EQ(run(list_command::kAddLine), 0);
+        }
+    }
+
+    static bool flag() { return pardo::execution().commandFlag; }
+
+    test::TempDir folder;
+    ApplicationHarness application{folder.path()};
+    MethodEngineServices services{dataClient()};
+    MethodExecutionServices executionServices;
+    LibraryFile* library = nullptr;
+    ItemScope scope;
+};
+
+TEST_F(ListCommands, LinesAreAddedLoadedReplacedInsertedAndDeleted) {
+    fill({{"ant", 3}, {"bee", 9}, {"cat", 5}});
+    EXPECT_EQ(list().columnCount(), 2);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"ant", "bee", "cat"}));
+
+    ASSERT_EQ(run(list_command::kLoadLine, number(2)), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(get("name"), "bee");
+    EXPECT_EQ(get("amount"), "9");
+
+    set("name", "bat");
+    ASSERT_EQ(run(list_command::kReplaceLine, number(2)), 0);
+    set("name", "asp");
+    ASSERT_EQ(run(list_command::kInsertLine, number(1)), 0);
+    ASSERT_EQ(run(list_command::kDeleteLine, number(4)), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"asp", "ant", "bat"}));
+
+    ASSERT_EQ(run(list_command::kClearLine, number(2)), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"asp", "", "bat"}));
+
+    // A line outside the list only makes the flag false.
+    EXPECT_EQ(run(list_command::kReplaceLine, number(9)), 0);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(run(list_command::kDeleteLine, number(9)), 0);
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(ListCommands, WithoutANumberTheCurrentLineCountsAndNoneLeavesTheItems) {
+    fill({{"ant", 3}, {"bee", 9}});
+    ASSERT_EQ(list().setCurrentRow(0), ErrorCode::None);
+    set("name", "kept");
+    EXPECT_EQ(run(list_command::kLoadLine), 0);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(get("name"), "kept");
+
+    ASSERT_EQ(list().setCurrentRow(2), ErrorCode::None);
+    EXPECT_EQ(run(list_command::kLoadLine), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(get("name"), "bee");
+}
+
+TEST_F(ListCommands, TheLineCountGrowsAndShrinksWithinItsLimits) {
+    fill({{"ant", 3}, {"bee", 9}});
+    EXPECT_EQ(run(list_command::kSetLineCount, parameter(ParameterKind::Calculation, "1000000000+1")), 8131);
+    EXPECT_EQ(list().rowCount(), 2);
+    EXPECT_EQ(run(list_command::kSetLineCount, number(5)), 0);
+    EXPECT_EQ(list().rowCount(), 5);
+    EXPECT_EQ(run(list_command::kSetLineCount, number(0)), 0);
+    EXPECT_EQ(list().rowCount(), 0);
+    EXPECT_EQ(list().columnCount(), 2);
+}
+
+TEST_F(ListCommands, SelectionOperationsAndTheirSavedCopy) {
+    fill({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}});
+    const auto all = options({1});
+    ASSERT_EQ(run(list_command::kSelect, number(2)), 0);  // select line 2
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b*", "c", "d"}));
+    ASSERT_EQ(run(107, all), 0);  // save the selection
+    ASSERT_EQ(run(106, all), 0);  // invert every line
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a*", "b", "c*", "d*"}));
+    ASSERT_EQ(run(108, all), 0);  // restore the saved selection
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b*", "c", "d"}));
+
+    ASSERT_EQ(run(list_command::kTestSelected, number(2)), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(run(list_command::kTestSelected, number(3)), 0);
+    EXPECT_FALSE(flag());
+    ASSERT_EQ(run(list_command::kSelect, number(9)), 0);
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(ListCommands, NextSelectedLineForwardAndBackward) {
+    fill({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}});
+    ASSERT_EQ(run(list_command::kSelect, number(1)), 0);
+    ASSERT_EQ(run(list_command::kSelect, number(3)), 0);
+    ASSERT_EQ(run(list_command::kNextSelected, options({1, 2})), 0);  // from the last line, backward
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(list().currentRow(), 3);
+    ASSERT_EQ(run(list_command::kNextSelected, options({2})), 0);
+    EXPECT_EQ(list().currentRow(), 1);
+    ASSERT_EQ(run(list_command::kNextSelected, options({2})), 0);
+    EXPECT_FALSE(flag());
+
+    ASSERT_EQ(run(list_command::kDeleteSelected), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(lines(), (std::vector<std::string>{"b", "d"}));
+}
+
+TEST_F(ListCommands, SearchingTheListWithTheCurrentSearch) {
+    fill({{"a", 1}, {"b", 7}, {"c", 3}, {"d", 9}});
+    // Without a search every line passes: the first one after the current line becomes current.
+    ASSERT_EQ(list().setCurrentRow(2), ErrorCode::None);
+    ASSERT_EQ(run(list_command::kSearch), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(list().currentRow(), 3);
+    EXPECT_EQ(get("name"), "c");
+
+    ASSERT_EQ(run(18, parameter(ParameterKind::Calculation, "amount>5")), 0);
+    ASSERT_EQ(run(list_command::kSearch, options({1})), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(list().currentRow(), 2);
+    EXPECT_EQ(get("name"), "b");
+
+    ASSERT_EQ(run(list_command::kSearch, options({1, 3})), 0);  // select the lines that pass
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b*", "c", "d*"}));
+    ASSERT_EQ(run(list_command::kSearch, options({1, 3})), 0);  // nothing left to change
+    EXPECT_FALSE(flag());
+
+    ASSERT_EQ(run(104, options({1})), 0);
+    ASSERT_EQ(run(list_command::kSearch, options({1, 4})), 0);  // deselect the lines that fail
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b*", "c", "d*"}));
+}
+
+TEST_F(ListCommands, SortingByTheSortFields) {
+    fill({{"a", 4}, {"b", 9}, {"c", 1}});
+    ASSERT_EQ(run(204,
+                  [this](EditableCommandLine& line) {
+                      line.setValue(item("amount"));
+                      line.setOption(1);  // descending
+                  }),
+              0);
+    ASSERT_EQ(run(list_command::kSort), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(lines(), (std::vector<std::string>{"b", "a", "c"}));
+    for (int added = 1; added < 9; ++added) ASSERT_EQ(run(204, names("name")), 0);
+    EXPECT_EQ(run(204, names("name")), 8155);
+    ASSERT_EQ(run(205), 0);
+    EXPECT_TRUE(recordCommandState().sortFields.entries.empty());
+}
+
+TEST_F(ListCommands, MergingSwappingAndCopyingAnotherList) {
+    fill({{"a", 4}, {"b", 9}, {"c", 1}});
+    ASSERT_EQ(run(list_command::kSetCurrentList, names("other")), 0);
+    ASSERT_EQ(run(list_command::kSetCurrentList, names("name")), 2865);  // not a list
+    ASSERT_EQ(run(list_command::kCopyDefinition, names("rows")), 0);
+    EXPECT_EQ(list("other").columnCount(), 2);
+    EXPECT_EQ(list("other").rowCount(), 0);
+
+    ASSERT_EQ(run(18, parameter(ParameterKind::Calculation, "amount>2")), 0);
+    ASSERT_EQ(run(list_command::kMerge,
+                  [this](EditableCommandLine& line) {
+                      line.setValue(item("rows"));
+                      line.setOption(2);  // only the lines that pass the search
+                  }),
+              0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(run(list_command::kMerge, names("other")), 8152);
+
+    ASSERT_EQ(run(list_command::kSwap, names("rows")), 0);
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(lines("rows"), (std::vector<std::string>{"a", "b"}));
+
+    // Binding the columns to other items: a line now stores plain in column 1.
+    ASSERT_EQ(run(list_command::kBindColumns, parameter(ParameterKind::FieldList, "plain,amount")), 0);
+    set("plain", "zed");
+    ASSERT_EQ(run(list_command::kAddLine), 0);
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"a", "b", "c", "zed"}));
+}
+
+TEST_F(ListCommands, ListsOfTheColumnsAndTheClasses) {
+    fill({});
+    ASSERT_EQ(run(list_command::kSetCurrentList, names("other")), 0);
+    ASSERT_EQ(run(list_command::kColumnsOfList,
+                  [this](EditableCommandLine& line) {
+                      line.setValue(item("rows"));
+                      line.setOption(1);
+                  }),
+              0);
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"name", "amount"}));
+    ASSERT_EQ(run(list_command::kWindowClasses, options({1})), 0);
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"Invoices", "Orders"}));
+    ASSERT_EQ(run(list_command::kMenuClasses), 0);  // adds to the lines there are
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"Invoices", "Orders", "Example"}));
+}
+
+TEST_F(ListCommands, WithoutACurrentListNothingChanges) {
+    setApplicationCurrentList({});
+    for (const CommandNumber command : {list_command::kDefineList, list_command::kAddLine, list_command::kSelect,
+                                        list_command::kSort, list_command::kSearch, list_command::kBuildFromFile})
+        EXPECT_EQ(run(command), kNoCurrentList) << command;
+    setApplicationCurrentList(item("name"));
+    EXPECT_EQ(run(list_command::kAddLine), kNoCurrentList);
+}
+
+}  // namespace
+}  // namespace pardo
