@@ -140,8 +140,8 @@ bool GridLayout::setPaneSize(int pane, int32_t size, const std::function<void(in
     return true;
 }
 
-std::optional<int> splitLineMethod(GridLayout& layout, int table, CollectionMethod method,
-                                   std::span<const int32_t> arguments) {
+std::optional<int> gridSplitLines(GridLayout& layout, int table, CollectionMethod method,
+                                  std::span<const int32_t> arguments) {
     auto argument = [&](size_t index) -> std::optional<int32_t> {
         return index < arguments.size() ? std::optional<int32_t>(arguments[index]) : std::nullopt;
     };

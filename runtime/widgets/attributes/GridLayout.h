@@ -70,7 +70,7 @@ enum class CollectionMethod : int32_t {
 /// A method of the split lines of one table: the arguments are the line for by-number, member-after and remove (and
 /// the neighbour before the position for the relative adds), then the position and the flag for the adds. Gives
 /// the line that the method answers, 1 for a line removed, nothing when there is none or the arguments do not fit.
-std::optional<int> splitLineMethod(GridLayout& layout, int table, CollectionMethod method,
-                                   std::span<const int32_t> arguments);
+std::optional<int> gridSplitLines(GridLayout& layout, int table, CollectionMethod method,
+                                  std::span<const int32_t> arguments);
 
 }  // namespace pardo

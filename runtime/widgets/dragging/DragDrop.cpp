@@ -186,21 +186,21 @@ void postDropEvent(ScreenObject& target, WindowObject* window, DragMode mode, Sc
     methodQueue().postBack(std::make_unique<DropEvent>(target, window, mode, point, rect));
 }
 
+/// The window's selected objects move (or are copied) by the drag's offset, the last child first, telling no one.
+void moveSelectedObjects(const DragState& state, ScreenPoint offset, WindowObject& window) {
+    const DragParticipant* own = dragParticipantOf(state.sourceWindowObject);
+    std::vector<ScreenObject*> selected = own ? own->selectedObjects() : std::vector<ScreenObject*>{};
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        ScreenObject& object = **it;
+        moveOrCopyField(object, object.rect().translated(offset), window, state.mode == DragMode::OutlineCopy, false);
+    }
+}
+
 void dropObjects(DragState& state, ScreenPoint point) {
     ScreenObject* source = state.source.get();
     WindowObject* window = windowObjectOf(state.frameWindow);
     if (!source || !window || !state.frameWindow) return;
-    if (state.outline) {
-        // The selected objects move (or are copied) by the drag's offset, the last child first.
-        const ScreenPoint offset = point - state.start;
-        const DragParticipant* own = dragParticipantOf(state.sourceWindowObject);
-        std::vector<ScreenObject*> selected = own ? own->selectedObjects() : std::vector<ScreenObject*>{};
-        for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-            ScreenObject& object = **it;
-            moveOrCopyField(object, object.rect().translated(offset), *window, state.mode == DragMode::OutlineCopy,
-                            false);
-        }
-    }
+    if (state.outline) moveSelectedObjects(state, point - state.start, *window);
     dragHost().setDragSourceObject(source);
     postDropEvent(*source, window, state.mode, point - state.frameWindow->toMainClient({}), state.newRect);
 }
@@ -375,11 +375,14 @@ DropEvent::DropEvent(ScreenObject& target, WindowObject* window, DragMode mode, 
 }
 
 void DropEvent::perform(std::unique_ptr<Event>& self) {
-    ScreenObject* field = target();
-    WindowObject* window = m_window.get();
-    if (field && window && (m_mode == DragMode::MoveField || m_mode == DragMode::CopyField))
-        moveOrCopyField(*field, m_rect, *window, m_mode == DragMode::CopyField, true);
+    if (m_mode == DragMode::MoveField || m_mode == DragMode::CopyField) handleObjectDropEvent(*this);
     UiEvent::perform(self);
+}
+
+void handleObjectDropEvent(DropEvent& event) {
+    ScreenObject* field = event.target();
+    WindowObject* window = event.dropWindow();
+    if (field && window) moveOrCopyField(*field, event.newRect(), *window, event.mode() == DragMode::CopyField, true);
 }
 
 ScreenObject* moveOrCopyField(ScreenObject& field, const ScreenRect& rect, WindowObject& window, bool copy,

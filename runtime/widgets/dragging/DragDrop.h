@@ -141,6 +141,8 @@ private:
     Handle<WindowObject> m_window;
 };
 
+/// What a drop of a moved or copied field does when its event runs: the field moves or is copied there.
+void handleObjectDropEvent(DropEvent& event);
 /// Moves the field in its window, or makes a copy of it in the window (in another window, a move makes the copy
 /// and then deletes the field). Gives the field where it now lies, null when no copy could be made.
 ScreenObject* moveOrCopyField(ScreenObject& field, const ScreenRect& rect, WindowObject& window, bool copy,

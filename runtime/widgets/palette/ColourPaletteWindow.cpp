@@ -69,7 +69,7 @@ std::string_view qualityOf(const ColourMap& standard, int slot) {
 
 }  // namespace
 
-int32_t ColourPaletteWindow::openFor(Library& library) {
+int32_t openColourPaletteWindow(Library& library) {
     if (const DataFileError refused = library.checkSystemTable(ColourMap::kClassName); refused != DataFileError::None)
         return static_cast<int32_t>(refused);
     if (ColourPaletteWindow* shown = openWindow()) {
@@ -82,8 +82,8 @@ int32_t ColourPaletteWindow::openFor(Library& library) {
     loadLibraryColourMap(library);
     auto window = std::make_unique<ColourPaletteWindow>(library);
     ColourPaletteWindow& made = *window;
-    NativeWindow& native = createWindowFromTemplate(std::move(window), kWindowId);
-    native.setWindowId(kWindowId);
+    NativeWindow& native = createWindowFromTemplate(std::move(window), ColourPaletteWindow::kWindowId);
+    native.setWindowId(ColourPaletteWindow::kWindowId);
     native.setOwnerObject(&made, false);
     made.build();
     made.open();

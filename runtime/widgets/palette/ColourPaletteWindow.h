@@ -18,10 +18,6 @@ class ColourPaletteWindow : public WindowObject {
 public:
     static constexpr int32_t kWindowId = 70;
 
-    /// Opens the window for the library, or brings it to the front when it edits that library already; one that
-    /// edits another library closes first. Answers 0, or the refusal of a library whose map may not change.
-    static int32_t openFor(Library& library);
-
     explicit ColourPaletteWindow(Library& library);
 
     Library& library() const { return m_library; }
@@ -35,6 +31,7 @@ public:
     static constexpr int32_t kLibraryGrid = 8001;
 
 private:
+    friend int32_t openColourPaletteWindow(Library& library);
     void build();
     void makeGrid(int32_t id, int32_t placeholder, const ColourMap& map, bool source);
     void showCellDetails(int32_t grid, int32_t cell);
@@ -48,5 +45,10 @@ private:
     ColourMap m_standard;
     ColourMap m_working;
 };
+
+/// Opens the colour-palette window for the library, or brings it to the front when it edits that library already;
+/// one that edits another library closes first, keeping its changes. Answers 0, or the refusal of a library whose
+/// map may not change.
+int32_t openColourPaletteWindow(Library& library);
 
 }  // namespace pardo

@@ -28,33 +28,33 @@ TEST(GridLayout, SplitLinesKeepTheirOrderAndTheCollectionMethodsFollowTheirCodes
     using M = CollectionMethod;
     const int32_t at50[] = {50};
     const int32_t at20[] = {20};
-    ASSERT_EQ(splitLineMethod(layout, 1, M::Add, at50), 1);
-    ASSERT_EQ(splitLineMethod(layout, 1, M::Add, at20), 1);
+    ASSERT_EQ(gridSplitLines(layout, 1, M::Add, at50), 1);
+    ASSERT_EQ(gridSplitLines(layout, 1, M::Add, at20), 1);
     // A line at the place of another comes after it.
     const int32_t again50[] = {50, 1};
-    ASSERT_EQ(splitLineMethod(layout, 1, M::Add, again50), 3);
+    ASSERT_EQ(gridSplitLines(layout, 1, M::Add, again50), 3);
     EXPECT_EQ(positions(layout, 1), (std::vector<int16_t>{20, 50, 50}));
     // The kinds: 0 for the flagged line, 1 for the others; the second table's entries follow both counts.
     constexpr size_t kEntries = 36 + 2 + 2, kKind = 14;
     EXPECT_EQ(layout.record()[kEntries + 2 * GridLayout::kEntrySize + kKind], 0);
     EXPECT_EQ(layout.record()[kEntries + GridLayout::kEntrySize + kKind], 1);
     // Lines of the first table start at the second boundary.
-    ASSERT_EQ(splitLineMethod(layout, 0, M::Add, at20), 1);
+    ASSERT_EQ(gridSplitLines(layout, 0, M::Add, at20), 1);
     EXPECT_EQ(positions(layout, 0), (std::vector<int16_t>{320}));
 
     // 47 gives the member after, 49 removes: asking for the next line deletes nothing.
     const int32_t second[] = {2};
-    EXPECT_EQ(splitLineMethod(layout, 1, M::MemberAfter, second), 3);
+    EXPECT_EQ(gridSplitLines(layout, 1, M::MemberAfter, second), 3);
     EXPECT_EQ(layout.lineCount(1), 3);
-    EXPECT_EQ(splitLineMethod(layout, 1, M::Remove, second), 1);
+    EXPECT_EQ(gridSplitLines(layout, 1, M::Remove, second), 1);
     EXPECT_EQ(positions(layout, 1), (std::vector<int16_t>{20, 50}));
     const int32_t beyond[] = {7};
-    EXPECT_FALSE(splitLineMethod(layout, 1, M::Remove, beyond).has_value());
+    EXPECT_FALSE(gridSplitLines(layout, 1, M::Remove, beyond).has_value());
 
     // The only line of a table gone, the table is empty and has no first line.
     const int32_t first[] = {1};
-    EXPECT_EQ(splitLineMethod(layout, 0, M::Remove, first), 1);
-    EXPECT_FALSE(splitLineMethod(layout, 0, M::First, {}).has_value());
+    EXPECT_EQ(gridSplitLines(layout, 0, M::Remove, first), 1);
+    EXPECT_FALSE(gridSplitLines(layout, 0, M::First, {}).has_value());
 }
 
 TEST(GridLayout, ACountThatDoesNotFitTheRecordMakesItUnusable) {

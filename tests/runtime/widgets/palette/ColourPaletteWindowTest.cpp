@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(PaletteWindow, ShowsTwoGridsWhereTheTemplatePlacesThemAndOpensOnce) {
-    ASSERT_EQ(ColourPaletteWindow::openFor(library), 0);
+    ASSERT_EQ(openColourPaletteWindow(library), 0);
     ColourPaletteWindow* window = shown();
     ASSERT_NE(window, nullptr);
     auto* standard = dynamic_cast<RecordingGrid*>(window->findChild(ColourPaletteWindow::kStandardGrid));
@@ -114,14 +114,14 @@ TEST_F(PaletteWindow, ShowsTwoGridsWhereTheTemplatePlacesThemAndOpensOnce) {
               std::string(resourceText(TextId{23986})) + window->standardMap().slotRgbText(4));
 
     // Asked again for the same library, the window comes to the front.
-    ASSERT_EQ(ColourPaletteWindow::openFor(library), 0);
+    ASSERT_EQ(openColourPaletteWindow(library), 0);
     EXPECT_EQ(shown(), window);
     if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/palette.png");
 }
 
 TEST_F(PaletteWindow, ADroppedColourIsStoredWhenKeptAndForgottenWhenCancelled) {
-    ASSERT_EQ(ColourPaletteWindow::openFor(library), 0);
+    ASSERT_EQ(openColourPaletteWindow(library), 0);
     const int16_t before = storedWord(30);
     ColourPaletteWindow* window = shown();
     const int16_t dropped = window->standardMap().word(3 + 1);
@@ -131,7 +131,7 @@ TEST_F(PaletteWindow, ADroppedColourIsStoredWhenKeptAndForgottenWhenCancelled) {
     tell(*window, 7);  // cancelled
     EXPECT_EQ(storedWord(30), before);
 
-    ASSERT_EQ(ColourPaletteWindow::openFor(library), 0);
+    ASSERT_EQ(openColourPaletteWindow(library), 0);
     window = shown();
     window->notify(PaletteGridRequest::kCellDropped, 3 + 1, 30 + 1);
     tell(*window, 6);  // closed: kept
