@@ -271,14 +271,148 @@ int16_t DllFunction::call(external::Message message, CallFrame& frame, void* blo
         if (message == external::Message::Unload) unload();
         return message == external::Message::Execute ? (answer != 0 ? 0 : kNotCalled) : 0;
     }
-    // Kinds other than the resident one keep their load only for the length of message 1 and until message 2.
-    if (message == external::Message::Execute || message == external::Message::Unload) unload();
-    if (used == CallKind::Object && message != external::Message::Execute && answer != 0) unload();
+    // Other kinds keep the load of message 1 for its length; one of message 0, 3 or 4 until message 2.
+    if (message == external::Message::Execute) release();
+    if (message == external::Message::Unload) unload();
+    if (used == CallKind::Object && message != external::Message::Execute && answer != 0) release();
     return resultGiven ? answer : int16_t(0);
+}
+
+void DllFunction::release() {
+    if (loads() > 0) --loads();
 }
 
 void DllFunction::unload() {
     loads() = 0;
+}
+
+}  // namespace pardo::interop
+
+namespace pardo::interop {
+namespace {
+
+constexpr std::string_view kPlainTag = "Z7ER";
+constexpr std::string_view kWindowsLibrarySuffix = ".DLL";
+
+bool isRowTag(std::string_view tag) {
+    const TagIndex index = tagIndex(tag);
+    return index == TagIndex::Functions || index == TagIndex::Commands || index == TagIndex::Extension ||
+           index == TagIndex::FieldKind || index == TagIndex::Object;
+}
+
+/// The file of that name in the folder, its case aside.
+std::optional<std::filesystem::path> findInFolder(const std::filesystem::path& folder, std::string_view name) {
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder, error))
+        if (sameName(file.path().filename().string(), name)) return file.path();
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DllRegistry::setFolders(std::filesystem::path externals, std::filesystem::path libraries) {
+    m_externals = std::move(externals);
+    m_libraries = std::move(libraries);
+}
+
+DllFunction* DllRegistry::findCallable(std::string_view text) const {
+    for (const auto& entry : m_entries) {
+        if (entry->modulePath.empty()) continue;
+        const std::string& name = entry->commandName.empty() ? entry->exportName : entry->commandName;
+        if (sameName(name, text)) return entry.get();
+    }
+    return nullptr;
+}
+
+std::optional<std::filesystem::path> DllRegistry::libraryPath(std::string_view library) const {
+    std::string file(library);
+    if (file.size() >= kWindowsLibrarySuffix.size() &&
+        sameName(std::string_view(file).substr(file.size() - kWindowsLibrarySuffix.size()), kWindowsLibrarySuffix))
+        file.resize(file.size() - kWindowsLibrarySuffix.size());
+    if (!sameName(std::filesystem::path(file).extension().string(), kModuleSuffix)) file += kModuleSuffix;
+    if (file.find('/') != std::string::npos) return std::filesystem::path(file);
+    for (const auto& folder : {m_externals, m_libraries})
+        if (auto found = findInFolder(folder, file)) return found;
+    return std::nullopt;
+}
+
+int16_t DllRegistry::callEntry(DllFunction& entry, const CallRequest& request) {
+    CallFrame own;
+    CallFrame& frame = request.frame ? *request.frame : own;
+    // An external's row hears message 0 before its first use.
+    if (entry.rowNumber != 0 && !entry.loaded() && entry.kind != CallKind::Resident &&
+        request.message != external::Message::Initialise) {
+        CallFrame first;
+        first.scope = frame.scope;
+        entry.call(external::Message::Initialise, first);
+    }
+    return entry.call(request.message, frame, request.p);
+}
+
+int16_t DllRegistry::callByName(const CallRequest& request) {
+    DllFunction* entry = findCallable(request.text);
+    std::string_view library;
+    std::string_view function = request.text;
+    if (!entry && request.parse) {
+        const size_t slash = request.text.find('/');
+        if (slash != std::string_view::npos) {
+            library = request.text.substr(0, slash);
+            function = request.text.substr(slash + 1);
+        }
+        if (function.empty()) return kNotCalled;
+        entry = findCallable(function);
+    }
+    if (!entry && request.parse) {
+        const std::optional<std::filesystem::path> path = libraryPath(library.empty() ? function : library);
+        if (!path) return kNotCalled;
+        auto module = std::make_shared<ExternalModule>(ExternalModule::library(*path, std::string(function)));
+        std::string error;
+        if (!module->load(error)) return kNotCalled;
+        DllFunction made;
+        made.exportName = std::string(function);
+        made.modulePath = path->string();
+        made.kindTag = kPlainTag;
+        made.externalTag = kPlainTag;
+        made.module = std::move(module);
+        entry = registerFunction(std::move(made));
+        if (!entry) return kNotCalled;
+        entry->kind = request.kind;
+    } else if (entry && !isRowTag(entry->kindTag) && request.kind != CallKind::None) {
+        entry->kind = request.kind;
+    }
+    if (!entry) return kNotCalled;
+    return callEntry(*entry, request);
+}
+
+int16_t DllRegistry::callById(uint32_t id, external::Message message, CallFrame& frame) {
+    DllFunction* entry = findById(id, Numbering::Palette);
+    if (!entry) return kNotCalled;
+    return callEntry(*entry, {entry->commandName, message, &frame, false, entry->kind, nullptr});
+}
+
+int16_t DllRegistry::broadcast(external::Message message, bool& anyCalled) {
+    anyCalled = false;
+    bool taken = false;
+    for (const auto& entry : m_entries) {
+        if (entry->kind != CallKind::Resident || !entry->loaded() || !entry->initialised) continue;
+        CallFrame frame;
+        anyCalled = true;
+        taken |= entry->call(message, frame) == 0;
+    }
+    return taken ? 1 : 0;
+}
+
+void DllRegistry::unloadAll(bool nonResident, bool resident, bool forced) {
+    for (const auto& entry : m_entries) {
+        if (entry->kind == CallKind::Extension || entry->kind == CallKind::Object) continue;
+        const bool isResident = entry->kind == CallKind::Resident;
+        if ((isResident && !resident) || (!isResident && !nonResident)) continue;
+        if (!entry->loaded()) continue;
+        if (!forced && isRowTag(entry->kindTag)) continue;
+        CallFrame frame;
+        entry->call(external::Message::Unload, frame);
+        entry->unload();
+    }
 }
 
 }  // namespace pardo::interop

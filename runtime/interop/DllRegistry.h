@@ -72,11 +72,23 @@ struct DllFunction {
     /// the entry's result, 0 when it could not be called.
     int16_t call(external::Message message, CallFrame& frame, void* block = nullptr,
                  std::optional<CallKind> kindOverride = std::nullopt);
-    /// Drops every load; a row entry also marks its siblings unloaded.
+    /// Drops one load.
+    void release();
+    /// Drops every load; a row entry's siblings, which share its count, are unloaded with it.
     void unload();
 
 private:
     int16_t& loads() { return master && master != this ? master->ownLoads : ownLoads; }
+};
+
+/// A call by a function text: library, "/" and function, or a registered name.
+struct CallRequest {
+    std::string_view text;
+    external::Message message = external::Message::Execute;
+    CallFrame* frame = nullptr;  ///< null: a frame of its own
+    bool parse = true;           ///< split at "/" and register a library function that is not known yet
+    CallKind kind = CallKind::Plain;
+    void* p = nullptr;  ///< the resident entry's block, or the object entry's record
 };
 
 /// Every entry of the externals, newest first, with the function catalogue that the catalog window shows.
@@ -111,6 +123,21 @@ public:
     /// Names are compared without case.
     DllFunction* findByName(std::string_view name, Numbering numbering) const;
     DllFunction* findByExport(std::string_view exportName) const;
+    /// An entry whose command name is the text or, for one without a command name, whose export name is.
+    DllFunction* findCallable(std::string_view text) const;
+
+    /// Calls by function text, registering a library function on its first call; 1 when nothing was called.
+    int16_t callByName(const CallRequest& request);
+    /// Calls the palette command of that id; an external's row hears message 0 before its first use.
+    int16_t callById(uint32_t id, external::Message message, CallFrame& frame);
+    /// Calls every loaded and initialised resident entry; 1 when one of them took it. `anyCalled` tells whether
+    /// any was called.
+    int16_t broadcast(external::Message message, bool& anyCalled);
+    /// Sends message 2 to the loaded entries of the kinds asked: resident ones, the others, or both. Rows of the
+    /// externals' own commands and functions stay unless `forced`.
+    void unloadAll(bool nonResident, bool resident, bool forced);
+    /// Where a bare library name is looked for after the externals' folder.
+    void setFolders(std::filesystem::path externals, std::filesystem::path libraries);
 
 private:
     void registerRows(const std::shared_ptr<ExternalModule>& module, TagIndex index);
@@ -118,7 +145,13 @@ private:
     /// Adds a row to the catalogue and strips its group from the row text.
     void addCatalogueName(std::string& row, bool first);
 
+    /// The library's file: ".so" for a missing or ".DLL" extension, a bare name in the folders in any case.
+    std::optional<std::filesystem::path> libraryPath(std::string_view library) const;
+    int16_t callEntry(DllFunction& entry, const CallRequest& request);
+
     std::deque<std::unique_ptr<DllFunction>> m_entries;
+    std::filesystem::path m_externals;
+    std::filesystem::path m_libraries;
     std::string m_catalogue;
     bool m_hiding = false;
 };

@@ -66,6 +66,12 @@ std::optional<ExternalModule> ExternalModule::describe(const std::filesystem::pa
     return ExternalModule(std::filesystem::absolute(path), std::move(*section));
 }
 
+ExternalModule ExternalModule::library(const std::filesystem::path& path, std::string exportName) {
+    ExternalModule module(path, {});
+    module.m_entryName = std::move(exportName);
+    return module;
+}
+
 bool ExternalModule::load(std::string& error) {
     if (m_entry) return true;
     void* handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -19,6 +19,8 @@ class ExternalModule {
 public:
     /// Nothing when the file is no external: not a 64-bit shared object, or without a description.
     static std::optional<ExternalModule> describe(const std::filesystem::path& path);
+    /// A library whose function a method calls by name: it has no description, and its entry is that function.
+    static ExternalModule library(const std::filesystem::path& path, std::string exportName);
 
     const std::filesystem::path& path() const { return m_path; }
     const external::ExternalSection& section() const { return m_section; }

@@ -1,5 +1,6 @@
 #include "runtime/interop/engine/ExternalCommands.h"
 
+#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr CommandNumber kFirstDllCommand = 51;
 constexpr CommandNumber kLastDllCommand = 55;
+constexpr CommandNumber kCallRoutine = 78;
 
 /// The parameters of an external command's line: part 1 names the external, part k + 1 is parameter k. Each is
 /// evaluated when it is read, so the external sees the values as they are then.
@@ -52,26 +54,78 @@ private:
 
 int16_t callExternalCommand(CommandLine& line, const ItemScope& scope) {
     execution().commandFlag = false;
-    DllFunction* entry = dllRegistry().findById(static_cast<uint32_t>(line.getCallNumber(scope)), Numbering::Palette);
-    if (!entry) return result_code::kGoOn;
     LineParameters parameters(line, scope);
     CallFrame frame;
     frame.scope = scope;
     frame.parameters = &parameters;
     frame.statusItem = line.getValue(scope);
-    execution().commandFlag = entry->call(external::Message::Execute, frame) == 0;
+    const auto id = static_cast<uint32_t>(line.getCallNumber(scope));
+    execution().commandFlag = dllRegistry().callById(id, external::Message::Execute, frame) == 0;
     return result_code::kGoOn;
 }
 
-/// Commands 51 to 55 call plain library functions; this runtime reaches libraries only as externals.
+/// What a DLL-call command does with a function text, and without one.
+struct DllCommand {
+    CommandNumber command;
+    external::Message message;
+    CallKind kind;
+    enum class Without { NotCalled, UnloadResident, UnloadOthers } without;
+};
+
+constexpr DllCommand kDllCommands[] = {
+    {51, external::Message::Execute, CallKind::Plain, DllCommand::Without::NotCalled},
+    {52, external::Message::Initialise, CallKind::Resident, DllCommand::Without::NotCalled},
+    {53, external::Message::Unload, CallKind::Resident, DllCommand::Without::UnloadResident},
+    {54, external::Message::Initialise, CallKind::Plain, DllCommand::Without::NotCalled},
+    {55, external::Message::Unload, CallKind::Plain, DllCommand::Without::UnloadOthers},
+    {kCallRoutine, external::Message::Execute, CallKind::Plain, DllCommand::Without::NotCalled},
+};
+
+/// The function text: the first part of the line's parameter, evaluated and upper-cased.
+std::string functionText(const CommandLine& line, const ItemScope& scope) {
+    Value value;
+    line.getValueParameter(0, scope, value, true);
+    CountedString scratch;
+    std::string text(value.peekText(scratch));
+    const size_t open = text.find('(');
+    if (open != std::string::npos) text.resize(open);
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+int16_t callDllCommand(CommandLine& line, const ItemScope& scope, const DllCommand& command) {
+    const std::string text = functionText(line, scope);
+    int16_t result = kNotCalled;
+    if (!text.empty()) {
+        LineParameters parameters(line, scope);
+        CallFrame frame;
+        frame.scope = scope;
+        frame.parameters = &parameters;
+        if (command.command == kCallRoutine) frame.statusItem = line.getValue(scope);
+        result = dllRegistry().callByName({text, command.message, &frame, true, command.kind, nullptr});
+    } else if (command.without == DllCommand::Without::UnloadResident) {
+        dllRegistry().unloadAll(false, true, false);
+        result = 0;
+    } else if (command.without == DllCommand::Without::UnloadOthers) {
+        dllRegistry().unloadAll(true, false, false);
+        result = 0;
+    }
+    if (result >= result_code::kFirstErrorNumber) return result;
+    execution().commandFlag = result == 0;
+    return result_code::kGoOn;
+}
+
 int16_t externalCommands(CommandLine& line, const ItemScope& scope) {
     if (line.command() == command::kExternalCall) return callExternalCommand(line, scope);
+    const auto* command = std::ranges::find(kDllCommands, line.command(), &DllCommand::command);
     execution().commandFlag = false;
-    return result_code::kGoOn;
+    if (command == std::end(kDllCommands)) return result_code::kGoOn;
+    return callDllCommand(line, scope, *command);
 }
 
 constexpr CommandRow kExternalCommands[] = {
     {kFirstDllCommand, kLastDllCommand, externalCommands},
+    {kCallRoutine, kCallRoutine, externalCommands},
     {command::kExternalCall, command::kExternalCall, externalCommands},
 };
 
@@ -98,6 +152,7 @@ void startExternals() {
 
 void registerExternals(const std::filesystem::path& folder) {
     DllRegistry& registry = dllRegistry();
+    registry.setFolders(folder, host().programFolder() / "lib");
     registry.scanExternals(folder);
     registry.numberEntries();
     publishNames(registry);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/EngineCallback.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
 #include "runtime/interop/engine/ExternalCommands.h"
@@ -94,6 +95,54 @@ TEST_F(ExternalCommands, ACommandReadsItsParametersAndWritesTheVariablePassed) {
     run("Calls");
     EXPECT_EQ(classText("out"), "text:42");
     EXPECT_EQ(classText("flag"), "1");
+}
+
+TEST_F(ExternalCommands, ALibraryFunctionIsCalledByLibraryAndName) {
+    build(R"(class 5 Calls
+    variables
+        Class variable out (Character 30)
+        Class variable flag (Long integer)
+        Class variable missing (Long integer)
+    method 0 0
+        Call library routine {testcommands/plaincall(out)}
+        If flag true
+            Calculate flag as 1
+        End if
+        Calculate missing as 1
+        Call library routine {testcommands/extmain}
+        If flag true
+            Calculate missing as 0
+        End if
+)");
+    run("Calls");
+    EXPECT_EQ(classText("out"), "called by name");
+    EXPECT_EQ(classText("flag"), "1");
+    EXPECT_EQ(classText("missing"), "1");  // the text is upper-cased, and the export is looked up as written
+}
+
+TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
+    build(R"(class 5 Calls
+    variables
+        Class variable first (Long integer)
+        Class variable second (Long integer)
+    method 0 0
+        Register library routine {residentEntry}
+        If flag true
+            Calculate first as 1
+        End if
+        Calculate second as 1
+        Register library routine {residentEntry}
+        If flag true
+            Calculate second as 0
+        End if
+        Unregister library routine {residentEntry}
+)");
+    run("Calls");
+    EXPECT_EQ(classText("first"), "1");
+    EXPECT_EQ(classText("second"), "1");
+    const DllFunction* resident = dllRegistry().findByExport("residentEntry");
+    ASSERT_NE(resident, nullptr);
+    EXPECT_FALSE(resident->initialised);
 }
 
 }  // namespace

@@ -114,3 +114,15 @@ extern "C" __attribute__((visibility("default"))) int lateWorkerAnswer() {
     if (s_lateWorker.joinable()) s_lateWorker.join();
     return s_lateAnswer;
 }
+
+/// A library function that a method calls by library and name: it writes its first parameter.
+extern "C" __attribute__((visibility("default"))) int16_t PLAINCALL(int16_t message, void* /*perEntry*/,
+                                                                    intptr_t /*mainWindow*/, intptr_t /*frontWindow*/,
+                                                                    intptr_t /*instance*/, RuntimeCallback cb) {
+    const kes::ExternalCall scope;
+    if (message == static_cast<int16_t>(external::Message::Execute)) {
+        KesCBString written(kFirstParameter, cb);
+        written.setValue("called by name");
+    }
+    return 0;
+}
