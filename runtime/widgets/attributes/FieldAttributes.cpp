@@ -1,8 +1,10 @@
 #include "runtime/widgets/attributes/FieldAttributes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/library/views/ItemList.h"
@@ -19,6 +21,9 @@ enum class Source : uint8_t {
     Colour,     ///< an appearance attribute holding a colour slot
     OptionBit,  ///< a bit of option word 1 or 2
     Attribute,  ///< an appearance attribute holding a number
+    Split,      ///< the top 4 bits or the low 28 bits of appearance attribute 14
+    Column,     ///< a number kept in a column of the item's row
+    Name,       ///< the item's name in the class's method list
     Fixed,      ///< read-only facts of the item
 };
 
@@ -27,6 +32,8 @@ enum class Kinds : uint8_t { Any, Grids, EntryOrText };
 
 enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
 enum class Fact : uint8_t { Exists, Identity, IsBackground };
+enum class Column : uint8_t { Column30, Column35, Column39 };
+enum class Part : uint8_t { Top, Low };
 
 /// One property: its source and where in it (descriptor word, attribute number, option word and bit), the stored
 /// range that an assignment must meet, what a read adds to the stored value, whether the bit reads inverted, and
@@ -74,6 +81,12 @@ constexpr FieldRow kFieldRows[] = {
     attribute(466, kAttrFontSize, 2, 500, 0),
     attribute(469, kAttrPattern, 1, kTableSize, 1),
     attribute(564, kAttrFontStyle, 0, 72, 0),
+    row(1, Source::Name, 0),
+    {508, Source::Split, static_cast<int16_t>(Part::Top), 0, 0, 15},
+    {509, Source::Split, static_cast<int16_t>(Part::Low), 0, 0, (1 << 28) - 1},
+    {511, Source::Column, static_cast<int16_t>(Column::Column35), 0, INT32_MIN, INT32_MAX},
+    {519, Source::Column, static_cast<int16_t>(Column::Column30), 0, INT32_MIN, INT32_MAX},
+    {535, Source::Column, static_cast<int16_t>(Column::Column39), 0, 0, 5},
     row(10, Source::Fixed, static_cast<int16_t>(Fact::Exists)),
     row(25, Source::Fixed, static_cast<int16_t>(Fact::Identity)),
     row(442, Source::Fixed, static_cast<int16_t>(Fact::IsBackground)),
@@ -247,6 +260,62 @@ bool assignAttribute(ItemList& items, const FieldRow& r, PropertyRequest& reques
     return answeredTrue(request);
 }
 
+constexpr int16_t kAttrSplit = 14;
+/// Column 39 also decides bit 20 of the first option word.
+constexpr int kColumn39Bit = 20;
+
+int32_t columnValue(ItemList& items, Column column) {
+    switch (column) {
+        case Column::Column30: return items.getItemColumn30();
+        case Column::Column35: return items.getItemColumn35();
+        case Column::Column39: return items.getItemColumn39();
+    }
+    return 0;
+}
+
+bool assignColumn(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const std::optional<int32_t> value = argumentInt(*request.argument);
+    if (!value || *value < r.low || *value > r.high) return false;
+    switch (static_cast<Column>(r.where)) {
+        case Column::Column30: items.setItemColumn30(*value); break;
+        case Column::Column35: items.setItemColumn35(*value); break;
+        case Column::Column39: {
+            items.setItemColumn39(*value);
+            std::array<uint32_t, 2> words = items.getItemOptions();
+            const uint32_t mask = 1U << kColumn39Bit;
+            words[0] = *value != 0 ? words[0] | mask : words[0] & ~mask;
+            items.setItemOptions(words);
+            break;
+        }
+    }
+    return answeredTrue(request);
+}
+
+bool assignSplit(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const std::optional<int32_t> value = argumentInt(*request.argument);
+    if (!value || *value < r.low || *value > r.high) return false;
+    AttrValue::TopAndLow parts = items.getStyleAttribute(kAttrSplit).splitTop4();
+    (static_cast<Part>(r.where) == Part::Top ? parts.top : parts.low) = static_cast<uint32_t>(*value);
+    AttrValue attribute;
+    attribute.setTop4(parts);
+    items.setStyleAttribute(attribute);
+    return answeredTrue(request);
+}
+
+/// An unnamed item goes by its identity.
+void readName(ItemList& items, Value& result) {
+    const std::string name = items.getItemName();
+    result.setText(name.empty() ? std::to_string(items.itemIdent() + ItemList::kIdentityBase) : name);
+}
+
+bool assignName(ItemList& items, PropertyRequest& request) {
+    if (items.isReport() || items.isBackgroundKind()) return false;
+    CountedString scratch;
+    const std::string name(request.argument->peekText(scratch));
+    items.setItemName(&name);
+    return answeredTrue(request);
+}
+
 bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
     switch (static_cast<Fact>(r.where)) {
         case Fact::Exists: request.result->setBoolean(BooleanState::True); break;
@@ -266,6 +335,14 @@ bool read(ItemList& items, const FieldRow& r, PropertyRequest& request) {
         case Source::Attribute:
             request.result->setInt(static_cast<int32_t>(items.getStyleAttribute(r.where).payload()) + r.readOffset);
             return true;
+        case Source::Split: {
+            const AttrValue::TopAndLow parts = items.getStyleAttribute(kAttrSplit).splitTop4();
+            request.result->setInt(
+                static_cast<int32_t>(static_cast<Part>(r.where) == Part::Top ? parts.top : parts.low));
+            return true;
+        }
+        case Source::Column: request.result->setInt(columnValue(items, static_cast<Column>(r.where))); return true;
+        case Source::Name: readName(items, *request.result); return true;
         case Source::Fixed: return readFact(items, r, request);
     }
     return false;
@@ -278,6 +355,9 @@ bool assign(ItemList& items, const FieldRow& r, PropertyRequest& request) {
         case Source::Colour: return assignColour(items, r, request);
         case Source::OptionBit: return assignOptionBit(items, r, request);
         case Source::Attribute: return assignAttribute(items, r, request);
+        case Source::Split: return assignSplit(items, r, request);
+        case Source::Column: return assignColumn(items, r, request);
+        case Source::Name: return assignName(items, request);
         case Source::Fixed: return false;
     }
     return false;
@@ -308,7 +388,9 @@ bool fieldDefinitionAttribute(ItemList& items, PropertyRequest& request) {
         case PropertyRequest::Access::Assign:
             return assign(items, *r, request) || commonRequests().handleCommonRequest(request);
         case PropertyRequest::Access::CanAssign:
-            request.result->setBoolean(booleanState(r->source != Source::Fixed));
+            request.result->setBoolean(
+                booleanState(r->source != Source::Fixed &&
+                             (r->source != Source::Name || (!items.isReport() && !items.isBackgroundKind()))));
             return true;
         default: break;
     }

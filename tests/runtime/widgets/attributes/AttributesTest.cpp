@@ -151,6 +151,30 @@ TEST_F(Attributes, ColoursPatternsAndOptionBitsKeepToTheirRanges) {
     EXPECT_TRUE(truth(*window, 447));
     // Grid options belong to grids.
     EXPECT_FALSE(read(*window, 474).has_value());
+
+    // Column 39 takes 0 to 5 and sets bit 20 of the first option word with a value other than 0.
+    EXPECT_FALSE(assign(*window, 535, Value::ofInt(6)));
+    ASSERT_TRUE(assign(*window, 535, Value::ofInt(3)));
+    EXPECT_EQ(integer(*window, 535), 3);
+    EXPECT_NE(window->getItemOptions()[0] & (1U << 20), 0U);
+    ASSERT_TRUE(assign(*window, 535, Value::ofInt(0)));
+    EXPECT_EQ(window->getItemOptions()[0] & (1U << 20), 0U);
+    // The two parts of attribute 14 are assigned apart, each keeping the other.
+    ASSERT_TRUE(assign(*window, 509, Value::ofInt(12345)));
+    ASSERT_TRUE(assign(*window, 508, Value::ofInt(9)));
+    EXPECT_FALSE(assign(*window, 508, Value::ofInt(16)));
+    EXPECT_EQ(integer(*window, 509), 12345);
+    EXPECT_EQ(integer(*window, 508), 9);
+}
+
+TEST_F(Attributes, AnItemIsNamedInItsWindowClassOnly) {
+    window->selectItem(1);
+    report->selectItem(1);
+    CountedString scratch;
+    EXPECT_EQ(read(*window, 1)->peekText(scratch), std::to_string(window->itemIdent() + 1000));
+    ASSERT_TRUE(assign(*window, 1, Value::ofText("Customer")));
+    EXPECT_EQ(read(*window, 1)->peekText(scratch), "Customer");
+    EXPECT_FALSE(assign(*report, 1, Value::ofText("Total")));
 }
 
 TEST_F(Attributes, ClassBoundsStylesAndSettings) {
