@@ -384,6 +384,21 @@ void Canvas::text(Point point, std::u16string_view text) {
     textUnderlined(point, text, -1);
 }
 
+void Canvas::textAlong(PointF origin, std::u16string_view text, double angle) {
+    Data& d = *m_data;
+    const Font& font = d.state.font;
+    if (text.empty() || font.isNull()) return;
+    d.prepare(RasterMode::Copy);
+    d.painter.save();
+    d.painter.translate(origin.x, origin.y);
+    d.painter.rotate(-angle);
+    d.painter.setFont(FontAccess::qt(font));
+    d.painter.setPen(qtColour(d.state.textColour));
+    d.penSelected = false;
+    d.painter.drawText(QPointF(0, 0), qtText(text));
+    d.painter.restore();
+}
+
 void Canvas::textUnderlined(Point point, std::u16string_view text, int underline) {
     Data& d = *m_data;
     const Font& font = d.state.font;

@@ -142,6 +142,9 @@ public:
 
     /// Text in the current font and text colour; point is the top left of its cell.
     void text(Point point, std::u16string_view text);
+    /// Text in the current font and text colour whose baseline starts at origin and runs at angle degrees
+    /// counter-clockwise from the horizontal; without a background.
+    void textAlong(PointF origin, std::u16string_view text, double angle);
     /// As text(), underlining the character at underline (0-based) when that lies inside the text.
     void textUnderlined(Point point, std::u16string_view text, int underline);
 

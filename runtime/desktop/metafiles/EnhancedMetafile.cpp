@@ -358,11 +358,13 @@ private:
     }
 
     void createFont(const Record& r) {
-        constexpr size_t kHeight = 12, kWeight = 28, kItalic = 32, kUnderline = 33, kPitchAndFamily = 39, kFace = 40;
+        constexpr size_t kHeight = 12, kEscapement = 20, kWeight = 28, kItalic = 32, kUnderline = 33,
+                         kPitchAndFamily = 39, kFace = 40;
         constexpr size_t kFaceBytes = 64;
         constexpr uint8_t kPitchMask = 3, kFixedPitch = 1;
         PlaybackObject object{PlaybackObject::Kind::Font};
         object.font.height = r.integer(kHeight);
+        object.font.escapement = r.integer(kEscapement);
         object.font.weight = r.integer(kWeight);
         object.font.italic = r.bytes(kItalic, 1)[0] != 0;
         object.font.underline = r.bytes(kUnderline, 1)[0] != 0;

@@ -786,6 +786,13 @@ void PlaybackDevice::text(const TextRun& run) {
         width += i < run.advances.size() ? run.advances[i] * scaleX()
                                          : font.textWidth(std::u16string_view(run.text).substr(i, 1)) + extra;
     }
+    if (m_state.font.escapement != 0) {
+        m_canvas.setFont(font);
+        m_canvas.setTextColour(m_state.textColour);
+        angledText(run, reference, offsets, width, metrics);
+        if (fromPosition) m_state.position.x += scaleX() == 0 ? 0 : width / scaleX();
+        return;
+    }
     double left = reference.x;
     switch (m_state.textAlign & text_align::kHorizontalMask) {
         case text_align::kRight: left -= width; break;
@@ -817,6 +824,33 @@ void PlaybackDevice::text(const TextRun& run) {
     if (fromPosition) {
         const double across = scaleX();
         m_state.position.x += across == 0 ? 0 : width / across;
+    }
+}
+
+void PlaybackDevice::angledText(const TextRun& run, LogicalPoint reference, const std::vector<double>& offsets,
+                                double width, const platform::desktop::FontMetrics& metrics) {
+    constexpr double kTenthsPerDegree = 10;
+    const double degrees = m_state.font.escapement / kTenthsPerDegree;
+    const double radians = degrees * std::numbers::pi / 180;
+    const LogicalPoint along{std::cos(radians), -std::sin(radians)};  // down the canvas is up the angle
+    const LogicalPoint down{std::sin(radians), std::cos(radians)};
+    double start = 0;
+    switch (m_state.textAlign & text_align::kHorizontalMask) {
+        case text_align::kRight: start = -width; break;
+        case text_align::kCentre: start = -width / 2; break;
+        default: break;
+    }
+    double drop = 0;  // from the reference to the baseline
+    switch (m_state.textAlign & text_align::kVerticalMask) {
+        case text_align::kBaseline: break;
+        case text_align::kBottom: drop = -metrics.descent; break;
+        default: drop = metrics.ascent; break;
+    }
+    for (size_t i = 0; i < run.text.size(); ++i) {
+        const double distance = start + offsets[i];
+        const LogicalPoint origin{reference.x + along.x * distance + down.x * drop,
+                                  reference.y + along.y * distance + down.y * drop};
+        m_canvas.textAlong(origin, std::u16string_view(run.text).substr(i, 1), degrees);
     }
 }
 

@@ -78,6 +78,7 @@ struct LogicalBrush {
 /// A logical font as the records describe it; height in logical units, negative for the characters' own height.
 struct LogicalFont {
     double height = 0;
+    int32_t escapement = 0;  ///< the baseline's angle, in tenths of a degree counter-clockwise
     int32_t weight = 400;
     bool italic = false;
     bool underline = false;
@@ -255,6 +256,9 @@ private:
     void applyPen();
     [[nodiscard]] platform::desktop::Brush canvasBrush(const LogicalBrush& brush) const;
     [[nodiscard]] platform::desktop::Font canvasFont();
+    /// Text whose baseline runs at an angle: each character from the reference along it.
+    void angledText(const TextRun& run, LogicalPoint reference, const std::vector<double>& offsets, double width,
+                    const platform::desktop::FontMetrics& metrics);
     void fillFigures(std::span<const Figure> figures, bool winding);
     void strokeFigures(std::span<const Figure> figures, bool closed);
     void addToPath(std::span<const LogicalPoint> canvasPoints, bool startsFigure);

@@ -295,6 +295,7 @@ private:
         const Bytes bytes = p.from(0);
         PlaybackObject object{PlaybackObject::Kind::Font};
         object.font.height = p.word(0);
+        object.font.escapement = p.word(2);
         object.font.weight = p.word(4);
         object.font.italic = loadLittle<uint8_t>(bytes, kItalic) != 0;
         object.font.underline = loadLittle<uint8_t>(bytes, kUnderline) != 0;

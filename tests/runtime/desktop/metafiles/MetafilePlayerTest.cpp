@@ -174,7 +174,7 @@ public:
     WindowsMetafileWriter() {
         for (uint16_t word : {1, 9, 0x0300, 0, 0, 0, 0, 0, 0}) put(word);
     }
-    WindowsMetafileWriter& record(uint16_t function, std::initializer_list<int32_t> words) {
+    WindowsMetafileWriter& record(uint16_t function, const std::vector<int32_t>& words) {
         const uint32_t size = 3 + static_cast<uint32_t>(words.size());
         put(static_cast<uint16_t>(size & 0xFFFF));
         put(static_cast<uint16_t>(size >> 16));
@@ -202,7 +202,8 @@ private:
 namespace function {
 constexpr uint16_t kSaveDc = 0x001E, kSetRop2 = 0x0104, kRestoreDc = 0x0127, kSelectObject = 0x012D,
                    kSetWindowExt = 0x020C, kCreatePen = 0x02FA, kCreateBrush = 0x02FC, kIntersectClip = 0x0416,
-                   kRectangle = 0x041B, kDeleteObject = 0x01F0, kPolygon = 0x0324;
+                   kRectangle = 0x041B, kDeleteObject = 0x01F0, kPolygon = 0x0324, kCreateFont = 0x02FB,
+                   kTextOut = 0x0521;
 }
 constexpr int32_t kNullPen = 5;
 constexpr int32_t kXorPen = 7;
@@ -243,6 +244,35 @@ TEST_F(Metafiles, RecordsKeepTheirStateModesAndClip) {
     EXPECT_EQ(image.pixel(30, 30), kWhite);
     EXPECT_EQ(image.pixel(1, 36), 0x0000FFu);
     EXPECT_TRUE(host.alerts.empty());
+}
+
+TEST_F(Metafiles, TextRunsAlongTheAngleOfItsFont) {
+    // "IIIIIIII" in a font of 20 pixels whose baseline rises at 90 degrees, its top left at (30, 60).
+    const std::string face = "Liberation Sans";
+    std::vector<int32_t> font = {-20, 0, 900, 900, 400, 0, 0, 0, 0};
+    for (size_t i = 0; i < face.size(); i += 2)
+        font.push_back(static_cast<uint8_t>(face[i]) |
+                       (i + 1 < face.size() ? static_cast<uint8_t>(face[i + 1]) << 8 : 0));
+    font.push_back(0);
+    constexpr int32_t kTwoCapitalI = 0x4949;
+    WindowsMetafileWriter writer;
+    writer.record(function::kSetWindowExt, {80, 80})
+        .record(function::kCreateFont, font)
+        .record(function::kSelectObject, {0})
+        .record(function::kTextOut, {8, kTwoCapitalI, kTwoCapitalI, kTwoCapitalI, kTwoCapitalI, 60, 30});
+    const std::vector<uint8_t> picture = writer.picture();
+    const auto [image, result] = play(picture, {80, 80});
+    ASSERT_EQ(result, MetafilePlay::Played);
+    const std::vector<WordBox> words = wordBoxes(image);
+    ASSERT_FALSE(words.empty());
+    WordBox ink = words.front();
+    for (const WordBox& word : words)
+        ink = {std::min(ink.left, word.left), std::min(ink.top, word.top), std::max(ink.right, word.right),
+               std::max(ink.bottom, word.bottom)};
+    EXPECT_GT(ink.bottom - ink.top, 2 * (ink.right - ink.left));  // standing, not lying
+    EXPECT_GE(ink.left, 30);
+    EXPECT_LE(ink.right, 52);
+    EXPECT_LE(ink.bottom, 61);
 }
 
 TEST_F(Metafiles, ADamagedMetafileEndsThePlayWithAnAlert) {
