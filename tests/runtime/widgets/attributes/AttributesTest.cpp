@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
+#include "../AnotherProcess.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/foundation/core/Settings.h"
@@ -123,6 +125,26 @@ TEST_F(Attributes, ReportPositionsAreLengthsAndWindowPositionsStoredIntegers) {
     report->describeItem(descriptor, false);
     EXPECT_EQ(descriptor.top, 1000);
     EXPECT_DOUBLE_EQ(number(*report, 401), 2.54);
+
+    // Another process that opens the library reads the item back in centimetres.
+    const ClassNumber sales = report->classNumber();
+    report.reset();
+    window.reset();
+    ASSERT_EQ(library.close(), DataFileError::None);
+    const int32_t hundredths = widgets::inAnotherProcess([&]() -> int32_t {
+        DataFileServer otherServer;
+        DataClient& otherClient = otherServer.connect();
+        MethodEngineServices otherServices{otherClient};
+        LibraryFile reopened{otherClient};
+        if (reopened.open(path.native()) != DataFileError::None) return -1;
+        ItemList items(reopened, sales, true);
+        if (!items.selectItem(1)) return -2;
+        Value top;
+        PropertyRequest request{.property = 401, .access = PropertyRequest::Access::Read, .result = &top};
+        if (!fieldDefinitionAttribute(items, request)) return -3;
+        return static_cast<int32_t>(std::lround(top.getNumber() * 100));
+    });
+    EXPECT_EQ(hundredths, 254);
 }
 
 TEST_F(Attributes, ColoursPatternsAndOptionBitsKeepToTheirRanges) {

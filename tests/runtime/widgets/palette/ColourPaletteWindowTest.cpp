@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "../AnotherProcess.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -84,6 +85,19 @@ protected:
         stored.loadFromLibrary(library, standardLibraryColours());
         return stored.word(slot + 1);
     }
+    /// The same, as another process finds it in the library's file once this one has closed it.
+    static int16_t storedWordInAnotherProcess(const std::string& file, int slot) {
+        return static_cast<int16_t>(widgets::inAnotherProcess([&]() -> int32_t {
+            DataFileServer server;
+            DataClient& client = server.connect();
+            MethodEngineServices services{client};
+            LibraryFile reopened{client};
+            ColourMap stored;
+            if (reopened.open(file) != DataFileError::None) return -1;
+            if (!stored.loadFromLibrary(reopened, standardLibraryColours())) return -1;
+            return stored.word(slot + 1);
+        }));
+    }
 
     DataFileServer server;
     DataClient& client = server.connect();
@@ -137,6 +151,8 @@ TEST_F(PaletteWindow, ADroppedColourIsStoredWhenKeptAndForgottenWhenCancelled) {
     tell(*window, 6);  // closed: kept
     EXPECT_EQ(storedWord(30), dropped);
     EXPECT_EQ(libraryColourMap(library).word(30 + 1), dropped);
+    ASSERT_EQ(library.close(), DataFileError::None);
+    EXPECT_EQ(storedWordInAnotherProcess(path.native(), 30), dropped);
 }
 
 }  // namespace
