@@ -3,6 +3,7 @@
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/interop/DllRegistry.h"
+#include "runtime/interop/Services.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
@@ -156,6 +157,11 @@ void registerExternals(const std::filesystem::path& folder) {
     registry.scanExternals(folder);
     registry.numberEntries();
     publishNames(registry);
+}
+
+void unloadExternals(bool all) {
+    dllRegistry().unloadAll(true, true, all);
+    services::unloadRequested() = false;
 }
 
 void registerExternalCommands() {

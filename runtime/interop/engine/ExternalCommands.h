@@ -10,6 +10,10 @@ void startExternals();
 /// The same for the externals of one folder, into the process's registry.
 void registerExternals(const std::filesystem::path& folder);
 
+/// A library closes, or with `all` the runtime ends: loaded resident routines and library functions hear message 2,
+/// and with `all` so do the externals' own rows.
+void unloadExternals(bool all);
+
 /// The commands that call externals: 510, a command of an external reached by its id. Before the command table is
 /// built.
 void registerExternalCommands();

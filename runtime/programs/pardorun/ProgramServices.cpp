@@ -4,6 +4,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
+#include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -76,6 +77,7 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
 
 void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
     forgetLibraryMethods(library);
+    interop::unloadExternals(false);
 }
 
 bool EngineLink::errorItemsExpired() const {

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "runtime/datafiles/client/DataClient.h"
@@ -130,19 +131,26 @@ TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
         If flag true
             Calculate first as 1
         End if
+        Unregister library routine {residentEntry}
+        Register library routine {residentEntry}
         Calculate second as 1
         Register library routine {residentEntry}
         If flag true
             Calculate second as 0
         End if
-        Unregister library routine {residentEntry}
 )");
     run("Calls");
     EXPECT_EQ(classText("first"), "1");
     EXPECT_EQ(classText("second"), "1");
     const DllFunction* resident = dllRegistry().findByExport("residentEntry");
     ASSERT_NE(resident, nullptr);
+    EXPECT_TRUE(resident->initialised);
+    unloadExternals(false);  // as a library closes
     EXPECT_FALSE(resident->initialised);
+    auto* messages = reinterpret_cast<const char* (*)()>(
+        dlsym(reinterpret_cast<void*>(resident->module->handle()), "residentMessages"));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_STREQ(messages(), "0,2,0,2");
 }
 
 }  // namespace
