@@ -5,8 +5,7 @@
 namespace pardo {
 
 // The parts of the application's record-command state that the application itself keeps, because closing a library
-// drops them: the main file and the current list. Without an application object they read as empty and setting them
-// does nothing.
+// drops them: the main file and the current list. A runtime without the application object keeps them here.
 
 ItemRef applicationMainFile();
 void setApplicationMainFile(const ItemRef& file);

@@ -15,6 +15,14 @@ constexpr int16_t kFirstReportedError = 100;
 
 }  // namespace
 
+Wait lockWait() {
+    return lockWaitOn() ? Wait::Yes : Wait::No;
+}
+
+StepOptions stepOptions() {
+    return {.wait = lockWait()};
+}
+
 void setFlag(bool on) {
     execution().commandFlag = on;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "runtime/datafiles/DataFileError.h"
+#include "runtime/datafiles/sets/RecordCursor.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/items/ItemScope.h"
 
@@ -17,6 +18,16 @@ namespace record_command {
 constexpr int16_t kOutOfMemory = 1109;
 constexpr int16_t kNoMainFile = 8138;
 constexpr int16_t kUserBreak = 3;
+
+/// The options of the lines that find records: only records with the index field's value, through the current
+/// search, in the order of the sort fields.
+constexpr int kExactOption = 1;
+constexpr int kSearchOption = 2;
+constexpr int kSortOption = 4;
+
+/// Whether records that another user holds are waited for, and the steps of record sets that follow that.
+Wait lockWait();
+StepOptions stepOptions();
 
 void setFlag(bool on);
 bool flag();
@@ -40,7 +51,7 @@ bool addUndo(const ItemScope& scope, std::function<void()> undo);
 bool inReversibleBlock(const ItemScope& scope);
 bool runsInMethod(const ItemScope& scope);
 
-/// Tests for a user break, when breaks are enabled, no more often than every `ticks`.
+/// Tests for a user break, when breaks are enabled, no more often than every kRecordTicks.
 class BreakPoll {
 public:
     static constexpr int kRecordTicks = 20;

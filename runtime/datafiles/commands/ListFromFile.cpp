@@ -16,10 +16,6 @@ using namespace record_command;
 
 constexpr int16_t kInvalidItem = 8148;
 
-constexpr int kExactOption = 1;
-constexpr int kSearchOption = 2;
-constexpr int kSortOption = 4;
-
 /// The record set that the command walks: over the main file, in the order of the given field.
 struct BuildSet {
     std::unique_ptr<RecordCursor> cursor;
@@ -40,7 +36,7 @@ int16_t openBuildSet(CommandLine& line, const ItemScope& scope, const ItemRef& m
     }
     if (line.testOption(kSortOption)) set.sortFields = recordCommandState().sortFields.sortFields();
     options.sortFields = set.sortFields;
-    options.step.wait = lockWaitOn() ? Wait::Yes : Wait::No;
+    options.step = stepOptions();
     const DataFileError opened = openRecordSet(!exact, mainFile, std::move(options), set.cursor);
     return static_cast<int16_t>(opened);
 }
@@ -48,7 +44,7 @@ int16_t openBuildSet(CommandLine& line, const ItemScope& scope, const ItemRef& m
 /// Fills a line for each record from the current one on; 0 when the records ran out.
 int16_t fillLines(RecordCursor& cursor, ListRef& list, const ItemScope& scope, DataFileError first) {
     const BreakPoll poll;
-    const StepOptions step{.wait = lockWaitOn() ? Wait::Yes : Wait::No};
+    const StepOptions step = stepOptions();
     for (DataFileError moved = first; moved != DataFileError::EndOfRecords;
          moved = cursor.navigate(FindOperation::Next, step)) {
         if (moved != DataFileError::None) return static_cast<int16_t>(moved);

@@ -1,12 +1,16 @@
 #include "runtime/datafiles/commands/RecordCommands.h"
 
+#include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/datafiles/commands/PrepareCommands.h"
 #include "runtime/datafiles/commands/SearchCommands.h"
 
 namespace pardo {
 
 void registerRecordCommands() {
+    registerFindCommands();
     registerListCommands();
+    registerPrepareCommands();
     registerSearchCommands();
 }
 

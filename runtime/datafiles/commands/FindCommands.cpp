@@ -1,0 +1,267 @@
+#include "runtime/datafiles/commands/FindCommands.h"
+
+#include <memory>
+#include <vector>
+
+#include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/CommandFrame.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+
+namespace pardo {
+namespace {
+
+using namespace record_command;
+
+constexpr int16_t kFieldNotPlain = 8142;
+constexpr int16_t kNoField = 8143;
+constexpr int16_t kClassNotFound = 8145;
+constexpr int16_t kNotIndexed = 8146;
+
+/// What a find line asks for.
+struct FindRequest {
+    CommandNumber command = 0;
+    ItemRef indexField;
+    bool exact = false;
+    bool useSearch = false;
+    bool useSort = false;
+};
+
+int16_t readRequest(CommandLine& line, const ItemScope& scope, FindRequest& request) {
+    request.command = line.command();
+    request.exact = line.testOption(kExactOption);
+    request.useSearch = line.testOption(kSearchOption);
+    request.useSort = line.testOption(kSortOption);
+    if (line.getReferenceParameter(scope, request.indexField) && !request.indexField.isEmpty() &&
+        !request.indexField.makePlain({}, false))
+        return kFieldNotPlain;
+    if (request.indexField.groupCode() == item_group::kNone) request.indexField.clear();
+    return 0;
+}
+
+/// The classes whose current records a find changes: the main file and those connected to it.
+std::vector<ItemRef> changedClasses(const ItemRef& mainFile) {
+    std::vector<ItemRef> classes{mainFile};
+    int32_t connected = 0;
+    while (currentRecordContext().nextConnectedClass(mainFile, connected))
+        classes.emplace_back(mainFile.scope(), connected, 0);
+    return classes;
+}
+
+/// Brings the class's current record back when the reversible block ends.
+void saveRecordForUndo(const ItemScope& scope, const ItemRef& fileClass) {
+    if (!inReversibleBlock(scope)) return;
+    const BlockAddress record = currentRecordContext().currentRecordId(fileClass);
+    addUndo(scope, [fileClass, record] {
+        if (fileClass.dataFile() && !isOpenDataFile(fileClass.dataFile())) return;
+        RecordContext& context = currentRecordContext();
+        if (record.isNull() || context.loadRecordById(fileClass, record, lockWait()) != DataFileError::None)
+            (void)context.clearRecord(fileClass);
+    });
+}
+
+void saveFindUndo(const ItemScope& scope, const ItemRef& mainFile) {
+    for (const ItemRef& fileClass : changedClasses(mainFile)) saveRecordForUndo(scope, fileClass);
+}
+
+FindOperation startOf(const FindRequest& request, bool hasRecord) {
+    switch (request.command) {
+        case find_command::kFirst: return FindOperation::First;
+        case find_command::kLast: return FindOperation::Last;
+        case find_command::kFind: return FindOperation::AtOrAfter;
+        default: return hasRecord || request.exact ? FindOperation::AtOrAfter : FindOperation::First;
+    }
+}
+
+/// Moves the set on from the key of the current record until it meets that record again.
+DataFileError continueFrom(RecordCursor& set, const ItemRef& mainFile, BlockAddress current, bool forward) {
+    const BreakPoll poll;
+    for (;;) {
+        if (currentRecordContext().currentRecordId(mainFile) == current)
+            return set.navigate(forward ? FindOperation::Next : FindOperation::Previous, stepOptions());
+        if (const DataFileError moved = set.navigate(FindOperation::Next, stepOptions()); moved != DataFileError::None)
+            return moved;
+        if (poll.broken()) return DataFileError::UserBreak;
+    }
+}
+
+int16_t openFindSet(const FindRequest& request, const ItemRef& mainFile, bool selection, FindState& state) {
+    RecordSetOptions options;
+    options.indexField = request.indexField;
+    options.equalKey = request.exact;
+    if (request.useSearch) options.search = copyOfCompiledSearch();
+    std::vector<SortField> sortFields;
+    if (request.useSort) sortFields = recordCommandState().sortFields.sortFields();
+    options.sortFields = sortFields;
+    options.step = stepOptions();
+    return static_cast<int16_t>(openRecordSet(selection, mainFile, std::move(options), state.recordSet));
+}
+
+int16_t find(FindRequest request) {
+    const ItemRef mainFile = applicationMainFile();
+    FindState* state = fileClassSearchState(mainFile);
+    if (!state) return kNoMainFile;
+    state->recordSet.reset();
+    if (request.command == find_command::kFirst || request.command == find_command::kLast) request.exact = false;
+    if (request.command == find_command::kFind) request.useSort = false;
+    const bool continues = request.command == find_command::kNext || request.command == find_command::kPrevious;
+    const BlockAddress current = continues ? currentRecordContext().currentRecordId(mainFile) : BlockAddress{};
+    const bool hasRecord = !current.isNull();
+    if (request.command == find_command::kPrevious && !hasRecord)
+        return static_cast<int16_t>(DataFileError::EndOfRecords);
+    if (request.useSearch) {
+        const int16_t compiled = compileSearch(true, SearchMode::RecordSets);
+        if (compiled == kNoSearch)
+            request.useSearch = false;
+        else if (compiled != 0)
+            return compiled;
+    }
+    const bool selection = !(request.exact || (continues && hasRecord));
+    if (const int16_t opened = openFindSet(request, mainFile, selection, *state)) return opened;
+    RecordCursor& set = *state->recordSet;
+    DataFileError moved = set.navigate(startOf(request, hasRecord), stepOptions());
+    if (moved == DataFileError::None && continues && hasRecord)
+        moved = continueFrom(set, mainFile, current, request.command == find_command::kNext);
+    if (moved != DataFileError::None) {
+        state->recordSet.reset();
+        return static_cast<int16_t>(moved);
+    }
+    state->indexField = request.indexField;
+    state->exact = request.exact;
+    state->useSearch = request.useSearch;
+    state->useSort = request.useSort;
+    state->dataFile = mainFile.dataFile();
+    setFlag(true);
+    return 0;
+}
+
+/// The end of a find that changed the main file's records: the flag says whether one was found.
+int16_t finishFind(int16_t result) {
+    if (result == 0) return 0;
+    setFlag(false);
+    const int16_t settled = dataFileResult(result);
+    clearMainAndConnectedRecords();
+    return settled;
+}
+
+int16_t findOnField(CommandLine& line, const ItemScope& scope, const FindRequest& request) {
+    if (request.indexField.isEmpty()) return kNoField;
+    const ItemRef fileClass(request.indexField.scope(), request.indexField.groupCode(), 0);
+    saveRecordForUndo(scope, fileClass);
+    if (line.hasParameters() && !line.getParameter(0).empty()) line.assignParameter(0, scope, request.indexField);
+    RecordContext& context = currentRecordContext();
+    const DataFileError found = context.findByIndex(request.indexField, lockWait());
+    if (found == DataFileError::KeyFound || (found == DataFileError::None && !request.exact)) {
+        setFlag(true);
+        return 0;
+    }
+    setFlag(false);
+    const int16_t settled = dataFileResult(found);
+    (void)context.clearRecord(fileClass);
+    return settled;
+}
+
+int16_t findCommands(CommandLine& line, const ItemScope& scope) {
+    const ItemRef mainFile = applicationMainFile();
+    if (mainFile.isEmpty()) return kNoMainFile;
+    FindRequest request;
+    if (const int16_t error = readRequest(line, scope, request)) return error;
+    if (line.command() == find_command::kOnField) return findOnField(line, scope, request);
+    saveFindUndo(scope, mainFile);
+    if (line.command() == find_command::kFind && line.hasParameters() && !line.getParameter(0).empty() &&
+        !request.indexField.isEmpty())
+        line.assignParameter(0, scope, request.indexField);
+    return finishFind(find(request));
+}
+
+/// Whether 65 and 66 go on with the set of the last find, or start a find of their own.
+bool continuesFind(const FindState& state, const FindRequest& request, const ItemRef& mainFile) {
+    if (!state.recordSet) return false;
+    DataFileHandle* dataFile =
+        mainFile.dataFile() ? mainFile.dataFile() : fileClassDataFile(mainFile.scope(), mainFile.groupCode());
+    if (state.dataFile && state.dataFile != dataFile) return false;
+    if (state.selection) return true;
+    if ((request.exact && !state.exact) || (request.useSearch && !state.useSearch)) return false;
+    return request.indexField.isEmpty() || request.indexField.sameItem(state.indexField);
+}
+
+int16_t stepCommands(CommandLine& line, const ItemScope& scope) {
+    const ItemRef mainFile = applicationMainFile();
+    if (mainFile.isEmpty()) return kNoMainFile;
+    FindState* state = fileClassSearchState(mainFile);
+    if (!state) return kNoMainFile;
+    FindRequest request;
+    if (const int16_t error = readRequest(line, scope, request)) return error;
+    saveFindUndo(scope, mainFile);
+    if (!continuesFind(*state, request, mainFile)) {
+        if (request.indexField.isEmpty()) request.indexField = state->indexField;
+        return finishFind(find(request));
+    }
+    const bool forward = line.command() == find_command::kNext;
+    const DataFileError moved =
+        state->recordSet->navigate(forward ? FindOperation::Next : FindOperation::Previous, stepOptions());
+    if (moved != DataFileError::None) return finishFind(static_cast<int16_t>(moved));
+    setFlag(true);
+    return 0;
+}
+
+int16_t testCommands(CommandLine& line, const ItemScope& scope) {
+    const ItemRef mainFile = applicationMainFile();
+    RecordContext& context = currentRecordContext();
+    switch (line.command()) {
+        case find_command::kEndFind: {
+            if (mainFile.isEmpty()) return kNoMainFile;
+            if (FindState* state = fileClassSearchState(mainFile)) state->recordSet.reset();
+            return 0;
+        }
+        case find_command::kHasRecord: {
+            const CountedString name = line.getTextParameter(scope, true);
+            ItemRef fileClass = mainFile;
+            if (!name.view().empty()) {
+                const auto found = itemNames().resolveItemName(scope, name.view());
+                if (!found) return kClassNotFound;
+                fileClass = ItemRef(found->scope(), found->groupCode(), 0);
+            }
+            const auto status = fileClass.isEmpty() ? std::nullopt : context.recordStatus(fileClass);
+            setFlag(status && status->holdsRecord);
+            return 0;
+        }
+        default: {
+            ItemRef field;
+            if (!line.getReferenceParameter(scope, field) || field.isEmpty() || !isIndexedField(context, field))
+                return kNotIndexed;
+            setFlag(!context.indexValueExists(field, false));
+            return 0;
+        }
+    }
+}
+
+constexpr CommandRow kFindCommands[] = {
+    {find_command::kFirst, find_command::kFind, findCommands},
+    {find_command::kOnField, find_command::kOnField, findCommands},
+    {find_command::kNext, find_command::kPrevious, stepCommands},
+    {find_command::kEndFind, find_command::kEndFind, testCommands},
+    {find_command::kHasRecord, find_command::kHasRecord, testCommands},
+    {find_command::kUniqueValue, find_command::kUniqueValue, testCommands},
+};
+
+}  // namespace
+
+int16_t runFind(CommandNumber command, const ItemRef& indexField) {
+    return find(FindRequest{.command = command, .indexField = indexField});
+}
+
+void clearMainAndConnectedRecords() {
+    const ItemRef mainFile = applicationMainFile();
+    if (mainFile.isEmpty()) return;
+    for (const ItemRef& fileClass : changedClasses(mainFile)) (void)currentRecordContext().clearRecord(fileClass);
+}
+
+void registerFindCommands() {
+    command_table::registerFamily(kFindCommands);
+}
+
+}  // namespace pardo

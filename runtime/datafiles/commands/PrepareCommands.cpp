@@ -1,0 +1,158 @@
+#include "runtime/datafiles/commands/PrepareCommands.h"
+
+#include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/CommandFrame.h"
+#include "runtime/datafiles/commands/FindCommands.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+
+namespace pardo {
+namespace {
+
+using namespace record_command;
+
+constexpr int16_t kReadOnly = 1593;
+constexpr int16_t kNoPrepare = 8124;
+constexpr TextId kDeleteQuestion{8201};
+
+/// The write errors after which the prepare stays, so that the method can put the record right.
+constexpr bool keepsPrepare(DataFileError error) {
+    constexpr auto kFirstKept = static_cast<DataFileError>(1279);
+    constexpr auto kSecondKept = static_cast<DataFileError>(1280);
+    return error == kFirstKept || error == kSecondKept;
+}
+
+constexpr int kKeepPrepareOption = 1;
+
+bool prepareInForce() {
+    return currentRecordContext().isPrepareInForce();
+}
+
+/// An operation's own error, or the flush's when the operation left its error pending.
+int16_t afterFlush(DataFileError operation, DataFileError flushed) {
+    const bool flushDecides = operation == DataFileError::None || operation == DataFileError::Pending;
+    return static_cast<int16_t>(flushDecides ? flushed : operation);
+}
+
+int16_t finish(int16_t result) {
+    setFlag(result == 0);
+    return result == 0 ? 0 : dataFileResult(result);
+}
+
+int16_t prepare(CommandLine& line, const ItemScope& scope) {
+    const ItemRef mainFile = applicationMainFile();
+    if (mainFile.isEmpty()) return kNoMainFile;
+    if (fileClassReadOnly(mainFile)) return kReadOnly;
+    addUndo(scope, [] { endPrepare(); });
+    RecordCommandState& state = recordCommandState();
+    RecordContext& context = currentRecordContext();
+    switch (line.command()) {
+        case prepare_command::kEdit: state.prepareMode = 0; break;
+        case prepare_command::kInsert:
+            (void)context.clearRecord(mainFile);
+            state.prepareMode = 1;
+            break;
+        default:
+            context.markAsNewRecord(mainFile);
+            state.prepareMode = 1;
+            break;
+    }
+    state.preparedFile = mainFile;
+    if (!prepareInForce()) {
+        if (const DataFileError locked = context.beginPrepare(lockWait()); locked != DataFileError::None)
+            return finish(static_cast<int16_t>(locked));
+    }
+    setFlag(true);
+    return 0;
+}
+
+int16_t update(CommandLine& line, const ItemScope& /*scope*/) {
+    if (!prepareInForce()) return kNoPrepare;
+    const Prepare asked = line.testOption(kKeepPrepareOption) ? Prepare::Keep : Prepare::End;
+    if (line.command() == prepare_command::kUpdateIfFlag && !flag()) {
+        const DataFileError flushed = flushDataFileChanges(false, asked);
+        if (flushed == DataFileError::None) return 0;
+        return dataFileResult(flushed);
+    }
+    const RecordCommandState& state = recordCommandState();
+    const DataFileError written = currentRecordContext().writeRecord(
+        state.prepareMode == 1 ? Write::Insert : Write::Update, state.preparedFile, lockWait());
+    const Prepare kept = keepsPrepare(written) ? Prepare::Keep : asked;
+    const DataFileError flushed = flushDataFileChanges(written == DataFileError::None, kept);
+    return finish(afterFlush(written, flushed));
+}
+
+int16_t remove(CommandLine& line, const ItemScope& scope) {
+    const ItemRef mainFile = applicationMainFile();
+    if (mainFile.isEmpty()) return kNoMainFile;
+    RecordContext& context = currentRecordContext();
+    const bool prepared = prepareInForce();
+    if (!prepared) {
+        if (const DataFileError locked = context.lockCurrentRecord(mainFile, lockWait()); locked != DataFileError::None)
+            return finish(static_cast<int16_t>(locked));
+    }
+    if (line.command() == prepare_command::kDeleteAsking) {
+        const CountedString given = line.getTextParameter(scope, true);
+        const std::string_view question = given.view().empty() ? resourceText(kDeleteQuestion) : given.view();
+        if (!dataFileHost().confirm(question)) {
+            setFlag(false);
+            if (!prepared) endPrepare();
+            return 0;
+        }
+    }
+    const DataFileError deleted = context.deleteRecord(mainFile, lockWait());
+    const DataFileError flushed =
+        flushDataFileChanges(deleted == DataFileError::None, prepared ? Prepare::Keep : Prepare::End);
+    return finish(afterFlush(deleted, flushed));
+}
+
+int16_t clearRecords(CommandLine& line, const ItemScope& /*scope*/) {
+    const ItemRef mainFile = applicationMainFile();
+    if (mainFile.isEmpty()) return 0;
+    if (line.command() == prepare_command::kClearMainAndConnected) {
+        clearMainAndConnectedRecords();
+    } else {
+        (void)currentRecordContext().clearRecord(mainFile);
+    }
+    return 0;
+}
+
+int16_t prepareCommands(CommandLine& line, const ItemScope& scope) {
+    switch (line.command()) {
+        case prepare_command::kEdit:
+        case prepare_command::kInsert:
+        case prepare_command::kInsertWithValues: return prepare(line, scope);
+        case prepare_command::kUpdate:
+        case prepare_command::kUpdateIfFlag: return update(line, scope);
+        case prepare_command::kDeleteAsking:
+        case prepare_command::kDelete: return remove(line, scope);
+        case prepare_command::kCancel: endPrepare(); return 0;
+        default: return clearRecords(line, scope);
+    }
+}
+
+constexpr CommandRow kPrepareCommands[] = {
+    {prepare_command::kEdit, prepare_command::kInsertWithValues, prepareCommands},
+    {prepare_command::kUpdate, prepare_command::kUpdate, prepareCommands},
+    {prepare_command::kUpdateIfFlag, prepare_command::kUpdateIfFlag, prepareCommands},
+    {prepare_command::kDeleteAsking, prepare_command::kCancel, prepareCommands},
+    {prepare_command::kClearMain, prepare_command::kClearMainAndConnected, prepareCommands},
+};
+
+}  // namespace
+
+void endPrepare() {
+    (void)flushDataFileChanges(false, Prepare::End);
+    recordCommandState().prepareMode = 0;
+}
+
+void registerPrepareCommands() {
+    command_table::registerFamily(kPrepareCommands);
+}
+
+}  // namespace pardo

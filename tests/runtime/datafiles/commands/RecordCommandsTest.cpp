@@ -1,0 +1,185 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/FindCommands.h"
+#include "runtime/datafiles/commands/PrepareCommands.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "tests/runtime/datafiles/support/Shop.h"
+
+namespace pardo {
+namespace {
+
+using test::kAmount;
+using test::kOrderNumber;
+
+/// Answers the question before a delete as the test says, and keeps what was asked.
+class ScriptedAnswers : public DataFileHost {
+public:
+    bool confirm(std::string_view question) override {
+        questions.emplace_back(question);
+        return answer;
+    }
+    bool answer = true;
+    std::vector<std::string> questions;
+};
+
+/// Runs the record commands through the command table on the orders of the shop, the main file.
+class RecordCommands : public test::ShopTest {
+protected:
+    RecordCommands() {
+        registerRecordCommands();
+        for (const int amount : {5, 3, 9, 3}) writeOrder({.amount = amount});
+        setApplicationMainFile(order());
+        EXPECT_EQ(run(prepare_command::kClearMainAndConnected), 0);
+        execution().recordChecksOff = false;
+    }
+    ~RecordCommands() override {
+        endPrepare();
+        setApplicationMainFile({});
+    }
+
+    int16_t run(CommandNumber command, const std::function<void(EditableCommandLine&)>& setup = {}) {
+        EditableCommandLine line(command);
+        if (setup) setup(line);
+        return commandHandler(command)(line, scope);
+    }
+    int16_t runOn(CommandNumber command, const ItemRef& field, std::initializer_list<int> options = {}) {
+        const std::vector<int> chosen(options);
+        return run(command, [&](EditableCommandLine& line) {
+            line.setValue(field);
+            for (const int option : chosen) line.setOption(option);
+        });
+    }
+
+    /// The amounts of the records that a command after the first reaches, while the flag stays true.
+    std::vector<int32_t> stepAmounts(CommandNumber first, CommandNumber then) {
+        std::vector<int32_t> amounts;
+        for (CommandNumber command = first;
+             run(command == first ? first : then,
+                 [this](EditableCommandLine& line) { line.setValue(order(kAmount)); }) == 0 &&
+             flag();
+             command = then)
+            amounts.push_back(intOf(order(kAmount)));
+        return amounts;
+    }
+
+    static bool flag() { return execution().commandFlag; }
+    uint32_t recordCount() { return context().recordStatus(order())->recordCount; }
+
+    ScriptedAnswers answers;
+    Service<DataFileHost>::Scope installedAnswers{answers};
+};
+
+TEST_F(RecordCommands, FindFirstAndLastAndStepThroughTheIndex) {
+    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
+    // Running off the end is no error: the flag is false and the main file has no current record.
+    EXPECT_FALSE(flag());
+    EXPECT_FALSE(context().recordStatus(order())->holdsRecord);
+    EXPECT_EQ(stepAmounts(find_command::kLast, find_command::kPrevious), (std::vector<int32_t>{9, 5, 3, 3}));
+}
+
+TEST_F(RecordCommands, FindByTheValueOfTheField) {
+    set(order(kAmount), 4);
+    ASSERT_EQ(runOn(find_command::kFind, order(kAmount)), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(intOf(order(kAmount)), 5);  // the next higher key
+    set(order(kAmount), 4);
+    ASSERT_EQ(runOn(find_command::kFind, order(kAmount), {1}), 0);  // exact: nothing has 4
+    EXPECT_FALSE(flag());
+
+    set(order(kAmount), 9);
+    ASSERT_EQ(runOn(find_command::kOnField, order(kAmount), {1}), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(intOf(order(kAmount)), 9);
+    EXPECT_EQ(runOn(find_command::kOnField, {}), 8143);
+}
+
+TEST_F(RecordCommands, NextAfterAFindOnAFieldGoesOnInItsIndex) {
+    set(order(kAmount), 5);
+    ASSERT_EQ(runOn(find_command::kOnField, order(kAmount)), 0);
+    ASSERT_EQ(runOn(find_command::kNext, order(kAmount)), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(intOf(order(kAmount)), 9);
+}
+
+TEST_F(RecordCommands, PreviousWithoutAFindOrARecordIsNoError) {
+    ASSERT_EQ(runOn(find_command::kPrevious, order(kAmount)), 0);
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(RecordCommands, TestsOfTheCurrentRecordAndOfUnusedValues) {
+    ASSERT_EQ(run(find_command::kHasRecord), 0);
+    EXPECT_FALSE(flag());
+    ASSERT_EQ(runOn(find_command::kFirst, order(kAmount)), 0);
+    ASSERT_EQ(run(find_command::kHasRecord), 0);
+    EXPECT_TRUE(flag());
+    set(order(kAmount), 7);
+    ASSERT_EQ(runOn(find_command::kUniqueValue, order(kAmount)), 0);
+    EXPECT_TRUE(flag());
+    set(order(kAmount), 3);
+    ASSERT_EQ(runOn(find_command::kUniqueValue, order(kAmount)), 0);
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(RecordCommands, InsertEditAndUpdate) {
+    ASSERT_EQ(run(prepare_command::kInsert), 0);
+    EXPECT_TRUE(flag());
+    set(order(kAmount), 11);
+    ASSERT_EQ(run(prepare_command::kUpdate), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(recordCount(), 5u);
+
+    set(order(kAmount), 11);
+    ASSERT_EQ(runOn(find_command::kFind, order(kAmount), {1}), 0);
+    ASSERT_EQ(run(prepare_command::kEdit), 0);
+    set(order(kAmount), 12);
+    ASSERT_EQ(run(prepare_command::kUpdate), 0);
+    EXPECT_EQ(stepAmounts(find_command::kLast, find_command::kPrevious).front(), 12);
+    EXPECT_EQ(recordCount(), 5u);
+    EXPECT_EQ(run(prepare_command::kUpdate), 8124);  // the update ended the prepare
+}
+
+TEST_F(RecordCommands, UpdateIfFlagWritesNothingWhenTheFlagIsFalse) {
+    ASSERT_EQ(run(prepare_command::kInsert), 0);
+    set(order(kAmount), 20);
+    execution().commandFlag = false;
+    ASSERT_EQ(run(prepare_command::kUpdateIfFlag), 0);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(recordCount(), 4u);
+    EXPECT_EQ(run(prepare_command::kUpdate), 8124);
+}
+
+TEST_F(RecordCommands, DeleteAsksFirstAndKeepsTheRecordOnNo) {
+    ASSERT_EQ(runOn(find_command::kLast, order(kAmount)), 0);
+    answers.answer = false;
+    ASSERT_EQ(run(prepare_command::kDeleteAsking), 0);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(recordCount(), 4u);
+    ASSERT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(answers.questions.front(), "Do you want to delete this record?");
+
+    answers.answer = true;
+    ASSERT_EQ(run(prepare_command::kDeleteAsking), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(runOn(find_command::kFirst, order(kAmount)), 0);
+    ASSERT_EQ(run(prepare_command::kDelete), 0);
+    EXPECT_EQ(recordCount(), 2u);
+    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 5}));
+}
+
+TEST_F(RecordCommands, WithoutAMainFile) {
+    setApplicationMainFile({});
+    for (const CommandNumber command : {find_command::kFirst, find_command::kNext, find_command::kEndFind,
+                                        prepare_command::kEdit, prepare_command::kDelete})
+        EXPECT_EQ(runOn(command, order(kAmount)), 8138) << command;
+    EXPECT_EQ(run(prepare_command::kClearMain), 0);
+}
+
+}  // namespace
+}  // namespace pardo
