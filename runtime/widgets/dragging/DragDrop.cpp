@@ -269,13 +269,19 @@ bool detectDragStart(ScreenObject& field, bool leftButton, ScreenPoint pressPoin
 void runFieldDrag(ScreenObject& field, DragMode mode) {
     DragState state;
     if (!beginDrag(state, field, mode)) return;
-    g_current = &state;
+    // The drag ends, its feedback goes and the state is forgotten also when the program quits during it.
+    struct Current {
+        explicit Current(DragState& state) : m_state(state) { g_current = &state; }
+        ~Current() {
+            endDrag(m_state);
+            g_current = nullptr;
+        }
+        DragState& m_state;
+    } current(state);
     ScreenPoint point = windowManager().cursor();
     dragStep(state, DragStep::Moved, point);
     while (messagePump().trackMouseButton(point, true)) dragStep(state, DragStep::Moved, point);
     dragStep(state, DragStep::Released, point);
-    endDrag(state);
-    g_current = nullptr;
 }
 
 bool beginDrag(DragState& state, ScreenObject& source, DragMode mode) {

@@ -27,6 +27,11 @@ uint32_t g_timerCounter = kFirstHoverTimer;
 /// The drag's frame as it shows, if it does.
 class DragFrame {
 public:
+    DragFrame() = default;
+    DragFrame(const DragFrame&) = delete;
+    DragFrame& operator=(const DragFrame&) = delete;
+    /// The frame goes also when the drag is abandoned.
+    ~DragFrame() { hide(); }
     void show(const ScreenRect& rect, int width) {
         hide();
         drawDragFrame(rect, width);

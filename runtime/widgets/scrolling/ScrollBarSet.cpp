@@ -116,6 +116,12 @@ void ScrollBarSet::refresh() {
 }
 
 void ScrollBarSet::placeBar(int index) {
+    // The object joined its panes without the set: the second bar has nothing left to scroll.
+    if (!paneOf(index + 1)) {
+        m_bars[index].reset();
+        m_box = homeBox();
+        return;
+    }
     ScrollBar& bar = *m_bars[index];
     const ScreenRect oldShown = bar.shownRect();
     const ScreenRect oldRect = bar.rect();

@@ -229,6 +229,13 @@ TEST(ScrollBars, SetSplitSnapsShortPositions) {
     }
     // Joined by a negative position, the set no longer shows a split box.
     EXPECT_FALSE(set.isSplittable());
+    // Panes joined by the object itself take the second bar with them.
+    int position = 120;
+    set.setSplit(position);
+    ASSERT_NE(set.findBar(2), nullptr);
+    lines.field->splitPanes(true, -1);
+    EXPECT_EQ(set.findBar(2), nullptr);
+    EXPECT_EQ(set.findBar(1)->record().pane, &lines.field->mainPane());
 }
 
 /// A scroll-bar field that records the codes its bar gives it.
