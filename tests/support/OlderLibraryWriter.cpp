@@ -39,14 +39,32 @@ public:
         return offset;
     }
     void setFourth(std::vector<uint8_t> area) { m_fourth = std::move(area); }
+    void setFirst(std::vector<uint8_t> area) { m_first = std::move(area); }
+    /// Adds a datum, a 2-byte length and the bytes, to the fourth area and answers its offset there.
+    uint32_t addDatum(const std::string& text) {
+        const auto offset = static_cast<uint32_t>(m_fourth.size());
+        std::vector<uint8_t> length(2);
+        putInto(length, 0, static_cast<uint32_t>(text.size()), 2);
+        m_fourth.insert(m_fourth.end(), length.begin(), length.end());
+        m_fourth.insert(m_fourth.end(), text.begin(), text.end());
+        return offset;
+    }
+    /// A number in the record's byte order.
+    std::vector<uint8_t> encode(uint32_t value, size_t width) const {
+        std::vector<uint8_t> bytes(width);
+        putInto(bytes, 0, value, width);
+        return bytes;
+    }
     void setFixed(size_t at, const std::vector<uint8_t>& bytes) {
         std::ranges::copy(bytes, m_bytes.begin() + static_cast<ptrdiff_t>(at));
     }
 
     /// The whole record, with its area lengths and its chain's block count.
     std::vector<uint8_t> finish() {
+        put32(8, static_cast<uint32_t>(m_first.size()));
         put32(8 + 12, static_cast<uint32_t>(m_fourth.size()));
         std::vector<uint8_t> whole = m_bytes;
+        whole.insert(whole.end(), m_first.begin(), m_first.end());
         whole.insert(whole.end(), m_fourth.begin(), m_fourth.end());
         const auto blocks = static_cast<uint16_t>((whole.size() + kData - 1) / kData);
         putInto(whole, 2, blocks, 2);
@@ -63,6 +81,7 @@ private:
     }
 
     std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_first;
     std::vector<uint8_t> m_fourth;
     bool m_bigEndian;
 };
@@ -115,6 +134,34 @@ std::vector<uint8_t> fileClassRecord(const Library& library, const Class& cls) {
     return record.finish();
 }
 
+std::vector<uint8_t> itemRecord(const Library& library, const Class& cls) {
+    const bool report = cls.kind == 3;
+    Record record(static_cast<uint8_t>(library.version), cls.kind, report ? 112 : 48, library.bigEndian);
+    record.put16(24, static_cast<uint16_t>(cls.items.size()));
+    if (report) {
+        record.put16(36, 1);
+        record.put8(39, 1);
+        record.put16(40, 3500);
+    } else {
+        record.put16(26, cls.split);
+    }
+    record.addDatum(cls.title);  // the first datum; an offset of 0 means no text
+    std::vector<uint8_t> items;
+    for (const Item& item : cls.items) {
+        const auto append = [&](const std::vector<uint8_t>& bytes) {
+            items.insert(items.end(), bytes.begin(), bytes.end());
+        };
+        for (const int16_t value : {item.top, item.left, item.bottom, item.right})
+            append(record.encode(static_cast<uint16_t>(value), 2));
+        append({item.group, item.item, item.kind, item.byte11, item.byte12, item.byte13});
+        append(record.encode(item.word, 2));
+        append(record.encode(item.options, 2));
+        append(record.encode(item.text.empty() ? 0 : record.addDatum(item.text), 4));
+    }
+    record.setFirst(std::move(items));
+    return record.finish();
+}
+
 std::vector<uint8_t> otherRecord(const Library& library, const Class& cls) {
     Record record(static_cast<uint8_t>(library.version), cls.kind, kHeaderSize + cls.fixedPart.size(),
                   library.bigEndian);
@@ -151,7 +198,9 @@ Written write(const Library& library) {
     std::vector<std::pair<std::vector<uint8_t>, std::vector<uint16_t>>> records;
     std::vector<uint16_t> numbers;
     for (const Class& cls : library.classes) {
-        std::vector<uint8_t> bytes = cls.kind == 1 ? fileClassRecord(library, cls) : otherRecord(library, cls);
+        std::vector<uint8_t> bytes = cls.kind == 1                    ? fileClassRecord(library, cls)
+                                     : cls.kind == 2 || cls.kind == 3 ? itemRecord(library, cls)
+                                                                      : otherRecord(library, cls);
         std::vector<uint16_t> chain;
         for (size_t n = 0; n < (bytes.size() + kData - 1) / kData; ++n) chain.push_back(nextFree++);
         numbers.push_back(chain.front());

@@ -20,6 +20,15 @@ struct Field {
     uint8_t keyLength = 0;
 };
 
+/// An item of a window or report record.
+struct Item {
+    int16_t top = 0, left = 0, bottom = 0, right = 0;
+    uint8_t group = 0, item = 0, kind = 0;
+    uint8_t byte11 = 0, byte12 = 0, byte13 = 0;
+    uint16_t word = 0, options = 0;
+    std::string text;
+};
+
 struct Class {
     uint8_t kind = 1;
     std::string name;
@@ -32,6 +41,10 @@ struct Class {
     uint16_t slotMask = 0;
     uint32_t expectedRecords = 1000;
     std::vector<uint8_t> connections;
+    // A window (2) or report (3):
+    std::string title;
+    uint16_t split = 0;  ///< a window's items above it are shown first
+    std::vector<Item> items;
     // Any other kind: the fixed part behind the header, and the fourth area.
     std::vector<uint8_t> fixedPart;
     std::vector<uint8_t> fourthArea;

@@ -8,6 +8,7 @@
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/older/OlderLibrary.h"
+#include "runtime/library/views/ItemList.h"
 
 namespace pardo {
 namespace {
@@ -92,7 +93,12 @@ private:
         if (error == DataFileError::None && m_from.isClassLocked(entry))
             error = m_to.setClassFlags(number, class_flag::kHidden);
         if (error != DataFileError::None) return error;
-        error = entry.kind == Kind::File ? copyFileClass(number, record) : keepRecord(number, record);
+        switch (entry.kind) {
+            case Kind::File: error = copyFileClass(number, record); break;
+            case Kind::Window:
+            case Kind::Report: error = copyItems(number, record, entry.kind == Kind::Report); break;
+            default: error = keepRecord(number, record); break;
+        }
         m_to.forgetClass(number);
         return error;
     }
@@ -102,6 +108,16 @@ private:
         ClassDefinitions definitions(m_to, number, &error);
         if (error != DataFileError::None) return error;
         if ((error = convertOlderFileClass(definitions, record)) != DataFileError::None) return error;
+        return m_to.writeClassData(number, std::nullopt);
+    }
+
+    DataFileError copyItems(ClassNumber number, const OlderRecord& record, bool report) {
+        DataFileError error = DataFileError::None;
+        {
+            ItemList items(m_to, number, report, &error);
+            if (error != DataFileError::None) return error;
+            if ((error = convertOlderItems(record, items)) != DataFileError::None) return error;
+        }
         return m_to.writeClassData(number, std::nullopt);
     }
 

@@ -10,6 +10,7 @@ namespace pardo {
 
 class LibraryFile;
 class ClassDefinitions;
+class ItemList;
 struct LibraryOpenOptions;
 namespace older {
 class OlderRecord;
@@ -37,6 +38,9 @@ DataFileError convertOlderLibrary(LibraryFile& library, std::string_view name, c
                                   const LibraryOpenOptions& options);
 /// Whether a conversion is running.
 bool isConvertingOlderLibrary();
+
+/// Gives a window or report class the settings and items of its older item record.
+DataFileError convertOlderItems(const older::OlderRecord& record, ItemList& items);
 
 /// Gives a file class the fields, indexes, settings and connections of its older definition block.
 DataFileError convertOlderFileClass(ClassDefinitions& definitions, const older::OlderRecord& record);

@@ -181,7 +181,7 @@ void ItemList::initialiseClassData() {
     bindItemLists();
     if (!row() || propertyInt(pc::kInitialised) != 0) return;
     setPropertyInt(pc::kInitialised, 1);
-    if (m_report) {
+    if (m_reportFlag) {
         ReportSettings settings = readClassSettings();
         settings.lengths[4] = kNewReportColumn5;
         settings.number7 = kNewReportNumber7;
@@ -220,7 +220,7 @@ void ItemList::setReportMainFile(const ItemRef& file) {
 
 ReportSettings ItemList::readClassSettings() {
     ReportSettings s;
-    if (!m_report) return s;
+    if (!m_reportFlag) return s;
     RowValue* row = propertyRow(pc::kReportSettings);
     if (!row) return s;
     using namespace settings_column;
@@ -249,7 +249,7 @@ ReportSettings ItemList::readClassSettings() {
 }
 
 void ItemList::writeClassSettings(const ReportSettings& s) {
-    if (!m_report) return;
+    if (!m_reportFlag) return;
     RowValue* row = propertyRow(pc::kReportSettings);
     if (!row) return;
     using namespace settings_column;
@@ -324,7 +324,7 @@ void ItemList::setClassBounds(uint32_t topLeft, uint32_t bottomRight) {
 
 ClassFlags ItemList::getClassFlags() {
     ClassFlags flags;
-    if (m_report) return flags;
+    if (m_reportFlag) return flags;
     RowValue* bits = propertyRow(pc::kOptionBits);
     if (!bits) return flags;
     const auto stored = static_cast<uint32_t>(bits->getCellInt(kBitsColumn));
@@ -341,7 +341,7 @@ ClassFlags ItemList::getClassFlags() {
 }
 
 void ItemList::setClassFlags(const ClassFlags& flags) {
-    if (m_report) return;
+    if (m_reportFlag) return;
     RowValue* bits = propertyRow(pc::kOptionBits);
     if (!bits) return;
     const auto styleNumber = static_cast<uint8_t>(flags.style & 0xFF);
@@ -386,19 +386,19 @@ void ItemList::setClassWord13(int16_t pattern) {
 }
 
 bool ItemList::getClassFlag16() {
-    return !m_report && propertyInt(pc::kFlag16) != 0;
+    return !m_reportFlag && propertyInt(pc::kFlag16) != 0;
 }
 
 void ItemList::setClassFlag16(bool on) {
-    if (!m_report) setPropertyInt(pc::kFlag16, on);
+    if (!m_reportFlag) setPropertyInt(pc::kFlag16, on);
 }
 
 bool ItemList::getClassFlag17() {
-    return !m_report && propertyInt(pc::kFlag17) != 0;
+    return !m_reportFlag && propertyInt(pc::kFlag17) != 0;
 }
 
 void ItemList::setClassFlag17(bool on) {
-    if (!m_report) setPropertyInt(pc::kFlag17, on);
+    if (!m_reportFlag) setPropertyInt(pc::kFlag17, on);
 }
 
 bool ItemList::getClassFlag22() {
@@ -413,8 +413,8 @@ GridSettings ItemList::getGridSettings() {
     GridSettings grid;
     RowValue* row = propertyRow(pc::kGrid);
     if (!row || row->getCellInt(kGridHorizontal) < 1) {
-        grid.horizontal = m_report ? kReportHorizontal : kWindowSpacing;
-        grid.vertical = m_report ? kReportVertical : kWindowSpacing;
+        grid.horizontal = m_reportFlag ? kReportHorizontal : kWindowSpacing;
+        grid.vertical = m_reportFlag ? kReportVertical : kWindowSpacing;
         return grid;
     }
     grid.horizontal = word(*row, kGridHorizontal);

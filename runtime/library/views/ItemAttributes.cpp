@@ -181,12 +181,12 @@ void setOption(BitSet& set, int attribute, bool on) {
 
 bool ItemList::hasStyleAttribute(int attribute) {
     if (m_item == 0 || attribute < kFirstStyle || attribute > kLastStyle) return false;
-    if (attribute == kStyle10) return !m_report;
-    if (attribute == kFontStyle && !m_report) return false;
+    if (attribute == kStyle10) return !m_reportFlag;
+    if (attribute == kFontStyle && !m_reportFlag) return false;
     const int16_t kind = itemKind();
     const auto* set = std::ranges::find_if(kStyleSets, [&](const StyleSet& entry) { return entry.kind == kind; });
     const std::initializer_list<int>& members =
-        set == std::end(kStyleSets) ? kOtherStyles : (m_report ? set->report : set->window);
+        set == std::end(kStyleSets) ? kOtherStyles : (m_reportFlag ? set->report : set->window);
     return std::ranges::find(members, attribute) != members.end();
 }
 
@@ -241,13 +241,13 @@ void ItemList::describeItem(ItemDescriptor& d, bool withApplicable) {
     d.extra = 0;
     const int16_t kind = d.kind;
 
-    for (const OptionBit& option : optionTable(m_report)) {
+    for (const OptionBit& option : optionTable(m_reportFlag)) {
         if (withApplicable && has(option.offered, kind)) d.applicable.add(option.attribute);
         if (option.word != kNoWord && has(option.stored, kind))
             setOption(d.options, option.attribute, readBit(words, option));
     }
 
-    if (m_report) {
+    if (m_reportFlag) {
         using namespace report_option;
         if (testItemOption26()) d.extra = static_cast<int16_t>(list->getCellInt(kExtra));
         setOption(d.options, kAlways12, words[0] & kAlways17Bit);
@@ -329,7 +329,7 @@ public:
         if (carriesNumber()) storeInt(item_column::kNumber, m_d.number);
         if (m_d.kind != item_kind::kSection) storeDataName();
         storeGeometry();
-        if (m_items.m_report)
+        if (m_items.m_reportFlag)
             storeReportOptions();
         else
             storeWindowOptions();
@@ -355,7 +355,7 @@ private:
     }
     /// A button's number counts only beside a mode number, as describeItem() reads it.
     bool carriesNumber() {
-        if (m_items.m_report) return false;
+        if (m_items.m_reportFlag) return false;
         if (m_d.kind == item_kind::kKind3) return true;
         const bool button = m_d.kind == item_kind::kButton1 || m_d.kind == item_kind::kButton2;
         return button && cell(item_column::kModeNumber) != 0;
@@ -375,18 +375,18 @@ private:
 
     void storeKind() {
         const bool entryNumber =
-            !m_items.m_report && m_d.kind == item_kind::kEntry && cell(item_column::kNumber) != m_d.number;
+            !m_items.m_reportFlag && m_d.kind == item_kind::kEntry && cell(item_column::kNumber) != m_d.number;
         if (m_d.kind == cell(item_column::kKind) && !entryNumber) return;
         invalidate();
         storeInt(item_column::kKind, m_d.kind);
-        if (!m_items.m_report) storeInt(item_column::kNumber, m_d.number);
+        if (!m_items.m_reportFlag) storeInt(item_column::kNumber, m_d.number);
         normalise();
         allFlags();
         if (m_d.kind == item_kind::kEntry && option(window_option::kTokens18)) return;
         const uint8_t parameter = ItemList::defaultParameterKindOf(m_d.kind, m_words[0]);
         const bool wanted = parameter == parameter_kind::kTokens || parameter == parameter_kind::kKind28 ||
                             m_d.kind == item_kind::kEntry;
-        if (!m_items.m_report || m_d.kind == item_kind::kPicture)
+        if (!m_items.m_reportFlag || m_d.kind == item_kind::kPicture)
             setOption(m_d.options, window_option::kParameter26, wanted && m_d.kind != item_kind::kPicture);
         else
             setOption(m_d.options, report_option::kParameter14, wanted);
@@ -411,7 +411,7 @@ private:
     void storeGeometry() {
         int16_t width = m_d.width;
         int16_t height = m_d.height;
-        if (!m_items.m_report && m_d.kind == item_kind::kLine) {
+        if (!m_items.m_reportFlag && m_d.kind == item_kind::kLine) {
             width = static_cast<int16_t>(m_d.left + width);
             height = static_cast<int16_t>(m_d.top + height);
         }
@@ -429,7 +429,7 @@ private:
 
     /// The bits that the tables give the kind.
     void storeTableBits() {
-        for (const OptionBit& entry : optionTable(m_items.m_report))
+        for (const OptionBit& entry : optionTable(m_items.m_reportFlag))
             if (entry.word != kNoWord && has(entry.stored, m_d.kind)) writeBit(m_words, entry, option(entry.attribute));
     }
 
@@ -483,7 +483,7 @@ private:
     }
 
     bool bitsDiffer(const std::array<uint32_t, 2>& before, std::initializer_list<int> attributes) const {
-        for (const OptionBit& entry : optionTable(m_items.m_report))
+        for (const OptionBit& entry : optionTable(m_items.m_reportFlag))
             if (std::ranges::find(attributes, entry.attribute) != attributes.end() && entry.word != kNoWord &&
                 readBit(before, entry) != readBit(m_words, entry))
                 return true;
@@ -561,7 +561,7 @@ void ItemList::fitKindToDataType(ItemDescriptor& d) {
     }
     const bool listKind = d.kind == item_kind::kList || d.kind == item_kind::kComboBox ||
                           d.kind == item_kind::kPopupList || d.kind == item_kind::kGrid;
-    if (type == DataType::List && !m_report) {
+    if (type == DataType::List && !m_reportFlag) {
         if (!listKind) d.kind = item_kind::kList;
         return;
     }

@@ -48,7 +48,7 @@ ItemList::Error ItemList::addItem(int16_t kind, bool append, int16_t top, int16_
     ListValue* list = nullptr;
     int limit = 0;
     Error full = Error::None;
-    if (m_report) {
+    if (m_reportFlag) {
         if (kind >= item_kind::kButton1 && kind < item_kind::kFirstBackground && kind != item_kind::kPicture)
             return Error::RefusedKind;
         list = m_foreground;
@@ -72,12 +72,12 @@ ItemList::Error ItemList::addItem(int16_t kind, bool append, int16_t top, int16_
     int32_t position = insert ? rowOf(m_item) : list->rowCount() + 1;
     if (list->insertRow(position) != ErrorCode::None) return Error::OutOfMemory;
     const int number = list == m_background ? kBackgroundBase + position : position;
-    if (insert && list == m_foreground && !m_report && !m_window) shiftContainers(number, 1);
+    if (insert && list == m_foreground && !m_reportFlag && !m_window) shiftContainers(number, 1);
     m_item = number;
     fillNewItem(kind, top, left, height, width);
     if (kind == item_kind::kGrid && !quiet && library()) {
         itemHost().resetGridLayout(*this);
-        itemHost().designItemAdded(*this, m_item);
+        itemHost().addItem(*this, m_item);
     }
     if (kind == item_kind::kKind3) setStyleAttribute(AttrValue(AttrValue::Kind::Number9, kKind3Attribute9));
     return Error::None;
@@ -110,17 +110,17 @@ void ItemList::fillNewItem(int16_t kind, int16_t top, int16_t left, int16_t heig
     setItemInt(item_column::kLeft, left);
     setItemInt(kHeight, height == 0 ? kDefaultSize : height);
     setItemInt(kWidth, width == 0 ? kDefaultSize : width);
-    uint32_t word1 = m_report ? 0 : new_item::kWindowWord1;
-    if (m_report && testItemOption26()) word1 |= kBit26;
+    uint32_t word1 = m_reportFlag ? 0 : new_item::kWindowWord1;
+    if (m_reportFlag && testItemOption26()) word1 |= kBit26;
     if (defaultParameterKindOf(kind, word1) == parameter_kind::kTokens && kind != item_kind::kPicture)
         word1 |= kParameterBit;
     setItemOptions({word1, new_item::kWord2});
-    if (m_report && kind == item_kind::kSection) {
+    if (m_reportFlag && kind == item_kind::kSection) {
         setItemInt(kSectionKind, kDetailSection);
         setItemInt(kHeight, kOneTextLine);
         setItemInt(kWidth, markerWidth());
     }
-    const FontTable& fonts = itemHost().fontTable(library(), m_report);
+    const FontTable& fonts = itemHost().fontTable(library(), m_reportFlag);
     for (int attribute = kFirstStyle; attribute <= kLastStyle; ++attribute)
         if (attribute != kWholeFont && hasStyleAttribute(attribute))
             setStyleAttribute(AttrValue::defaultFor(static_cast<AttrValue::Kind>(attribute), fonts));
@@ -152,11 +152,11 @@ ItemList::Error ItemList::copyItemFrom(ItemList& source, bool append, bool reset
     if (formatKinds(kind) && formatKinds(ownKind)) copyCell(source, kMask);
 
     (void)storeItemDescriptor(descriptor, false);
-    if (!m_report && kind == item_kind::kKind3) setItemInt(kColumn40, source.itemInt(kColumn40));
+    if (!m_reportFlag && kind == item_kind::kKind3) setItemInt(kColumn40, source.itemInt(kColumn40));
     if (resetOptions) itemHost().normaliseRectangle(*this);
     copyParameter(source, sourceScope);
-    if (m_report) setItemInt(kColumn39, source.itemInt(kColumn39));
-    if (const int32_t grid = itemOrder(); grid != 0) itemHost().designGridColumnAdded(*this, grid, m_item);
+    if (m_reportFlag) setItemInt(kColumn39, source.itemInt(kColumn39));
+    if (const int32_t grid = itemOrder(); grid != 0) itemHost().addGridColumn(*this, grid, m_item);
     return Error::None;
 }
 
@@ -166,14 +166,14 @@ void ItemList::copyAppearance(ItemList& source) {
             setStyleAttribute(source.getStyleAttribute(attribute));
     setItemInt(item_column::kLink, source.itemInt(item_column::kLink));
     setItemOrder(source.itemOrder());
-    if (!m_report) setClassFlag17(source.getClassFlag17());
+    if (!m_reportFlag) setClassFlag17(source.getClassFlag17());
 }
 
 void ItemList::resetCopiedOptions(ItemDescriptor& d) {
-    const int last = m_report ? kReportResetLast : kWindowResetLast;
+    const int last = m_reportFlag ? kReportResetLast : kWindowResetLast;
     for (int attribute = 1; attribute <= last; ++attribute)
         if (!d.applicable.contains(attribute)) d.options.remove(attribute);
-    if (m_report) {
+    if (m_reportFlag) {
         d.options.add(kExtra22);
         if (d.kind == item_kind::kEntry) d.options.remove(kTokens18);
     } else if (d.kind == item_kind::kEntry) {
@@ -223,20 +223,20 @@ void ItemList::deleteItem() {
     int number = m_item;
     const int32_t container = itemOrder();
     const bool grid = itemKind() == item_kind::kGrid;
-    if (!g_deletingGrid && !grid && container != 0) itemHost().designGridColumnRemoved(*this, container, number);
+    if (!g_deletingGrid && !grid && container != 0) itemHost().removeColumn(*this, container, number);
     if (grid) number = deleteGridColumns(number);
     ListValue* list = listOf(number);
     const bool field = list == m_foreground;
     (void)list->deleteRow(rowOf(number));
     markColumnChanged(field ? root_column::kForegroundItems : root_column::kBackgroundItems);
     notifyOwner(true);
-    if (field && !m_report && number - 1 < MethodList::rowCount()) moveRow(number - 1, -1);
+    if (field && !m_reportFlag && number - 1 < MethodList::rowCount()) moveRow(number - 1, -1);
     m_item = 0;
     if (field) {
         shiftContainers(number, -1);
         selectItem(number);
     }
-    itemHost().designItemsShifted(*this, number);
+    itemHost().shiftColumns(*this, number);
 }
 
 int ItemList::deleteGridColumns(int grid) {
@@ -278,7 +278,7 @@ void ItemList::deleteWalking(bool onlySelected) {
 }
 
 void ItemList::swapContainerNumbers(int32_t a, int32_t b) {
-    if (m_report) return;
+    if (m_reportFlag) return;
     for (ListValue* list : {m_foreground, m_background}) {
         if (!list) continue;
         for (int32_t row = 1; row <= list->rowCount(); ++row) {
@@ -298,7 +298,7 @@ void ItemList::swapContainerNumbers(int32_t a, int32_t b) {
 // Names: the name of foreground item n is that of method n.
 
 bool ItemList::hasMethodRow() {
-    return !m_report && m_item >= 1 && m_item < kBackgroundBase && m_item - 1 < MethodList::rowCount();
+    return !m_reportFlag && m_item >= 1 && m_item < kBackgroundBase && m_item - 1 < MethodList::rowCount();
 }
 
 std::string ItemList::getItemMethodName(bool outbound) {
@@ -314,7 +314,7 @@ std::string ItemList::getItemName() {
 }
 
 void ItemList::setItemName(const std::string* name) {
-    if (m_report || m_item < 1 || m_item >= kBackgroundBase) return;
+    if (m_reportFlag || m_item < 1 || m_item >= kBackgroundBase) return;
     const std::string text = name ? *name : std::string(itemDisplayText(DisplayMode::Automatic).view());
     selectRow(m_item - 1);
     setRowName(text);
@@ -335,7 +335,7 @@ bool ItemList::selectItemByMethod(std::string_view methodName) {
 }
 
 void ItemList::refreshDesignWindow() {
-    if (!m_report) itemHost().rebuildDesignWindow(*this);
+    if (!m_reportFlag) itemHost().rebuildDesignWindow(*this);
 }
 
 }  // namespace pardo

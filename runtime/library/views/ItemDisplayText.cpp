@@ -123,14 +123,14 @@ CountedString ItemList::itemDisplayText(DisplayMode mode) {
             }
         case DisplayMode::Parameter:
             if (kind == item_kind::kPicture || kind == item_kind::kPopupMenu)
-                return m_report ? itemDisplayText(DisplayMode::KindName) : CountedString();
+                return m_reportFlag ? itemDisplayText(DisplayMode::KindName) : CountedString();
             if (kind == item_kind::kGrid) return {};
             if (kind == kSection) return sectionDetails();
             return parameterText();
         case DisplayMode::ParameterKind: {
             using namespace parameter_label;
             const uint32_t word1 = getItemOptions()[0];
-            if (m_report) return text(word1 & kParameterBit ? kCalculation : kField);
+            if (m_reportFlag) return text(word1 & kParameterBit ? kCalculation : kField);
             if (word1 & kParameterBit)
                 return text(kind == item_kind::kEntry && !(word1 & (kTokensBit | kShows18Bit)) ? kCalculatedValue
                                                                                                : kCalculation);
@@ -139,7 +139,7 @@ CountedString ItemList::itemDisplayText(DisplayMode mode) {
         case DisplayMode::ContentKind: {
             using namespace parameter_label;
             const uint32_t word1 = getItemOptions()[0];
-            if (m_report) return text(word1 & kParameterBit ? kCalculation : kDataName);
+            if (m_reportFlag) return text(word1 & kParameterBit ? kCalculation : kDataName);
             if (kind == item_kind::kGrid) return text(kColumns);
             if (kind == item_kind::kComboVariant) return text(kChoices);
             if (word1 & kParameterBit)
@@ -157,7 +157,7 @@ CountedString ItemList::itemDisplayText(DisplayMode mode) {
             constexpr int kComboVariantName = 16;
             constexpr int kGridName = 17;
             int n = 0;
-            if (kind == item_kind::kEntry && m_report) {
+            if (kind == item_kind::kEntry && m_reportFlag) {
                 n = kEntryNames;
             } else if (kind == item_kind::kEntry) {
                 const int32_t variant = itemInt(item_column::kNumber);
@@ -176,11 +176,11 @@ CountedString ItemList::itemDisplayText(DisplayMode mode) {
         }
         case DisplayMode::Left: {
             const int32_t left = itemInt(item_column::kLeft);
-            return m_report ? measurement(left) : intToText(left);
+            return m_reportFlag ? measurement(left) : intToText(left);
         }
         case DisplayMode::Top: {
             int32_t top = itemInt(item_column::kTop);
-            if (!m_report) return intToText(top);
+            if (!m_reportFlag) return intToText(top);
             const int here = m_item;
             for (int number = here; number >= 1; --number) {
                 selectItem(number);
@@ -250,7 +250,7 @@ CountedString ItemList::sectionDetails() {
 }
 
 CountedString ItemList::optionLetters() {
-    return m_report ? reportOptionLetters() : windowOptionLetters();
+    return m_reportFlag ? reportOptionLetters() : windowOptionLetters();
 }
 
 CountedString ItemList::windowOptionLetters() {

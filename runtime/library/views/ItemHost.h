@@ -33,13 +33,13 @@ public:
 
     // The design windows of a class and the live grid objects in them.
 
-    virtual void designItemAdded(ItemList& /*items*/, int /*item*/) {}
-    virtual void designGridColumnAdded(ItemList& /*items*/, int /*grid*/, int /*item*/) {}
+    virtual void addItem(ItemList& /*items*/, int /*item*/) {}
+    virtual void addGridColumn(ItemList& /*items*/, int /*grid*/, int /*item*/) {}
     /// A column field goes from its grid, or a grid goes.
-    virtual void designGridColumnRemoved(ItemList& /*items*/, int /*grid*/, int /*item*/) {}
+    virtual void removeColumn(ItemList& /*items*/, int /*grid*/, int /*item*/) {}
     virtual void designGridRemoved(ItemList& /*items*/, int /*grid*/) {}
     /// Item numbers above `deleted` are one lower now.
-    virtual void designItemsShifted(ItemList& /*items*/, int /*deleted*/) {}
+    virtual void shiftColumns(ItemList& /*items*/, int /*deleted*/) {}
     /// Options 38, 39, 46, 47 or 50 of a grid changed; with `rebuild` its layout is to be built again.
     virtual void designGridChanged(ItemList& /*items*/, int /*grid*/, bool /*rebuild*/) {}
     virtual void rebuildDesignWindow(ItemList& /*items*/) {}

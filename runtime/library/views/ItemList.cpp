@@ -55,14 +55,14 @@ Bytes gridText(Bytes parameter) {
 
 ItemList::ItemList(Library& library, ClassNumber number, bool report, DataFileError* error)
     : MethodList(library, number, errorSlot(error)),
-      m_report(report),
+      m_reportFlag(report),
       m_scope(makeScopeRef(&library, static_cast<int32_t>(number))) {
     bound(error);
 }
 
 ItemList::ItemList(ItemWindow& window, DataFileError* error)
     : MethodList(window.library(), window.classNumber(), errorSlot(error)),
-      m_report(window.isReport()),
+      m_reportFlag(window.isReport()),
       m_scope(window.scope()),
       m_window(&window) {
     bound(error);
@@ -83,18 +83,18 @@ ItemList::ItemList(Bytes packedClassData, bool report, Library* context)
     : MethodList(packedClassData.empty() ? newClassData(report ? LibraryClassKind::Report : LibraryClassKind::Window)
                                          : classDataFromBlock(packedClassData),
                  context),
-      m_report(report) {
+      m_reportFlag(report) {
     initialiseClassData();
 }
 
 ItemList::ItemList(std::shared_ptr<RowValue> classData, const ItemScope& scope, bool report)
-    : MethodList(std::move(classData), scope.library), m_report(report), m_scope(scope) {
+    : MethodList(std::move(classData), scope.library), m_reportFlag(report), m_scope(scope) {
     initialiseClassData();
 }
 
 ItemList::ItemList(const ItemList& other, bool report)
     : MethodList(std::shared_ptr<RowValue>(std::shared_ptr<RowValue>(), other.row()), other.library()),
-      m_report(report) {
+      m_reportFlag(report) {
     initialiseClassData();
 }
 
@@ -104,7 +104,7 @@ void ItemList::bindItemLists() {
     m_foreground = m_background = nullptr;
     if (!row()) return;
     m_foreground = bindList(*row(), root_column::kForegroundItems);
-    if (!m_report) m_background = bindList(*row(), root_column::kBackgroundItems);
+    if (!m_reportFlag) m_background = bindList(*row(), root_column::kBackgroundItems);
 }
 
 // Counting and choosing.
@@ -145,7 +145,7 @@ bool ItemList::selectItem(int number) {
 }
 
 bool ItemList::selectItemByIdent(int ident) {
-    if (ident < kIdentityBase) return !m_report && ident < kBackgroundBase && selectItem(ident);
+    if (ident < kIdentityBase) return !m_reportFlag && ident < kBackgroundBase && selectItem(ident);
     const int32_t sought = ident - kIdentityBase;
     for (ListValue* list : {m_foreground, m_background}) {
         if (!list) continue;

@@ -118,8 +118,9 @@ public:
     ItemList(const ItemList& other, bool report);
     ~ItemList() override;
 
-    bool isReport() const { return m_report; }
-    const ItemScope& scope() const { return m_scope; }
+    bool isReport() const { return m_reportFlag; }
+    /// The scope in which the class's data names are read.
+    const ItemScope& getScope() const { return m_scope; }
     ItemWindow* window() const { return m_window; }
 
     // Counting and choosing items.
@@ -347,7 +348,7 @@ private:
     void setPropertyInt(int column, int32_t value);
     void propertiesChanged(int column);
 
-    bool m_report = false;
+    bool m_reportFlag = false;
     ItemScope m_scope;
     ListValue* m_foreground = nullptr;
     ListValue* m_background = nullptr;

@@ -10,6 +10,7 @@
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
 #include "tests/support/OlderLibraryWriter.h"
@@ -118,6 +119,57 @@ TEST_F(OlderLibraries, EveryVersionAndByteOrderConvertsToTheSameLibrary) {
         EXPECT_EQ(kept[24], 1);
         EXPECT_EQ(kept.back(), 7);
         EXPECT_EQ(filesInFolder(), 1U);
+    }
+}
+
+TEST_F(OlderLibraries, WindowsAndReportsBecomeItemLists) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        test::older::Library older = sample(bigEndian, 4);
+        test::older::Class window{.kind = 2, .name = "Entry", .title = "Order entry", .split = 3};
+        window.items = {
+            {.top = 10, .left = 20, .bottom = 30, .right = 120, .group = 7, .item = 1, .kind = 0, .options = 0x1},
+            {.top = 40, .left = 5, .bottom = 56, .right = 85, .kind = 16, .text = "Hello"},
+            {.top = 60, .left = 5, .bottom = 80, .right = 65, .kind = 1, .options = 0x8000, .text = "OK"}};
+        test::older::Class report{.kind = 3, .name = "Listing"};
+        report.items = {{.kind = 32, .byte11 = 2}, {.top = 0, .left = 100, .bottom = -1, .right = 2100, .kind = 0}};
+        older.classes.push_back(window);
+        older.classes.push_back(report);
+        writeFile(test::older::write(older).bytes);
+        LibraryFile library(client);
+        ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
+
+        const auto entry = library.findClass("Entry", {.includeAll = true});
+        ASSERT_TRUE(entry);
+        ItemList items(library, entry->number, false);
+        EXPECT_EQ(items.getClassTitle().view(), "Order entry");
+        EXPECT_EQ(items.foregroundCount(), 2);
+        EXPECT_EQ(items.backgroundCount(), 1);
+        ASSERT_TRUE(items.selectItem(1));
+        ItemDescriptor field;
+        items.describeItem(field, true);
+        EXPECT_EQ((std::array<int, 4>{field.top, field.left, field.height, field.width}),
+                  (std::array<int, 4>{10, 20, 20, 100}));
+        EXPECT_TRUE(field.options.contains(17));
+        EXPECT_EQ(field.dataName.groupCode(), 7);
+        EXPECT_EQ(field.dataName.itemNumber(), 1);
+        ASSERT_TRUE(items.selectItem(2));
+        EXPECT_EQ(items.itemKind(), item_kind::kButton1);
+        EXPECT_TRUE(items.isSelected());
+        EXPECT_EQ(items.getItemText().view(), "OK");
+        ASSERT_TRUE(items.selectItem(ItemList::kBackgroundBase + 1));
+        EXPECT_EQ(items.getItemText().view(), "Hello");
+
+        const auto listing = library.findClass("Listing", {.includeAll = true});
+        ASSERT_TRUE(listing);
+        ItemList lines(library, listing->number, true);
+        EXPECT_EQ(lines.foregroundCount(), 2);
+        EXPECT_EQ(lines.readClassSettings().length8, 3500);
+        ASSERT_TRUE(lines.selectItem(1));
+        ItemDescriptor section;
+        lines.describeItem(section, true);
+        EXPECT_EQ(section.kind, item_kind::kSection);
+        EXPECT_EQ(section.section[0], 2);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     std::string formatTableEntry(Library* /*library*/, int table, int number) const override {
         return "table " + std::to_string(table) + " entry " + std::to_string(number);
     }
-    void designItemAdded(ItemList& /*items*/, int item) override { notices.push_back("added " + std::to_string(item)); }
+    void addItem(ItemList& /*items*/, int item) override { notices.push_back("added " + std::to_string(item)); }
     void designGridRemoved(ItemList& /*items*/, int grid) override {
         notices.push_back("grid gone " + std::to_string(grid));
     }
