@@ -4,6 +4,8 @@
 #include "runtime/interop/CallFrame.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 
 namespace pardo::interop {
@@ -11,6 +13,24 @@ namespace pardo::interop {
 std::optional<ItemRef> EngineInteropHost::findItem(const ItemScope& scope, std::string_view name) {
     if (std::optional<ItemRef> item = itemNames().findItemByName(scope, name, {})) return item;
     return itemNames().resolveItemName(scope, name);
+}
+
+bool EngineInteropHost::runCommand(const CommandRequest& request) {
+    const CallFrame* frame = callFrames().current();
+    const ItemScope scope = frame ? frame->scope : ItemScope{};
+    EditableCommandLine line(static_cast<CommandNumber>(request.number));
+    for (size_t part = 0; part < request.parameters.size(); ++part) {
+        const std::string& text = request.parameters[part];
+        if (text.empty()) continue;
+        if (line.setParameterFromText(scope, static_cast<int>(part), kindByte(ParameterKind::NameText), text))
+            return false;
+    }
+    for (size_t option = 0; option < request.options.size(); ++option)
+        if (request.options[option]) line.setOption(static_cast<int>(option + 1));
+    execution().commandFlag = false;
+    const int16_t result = commandHandler(line.command())(line, scope);
+    if (result_code::isErrorNumber(result)) setRuntimeError(result);
+    return execution().commandFlag;
 }
 
 bool EngineInteropHost::flag() {

@@ -9,6 +9,8 @@ namespace pardo::interop {
 class EngineInteropHost final : public InteropHost {
 public:
     std::optional<ItemRef> findItem(const ItemScope& scope, std::string_view name) override;
+    /// Runs the command's handler with a line made of the texts and options of the request.
+    bool runCommand(const CommandRequest& request) override;
     bool flag() override;
     bool evaluate(std::string_view calculation, Value& result) override;
     bool userBroke() override;

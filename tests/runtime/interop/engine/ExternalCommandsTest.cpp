@@ -14,6 +14,7 @@
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -151,6 +152,27 @@ TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
         dlsym(reinterpret_cast<void*>(resident->module->handle()), "residentMessages"));
     ASSERT_NE(messages, nullptr);
     EXPECT_STREQ(messages(), "0,2,0,2");
+}
+
+/// Answers every alert with its default and keeps its text.
+class Alerts : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return true;
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(ExternalCommands, AnExternalShowsTheRuntimesMessage) {
+    Alerts alerts;
+    const Service<AlertPresenter>::Scope scripted(alerts);
+    build(R"(class 5 Calls
+    method 0 0
+        Say ('Hello from outside')
+)");
+    run("Calls");
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"Hello from outside"});
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 constexpr int16_t kBaseId = 1000;
 constexpr int16_t kFirstParameter = external::field::kFirstParameter;
 
-enum class Command : int16_t { ReadWrite = 2, FillList, WorkerCall, LateWorker, Fatal, Nest };
+enum class Command : int16_t { ReadWrite = 2, FillList, WorkerCall, LateWorker, Fatal, Nest, Say };
 
 std::thread s_lateWorker;
 std::atomic<int> s_lateAnswer{-1};
@@ -79,6 +79,12 @@ void nest(RuntimeCallback cb) {
     CallProcedure("nest", 0, cb);
 }
 
+/// Shows its parameter in the runtime's OK message.
+void say(RuntimeCallback cb) {
+    KesCBString text(kFirstParameter, cb);
+    ShowMessage(0, 0, 0, 0, text.getValue().c_str(), cb);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t message, void* /*perEntry*/,
@@ -98,6 +104,7 @@ extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t messag
             case Command::LateWorker: lateWorker(cb); break;
             case Command::Fatal: fatal(cb); break;
             case Command::Nest: nest(cb); break;
+            case Command::Say: say(cb); break;
         }
     } catch (const KesException& error) {
         SetFldInt(external::field::kStatus, static_cast<int16_t>(error.code()), cb);
