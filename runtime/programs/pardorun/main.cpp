@@ -27,6 +27,7 @@
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/app/WorkingMessageWindow.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/widgets/help/HelpLine.h"
@@ -97,6 +98,7 @@ private:
     RuntimeMenus m_menus;
     HelpLine m_helpLine{m_menus.bar()};
     HelpManagerService m_help;
+    WorkingMessageDisplay m_workingMessage;
 };
 
 /// Between the passes of the main loop: the host's requests, and the end of the session once it is signalled.

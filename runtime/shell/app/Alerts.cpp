@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "fmt/format.h"
 #include "runtime/foundation/text/Resources.h"
@@ -87,18 +88,27 @@ void logAlertText(int32_t number, std::string_view extra) {
 }
 
 void WorkingMessageState::open(const WorkingMessageLook& look, int32_t number, std::string_view extra) {
+    if (m_open) close();
     *this = WorkingMessageState();
     m_open = true;
     m_look = look;
-    setText(number, extra);
+    m_text = withLineBreaks(messageText(number, extra));
+    Service<WorkingMessageView>::get().opened(*this);
+}
+
+void WorkingMessageState::close() {
+    if (!std::exchange(m_open, false)) return;
+    Service<WorkingMessageView>::get().closed();
 }
 
 void WorkingMessageState::setText(int32_t number, std::string_view extra) {
     m_text = withLineBreaks(messageText(number, extra));
+    if (m_open) Service<WorkingMessageView>::get().changed(*this);
 }
 
 void WorkingMessageState::setCount(int32_t value, bool add) {
     m_count = add ? m_count + value : value;
+    if (m_open && m_look.withCounter) Service<WorkingMessageView>::get().changed(*this);
 }
 
 std::string WorkingMessageState::counterText() const {
@@ -112,6 +122,7 @@ bool WorkingMessageState::tick(uint32_t now) {
     if (!m_open || now - m_lastStep < kAnimationTicks) return false;
     m_lastStep = now;
     m_phase ^= 1;
+    Service<WorkingMessageView>::get().changed(*this);
     return true;
 }
 

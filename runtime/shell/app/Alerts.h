@@ -69,7 +69,7 @@ public:
     static constexpr size_t kCounterWidth = 9;
 
     void open(const WorkingMessageLook& look, int32_t number, std::string_view extra);
-    void close() { m_open = false; }
+    void close();
     bool isOpen() const { return m_open; }
     const WorkingMessageLook& look() const { return m_look; }
     bool hasCancelButton() const { return m_open && m_look.withCancel; }
@@ -93,5 +93,15 @@ private:
 };
 
 WorkingMessageState& workingMessage();
+
+/// Where the working message shows: its window, once the program installs one. The defaults show nothing.
+class WorkingMessageView {
+public:
+    virtual ~WorkingMessageView() = default;
+    virtual void opened(const WorkingMessageState& /*state*/) {}
+    /// Its text, counter or busy sign changed.
+    virtual void changed(const WorkingMessageState& /*state*/) {}
+    virtual void closed() {}
+};
 
 }  // namespace pardo
