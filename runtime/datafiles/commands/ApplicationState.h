@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "runtime/foundation/items/ItemRef.h"
 
 namespace pardo {
@@ -11,5 +15,16 @@ ItemRef applicationMainFile();
 void setApplicationMainFile(const ItemRef& file);
 ItemRef applicationCurrentList();
 void setApplicationCurrentList(const ItemRef& list);
+
+// The application's data files, each under its internal name. Without the application object none opens.
+
+/// 0, or the error of the open, which the application has shown.
+int16_t openApplicationDataFile(const std::string& path, bool create, bool closeOthers, const std::string& name);
+/// An empty name closes every one; false when no open data file has the name.
+bool closeApplicationDataFile(std::string_view name);
+DataFileHandle* applicationDataFileNamed(std::string_view name);
+DataFileHandle* applicationCurrentDataFile();
+void setApplicationCurrentDataFile(DataFileHandle* file);
+bool applicationHasDataFile();
 
 }  // namespace pardo

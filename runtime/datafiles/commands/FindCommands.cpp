@@ -9,6 +9,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 
 namespace pardo {
@@ -18,7 +19,7 @@ using namespace record_command;
 
 constexpr int16_t kFieldNotPlain = 8142;
 constexpr int16_t kNoField = 8143;
-constexpr int16_t kClassNotFound = 8145;
+constexpr int16_t kTestedClassNotFound = 8145;
 constexpr int16_t kNotIndexed = 8146;
 
 /// What a find line asks for.
@@ -221,8 +222,8 @@ int16_t testCommands(CommandLine& line, const ItemScope& scope) {
             const CountedString name = line.getTextParameter(scope, true);
             ItemRef fileClass = mainFile;
             if (!name.view().empty()) {
-                const auto found = itemNames().resolveItemName(scope, name.view());
-                if (!found) return kClassNotFound;
+                const auto found = resolveClassReference(scope, name.view());
+                if (!found) return kTestedClassNotFound;
                 fileClass = ItemRef(found->scope(), found->groupCode(), 0);
             }
             const auto status = fileClass.isEmpty() ? std::nullopt : context.recordStatus(fileClass);

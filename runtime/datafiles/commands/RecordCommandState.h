@@ -48,8 +48,9 @@ struct SearchCalculation {
 enum class SearchMode : uint8_t { RecordSets = 0, OneRecord = 1 };
 
 /// The record commands' own state: the current search and its compiled form, the sort fields, the last prepare,
-/// the field of a prompted find and whether data-file operations flush their segments. The main file and the
-/// current list are the application's (ApplicationState.h); the flag is the method engine's.
+/// and the field of a prompted find. The main file and the current list are the application's
+/// (ApplicationState.h); whether commits wait for the disk is the application layer's; the flag is the method
+/// engine's.
 struct RecordCommandState {
     struct SearchClass {
         Library* library = nullptr;
@@ -69,7 +70,6 @@ struct RecordCommandState {
     uint8_t prepareMode = 0;
     ItemRef preparedFile;
     ItemRef promptedFindField;
-    bool flushSegmentFiles = false;
 
     /// Drops the compiled search and makes the search none, a class or a calculation.
     void clearSearch();

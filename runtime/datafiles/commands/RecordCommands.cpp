@@ -1,5 +1,6 @@
 #include "runtime/datafiles/commands/RecordCommands.h"
 
+#include "runtime/datafiles/commands/DataFileCommands.h"
 #include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/datafiles/commands/PrepareCommands.h"
@@ -8,6 +9,7 @@
 namespace pardo {
 
 void registerRecordCommands() {
+    registerDataFileCommands();
     registerFindCommands();
     registerListCommands();
     registerPrepareCommands();

@@ -59,11 +59,15 @@ public:
     virtual ItemRef currentList() { return {}; }
     virtual DataFileHandle* currentDataFile() { return nullptr; }
 
-    /// The option of the maintenance window that has every commit wait for the disk.
-    virtual bool flushesDataFiles() { return false; }
+    /// The setting that has every commit wait for the disk, which methods and the maintenance window switch.
+    virtual bool flushesDataFiles() { return m_flushesDataFiles; }
+    void setFlushesDataFiles(bool on) { m_flushesDataFiles = on; }
 
     virtual void systemInfo(int /*code*/, Value* /*result*/) {}
     virtual bool applicationNamedValue(std::string_view /*name*/, int /*kind*/, Value& /*result*/) { return false; }
+
+private:
+    bool m_flushesDataFiles = false;
 };
 
 inline ApplicationLayer& applicationLayer() {

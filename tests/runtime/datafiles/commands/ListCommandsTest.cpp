@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -7,9 +8,11 @@
 
 #include "../../shell/methods/ApplicationHarness.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/DataFileCommands.h"
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -313,6 +316,64 @@ TEST_F(ListCommands, ListsOfTheColumnsAndTheClasses) {
     EXPECT_EQ(lines("other"), (std::vector<std::string>{"Invoices", "Orders"}));
     ASSERT_EQ(run(list_command::kMenuClasses), 0);  // adds to the lines there are
     EXPECT_EQ(lines("other"), (std::vector<std::string>{"Invoices", "Orders", "Example"}));
+}
+
+/// The data-file commands, in the application's data files.
+using DataFileCommands = ListCommands;
+
+TEST_F(DataFileCommands, OpenUnderAnInternalNameAfterTheLastCommaOnly) {
+    std::filesystem::create_directories(folder / "sales/2026");
+    const std::string first = (folder / "sales/2026/first.df1").native();
+    const auto text = [this](std::string given) { return parameter(ParameterKind::Calculation, "'" + given + "'"); };
+    ASSERT_EQ(run(datafile_command::kCreate, text(first + ", FIRST ")), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_TRUE(std::filesystem::exists(first));
+    DataFileHandle* firstFile = applicationCurrentDataFile();
+    ASSERT_EQ(run(datafile_command::kCreate,
+                  [&](EditableCommandLine& line) {
+                      text((folder / "sales/second.df1").native())(line);
+                      line.setOption(1);  // the first stays open
+                  }),
+              0);
+    EXPECT_TRUE(flag());
+    EXPECT_NE(applicationCurrentDataFile(), firstFile);
+    EXPECT_EQ(run(datafile_command::kCreate,
+                  [&](EditableCommandLine& line) {
+                      text((folder / "third.df1").native() + ",SECOND")(line);
+                      line.setOption(1);
+                  }),
+              25205);
+
+    ASSERT_EQ(run(datafile_command::kSetCurrent, text("first")), 0);
+    EXPECT_EQ(applicationCurrentDataFile(), firstFile);
+    EXPECT_EQ(run(datafile_command::kSetCurrent, text("third")), 25213);
+    ASSERT_EQ(run(datafile_command::kClose, text("third")), 0);
+    EXPECT_FALSE(flag());
+    ASSERT_EQ(run(datafile_command::kClose, text("FIRST")), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(applicationDataFileNamed("FIRST"), nullptr);
+    EXPECT_NE(applicationDataFileNamed("SECOND"), nullptr);
+}
+
+TEST_F(DataFileCommands, FlushingIsSwitchedOnceAndClassesNeedADataFile) {
+    ASSERT_EQ(run(datafile_command::kFlushOn), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_TRUE(applicationLayer().flushesDataFiles());
+    ASSERT_EQ(run(datafile_command::kFlushOn), 0);
+    EXPECT_FALSE(flag());
+    ASSERT_EQ(run(datafile_command::kFlushOff), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_FALSE(applicationLayer().flushesDataFiles());
+
+    // Without a data file the line waits for the default one; with one, an unknown class is an error.
+    execution().commandFlag = true;
+    EXPECT_EQ(run(datafile_command::kSetMainFile, parameter(ParameterKind::Calculation, "'Nothing'")), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(run(datafile_command::kCreate,
+                  parameter(ParameterKind::Calculation, "'" + (folder / "main.df1").native() + "'")),
+              0);
+    EXPECT_EQ(run(datafile_command::kSetMainFile, parameter(ParameterKind::Calculation, "'Nothing'")), 8139);
+    EXPECT_EQ(run(datafile_command::kAttach, parameter(ParameterKind::Calculation, "'Nothing'")), 25206);
 }
 
 TEST_F(ListCommands, WithoutACurrentListNothingChanges) {

@@ -1,0 +1,194 @@
+#include "runtime/datafiles/commands/DataFileCommands.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/CommandFrame.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+
+namespace pardo {
+namespace {
+
+using namespace record_command;
+
+constexpr int16_t kMainFileNotFound = 8139;
+constexpr int16_t kNameTaken = 25205;
+constexpr int16_t kAttachedClassNotFound = 25206;
+constexpr int16_t kNoSuchDataFile = 25213;
+
+/// The application command that opens the current library's default data file.
+constexpr int32_t kOpenDefaultDataFile = 52;
+
+constexpr int kKeepOthersOption = 1;
+
+/// Only "," parts a file name from its internal name: "/" belongs to the path.
+constexpr char kNameSeparator = ',';
+constexpr char kListSeparator = ',';
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<std::string_view> namesOf(std::string_view text) {
+    std::vector<std::string_view> names;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(kListSeparator, start), text.size());
+        if (const std::string_view name = trimmed(text.substr(start, end - start)); !name.empty())
+            names.push_back(name);
+        start = end + 1;
+    }
+    return names;
+}
+
+/// The file class that a name gives, without an item.
+std::optional<ItemRef> fileClassNamed(const ItemScope& scope, std::string_view name) {
+    auto found = resolveClassReference(scope, name);
+    if (found) found->setItemNumber(0);
+    return found;
+}
+
+int16_t setMainFile(CommandLine& line, const ItemScope& scope) {
+    if (!applicationHasDataFile()) return runAgainAfterOpeningDataFile(scope);
+    const CountedString name = line.getTextParameter(scope, true);
+    const auto fileClass = fileClassNamed(scope, trimmed(name.view()));
+    if (!fileClass) return kMainFileNotFound;
+    const ItemRef previous = applicationMainFile();
+    addUndo(scope, [previous] {
+        if (!previous.dataFile() || isOpenDataFile(previous.dataFile())) setApplicationMainFile(previous);
+    });
+    setApplicationMainFile(*fileClass);
+    return 0;
+}
+
+/// The file name, and the internal name after the last ",".
+struct DataFileText {
+    std::string path;
+    std::string internalName;
+};
+
+DataFileText splitDataFileText(std::string_view text) {
+    const size_t at = text.rfind(kNameSeparator);
+    if (at == std::string_view::npos) return {std::string(text), {}};
+    return {std::string(text.substr(0, at)), std::string(trimmed(text.substr(at + 1)))};
+}
+
+int16_t openDataFile(CommandLine& line, const ItemScope& scope) {
+    const CountedString text = line.getTextParameter(scope, true);
+    setFlag(false);
+    if (text.view().empty()) return 0;
+    const DataFileText parts = splitDataFileText(text.view());
+    const bool create = line.command() == datafile_command::kCreate;
+    const int16_t result =
+        openApplicationDataFile(parts.path, create, !line.testOption(kKeepOthersOption), parts.internalName);
+    setFlag(result == 0);
+    if (result == 0 || result == kNameTaken || result == kOutOfMemory) return result;
+    setRuntimeError(kStandardErrorBase + result);
+    return 0;
+}
+
+int16_t closeDataFile(CommandLine& line, const ItemScope& scope) {
+    const CountedString name = line.getTextParameter(scope, true);
+    setFlag(closeApplicationDataFile(trimmed(name.view())));
+    return 0;
+}
+
+int16_t chooseDataFile(CommandLine& line, const ItemScope& scope) {
+    const CountedString name = line.getTextParameter(scope, true);
+    DataFileHandle* file = trimmed(name.view()).empty() ? nullptr : applicationDataFileNamed(trimmed(name.view()));
+    if (!file) return kNoSuchDataFile;
+    DataFileHandle* previous = applicationCurrentDataFile();
+    if (file == previous) return 0;
+    addUndo(scope, [previous] {
+        if (isOpenDataFile(previous)) setApplicationCurrentDataFile(previous);
+    });
+    setApplicationCurrentDataFile(file);
+    return 0;
+}
+
+int16_t attachClasses(CommandLine& line, const ItemScope& scope) {
+    if (!applicationHasDataFile()) return runAgainAfterOpeningDataFile(scope);
+    DataFileHandle* current = applicationCurrentDataFile();
+    const bool fixed = line.command() == datafile_command::kAttachFixed;
+    const CountedString text = line.getTextParameter(scope, true);
+    for (const std::string_view name : namesOf(text.view())) {
+        const auto fileClass = fileClassNamed(scope, name);
+        if (!fileClass) return kAttachedClassNotFound;
+        const ItemScope classScope = fileClass->scope();
+        const int32_t group = fileClass->groupCode();
+        DataFileHandle* previous = fileClassDataFile(classScope, group);
+        addUndo(scope, [classScope, group, previous] {
+            if (isOpenDataFile(previous)) (void)setFileClassDataFile(classScope, group, previous);
+        });
+        (void)setFileClassDataFile(classScope, group, current, fixed);
+    }
+    return 0;
+}
+
+int16_t switchFlushing(CommandLine& line, const ItemScope& scope) {
+    const bool on = line.command() == datafile_command::kFlushOn;
+    ApplicationLayer& layer = applicationLayer();
+    if (layer.flushesDataFiles() == on) {
+        setFlag(false);
+        return 0;
+    }
+    addUndo(scope, [on] { applicationLayer().setFlushesDataFiles(!on); });
+    layer.setFlushesDataFiles(on);
+    setFlag(true);
+    return 0;
+}
+
+int16_t flushNow(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+    for (DataFileHandle* file = nextOpenDataFile(nullptr); file; file = nextOpenDataFile(file))
+        (void)file->dataFile().segments().flushToDisk();
+    return 0;
+}
+
+int16_t dataFileCommands(CommandLine& line, const ItemScope& scope) {
+    switch (line.command()) {
+        case datafile_command::kSetMainFile: return setMainFile(line, scope);
+        case datafile_command::kOpen:
+        case datafile_command::kCreate: return openDataFile(line, scope);
+        case datafile_command::kClose: return closeDataFile(line, scope);
+        case datafile_command::kSetCurrent: return chooseDataFile(line, scope);
+        case datafile_command::kAttachFixed:
+        case datafile_command::kAttach: return attachClasses(line, scope);
+        case datafile_command::kFlushOff:
+        case datafile_command::kFlushOn: return switchFlushing(line, scope);
+        default: return flushNow(line, scope);
+    }
+}
+
+constexpr CommandRow kDataFileCommands[] = {
+    {datafile_command::kSetMainFile, datafile_command::kSetMainFile, dataFileCommands},
+    {datafile_command::kOpen, datafile_command::kOpen, dataFileCommands},
+    {datafile_command::kCreate, datafile_command::kSetCurrent, dataFileCommands},
+    {datafile_command::kAttachFixed, datafile_command::kAttach, dataFileCommands},
+    {datafile_command::kFlushOff, datafile_command::kFlushNow, dataFileCommands},
+};
+
+}  // namespace
+
+int16_t runAgainAfterOpeningDataFile(const ItemScope& scope) {
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->rewindLine();
+    mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(kOpenDefaultDataFile));
+    return 0;
+}
+
+void registerDataFileCommands() {
+    command_table::registerFamily(kDataFileCommands);
+}
+
+}  // namespace pardo

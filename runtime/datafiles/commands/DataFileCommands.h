@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/methods/code/LineFormat.h"
+
+namespace pardo {
+
+struct ItemScope;
+
+/// The numbers of the commands that choose the main file and the data files.
+namespace datafile_command {
+constexpr CommandNumber kSetMainFile = 160;
+constexpr CommandNumber kOpen = 165;
+constexpr CommandNumber kCreate = 422;
+constexpr CommandNumber kClose = 423;
+constexpr CommandNumber kSetCurrent = 424;
+constexpr CommandNumber kAttachFixed = 430;
+constexpr CommandNumber kAttach = 431;
+constexpr CommandNumber kFlushOff = 441;
+constexpr CommandNumber kFlushOn = 442;
+constexpr CommandNumber kFlushNow = 443;
+}  // namespace datafile_command
+
+/// A command that needs a data file while none is open: the method runs the line again once the application has
+/// opened the library's default data file. Gives 0.
+int16_t runAgainAfterOpeningDataFile(const ItemScope& scope);
+
+/// Registers with the command table the commands that set the main file (160), open (165), create (422), close
+/// (423) and choose (424) data files, attach file classes to the current one (430, 431), and switch (441, 442) or
+/// do (443) the flushing of segment files.
+void registerDataFileCommands();
+
+}  // namespace pardo
