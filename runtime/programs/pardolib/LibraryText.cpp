@@ -11,6 +11,7 @@
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
+#include "runtime/programs/pardolib/LibraryTextItems.h"
 
 namespace pardo::library_text {
 namespace {
@@ -31,7 +32,7 @@ constexpr std::string_view kMethodHeader = "method";
 constexpr char kComment = '#';
 
 /// The kinds of class that a text can hold, and what it calls them.
-constexpr LibraryClassKind kKinds[] = {LibraryClassKind::Window, LibraryClassKind::Menu};
+constexpr LibraryClassKind kKinds[] = {LibraryClassKind::Window, LibraryClassKind::Report, LibraryClassKind::Menu};
 
 std::optional<int32_t> numberIn(std::string_view text) {
     int32_t number = 0;
@@ -90,9 +91,10 @@ private:
         const auto kind = numberIn(takeWord(rest));
         const auto known =
             std::ranges::find_if(kKinds, [&](LibraryClassKind k) { return kind == static_cast<int>(k); });
-        if (known == std::end(kKinds)) return problemAt(number, 0, "A class is of kind 2 (a window) or 5 (a menu).");
+        if (known == std::end(kKinds))
+            return problemAt(number, 0, "A class is of kind 2 (a window), 3 (a report) or 5 (a menu).");
         if (rest.empty()) return problemAt(number, 0, "The class has no name.");
-        m_entry.classes.push_back({*known, std::string(rest), number, {}, {}});
+        m_entry.classes.push_back({*known, std::string(rest), number, {}, {}, {}});
         return {};
     }
 
@@ -101,6 +103,8 @@ private:
         m_block = nullptr;
         if (header == kVariablesHeader) return open(owner.variables, number, 2 * kLevel);
         std::string_view rest = header;
+        if (header.starts_with(kItemHeader) && owner.kind != LibraryClassKind::Menu)
+            return readItem(owner, header, number);
         const auto index = takeWord(rest) == kMethodHeader ? numberIn(takeWord(rest)) : std::nullopt;
         const auto methodNumber = numberIn(takeWord(rest));
         if (!index || !methodNumber || *index < 0 || *index > MethodList::kMaxIndex) {
@@ -109,6 +113,14 @@ private:
         }
         owner.methods.push_back({*index, *methodNumber, std::string(rest), {}});
         return open(owner.methods.back().lines, number, 2 * kLevel);
+    }
+
+    Problem readItem(ClassEntry& owner, std::string_view header, int number) {
+        auto item = parseItemLine(header.substr(kItemHeader.size()));
+        if (!item) return problemAt(number, kLevel, "Expected \"item KIND TOP LEFT HEIGHT WIDTH OPTION...\".");
+        item->line = number;
+        owner.items.push_back(std::move(*item));
+        return open(owner.items.back().text, number, 2 * kLevel);
     }
 
     Problem open(TextBlock& block, int number, int indent) {
@@ -179,7 +191,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
         if (Problem problem = compile(method.lines, &method)) return problem;
     }
     methods.storeClassVariables(variables, true);
-    return {};
+    return buildItems(library, number, entry);
 }
 
 std::string lineText(const CommandLine& line, const ClassRef& owner, const ItemScope& scope) {
@@ -234,6 +246,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
                                    {&library, listed.number}, scope));
     }
     for (int index = 0; index < methods.rowCount(); ++index) dumpMethod(out, library, listed.number, methods, index);
+    if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
 }
 
 }  // namespace

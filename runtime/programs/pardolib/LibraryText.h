@@ -24,12 +24,25 @@ struct MethodEntry {
     TextBlock lines;
 };
 
+/// A field or background object of a window or report.
+struct ItemEntry {
+    int16_t kind = 0;
+    int16_t top = 0;
+    int16_t left = 0;
+    int16_t height = 0;
+    int16_t width = 0;
+    std::vector<int> options;  ///< the attribute numbers that are on
+    TextBlock text;
+    int line = 0;
+};
+
 struct ClassEntry {
     LibraryClassKind kind = LibraryClassKind::Menu;
     std::string name;
     int line = 0;
     TextBlock variables;
     std::vector<MethodEntry> methods;
+    std::vector<ItemEntry> items;
 };
 
 struct LibraryEntry {

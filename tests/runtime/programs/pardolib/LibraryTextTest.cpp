@@ -7,6 +7,7 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/methods/calculation/MethodCalculationText.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -188,6 +189,53 @@ TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
     const auto again = folder / "again.lbs";
     ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
     EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
+}
+
+TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
+    const auto text = folder / "items.txt";
+    std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
+                                             "    item 0 10 20 20 100 17 27 31 34\n"
+                                             "    item 16 40 5 16 80 31 34\n"
+                                             "        Two lines\n"
+                                             "        of text\n"
+                                             "class 3 Listing\n"
+                                             "    item 32 0 0 -1 30000\n"
+                                             "    item 0 20 100 -1 2000 12\n";
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "items.lbs";
+    ASSERT_EQ(test::run({{program, "build", text.string(), "-o", built.string()}}).exitCode, 0);
+
+    Runtime runtime;
+    test::require(runtime.library().open(built.native(), {}, {.readOnly = true}));
+    const auto orders = runtime.library().findClass("Orders", {});
+    ASSERT_TRUE(orders);
+    ItemList window(runtime.library(), orders->number, false);
+    ASSERT_EQ(window.foregroundCount(), 1);
+    ASSERT_EQ(window.backgroundCount(), 1);
+    window.selectItem(1);
+    ItemDescriptor field;
+    window.describeItem(field, false);
+    EXPECT_EQ((std::array<int, 4>{field.top, field.left, field.height, field.width}),
+              (std::array<int, 4>{10, 20, 20, 100}));
+    EXPECT_TRUE(field.options.contains(27));
+    window.selectItem(ItemList::kBackgroundBase + 1);
+    EXPECT_EQ(window.getItemText().view(), "Two lines\nof text");
+    const auto listing = runtime.library().findClass("Listing", {});
+    ASSERT_TRUE(listing);
+    ItemList report(runtime.library(), listing->number, true);
+    EXPECT_EQ(report.foregroundCount(), 2);
+    report.selectItem(1);
+    EXPECT_TRUE(report.isKind32());
+
+    const test::Outcome first = test::run({{program, "dump", built.string()}});
+    const auto dumped = folder / "dumped.txt";
+    std::ofstream(dumped, std::ios::binary) << first.output;
+    const auto again = folder / "again.lbs";
+    ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
+    EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
+    EXPECT_NE(first.output.find("    item 16 40 5 16 80 31 34\n        Two lines\n        of text\n"),
+              std::string::npos)
+        << first.output;
 }
 
 TEST_F(LibraryTexts, AMethodThatDoesNotCompileIsRefusedWithItsPlace) {

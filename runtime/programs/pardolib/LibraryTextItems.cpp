@@ -1,0 +1,117 @@
+#include "runtime/programs/pardolib/LibraryTextItems.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <vector>
+
+#include "runtime/library/views/ItemList.h"
+
+namespace pardo::library_text {
+namespace {
+
+/// Attribute numbers of item descriptors stay below this.
+constexpr int kAttributeLimit = 128;
+constexpr char kItemLineEnd = '\r';
+
+std::optional<int32_t> number(std::string_view word) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> found;
+    while (!text.empty()) {
+        const size_t start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        text.remove_prefix(start);
+        const size_t end = std::min(text.find(' '), text.size());
+        found.push_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    return found;
+}
+
+/// The item's text as the text gives it: the lines of the block, one to a line.
+std::string itemText(const ItemEntry& entry) {
+    std::string text = entry.text.text;
+    std::ranges::replace(text, kItemLineEnd, '\n');
+    return text;
+}
+
+}  // namespace
+
+std::optional<ItemEntry> parseItemLine(std::string_view rest) {
+    const std::vector<std::string_view> parts = words(rest);
+    constexpr size_t kGeometry = 5;
+    if (parts.size() < kGeometry) return std::nullopt;
+    ItemEntry entry;
+    std::array<int32_t, kGeometry> values{};
+    for (size_t i = 0; i < kGeometry; ++i) {
+        const auto value = number(parts[i]);
+        if (!value) return std::nullopt;
+        values[i] = *value;
+    }
+    entry.kind = static_cast<int16_t>(values[0]);
+    entry.top = static_cast<int16_t>(values[1]);
+    entry.left = static_cast<int16_t>(values[2]);
+    entry.height = static_cast<int16_t>(values[3]);
+    entry.width = static_cast<int16_t>(values[4]);
+    for (size_t i = kGeometry; i < parts.size(); ++i) {
+        const auto option = number(parts[i]);
+        if (!option || *option < 1 || *option >= kAttributeLimit) return std::nullopt;
+        entry.options.push_back(*option);
+    }
+    return entry;
+}
+
+Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry) {
+    if (entry.items.empty()) return {};
+    ItemList items(library, number, entry.kind == LibraryClassKind::Report);
+    for (const ItemEntry& item : entry.items) {
+        const ItemList::Error error =
+            items.addItem(item.kind, true, item.top, item.left, item.height, item.width, true);
+        if (error != ItemList::Error::None)
+            return {item.line, 1, fmt::format("The item cannot be added: error {}.", static_cast<int>(error))};
+        ItemDescriptor descriptor;
+        items.describeItem(descriptor, true);
+        descriptor.options.clear();
+        for (const int option : item.options) descriptor.options.add(option);
+        descriptor.top = item.top;
+        descriptor.left = item.left;
+        descriptor.height = item.height;
+        descriptor.width = item.width;
+        (void)items.storeItemDescriptor(descriptor, false, true);
+        if (const std::string text = itemText(item); !text.empty())
+            items.setItemData(parameter_kind::kText, asBytes(text));
+    }
+    return {};
+}
+
+void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryClassKind kind, int indent) {
+    ItemList items(library, number, kind == LibraryClassKind::Report);
+    const auto dumpOne = [&](int item) {
+        items.selectItem(item);
+        ItemDescriptor d;
+        items.describeItem(d, false);
+        std::string line =
+            fmt::format("{:{}}{} {} {} {} {} {}", "", indent, kItemHeader, d.kind, d.top, d.left, d.height, d.width);
+        for (int option = 1; option < kAttributeLimit; ++option)
+            if (d.options.contains(option)) line += fmt::format(" {}", option);
+        out += line + "\n";
+        const ItemList::ItemData data = items.getItemData();
+        if (data.bytes.empty() || data.kind != parameter_kind::kText) return;
+        std::string_view text = asText(data.bytes);
+        while (!text.empty()) {
+            const size_t end = std::min(text.find('\n'), text.size());
+            out += fmt::format("{:{}}{}\n", "", indent + indent, text.substr(0, end));
+            text.remove_prefix(std::min(end + 1, text.size()));
+        }
+    };
+    for (int item = 1; item <= items.foregroundCount(); ++item) dumpOne(item);
+    for (int item = 1; item <= items.backgroundCount(); ++item) dumpOne(ItemList::kBackgroundBase + item);
+}
+
+}  // namespace pardo::library_text

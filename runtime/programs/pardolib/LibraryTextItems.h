@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/programs/pardolib/LibraryText.h"
+
+/// The fields and background objects of windows and reports in a library's text: a line
+/// `item KIND TOP LEFT HEIGHT WIDTH OPTION...` with the numbers of the options that are on, and below it, when the item
+/// has one, its text.
+namespace pardo::library_text {
+
+inline constexpr std::string_view kItemHeader = "item";
+
+/// Nothing when the rest of the line is not five numbers and option numbers.
+std::optional<ItemEntry> parseItemLine(std::string_view rest);
+/// Adds the items to the window or report class.
+Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry);
+/// The lines of the class's items, indented by `indent`.
+void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryClassKind kind, int indent);
+
+}  // namespace pardo::library_text
