@@ -238,6 +238,21 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
         << first.output;
 }
 
+TEST_F(LibraryTexts, TheOrdersExampleBuildsAndDumpsTheSameAgain) {
+    const std::string program = test::installedPath("pardolib").string();
+    const auto first = folder / "orders.lbs";
+    const std::string text = test::sourcePath("examples/orders/orders.txt").string();
+    ASSERT_EQ(test::run({{program, "build", text, "-o", first.string()}}).exitCode, 0);
+    const test::Outcome dumped = test::run({{program, "dump", first.string()}});
+    for (const std::string_view kind : {"class 2 Orders\n", "class 3 Order listing\n", "class 5 Main menu\n"})
+        EXPECT_NE(dumped.output.find(kind), std::string::npos) << kind;
+    const auto dumpedText = folder / "orders.txt";
+    std::ofstream(dumpedText, std::ios::binary) << dumped.output;
+    const auto again = folder / "again.lbs";
+    ASSERT_EQ(test::run({{program, "build", dumpedText.string(), "-o", again.string()}}).exitCode, 0);
+    EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, dumped.output);
+}
+
 TEST_F(LibraryTexts, AMethodThatDoesNotCompileIsRefusedWithItsPlace) {
     const auto text = folder / "bad.txt";
     std::ofstream(text, std::ios::binary)
