@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "runtime/foundation/core/Host.h"
+#include "runtime/interop/ExternalModule.h"
 #include "runtime/interop/InteropHost.h"
 #include "runtime/interop/Services.h"
 #include "runtime/interop/ValueTransfer.h"
@@ -34,6 +35,8 @@ std::optional<ItemRef> parameterItem(const CallFrame& frame, int16_t reference) 
 
 void readCommandField(const CallFrame& frame, int16_t reference, Value& value) {
     value.setText("");
+    if (reference == field::kEntryAddress)
+        return value.setNumber(static_cast<double>(reinterpret_cast<uintptr_t>(lastEntryAddress())));
     if (reference == field::kParameterCount) return value.setInt(frame.parameters ? frame.parameters->count() : 0);
     if (reference >= field::kFirstParameter && reference <= field::kLastParameter && frame.parameters)
         frame.parameters->read(reference - field::kParameterCount, value);

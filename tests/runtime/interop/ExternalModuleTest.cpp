@@ -47,6 +47,17 @@ TEST_F(TestCommands, ACommandReadsItsParametersAndWritesVariables) {
     EXPECT_EQ(runtime.value("#ERRCODE").getNumber(), 0);
 }
 
+TEST_F(TestCommands, FieldTwoHundredAndOneGivesTheEntrysAddress) {
+    runtime.runCommand(*module, ReadWrite, {constant("1"), constant("a"), runtime.passVariable("out")});
+    CallFrame frame;
+    ASSERT_TRUE(callFrames().push(&frame));
+    double address = 0;
+    engineCallback(static_cast<int32_t>(external::Op::GetFldNumber), external::field::kEntryAddress,
+                   reinterpret_cast<intptr_t>(&address), 0, 0, 0);
+    callFrames().pop();
+    EXPECT_EQ(address, static_cast<double>(reinterpret_cast<uintptr_t>(module->entryAddress())));
+}
+
 TEST_F(TestCommands, ACommandWithTooFewParametersSetsTheErrorText) {
     runtime.runCommand(*module, ReadWrite, {constant("21")});
     EXPECT_EQ(textOf(runtime.value("#ERRTEXT")), "3 parameters expected, but only 1 given.");
