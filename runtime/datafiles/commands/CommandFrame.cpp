@@ -1,5 +1,6 @@
 #include "runtime/datafiles/commands/CommandFrame.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "runtime/datafiles/commands/RecordCommandState.h"
@@ -12,6 +13,7 @@ namespace pardo::record_command {
 namespace {
 
 constexpr int16_t kFirstReportedError = 100;
+constexpr char kListSeparator = ',';
 
 }  // namespace
 
@@ -21,6 +23,23 @@ Wait lockWait() {
 
 StepOptions stepOptions() {
     return {.wait = lockWait()};
+}
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<std::string_view> namesOf(std::string_view text) {
+    std::vector<std::string_view> names;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(kListSeparator, start), text.size());
+        if (const std::string_view name = trimmed(text.substr(start, end - start)); !name.empty())
+            names.push_back(name);
+        start = end + 1;
+    }
+    return names;
 }
 
 void setFlag(bool on) {

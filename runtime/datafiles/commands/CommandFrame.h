@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "runtime/datafiles/DataFileError.h"
 #include "runtime/datafiles/sets/RecordCursor.h"
@@ -28,6 +30,12 @@ constexpr int kSortOption = 4;
 /// Whether records that another user holds are waited for, and the steps of record sets that follow that.
 Wait lockWait();
 StepOptions stepOptions();
+
+/// The text without the spaces at either end.
+std::string_view trimmed(std::string_view text);
+
+/// The names of a list separated by ",", each trimmed; empty ones left out.
+std::vector<std::string_view> namesOf(std::string_view text);
 
 void setFlag(bool on);
 bool flag();

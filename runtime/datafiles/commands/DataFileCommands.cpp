@@ -34,24 +34,6 @@ constexpr int kKeepOthersOption = 1;
 
 /// Only "," parts a file name from its internal name: "/" belongs to the path.
 constexpr char kNameSeparator = ',';
-constexpr char kListSeparator = ',';
-
-std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::vector<std::string_view> namesOf(std::string_view text) {
-    std::vector<std::string_view> names;
-    for (size_t start = 0; start <= text.size();) {
-        const size_t end = std::min(text.find(kListSeparator, start), text.size());
-        if (const std::string_view name = trimmed(text.substr(start, end - start)); !name.empty())
-            names.push_back(name);
-        start = end + 1;
-    }
-    return names;
-}
 
 /// The file class that a name gives, without an item.
 std::optional<ItemRef> fileClassNamed(const ItemScope& scope, std::string_view name) {

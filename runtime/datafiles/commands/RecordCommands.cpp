@@ -3,6 +3,7 @@
 #include "runtime/datafiles/commands/DataFileCommands.h"
 #include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/datafiles/commands/MaintenanceCommands.h"
 #include "runtime/datafiles/commands/PrepareCommands.h"
 #include "runtime/datafiles/commands/SearchCommands.h"
 
@@ -12,6 +13,7 @@ void registerRecordCommands() {
     registerDataFileCommands();
     registerFindCommands();
     registerListCommands();
+    registerMaintenanceCommands();
     registerPrepareCommands();
     registerSearchCommands();
 }

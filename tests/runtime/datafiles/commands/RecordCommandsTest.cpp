@@ -5,8 +5,12 @@
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/FindCommands.h"
+#include "runtime/datafiles/commands/MaintenanceCommands.h"
 #include "runtime/datafiles/commands/PrepareCommands.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -179,6 +183,72 @@ TEST_F(RecordCommands, WithoutAMainFile) {
                                         prepare_command::kEdit, prepare_command::kDelete})
         EXPECT_EQ(runOn(command, order(kAmount)), 8138) << command;
     EXPECT_EQ(run(prepare_command::kClearMain), 0);
+}
+
+/// The shop's data file as the current one.
+class ShopApplication : public ApplicationLayer {
+public:
+    explicit ShopApplication(DataFileHandle*& file) : m_file(file) {}
+    DataFileHandle* currentDataFile() override { return m_file; }
+
+private:
+    DataFileHandle*& m_file;
+};
+
+class MaintenanceCommands : public RecordCommands {
+protected:
+    int16_t runNamed(CommandNumber command, std::string_view text, std::initializer_list<int> options = {}) {
+        const std::vector<int> chosen(options);
+        return run(command, [&](EditableCommandLine& line) {
+            line.setParameterBytes(
+                0, {kindByte(ParameterKind::Calculation), calculator.compile("'" + std::string(text) + "'").bytes()});
+            for (const int option : chosen) line.setOption(option);
+        });
+    }
+    bool hasSlot(std::string_view name) { return dataFileFindSlotByName(*handle, name) != 0; }
+
+    ShopApplication shop{handle};
+    Service<ApplicationLayer>::Scope installedShop{shop};
+};
+
+TEST_F(MaintenanceCommands, RenameAtTheLastInnerSlashAndNeedANewName) {
+    ASSERT_EQ(runNamed(maintenance_command::kRenameSlot, " Orders / Sales "), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_TRUE(hasSlot("Sales"));
+    EXPECT_FALSE(hasSlot("Orders"));
+    EXPECT_EQ(runNamed(maintenance_command::kRenameSlot, "Sales/"), 25212);
+    EXPECT_EQ(runNamed(maintenance_command::kRenameSlot, "Nothing/Else"), 25209);
+}
+
+TEST_F(MaintenanceCommands, IndexesAreClearedAndRebuilt) {
+    ASSERT_EQ(runNamed(maintenance_command::kClearIndexes, "Orders"), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(runNamed(maintenance_command::kRebuildIndexes, "Orders"), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
+}
+
+TEST_F(MaintenanceCommands, ChecksFindNothingInASoundFile) {
+    ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "", {2}), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "Orders,Clients", {2, 3, 4}), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(run(maintenance_command::kQuickCheck), 0);
+    EXPECT_TRUE(flag());  // no problems
+    ASSERT_EQ(run(maintenance_command::kOpenProblems), 0);
+    EXPECT_FALSE(flag());  // no data file has open problems
+}
+
+TEST_F(MaintenanceCommands, AParentThatAClassNamesIsNotDeleted) {
+    ASSERT_EQ(runNamed(maintenance_command::kDeleteSlot, "Clients"), 0);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(currentRuntimeError().number, 25211);
+    EXPECT_TRUE(hasSlot("Clients"));
+    ASSERT_EQ(runNamed(maintenance_command::kDeleteSlot, "Orders,Clients"), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_FALSE(hasSlot("Orders"));
+    EXPECT_FALSE(hasSlot("Clients"));
+    EXPECT_EQ(runNamed(maintenance_command::kDeleteSlot, ""), 25209);
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+#include "runtime/datafiles/commands/MaintenanceCommands.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/datafiles/commands/CommandFrame.h"
+#include "runtime/datafiles/commands/DataFileCommands.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/DataFileLock.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/maintenance/MaintenanceReport.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+
+namespace pardo {
+namespace {
+
+using namespace record_command;
+
+constexpr int16_t kNoSuchClass = 25209;
+constexpr int16_t kNoNewName = 25212;
+constexpr int32_t kNotDeletable = 25211;
+constexpr int32_t kFileInUse = 1278;
+constexpr auto kClassIsConnected = static_cast<DataFileError>(1237);
+
+constexpr int kRepairOption = 1;
+constexpr int kStructureOption = 2;
+constexpr int kRecordsOption = 3;
+constexpr int kIndexesOption = 4;
+
+constexpr char kRenameSeparator = '/';
+
+/// The slots that the names give in the data file; 25209 for a name that gives none.
+int16_t slotsNamed(DataFileHandle& file, std::string_view text, std::vector<uint32_t>& slots) {
+    for (const std::string_view name : namesOf(text)) {
+        const uint32_t slot = dataFileFindSlotByName(file, name);
+        if (slot == 0) return kNoSuchClass;
+        if (std::ranges::find(slots, slot) != slots.end()) continue;
+        slots.push_back(slot);
+        moveRecordBuffers(file, slot);
+    }
+    return 0;
+}
+
+/// The data file's lock for the length of a change; false, with the runtime error raised, when another user has it.
+bool lockForMaintenance(DataFileLock& lock, DataFileHandle& file) {
+    if (lock.lock(&file) == DataFileError::None) return true;
+    setRuntimeError(kFileInUse);
+    return false;
+}
+
+struct RenameText {
+    std::string_view from;
+    std::string_view to;
+};
+
+/// At the last "/" that is neither the first nor the last character.
+std::optional<RenameText> splitRename(std::string_view text) {
+    if (text.size() < 3) return std::nullopt;
+    const size_t at = text.substr(1, text.size() - 2).rfind(kRenameSeparator);
+    if (at == std::string_view::npos) return std::nullopt;
+    const RenameText parts{trimmed(text.substr(0, at + 1)), trimmed(text.substr(at + 2))};
+    if (parts.to.empty()) return std::nullopt;
+    return parts;
+}
+
+DataFileError deleteSlots(DataFileHandle& file, const std::vector<uint32_t>& slots, bool& refused) {
+    SlotConnection obstacle;
+    const DataFileError deletable = dataFileCheckSlotsDeletable(file, slots, obstacle);
+    if (deletable == kClassIsConnected) {
+        setRuntimeError(kNotDeletable);
+        refused = true;
+        return DataFileError::None;
+    }
+    if (deletable != DataFileError::None) return deletable;
+    return dataFileDropClasses(file, slots);
+}
+
+DataFileError slotByslot(CommandNumber command, DataFileHandle& file, const std::vector<uint32_t>& slots,
+                         std::string_view newName) {
+    DataFileError result = DataFileError::None;
+    for (const uint32_t slot : slots) {
+        DataFileError done = DataFileError::None;
+        switch (command) {
+            case maintenance_command::kRenameSlot: done = dataFileRenameClass(file, slot, newName); break;
+            case maintenance_command::kClearIndexes: done = dataFileMarkIndexesForRebuild(file, slot); break;
+            default: done = dataFileRebuildMarkedIndexes(file, slot); break;
+        }
+        if (done == DataFileError::Declined) {
+            result = done;
+        } else if (done != DataFileError::None) {
+            return done;
+        }
+    }
+    return result;
+}
+
+/// 432, 433, 436, 437 and 440 on the current data file.
+int16_t slotCommand(CommandLine& line, const ItemScope& scope) {
+    DataFileHandle* file = currentDataFile();
+    if (!file) return runAgainAfterOpeningDataFile(scope);
+    setFlag(false);
+    const CommandNumber command = line.command();
+    const CountedString text = line.getTextParameter(scope, true);
+    std::string_view names = text.view();
+    std::optional<RenameText> rename;
+    if (command == maintenance_command::kRenameSlot) {
+        rename = splitRename(names);
+        if (!rename) return trimmed(names).empty() ? kNoSuchClass : kNoNewName;
+        names = rename->from;
+    }
+    const bool check = command == maintenance_command::kCheckClasses;
+    if (!check && trimmed(names).empty()) return kNoSuchClass;
+    std::vector<uint32_t> slots;
+    if (const int16_t error = slotsNamed(*file, names, slots)) return error;
+    DataFileLock lock;
+    if (!lockForMaintenance(lock, *file)) return 0;
+    bool refused = false;
+    DataFileError result = DataFileError::None;
+    if (check) {
+        CheckRequest request{.slots = slots,
+                             .structure = line.testOption(kStructureOption),
+                             .records = !slots.empty() && line.testOption(kRecordsOption),
+                             .indexes = !slots.empty() && line.testOption(kIndexesOption),
+                             .repair = line.testOption(kRepairOption)};
+        if (request.structure || request.records || request.indexes) result = dataFileCheck(*file, request);
+    } else if (command == maintenance_command::kDeleteSlot) {
+        result = deleteSlots(*file, slots, refused);
+    } else {
+        result = slotByslot(command, *file, slots, rename ? rename->to : std::string_view());
+    }
+    lock.unlock();
+    if (refused) return 0;
+    if (result != DataFileError::None && result != DataFileError::Declined) return dataFileResult(result);
+    setFlag(result == DataFileError::None);
+    return 0;
+}
+
+int16_t quickCheck(CommandLine& line, const ItemScope& scope) {
+    DataFileHandle* file = currentDataFile();
+    if (!file) return runAgainAfterOpeningDataFile(scope);
+    setFlag(false);
+    const DataFileError found = dataFileCheckDirectories(*file);
+    if (found != DataFileError::None && found != DataFileError::Declined) return dataFileResult(found);
+    const bool problems = found == DataFileError::Declined;
+    if (!line.testOption(kRepairOption) || !problems) {
+        setFlag(!problems);
+        return 0;
+    }
+    DataFileLock lock;
+    if (!lockForMaintenance(lock, *file)) return 0;
+    const DataFileError repaired = dataFileRepairFromReport(*file);
+    if (repaired != DataFileError::None && repaired != DataFileError::Declined) return dataFileResult(repaired);
+    setFlag(repaired == DataFileError::None);
+    return 0;
+}
+
+bool anyOpenProblems() {
+    for (DataFileHandle* file = nextOpenDataFile(nullptr); file; file = nextOpenDataFile(file)) {
+        if (!dataFileHasNoOpenProblems(*file)) return true;
+    }
+    return false;
+}
+
+int16_t openProblems(CommandLine& line, const ItemScope& /*scope*/) {
+    if (!line.testOption(kRepairOption)) {
+        setFlag(anyOpenProblems());
+        return 0;
+    }
+    for (DataFileHandle* file = nextOpenDataFile(nullptr); file; file = nextOpenDataFile(file)) {
+        if (dataFileHasNoOpenProblems(*file)) continue;
+        DataFileLock lock;
+        if (!lockForMaintenance(lock, *file)) break;
+        const DataFileError repaired = dataFileRepairFromReport(*file);
+        if (repaired != DataFileError::None && repaired != DataFileError::Declined) {
+            setFlag(false);
+            return dataFileResult(repaired);
+        }
+    }
+    setFlag(!anyOpenProblems());
+    return 0;
+}
+
+int16_t maintenanceCommands(CommandLine& line, const ItemScope& scope) {
+    switch (line.command()) {
+        case maintenance_command::kQuickCheck: return quickCheck(line, scope);
+        case maintenance_command::kClearReport: maintenanceReport().clearReport(); return 0;
+        case maintenance_command::kOpenProblems: return openProblems(line, scope);
+        default: return slotCommand(line, scope);
+    }
+}
+
+constexpr CommandRow kMaintenanceCommands[] = {
+    {maintenance_command::kDeleteSlot, maintenance_command::kRenameSlot, maintenanceCommands},
+    {maintenance_command::kClearIndexes, maintenance_command::kRebuildIndexes, maintenanceCommands},
+    {maintenance_command::kQuickCheck, maintenance_command::kCheckClasses, maintenanceCommands},
+    {maintenance_command::kClearReport, maintenance_command::kClearReport, maintenanceCommands},
+    {maintenance_command::kOpenProblems, maintenance_command::kOpenProblems, maintenanceCommands},
+};
+
+}  // namespace
+
+void registerMaintenanceCommands() {
+    command_table::registerFamily(kMaintenanceCommands);
+}
+
+}  // namespace pardo
