@@ -306,6 +306,18 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
 
 void ScreenObject::processNavigation(ScreenObject* /*from*/, Event& /*event*/, EventSlot& /*slot*/) {}
 
+void ScreenObject::postKeyToMethodQueue(std::unique_ptr<UiEvent> keyEvent, EventSlot& slot) {
+    constexpr int32_t kKeyCommand = 8002;
+    auto notification = std::make_unique<UiEvent>(kUiLibraryKey);
+    notification->setKey(keyEvent->key());
+    // Each goes to the front, so they run in the reverse order.
+    EventQueue& queue = methodQueue();
+    queue.postFront(std::move(keyEvent));
+    queue.postFront(std::make_unique<MenuCommandEvent>(kKeyCommand));
+    queue.postFront(std::move(notification));
+    slot.setNull();
+}
+
 void ScreenObject::defaultEventAction(Event& /*event*/, EventSlot& /*slot*/) {}
 
 ScreenObject* ScreenObject::objectAt(ScreenPoint point, HitMode mode) {

@@ -22,6 +22,7 @@ class EventSlot;
 class NativeDrawing;
 class NativeWindow;
 class RectList;
+class UiEvent;
 class WindowObject;
 
 /// Hit-test modes of `objectAt`.
@@ -275,6 +276,9 @@ public:
                              bool /*secondButton*/, EventSlot& /*reply*/) {}
     /// A press that met none of the object's panes; the root form waits for the release.
     virtual void clickOutsidePanes(ScreenPoint point, KeyCode key, bool secondButton, EventSlot& reply);
+    /// A key that the library hears of first: its notification (51) runs, then command 8002, then the key's own
+    /// event. The slot is handled.
+    static void postKeyToMethodQueue(std::unique_ptr<UiEvent> keyEvent, EventSlot& slot);
     /// Stops the next tracking loop before it starts, once.
     void stopNextTracking() { m_stopTracking = true; }
     /// The press that trackPress follows is the second of a double click.

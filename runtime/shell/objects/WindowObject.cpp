@@ -425,17 +425,8 @@ void WindowObject::handleKey(AppEvent& event, EventSlot& slot) {
     ScreenObject* target = objectForKey(event.key());
     if (!target) return;
     auto keyEvent = eventFor(kUiKeyFor, event, target, nullptr);
-    if (m_windowId == kInstanceWindowId && shellHost().keyEventsPref(this)) {
-        constexpr int32_t kKeyCommand = 8002;
-        auto library = std::make_unique<UiEvent>(kUiLibraryKey);
-        library->setKey(event.key());
-        EventQueue& queue = methodQueue();
-        queue.postFront(std::move(library));
-        queue.postFront(std::make_unique<MenuCommandEvent>(kKeyCommand));
-        queue.postFront(std::move(keyEvent));
-        slot.setNull();
-        return;
-    }
+    if (m_windowId == kInstanceWindowId && shellHost().keyEventsPref(this))
+        return postKeyToMethodQueue(std::move(keyEvent), slot);
     slot.release(std::move(keyEvent));
 }
 

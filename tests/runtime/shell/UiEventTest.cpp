@@ -84,6 +84,24 @@ TEST(EventNumbers, AMethodsNumberTurnsBackIntoTheSameParameters) {
     }
 }
 
+TEST(LibraryKeys, TheLibraryHearsOfAKeyBeforeTheKeyTakesEffect) {
+    auto key = std::make_unique<UiEvent>(kUiKeyFor);
+    key->setKey(KeyCode(65));
+    const Event* keyEvent = key.get();
+    EventSlot slot;
+    ScreenObject::postKeyToMethodQueue(std::move(key), slot);
+    EXPECT_TRUE(slot.holdsNull());
+    const Event* first = methodQueue().first();
+    ASSERT_TRUE(first && first->next() && first->next()->next());
+    const auto* notification = dynamic_cast<const UiEvent*>(first);
+    ASSERT_TRUE(notification);
+    EXPECT_EQ(notification->code(), kUiLibraryKey);
+    EXPECT_EQ(notification->key().bits(), 65u);
+    EXPECT_EQ(first->next()->tellCommand(), 8002);
+    EXPECT_EQ(first->next()->next(), keyEvent);
+    methodQueue().clear();
+}
+
 TEST(Objects, AnEventForAnObjectThatHasGoneDoesNothing) {
     kit::Desk desk;
     auto object = std::make_unique<kit::KitWindow>("W", 0xFFFFFF, desk.log);
