@@ -384,6 +384,14 @@ int16_t DllRegistry::callByName(const CallRequest& request) {
     return callEntry(*entry, request);
 }
 
+int16_t DllRegistry::callForDesign(unsigned char* record, std::string_view text, external::Message message) {
+    DllFunction* entry = findCallable(text);
+    if (!entry) return 0;
+    CallFrame frame;
+    frame.designRecord = record;
+    return entry->call(message, frame, nullptr, CallKind::Extension);
+}
+
 int16_t DllRegistry::callById(uint32_t id, external::Message message, CallFrame& frame) {
     DllFunction* entry = findById(id, Numbering::Palette);
     if (!entry) return kNotCalled;

@@ -128,6 +128,9 @@ public:
 
     /// Calls by function text, registering a library function on its first call; 1 when nothing was called.
     int16_t callByName(const CallRequest& request);
+    /// The method editor's question about a line that calls the function text: message 3 (its parameter help) or 4,
+    /// with the design record that the entry reaches through op 49.
+    int16_t callForDesign(unsigned char* record, std::string_view text, external::Message message);
     /// Calls the palette command of that id; an external's row hears message 0 before its first use.
     int16_t callById(uint32_t id, external::Message message, CallFrame& frame);
     /// Calls every loaded and initialised resident entry; 1 when one of them took it. `anyCalled` tells whether

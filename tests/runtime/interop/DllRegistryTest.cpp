@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "InteropTesting.h"
@@ -127,6 +128,16 @@ TEST_F(Registry, AFunctionAnswersThroughTheResultField) {
     EXPECT_EQ(callFunction("Twice", "ab"), "abab");
     EXPECT_EQ(callFunction("Halve", "9"), "4");
     EXPECT_FALSE(named("Twice").loaded());  // a plain entry keeps its load only for the call
+}
+
+TEST_F(Registry, DesignMessagesGiveTheParameterHelp) {
+    std::array<unsigned char, external::design_record::kSize> record{};
+    const int16_t parameterHelp = external::design_record::kParameterHelp;
+    std::memcpy(&record[external::design_record::kRequestKind], &parameterHelp, sizeof parameterHelp);
+    registry.callForDesign(record.data(), "ReadWrite", external::Message::DesignInfo);
+    const std::string answer(reinterpret_cast<const char*>(&record[external::design_record::kAnswer]),
+                             record[external::design_record::kAnswerLength]);
+    EXPECT_EQ(answer, "([o] Number, [o] Text, [i] Result)");
 }
 
 TEST_F(Registry, AnObjectEntryGivesItsResult) {
