@@ -155,15 +155,23 @@ HelpLine::~HelpLine() {
     m_bar.setBottomPainter(nullptr, 0);
 }
 
+int HelpLine::stripHeight() const {
+    pd::Image scratch(1, 1);
+    DeviceContext context(scratch, DeviceContext::Kind::Display);
+    const pd::FontMetrics& metrics = helpFont(m_font, context).metrics();
+    const int leading = metrics.internalLeading;
+    const int extra = NativeWindow::newLook() ? kNewLookExtra : 2 * (leading ? leading : metrics.descent);
+    return metrics.height + extra + kStripMargin;
+}
+
+void HelpLine::setHelpLineFont(const HelpFont& font) {
+    m_font = font;
+    m_height = 0;
+    if (HelpManager::instance().isHelpLineShown()) setLineShown(true);
+}
+
 void HelpLine::setLineShown(bool shown) {
-    if (shown && m_height == 0) {
-        pd::Image scratch(1, 1);
-        DeviceContext context(scratch, DeviceContext::Kind::Display);
-        const pd::FontMetrics& metrics = helpFont(m_font, context).metrics();
-        const int leading = metrics.internalLeading;
-        const int extra = NativeWindow::newLook() ? kNewLookExtra : 2 * (leading ? leading : metrics.descent);
-        m_height = metrics.height + extra + kStripMargin;
-    }
+    if (shown && m_height == 0) m_height = stripHeight();
     m_bar.setBottomPainter(shown ? this : nullptr, m_height);
 }
 
@@ -174,6 +182,10 @@ void HelpLine::showLineText(std::string_view text) {
 }
 
 void HelpLine::paintStrips(Image& main, const ScreenRect& /*top*/, const ScreenRect& bottom) {
+    paintHelpLine(main, bottom);
+}
+
+void HelpLine::paintHelpLine(Image& main, const ScreenRect& bottom) {
     DeviceContext context(main, DeviceContext::Kind::Display);
     pd::Canvas& canvas = context.canvas();
     canvas.clearClip();
@@ -206,7 +218,7 @@ void HelpLine::paintStrips(Image& main, const ScreenRect& /*top*/, const ScreenR
     }
 }
 
-void HelpLine::showTip(std::string_view text, ScreenPoint mouse) {
+void HelpLine::showHelpTip(std::string_view text, ScreenPoint mouse) {
     WindowManager& wm = windowManager();
     const pd::Font font = tipFont();
     const std::vector<std::string> lines = wrapText(text, kTipWrapWidth, font);

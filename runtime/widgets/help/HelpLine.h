@@ -37,16 +37,21 @@ public:
     void showLineText(std::string_view text) override;
     void setLineShown(bool shown) override;
     /// Shows the tip and returns when it closes: at a key, a press of the mouse or a system command.
-    void showTip(std::string_view text, ScreenPoint mouse) override;
+    void showHelpTip(std::string_view text, ScreenPoint mouse) override;
     void closeTip() override {}
 
     void paintStrips(Image& main, const ScreenRect& top, const ScreenRect& bottom) override;
     void stripInput(const Message& /*message*/) override {}
 
+    /// The help texts take this font; the strip takes its height.
+    void setHelpLineFont(const HelpFont& font);
     int height() const { return m_height; }
     const std::string& text() const { return m_text; }
 
 private:
+    void paintHelpLine(Image& main, const ScreenRect& strip);
+    int stripHeight() const;
+
     MenuBarStrip& m_bar;
     HelpFont m_font;
     int m_height = 0;

@@ -93,7 +93,7 @@ void HelpManager::setContext(HelpKind kind, uint32_t a, uint32_t b, uint8_t flag
 void HelpManager::show(const std::string& text, ScreenPoint point, HelpKind) {
     m_current = text;
     if (m_helpClick && m_tip) {
-        if (m_display) m_display->showTip(text, point);
+        if (m_display) m_display->showHelpTip(text, point);
         return;
     }
     if (m_display) m_display->showLineText(text);
@@ -126,6 +126,15 @@ void HelpManager::showHelpLine() {
 void HelpManager::hideHelpLine() {
     m_lineShown = false;
     if (m_display) m_display->setLineShown(false);
+}
+
+void HelpManager::updateHelpLine(bool wanted) {
+    if (wanted == m_lineShown) return;
+    if (wanted) {
+        showHelpLine();
+    } else {
+        hideHelpLine();
+    }
 }
 
 bool HelpManager::isAvailable() const {

@@ -46,7 +46,7 @@ public:
     virtual ~HelpDisplay() = default;
     virtual void showLineText(std::string_view /*text*/) {}
     virtual void setLineShown(bool /*shown*/) {}
-    virtual void showTip(std::string_view /*text*/, ScreenPoint /*mouse*/) {}
+    virtual void showHelpTip(std::string_view /*text*/, ScreenPoint /*mouse*/) {}
     virtual void closeTip() {}
 };
 
@@ -73,9 +73,15 @@ public:
     // The help line.
     void showHelpLine();
     void hideHelpLine();
+    /// Shows or hides the help line as the application wants it.
+    void updateHelpLine(bool wanted);
     bool isHelpLineShown() const { return m_lineShown; }
     bool isAvailable() const;
     bool helpAvailable() const;
+    bool secondFileExists() const { return helpHost().helpFileExists(HelpFileChoice::Design); }
+    /// The help manager's own help file, which the application may name.
+    void setHelpFileName(std::string_view name) { m_helpFileName = std::string(name.substr(0, kMaxFileName)); }
+    const std::string& helpFileName() const { return m_helpFileName; }
 
     // Help mode.
     void startHelpMode(bool tip);
@@ -109,6 +115,8 @@ private:
     HelpKind m_lastShownKind = HelpKind::None;
     std::string m_current;
     std::string m_previous;
+    std::string m_helpFileName;
+    static constexpr size_t kMaxFileName = 255;
 };
 
 /// The shell's questions about help, answered by the help manager, for as long as it lives.

@@ -111,7 +111,7 @@ void freeUnusedMenus() {
     }
 }
 
-uint16_t installedMenu(int32_t number) {
+uint16_t installedMenuHandle(int32_t number) {
     const MenuRecord* menu = menuTable().findNumber(number);
     return menu && menu->isInstalled() ? menu->index : 0;
 }

@@ -91,6 +91,10 @@ public:
     /// The help text of a standard menu or an item, shown on the help line through the help manager.
     virtual void showMenuHelp(int32_t /*textNumber*/) {}
     virtual void clearMenuHelp() {}
+    /// A library is current and in run state 1.
+    virtual bool currentLibraryRunning() const { return false; }
+    /// The current field can carry out the command (134, 9000) now.
+    virtual bool fieldAllows(int32_t /*command*/) const { return false; }
     /// A menu is about to show: the Edit menu's items and the objects hear of it.
     virtual void menuOpening() {}
     /// A help-mode menu command was handled: help mode ends.

@@ -6,6 +6,7 @@
 #include "runtime/desktop/windows/AppInput.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -56,6 +57,7 @@ MenuTracker::MenuTracker(bool fromBar, bool byKeyboard)
     : m_fromBar(fromBar), m_keyboard(byKeyboard), m_previousFocus(windowManager().focus()), m_outer(activeTracker()) {
     activeTracker() = this;
     menuTable().trackingPopup = true;
+    updateEditMenu(editMenuState());
     menuHost().menuOpening();
 }
 

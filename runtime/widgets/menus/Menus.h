@@ -175,7 +175,7 @@ uint16_t barMenuOfMnemonic(KeyCode key);
 std::unique_ptr<Event> findAcceleratorEvent(KeyCode key);
 void freeUnusedMenus();
 /// The installed standard menu of that number, or 0.
-uint16_t installedMenu(int32_t number);
+uint16_t installedMenuHandle(int32_t number);
 /// Every menu goes, as when the runtime ends.
 void freeAllMenus();
 

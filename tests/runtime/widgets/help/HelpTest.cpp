@@ -6,6 +6,7 @@
 #include "runtime/widgets/help/HelpCode.h"
 #include "runtime/widgets/help/HelpLine.h"
 #include "runtime/widgets/help/HelpManager.h"
+#include "runtime/widgets/help/PathText.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -160,6 +161,24 @@ TEST(HelpTip, StaysOnTheScreen) {
     EXPECT_EQ(placeTip({100, 100}, 200, 40, screen), ScreenRect::ofSize(90, 90, 200, 40));
     EXPECT_EQ(placeTip({630, 470}, 200, 40, screen), ScreenRect::ofSize(440, 440, 200, 40));
     EXPECT_EQ(placeTip({3, 2}, 200, 40, screen), ScreenRect::ofSize(0, 0, 200, 40));
+}
+
+TEST(PathTexts, SplitAndCompleteNames) {
+    EXPECT_EQ(splitPath("C:\\help\\runtime.hlp"), std::pair(std::string("C:\\help\\"), std::string("runtime.hlp")));
+    EXPECT_EQ(splitPath("runtime.hlp"), std::pair(std::string(), std::string("runtime.hlp")));
+    EXPECT_EQ(splitPath("A:x"), std::pair(std::string("A:"), std::string("x")));
+    EXPECT_EQ(ensureTrailingSeparator("help"), "help\\");
+    EXPECT_EQ(ensureTrailingSeparator("A:"), "A:");
+    EXPECT_EQ(ensureTrailingSeparator(""), "");
+    EXPECT_EQ(defaultExtension("runtime", "hlp"), "runtime.hlp");
+    EXPECT_EQ(defaultExtension("runtime.txt", "hlp"), "runtime.txt");
+    EXPECT_EQ(defaultExtension("run*", "hlp"), "run*");
+    EXPECT_EQ(trimTrailingControls("name \t\r\n"), "name");
+    EXPECT_TRUE(hasChar("a?b", '?'));
+    LineTable table;
+    for (size_t i = 0; i < LineTable::kMaxLines; ++i) EXPECT_TRUE(table.add(std::string(100, 'x')));
+    EXPECT_FALSE(table.add("one more"));
+    EXPECT_EQ(table.line(0).size(), LineTable::kMaxLineLength);
 }
 
 TEST(HelpFonts, AreAFaceAndASize) {

@@ -5,6 +5,7 @@
 
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
+#include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/MenuTracking.h"
@@ -51,6 +52,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(kit::openOffscreenDisplay());
         freeAllMenus();
+        editMenuState().setAll(true);
         for (const int32_t number : {102, 103, 116}) {
             MenuRef menu;
             menu.open(number, 0);

@@ -5,6 +5,7 @@
 #include "runtime/foundation/core/Error.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
+#include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -237,6 +238,34 @@ TEST_F(Menus, ReleasingTheLastReferenceFreesAMenuUnlessItIsInUse) {
         index = menu.index();
     }
     EXPECT_NE(menuTable().record(index), nullptr);
+}
+
+TEST_F(Menus, TheEditMenuFollowsTheEditState) {
+    const MenuRef edit = installed(103, 103);
+    EditMenuState state;
+    state.setAll(true);
+    state.setEnabled(2, false);
+    updateEditMenu(state);
+    EXPECT_TRUE(edit.isItemEnabled(3));
+    EXPECT_FALSE(edit.isItemEnabled(2));
+    EXPECT_FALSE(edit.record()->findCommand(9012));
+
+    state.objectItems = state.objectSubmenu = true;
+    state.undoText = "Undo typing";
+    state.objectTexts = {"Edit object", "", "", ""};
+    updateEditMenu(state);
+    EXPECT_EQ(edit.getItemText(9012), "Undo typing");
+    const MenuRecord* submenu = menuTable().record(edit.getItemSubmenu(9014));
+    ASSERT_NE(submenu, nullptr);
+    ASSERT_EQ(submenu->items.size(), 2u);
+    EXPECT_EQ(submenu->items[1].text, resourceText(TextId{29070}));
+
+    state.objectItems = state.objectSubmenu = false;
+    state.setAll(false);
+    updateEditMenu(state);
+    EXPECT_FALSE(edit.record()->findCommand(9014));
+    EXPECT_FALSE(edit.isItemEnabled(3));
+    EXPECT_TRUE(state.undoText.empty());
 }
 
 TEST_F(Menus, The200thMenuIsFatal) {
