@@ -85,6 +85,7 @@ constexpr int16_t kComboVariant = 11;
 constexpr int16_t kGrid = 12;
 constexpr int16_t kFirstBackground = 16;
 constexpr int16_t kText = 16;
+constexpr int16_t kEllipse = 21;
 constexpr int16_t kLine = 22;
 constexpr int16_t kSection = 32;
 constexpr int16_t kKind33 = 33;

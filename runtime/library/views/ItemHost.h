@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "runtime/desktop/drawing/Geometry.h"
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/system/Appearance.h"
 #include "runtime/library/LibraryClass.h"
@@ -43,6 +45,8 @@ public:
     /// Options 38, 39, 46, 47 or 50 of a grid changed; with `rebuild` its layout is to be built again.
     virtual void designGridChanged(ItemList& /*items*/, int /*grid*/, bool /*rebuild*/) {}
     virtual void rebuildDesignWindow(ItemList& /*items*/) {}
+    /// The cell of the live grid object that shows the current item as a column of the grid; none without one.
+    virtual std::optional<Rect16> gridCellRect(ItemList& /*items*/, int /*grid*/) { return std::nullopt; }
     /// An item of an open window of the class has a new name.
     virtual void itemRenamed(ItemList& /*items*/, int /*item*/) {}
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/desktop/drawing/Geometry.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/memory/BitSet.h"
 #include "runtime/foundation/system/AttrValue.h"
@@ -236,6 +237,15 @@ public:
     /// Gives a field the kind that the type of its data name asks for.
     void fitKindToDataType(ItemDescriptor& descriptor);
 
+    // Where the current item lies in a layout.
+
+    /// Its rectangle in the layout, inside its grid's cell when it is a grid's column.
+    Rect16 itemRectangle();
+    /// Whether the point lies on the item; `distance` is how far it lies inside from the nearest edge (0 for lines).
+    bool hitTestItem(Point16 point, int& distance);
+    /// The corners' handles: only the two ends of a line, none for section markers and kind 33.
+    std::array<Rect16, 4> getItemHandles();
+
     // Adding, copying and deleting items. The new item is current.
 
     [[nodiscard]] Error addItem(int16_t kind, bool append, int16_t top, int16_t left, int16_t height, int16_t width,
@@ -322,6 +332,8 @@ private:
     void setReportMainFile(const ItemRef& file);
 
     void shiftContainers(int from, int by);
+    bool hitsLine(Point16 point);
+    int linePenWidth();
     void fillNewItem(int16_t kind, int16_t top, int16_t left, int16_t height, int16_t width);
     void copyAppearance(ItemList& source);
     void resetCopiedOptions(ItemDescriptor& descriptor);

@@ -209,6 +209,41 @@ TEST_F(Items, DescriptorsFollowTheAttributeMaps) {
     EXPECT_TRUE(items->getItemOptions()[0] & 0x4);
 }
 
+TEST_F(Items, HitTestsAndHandlesFollowTheItemsShape) {
+    auto items = window();
+    ASSERT_EQ(items->addItem(0, true, 10, 20, 30, 100, true), Error::None);
+    int distance = -1;
+    EXPECT_TRUE(items->hitTestItem({25, 15}, distance));
+    EXPECT_EQ(distance, 5);
+    EXPECT_FALSE(items->hitTestItem({19, 15}, distance));
+    const std::array<Rect16, 4> handles = items->getItemHandles();
+    EXPECT_EQ(handles[0], Rect16::of(18, 8, 22, 12));
+    EXPECT_EQ(handles[3], Rect16::of(118, 38, 122, 42));
+
+    // A horizontal line from (0, 50) to (200, 50), thin and then 10 pixels wide.
+    ASSERT_EQ(items->addItem(item_kind::kLine, true, 50, 0, 50, 200, true), Error::None);
+    ListValue& background = *items->row()->cellValue(root_column::kBackgroundItems)->heldList();
+    background.loadRow(1, true);
+    background.setCellInt(item_column::kWidth, 200);
+    background.setCellInt(item_column::kHeight, 50);
+    for (const auto& [pen, within] : {std::pair{2, 3}, {10, 6}}) {
+        items->setStyleAttribute(AttrValue(AttrValue::Kind::Pattern, static_cast<uint32_t>(pen)));
+        EXPECT_TRUE(items->hitTestItem({100, static_cast<int16_t>(50 + within)}, distance)) << pen;
+        EXPECT_FALSE(items->hitTestItem({100, static_cast<int16_t>(50 + within + 1)}, distance)) << pen;
+    }
+    const std::array<Rect16, 4> ends = items->getItemHandles();
+    EXPECT_EQ(ends[0], Rect16::of(-2, 48, 2, 52));
+    EXPECT_TRUE(ends[2].isEmpty());
+
+    ASSERT_EQ(items->addItem(item_kind::kEllipse, true, 0, 0, 100, 100, true), Error::None);
+    EXPECT_TRUE(items->hitTestItem({50, 50}, distance));
+    EXPECT_FALSE(items->hitTestItem({3, 3}, distance));
+
+    auto sales = report();
+    add(*sales, item_kind::kSection);
+    for (const Rect16& handle : sales->getItemHandles()) EXPECT_TRUE(handle.isEmpty());
+}
+
 TEST_F(Items, AppearanceAttributesAndFormats) {
     auto items = window();
     add(*items, item_kind::kEntry);
