@@ -1,5 +1,6 @@
 #include "runtime/datafiles/commands/FindCommands.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@ constexpr int16_t kFieldNotPlain = 8142;
 constexpr int16_t kNoField = 8143;
 constexpr int16_t kTestedClassNotFound = 8145;
 constexpr int16_t kNotIndexed = 8146;
+constexpr int16_t kConnectedClassNotFound = 8144;
+constexpr int16_t kNoSelectedClass = 25209;
 
 /// What a find line asks for.
 struct FindRequest {
@@ -240,6 +243,58 @@ int16_t testCommands(CommandLine& line, const ItemScope& scope) {
     }
 }
 
+int16_t loadConnected(CommandLine& line, const ItemScope& scope) {
+    const CountedString name = line.getTextParameter(scope, true);
+    ItemRef fileClass = applicationMainFile();
+    if (!trimmed(name.view()).empty()) {
+        const auto found = resolveClassReference(scope, trimmed(name.view()));
+        if (!found) return kConnectedClassNotFound;
+        fileClass = ItemRef(found->scope(), found->groupCode(), 0);
+    }
+    if (fileClass.isEmpty()) return kConnectedClassNotFound;
+    int32_t connected = 0;
+    while (inReversibleBlock(scope) && currentRecordContext().nextConnectedClass(fileClass, connected))
+        saveRecordForUndo(scope, ItemRef(fileClass.scope(), connected, 0));
+    const DataFileError loaded = currentRecordContext().loadConnectedRecords(fileClass, lockWait());
+    setFlag(loaded == DataFileError::None);
+    return loaded == DataFileError::None ? 0 : dataFileResult(loaded);
+}
+
+/// 450 and 451: the classes whose records a find of the main file joins.
+int16_t joinedClassCommands(CommandLine& line, const ItemScope& scope) {
+    const ItemRef mainFile = applicationMainFile();
+    if (mainFile.isEmpty()) return kNoMainFile;
+    FindState* state = fileClassSearchState(mainFile);
+    if (!state) return kNoMainFile;
+    addUndo(scope, [mainFile, saved = state->selection] {
+        if (FindState* restored = fileClassSearchState(mainFile)) {
+            restored->recordSet.reset();
+            restored->selection = saved;
+        }
+    });
+    state->selection.reset();
+    state->recordSet.reset();
+    if (line.command() == find_command::kClearSelection) return 0;
+    SortFieldSet selection;
+    selection.fileClass = mainFile;
+    selection.direction = line.testOption(2) ? 0 : 1;
+    const CountedString text = line.getTextParameter(scope, true);
+    const std::vector<std::string_view> names = namesOf(text.view());
+    if (names.empty()) return kNoSelectedClass;
+    for (const std::string_view name : names) {
+        const auto found = resolveClassReference(scope, name);
+        if (!found) return kNoSelectedClass;
+        const ItemRef fileClass(found->scope(), found->groupCode(), 0);
+        const auto used = selection.fields.begin() + selection.count;
+        const bool known =
+            std::any_of(selection.fields.begin(), used, [&](const ItemRef& kept) { return kept.sameItem(fileClass); });
+        if (known || static_cast<size_t>(selection.count) == SortFieldSet::kMaxFields) continue;
+        selection.fields[static_cast<size_t>(selection.count++)] = fileClass;
+    }
+    state->selection = selection;
+    return 0;
+}
+
 constexpr CommandRow kFindCommands[] = {
     {find_command::kFirst, find_command::kFind, findCommands},
     {find_command::kOnField, find_command::kOnField, findCommands},
@@ -247,6 +302,8 @@ constexpr CommandRow kFindCommands[] = {
     {find_command::kEndFind, find_command::kEndFind, testCommands},
     {find_command::kHasRecord, find_command::kHasRecord, testCommands},
     {find_command::kUniqueValue, find_command::kUniqueValue, testCommands},
+    {find_command::kLoadConnected, find_command::kLoadConnected, loadConnected},
+    {find_command::kSetSelection, find_command::kClearSelection, joinedClassCommands},
 };
 
 }  // namespace

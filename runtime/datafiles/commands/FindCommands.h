@@ -16,9 +16,12 @@ constexpr CommandNumber kPrompted = 63;
 constexpr CommandNumber kOnField = 64;
 constexpr CommandNumber kNext = 65;
 constexpr CommandNumber kPrevious = 66;
+constexpr CommandNumber kLoadConnected = 68;
 constexpr CommandNumber kEndFind = 118;
 constexpr CommandNumber kHasRecord = 240;
 constexpr CommandNumber kUniqueValue = 242;
+constexpr CommandNumber kSetSelection = 450;
+constexpr CommandNumber kClearSelection = 451;
 }  // namespace find_command
 
 /// The find of the main file that the commands share, through the index of the field: 0 when a record was found,
@@ -30,8 +33,8 @@ int16_t runFind(CommandNumber command, const ItemRef& indexField);
 void clearMainAndConnectedRecords();
 
 /// Registers the find commands with the command table: first (60), last (61), by value (62), on a field (64), next
-/// (65), previous (66), the end of a find (118), and the tests for a current record (240) and an unused index value
-/// (242).
+/// (65), previous (66), the records of connected classes (68), the end of a find (118), the tests for a current
+/// record (240) and an unused index value (242), and the selection of joined classes (450, 451).
 void registerFindCommands();
 
 }  // namespace pardo

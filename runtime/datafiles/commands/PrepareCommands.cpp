@@ -5,11 +5,15 @@
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/MethodInstance.h"
 
 namespace pardo {
 namespace {
@@ -18,6 +22,8 @@ using namespace record_command;
 
 constexpr int16_t kReadOnly = 1593;
 constexpr int16_t kNoPrepare = 8124;
+constexpr int16_t kDifferentGroups = 8130;
+constexpr int16_t kClassNotFound = 8171;
 constexpr TextId kDeleteQuestion{8201};
 
 /// The write errors after which the prepare stays, so that the method can put the record right.
@@ -122,6 +128,99 @@ int16_t clearRecords(CommandLine& line, const ItemScope& /*scope*/) {
     return 0;
 }
 
+int16_t clearLibraryFiles(const ItemScope& scope) {
+    Library* library = scope.library;
+    if (!library) return 0;
+    constexpr ClassFilter kEveryClass{.includeAll = true};
+    for (auto listed = library->findClassOfKind(0, LibraryClassKind::File, kEveryClass); listed;
+         listed = library->findClassOfKind(listed->number, LibraryClassKind::File, kEveryClass))
+        (void)currentRecordContext().clearRecord(ItemRef(scope, static_cast<int32_t>(listed->number), 0));
+    return 0;
+}
+
+int16_t clearNamedFiles(CommandLine& line, const ItemScope& scope) {
+    const CountedString text = line.getTextParameter(scope, true);
+    for (const std::string_view name : namesOf(text.view())) {
+        const auto fileClass = resolveClassReference(scope, name);
+        if (!fileClass) return kClassNotFound;
+        (void)currentRecordContext().clearRecord(ItemRef(fileClass->scope(), fileClass->groupCode(), 0));
+    }
+    return 0;
+}
+
+/// The items of group 100 that command 124 empties.
+constexpr bool isClearedSystemItem(int32_t item) {
+    constexpr int32_t kLastPlainItem = 68;
+    constexpr int32_t kFirstList = 231;
+    constexpr int32_t kLastList = 238;
+    return (item >= 1 && item <= kLastPlainItem) || (item >= kFirstList && item <= kLastList);
+}
+
+void clearItem(const ItemScope& scope, const ItemRef& item) {
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(item);
+    Value empty;
+    empty.setText(std::string_view());
+    currentItems().setItemValue(item, empty);
+}
+
+int16_t clearItemRange(CommandLine& line, const ItemScope& scope) {
+    ItemRef first;
+    ItemRef last;
+    if (!line.getReferenceParameter(scope, first) || first.isEmpty()) return 0;
+    if (!line.getReferenceParameter2(scope, last) || last.isEmpty()) last = first;
+    const int32_t group = item_group::isSystem(first.groupCode()) ? item_group::kSystem : first.groupCode();
+    ItemRef firstGroup(first.scope(), group, 0);
+    ItemRef lastGroup(last.scope(), last.groupCode(), 0);
+    if (!firstGroup.sameItem(lastGroup)) return kDifferentGroups;
+    const auto clear = [&](int32_t from, int32_t to) {
+        for (int32_t item = from; item <= to; ++item) {
+            if (group == item_group::kSystem && !isClearedSystemItem(item)) continue;
+            clearItem(scope, ItemRef(first.scope(), group, static_cast<int16_t>(item)));
+        }
+    };
+    constexpr int32_t kWrapAbove = 60;
+    constexpr int32_t kLastItem = 255;
+    const int32_t from = first.itemNumber();
+    const int32_t to = last.itemNumber();
+    if (group == item_group::kSystem && from > kWrapAbove && to <= kWrapAbove) {
+        clear(from, kLastItem);
+        clear(1, kWrapAbove);
+    } else {
+        clear(from, to);
+    }
+    return 0;
+}
+
+int16_t exclusiveUse(CommandLine& line, const ItemScope& scope) {
+    if (!applicationHasDataFile() || !runsInMethod(scope)) {
+        setFlag(true);
+        return 0;
+    }
+    DataFileHandle* file = line.testOption(1) ? nullptr : currentDataFile();
+    const DataFileError locked = dataClient().lockDataFiles(file);
+    if (locked == DataFileError::None) {
+        MethodInstance::fromScope(scope)->addUndo(
+            [file] {
+                if (!file || isOpenDataFile(file)) dataClient().unlockDataFiles(file);
+            },
+            true);
+        setFlag(true);
+        return 0;
+    }
+    setFlag(false);
+    return locked == DataFileError::Declined ? 0 : dataFileResult(locked);
+}
+
+int16_t checkedEvaluation(CommandLine& line, const ItemScope& scope) {
+    RecordContext& context = currentRecordContext();
+    if (context.failed()) return dataFileResult(context.takeError());
+    Value value;
+    line.getValueParameter(0, scope, value, false);
+    setFlag(!context.failed());
+    if (context.failed()) (void)dataFileResult(context.takeError());
+    return 0;
+}
+
 int16_t prepareCommands(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
         case prepare_command::kEdit:
@@ -132,6 +231,11 @@ int16_t prepareCommands(CommandLine& line, const ItemScope& scope) {
         case prepare_command::kDeleteAsking:
         case prepare_command::kDelete: return remove(line, scope);
         case prepare_command::kCancel: endPrepare(); return 0;
+        case prepare_command::kClearLibraryFiles: return clearLibraryFiles(scope);
+        case prepare_command::kClearNamedFiles: return clearNamedFiles(line, scope);
+        case prepare_command::kClearItems: return clearItemRange(line, scope);
+        case prepare_command::kExclusiveUse: return exclusiveUse(line, scope);
+        case prepare_command::kCheckedEvaluation: return checkedEvaluation(line, scope);
         default: return clearRecords(line, scope);
     }
 }
@@ -141,7 +245,9 @@ constexpr CommandRow kPrepareCommands[] = {
     {prepare_command::kUpdate, prepare_command::kUpdate, prepareCommands},
     {prepare_command::kUpdateIfFlag, prepare_command::kUpdateIfFlag, prepareCommands},
     {prepare_command::kDeleteAsking, prepare_command::kCancel, prepareCommands},
-    {prepare_command::kClearMain, prepare_command::kClearMainAndConnected, prepareCommands},
+    {prepare_command::kClearMain, prepare_command::kClearItems, prepareCommands},
+    {prepare_command::kExclusiveUse, prepare_command::kExclusiveUse, prepareCommands},
+    {prepare_command::kCheckedEvaluation, prepare_command::kCheckedEvaluation, prepareCommands},
 };
 
 }  // namespace

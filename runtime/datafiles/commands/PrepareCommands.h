@@ -16,12 +16,18 @@ constexpr CommandNumber kDelete = 101;
 constexpr CommandNumber kCancel = 102;
 constexpr CommandNumber kClearMain = 120;
 constexpr CommandNumber kClearMainAndConnected = 121;
+constexpr CommandNumber kClearLibraryFiles = 122;
+constexpr CommandNumber kClearNamedFiles = 123;
+constexpr CommandNumber kClearItems = 124;
+constexpr CommandNumber kExclusiveUse = 243;
+constexpr CommandNumber kCheckedEvaluation = 254;
 }  // namespace prepare_command
 
 /// Ends the prepare in force without writing, which frees its record locks.
 void endPrepare();
 
-/// Registers the commands that prepare, write, delete and empty records with the command table.
+/// Registers with the command table the commands that prepare, write, delete and empty records, empty a range of
+/// items, take exclusive use of data files and evaluate with a check for data-file errors.
 void registerPrepareCommands();
 
 }  // namespace pardo

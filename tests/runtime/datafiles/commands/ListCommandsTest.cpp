@@ -21,7 +21,10 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/scope/MethodScope.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
 
@@ -36,6 +39,16 @@ constexpr std::string_view kLibraryText =
     "        Class variable name (Character 30) = \"\"\n"
     "        Class variable amount (Long integer) = 0\n"
     "        Class variable plain (Character 10) = \"\"\n"
+    "    method 0 0 Reversed\n"
+    "        Begin reversible block\n"
+    "            Set sort field amount (Descending)\n"
+    "            Set search as calculation {amount>5}\n"
+    "            Start flushing segment files\n"
+    "        End reversible block\n"
+    "    method 1 1 Kept\n"
+    "        Set sort field amount (Descending)\n"
+    "        Set search as calculation {amount>5}\n"
+    "        Start flushing segment files\n"
     "class 2 Orders\n"
     "class 2 Invoices\n";
 
@@ -56,13 +69,22 @@ protected:
         library = application.open(built);
         if (!library) return;
         const auto example = library->findClass("Example", {.includeOrdinary = true, .includeAll = true});
-        if (example) scope = MethodScope(library, example->number, 0).itemScope();
+        if (!example) return;
+        exampleNumber = example->number;
+        scope = MethodScope(library, exampleNumber, 0).itemScope();
         setApplicationCurrentList(item("rows"));
     }
     ~ListCommands() override {
+        methodQueue().clear();
         setApplicationCurrentList({});
+        applicationLayer().setFlushesDataFiles(false);
         recordCommandState().clearSearch();
         recordCommandState().sortFields.entries.clear();
+    }
+
+    void runMethod(int32_t method) {
+        methodQueue().postFront(std::make_unique<MethodInstance>(library, exampleNumber, method));
+        Service<MethodQueueHooks>::get().run(methodQueue());
     }
 
     ItemRef item(std::string_view name) {
@@ -138,6 +160,7 @@ protected:
     MethodEngineServices services{dataClient()};
     MethodExecutionServices executionServices;
     LibraryFile* library = nullptr;
+    int32_t exampleNumber = 0;
     ItemScope scope;
 };
 
@@ -374,6 +397,20 @@ TEST_F(DataFileCommands, FlushingIsSwitchedOnceAndClassesNeedADataFile) {
               0);
     EXPECT_EQ(run(datafile_command::kSetMainFile, parameter(ParameterKind::Calculation, "'Nothing'")), 8139);
     EXPECT_EQ(run(datafile_command::kAttach, parameter(ParameterKind::Calculation, "'Nothing'")), 25206);
+}
+
+TEST_F(ListCommands, AReversibleBlockPutsTheSearchTheSortFieldsAndTheFlushingBack) {
+    const RecordCommandState& state = recordCommandState();
+    runMethod(0);
+    EXPECT_TRUE(state.sortFields.entries.empty());
+    EXPECT_FALSE(state.searchCalculation);
+    EXPECT_FALSE(applicationLayer().flushesDataFiles());
+
+    runMethod(1);
+    ASSERT_EQ(state.sortFields.entries.size(), 1u);
+    EXPECT_TRUE(state.sortFields.entries.front().descending);
+    EXPECT_TRUE(state.searchCalculation);
+    EXPECT_TRUE(applicationLayer().flushesDataFiles());
 }
 
 TEST_F(ListCommands, WithoutACurrentListNothingChanges) {

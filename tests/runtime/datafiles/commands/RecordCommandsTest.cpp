@@ -177,6 +177,38 @@ TEST_F(RecordCommands, DeleteAsksFirstAndKeepsTheRecordOnNo) {
     EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 5}));
 }
 
+TEST_F(RecordCommands, EmptyingARangeOfItems) {
+    set(variable(test::kLimit), 7);
+    set(variable(test::kText), "kept");
+    ASSERT_EQ(run(prepare_command::kClearItems,
+                  [this](EditableCommandLine& line) {
+                      line.setValue(variable(test::kLimit));
+                      line.setValue2(variable(test::kText));
+                  }),
+              0);
+    EXPECT_EQ(intOf(variable(test::kLimit)), 0);
+    EXPECT_EQ(textOf(variable(test::kText)), "");
+    EXPECT_EQ(run(prepare_command::kClearItems,
+                  [this](EditableCommandLine& line) {
+                      line.setValue(variable(test::kLimit));
+                      line.setValue2(order(kAmount));
+                  }),
+              8130);
+
+    // Outside a method and without an error to report, both only set the flag.
+    execution().commandFlag = false;
+    ASSERT_EQ(run(prepare_command::kExclusiveUse), 0);
+    EXPECT_TRUE(flag());
+    execution().commandFlag = false;
+    ASSERT_EQ(
+        run(prepare_command::kCheckedEvaluation,
+            [this](EditableCommandLine& line) {
+                line.setParameterBytes(0, {kindByte(ParameterKind::Calculation), calculator.compile("a").bytes()});
+            }),
+        0);
+    EXPECT_TRUE(flag());
+}
+
 TEST_F(RecordCommands, WithoutAMainFile) {
     setApplicationMainFile({});
     for (const CommandNumber command : {find_command::kFirst, find_command::kNext, find_command::kEndFind,
