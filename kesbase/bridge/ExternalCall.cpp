@@ -128,6 +128,10 @@ bool ExternalCall::waitServing(const std::function<bool()>& done, std::chrono::s
     }
 }
 
+bool ExternalCall::isEntering() {
+    return t_ownScopes > 0;
+}
+
 void ExternalCall::wake() {
     Scopes& shared = scopes();
     {

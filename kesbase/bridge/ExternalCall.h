@@ -28,6 +28,8 @@ public:
     static bool waitServing(const std::function<bool()>& done) {
         return waitServing(done, std::chrono::steady_clock::time_point::max());
     }
+    /// Whether this thread has entered an external and not yet left it.
+    static bool isEntering();
     /// Tells a waitServing() that what `done` looks at may have changed. Any thread may call it.
     static void wake();
 

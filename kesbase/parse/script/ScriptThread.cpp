@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "kesbase/bridge/ExternalCall.h"
 #include "kesbase/foundation/core/StopSignal.h"
 
 namespace kes {
@@ -37,7 +38,14 @@ void ScriptThread::handOver(const std::function<void()>& task) {
     m_changed.wait(lock, [this] { return m_task == nullptr; });
     m_task = &task;
     m_changed.notify_all();
-    m_changed.wait(lock, [&] { return m_task != &task; });
+    if (!ExternalCall::isEntering()) return m_changed.wait(lock, [&] { return m_task != &task; });
+    // A thread inside an external serves the calls that the script's natives make to the runtime while it waits.
+    m_wakeEntering = true;
+    lock.unlock();
+    ExternalCall::waitServing([&] {
+        const std::lock_guard check(m_mutex);
+        return m_task != &task;
+    });
 }
 
 void ScriptThread::serve() {
@@ -51,6 +59,11 @@ void ScriptThread::serve() {
         lock.lock();
         m_task = nullptr;
         m_changed.notify_all();
+        if (std::exchange(m_wakeEntering, false)) {
+            lock.unlock();
+            ExternalCall::wake();
+            lock.lock();
+        }
     }
 }
 

@@ -26,6 +26,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     const std::function<void()>* m_task = nullptr;
+    bool m_wakeEntering = false;  ///< the caller waits inside an external, serving its calls
     bool m_stopping = false;
     std::thread m_thread;
 };

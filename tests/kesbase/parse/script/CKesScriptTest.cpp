@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ScriptFixture.h"
+#include "kesbase/bridge/CallbackGlue.h"
+#include "kesbase/bridge/ExternalCall.h"
 #include "kesbase/foundation/core/KesException.h"
 #include "tests/support/Files.h"
 
@@ -195,3 +197,25 @@ TEST_F(Script, IsFoundFromItsContext) {
 }
 
 }  // namespace
+
+namespace {
+
+std::thread::id s_servedOn;
+
+int16_t recordingCallback(int32_t /*op*/, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+    s_servedOn = std::this_thread::get_id();
+    return 7;
+}
+
+}  // namespace
+
+TEST_F(Script, ANativeThatCallsTheRuntimeIsServedByTheThreadInsideTheExternal) {
+    int16_t answer = 0;
+    const kes::ScriptFunction callBack[] = {
+        {"callBack", [&](kes::ScriptCall&) { answer = TestFlag(recordingCallback); }}};
+    ASSERT_TRUE(m_engine.defineFunctions(callBack));
+    const kes::ExternalCall inside;
+    EXPECT_EQ(run("callBack(); 1"), "1");
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(s_servedOn, std::this_thread::get_id());
+}
