@@ -5,6 +5,7 @@
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/scope/RowTableSource.h"
 
 namespace pardo {
 namespace {
@@ -26,6 +27,15 @@ int16_t compileCalculation(const SearchCalculation& calculation, SearchSpec& sea
             return errorNumber(error);
     }
     return 0;
+}
+
+/// A search class's lines, each a comparison, joined as their levels say.
+int16_t compileSearchClass(const RecordCommandState::SearchClass& searchClass, std::unique_ptr<SearchSpec>& search) {
+    DataFileError read = DataFileError::None;
+    RowTableSource lines(*searchClass.library, static_cast<ClassNumber>(searchClass.number), &read);
+    if (read != DataFileError::None) return errorNumber(read);
+    const ItemScope scope{searchClass.library, 0, 0};
+    return errorNumber(lines.buildSearch(scope, search));
 }
 
 }  // namespace
@@ -71,11 +81,15 @@ int16_t compileSearch(bool force, SearchMode mode) {
     RecordCommandState& state = recordCommandState();
     if (!force && state.compiledSearch && state.compiledSearchMode == mode) return 0;
     state.compiledSearch.reset();
-    // A search class is compiled by the class's own row table, which this runtime does not read yet: only a
-    // calculation makes a search.
-    if (!state.searchCalculation) return kNoSearch;
-    auto search = std::make_unique<SearchSpec>();
-    if (const int16_t error = compileCalculation(*state.searchCalculation, *search)) return error;
+    std::unique_ptr<SearchSpec> search;
+    if (state.searchCalculation) {
+        search = std::make_unique<SearchSpec>();
+        if (const int16_t error = compileCalculation(*state.searchCalculation, *search)) return error;
+    } else if (state.searchClass && state.searchClass->library) {
+        if (const int16_t error = compileSearchClass(*state.searchClass, search)) return error;
+    } else {
+        return kNoSearch;
+    }
     state.compiledSearch = std::move(search);
     state.compiledSearchMode = mode;
     return 0;

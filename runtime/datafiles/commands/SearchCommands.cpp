@@ -6,7 +6,9 @@
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/library/LibraryClass.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 
 namespace pardo {
@@ -16,6 +18,7 @@ using namespace record_command;
 
 constexpr CommandNumber kBuildSearch = 13;
 constexpr CommandNumber kSearchCalculation = 18;
+constexpr CommandNumber kSearchClass = 194;
 constexpr CommandNumber kClearSearch = 196;
 constexpr CommandNumber kTestRecord = 241;
 constexpr CommandNumber kAddSortField = 204;
@@ -55,6 +58,22 @@ int16_t setSearchCalculation(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
+int16_t setSearchClass(CommandLine& line, const ItemScope& scope) {
+    const ClassRef current{scope.library, static_cast<ClassNumber>(scopeOwnerId(scope).identifier)};
+    const ClassResolution resolved = resolveClassParameter(
+        line, true, current, scope, {.kinds = {static_cast<int32_t>(LibraryClassKind::RowTable)}});
+    if (resolved.result != MethodError::None && resolved.result != MethodError::NothingToDo)
+        return static_cast<int16_t>(resolved.result);
+    saveSearchForUndo(scope);
+    RecordCommandState& state = recordCommandState();
+    if (resolved.result == MethodError::NothingToDo || !resolved.owner.library) {
+        state.clearSearch();
+        return 0;
+    }
+    state.setSearchClass({resolved.owner.library, static_cast<int32_t>(resolved.owner.number)});
+    return 0;
+}
+
 int16_t testRecord() {
     const int16_t compiled = compileSearch(false, SearchMode::OneRecord);
     if (compiled == kNoSearch) {
@@ -71,6 +90,7 @@ int16_t searchCommands(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
         case kBuildSearch: (void)compileSearch(true, SearchMode::OneRecord); return 0;
         case kSearchCalculation: return setSearchCalculation(line, scope);
+        case kSearchClass: return setSearchClass(line, scope);
         case kClearSearch:
             saveSearchForUndo(scope);
             recordCommandState().clearSearch();
@@ -104,9 +124,9 @@ int16_t sortFieldCommands(CommandLine& line, const ItemScope& scope) {
 }
 
 constexpr CommandRow kSearchCommands[] = {
-    {kBuildSearch, kBuildSearch, searchCommands},         {kSearchCalculation, kSearchCalculation, searchCommands},
-    {kClearSearch, kClearSearch, searchCommands},         {kTestRecord, kTestRecord, searchCommands},
-    {kAddSortField, kClearSortFields, sortFieldCommands},
+    {kBuildSearch, kBuildSearch, searchCommands}, {kSearchCalculation, kSearchCalculation, searchCommands},
+    {kSearchClass, kSearchClass, searchCommands}, {kClearSearch, kClearSearch, searchCommands},
+    {kTestRecord, kTestRecord, searchCommands},   {kAddSortField, kClearSortFields, sortFieldCommands},
 };
 
 }  // namespace
