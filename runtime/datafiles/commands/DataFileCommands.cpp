@@ -9,6 +9,7 @@
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -23,6 +24,8 @@ namespace {
 using namespace record_command;
 
 constexpr int16_t kMainFileNotFound = 8139;
+constexpr int16_t kModeClassNotFound = 8140;
+constexpr int16_t kNotForMainFile = 8141;
 constexpr int16_t kNameTaken = 25205;
 constexpr int16_t kAttachedClassNotFound = 25206;
 constexpr int16_t kNoSuchDataFile = 25213;
@@ -42,16 +45,49 @@ std::optional<ItemRef> fileClassNamed(const ItemScope& scope, std::string_view n
     return found;
 }
 
+/// The mode that the class's definitions give it; Unavailable without a library.
+ClassKind modeOf(const ItemRef& fileClass) {
+    Library* library = fileClass.scope().library;
+    if (!library) return ClassKind::Unavailable;
+    return fileClassMode(*library, static_cast<ClassNumber>(fileClass.groupCode()));
+}
+
 int16_t setMainFile(CommandLine& line, const ItemScope& scope) {
     if (!applicationHasDataFile()) return runAgainAfterOpeningDataFile(scope);
     const CountedString name = line.getTextParameter(scope, true);
     const auto fileClass = fileClassNamed(scope, trimmed(name.view()));
     if (!fileClass) return kMainFileNotFound;
+    if (!isDataFileKind(modeOf(*fileClass))) return kNotForMainFile;
     const ItemRef previous = applicationMainFile();
     addUndo(scope, [previous] {
         if (!previous.dataFile() || isOpenDataFile(previous.dataFile())) setApplicationMainFile(previous);
     });
     setApplicationMainFile(*fileClass);
+    return 0;
+}
+
+int16_t setClassModes(CommandLine& line, const ItemScope& scope) {
+    setFlag(true);
+    const auto mode = static_cast<ClassKind>(line.command() - datafile_command::kModeReadWrite);
+    const bool releases = !isDataFileKind(mode);
+    const ItemRef mainFile = applicationMainFile();
+    const CountedString text = line.getTextParameter(scope, true);
+    for (const std::string_view name : namesOf(text.view())) {
+        const auto fileClass = fileClassNamed(scope, name);
+        if (!fileClass || !fileClass->scope().library) return kModeClassNotFound;
+        Library& library = *fileClass->scope().library;
+        const auto number = static_cast<ClassNumber>(fileClass->groupCode());
+        const ClassKind previous = fileClassMode(library, number);
+        if (previous == mode) continue;
+        if (releases && !mainFile.isEmpty() && mainFile.scope().library == &library &&
+            mainFile.groupCode() == fileClass->groupCode())
+            return kNotForMainFile;
+        addUndo(scope, [&library, number, previous] { (void)setFileClassMode(library, number, previous); });
+        if (const DataFileError error = setFileClassMode(library, number, mode); error != DataFileError::None) {
+            setFlag(false);
+            return dataFileResult(error);
+        }
+    }
     return 0;
 }
 
@@ -141,6 +177,10 @@ int16_t flushNow(CommandLine& /*line*/, const ItemScope& /*scope*/) {
 int16_t dataFileCommands(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
         case datafile_command::kSetMainFile: return setMainFile(line, scope);
+        case datafile_command::kModeReadWrite:
+        case datafile_command::kModeReadOnly:
+        case datafile_command::kModeMemoryOnly:
+        case datafile_command::kModeUnavailable: return setClassModes(line, scope);
         case datafile_command::kOpen:
         case datafile_command::kCreate: return openDataFile(line, scope);
         case datafile_command::kClose: return closeDataFile(line, scope);
@@ -154,8 +194,7 @@ int16_t dataFileCommands(CommandLine& line, const ItemScope& scope) {
 }
 
 constexpr CommandRow kDataFileCommands[] = {
-    {datafile_command::kSetMainFile, datafile_command::kSetMainFile, dataFileCommands},
-    {datafile_command::kOpen, datafile_command::kOpen, dataFileCommands},
+    {datafile_command::kSetMainFile, datafile_command::kOpen, dataFileCommands},
     {datafile_command::kCreate, datafile_command::kSetCurrent, dataFileCommands},
     {datafile_command::kAttachFixed, datafile_command::kAttach, dataFileCommands},
     {datafile_command::kFlushOff, datafile_command::kFlushNow, dataFileCommands},

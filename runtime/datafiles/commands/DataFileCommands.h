@@ -11,6 +11,11 @@ struct ItemScope;
 /// The numbers of the commands that choose the main file and the data files.
 namespace datafile_command {
 constexpr CommandNumber kSetMainFile = 160;
+/// 161 to 164 give the named classes the modes 0 to 3.
+constexpr CommandNumber kModeReadWrite = 161;
+constexpr CommandNumber kModeReadOnly = 162;
+constexpr CommandNumber kModeMemoryOnly = 163;
+constexpr CommandNumber kModeUnavailable = 164;
 constexpr CommandNumber kOpen = 165;
 constexpr CommandNumber kCreate = 422;
 constexpr CommandNumber kClose = 423;
@@ -26,9 +31,9 @@ constexpr CommandNumber kFlushNow = 443;
 /// opened the library's default data file. Gives 0.
 int16_t runAgainAfterOpeningDataFile(const ItemScope& scope);
 
-/// Registers with the command table the commands that set the main file (160), open (165), create (422), close
-/// (423) and choose (424) data files, attach file classes to the current one (430, 431), and switch (441, 442) or
-/// do (443) the flushing of segment files.
+/// Registers with the command table the commands that set the main file (160) and the modes of file classes (161 to
+/// 164), open (165), create (422), close (423) and choose (424) data files, attach file classes to the current one
+/// (430, 431), and switch (441, 442) or do (443) the flushing of segment files.
 void registerDataFileCommands();
 
 }  // namespace pardo
