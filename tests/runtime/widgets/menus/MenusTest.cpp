@@ -2,13 +2,16 @@
 
 #include <vector>
 
+#include "platform/desktop/Clipboard.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
+#include "runtime/widgets/menus/ClipboardTests.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
 namespace {
@@ -266,6 +269,22 @@ TEST_F(Menus, TheEditMenuFollowsTheEditState) {
     EXPECT_FALSE(edit.record()->findCommand(9014));
     EXPECT_FALSE(edit.isItemEnabled(3));
     EXPECT_TRUE(state.undoText.empty());
+}
+
+TEST(MenuClipboard, TellsWhatCanBePasted) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    platform::desktop::Clipboard::set({{"text/plain", {'h', 'i'}}});
+    EXPECT_TRUE(textAvailable(false));
+    EXPECT_FALSE(textAvailable(true));
+    EXPECT_FALSE(pictureAvailable(false));
+    EXPECT_TRUE(pictureAvailable(true));
+    EXPECT_FALSE(fieldAvailable());
+    EXPECT_FALSE(sequenceAvailable());
+    EXPECT_FALSE(pasteLinkAvailable(1029, false));
+    platform::desktop::Clipboard::set({{"image/png", {1}}, {"application/x-quelvane-field", {1}}});
+    EXPECT_TRUE(pictureAvailable(false));
+    EXPECT_TRUE(fieldAvailable());
+    platform::desktop::Clipboard::clear();
 }
 
 TEST_F(Menus, The200thMenuIsFatal) {
