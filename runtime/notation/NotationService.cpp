@@ -1,0 +1,80 @@
+#include "runtime/notation/NotationService.h"
+
+#include "runtime/foundation/values/Constants.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/notation/NotationItem.h"
+#include "runtime/notation/PathParser.h"
+#include "runtime/notation/StoredPath.h"
+#include "runtime/notation/TypeConstants.h"
+
+namespace pardo::paths {
+namespace {
+
+/// The resolved chain of a reference's live object, or null.
+NotationItem* resolvedItem(const ItemRef& reference) {
+    const auto* path = dynamic_cast<const NotationItem*>(reference.liveObject());
+    return path ? path->resolvedChain(reference.scope()) : nullptr;
+}
+
+CallRecord callFrom(const ItemScope& scope) {
+    CallRecord call;
+    call.scope = scope;
+    return call;
+}
+
+int32_t integerAnswer(NotationItem& item, const CallRecord& call, int16_t request, Value& answer) {
+    item.sendRequest(Request{{request}}, call, answer);
+    return answer.getInt();
+}
+
+}  // namespace
+
+ItemScope NotationService::currentScope() {
+    return currentEvaluationScope();
+}
+
+Notation::Path NotationService::readObjectPath(const ItemScope& scope, Bytes bytes) {
+    StoredPath path = readStoredPath(scope, bytes);
+    return {std::move(path.last), path.length};
+}
+
+Notation::Path NotationService::parseNotationPath(const ItemScope& scope, std::string_view text, bool /*lookupFailed*/,
+                                                  int /*extra*/, TextError& error) {
+    ParsedPath parsed = paths::parseNotationPath(nullptr, scope, text, 0, {});
+    error = parsed.error;
+    return {std::move(parsed.last), parsed.end};
+}
+
+TypeDesc NotationService::objectType(const ItemRef& reference) {
+    NotationItem* item = resolvedItem(reference);
+    if (!item) return {};
+    const CallRecord call = callFrom(reference.scope());
+    Value type;
+    item->sendRequest(Request{{property::kType}}, call, type);
+    const auto code = type.constantValue(kDataTypeConstants);
+    if (!code) return {};
+    TypeDesc desc{static_cast<DataType>(*code)};
+    Value subtype;
+    item->sendRequest(Request{{property::kSubtype}}, call, subtype);
+    desc.subtype = subtypeFromConstant(desc.type, subtype);
+    Value length;
+    desc.length = integerAnswer(*item, call, property::kLength, length);
+    return desc;
+}
+
+void NotationService::getObjectValue(const ItemRef& reference, Value& value) {
+    NotationItem* item = resolvedItem(reference);
+    if (!item) return value.setEmptyOfType(DataType::Character, 0);
+    item->sendRequest(Request{}, callFrom(reference.scope()), value);
+}
+
+void NotationService::setObjectValue(const ItemRef& reference, const Value& value) {
+    NotationItem* item = resolvedItem(reference);
+    if (!item) return;
+    CallRecord call = callFrom(reference.scope());
+    call.values = std::span<const Value>(&value, 1);
+    Value answer;
+    item->sendRequest(Request{{property::kAssign}}, call, answer);
+}
+
+}  // namespace pardo::paths
