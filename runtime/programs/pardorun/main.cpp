@@ -22,6 +22,7 @@
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/notation/NotationService.h"
 #include "runtime/shell/ShellServices.h"
 #include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/app/Application.h"
@@ -82,6 +83,9 @@ private:
     ShellProcedureHost m_procedureHost;
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
     MethodExecutionServices m_methods;
+    paths::NotationService m_notation;
+    Service<Notation>::Scope m_notationScope{m_notation};
+    Service<ItemHooks>::Scope m_itemHooksScope{m_notation};
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
     EngineLink m_engineLink;
