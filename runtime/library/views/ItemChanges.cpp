@@ -7,6 +7,7 @@
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemHost.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/methods/code/ItemRenumbering.h"
 
 namespace pardo {
 namespace {
@@ -275,6 +276,27 @@ void ItemList::deleteWalking(bool onlySelected) {
         }
     }
     m_item = 0;
+}
+
+ErrorCode ItemList::remapItems(ItemNumberMap& map) {
+    const int kept = m_item;
+    m_item = 0;
+    while (nextItem(false)) {
+        ListValue* list = loaded(false);
+        ItemRef name = list->getCellItemRef(item_column::kDataName, m_scope);
+        if (!name.isEmpty() && remapReferenceItem(m_scope, name, map)) {
+            list = loaded(true);
+            list->setCellFromItem(item_column::kDataName, name);
+            markItemChanged(item_column::kDataName);
+        }
+        const ItemData data = getItemData();
+        if (data.bytes.empty() || data.kind == parameter_kind::kText || data.kind == parameter_kind::kPlain) continue;
+        const uint8_t kind = data.kind;
+        if (const auto rewritten = remapCalculationItems(m_scope, kind, data.bytes, map))
+            setItemData(kind, rewritten->bytes());
+    }
+    m_item = kept;
+    return MethodList::remapItems(map);
 }
 
 void ItemList::swapContainerNumbers(int32_t a, int32_t b) {

@@ -237,6 +237,10 @@ public:
     /// Gives a field the kind that the type of its data name asks for.
     void fitKindToDataType(ItemDescriptor& descriptor);
 
+    /// Rewrites, or collects, the references of the class: every item's data name and data parameter, then those of
+    /// the methods.
+    ErrorCode remapItems(ItemNumberMap& map) override;
+
     // Where the current item lies in a layout.
 
     /// Its rectangle in the layout, inside its grid's cell when it is a grid's column.

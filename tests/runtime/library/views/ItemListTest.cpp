@@ -8,7 +8,9 @@
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemHost.h"
+#include "runtime/library/views/LibraryViews.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
 namespace pardo {
@@ -355,6 +357,32 @@ TEST_F(Items, NamesAreThoseOfTheMethodRows) {
     items->selectItem(0);
     EXPECT_TRUE(items->selectItemByMethod("total"));
     EXPECT_EQ(items->currentItem(), 1);
+}
+
+TEST_F(Items, LibraryVariablesThatNoClassNamesAreCleared) {
+    DefinitionList variables;
+    for (const std::string_view name : {"first", "second", "third"}) {
+        const int n = variables.count() + 1;
+        variables.setName(n, name);
+        variables.setType(n, {DataType::Integer});
+    }
+    ASSERT_EQ(saveLibraryVariables(library, variables), DataFileError::None);
+    auto orders = window();
+    add(*orders, item_kind::kEntry);
+    ItemDescriptor field;
+    orders->describeItem(field, false);
+    field.dataName = ItemRef(orders->getScope(), item_group::kLibraryVariables, 2);
+    (void)orders->storeItemDescriptor(field, false, true);
+    orders.reset();
+
+    ASSERT_EQ(pruneLibraryVariables(library), DataFileError::None);
+    const DefinitionList kept = readLibraryVariables(library);
+    ASSERT_GE(kept.count(), 2);
+    EXPECT_EQ(kept.getName(1).view(), "");
+    EXPECT_EQ(kept.getName(2).view(), "second");
+    if (kept.count() >= 3) {
+        EXPECT_EQ(kept.getName(3).view(), "");
+    }
 }
 
 TEST_F(Items, NewClassDataIsInitialisedOnce) {
