@@ -244,7 +244,9 @@ bool convertPictureToBitmap(std::vector<uint8_t>& block) {
     if (kind != PictureKind::Dib) return true;
     const auto dib = Dib::read(pictureData(block));
     if (!dib) return false;
-    block = dibToPixelMap(*dib);
+    std::optional<std::vector<uint8_t>> pixelMap = dibToPixelMap(*dib);
+    if (!pixelMap) return false;
+    block = std::move(*pixelMap);
     return true;
 }
 

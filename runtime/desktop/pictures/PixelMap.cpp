@@ -1,6 +1,7 @@
 #include "runtime/desktop/pictures/PixelMap.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "runtime/desktop/pictures/Picture.h"
 
@@ -17,6 +18,9 @@ constexpr uint8_t kMagic = 0xCC;
 constexpr uint8_t kVersion = 0x10;
 constexpr uint16_t kRowBytesFlag = 0x8000;
 constexpr uint16_t kRowBytesLimit = 0x4000;
+/// The sides are 16-bit coordinates.
+constexpr int kMaxSide = INT16_MAX;
+constexpr int kMaxPixelMapBits = 8;
 
 constexpr size_t kTableHead = 8;
 constexpr size_t kTableLastIndex = 6;
@@ -114,11 +118,14 @@ std::optional<Dib> pixelMapToDib(Bytes map) {
     return Dib(dibHeader, std::move(*colours), std::move(dibRows));
 }
 
-std::vector<uint8_t> dibToPixelMap(const Dib& original, const ColourTable& table) {
+std::optional<std::vector<uint8_t>> dibToPixelMap(const Dib& original, const ColourTable& table) {
     const bool portableDepth = original.header().bitsPerPixel == 1 || original.header().bitsPerPixel == 8;
+    const size_t rowBytes =
+        pixelMapRowBytes(original.header().width, portableDepth ? original.header().bitsPerPixel : kMaxPixelMapBits);
+    if (rowBytes >= kRowBytesLimit || original.header().width > kMaxSide || original.header().height > kMaxSide)
+        return std::nullopt;
     const Dib dib = portableDepth ? original : original.toTableColours(table);
     const DibHeader& header = dib.header();
-    const size_t rowBytes = pixelMapRowBytes(header.width, header.bitsPerPixel);
     const size_t colourCount = std::min(dib.colours().size(), kMaxColours);
     const size_t tableSize = colourCount == 0 ? 0 : kTableHead + kEntrySize * colourCount;
 

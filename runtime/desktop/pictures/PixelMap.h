@@ -15,6 +15,7 @@ namespace pardo {
 std::optional<Dib> pixelMapToDib(Bytes pixelMap);
 
 /// The whole picture block of a DIB. DIBs of other depths than 1 and 8 bits a pixel are first matched to the table.
-std::vector<uint8_t> dibToPixelMap(const Dib& dib, const ColourTable& table = colourTable());
+/// Nothing when the header cannot describe it: rows of 16384 bytes or more, or a side above 32767 pixels.
+std::optional<std::vector<uint8_t>> dibToPixelMap(const Dib& dib, const ColourTable& table = colourTable());
 
 }  // namespace pardo

@@ -93,7 +93,7 @@ TEST_F(ClipboardBetweenProcesses, PixelMapsAndBitmapsComeBackAsTheirDibs) {
     if (display.name().empty()) GTEST_SKIP() << "no virtual display";
     const auto dib = Dib::read(smallDib());
     ASSERT_TRUE(dib);
-    const std::vector<uint8_t> pixelMap = dibToPixelMap(*dib);
+    const std::vector<uint8_t> pixelMap = dibToPixelMap(*dib).value();
     const auto back = roundTrip(static_cast<int>(ClipboardKind::Picture), pixelMap);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, makePicture(PictureKind::Dib, pixelMapToDib(pictureData(pixelMap))->packed()));

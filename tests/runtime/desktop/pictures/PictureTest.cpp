@@ -86,7 +86,7 @@ TEST(PixelMaps, DibsComeBackWithTheirPixels) {
     for (const auto& [bits, packed, backBits] : cases) {
         const auto dib = Dib::read(packed);
         ASSERT_TRUE(dib) << bits;
-        const std::vector<uint8_t> picture = dibToPixelMap(*dib);
+        const std::vector<uint8_t> picture = dibToPixelMap(*dib).value();
         EXPECT_EQ(pictureKind(picture), PictureKind::PixelMap);
         EXPECT_EQ(pictureBounds(picture, {}), (PictureSize{kWidth, kHeight}));
         const auto back = pixelMapToDib(pictureData(picture));
@@ -218,6 +218,35 @@ TEST(Pictures, ADibIsStoredAsAPixelMapWhenPicturesArePortable) {
     std::vector<uint8_t> broken = makePicture(PictureKind::Dib, std::vector<uint8_t>(44));
     EXPECT_FALSE(convertPictureToBitmap(broken));
     EXPECT_EQ(pictureKind(broken), PictureKind::Dib);
+}
+
+/// A blank 8-bit DIB of the given size with a table of 256 colours, as a picture.
+std::vector<uint8_t> blankDibPicture(int32_t width, int32_t height) {
+    DibHeader header{.width = width, .height = height};
+    header.bitsPerPixel = 8;
+    const Dib dib(header, std::vector<DibColour>(256), std::vector<uint8_t>(header.rowBytes() * height));
+    return makePicture(PictureKind::Dib, dib.packed());
+}
+
+TEST(Pictures, ADibThatNoPixelMapCanHoldStaysADib) {
+    // Rows, rounded up to an even length, must stay below 16384 bytes and both sides within 16 bits.
+    const PictureSize fits[] = {{16382, 1}, {1, 32767}};
+    for (const PictureSize size : fits) {
+        std::vector<uint8_t> picture = blankDibPicture(size.width, size.height);
+        ASSERT_TRUE(convertPictureToBitmap(picture)) << size.width;
+        const auto back = pixelMapToDib(pictureData(picture));
+        ASSERT_TRUE(back) << size.width;
+        EXPECT_EQ(back->header().width, size.width);
+        EXPECT_EQ(back->header().height, size.height);
+    }
+    const PictureSize tooLarge[] = {{16383, 1}, {40000, 1}, {1, 32768}};
+    for (const PictureSize size : tooLarge) {
+        const std::vector<uint8_t> original = blankDibPicture(size.width, size.height);
+        std::vector<uint8_t> picture = original;
+        EXPECT_FALSE(convertPictureToBitmap(picture)) << size.width;
+        EXPECT_EQ(picture, original) << size.width;
+        EXPECT_FALSE(dibToPixelMap(*Dib::read(pictureData(original)))) << size.width;
+    }
 }
 
 }  // namespace
