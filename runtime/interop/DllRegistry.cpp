@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 
@@ -421,6 +422,47 @@ void DllRegistry::unloadAll(bool nonResident, bool resident, bool forced) {
         entry->call(external::Message::Unload, frame);
         entry->unload();
     }
+}
+
+}  // namespace pardo::interop
+
+namespace pardo::interop {
+namespace {
+
+constexpr std::string_view kModuleFormat = "32 Bit";
+
+enum ListingColumn { FileName = 1, Name, Ordinal, Tag, Format };
+
+}  // namespace
+
+ErrorCode DllRegistry::listDllFunctions(ListValue& list) const {
+    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
+        const DllFunction& function = **entry;
+        if (function.externalTag == kTags[static_cast<size_t>(TagIndex::DataAccessModule)]) continue;
+        if (const ErrorCode error = list.appendRow(); error != ErrorCode::None) return error;
+        const int32_t line = list.rowCount();
+        const std::string name = function.commandName.empty() ? function.exportName : function.commandName;
+        list.setCellAt(line, FileName, Value::ofText(std::filesystem::path(function.modulePath).filename().string()));
+        list.setCellAt(line, Name, Value::ofText(name));
+        if (function.ordinal > 0) list.setCellAt(line, Ordinal, Value::ofText(std::to_string(function.ordinal)));
+        list.setCellAt(line, Tag, Value::ofText(tagText(function.kindTag)));
+        list.setCellAt(line, Format, Value::ofText(kModuleFormat));
+    }
+    return ErrorCode::None;
+}
+
+ErrorCode DllRegistry::listExternalsOfTag(ListValue& list, TagIndex index) {
+    const std::string_view tag = kTags[static_cast<size_t>(index)];
+    for (int16_t number = 1; assignNumber(tag, Numbering::Chooser, number) != 0; ++number) {
+    }
+    for (const auto& entry : m_entries) {
+        if (entry->numbering != Numbering::Chooser || entry->kindTag != tag) continue;
+        int32_t position = list.rowCount() + 1;
+        if (const ErrorCode error = list.insertRow(position, entry->commandName, entry->number);
+            error != ErrorCode::None)
+            return error;
+    }
+    return ErrorCode::None;
 }
 
 }  // namespace pardo::interop

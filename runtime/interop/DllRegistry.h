@@ -9,7 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/foundation/core/Error.h"
 #include "runtime/interop/ExternalModule.h"
+
+namespace pardo {
+class ListValue;
+}
 
 namespace pardo::interop {
 
@@ -107,6 +112,12 @@ public:
     /// Numbers the "7CMD" entries from 2001 and the "7FNC" entries from 256, and tells the method language their
     /// names.
     void numberEntries();
+
+    /// One line per entry: the module's file name, the command name (or the export name), the ordinal when there is
+    /// one, the tag's text and "32 Bit". The first error of a line that cannot be added ends the listing.
+    [[nodiscard]] ErrorCode listDllFunctions(ListValue& list) const;
+    /// Numbers the entries of the tag for a chooser and adds a line for each: the command name, tagged with the number.
+    [[nodiscard]] ErrorCode listExternalsOfTag(ListValue& list, TagIndex index);
 
     /// Null for an export name that is refused (the library's own entries).
     DllFunction* registerFunction(DllFunction entry);

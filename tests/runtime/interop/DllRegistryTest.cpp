@@ -107,6 +107,28 @@ TEST_F(Registry, NumbersCommandsForThePaletteAndFunctionsForTheirList) {
     EXPECT_EQ(registry.assignNumber("7CMD", Numbering::Palette, 3000), 0u);  // each is numbered once
 }
 
+TEST_F(Registry, ListsItsEntries) {
+    ListValue list;
+    for (int column = 1; column <= 5; ++column) list.defineColumn(column, {}, {});
+    ASSERT_EQ(registry.listDllFunctions(list), ErrorCode::None);
+    ASSERT_EQ(list.rowCount(), static_cast<int32_t>(registry.entries().size()));
+    bool resident = false;
+    for (int32_t line = 1; line <= list.rowCount(); ++line) {
+        if (textOf(list.copyOfCell(line, 2)) != "residentEntry") continue;
+        resident = true;
+        EXPECT_EQ(textOf(list.copyOfCell(line, 1)), "testresident.so");
+        EXPECT_EQ(textOf(list.copyOfCell(line, 3)), "1");
+        EXPECT_EQ(textOf(list.copyOfCell(line, 4)), "????");  // an ordinal row has no tag of its own
+        EXPECT_EQ(textOf(list.copyOfCell(line, 5)), "32 Bit");
+    }
+    EXPECT_TRUE(resident);
+    ListValue objects(ListKind::Text);
+    ASSERT_EQ(registry.listExternalsOfTag(objects, TagIndex::Object), ErrorCode::None);
+    ASSERT_EQ(objects.rowCount(), 1);
+    EXPECT_EQ(std::string(objects.getRowText(1).view()), "Thing");
+    EXPECT_EQ(objects.getRowTag(1), 1);
+}
+
 TEST_F(Registry, RefusesTheLibrarysOwnEntries) {
     DllFunction entry;
     entry.exportName = "DllMain";
