@@ -50,7 +50,7 @@ bool flag() {
     return execution().commandFlag;
 }
 
-int16_t listResult(int16_t error) {
+int16_t listCommandResult(int16_t error) {
     setFlag(error == 0);
     const bool reported =
         error == kUserBreak || (error >= kFirstReportedError && error != static_cast<int16_t>(ErrorCode::ListFull));
@@ -78,7 +78,7 @@ bool addUndo(const ItemScope& scope, std::function<void()> undo) {
 }
 
 bool BreakPoll::broken() const {
-    return userBreaksEnabled() && pollUserBreak(false, kRecordTicks);
+    return breakEnabled() && pollUserBreak(false, kRecordTicks);
 }
 
 }  // namespace pardo::record_command

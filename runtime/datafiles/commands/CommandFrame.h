@@ -42,9 +42,9 @@ bool flag();
 
 /// The flag true for 0; the error given back only when a method must hear of it: a user break, or an error with a
 /// message other than a full list.
-int16_t listResult(int16_t error);
-inline int16_t listResult(ErrorCode error) {
-    return listResult(static_cast<int16_t>(error));
+int16_t listCommandResult(int16_t error);
+inline int16_t listCommandResult(ErrorCode error) {
+    return listCommandResult(static_cast<int16_t>(error));
 }
 
 /// A data-file result settled for the command (RecordContexts.h).

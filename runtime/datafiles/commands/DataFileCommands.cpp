@@ -1,6 +1,8 @@
 #include "runtime/datafiles/commands/DataFileCommands.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodReferences.h"
@@ -117,6 +120,24 @@ int16_t openDataFile(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
+/// The file the user chooses opens under the line's internal name; a name of a file that is not there creates it.
+int16_t openChosenDataFile(CommandLine& line, const ItemScope& scope) {
+    const std::string internalName(trimmed(line.getTextParameter(scope, true).view()));
+    const bool closeOthers = !line.testOption(kKeepOthersOption);
+    std::string chosen;
+    const std::optional<int> result =
+        runFileDialogUse(fileDialogSetup(FileDialogUse::OpenDataFile), chosen, [&](const std::string& path) {
+            std::error_code ignored;
+            const bool create = !std::filesystem::exists(path, ignored);
+            return static_cast<int>(openApplicationDataFile(path, create, closeOthers, internalName));
+        });
+    setFlag(result && *result == 0);
+    if (!result || *result == 0 || *result == kNameTaken || *result == kOutOfMemory)
+        return result ? static_cast<int16_t>(*result) : 0;
+    setRuntimeError(kStandardErrorBase + *result);
+    return 0;
+}
+
 int16_t closeDataFile(CommandLine& line, const ItemScope& scope) {
     const CountedString name = line.getTextParameter(scope, true);
     setFlag(closeApplicationDataFile(trimmed(name.view())));
@@ -183,6 +204,7 @@ int16_t dataFileCommands(CommandLine& line, const ItemScope& scope) {
         case datafile_command::kModeUnavailable: return setClassModes(line, scope);
         case datafile_command::kOpen:
         case datafile_command::kCreate: return openDataFile(line, scope);
+        case datafile_command::kOpenChosen: return openChosenDataFile(line, scope);
         case datafile_command::kClose: return closeDataFile(line, scope);
         case datafile_command::kSetCurrent: return chooseDataFile(line, scope);
         case datafile_command::kAttachFixed:
@@ -194,7 +216,7 @@ int16_t dataFileCommands(CommandLine& line, const ItemScope& scope) {
 }
 
 constexpr CommandRow kDataFileCommands[] = {
-    {datafile_command::kSetMainFile, datafile_command::kOpen, dataFileCommands},
+    {datafile_command::kSetMainFile, datafile_command::kOpenChosen, dataFileCommands},
     {datafile_command::kCreate, datafile_command::kSetCurrent, dataFileCommands},
     {datafile_command::kAttachFixed, datafile_command::kAttach, dataFileCommands},
     {datafile_command::kFlushOff, datafile_command::kFlushNow, dataFileCommands},

@@ -17,6 +17,7 @@ constexpr CommandNumber kModeReadOnly = 162;
 constexpr CommandNumber kModeMemoryOnly = 163;
 constexpr CommandNumber kModeUnavailable = 164;
 constexpr CommandNumber kOpen = 165;
+constexpr CommandNumber kOpenChosen = 166;
 constexpr CommandNumber kCreate = 422;
 constexpr CommandNumber kClose = 423;
 constexpr CommandNumber kSetCurrent = 424;
@@ -32,8 +33,8 @@ constexpr CommandNumber kFlushNow = 443;
 int16_t runAgainAfterOpeningDataFile(const ItemScope& scope);
 
 /// Registers with the command table the commands that set the main file (160) and the modes of file classes (161 to
-/// 164), open (165), create (422), close (423) and choose (424) data files, attach file classes to the current one
-/// (430, 431), and switch (441, 442) or do (443) the flushing of segment files.
+/// 164), open by name (165) or through the file dialog (166), create (422), close (423) and choose (424) data files,
+/// attach file classes to the current one (430, 431), and switch (441, 442) or do (443) the flushing of segment files.
 void registerDataFileCommands();
 
 }  // namespace pardo

@@ -97,7 +97,7 @@ int16_t defineList(CommandLine& line, const ItemScope& scope, CurrentList& curre
     std::vector<FieldListEntry> fields;
     (void)expandFieldListParameter(scope, line.getParameter(0).bytes, fields, false, false);
     for (const FieldListEntry& field : fields) {
-        if (list.addColumn(list.columnCount() + 1, field.item) == 0) return listResult(ErrorCode::ListStorage);
+        if (list.addColumn(list.columnCount() + 1, field.item) == 0) return listCommandResult(ErrorCode::ListStorage);
     }
     return 0;
 }
@@ -124,7 +124,7 @@ int16_t lineCommand(CommandLine& line, const ItemScope& scope, CurrentList& curr
     if (command == list_command::kSetLineCount) {
         const int32_t count = givenLineNumber(line, scope);
         if (count < 0 || count > kMaxLineCount) return kLineCountOutOfRange;
-        return listResult(list.setRowCount(count));
+        return listCommandResult(list.setRowCount(count));
     }
     const auto parts = line.getPartsParameter();
     const Bytes partBytes = parts ? Bytes(parts->bytes) : Bytes();
@@ -132,20 +132,20 @@ int16_t lineCommand(CommandLine& line, const ItemScope& scope, CurrentList& curr
     int32_t n = given > 0 ? given : list.currentRow();
     switch (command) {
         case list_command::kLoadLine:
-            if (n == 0) return listResult(ErrorCode::Refused);
-            return listResult(list.loadRowToItems(nullptr, n, scope, partBytes));
+            if (n == 0) return listCommandResult(ErrorCode::Refused);
+            return listCommandResult(list.loadRowToItems(nullptr, n, scope, partBytes));
         case list_command::kReplaceLine:
-            if (!list.list() || !list.list()->hasRow(n)) return listResult(ErrorCode::Refused);
-            return listResult(list.storeItemsToRow(nullptr, n, scope, partBytes));
+            if (!list.list() || !list.list()->hasRow(n)) return listCommandResult(ErrorCode::Refused);
+            return listCommandResult(list.storeItemsToRow(nullptr, n, scope, partBytes));
         case list_command::kAddLine:
         case list_command::kInsertLine: {
             if (command == list_command::kAddLine && given <= 0) n = list.rowCount() + 1;
             const int32_t row = list.insertRow(n > 0 ? n : list.rowCount() + 1);
-            if (row < 0) return listResult(static_cast<int16_t>(-row));
-            return listResult(list.storeItemsToRow(nullptr, row, scope, partBytes));
+            if (row < 0) return listCommandResult(static_cast<int16_t>(-row));
+            return listCommandResult(list.storeItemsToRow(nullptr, row, scope, partBytes));
         }
-        case list_command::kDeleteLine: return listResult(list.deleteRow(n));
-        default: return listResult(list.clearRow(n));
+        case list_command::kDeleteLine: return listCommandResult(list.deleteRow(n));
+        default: return listCommandResult(list.clearRow(n));
     }
 }
 
@@ -163,8 +163,7 @@ int16_t selectLines(CommandLine& line, const ItemScope& scope, CurrentList& curr
         return 0;
     }
     const auto operation = static_cast<Selection>(line.command() - list_command::kSelect);
-    if (list.selectRows(operation, range.first, range.last, userBreaksEnabled()) == ErrorCode::UserBreak)
-        return kUserBreak;
+    if (list.selectRows(operation, range.first, range.last, breakEnabled()) == ErrorCode::UserBreak) return kUserBreak;
     setFlag(true);
     return 0;
 }
@@ -195,7 +194,7 @@ int16_t deleteSelected(CommandLine& /*line*/, const ItemScope& /*scope*/, Curren
     for (int32_t row = list.rowCount(); row >= 1; --row) {
         if (++tested % kCopyBreakLines == 0 && poll.broken()) return kUserBreak;
         if (!list.isRowFlagSet(row)) continue;
-        if (const ErrorCode error = list.deleteRow(row); error != ErrorCode::None) return listResult(error);
+        if (const ErrorCode error = list.deleteRow(row); error != ErrorCode::None) return listCommandResult(error);
     }
     setFlag(true);
     return 0;
@@ -229,7 +228,7 @@ int16_t mergeList(CommandLine& line, const ItemScope& scope, CurrentList& curren
     if (line.testOption(1)) {
         list.define(source.list.storageKind());
         if (const ErrorCode error = list.copyColumns(source.list, false); error != ErrorCode::None)
-            return listResult(error);
+            return listCommandResult(error);
     }
     std::unique_ptr<SearchSpec> search;
     if (const int16_t error = lineSearch(line.testOption(2), search)) return error;
@@ -244,9 +243,9 @@ int16_t mergeList(CommandLine& line, const ItemScope& scope, CurrentList& curren
             return dataFileResult(passed);
         }
         const int32_t added = list.insertRow(list.rowCount() + 1);
-        if (added < 0) return listResult(static_cast<int16_t>(-added));
+        if (added < 0) return listCommandResult(static_cast<int16_t>(-added));
         if (const ErrorCode error = list.storeItemsToRow(nullptr, added, scope); error != ErrorCode::None)
-            return listResult(error);
+            return listCommandResult(error);
     }
     return 0;
 }
@@ -256,7 +255,7 @@ int16_t swapLists(CommandLine& line, const ItemScope& scope, CurrentList& curren
     if (const int16_t error = namedList(line, scope, other)) return error;
     if (isCurrentList(other.list, current)) return kSameList;
     setFlag(true);
-    return listResult(current.list.swapContents(other.list));
+    return listCommandResult(current.list.swapContents(other.list));
 }
 
 int16_t copyDefinition(CommandLine& line, const ItemScope& scope, CurrentList& current) {
@@ -270,9 +269,9 @@ int16_t copyDefinition(CommandLine& line, const ItemScope& scope, CurrentList& c
     }
     if (redefine) {
         list.define(source.list.storageKind());
-        return listResult(list.copyColumns(source.list, false));
+        return listCommandResult(list.copyColumns(source.list, false));
     }
-    return listResult(list.copyColumns(source.list, true));
+    return listCommandResult(list.copyColumns(source.list, true));
 }
 
 int16_t bindColumns(CommandLine& line, const ItemScope& scope, CurrentList& current) {
@@ -290,7 +289,7 @@ int16_t sortList(CommandLine& /*line*/, const ItemScope& /*scope*/, CurrentList&
     const std::vector<SortField> fields = recordCommandState().sortFields.sortFields();
     ListSortOrder order =
         ListSortOrder::fromSortFields(dataClient().server().nationalOrder(), *current.list.list(), fields);
-    return listResult(current.list.sort(order, userBreaksEnabled()));
+    return listCommandResult(current.list.sort(order, breakEnabled()));
 }
 
 /// 279: which lines are tested and what passing or failing does to them.
@@ -376,7 +375,7 @@ int16_t listColumns(CommandLine& line, const ItemScope& scope, CurrentList& curr
         const CountedString type = describeDataType(source.list.getColumnType(column), scope.library);
         lines.push_back({std::string(name.view()), std::string(type.view())});
     }
-    return listResult(appendLines(current.list, lines));
+    return listCommandResult(appendLines(current.list, lines));
 }
 
 LibraryClassKind buildKind(CommandNumber command) {
@@ -403,7 +402,7 @@ int16_t listClasses(CommandLine& line, const ItemScope& scope, CurrentList& curr
         lines.push_back(
             {std::string(listed->name.view()), std::string(library->classDescription(listed->number).view())});
     }
-    return listResult(appendLines(current.list, lines));
+    return listCommandResult(appendLines(current.list, lines));
 }
 
 /// Binds the current list for a handler that needs it.

@@ -73,7 +73,7 @@ bool lockWaitOn() {
     return !execution().recordChecksOff;
 }
 
-bool userBreaksEnabled() {
+bool breakEnabled() {
     return execution().breakCancels;
 }
 

@@ -81,7 +81,7 @@ RecordCommandState& recordCommandState();
 
 /// The settings of the method engine that the record commands follow.
 bool lockWaitOn();
-bool userBreaksEnabled();
+bool breakEnabled();
 
 /// What compileSearch() gives when there is neither a search class nor a search calculation.
 constexpr int16_t kNoSearch = 1;

@@ -27,7 +27,7 @@ constexpr CommandNumber kClearSortFields = 205;
 constexpr int16_t kSortTableFull = 8155;
 
 /// What the search was, so that the end of a reversible block brings it back.
-void saveSearchForUndo(const ItemScope& scope) {
+void saveSearchUndo(const ItemScope& scope) {
     if (!inReversibleBlock(scope)) return;
     RecordCommandState& state = recordCommandState();
     auto searchClass = state.searchClass;
@@ -45,7 +45,7 @@ void saveSearchForUndo(const ItemScope& scope) {
 }
 
 int16_t setSearchCalculation(CommandLine& line, const ItemScope& scope) {
-    saveSearchForUndo(scope);
+    saveSearchUndo(scope);
     RecordCommandState& state = recordCommandState();
     state.clearSearch();
     const Parameter calculation = line.getParameter(0, true);
@@ -64,7 +64,7 @@ int16_t setSearchClass(CommandLine& line, const ItemScope& scope) {
         line, true, current, scope, {.kinds = {static_cast<int32_t>(LibraryClassKind::RowTable)}});
     if (resolved.result != MethodError::None && resolved.result != MethodError::NothingToDo)
         return static_cast<int16_t>(resolved.result);
-    saveSearchForUndo(scope);
+    saveSearchUndo(scope);
     RecordCommandState& state = recordCommandState();
     if (resolved.result == MethodError::NothingToDo || !resolved.owner.library) {
         state.clearSearch();
@@ -92,7 +92,7 @@ int16_t searchCommands(CommandLine& line, const ItemScope& scope) {
         case kSearchCalculation: return setSearchCalculation(line, scope);
         case kSearchClass: return setSearchClass(line, scope);
         case kClearSearch:
-            saveSearchForUndo(scope);
+            saveSearchUndo(scope);
             recordCommandState().clearSearch();
             return 0;
         default: return testRecord();

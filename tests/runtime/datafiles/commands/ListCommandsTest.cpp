@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -376,6 +377,18 @@ TEST_F(DataFileCommands, OpenUnderAnInternalNameAfterTheLastCommaOnly) {
     EXPECT_TRUE(flag());
     EXPECT_EQ(applicationDataFileNamed("FIRST"), nullptr);
     EXPECT_NE(applicationDataFileNamed("SECOND"), nullptr);
+}
+
+TEST_F(DataFileCommands, TheFileDialogOpensOrCreatesTheChosenFile) {
+    const std::string chosen = (folder / "chosen.df1").native();
+    ::setenv("QUELVANE_FILE_CHOICES", (chosen + "\n\n").c_str(), 1);
+    ASSERT_EQ(run(datafile_command::kOpenChosen, parameter(ParameterKind::Calculation, "'Picked'")), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_NE(applicationDataFileNamed("PICKED"), nullptr);
+    ASSERT_EQ(run(datafile_command::kOpenChosen), 0);  // the next answer cancels
+    EXPECT_FALSE(flag());
+    ::unsetenv("QUELVANE_FILE_CHOICES");
 }
 
 TEST_F(DataFileCommands, FlushingIsSwitchedOnceAndClassesNeedADataFile) {
