@@ -5,6 +5,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <set>
@@ -28,6 +29,7 @@
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/app/StartupFailureBox.h"
 #include "runtime/shell/app/WorkingMessageWindow.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/methods/LibraryCommands.h"
@@ -40,6 +42,8 @@ namespace {
 constexpr TextId kLibraryExtension{440};
 constexpr int kFirstShownInitError = 100;
 constexpr std::string_view kInitErrorPrefix = "Cannot initialize: ";
+constexpr std::string_view kInitErrorTitle = "ZARNO 7";
+constexpr size_t kLongestInitError = 255;
 
 /// The end of the session reaches the loop through a pipe, since a signal handler may do little else.
 int g_sessionEndPipe[2] = {-1, -1};
@@ -145,12 +149,15 @@ int handOver(pid_t running, const CommandLine& commandLine) {
 }
 
 /// A start-up code from 1 to 99 is the exit status; any other exits with 1, since only 8 bits reach the parent.
-/// From 100 on its text goes to standard error and the system log.
+/// From 100 on its text goes to standard error and the system log, and to a box when there is a screen.
 int startupFailure(int code) {
     if (code >= kFirstShownInitError) {
-        const std::string text = std::string(kInitErrorPrefix) + std::string(resourceText(TextId{code}));
+        std::string text = std::string(kInitErrorPrefix) + std::string(resourceText(TextId{code}));
+        text.resize(std::min(text.size(), kLongestInitError));
         std::fprintf(stderr, "%s\n", text.c_str());
         ::syslog(LOG_USER | LOG_ERR, "%s", text.c_str());
+        if (platform::desktop::Display::isOpen() && !platform::desktop::Display::isHeadless())
+            showStartupFailure(kInitErrorTitle, text);
     }
     return code > 0 && code < kFirstShownInitError ? code : 1;
 }
@@ -165,8 +172,9 @@ int run(int argc, char** argv) {
     const RuntimeHosts hosts(app);
     const ProgramServices services;
     if (const int error = app.init(commandLine); error != 0) {
+        const int status = startupFailure(error);
         app.cleanup();
-        return startupFailure(error);
+        return status;
     }
     if (app.singleInstanceSetting()) app.recordRunningInstance(true);
     runAppEventNow(AppEventCode::Start, true);

@@ -10,25 +10,19 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
 namespace {
 
 constexpr TextId kCancelText{710};
-constexpr int kMargin = 12;
-constexpr int kLineHeight = 18;
+using namespace message_box;
+
 constexpr int kSignSize = 12;
-constexpr int kButtonWidth = 76;
-constexpr int kButtonHeight = 22;
 /// From the edge of the main window's client area to the window.
 constexpr int kEdgeDistance = 40;
-constexpr int kMessageFontRow = 1;
-constexpr ColourValue kBackground = 0xF0F0F0;
-constexpr ColourValue kTextColour = kBlackColour;
 constexpr ColourValue kSignColours[] = {0xC06020, 0xC0C0C0};
-constexpr ColourValue kButtonFace = 0xE0E0E0;
-constexpr ColourValue kButtonEdge = 0x808080;
 
 int heightFor(const WorkingMessageLook& look) {
     return look.compact ? WorkingMessageWindow::kCompactHeight : WorkingMessageWindow::kLargeHeight;
@@ -74,8 +68,8 @@ void WorkingMessageWindow::paint(const ScreenRect& area) {
     if (!drawing) return;
     DrawingPass pass(*drawing, area);
     const ScreenRect client = rect();
-    drawing->fillRect(rect16(client), kBackground, kBackground, 0, 0);
-    const FontSpec& font = defaultFont(kMessageFontRow);
+    paintBackground(*drawing, client);
+    const FontSpec& font = message_box::font();
     int y = client.top + kMargin;
     for (const std::string_view line : linesOf(m_state.text(), m_state.look().compact)) {
         drawing->drawText(client.left + kMargin, y, line, font, 0, kTextColour);
@@ -88,14 +82,8 @@ void WorkingMessageWindow::paint(const ScreenRect& area) {
     const std::string counter = m_state.counterText();
     if (!counter.empty())
         drawing->drawText(client.left + kMargin, client.bottom - kMargin - kLineHeight, counter, font, 0, kTextColour);
-    if (const ScreenRect button = cancelRect(); !button.isEmpty()) {
-        drawing->fillRect(rect16(button), kButtonFace, kButtonFace, 0, 0);
-        drawing->drawRectangle(rect16(button), kButtonEdge, PenSpec{}, 0);
-        const std::string_view text = resourceText(kCancelText);
-        const int width = drawing->textWidth(text, font, 0);
-        drawing->drawText(button.left + (button.width() - width) / 2,
-                          button.top + (button.height() - kLineHeight) / 2 + 2, text, font, 0, kTextColour);
-    }
+    if (const ScreenRect button = cancelRect(); !button.isEmpty())
+        paintButton(*drawing, button, resourceText(kCancelText));
 }
 
 WorkingMessageDisplay::WorkingMessageDisplay() = default;
