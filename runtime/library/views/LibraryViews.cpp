@@ -1,6 +1,7 @@
 #include "runtime/library/views/LibraryViews.h"
 
 #include "runtime/foundation/definitions/ItemNumberMap.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
@@ -23,6 +24,19 @@ std::unique_ptr<ListAccess> classDataView(Library& library, ClassNumber number) 
     }
     if (error != DataFileError::None || !view->hasRow()) return nullptr;
     return view;
+}
+
+std::unique_ptr<DefinitionList> definitionsForGroup(Library& library, int32_t group, int method) {
+    if (group == item_group::kLibraryVariables) return std::make_unique<DefinitionList>(readLibraryVariables(library));
+    if (file_class_number::isAccepted(static_cast<ClassNumber>(group)))
+        return fileClassDefinitions(library, static_cast<ClassNumber>(group));
+    constexpr int32_t kMethodClassBase = 0x40000000;
+    if (group <= kMethodClassBase) return nullptr;
+    DataFileError error = DataFileError::None;
+    MethodList methods(library, static_cast<ClassNumber>(group - kMethodClassBase), &error);
+    if (error != DataFileError::None || method < 0 || method >= methods.rowCount()) return nullptr;
+    methods.selectRow(method);
+    return std::make_unique<DefinitionList>(methods.localVariables());
 }
 
 DataFileError pruneLibraryVariables(Library& library) {

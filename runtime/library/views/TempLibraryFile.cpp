@@ -10,6 +10,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/views/ClassOperations.h"
 
 namespace pardo {
 namespace {
@@ -178,6 +179,21 @@ DataFileError TempLibraryFile::saveTo(const std::filesystem::path& target) {
     m_displayName = destination.filename().string();
     m_untitled = 0;
     return DataFileError::None;
+}
+
+ClassNumber TempLibraryFile::createFileClass(std::string_view name) {
+    ClassRef ref{this, 0};
+    constexpr int kCreateFileClass = class_operation::kCreateBase + static_cast<int>(LibraryClassKind::File);
+    if (doClassOperation(ref, kCreateFileClass, std::string(name), -1, true) != 0) return 0;
+    return fileClassRecord(ref.number);
+}
+
+DataFileError TempLibraryFile::renameFileClass(std::string_view oldName, std::string_view newName) {
+    const auto found = findClass(oldName, {.includeOrdinary = true, .includeAll = true});
+    if (!found || found->kind != LibraryClassKind::File) return DataFileError::Declined;
+    ClassRef ref{this, found->number};
+    const int16_t error = doClassOperation(ref, class_operation::kRename, std::string(newName));
+    return static_cast<DataFileError>(error);
 }
 
 DataFileError TempLibraryFile::revert() {

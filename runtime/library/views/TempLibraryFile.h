@@ -42,6 +42,11 @@ public:
     const std::filesystem::path& sourcePath() const { return m_source; }
     const std::filesystem::path& copyPath() const { return m_copy; }
 
+    /// A new file class of the name; its number, or 0 when it cannot be made.
+    ClassNumber createFileClass(std::string_view name);
+    /// Renames the file class of that name; Declined when there is none.
+    DataFileError renameFileClass(std::string_view oldName, std::string_view newName);
+
     DataFileError close() override;
 
 private:

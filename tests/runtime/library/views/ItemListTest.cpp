@@ -375,6 +375,8 @@ TEST_F(Items, LibraryVariablesThatNoClassNamesAreCleared) {
     (void)orders->storeItemDescriptor(field, false, true);
     orders.reset();
 
+    EXPECT_EQ(definitionsForGroup(library, item_group::kLibraryVariables)->count(), 3);
+    EXPECT_EQ(definitionsForGroup(library, item_group::kConstants), nullptr);
     ASSERT_EQ(pruneLibraryVariables(library), DataFileError::None);
     const DefinitionList kept = readLibraryVariables(library);
     ASSERT_GE(kept.count(), 2);

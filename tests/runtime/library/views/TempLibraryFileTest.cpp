@@ -69,6 +69,18 @@ TEST_F(WorkingCopies, ChangesReachTheFileOnlyWhenSavedAndRevertingDropsThem) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);  // nothing beside it
 }
 
+TEST_F(WorkingCopies, FileClassesAreMadeAndRenamedThroughTheClassOperations) {
+    TempLibraryFile copy(client);
+    ASSERT_EQ(copy.createUntitled(1), DataFileError::None);
+    const ClassNumber number = copy.createFileClass("my stock");
+    EXPECT_NE(number, 0U);
+    EXPECT_EQ(copy.className(number).view(), "my stock");  // the name is taken as it is given
+    EXPECT_EQ(copy.renameFileClass("my stock", "Stores"), DataFileError::None);
+    EXPECT_EQ(copy.className(number).view(), "Stores");
+    EXPECT_EQ(copy.renameFileClass("Nothing", "Other"), DataFileError::Declined);
+    EXPECT_EQ(copy.createFileClass("Stores"), 0U);
+}
+
 TEST_F(WorkingCopies, AnUntitledLibraryIsSavedUnderAName) {
     TempLibraryFile copy(client);
     ASSERT_EQ(copy.createUntitled(4), DataFileError::None);
