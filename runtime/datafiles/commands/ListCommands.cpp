@@ -8,11 +8,14 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/lists/ListRef.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/types/DataTypeTexts.h"
 #include "runtime/methods/calculation/FieldListExpansion.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/MethodInstance.h"
 
@@ -378,6 +381,35 @@ int16_t listColumns(CommandLine& line, const ItemScope& scope, CurrentList& curr
     return listCommandResult(appendLines(current.list, lines));
 }
 
+constexpr int16_t kNoFileClass = 8189;
+constexpr TextId kIndexedText{20024};
+/// Field names with this are left out of lists of fields.
+constexpr char kHiddenNameMark = '?';
+constexpr int kRedefineFieldsOption = 2;
+
+int16_t listFields(CommandLine& line, const ItemScope& scope, CurrentList& current) {
+    const CountedString name = line.getTextParameter(scope, true);
+    const auto fileClass = resolveClassReference(scope, trimmed(name.view()));
+    Library* library = fileClass ? fileClass->scope().library : nullptr;
+    if (!library) return kNoFileClass;
+    const auto number = static_cast<ClassNumber>(fileClass->groupCode());
+    const std::unique_ptr<DefinitionList> fields = fileClassDefinitions(*library, number);
+    if (!fields) return kNoFileClass;
+    redefineForBuild(line, scope, current, kRedefineFieldsOption, kBuiltLinesItem);
+    setFlag(true);
+    std::vector<std::vector<std::string>> lines;
+    for (int field = 1; field <= fields->count(); ++field) {
+        const CountedString fieldName = fields->getName(field);
+        if (fieldName.view().empty() || fieldName.view().find(kHiddenNameMark) != std::string_view::npos) continue;
+        const ItemRef item(fileClass->scope(), fileClass->groupCode(), static_cast<int16_t>(field));
+        const bool indexed = isIndexedField(currentRecordContext(), item);
+        lines.push_back({std::string(fieldName.view()),
+                         std::string(describeDataType(fields->getType(field), library).view()),
+                         indexed ? std::string(resourceText(kIndexedText)) : std::string()});
+    }
+    return listCommandResult(appendLines(current.list, lines));
+}
+
 LibraryClassKind buildKind(CommandNumber command) {
     switch (command) {
         case list_command::kMenuClasses: return LibraryClassKind::Menu;
@@ -444,6 +476,7 @@ int16_t listToListCommands(CommandLine& line, const ItemScope& scope) {
 int16_t buildListCommands(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
         case list_command::kColumnsOfList: return onCurrentList<listColumns>(line, scope);
+        case list_command::kFieldsOfClass: return onCurrentList<listFields>(line, scope);
         default: return onCurrentList<listClasses>(line, scope);
     }
 }
@@ -457,6 +490,7 @@ constexpr CommandRow kListCommands[] = {
     {list_command::kSort, list_command::kSort, listToListCommands},
     {list_command::kSearch, list_command::kSearch, listToListCommands},
     {list_command::kColumnsOfList, list_command::kColumnsOfList, buildListCommands},
+    {list_command::kFieldsOfClass, list_command::kFieldsOfClass, buildListCommands},
     {list_command::kMenuClasses, list_command::kFileClasses, buildListCommands},
     {list_command::kBuildFromFile, list_command::kBuildFromFile, buildFromFile},
 };

@@ -23,6 +23,7 @@ constexpr CommandNumber kTestSelected = 113;
 constexpr CommandNumber kNextSelected = 114;
 constexpr CommandNumber kDeleteSelected = 115;
 constexpr CommandNumber kColumnsOfList = 117;
+constexpr CommandNumber kFieldsOfClass = 119;
 constexpr CommandNumber kSetCurrentList = 260;
 constexpr CommandNumber kDefineList = 261;
 constexpr CommandNumber kClearList = 262;
