@@ -41,6 +41,13 @@ bool isRelease(MessageKind kind) {
     return kind == MessageKind::LeftUp || kind == MessageKind::RightUp || kind == MessageKind::NcButtonUp;
 }
 
+/// The bar title at a point of the main image, or none.
+std::optional<BarTitle> barTitleAt(ScreenPoint point) {
+    for (const BarTitle& title : layoutBar(windowManager().topStrip()))
+        if (title.rect.contains(point)) return title;
+    return std::nullopt;
+}
+
 bool isPress(MessageKind kind) {
     return kind == MessageKind::LeftDown || kind == MessageKind::RightDown || kind == MessageKind::NcButtonDown ||
            kind == MessageKind::LeftDoubleClick || kind == MessageKind::RightDoubleClick ||
@@ -305,9 +312,8 @@ void MenuTracker::handleBarMouse(const Message& message) {
         if (isPress(message.kind)) m_done = true;
         return;
     }
-    const auto titles = layoutBar(windowManager().topStrip());
-    const auto title = std::ranges::find_if(titles, [&](const BarTitle& t) { return t.rect.contains(message.point); });
-    if (title == titles.end()) {
+    const std::optional<BarTitle> title = barTitleAt(message.point);
+    if (!title) {
         if (isPress(message.kind)) m_done = true;
         return;
     }
@@ -407,9 +413,8 @@ void MenuBarStrip::paintStrips(Image& main, const ScreenRect& top, const ScreenR
 
 void MenuBarStrip::stripInput(const Message& message) {
     if (message.kind != MessageKind::NcButtonDown) return;
-    const auto titles = layoutBar(windowManager().topStrip());
-    const auto title = std::ranges::find_if(titles, [&](const BarTitle& t) { return t.rect.contains(message.point); });
-    if (title == titles.end()) return;
+    const std::optional<BarTitle> title = barTitleAt(message.point);
+    if (!title) return;
     MenuChoice choice = MenuTracker::trackBar(title->menu, false);
     if (choice.identifier != 0) runAppEvent(AppEventCode::MenuCommand, {}, choice.identifier);
 }
