@@ -166,6 +166,9 @@ public:
     void setItemColumn30(int32_t value) { setItemInt(item_column::kColumn30, value); }
     int32_t getItemColumn39() { return itemInt(item_column::kColumn39); }
     void setItemColumn39(int32_t value) { setItemInt(item_column::kColumn39, value); }
+    /// Any integer column of the current item's row (item_column), for the columns without an accessor of their own.
+    int32_t getItemColumn(int column) { return itemInt(column); }
+    void setItemColumn(int column, int32_t value) { setItemInt(column, value); }
     /// Values below 1 read and are stored as 5.
     int32_t getItemColumn35();
     void setItemColumn35(int32_t value);
@@ -300,6 +303,9 @@ public:
     void setClassFlag17(bool on);
     bool getClassFlag22();
     void setClassFlag22(bool on);
+    /// Any integer column of the class's properties row (property_column).
+    int32_t getClassColumn(int column) { return propertyInt(column); }
+    void setClassColumn(int column, int32_t value) { setPropertyInt(column, value); }
     GridSettings getGridSettings();
     void setGridSettings(const GridSettings& settings);
     /// Empty when the class has no block.
