@@ -21,6 +21,27 @@ std::optional<bool> argumentBoolean(const Value& argument) {
     return state == BooleanState::True;
 }
 
+namespace {
+
+bool rangeHasConstants(ConstantRange range) {
+    for (int constant = range.first; constant <= range.last; ++constant)
+        if (!constantNameOf(constant).empty()) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<int32_t> argumentConstant(const Value& argument, ConstantRange range, int32_t most) {
+    if (const std::optional<int32_t> value = argument.constantValue(range)) return value;
+    if (argument.type() == DataType::Character || argument.type() == DataType::Constant) return std::nullopt;
+    const std::optional<int32_t> plain = argumentInt(argument);
+    if (!plain || *plain < 0) return std::nullopt;
+    if (most >= 0) return *plain <= most ? plain : std::nullopt;
+    // A range whose constants are not named yet takes the numbers of its places.
+    if (rangeHasConstants(range) || *plain > range.last - range.first) return std::nullopt;
+    return plain;
+}
+
 bool answeredTrue(PropertyRequest& request) {
     if (request.result) request.result->setInt(1);
     return true;

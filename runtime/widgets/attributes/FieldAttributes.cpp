@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/foundation/formats/FormatKind.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/widgets/attributes/AttributeValues.h"
 #include "runtime/widgets/attributes/Measurement.h"
@@ -25,15 +26,20 @@ enum class Source : uint8_t {
     Column,     ///< a number kept in a column of the item's row
     Name,       ///< the item's name in the class's method list
     Fixed,      ///< read-only facts of the item
+    Number,     ///< an integer column of the item's row
+    Constant,   ///< an integer column of the item's row, named by a constant of a range
+    Style,      ///< an appearance attribute named by a constant of a range
+    Rule,       ///< a property with a rule of its own
 };
 
 /// Which items have the property.
-enum class Kinds : uint8_t { Any, Grids, EntryOrText };
+enum class Kinds : uint8_t { Any, Grids, EntryOrText, Entries, Sections };
 
 enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
 enum class Fact : uint8_t { Exists, Identity, IsBackground };
 enum class Column : uint8_t { Column30, Column35, Column39 };
 enum class Part : uint8_t { Top, Low };
+enum class Rule : uint8_t { Mode409, Mode410, Locked449, Mode494, Kind441, Link722, DataType726 };
 
 /// One property: its source and where in it (descriptor word, attribute number, option word and bit), the stored
 /// range that an assignment must meet, what a read adds to the stored value, whether the bit reads inverted, and
@@ -52,7 +58,11 @@ struct FieldRow {
 
 constexpr int16_t kWord1 = 1, kWord2 = 2;
 constexpr int16_t kAttrForeColour = 1, kAttrBackColour = 2, kAttrNumber3 = 3, kAttrPattern = 4, kAttrFontIndex = 5,
-                  kAttrFontSize = 6, kAttrFontStyle = 7, kAttrColour12 = 12, kAttrColour13 = 13;
+                  kAttrFontSize = 6, kAttrFontStyle = 7, kAttrNumber8 = 8, kAttrBorder = 9, kAttrNumber10 = 10,
+                  kAttrColour12 = 12, kAttrColour13 = 13;
+constexpr int16_t kWordSize = 16;
+/// Attribute 8 also takes a plain number up to this.
+constexpr int32_t kMostAttribute8 = 31;
 constexpr int32_t kTableSize = 16;
 
 constexpr FieldRow row(int32_t property, Source source, int16_t where) {
@@ -64,6 +74,14 @@ constexpr FieldRow bit(int32_t property, int16_t word, int16_t number, bool inve
 }
 constexpr FieldRow attribute(int32_t property, int16_t attributeNumber, int32_t low, int32_t high, int16_t offset) {
     return {property, Source::Attribute, attributeNumber, 0, low, high, offset};
+}
+/// A property whose value comes from the constants `first` to `last` (resource texts 27000 + n).
+constexpr FieldRow constant(int32_t property, Source source, int16_t where, int32_t first, int32_t last,
+                            Kinds kinds = Kinds::Any) {
+    return {property, source, where, 0, first, last, 0, false, kinds};
+}
+constexpr FieldRow rule(int32_t property, Rule which, Kinds kinds = Kinds::Any) {
+    return {property, Source::Rule, static_cast<int16_t>(which), 0, 0, 0, 0, false, kinds};
 }
 
 constexpr FieldRow kFieldRows[] = {
@@ -126,6 +144,21 @@ constexpr FieldRow kFieldRows[] = {
     bit(477, kWord2, 0, false, Kinds::Grids),
     bit(478, kWord2, 1, false, Kinds::Grids),
     bit(723, kWord2, 6),
+    {250, Source::Number, item_column::kModeNumber, 0, INT32_MIN, INT32_MAX},
+    constant(460, Source::Constant, item_column::kKindWord, 140, 159),
+    constant(558, Source::Constant, item_column::kSectionKind, 200, 229, Kinds::Sections),
+    constant(559, Source::Constant, item_column::kSectionKind + 1, 230, 239, Kinds::Sections),
+    constant(561, Source::Constant, item_column::kSectionKind + 2, 240, 249, Kinds::Sections),
+    constant(467, Source::Style, kAttrNumber8, 160, 169),
+    constant(468, Source::Style, kAttrBorder, 170, 179),
+    constant(470, Source::Style, kAttrNumber10, 180, 189),
+    rule(409, Rule::Mode409),
+    rule(410, Rule::Mode410),
+    rule(449, Rule::Locked449),
+    rule(494, Rule::Mode494),
+    rule(441, Rule::Kind441),
+    rule(722, Rule::Link722),
+    rule(726, Rule::DataType726, Kinds::Entries),
 };
 
 /// Window items keep their lengths as stored integers; report items keep thousandths of an inch, and their height
@@ -146,6 +179,8 @@ bool hasProperty(ItemList& items, const FieldRow& r) {
     switch (r.kinds) {
         case Kinds::Grids: return kind == item_kind::kGrid;
         case Kinds::EntryOrText: return kind == item_kind::kEntry || kind == item_kind::kText;
+        case Kinds::Entries: return kind == item_kind::kEntry;
+        case Kinds::Sections: return kind == item_kind::kSection;
         case Kinds::Any: return true;
     }
     return false;
@@ -238,6 +273,9 @@ bool optionBit(ItemList& items, const FieldRow& r) {
     return set != r.inverted;
 }
 
+/// Clearing this option also clears the item's extra word.
+constexpr int32_t kExtraCleared = 565;
+
 bool assignOptionBit(ItemList& items, const FieldRow& r, PropertyRequest& request) {
     const std::optional<bool> on = argumentBoolean(*request.argument);
     if (!on) return false;
@@ -249,6 +287,7 @@ bool assignOptionBit(ItemList& items, const FieldRow& r, PropertyRequest& reques
         word = changed;
         items.setItemOptions(words);
     }
+    if (r.property == kExtraCleared && !*on) items.setItemColumn(item_column::kExtra, 0);
     return answeredTrue(request);
 }
 
@@ -305,7 +344,7 @@ bool assignSplit(ItemList& items, const FieldRow& r, PropertyRequest& request) {
 /// An unnamed item goes by its identity.
 void readName(ItemList& items, Value& result) {
     const std::string name = items.getItemName();
-    result.setText(name.empty() ? std::to_string(items.itemIdent() + ItemList::kIdentityBase) : name);
+    result.setText(name.empty() ? std::to_string(items.itemIdent()) : name);
 }
 
 bool assignName(ItemList& items, PropertyRequest& request) {
@@ -319,12 +358,225 @@ bool assignName(ItemList& items, PropertyRequest& request) {
 bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
     switch (static_cast<Fact>(r.where)) {
         case Fact::Exists: request.result->setBoolean(BooleanState::True); break;
-        case Fact::Identity: request.result->setInt(items.itemIdent() + ItemList::kIdentityBase); break;
+        case Fact::Identity: request.result->setInt(items.itemIdent()); break;
         case Fact::IsBackground:
             request.result->setBoolean(booleanState(!items.isReport() && items.isBackgroundKind()));
             break;
     }
     return true;
+}
+
+// --- numbers and constants of the row and of the attributes ---
+
+ConstantRange rangeOf(const FieldRow& r) {
+    return {r.low, r.high};
+}
+
+/// Window classes store a border style of 3 as 0.
+constexpr int32_t kBorderStoredAsZero = 3;
+
+int32_t styleValue(ItemList& items, const FieldRow& r) {
+    return static_cast<int32_t>(items.getStyleAttribute(r.where).payload());
+}
+
+bool assignNumberColumn(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const std::optional<int32_t> value = argumentInt(*request.argument);
+    if (!value || *value < r.low || *value > r.high) return false;
+    items.setItemColumn(r.where, *value);
+    return answeredTrue(request);
+}
+
+bool assignConstantColumn(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const std::optional<int32_t> value = argumentConstant(*request.argument, rangeOf(r));
+    if (!value) return false;
+    items.setItemColumn(r.where, *value);
+    return answeredTrue(request);
+}
+
+bool assignStyle(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    const int32_t most = r.where == kAttrNumber8 ? kMostAttribute8 : -1;
+    std::optional<int32_t> value = argumentConstant(*request.argument, rangeOf(r), most);
+    if (!value) return false;
+    if (r.where == kAttrBorder && !items.isReport() && *value == kBorderStoredAsZero) value = 0;
+    items.setStyleAttribute(AttrValue(static_cast<AttrValue::Kind>(r.where), static_cast<uint32_t>(*value)));
+    return answeredTrue(request);
+}
+
+// --- properties with rules of their own ---
+
+/// Column 3 of an entry field of a window class holds 1 to 4: one more than two flags, 409's in bit 1 and 410's in
+/// bit 0. Other items keep the flags in bits 13 and 14 of the first option word.
+constexpr int32_t kModePairFirst = 1, kModePairLast = 4;
+constexpr int16_t kOtherItemsBit409 = 13;
+
+bool usesModePair(ItemList& items) {
+    return !items.isReport() && items.itemKind() == item_kind::kEntry;
+}
+
+int32_t modePairMask(Rule which) {
+    return which == Rule::Mode409 ? 2 : 1;
+}
+
+FieldRow otherItemsBit(Rule which) {
+    return bit(0, kWord1, static_cast<int16_t>(kOtherItemsBit409 + (which == Rule::Mode409 ? 0 : 1)));
+}
+
+bool readModePair(ItemList& items, Rule which, Value& result) {
+    if (!usesModePair(items)) {
+        result.setBoolean(booleanState(optionBit(items, otherItemsBit(which))));
+        return true;
+    }
+    const int32_t pair = items.getItemColumn(item_column::kNumber);
+    const bool on = pair >= kModePairFirst && pair <= kModePairLast && ((pair - 1) & modePairMask(which)) != 0;
+    result.setBoolean(booleanState(on));
+    return true;
+}
+
+bool assignModePair(ItemList& items, Rule which, PropertyRequest& request) {
+    if (!usesModePair(items)) return assignOptionBit(items, otherItemsBit(which), request);
+    const std::optional<bool> on = argumentBoolean(*request.argument);
+    if (!on) return false;
+    const int32_t pair = items.getItemColumn(item_column::kNumber);
+    if (pair >= kModePairFirst && pair <= kModePairLast) {
+        const int32_t flags = *on ? (pair - 1) | modePairMask(which) : (pair - 1) & ~modePairMask(which);
+        items.setItemColumn(item_column::kNumber, flags + 1);
+    }
+    return answeredTrue(request);
+}
+
+/// 449 belongs to entry fields of window classes, and to kinds 1 to 3 when their number is set.
+bool hasLockedFlag(ItemList& items) {
+    if (items.isReport()) return false;
+    const int16_t kind = items.itemKind();
+    if (kind == item_kind::kEntry) return true;
+    return kind >= item_kind::kButton1 && kind <= item_kind::kKind3 &&
+           items.getItemColumn(item_column::kModeNumber) != 0;
+}
+
+constexpr int32_t kLockedValue = 1;
+
+bool assignLocked(ItemList& items, PropertyRequest& request) {
+    const std::optional<bool> on = argumentBoolean(*request.argument);
+    if (!on) return false;
+    if (*on)
+        items.setItemColumn(item_column::kNumber, kLockedValue);
+    else if (items.getItemColumn(item_column::kNumber) == kLockedValue)
+        items.setItemColumn(item_column::kNumber, 0);
+    return answeredTrue(request);
+}
+
+constexpr ConstantRange kModeConstants{475, 477};
+/// Buttons of kinds 1 and 2 number themselves from their mode: 200 and 201, or 202 and 203.
+constexpr int32_t kFirstModeNumber = 200;
+
+bool modeAllowed(int16_t kind) {
+    switch (kind) {
+        case item_kind::kKind3:
+        case item_kind::kKind4:
+        case item_kind::kPopupMenu:
+        case item_kind::kPopupList:
+        case item_kind::kKind10: return false;
+        default: return true;
+    }
+}
+
+bool assignMode(ItemList& items, PropertyRequest& request) {
+    const std::optional<int32_t> mode = argumentConstant(*request.argument, kModeConstants);
+    if (!mode) return false;
+    const int16_t kind = items.itemKind();
+    if (*mode != 0 && !modeAllowed(kind)) return false;
+    items.setItemColumn(item_column::kMode, *mode);
+    if (kind == item_kind::kButton1 || kind == item_kind::kButton2) {
+        const int32_t first = kFirstModeNumber + (kind == item_kind::kButton2 ? 2 : 0);
+        items.setItemColumn(item_column::kModeNumber, *mode == 0 ? 0 : first + *mode - 1);
+    }
+    return answeredTrue(request);
+}
+
+constexpr ConstantRange kKindConstants{100, 129};
+
+bool kindAllowed(ItemList& items, int16_t kind) {
+    if (items.isReport())
+        return kind == item_kind::kEntry || kind == item_kind::kPicture || kind >= item_kind::kFirstBackground;
+    if (items.isBackgroundKind()) return kind >= item_kind::kFirstBackground && kind != item_kind::kSection;
+    return kind < item_kind::kFirstBackground;
+}
+
+/// These kinds have neither mode nor number.
+bool dropsMode(int16_t kind) {
+    return kind == item_kind::kKind4 || kind == item_kind::kPopupMenu || kind == item_kind::kPopupList ||
+           kind == item_kind::kKind10;
+}
+
+bool assignKind(ItemList& items, PropertyRequest& request) {
+    const std::optional<int32_t> value = argumentConstant(*request.argument, kKindConstants);
+    if (!value || !kindAllowed(items, static_cast<int16_t>(*value))) return false;
+    const auto kind = static_cast<int16_t>(*value);
+    ItemDescriptor descriptor;
+    items.describeItem(descriptor, false);
+    descriptor.kind = kind;
+    items.storeItemDescriptor(descriptor, true);
+    if (dropsMode(kind)) {
+        items.setItemColumn(item_column::kMode, 0);
+        items.setItemColumn(item_column::kModeNumber, 0);
+    }
+    return answeredTrue(request);
+}
+
+/// A link names another item of the class by its identity, or none by 0.
+bool assignLink(ItemList& items, PropertyRequest& request) {
+    const std::optional<int32_t> identity = argumentInt(*request.argument);
+    if (!identity) return false;
+    if (*identity != 0) {
+        const int current = items.currentItem();
+        const int32_t own = items.itemIdent();
+        const bool found =
+            *identity != own && *identity >= ItemList::kIdentityBase && items.selectItemByIdent(*identity);
+        items.selectItem(current);
+        if (!found) return false;
+    }
+    items.setItemColumn(item_column::kLink, *identity);
+    return answeredTrue(request);
+}
+
+constexpr ConstantRange kTypeConstants{30, 49};
+
+bool assignDataType(ItemList& items, PropertyRequest& request) {
+    const std::optional<int32_t> type = argumentConstant(*request.argument, kTypeConstants, INT16_MAX);
+    if (!type || formatKindOfType(static_cast<DataType>(*type)) == FormatKind::None) return false;
+    items.setItemValue38(*type);
+    return answeredTrue(request);
+}
+
+bool readRule(ItemList& items, Rule which, Value& result) {
+    switch (which) {
+        case Rule::Mode409:
+        case Rule::Mode410: return readModePair(items, which, result);
+        case Rule::Locked449:
+            if (!hasLockedFlag(items)) return false;
+            result.setBoolean(booleanState(items.getItemColumn(item_column::kNumber) == kLockedValue));
+            return true;
+        case Rule::Mode494:
+            result.setConstantOrInt(kModeConstants, items.getItemColumn(item_column::kMode));
+            return true;
+        case Rule::Kind441: result.setConstantOrInt(kKindConstants, items.itemKind()); return true;
+        case Rule::Link722: result.setInt(items.getItemColumn(item_column::kLink)); return true;
+        case Rule::DataType726: result.setConstantOrInt(kTypeConstants, items.getItemValue38()); return true;
+    }
+    return false;
+}
+
+bool assignRule(ItemList& items, Rule which, PropertyRequest& request) {
+    switch (which) {
+        case Rule::Mode409:
+        case Rule::Mode410: return assignModePair(items, which, request);
+        case Rule::Locked449: return hasLockedFlag(items) && assignLocked(items, request);
+        case Rule::Mode494: return assignMode(items, request);
+        case Rule::Kind441: return assignKind(items, request);
+        case Rule::Link722: return assignLink(items, request);
+        case Rule::DataType726: return assignDataType(items, request);
+    }
+    return false;
 }
 
 bool read(ItemList& items, const FieldRow& r, PropertyRequest& request) {
@@ -344,6 +596,10 @@ bool read(ItemList& items, const FieldRow& r, PropertyRequest& request) {
         case Source::Column: request.result->setInt(columnValue(items, static_cast<Column>(r.where))); return true;
         case Source::Name: readName(items, *request.result); return true;
         case Source::Fixed: return readFact(items, r, request);
+        case Source::Number: request.result->setInt(items.getItemColumn(r.where)); return true;
+        case Source::Constant: request.result->setConstantOrInt(rangeOf(r), items.getItemColumn(r.where)); return true;
+        case Source::Style: request.result->setConstantOrInt(rangeOf(r), styleValue(items, r)); return true;
+        case Source::Rule: return readRule(items, static_cast<Rule>(r.where), *request.result);
     }
     return false;
 }
@@ -359,6 +615,10 @@ bool assign(ItemList& items, const FieldRow& r, PropertyRequest& request) {
         case Source::Column: return assignColumn(items, r, request);
         case Source::Name: return assignName(items, request);
         case Source::Fixed: return false;
+        case Source::Number: return assignNumberColumn(items, r, request);
+        case Source::Constant: return assignConstantColumn(items, r, request);
+        case Source::Style: return assignStyle(items, r, request);
+        case Source::Rule: return assignRule(items, static_cast<Rule>(r.where), request);
     }
     return false;
 }
@@ -384,7 +644,8 @@ bool fieldDefinitionAttribute(ItemList& items, PropertyRequest& request) {
     const FieldRow* r = findRow(request.property);
     if (!r || items.currentItem() == 0 || !hasProperty(items, *r)) return commonRequests().handleCommonRequest(request);
     switch (request.access) {
-        case PropertyRequest::Access::Read: return read(items, *r, request);
+        case PropertyRequest::Access::Read:
+            return read(items, *r, request) || commonRequests().handleCommonRequest(request);
         case PropertyRequest::Access::Assign:
             return assign(items, *r, request) || commonRequests().handleCommonRequest(request);
         case PropertyRequest::Access::CanAssign:

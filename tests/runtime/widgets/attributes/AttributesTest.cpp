@@ -7,6 +7,7 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/values/Constants.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -193,7 +194,7 @@ TEST_F(Attributes, AnItemIsNamedInItsWindowClassOnly) {
     window->selectItem(1);
     report->selectItem(1);
     CountedString scratch;
-    EXPECT_EQ(read(*window, 1)->peekText(scratch), std::to_string(window->itemIdent() + 1000));
+    EXPECT_EQ(read(*window, 1)->peekText(scratch), std::to_string(window->itemIdent()));
     ASSERT_TRUE(assign(*window, 1, Value::ofText("Customer")));
     EXPECT_EQ(read(*window, 1)->peekText(scratch), "Customer");
     EXPECT_FALSE(assign(*report, 1, Value::ofText("Total")));
@@ -221,6 +222,142 @@ TEST_F(Attributes, ClassBoundsStylesAndSettings) {
     ASSERT_TRUE(assign(*window, 400, Value::ofText("Orders of the day"), true));
     CountedString scratch;
     EXPECT_EQ(read(*window, 400, true)->peekText(scratch), "Orders of the day");
+}
+
+TEST_F(Attributes, EntryModePairAndOtherItemsOptionBits) {
+    window->selectItem(1);
+    window->setItemColumn(item_column::kNumber, 3);
+    EXPECT_FALSE(truth(*window, 410));
+    EXPECT_TRUE(truth(*window, 409));
+    ASSERT_TRUE(assign(*window, 410, Value::ofBoolean(true)));
+    EXPECT_EQ(window->getItemColumn(item_column::kNumber), 4);
+    ASSERT_TRUE(assign(*window, 409, Value::ofBoolean(false)));
+    EXPECT_EQ(window->getItemColumn(item_column::kNumber), 2);
+    // 449 is true for the value 1 only, and clearing it leaves other values.
+    EXPECT_FALSE(truth(*window, 449));
+    ASSERT_TRUE(assign(*window, 449, Value::ofBoolean(false)));
+    EXPECT_EQ(window->getItemColumn(item_column::kNumber), 2);
+    ASSERT_TRUE(assign(*window, 449, Value::ofBoolean(true)));
+    EXPECT_EQ(window->getItemColumn(item_column::kNumber), 1);
+
+    // Items of reports keep the two flags in the first option word.
+    report->selectItem(1);
+    ASSERT_TRUE(assign(*report, 410, Value::ofBoolean(true)));
+    EXPECT_NE(report->getItemOptions()[0] & (1U << 14), 0U);
+    EXPECT_TRUE(truth(*report, 410));
+    EXPECT_FALSE(read(*report, 449).has_value());
+}
+
+TEST_F(Attributes, ConstantPropertiesTakeTheirRangeOnly) {
+    window->selectItem(1);
+    struct Case {
+        int32_t property;
+        Value argument;
+        bool taken;
+    };
+    const Case cases[] = {
+        {460, Value::ofInt(8), true},
+        {460, Value::ofInt(7), false},
+        {467, Value::ofInt(31), true},
+        {467, Value::ofInt(32), false},
+        {470, Value::ofInt(10), true},
+        {470, Value::ofInt(3), false},
+        {494, Value::ofInt(2), true},
+        {494, Value::ofInt(3), false},
+        {250, Value::ofInt(-7), true},
+        {726, Value::ofInt(static_cast<int32_t>(DataType::Date)), true},
+        {726, Value::ofInt(999), false},
+        {441, Value::ofInt(item_kind::kGrid), true},
+        {441, Value::ofInt(item_kind::kText), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(assign(*window, c.property, c.argument), c.taken) << c.property;
+    EXPECT_EQ(integer(*window, 250), -7);
+    EXPECT_EQ(window->getItemColumn(item_column::kKindWord), 8);
+    EXPECT_EQ(window->getItemColumn(item_column::kMode), 2);
+    EXPECT_EQ(window->itemKind(), item_kind::kGrid);
+    // A border style of 3 is kept as 0 in window classes.
+    ASSERT_TRUE(assign(*window, 468, Value::ofInt(3)));
+    EXPECT_EQ(window->getStyleAttribute(9).payload(), 0U);
+    // The kind properties of report sections do not exist for fields.
+    EXPECT_FALSE(read(*window, 558).has_value());
+}
+
+TEST_F(Attributes, ButtonsNumberThemselvesFromTheirModeAndSomeKindsHaveNone) {
+    window->selectItem(1);
+    ASSERT_TRUE(assign(*window, 441, Value::ofInt(item_kind::kButton2)));
+    ASSERT_TRUE(assign(*window, 494, Value::ofInt(2)));
+    EXPECT_EQ(window->getItemColumn(item_column::kModeNumber), 203);
+    ASSERT_TRUE(assign(*window, 494, Value::ofInt(0)));
+    EXPECT_EQ(window->getItemColumn(item_column::kModeNumber), 0);
+    ASSERT_TRUE(assign(*window, 494, Value::ofInt(1)));
+    ASSERT_TRUE(assign(*window, 441, Value::ofInt(item_kind::kPopupMenu)));
+    EXPECT_EQ(window->getItemColumn(item_column::kMode), 0);
+    EXPECT_EQ(window->getItemColumn(item_column::kModeNumber), 0);
+    EXPECT_FALSE(assign(*window, 494, Value::ofInt(1)));
+}
+
+TEST_F(Attributes, LinksNameAnotherExistingItemAndIdentitiesCarryTheBaseOnce) {
+    ASSERT_EQ(window->addItem(item_kind::kEntry, true, 50, 20, 30, 40, true), ItemList::Error::None);
+    window->selectItem(2);
+    const int32_t second = window->itemIdent();
+    window->selectItem(1);
+    EXPECT_EQ(integer(*window, 25), window->itemIdent());
+    EXPECT_FALSE(assign(*window, 722, Value::ofInt(window->itemIdent())));  // not itself
+    EXPECT_FALSE(assign(*window, 722, Value::ofInt(second + 50)));
+    ASSERT_TRUE(assign(*window, 722, Value::ofInt(second)));
+    EXPECT_EQ(window->currentItem(), 1);
+    EXPECT_EQ(integer(*window, 722), second);
+    ASSERT_TRUE(assign(*window, 722, Value::ofInt(0)));
+
+    // Clearing 565 clears the extra word too.
+    window->setItemColumn(item_column::kExtra, 9);
+    ASSERT_TRUE(assign(*window, 565, Value::ofBoolean(false)));
+    EXPECT_EQ(window->getItemColumn(item_column::kExtra), 0);
+}
+
+TEST_F(Attributes, ClassOptionLevelGridAndNumbers) {
+    window->selectItem(0);
+    const int32_t before = window->getClassColumn(property_column::kColourFlags);
+    ASSERT_TRUE(assign(*window, 212, Value::ofBoolean(true), true));
+    ASSERT_TRUE(assign(*window, 653, Value::ofInt(3), true));
+    EXPECT_TRUE(truth(*window, 212, true));
+    EXPECT_FALSE(assign(*window, 653, Value::ofInt(5), true));
+    EXPECT_EQ((window->getClassColumn(property_column::kColourFlags) >> 3) & 7, 3);
+    CountedString scratch;
+    EXPECT_EQ(read(*window, 653, true)->peekText(scratch), constantNameOf(452));
+    ASSERT_TRUE(assign(*window, 811, Value::ofBoolean(true), true));
+    EXPECT_EQ(window->getClassColumn(property_column::kColourFlags), (before & ~0x7A) | 1 << 6 | 3 << 3 | 1 << 1);
+
+    EXPECT_FALSE(assign(*window, 421, Value::ofInt(201), true));
+    ASSERT_TRUE(assign(*window, 421, Value::ofInt(12), true));
+    EXPECT_EQ(integer(*window, 421, true), 12);
+    ASSERT_TRUE(assign(*window, 419, Value::ofBoolean(true), true));
+    EXPECT_TRUE(window->getGridSettings().flags[1]);
+    ASSERT_TRUE(assign(*window, 533, Value::ofInt(-4), true));
+    EXPECT_EQ(integer(*window, 533, true), -4);
+    // The settings record is a report's.
+    EXPECT_FALSE(read(*window, 520, true).has_value());
+}
+
+TEST_F(Attributes, ReportSettingsRecordKeepsLengthsAndRanges) {
+    const MetricSetting centimetres(true);
+    report->selectItem(0);
+    ASSERT_TRUE(assign(*report, 520, Value::ofNumber(2.54, 2), true));
+    EXPECT_EQ(report->readClassSettings().lengths[1], 1000);
+    EXPECT_DOUBLE_EQ(read(*report, 520, true)->getNumber(), 2.54);
+    EXPECT_FALSE(assign(*report, 524, Value::ofInt(1000), true));
+    ASSERT_TRUE(assign(*report, 524, Value::ofInt(999), true));
+    EXPECT_FALSE(assign(*report, 526, Value::ofInt(100), true));
+    ASSERT_TRUE(assign(*report, 530, Value::ofBoolean(true), true));
+    EXPECT_FALSE(assign(*report, 529, Value::ofInt(20), true));
+    const ReportSettings settings = report->readClassSettings();
+    EXPECT_EQ(settings.lengths[4], 999);
+    EXPECT_EQ(settings.byte11, 1);
+    EXPECT_DOUBLE_EQ(read(*report, 520, true)->getNumber(), 2.54);
+    // A report's grid steps are lengths from 0.02 to 4 inches.
+    EXPECT_FALSE(assign(*report, 422, Value::ofNumber(0.01, 2), true));
+    ASSERT_TRUE(assign(*report, 422, Value::ofNumber(1.27, 2), true));
+    EXPECT_EQ(report->getGridSettings().vertical, 500);
 }
 
 }  // namespace
