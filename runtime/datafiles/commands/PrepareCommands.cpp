@@ -3,6 +3,7 @@
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
+#include "runtime/datafiles/commands/DataFileSql.h"
 #include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
@@ -221,6 +222,13 @@ int16_t checkedEvaluation(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
+int16_t runSql(CommandLine& line, const ItemScope& scope) {
+    const Parameter statement = line.getParameter(0, true);
+    const int16_t result = dataFileSql().runDataFileSql(scope, statement.asCalculation());
+    setFlag(result == 0);
+    return result == 0 || result == DataFileSql::kRefused ? 0 : dataFileResult(result);
+}
+
 int16_t prepareCommands(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
         case prepare_command::kEdit:
@@ -236,6 +244,7 @@ int16_t prepareCommands(CommandLine& line, const ItemScope& scope) {
         case prepare_command::kClearItems: return clearItemRange(line, scope);
         case prepare_command::kExclusiveUse: return exclusiveUse(line, scope);
         case prepare_command::kCheckedEvaluation: return checkedEvaluation(line, scope);
+        case prepare_command::kSqlOverDataFiles: return runSql(line, scope);
         default: return clearRecords(line, scope);
     }
 }
@@ -248,6 +257,7 @@ constexpr CommandRow kPrepareCommands[] = {
     {prepare_command::kClearMain, prepare_command::kClearItems, prepareCommands},
     {prepare_command::kExclusiveUse, prepare_command::kExclusiveUse, prepareCommands},
     {prepare_command::kCheckedEvaluation, prepare_command::kCheckedEvaluation, prepareCommands},
+    {prepare_command::kSqlOverDataFiles, prepare_command::kSqlOverDataFiles, prepareCommands},
 };
 
 }  // namespace

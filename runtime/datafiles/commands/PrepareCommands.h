@@ -21,13 +21,15 @@ constexpr CommandNumber kClearNamedFiles = 123;
 constexpr CommandNumber kClearItems = 124;
 constexpr CommandNumber kExclusiveUse = 243;
 constexpr CommandNumber kCheckedEvaluation = 254;
+constexpr CommandNumber kSqlOverDataFiles = 473;
 }  // namespace prepare_command
 
 /// Ends the prepare in force without writing, which frees its record locks.
 void endPrepare();
 
 /// Registers with the command table the commands that prepare, write, delete and empty records, empty a range of
-/// items, take exclusive use of data files and evaluate with a check for data-file errors.
+/// items, take exclusive use of data files, evaluate with a check for data-file errors, and run SQL over the data
+/// files.
 void registerPrepareCommands();
 
 }  // namespace pardo

@@ -4,6 +4,7 @@
 
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/DataFileSql.h"
 #include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/MaintenanceCommands.h"
 #include "runtime/datafiles/commands/PrepareCommands.h"
@@ -207,6 +208,27 @@ TEST_F(RecordCommands, EmptyingARangeOfItems) {
             }),
         0);
     EXPECT_TRUE(flag());
+}
+
+/// An SQL engine that takes every statement.
+class TakingSql : public DataFileSql {
+public:
+    int16_t runDataFileSql(const ItemScope& /*scope*/, Calculation /*statement*/) override {
+        ++statements;
+        return 0;
+    }
+    int statements = 0;
+};
+
+TEST_F(RecordCommands, SqlOverDataFilesRunsOnlyWhereAnEngineTakesIt) {
+    execution().commandFlag = true;
+    ASSERT_EQ(run(prepare_command::kSqlOverDataFiles), 0);
+    EXPECT_FALSE(flag());
+    TakingSql engine;
+    Service<DataFileSql>::Scope installed{engine};
+    ASSERT_EQ(run(prepare_command::kSqlOverDataFiles), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(engine.statements, 1);
 }
 
 TEST_F(RecordCommands, WithoutAMainFile) {
