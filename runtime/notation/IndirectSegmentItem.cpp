@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/items/ItemRef.h"
@@ -66,7 +65,7 @@ std::optional<std::string> IndirectSegmentItem::evaluatedText(const ItemScope& s
         if (escaped) at += marker.size();
         Value value;
         size_t end = m_text.size();
-        if (evaluateTextAt(currentRecordContext(), scope, asBytes(m_text), at, end, value) != ErrorCode::None)
+        if (evaluateTextAt(currentItems(), scope, asBytes(m_text), at, end, value) != ErrorCode::None)
             return std::nullopt;
         CountedString scratch;
         const std::string_view shown = value.peekText(scratch);

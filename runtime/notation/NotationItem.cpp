@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/items/ItemPlaces.h"
@@ -75,7 +74,7 @@ bool CallRecord::argument(int n, Value& out) const {
         return true;
     }
     const uint8_t part = static_cast<uint8_t>(kFirstPartKind + n - 1);
-    return evaluateParameterOfKind(currentRecordContext(), scope, part, parameter, DataType::AsStored, 0, out) ==
+    return evaluateParameterOfKind(currentItems(), scope, part, parameter, DataType::AsStored, 0, out) ==
            ErrorCode::None;
 }
 
@@ -143,12 +142,14 @@ bool NotationItem::getName(CountedString& text, bool& separator, bool& escape) c
 
 void NotationItem::sendRequest(Request request, const CallRecord& call, Value& result) {
     currentEvaluationScope() = call.scope;
+    CallRecord received = call;
+    received.receiver = this;
     NotationItem* receiver = this;
     while (receiver->m_class == ItemClass::Property && receiver->m_parent && receiver->m_property != property::kNone &&
            request.prepend(receiver->m_property))
         receiver = receiver->m_parent.get();
     const bool wasInRequest = std::exchange(s_inRequest, true);
-    receiver->handleRequest(request, call, result);
+    receiver->handleRequest(request, received, result);
     s_inRequest = wasInRequest;
 }
 
@@ -164,6 +165,8 @@ void NotationItem::handleCommonRequest(Request request, const CallRecord& call, 
             const NotationItem* owner = code == m_property ? m_parent.get() : this;
             return result.setText(owner ? owner->pathText().view() : std::string_view());
         }
+        case property::kMinArguments: return result.setInt(0);
+        case property::kMaxArguments: return result.setInt(kAnyArgumentCount);
         case property::kAssign:
         case property::kCanAssign:
         case property::kIsContainer:
@@ -207,8 +210,8 @@ std::unique_ptr<NotationItem> NotationItem::childOf(std::unique_ptr<NotationItem
     return child;
 }
 
-NotationItem* NotationItem::findByPropertyRange(int16_t lowest, int16_t highest) {
-    for (NotationItem* item = this; item; item = item->parent())
+const NotationItem* NotationItem::findByPropertyRange(int16_t lowest, int16_t highest) const {
+    for (const NotationItem* item = this; item; item = item->parent())
         if (item->m_property >= lowest && item->m_property <= highest) return item;
     return nullptr;
 }

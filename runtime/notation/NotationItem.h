@@ -24,6 +24,7 @@ enum class ItemClass : int32_t {
     IndirectSegment = 6,
     ArgumentSegment = 7,
     ValueItem = 8,
+    Variable = 26,
 };
 
 /// The property codes that the item base itself gives meaning to. Every request code is a property code too.
@@ -55,6 +56,9 @@ inline constexpr int16_t kRoot = 60;
 inline constexpr int16_t kAllProperties = 150;
 }  // namespace property
 
+/// The greatest argument count of a method that takes any number.
+inline constexpr int32_t kAnyArgumentCount = 999;
+
 /// A request: up to three codes, outermost first, padded with zeros.
 struct Request {
     int16_t codes[3] = {0, 0, 0};
@@ -77,6 +81,10 @@ struct CallRecord {
     static constexpr DataType kAnyType = DataType::AsStored;
 
     ItemScope scope;
+    /// The item that first received the request; set by sendRequest().
+    const NotationItem* receiver = nullptr;
+    /// The property of the group whose method is answered; set by the handler that answers it.
+    int16_t groupProperty = 0;
     DataType type = kAnyType;
     uint8_t subtype = 0;
     Bytes parameter;                ///< A multi-part parameter, or empty.
@@ -149,7 +157,7 @@ public:
     /// item is given back in `parent`.
     static std::unique_ptr<NotationItem> childOf(std::unique_ptr<NotationItem>& parent, int16_t code, bool check);
     /// The nearest item, this one included, whose property code lies in the range.
-    NotationItem* findByPropertyRange(int16_t lowest, int16_t highest);
+    const NotationItem* findByPropertyRange(int16_t lowest, int16_t highest) const;
     bool hasProperty(int16_t code) const;
     /// A resolved copy of the chain. On failure the runtime error 25207 is raised with the path text, and the
     /// resolution's error is given.

@@ -21,7 +21,6 @@ namespace pardo::paths {
 namespace {
 
 constexpr char kDotsMark = 31;
-constexpr int32_t kAnyArgumentCount = 999;
 constexpr TextId kNoArgumentsText{827};
 constexpr TextId kArgumentsExactlyText{828};
 constexpr TextId kArgumentsBetweenText{829};

@@ -2,6 +2,7 @@
 
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
+#include "runtime/notation/VariableItem.h"
 
 namespace pardo::paths {
 namespace {
@@ -13,11 +14,42 @@ constexpr auto kRootProperties = withCommonProperties(
 constexpr int16_t kAlwaysTrue = 34;
 constexpr uint8_t kRootSubtype = static_cast<uint8_t>(ItemClass::Root);
 
+/// The root's groups of the variables that the caller's scope sees.
+struct VariableGroup {
+    int16_t property;
+    int32_t group;
+};
+constexpr VariableGroup kVariableGroups[] = {
+    {72, item_group::kSystem},
+    {106, item_group::kLibraryVariables},
+    {146, item_group::kClassVariables},
+    {491, item_group::kLocalVariables},
+};
+
+const VariableGroup* variableGroup(int16_t property) {
+    for (const VariableGroup& group : kVariableGroups)
+        if (group.property == property) return &group;
+    return nullptr;
+}
+
+/// A group answers its value with itself.
+void answerGroupItem(const CallRecord& call, int16_t property, Value& result) {
+    const NotationItem* group = call.receiver ? call.receiver->findByPropertyRange(property, property) : nullptr;
+    if (!group) return result.setText("");
+    result.setObject(MaybeOwned<NotationObject>(group->cloneItemChain()));
+}
+
 }  // namespace
 
 RootItem::RootItem() : NotationItem(ItemClass::Root, property::kRoot, kRootProperties) {}
 
 void RootItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    if (const VariableGroup* group = variableGroup(request.codes[0]); group && request.codes[2] == 0) {
+        if (request.codes[1] == property::kValue) return answerGroupItem(call, group->property, result);
+        CallRecord groupCall = call;
+        groupCall.groupProperty = group->property;
+        if (answerVariablesGroup(group->group, request.codes[1], groupCall, result)) return;
+    }
     if (request.codes[1] == 0) {
         switch (request.codes[0]) {
             case property::kValue: return result.setObject(MaybeOwned<NotationObject>(std::make_unique<RootItem>()));

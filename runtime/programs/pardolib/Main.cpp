@@ -15,6 +15,7 @@
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/notation/NotationService.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 
 namespace {
@@ -51,6 +52,8 @@ int build(const fs::path& textPath, const fs::path& libraryPath) {
         DataClient& client = server.connect();
         LibraryFile library(client);
         MethodEngineServices services(client);
+        paths::NotationService notation;
+        const Service<Notation>::Scope notationInstalled(notation);
         client.createContext();
         if (!problem) {
             if (library.open(fs::absolute(partial).string(), {}, {.create = true}) != DataFileError::None) {
@@ -79,6 +82,8 @@ int dump(const fs::path& libraryPath) {
     DataClient& client = server.connect();
     LibraryFile library(client);
     MethodEngineServices services(client);
+    paths::NotationService notation;
+    const Service<Notation>::Scope notationInstalled(notation);
     client.createContext();
     if (library.open(fs::absolute(libraryPath).string(), {}, {.readOnly = true}) != DataFileError::None) {
         return fail(kFileError, fmt::format("{} is not a library that can be read", libraryPath.string()));

@@ -1,0 +1,121 @@
+#include "runtime/notation/VariableItem.h"
+
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/TypeConstants.h"
+
+namespace pardo::paths {
+namespace {
+
+/// A variable takes at most two arguments: the column and the line of a list cell.
+constexpr int32_t kMostArguments = 2;
+constexpr int16_t kFirstMember = 42;
+constexpr int16_t kNextMember = 47;
+constexpr std::string_view kNoName = "#???";
+/// The most variables a group can hold.
+constexpr int16_t kLastItemNumber = INT16_MAX;
+
+bool exists(const ItemRef& item) {
+    return item.itemNumber() >= 1 && itemNames().getItemName(item).view() != kNoName;
+}
+
+/// The member, with a copy of the group's chain above it.
+void answerMember(const CallRecord& call, int32_t group, int16_t number, Value& result) {
+    const PlainItem plain{call.scope, group, number};
+    std::unique_ptr<NotationItem> parent;
+    if (call.receiver)
+        if (const NotationItem* owner = call.receiver->findByPropertyRange(call.groupProperty, call.groupProperty))
+            parent = owner->cloneItemChain();
+    result.setObject(MaybeOwned<NotationObject>(makeItem<VariableItem>(std::move(parent), plain)));
+}
+
+std::optional<int16_t> memberNumber(int32_t group, const CallRecord& call, int16_t method) {
+    Value argument;
+    call.argument(1, argument);
+    switch (method) {
+        case property::kFindByName: {
+            CountedString scratch;
+            const auto found = itemNames().findItemByName(call.scope, argument.peekText(scratch), {});
+            if (found && found->groupCode() == group) return found->itemNumber();
+            return std::nullopt;
+        }
+        case property::kMemberAt: {
+            const int32_t n = argument.getInt();
+            if (n < 1 || n > kLastItemNumber || !exists(ItemRef(call.scope, group, static_cast<int16_t>(n))))
+                return std::nullopt;
+            return static_cast<int16_t>(n);
+        }
+        case kFirstMember: return exists(ItemRef(call.scope, group, 1)) ? std::optional<int16_t>(1) : std::nullopt;
+        case kNextMember: {
+            const NotationObject* object = argument.heldObject();
+            const auto* variable = dynamic_cast<const VariableItem*>(object);
+            if (!variable || variable->item().group != group || variable->item().item >= kLastItemNumber)
+                return std::nullopt;
+            const auto next = static_cast<int16_t>(variable->item().item + 1);
+            return exists(ItemRef(call.scope, group, next)) ? std::optional<int16_t>(next) : std::nullopt;
+        }
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+VariableItem::VariableItem(const PlainItem& item, int16_t propertyCode)
+    : NotationItem(ItemClass::Variable, propertyCode, allProperties()), m_item(item) {}
+
+bool VariableItem::sameFields(const NotationItem& other) const {
+    return reference().sameItem(static_cast<const VariableItem&>(other).reference());
+}
+
+std::optional<PlainItem> VariableItem::dataReference(ResolveFlags flags, const ItemScope& /*scope*/) const {
+    if (m_item.item < 1) return std::nullopt;
+    if (flags.second)
+        for (const NotationItem* owner = parent(); owner; owner = owner->parent())
+            if (!owner->flags().implicit) return std::nullopt;
+    return m_item;
+}
+
+void VariableItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    if (request.codes[1] != 0) return handleCommonRequest(request, call, result);
+    const ItemRef item = reference();
+    switch (request.codes[0]) {
+        case property::kValue:
+            if (call.argumentCount() != 0) break;
+            return currentItems().getItemValue(item, call.type, call.subtype, result);
+        case property::kName: return result.setText(itemNames().getItemName(item).view());
+        case property::kType:
+        case property::kSubtype:
+        case property::kLength: {
+            Value value;
+            currentItems().getItemValue(item, DataType::AsStored, kNoSubtype, value);
+            CountedString scratch;
+            const auto length = static_cast<int32_t>(value.peekText(scratch).size());
+            return dataTypeConstant(request.codes[0], value.type(), value.subtype(), length, result);
+        }
+        case property::kMaxArguments: return result.setInt(kMostArguments);
+        case property::kAssign: {
+            Value value;
+            call.argument(1, value);
+            currentItems().setItemValue(item, value);
+            return result.setInt(1);
+        }
+        case property::kCanAssign: return result.setInt(m_item.group == item_group::kConstants ? 0 : 1);
+        case property::kNumber: return result.setInt(m_item.item);
+        default: break;
+    }
+    handleCommonRequest(request, call, result);
+}
+
+bool VariableItem::appendSegmentTokens(PathWriter& out) const {
+    out.addNumber(SegmentKind::Number, m_item.item, flags());
+    return true;
+}
+
+bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result) {
+    const std::optional<int16_t> number = memberNumber(group, call, method);
+    if (!number) return false;
+    answerMember(call, group, *number, result);
+    return true;
+}
+
+}  // namespace pardo::paths
