@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace pardo {
 namespace {
@@ -13,12 +15,6 @@ bool isWordGap(char character) {
     return character == ' ' || character == '\t' || character == '\n';
 }
 
-std::string upperCased(std::string_view text) {
-    std::string upper(text);
-    for (char& character : upper) character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
-    return upper;
-}
-
 std::string withoutQuotes(std::string name) {
     constexpr size_t kShortest = 3;
     if (name.size() >= kShortest && name.front() == kQuote && name.back() == kQuote)
@@ -26,12 +22,19 @@ std::string withoutQuotes(std::string name) {
     return name;
 }
 
-/// On this system a path may begin with "/" too: a word is a switch only when a switch's letter follows and it
+constexpr std::string_view kSwitchLetters = "WwXxBbNn";
+
+/// On this system a path may begin with "/" too: a word is a switch only when one of the letters follows and it
 /// names no file.
-bool isSwitch(std::string_view word, const std::function<bool(const std::string&)>& exists) {
-    constexpr std::string_view kSwitchLetters = "WwXxBbNn";
-    return word.size() >= 2 && word[0] == kSwitch && kSwitchLetters.find(word[1]) != std::string_view::npos &&
+bool isSwitch(std::string_view word, std::string_view letters, const CommandLine::FileTest& exists) {
+    return word.size() >= 2 && word[0] == kSwitch && letters.find(word[1]) != std::string_view::npos &&
            !exists(std::string(word));
+}
+
+size_t wordEnd(std::string_view text, size_t start) {
+    size_t end = start;
+    while (end < text.size() && !isWordGap(text[end])) ++end;
+    return end;
 }
 
 bool lastComponentHasDot(const std::string& name) {
@@ -50,41 +53,53 @@ CommandLine CommandLine::ofArguments(int count, const char* const* arguments) {
     return CommandLine(std::move(text));
 }
 
-std::optional<std::string> CommandLine::folder() const {
-    for (size_t at = m_text.find(kSwitch); at != std::string::npos; at = m_text.find(kSwitch, at + 1)) {
-        if (at + 1 >= m_text.size() || std::toupper(static_cast<unsigned char>(m_text[at + 1])) != 'W') continue;
-        const size_t start = at + 2;
-        std::string folder;
-        if (start < m_text.size() && m_text[start] == kQuote) {
-            const size_t end = m_text.find(kQuote, start + 1);
-            folder = m_text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-        } else {
-            size_t end = start;
-            while (end < m_text.size() && !isWordGap(m_text[end])) ++end;
-            folder = m_text.substr(start, end - start);
+bool CommandLine::pathExists(const std::string& name) {
+    std::error_code unreadable;
+    return std::filesystem::exists(name, unreadable);
+}
+
+std::optional<size_t> CommandLine::findSwitch(std::string_view letters, const FileTest& exists) const {
+    for (size_t at = 0; at < m_text.size();) {
+        if (isWordGap(m_text[at])) {
+            ++at;
+            continue;
         }
-        if (folder.empty()) return std::nullopt;
-        return folder;
+        const size_t end = wordEnd(m_text, at);
+        if (isSwitch(std::string_view(m_text).substr(at, end - at), letters, exists)) return at + 2;
+        at = end;
     }
     return std::nullopt;
 }
 
-std::optional<uint64_t> CommandLine::hostWindow() const {
-    const std::string upper = upperCased(m_text);
-    const size_t at = upper.find("/X");
-    if (at == std::string::npos) return std::nullopt;
+std::optional<std::string> CommandLine::folder(const FileTest& exists) const {
+    const std::optional<size_t> start = findSwitch("Ww", exists);
+    if (!start) return std::nullopt;
+    std::string folder;
+    if (*start < m_text.size() && m_text[*start] == kQuote) {
+        const size_t end = m_text.find(kQuote, *start + 1);
+        folder = m_text.substr(*start + 1, end == std::string::npos ? std::string::npos : end - *start - 1);
+    } else {
+        folder = m_text.substr(*start, wordEnd(m_text, *start) - *start);
+    }
+    if (folder.empty()) return std::nullopt;
+    return folder;
+}
+
+std::optional<uint64_t> CommandLine::hostWindow(const FileTest& exists) const {
+    const std::optional<size_t> start = findSwitch("Xx", exists);
+    if (!start) return std::nullopt;
     uint64_t window = 0;
-    for (size_t digit = at + 2; digit < upper.size() && std::isxdigit(static_cast<unsigned char>(upper[digit]));
-         ++digit)
-        window = window * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(upper[digit]))
-                                                         ? upper[digit] - '0'
-                                                         : upper[digit] - 'A' + 10);
+    for (size_t digit = *start; digit < m_text.size() && std::isxdigit(static_cast<unsigned char>(m_text[digit]));
+         ++digit) {
+        const auto character = static_cast<unsigned char>(m_text[digit]);
+        window = window * 16 +
+                 static_cast<uint64_t>(std::isdigit(character) ? character - '0' : std::toupper(character) - 'A' + 10);
+    }
     if (window == 0) return std::nullopt;
     return window;
 }
 
-std::optional<std::string> CommandLine::libraryPath(std::string_view extension,
-                                                    const std::function<bool(const std::string&)>& exists) const {
+std::optional<std::string> CommandLine::libraryPath(std::string_view extension, const FileTest& exists) const {
     std::string name;
     size_t gapStart = std::string::npos;
     for (size_t at = 0; at < m_text.size();) {
@@ -93,9 +108,8 @@ std::optional<std::string> CommandLine::libraryPath(std::string_view extension,
             ++at;
             continue;
         }
-        size_t end = at;
-        while (end < m_text.size() && !isWordGap(m_text[end])) ++end;
-        if (isSwitch(std::string_view(m_text).substr(at, end - at), exists)) {
+        const size_t end = wordEnd(m_text, at);
+        if (isSwitch(std::string_view(m_text).substr(at, end - at), kSwitchLetters, exists)) {
             if (!name.empty()) break;
         } else {
             if (!name.empty()) name += m_text.substr(gapStart, at - gapStart);

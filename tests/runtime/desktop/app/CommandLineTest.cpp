@@ -17,6 +17,24 @@ TEST(CommandLine, FindsTheFolderAndTheHostWindowAnywhere) {
     EXPECT_FALSE(CommandLine("/x12 /b").hostWithoutFrame());
 }
 
+TEST(CommandLine, SlashesInsidePathsAreNoSwitches) {
+    const auto nothingExists = [](const std::string&) { return false; };
+    const auto everythingExists = [](const std::string&) { return true; };
+    // What a file manager starts through the association: the library's full path, then the folder.
+    const CommandLine opened("/home/ann/Work/Xb/Books/Nov.lbs /W\"/opt/quelvane\"");
+    EXPECT_EQ(opened.folder(nothingExists), "/opt/quelvane");
+    EXPECT_EQ(opened.hostWindow(nothingExists), std::nullopt);
+    EXPECT_FALSE(opened.hostWithoutFrame(nothingExists));
+    EXPECT_FALSE(opened.hostWithEdge(nothingExists));
+    EXPECT_EQ(CommandLine("/home/ann/Work/stock.lbs").folder(nothingExists), std::nullopt);
+
+    // A word that names a file is no switch, also when it looks like one.
+    const auto libraryExists = [](const std::string& name) { return name == "/Xbad.lbs"; };
+    EXPECT_EQ(CommandLine("/Xbad.lbs /x1F").hostWindow(libraryExists), 0x1F);
+    EXPECT_EQ(CommandLine("/Xbad.lbs /x1F").hostWindow(nothingExists), 0xBAD);
+    EXPECT_EQ(CommandLine("/Work/stock.lbs").folder(everythingExists), std::nullopt);
+}
+
 TEST(CommandLine, NamesTheLibraryBeforeTheFirstSwitch) {
     const auto nothingExists = [](const std::string&) { return false; };
     const auto everythingExists = [](const std::string&) { return true; };
