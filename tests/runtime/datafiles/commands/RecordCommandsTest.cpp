@@ -6,6 +6,7 @@
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/DataFileSql.h"
 #include "runtime/datafiles/commands/FindCommands.h"
+#include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/datafiles/commands/MaintenanceCommands.h"
 #include "runtime/datafiles/commands/PrepareCommands.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
@@ -208,6 +209,39 @@ TEST_F(RecordCommands, EmptyingARangeOfItems) {
             }),
         0);
     EXPECT_TRUE(flag());
+}
+
+TEST_F(RecordCommands, ListsOfRecordsInTheOrderOfAnIndexUpToTheMaximum) {
+    setApplicationCurrentList(variable(test::kResults));
+    ListRef list;
+    list.bindToItem(variable(test::kResults));
+    ASSERT_TRUE(list.isValid());
+    list.define(ListKind::Variable);
+    ASSERT_EQ(list.addColumn(1, order(kAmount)), 1);
+    const auto amounts = [&list] {
+        std::vector<int32_t> cells;
+        for (int32_t row = 1; row <= list.rowCount(); ++row) {
+            Value cell;
+            list.getCell(row, 1, DataType::Integer, kNoSubtype, cell);
+            cells.push_back(cell.getInt());
+        }
+        return cells;
+    };
+    ASSERT_EQ(runOn(list_command::kBuildFromFile, order(kAmount)), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(amounts(), (std::vector<int32_t>{3, 3, 5, 9}));
+
+    set(order(kAmount), 3);
+    list.clear();
+    ASSERT_EQ(runOn(list_command::kBuildFromFile, order(kAmount), {1}), 0);  // only the records with that key
+    EXPECT_EQ(amounts(), (std::vector<int32_t>{3, 3}));
+
+    list.clear();
+    ASSERT_EQ(list.setMaxLines(3), ErrorCode::None);
+    EXPECT_EQ(runOn(list_command::kBuildFromFile, order(kAmount)), 8187);  // the lines filled so far stay
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(amounts(), (std::vector<int32_t>{3, 3, 5}));
+    setApplicationCurrentList({});
 }
 
 /// An SQL engine that takes every statement.
