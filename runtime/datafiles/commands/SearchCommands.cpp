@@ -10,6 +10,8 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
 namespace {
@@ -19,7 +21,10 @@ using namespace record_command;
 constexpr CommandNumber kBuildSearch = 13;
 constexpr CommandNumber kSearchCalculation = 18;
 constexpr CommandNumber kSearchClass = 194;
+constexpr CommandNumber kPromptForSearch = 195;
 constexpr CommandNumber kClearSearch = 196;
+/// The application command that lets the user choose the search.
+constexpr int32_t kSearchDialogCommand = 1554;
 constexpr CommandNumber kTestRecord = 241;
 constexpr CommandNumber kAddSortField = 204;
 constexpr CommandNumber kClearSortFields = 205;
@@ -91,6 +96,10 @@ int16_t searchCommands(CommandLine& line, const ItemScope& scope) {
         case kBuildSearch: (void)compileSearch(true, SearchMode::OneRecord); return 0;
         case kSearchCalculation: return setSearchCalculation(line, scope);
         case kSearchClass: return setSearchClass(line, scope);
+        case kPromptForSearch:
+            saveSearchUndo(scope);
+            mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(kSearchDialogCommand));
+            return 0;
         case kClearSearch:
             saveSearchUndo(scope);
             recordCommandState().clearSearch();
