@@ -8,6 +8,7 @@
 
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/foundation/formats/FormatKind.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/widgets/attributes/AttributeValues.h"
 #include "runtime/widgets/attributes/Measurement.h"
@@ -39,7 +40,7 @@ enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
 enum class Fact : uint8_t { Exists, Identity, IsBackground };
 enum class Column : uint8_t { Column30, Column35, Column39 };
 enum class Part : uint8_t { Top, Low };
-enum class Rule : uint8_t { Mode409, Mode410, Locked449, Mode494, Kind441, Link722, DataType726 };
+enum class Rule : uint8_t { Mode409, Mode410, Locked449, Mode494, Kind441, Link722, DataType726, DataName443 };
 
 /// One property: its source and where in it (descriptor word, attribute number, option word and bit), the stored
 /// range that an assignment must meet, what a read adds to the stored value, whether the bit reads inverted, and
@@ -159,6 +160,7 @@ constexpr FieldRow kFieldRows[] = {
     rule(441, Rule::Kind441),
     rule(722, Rule::Link722),
     rule(726, Rule::DataType726, Kinds::Entries),
+    rule(443, Rule::DataName443),
 };
 
 /// Window items keep their lengths as stored integers; report items keep thousandths of an inch, and their height
@@ -548,6 +550,26 @@ bool assignDataType(ItemList& items, PropertyRequest& request) {
     return answeredTrue(request);
 }
 
+/// The data name is shown by its name and given as an item reference.
+void readDataName(ItemList& items, Value& result) {
+    ItemDescriptor descriptor;
+    items.describeItem(descriptor, false);
+    result.setText(descriptor.dataName.isEmpty() ? std::string_view{}
+                                                 : itemNames().getItemName(descriptor.dataName).view());
+}
+
+bool assignDataName(ItemList& items, PropertyRequest& request) {
+    const Value& argument = *request.argument;
+    const ItemRef* held = argument.heldItemReference();
+    const ItemRef reference = held ? *held : argument.toItemRef(items.getScope());
+    if (!held && reference.isEmpty()) return false;
+    ItemDescriptor descriptor;
+    items.describeItem(descriptor, false);
+    descriptor.dataName = reference;
+    items.storeItemDescriptor(descriptor, true);
+    return answeredTrue(request);
+}
+
 bool readRule(ItemList& items, Rule which, Value& result) {
     switch (which) {
         case Rule::Mode409:
@@ -562,6 +584,7 @@ bool readRule(ItemList& items, Rule which, Value& result) {
         case Rule::Kind441: result.setConstantOrInt(kKindConstants, items.itemKind()); return true;
         case Rule::Link722: result.setInt(items.getItemColumn(item_column::kLink)); return true;
         case Rule::DataType726: result.setConstantOrInt(kTypeConstants, items.getItemValue38()); return true;
+        case Rule::DataName443: readDataName(items, result); return true;
     }
     return false;
 }
@@ -575,6 +598,7 @@ bool assignRule(ItemList& items, Rule which, PropertyRequest& request) {
         case Rule::Kind441: return assignKind(items, request);
         case Rule::Link722: return assignLink(items, request);
         case Rule::DataType726: return assignDataType(items, request);
+        case Rule::DataName443: return assignDataName(items, request);
     }
     return false;
 }

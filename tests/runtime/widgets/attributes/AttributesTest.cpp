@@ -309,6 +309,17 @@ TEST_F(Attributes, LinksNameAnotherExistingItemAndIdentitiesCarryTheBaseOnce) {
     EXPECT_EQ(integer(*window, 722), second);
     ASSERT_TRUE(assign(*window, 722, Value::ofInt(0)));
 
+    // The data name takes an item reference and nothing else.
+    const ItemRef total(window->getScope(), item_group::kSystem, 3);
+    Value reference;
+    reference.setItemReference(total);
+    ASSERT_TRUE(assign(*window, 443, reference));
+    EXPECT_FALSE(assign(*window, 443, Value::ofInt(5)));
+    ItemDescriptor descriptor;
+    window->describeItem(descriptor, false);
+    EXPECT_TRUE(descriptor.dataName.sameItem(total, true));
+    EXPECT_TRUE(read(*window, 443).has_value());
+
     // Clearing 565 clears the extra word too.
     window->setItemColumn(item_column::kExtra, 9);
     ASSERT_TRUE(assign(*window, 565, Value::ofBoolean(false)));
