@@ -9,6 +9,7 @@
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/painting/PaneScrolling.h"
+#include "runtime/widgets/scrolling/ScrollTrace.h"
 
 namespace pardo {
 
@@ -283,13 +284,22 @@ bool ScrollBarSet::press(ScreenPoint point, KeyCode /*keys*/) {
     if (m_splittable && partRect(Part::SplitBox).translated(shift).contains(point)) return dragSplitBox(point);
     NativeWindow* window = m_object.nativeWindow();
     if (!window) return false;
-    for (const auto& bar : m_bars) {
-        if (!bar || !bar->shownRect().contains(point)) continue;
+    for (ScrollBar* bar = nextBar(nullptr); bar; bar = nextBar(bar)) {
+        if (!bar->shownRect().contains(point)) continue;
         m_object.setCurrentPane(bar->record().pane);
+        const int32_t before = bar->position();
         bar->track(*window, point);
+        ScrollTrace& trace = scrollTrace();
+        if (trace.isOn() && bar->position() != before)
+            trace.logBar(m_object, ScrollTrace::kBarMoved, bar->position(), m_vertical);
         return true;
     }
     return false;
+}
+
+ScrollBar* ScrollBarSet::nextBar(const ScrollBar* cursor) const {
+    if (!cursor) return m_bars[0].get();
+    return cursor == m_bars[0].get() ? m_bars[1].get() : nullptr;
 }
 
 void ScrollBarSet::onScroll(ScrollBar& bar, BarCode code, int32_t position) {

@@ -35,6 +35,8 @@ public:
 
     /// The bar of pane 1 or 2 in the set's direction and the pane it scrolls; null when there is none.
     ScrollBar* findBar(int paneNumber, ScrollPane** pane = nullptr) const;
+    /// The bars in turn: the first after null, then the second while split; null after the last.
+    ScrollBar* nextBar(const ScrollBar* cursor) const;
     /// The bar range for a bar area of `length` pixels.
     BarRange scrollParams(int length) const;
     ScreenRect partRect(Part part) const;
@@ -54,7 +56,8 @@ public:
     void refresh();
     /// Shows a pane's new position on its bar.
     void setPosition(int paneNumber, int32_t position);
-    /// A press in the bar area: drags the split box or tracks the bar under the point. False when it hit neither.
+    /// A press in the bar area: drags the split box or tracks the bar under the point, which a running event trace
+    /// hears of when the bar moved. False when it hit neither.
     bool press(ScreenPoint point, KeyCode keys);
     void paint(const ScreenRect& clip);
     void onScroll(ScrollBar& bar, BarCode code, int32_t position) override;

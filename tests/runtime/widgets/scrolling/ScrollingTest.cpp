@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "../ScriptedInput.h"
 #include "LinesWindow.h"
 #include "runtime/shell/painting/PaneScrolling.h"
 #include "runtime/widgets/scrolling/BarRange.h"
 #include "runtime/widgets/scrolling/ScrollBarControl.h"
+#include "runtime/widgets/scrolling/ScrollTrace.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
@@ -25,6 +27,15 @@ void saveShot(const char* name) {
         windowManager().mainImage().savePng(std::string(folder) + "/" + name);
     }
 }
+
+/// An event trace that keeps what the bars tell it.
+struct RecordingTrace : ScrollTrace {
+    bool isOn() const override { return true; }
+    void logBar(const ScreenObject& /*object*/, int32_t code, int32_t position, bool vertical) override {
+        lines.push_back(std::to_string(code) + " " + std::to_string(position) + (vertical ? " v" : " h"));
+    }
+    std::vector<std::string> lines;
+};
 
 /// A point of a bar's part, in the main window's coordinates.
 ScreenPoint pointOn(const LinesWindow& lines, const ScrollBar& bar, ScrollBar::Part part) {
@@ -110,12 +121,18 @@ TEST(ScrollBars, AMillionLinesScrollByArrowsPagesKeysAndTheThumb) {
     EXPECT_EQ(lines.field->bars().vertical()->scale(), 251);
     EXPECT_LE(bar.maximum() - bar.page() + 1, BarRange::kMostSteps);
 
-    desk.click(pointOn(lines, bar, ScrollBar::Part::ForwardArrow));
-    desk.run();
-    EXPECT_EQ(pane.row, 1);
-    desk.click(pointOn(lines, bar, ScrollBar::Part::ForwardPage));
-    desk.run();
-    EXPECT_EQ(pane.row, 1 + pageRows);
+    RecordingTrace trace;
+    {
+        const Service<ScrollTrace>::Scope tracing(trace);
+        desk.click(pointOn(lines, bar, ScrollBar::Part::ForwardArrow));
+        desk.run();
+        EXPECT_EQ(pane.row, 1);
+        desk.click(pointOn(lines, bar, ScrollBar::Part::ForwardPage));
+        desk.run();
+        EXPECT_EQ(pane.row, 1 + pageRows);
+    }
+    // A line and a page of a million lines stay within the first scaled position: nothing to trace.
+    EXPECT_TRUE(trace.lines.empty());
     desk.click(pointOn(lines, bar, ScrollBar::Part::BackArrow));
     desk.run();
     EXPECT_EQ(pane.row, pageRows);
@@ -138,8 +155,13 @@ TEST(ScrollBars, AMillionLinesScrollByArrowsPagesKeysAndTheThumb) {
     const ScreenRect track = bar.rect();
     const ScreenPoint grip = pointOn(lines, bar, ScrollBar::Part::Thumb);
     ScriptedInput script;
-    script.drag(grip, {{grip.x, grip.y + track.height() / 4}, {grip.x, grip.y + track.height() / 2}});
-    desk.run();
+    {
+        const Service<ScrollTrace>::Scope tracing(trace);
+        script.drag(grip, {{grip.x, grip.y + track.height() / 4}, {grip.x, grip.y + track.height() / 2}});
+        desk.run();
+    }
+    ASSERT_EQ(trace.lines.size(), 1U);
+    EXPECT_EQ(trace.lines[0], "2 " + std::to_string(bar.position()) + " v");
     EXPECT_GT(pane.row, kMillion / 3);
     EXPECT_LT(pane.row, kMillion * 2 / 3);
     EXPECT_EQ(pane.row / 251, bar.position());
@@ -188,6 +210,9 @@ TEST(ScrollBars, ASplitBoxDragMakesTwoPanesThatKeepTheirColumnsInStepAndFivePixe
     ScrollPane& upper = *field.panes()[0];
     ScrollPane& lower = *field.panes()[1];
     EXPECT_EQ(upper.rect.height(), 150);
+    EXPECT_EQ(set.nextBar(nullptr), set.findBar(1));
+    EXPECT_EQ(set.nextBar(set.findBar(1)), set.findBar(2));
+    EXPECT_EQ(set.nextBar(set.findBar(2)), nullptr);
 
     // The lower pane's own bar scrolls it alone; sideways the two panes move together.
     desk.click(pointOn(lines, *set.findBar(2), ScrollBar::Part::ForwardArrow));
