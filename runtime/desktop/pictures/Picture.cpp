@@ -1,6 +1,7 @@
 #include "runtime/desktop/pictures/Picture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "runtime/desktop/pictures/Dib.h"
@@ -22,11 +23,17 @@ constexpr size_t kExtentY = 8;
 constexpr int32_t kTextMappingMode = 1;
 constexpr int kUnmeasuredSide = 96;
 
+/// Without the overflow of the smallest 32-bit number.
+int64_t magnitude(int32_t value) {
+    return std::abs(static_cast<int64_t>(value));
+}
+
 std::optional<PictureSize> metafileBounds(Bytes data, PictureSize screen) {
     if (data.size() < kMetafileExtentsSize) return std::nullopt;
     if (loadLittle<int32_t>(data, kMappingMode) == kTextMappingMode) return screen;
     const auto side = [](int32_t extent, int limit) {
-        return std::min(extent == 0 ? kUnmeasuredSide : std::abs(extent), limit);
+        return extent == 0 ? std::min(kUnmeasuredSide, limit)
+                           : static_cast<int>(std::min<int64_t>(magnitude(extent), limit));
     };
     return PictureSize{side(loadLittle<int32_t>(data, kExtentX), screen.width),
                        side(loadLittle<int32_t>(data, kExtentY), screen.height)};
@@ -38,7 +45,9 @@ std::optional<PictureSize> dibBounds(Bytes data) {
     if (loadLittle<uint32_t>(data, 0) == DibHeader::kCoreSize)
         return PictureSize{loadLittle<uint16_t>(data, kCoreWidth), loadLittle<uint16_t>(data, kCoreHeight)};
     if (data.size() < DibHeader::kSize) return std::nullopt;
-    return PictureSize{loadLittle<int32_t>(data, kInfoWidth), std::abs(loadLittle<int32_t>(data, kInfoHeight))};
+    // A top-down DIB has a negative height; the largest such still fits in the size.
+    const int64_t height = magnitude(loadLittle<int32_t>(data, kInfoHeight));
+    return PictureSize{loadLittle<int32_t>(data, kInfoWidth), static_cast<int>(std::min<int64_t>(height, INT32_MAX))};
 }
 
 std::optional<PictureSize> pixelMapBounds(Bytes data) {

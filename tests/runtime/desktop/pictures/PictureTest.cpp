@@ -201,6 +201,12 @@ TEST(Pictures, NaturalSizes) {
     EXPECT_EQ(pictureBounds(metafile(8, 0, 0), screen), (PictureSize{96, 96}));
     EXPECT_EQ(pictureBounds(metafile(8, 2000, 300), screen), (PictureSize{800, 300}));
     EXPECT_EQ(pictureBounds(metafile(1, 10, 10), screen), screen);
+    EXPECT_EQ(pictureBounds(metafile(8, INT32_MIN, -300), screen), (PictureSize{800, 300}));
+    std::vector<uint8_t> topDown(40);
+    storeLittle<uint32_t>(topDown, 0, 40);
+    storeLittle<int32_t>(topDown, 4, 7);
+    storeLittle<int32_t>(topDown, 8, INT32_MIN);
+    EXPECT_EQ(pictureBounds(makePicture(PictureKind::Dib, topDown), screen), (PictureSize{7, INT32_MAX}));
     EXPECT_FALSE(pictureBounds(std::vector<uint8_t>(15), screen));
     EXPECT_FALSE(pictureBounds(makePicture(PictureKind::Dib, std::vector<uint8_t>(8)), screen));
 }
