@@ -7,6 +7,7 @@
 
 #include "platform/File.h"
 #include "platform/Path.h"
+#include "platform/desktop/Display.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/PixelMap.h"
@@ -43,6 +44,30 @@ std::vector<uint8_t> metafile(PictureKind kind) {
     std::vector<uint8_t> data(kMetafileExtentsSize + 30, 7);
     storeLittle<int32_t>(data, 0, 8);
     return makePicture(kind, data);
+}
+
+TEST(ClipboardFormats, OfferWhatWasPutAndNeverAnEmbeddedObject) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(platform::desktop::Display::open("clipboard-tests", "offscreen"));
+    RuntimeClipboard clipboard;
+    clipboard.openClipboardForWrite();
+    ASSERT_EQ(clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Text), bytesOf("one\rtwo")), 0);
+    ASSERT_EQ(
+        clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Picture), makePicture(PictureKind::Dib, smallDib())),
+        0);
+    clipboard.closeClipboard();
+    constexpr uint32_t kText = 1, kDib = 8, kMetafile = 3, kRichText = 0xC000;
+    EXPECT_TRUE(clipboard.isFormatAvailable(kText));
+    EXPECT_TRUE(clipboard.isFormatAvailable(kDib));
+    EXPECT_FALSE(clipboard.isFormatAvailable(kMetafile));
+    EXPECT_FALSE(clipboard.isFormatAvailable(kRichText));
+    // There is no embedding client to paste an object, whatever the clipboard holds.
+    EXPECT_FALSE(clipboard.isFormatAvailable(kOleObjectAvailable));
+    EXPECT_FALSE(clipboard.isFormatAvailable(kPluginFormatAvailable));
+    EXPECT_EQ(clipboard.getFromClipboard(static_cast<int>(ClipboardKind::Text)), bytesOf("one\rtwo"));
+    const std::vector<uint8_t> broken = makePicture(PictureKind::Dib, std::vector<uint8_t>(44));
+    clipboard.openClipboardForWrite();
+    EXPECT_EQ(clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Picture), broken), kClipboardFailed);
 }
 
 class ClipboardBetweenProcesses : public testing::Test {
