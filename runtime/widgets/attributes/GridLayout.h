@@ -36,7 +36,8 @@ public:
     std::optional<int32_t> pattern(int code) const;
     bool setPattern(int code, int32_t number);
 
-    /// Pane sizes: the first boundary, then the distance from it to the second, and from the second to the third.
+    /// Pane sizes, from pane 0: the first boundary, then the distance from it to the second, and from the second to the
+    /// third.
     std::optional<int32_t> paneSize(int pane) const;
     /// Sets a pane's size by moving its boundary: whatever lies at or below the old boundary (boundaries, lines of
     /// the first table, and the grid's items through `moveItems`) moves by the change.

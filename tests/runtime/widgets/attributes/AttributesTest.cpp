@@ -6,6 +6,7 @@
 #include "../AnotherProcess.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/values/Constants.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -13,6 +14,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/widgets/attributes/ClassAttributes.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
+#include "runtime/widgets/attributes/GridPaneMembers.h"
 #include "runtime/widgets/attributes/Measurement.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -369,6 +371,44 @@ TEST_F(Attributes, ReportSettingsRecordKeepsLengthsAndRanges) {
     EXPECT_FALSE(assign(*report, 422, Value::ofNumber(0.01, 2), true));
     ASSERT_TRUE(assign(*report, 422, Value::ofNumber(1.27, 2), true));
     EXPECT_EQ(report->getGridSettings().vertical, 500);
+}
+
+TEST_F(Attributes, GridPanesHoldTheGridsItemsByTheirTops) {
+    // Panes start at 0, 100, 300 and 600.
+    std::vector<uint8_t> record(40, 0);
+    const int16_t boundaries[] = {100, 300, 600};
+    for (int i = 0; i < 3; ++i) storeBig<uint16_t>(MutableBytes(record), 30 + 2 * i, boundaries[i]);
+    const GridLayout layout(record);
+    ASSERT_EQ(window->addItem(item_kind::kGrid, true, 0, 0, 700, 300, true), ItemList::Error::None);
+    const int32_t gridIdent = window->itemIdent();
+    GridPaneMembers second(*window, layout, false, 2);
+    GridPaneMembers first(*window, layout, false, 1);
+
+    const std::optional<int> a =
+        second.add({.kind = item_kind::kEntry, .left = 5, .top = 10, .width = 50, .height = 20});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(window->getItemColumn(item_column::kTop), 110);
+    const int32_t aIdent = window->itemIdent();
+    const std::optional<int> b =
+        second.add({.kind = item_kind::kEntry, .top = 150, .order = PaneMemberRequest::Order::Before, .neighbour = *a});
+    ASSERT_TRUE(b.has_value());
+    // B went before A; the grid kept its identity through the renumbering.
+    EXPECT_EQ(second.first(), b);
+    ASSERT_TRUE(second.after(*b).has_value());
+    EXPECT_EQ(second.after(*second.after(*b)), std::nullopt);
+    EXPECT_EQ(first.first(), std::nullopt);
+    EXPECT_EQ(window->itemIdent(), gridIdent);
+
+    // The field of the class outside the grid is no member; by identity a member is found.
+    EXPECT_FALSE(second.isMember(1));
+    const std::optional<int> byIdent = second.byNumber(aIdent);
+    ASSERT_TRUE(byIdent.has_value());
+    EXPECT_FALSE(second.add({.kind = item_kind::kGrid}).has_value());
+    EXPECT_FALSE(second.add({.kind = item_kind::kText}).has_value());  // a background kind in the foreground
+
+    ASSERT_TRUE(second.remove(*byIdent));
+    EXPECT_FALSE(second.remove(1));
+    EXPECT_EQ(second.after(*second.first()), std::nullopt);
 }
 
 }  // namespace
