@@ -1,6 +1,7 @@
 #include "runtime/notation/RootItem.h"
 
 #include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/notation/TypeConstants.h"
 #include "runtime/notation/VariableItem.h"
 
@@ -62,6 +63,11 @@ void RootItem::handleRequest(Request request, const CallRecord& call, Value& res
         }
     }
     handleCommonRequest(request, call, result);
+}
+
+std::unique_ptr<NotationItem> RootItem::makeChild(int16_t code) const {
+    if (code == RuntimeOptionsItem::kProperty) return std::make_unique<RuntimeOptionsItem>();
+    return NotationItem::makeChild(code);
 }
 
 }  // namespace pardo::paths

@@ -13,6 +13,7 @@ public:
     RootItem(const RootItem& other) = default;
 
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
+    std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 };
 
 }  // namespace pardo::paths

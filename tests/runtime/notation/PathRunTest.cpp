@@ -12,6 +12,7 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/notation/NotationService.h"
+#include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
@@ -95,6 +96,52 @@ TEST_F(PathRun, VariablesAreReadAndAssignedThroughTheirGroups) {
         EXPECT_EQ(reports.errors, "") << method;
         reports.errors.clear();
     }
+}
+
+TEST_F(PathRun, ComputedSegmentsAreEvaluatedAtEachUse) {
+    const struct {
+        std::string method;
+        std::string result;
+    } cases[] = {
+        {"        Calculate label as 'count'\n"
+         "        Calculate result as $vars.[label]\n",
+         "5"},
+        {"        Calculate result as $vars.c[mid(label,2,1)]unt\n", "5"},
+        {"        Calculate label as 'count'\n"
+         "        Calculate $vars.[label] as 9\n"
+         "        Calculate result as count\n",
+         "9"},
+        {"        Calculate label as 'count'\n"
+         "        Calculate result as $vars.[``label]\n",
+         "5"},
+        {"        Calculate result as $vars.$findname('label').$name\n", "label"},
+        {"        Calculate result as $vars.$first().$name\n", "result"},
+    };
+    for (const auto& [method, result] : cases) {
+        EXPECT_EQ(run(method), result) << method;
+        EXPECT_EQ(reports.errors, "") << method;
+        reports.errors.clear();
+    }
+}
+
+TEST_F(PathRun, RuntimeOptionsReadAndSetTheProcessSettings) {
+    const struct {
+        std::string method;
+        std::string result;
+    } cases[] = {
+        {"        Calculate result as con($runtime.$decimalsep,'/',$root.$runtime.$pathsep)\n", "46/46"},
+        {"        Calculate $runtime.$runflag2 as 5\n"
+         "        Calculate result as con($runtime.$runflag2,$runtime.$runflag1,$runtime.$canassign)\n",
+         "100"},
+        {"        Calculate result as con($runtime.$ignored1,$runtime.$spare.$canassign,$runtime.$name)\n",
+         "10$runtime"},
+    };
+    for (const auto& [method, result] : cases) {
+        EXPECT_EQ(run(method), result) << method;
+        EXPECT_EQ(reports.errors, "") << method;
+        reports.errors.clear();
+    }
+    runtimeFlags() = {};
 }
 
 TEST_F(PathRun, AMissingMemberRaisesTheRuntimeError) {

@@ -1,0 +1,126 @@
+#include "runtime/notation/RuntimeOptionsItem.h"
+
+#include <array>
+
+#include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/text/CharMap.h"
+#include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/RootItem.h"
+
+namespace pardo::paths {
+namespace {
+
+constexpr auto kOptionProperties = withCommonProperties(std::array<int16_t, 22>{
+    640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 653, 654, 655, 656, 657, 659, 658, 677, 678, 679, 369, 934});
+
+constexpr int16_t kFlagProperties[] = {640, 641, 642, 643, 646, 649, 677};
+constexpr int16_t kOldLook = 369;
+constexpr int16_t kSpare = 645;
+constexpr int16_t kCharacterMaps = 648;
+constexpr int16_t kNewLibrarySetting = 658;
+constexpr int16_t kAlwaysOne = 678;
+constexpr int16_t kAlwaysZero = 679;
+
+/// The separators that methods may change, by property.
+char* separatorFor(int16_t property) {
+    switch (property) {
+        case 654: return &settings().decimalSeparator;
+        case 655: return &settings().thousandsSeparator;
+        case 656: return &settings().calcSeparator;
+        case 657: return &settings().pathSeparator;
+        default: return nullptr;
+    }
+}
+
+bool* flagFor(int16_t property) {
+    for (size_t n = 0; n < std::size(kFlagProperties); ++n)
+        if (kFlagProperties[n] == property) return &runtimeFlags().flags[n];
+    if (property == kNewLibrarySetting) return &runtimeFlags().newLibrarySetting;
+    if (property == kOldLook) return &runtimeFlags().oldLook;
+    return nullptr;
+}
+
+bool argumentIsSet(const CallRecord& call) {
+    Value argument;
+    call.argument(1, argument);
+    return argument.getInt() != 0;
+}
+
+void setCharacterMaps(bool on) {
+    for (CharMap* map : {&inboundMap(), &outboundMap()}) {
+        if (on) {
+            map->resume();
+        } else {
+            map->suspend();
+        }
+    }
+}
+
+/// Reads, assigns or tells whether it can assign one setting; false for a property that is no setting here.
+bool answerSetting(int16_t property, int16_t asked, const CallRecord& call, Value& result) {
+    if (asked == property::kCanAssign) {
+        const bool known = flagFor(property) || separatorFor(property) || property == kCharacterMaps ||
+                           property == kAlwaysOne || property == kAlwaysZero;
+        if (!known && property != kSpare) return false;
+        result.setInt(known ? 1 : 0);
+        return true;
+    }
+    const bool assign = asked == property::kAssign;
+    if (asked != property::kValue && !assign) return false;
+    if (bool* flag = flagFor(property)) {
+        if (assign) *flag = argumentIsSet(call);
+        result.setInt(assign || *flag ? 1 : 0);
+        return true;
+    }
+    if (char* separator = separatorFor(property)) {
+        if (assign) {
+            Value argument;
+            call.argument(1, argument);
+            *separator = static_cast<char>(argument.getInt() & UINT8_MAX);
+        }
+        result.setInt(assign ? 1 : static_cast<uint8_t>(*separator));
+        return true;
+    }
+    switch (property) {
+        case kCharacterMaps:
+            if (assign) setCharacterMaps(argumentIsSet(call));
+            result.setInt(assign || inboundMap().isActive() ? 1 : 0);
+            return true;
+        case kSpare: result.setInt(0); return true;
+        case kAlwaysOne: result.setInt(1); return true;
+        case kAlwaysZero: result.setInt(assign ? 1 : 0); return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+RuntimeFlags& runtimeFlags() {
+    static RuntimeFlags flags;
+    return flags;
+}
+
+RuntimeOptionsItem::RuntimeOptionsItem() : NotationItem(ItemClass::RuntimeOptions, kProperty, kOptionProperties) {}
+
+bool RuntimeOptionsItem::isSame(const NotationObject& other) const {
+    const auto* item = dynamic_cast<const NotationItem*>(&other);
+    return item && item->itemClass() == itemClass();
+}
+
+void RuntimeOptionsItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    const int16_t first = request.codes[0];
+    const int16_t second = request.codes[1];
+    if (request.codes[2] == 0) {
+        if (first == property::kValue && second == 0)
+            return result.setObject(MaybeOwned<NotationObject>(cloneItemChain()));
+        if (first == property::kOwner && (second == 0 || second == property::kCanUse)) {
+            if (second == property::kCanUse) return result.setInt(1);
+            return result.setObject(
+                MaybeOwned<NotationObject>(makeItem<RuntimeOptionsItem>(std::make_unique<RootItem>())));
+        }
+        if (answerSetting(first, second, call, result)) return;
+    }
+    handleCommonRequest(request, call, result);
+}
+
+}  // namespace pardo::paths
