@@ -38,13 +38,28 @@ std::string text(TextId id) {
     return toUtf8(resourceText(id));
 }
 
+/// One argument of an entry's command, quoted as launchers read it: the quoting characters take a backslash, a
+/// percent sign is doubled so that it is no field code, and the backslashes are doubled again for the entry's string.
+std::string execArgument(std::string_view argument) {
+    constexpr std::string_view kQuoted = "\"`$\\";
+    std::string quoted = "\"";
+    for (const char character : argument) {
+        if (kQuoted.find(character) != std::string_view::npos) quoted += "\\\\";
+        if (character == '\\') quoted += "\\";
+        quoted += character;
+        if (character == '%') quoted += '%';
+    }
+    return quoted + '"';
+}
+
 std::string desktopEntry(const std::filesystem::path& programFolder) {
     std::string types;
     for (const AssociatedKind& kind : kKinds) types += mimeTypeOf(kind) + ';';
-    return fmt::format(
-        "[Desktop Entry]\nType=Application\nName={}\nExec=\"{}\" %f /W\"{}\"\nMimeType={}\n"
-        "Terminal=false\n",
-        text(kProductText), (programFolder / "pardorun").native(), programFolder.native(), types);
+    // The folder keeps its own quotes inside the argument, so that the runtime reads it whole when it has blanks.
+    const std::string folderSwitch = "/W\"" + programFolder.native() + '"';
+    return fmt::format("[Desktop Entry]\nType=Application\nName={}\nExec={} %f {}\nMimeType={}\nTerminal=false\n",
+                       text(kProductText), execArgument((programFolder / "pardorun").native()),
+                       execArgument(folderSwitch), types);
 }
 
 std::string mimeTypes() {

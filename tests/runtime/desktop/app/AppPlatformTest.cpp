@@ -85,7 +85,8 @@ TEST_F(Platform, TheAssociationIsWrittenOnlyWhenItDiffers) {
     writeFileAssociation(programFolder);
     const std::string entry = platform::readFile(desktopEntryPath());
     EXPECT_NE(entry.find("MimeType=application/x-quelvane-library;"), std::string::npos);
-    EXPECT_NE(entry.find("Exec=\"" + (programFolder / "pardorun").native() + "\" %f"), std::string::npos);
+    const std::string folder = programFolder.native();
+    EXPECT_NE(entry.find("Exec=\"" + folder + "/pardorun\" %f \"/W\\\\\"" + folder + "\\\\\"\"\n"), std::string::npos);
     const std::string types = platform::readFile(mimeTypesPath());
     EXPECT_NE(types.find("<glob pattern=\"*.lbs\"/>"), std::string::npos);
     EXPECT_NE(types.find("<glob pattern=\"*.df1\"/>"), std::string::npos);
@@ -96,6 +97,12 @@ TEST_F(Platform, TheAssociationIsWrittenOnlyWhenItDiffers) {
     writeFileAssociation(programFolder);
     EXPECT_EQ(fs::last_write_time(desktopEntryPath()), written - std::chrono::hours(1));
     EXPECT_EQ(platform::readFile(mimeTypesPath()), types);
+
+    // Launchers read the quoting characters and the field codes of a folder's name as its own letters.
+    writeFileAssociation("/opt/my apps$%");
+    EXPECT_NE(platform::readFile(desktopEntryPath())
+                  .find(R"(Exec="/opt/my apps\\$%%/pardorun" %f "/W\\"/opt/my apps\\$%%\\"")"),
+              std::string::npos);
 }
 
 }  // namespace
