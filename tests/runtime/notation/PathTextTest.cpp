@@ -115,6 +115,26 @@ TEST_F(PathText, ErrorsGiveTheirNumberAndSpan) {
     EXPECT_TRUE(three.last) << "three unresolved names are a path";
 }
 
+TEST_F(PathText, HoldersOfADestroyedItemSeeNothing) {
+    ParsedPath parsed = parseNotationPath(nullptr, scope, "$root.$vars.$name", 0, {});
+    ASSERT_TRUE(parsed.last);
+    NotationItem* middle = parsed.last->parent();
+    ASSERT_TRUE(middle);
+    ItemRef borrowed;
+    borrowed.setObject(scope, MaybeOwned<NotationObject>(*middle));
+    ItemRef owned;
+    owned.setObject(scope, MaybeOwned<NotationObject>(middle->cloneChain()));
+    parsed.last.reset();
+
+    EXPECT_FALSE(borrowed.liveObject());
+    Value value;
+    service.getObjectValue(borrowed, value);
+    EXPECT_EQ(value.type(), DataType::Character);
+    service.getObjectValue(owned, value);
+    ASSERT_TRUE(value.heldObject());
+    EXPECT_EQ(value.heldObject()->pathText().view(), "$root.$vars");
+}
+
 TEST_F(PathText, UnresolvedNameRaisesTheRuntimeError) {
     setRuntimeError(0);
     EXPECT_EQ(evaluate("$root.first.second"), "");
