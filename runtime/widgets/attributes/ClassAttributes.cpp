@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/values/Constants.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/widgets/attributes/AttributeValues.h"
@@ -29,6 +31,8 @@ enum class ClassSource : uint8_t {
     GridFlag,   ///< one of the three yes/no settings of the design grid
     GridStep,   ///< one of the two lengths of the design grid
     Record,     ///< a value of a report's settings record
+    FileClass,  ///< the file class of a report's settings record, by its name
+    Reference,  ///< the item reference of a report's settings record, by its name
 };
 
 /// The values of a report's settings record that properties address.
@@ -115,6 +119,8 @@ constexpr ClassRow kClassRows[] = {
     {529, ClassSource::Record, 9},
     {530, ClassSource::Record, 10},
     {534, ClassSource::Record, 11},
+    {664, ClassSource::FileClass},
+    {531, ClassSource::Reference},
 };
 
 /// The rows of the settings record, in the order of 520 to 530 and 534 above.
@@ -233,6 +239,37 @@ bool assignRecord(ItemList& items, const RecordRow& r, const Value& argument) {
     return true;
 }
 
+void readRecordItem(ItemList& items, const ClassRow& r, Value& result) {
+    const ReportSettings settings = items.readClassSettings();
+    const ItemRef& item = r.source == ClassSource::FileClass ? settings.mainFile : settings.secondFile;
+    if (item.isEmpty())
+        result.setText({});
+    else if (r.source == ClassSource::FileClass)
+        result.setText(getFileClassName(item).view());
+    else
+        result.setText(itemNames().getItemName(item).view());
+}
+
+/// A file class is named; the reference is an item reference.
+bool assignRecordItem(ItemList& items, const ClassRow& r, const Value& argument) {
+    ItemRef item;
+    if (r.source == ClassSource::FileClass) {
+        CountedString scratch;
+        const int32_t group = findFileClassByName(items.getScope(), argument.peekText(scratch));
+        if (group == 0) return false;
+        item = ItemRef(items.getScope(), group, 0);
+    } else if (const ItemRef* held = argument.heldItemReference()) {
+        item = *held;
+    } else {
+        item = argument.toItemRef(items.getScope());
+        if (item.isEmpty()) return false;
+    }
+    ReportSettings settings = items.readClassSettings();
+    (r.source == ClassSource::FileClass ? settings.mainFile : settings.secondFile) = item;
+    items.writeClassSettings(settings);
+    return true;
+}
+
 int32_t optionColumn(ItemList& items) {
     return items.getClassColumn(property_column::kColourFlags);
 }
@@ -335,6 +372,8 @@ bool readClass(ItemList& items, const ClassRow& r, Value& result) {
             break;
         case ClassSource::GridStep: readGridStep(items, r.where, result); break;
         case ClassSource::Record: return readRecord(items, kRecordRows[r.where], result);
+        case ClassSource::FileClass:
+        case ClassSource::Reference: readRecordItem(items, r, result); break;
     }
     return true;
 }
@@ -410,13 +449,17 @@ bool assignClass(ItemList& items, const ClassRow& r, const Value& argument) {
         case ClassSource::GridFlag:
         case ClassSource::GridStep: return assignGrid(items, r, argument);
         case ClassSource::Record: return assignRecord(items, kRecordRows[r.where], argument);
+        case ClassSource::FileClass:
+        case ClassSource::Reference: return assignRecordItem(items, r, argument);
     }
     return false;
 }
 
 /// The settings record belongs to report classes.
 bool hasProperty(ItemList& items, const ClassRow& r) {
-    return r.source != ClassSource::Record || items.isReport();
+    const bool inRecord =
+        r.source == ClassSource::Record || r.source == ClassSource::FileClass || r.source == ClassSource::Reference;
+    return !inRecord || items.isReport();
 }
 
 /// Lengths of report classes are numbers with decimals.

@@ -5,6 +5,8 @@
 
 #include "../AnotherProcess.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/core/Settings.h"
@@ -371,6 +373,39 @@ TEST_F(Attributes, ReportSettingsRecordKeepsLengthsAndRanges) {
     EXPECT_FALSE(assign(*report, 422, Value::ofNumber(0.01, 2), true));
     ASSERT_TRUE(assign(*report, 422, Value::ofNumber(1.27, 2), true));
     EXPECT_EQ(report->getGridSettings().vertical, 500);
+}
+
+TEST_F(Attributes, AReportsFileClassGoesByItsName) {
+    // File classes are found among the running program's record contexts.
+    startRecordContexts();
+    {
+        LibraryFile own{dataClient()};
+        ASSERT_EQ(own.open(path.native() + "-own", {}, {.create = true}), DataFileError::None);
+        ClassNumber sales = 0, customers = 0;
+        ASSERT_EQ(own.createClass("Sales", LibraryClassKind::Report, sales), DataFileError::None);
+        ASSERT_EQ(own.createClass("Customers", LibraryClassKind::File, customers), DataFileError::None);
+        {
+            ItemList items(own, sales, true);
+            // The running program knows the file class by its name.
+            ASSERT_EQ(setFileClassName(items.getScope(), static_cast<int32_t>(customers), "Customers", Translate::No),
+                      DataFileError::None);
+            ASSERT_TRUE(assign(items, 524, Value::ofInt(7), true));
+            EXPECT_FALSE(assign(items, 664, Value::ofText("Nobody"), true));
+            ASSERT_TRUE(assign(items, 664, Value::ofText("Customers"), true));
+            CountedString scratch;
+            EXPECT_EQ(read(items, 664, true)->peekText(scratch), "Customers");
+            EXPECT_EQ(items.readClassSettings().lengths[4], 7);  // the rest of the record stays
+            // The record's other reference takes an item reference only.
+            const ItemRef item(items.getScope(), item_group::kSystem, 3);
+            Value reference;
+            reference.setItemReference(item);
+            EXPECT_FALSE(assign(items, 531, Value::ofInt(3), true));
+            ASSERT_TRUE(assign(items, 531, reference, true));
+            EXPECT_TRUE(items.readClassSettings().secondFile.sameItem(item, true));
+        }
+        EXPECT_EQ(own.close(), DataFileError::None);
+    }
+    stopRecordContexts();
 }
 
 TEST_F(Attributes, GridPanesHoldTheGridsItemsByTheirTops) {
