@@ -66,16 +66,14 @@ void ScreenObject::layoutPanes() {
         m_panes[i]->rowSegment = m_splitY >= 0 ? segment : 0;
     }
     if (split) {
-        ScreenRect first = content, second = content;
-        if (m_splitX >= 0) {
-            first.right = std::min(content.left + m_splitX, content.right);
-            second.left = std::min(first.right + kSplitGap, content.right);
-        } else {
-            first.bottom = std::min(content.top + m_splitY, content.bottom);
-            second.top = std::min(first.bottom + kSplitGap, content.bottom);
-        }
-        m_panes[0]->rect = first;
-        m_panes[1]->rect = second;
+        const bool vertical = m_splitX < 0;
+        const int start = vertical ? content.top : content.left;
+        const int end = vertical ? content.bottom : content.right;
+        const int boundary = std::min(start + (vertical ? m_splitY : m_splitX), end);
+        m_panes[0]->rect = content;
+        m_panes[0]->setExtent(vertical, start, boundary);
+        m_panes[1]->rect = content;
+        m_panes[1]->setExtent(vertical, std::min(boundary + kSplitGap, end), end);
         return;
     }
     for (const auto& pane : m_panes)

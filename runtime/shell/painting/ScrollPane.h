@@ -28,6 +28,11 @@ struct ScrollPane {
     static constexpr uint32_t kFixed = 1;
 
     bool scrolls() const { return fixedX != kFixed || fixedY != kFixed; }
+    /// Where the pane starts and ends one way: top and bottom, or left and right.
+    void setExtent(bool vertical, int start, int end) {
+        (vertical ? rect.top : rect.left) = start;
+        (vertical ? rect.bottom : rect.right) = end;
+    }
     bool shows(uint32_t visibilityFlags) const {
         return visibilityMask == 0 || (visibilityFlags & visibilityMask) != 0;
     }
