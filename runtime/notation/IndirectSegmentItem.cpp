@@ -92,6 +92,12 @@ Resolution IndirectSegmentItem::resolveSegment(std::unique_ptr<NotationItem> cur
     return parsed.last->resolve(scope);
 }
 
+bool IndirectSegmentItem::getName(CountedString& text, bool& separator, bool& escape) const {
+    NotationItem::getName(text, separator, escape);
+    escape = false;
+    return true;
+}
+
 bool IndirectSegmentItem::appendSegmentTokens(PathWriter& out) const {
     return out.add(SegmentKind::Computed, text(), flags());
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ranges>
 #include <string>
 
 #include "runtime/datafiles/client/DataClient.h"
@@ -36,7 +37,8 @@ class PathRun : public test::DataFileTest {
 protected:
     PathRun() { client.createContext(); }
 
-    std::string run(std::string_view method) {
+    /// Builds the library of the method in a second process; false when the builder refuses it.
+    bool build(std::string_view method) {
         const auto text = folder / "paths.txt";
         std::ofstream(text) << "class 5 Example\n"
                                "    variables\n"
@@ -45,10 +47,19 @@ protected:
                                "        Class variable label (Character 20) = \"box\"\n"
                                "    method 0 0\n"
                             << method;
-        const auto built = folder / "paths.lbs";
         const test::Outcome outcome =
             test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
         EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        return outcome.exitCode == 0;
+    }
+
+    /// The library as a third process writes it out again.
+    std::string dumped() {
+        return test::run({{test::installedPath("pardolib").string(), "dump", built.string()}}).output;
+    }
+
+    std::string run(std::string_view method) {
+        if (!build(method)) return "(not built)";
         LibraryFile library(client);
         if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
         const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
@@ -66,6 +77,7 @@ protected:
         return result;
     }
 
+    std::filesystem::path built = folder / "paths.lbs";
     DataFileServer server;
     DataClient& client = server.connect();
     MethodEngineServices services{client};
@@ -142,6 +154,22 @@ TEST_F(PathRun, RuntimeOptionsReadAndSetTheProcessSettings) {
         reports.errors.clear();
     }
     runtimeFlags() = {};
+}
+
+TEST_F(PathRun, AnotherProcessReadsThePathsBackAsTheyWereWritten) {
+    const std::string lines[] = {
+        "Calculate result as $vars.c[mid(",
+        "Calculate result as $runtime.$pathsep.$canassign",
+        "Calculate result as $vars.1.$name",
+        "Calculate result as x.y.z",
+    };
+    std::string method = "        Calculate result as $vars.c[mid(label,2,1)]unt\n";
+    for (const std::string& line : lines | std::views::drop(1)) method += "        " + line + "\n";
+    ASSERT_TRUE(build(method));
+    const std::string text = dumped();
+    for (const std::string& line : lines) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
 }
 
 TEST_F(PathRun, AMissingMemberRaisesTheRuntimeError) {
