@@ -37,7 +37,7 @@ enum class Source : uint8_t {
 enum class Kinds : uint8_t { Any, Grids, EntryOrText, Entries, Sections };
 
 enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
-enum class Fact : uint8_t { Exists, Identity, IsBackground };
+enum class Fact : uint8_t { Exists, Identity, IsBackground, FieldHeight, Number };
 enum class Column : uint8_t { Column30, Column35, Column39 };
 enum class Part : uint8_t { Top, Low };
 enum class Rule : uint8_t { Mode409, Mode410, Locked449, Mode494, Kind441, Link722, DataType726, DataName443 };
@@ -109,6 +109,8 @@ constexpr FieldRow kFieldRows[] = {
     row(10, Source::Fixed, static_cast<int16_t>(Fact::Exists)),
     row(25, Source::Fixed, static_cast<int16_t>(Fact::Identity)),
     row(442, Source::Fixed, static_cast<int16_t>(Fact::IsBackground)),
+    row(439, Source::Fixed, static_cast<int16_t>(Fact::FieldHeight)),
+    row(440, Source::Fixed, static_cast<int16_t>(Fact::Number)),
     bit(446, kWord1, 0, true),
     bit(447, kWord1, 1),
     bit(448, kWord1, 2),
@@ -363,6 +365,14 @@ bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
         case Fact::Identity: request.result->setInt(items.itemIdent()); break;
         case Fact::IsBackground:
             request.result->setBoolean(booleanState(!items.isReport() && items.isBackgroundKind()));
+            break;
+        case Fact::FieldHeight: {
+            const Rect16 rect = items.itemRectangle();
+            request.result->setInt(rect.bottom - rect.top);
+            break;
+        }
+        case Fact::Number:
+            request.result->setInt(!items.isReport() && items.isForegroundKind() ? items.currentItem() : 0);
             break;
     }
     return true;

@@ -324,6 +324,17 @@ TEST_F(Attributes, LinksNameAnotherExistingItemAndIdentitiesCarryTheBaseOnce) {
     EXPECT_TRUE(descriptor.dataName.sameItem(total, true));
     EXPECT_TRUE(read(*window, 443).has_value());
 
+    // The field's height and its number in the class are read only.
+    EXPECT_EQ(integer(*window, 439), 30);
+    EXPECT_EQ(integer(*window, 440), 1);
+    EXPECT_FALSE(assign(*window, 439, Value::ofInt(5)));
+    // A height of text lines counts lines of one height.
+    window->setItemColumn(item_column::kHeight, -1);
+    const int32_t oneLine = integer(*window, 439);
+    window->setItemColumn(item_column::kHeight, -3);
+    EXPECT_GT(oneLine, 0);
+    EXPECT_EQ(integer(*window, 439), 3 * oneLine);
+
     // Clearing 565 clears the extra word too.
     window->setItemColumn(item_column::kExtra, 9);
     ASSERT_TRUE(assign(*window, 565, Value::ofBoolean(false)));
