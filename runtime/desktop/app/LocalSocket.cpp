@@ -50,6 +50,11 @@ std::filesystem::path userSocketFolder() {
     }
     std::filesystem::create_directories(folder.parent_path());
     if (::mkdir(folder.c_str(), kOwnerOnly) != 0 && errno != EEXIST) platform::throwLastError(folder.native());
+    // A folder that another user made, or may write in, could hand this user's programs a socket of theirs.
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0) platform::throwLastError(folder.native());
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw std::system_error(EACCES, std::generic_category(), folder.native() + " is not the user's own");
     return folder;
 }
 

@@ -15,7 +15,8 @@
 namespace pardo {
 
 /// The folder of the per-user sockets: QUELVANE_HOME's "run" when that is set, else "quelvane" in the user's runtime
-/// folder. It is made, readable by its owner only, when missing.
+/// folder. It is made, readable by its owner only, when missing; one that is no folder of this user's, or that others
+/// may write in, is refused with a system error.
 std::filesystem::path userSocketFolder();
 
 /// One end of a stream socket in the file system, between processes of one user. Blocking; closed on destruction;

@@ -198,6 +198,26 @@ TEST_F(HostProtocol, TheHostsColourShowsBehindTheWindowsInHostModeOnly) {
     EXPECT_EQ(setColour(-1), FrameColours::kWorkspace);
 }
 
+TEST(SocketFolder, OnlyAFolderOfTheUsersOwnIsTaken) {
+    const OwnHome own;
+    const std::filesystem::path folder = own.home.path() / "run";
+    const std::filesystem::path elsewhere = own.home.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, folder);
+    EXPECT_THROW(userSocketFolder(), std::system_error);  // a link to a folder
+    std::filesystem::remove(folder);
+    ASSERT_EQ(userSocketFolder(), folder);
+    ::chmod(folder.c_str(), 0777);
+    EXPECT_THROW(userSocketFolder(), std::system_error);  // others may write in it
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(userSocketFolder(), folder);
+    if (::getuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        EXPECT_THROW(userSocketFolder(), std::system_error);  // another user's
+    }
+}
+
 TEST_F(HostProtocol, AnotherUsersProcessIsRefused) {
     if (::getuid() != 0) GTEST_SKIP() << "only the superuser can become another user";
     constexpr uid_t kNobody = 65534;
