@@ -7,7 +7,10 @@
 #include <string>
 
 #include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/foundation/formats/BooleanFormat.h"
 #include "runtime/foundation/formats/FormatKind.h"
+#include "runtime/foundation/formats/NumberFormat.h"
+#include "runtime/foundation/formats/TextFormat.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/widgets/attributes/AttributeValues.h"
@@ -40,7 +43,17 @@ enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
 enum class Fact : uint8_t { Exists, Identity, IsBackground, FieldHeight, Number };
 enum class Column : uint8_t { Column30, Column35, Column39 };
 enum class Part : uint8_t { Top, Low };
-enum class Rule : uint8_t { Mode409, Mode410, Locked449, Mode494, Kind441, Link722, DataType726, DataName443 };
+enum class Rule : uint8_t {
+    Mode409,
+    Mode410,
+    Locked449,
+    Mode494,
+    Kind441,
+    Link722,
+    DataType726,
+    DataName443,
+    Format724
+};
 
 /// One property: its source and where in it (descriptor word, attribute number, option word and bit), the stored
 /// range that an assignment must meet, what a read adds to the stored value, whether the bit reads inverted, and
@@ -163,6 +176,7 @@ constexpr FieldRow kFieldRows[] = {
     rule(722, Rule::Link722),
     rule(726, Rule::DataType726, Kinds::Entries),
     rule(443, Rule::DataName443),
+    rule(724, Rule::Format724, Kinds::Entries),
 };
 
 /// Window items keep their lengths as stored integers; report items keep thousandths of an inch, and their height
@@ -580,6 +594,28 @@ bool assignDataName(ItemList& items, PropertyRequest& request) {
     return answeredTrue(request);
 }
 
+/// A display format must suit the field's data type; an empty one takes the type's own.
+bool formatSuits(DataType type, std::string_view format) {
+    if (format.empty()) return true;
+    if (format.size() > DisplayFormat::kMaxLength) return false;
+    switch (formatKindOfType(type)) {
+        case FormatKind::Number: return NumberFormat(format).isValid();
+        case FormatKind::Boolean: return BooleanFormat(format).isValid();
+        case FormatKind::Character: return TextFormat(format).isValid();
+        case FormatKind::Date: return true;
+        case FormatKind::None: break;
+    }
+    return false;
+}
+
+bool assignFormat(ItemList& items, PropertyRequest& request) {
+    CountedString scratch;
+    const std::string_view format = request.argument->peekText(scratch);
+    if (!formatSuits(static_cast<DataType>(items.getItemValue38()), format)) return false;
+    items.setItemFormat(format);
+    return answeredTrue(request);
+}
+
 bool readRule(ItemList& items, Rule which, Value& result) {
     switch (which) {
         case Rule::Mode409:
@@ -595,6 +631,7 @@ bool readRule(ItemList& items, Rule which, Value& result) {
         case Rule::Link722: result.setInt(items.getItemColumn(item_column::kLink)); return true;
         case Rule::DataType726: result.setConstantOrInt(kTypeConstants, items.getItemValue38()); return true;
         case Rule::DataName443: readDataName(items, result); return true;
+        case Rule::Format724: result.setText(items.getItemFormat(false).view()); return true;
     }
     return false;
 }
@@ -609,6 +646,7 @@ bool assignRule(ItemList& items, Rule which, PropertyRequest& request) {
         case Rule::Link722: return assignLink(items, request);
         case Rule::DataType726: return assignDataType(items, request);
         case Rule::DataName443: return assignDataName(items, request);
+        case Rule::Format724: return assignFormat(items, request);
     }
     return false;
 }

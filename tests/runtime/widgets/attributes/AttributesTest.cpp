@@ -254,6 +254,13 @@ TEST_F(Attributes, EntryModePairAndOtherItemsOptionBits) {
 
 TEST_F(Attributes, ConstantPropertiesTakeTheirRangeOnly) {
     window->selectItem(1);
+    // A display format must suit the field's data type.
+    ASSERT_TRUE(assign(*window, 726, Value::ofInt(static_cast<int32_t>(DataType::Number))));
+    ASSERT_TRUE(assign(*window, 724, Value::ofText("#,##0.00")));
+    EXPECT_FALSE(assign(*window, 724, Value::ofText("#0.00 q")));
+    EXPECT_FALSE(assign(*window, 724, Value::ofText(std::string(81, '#'))));
+    CountedString scratch;
+    EXPECT_EQ(read(*window, 724)->peekText(scratch), "#,##0.00");
     struct Case {
         int32_t property;
         Value argument;
