@@ -1,6 +1,7 @@
 #include "ProgramServices.h"
 
 #include "EngineMethods.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
@@ -141,6 +142,25 @@ void CommandMenuHost::clearMenuHelp() {
 
 void CommandMenuHost::endHelpMode() {
     HelpManager::instance().endHelpMode();
+}
+
+int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first,
+                                                 int32_t second) {
+    if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
+    HelpManager::instance().runCommand(command);
+    return kDone;
+}
+
+bool ProgramCommandServices::isHelpAvailable() const {
+    return HelpManager::instance().helpAvailable();
+}
+
+bool ProgramCommandServices::isSecondHelpAvailable() const {
+    return HelpManager::instance().secondFileExists();
+}
+
+bool ProgramCommandServices::hasNewLook() const {
+    return NativeWindow::newLook();
 }
 
 bool ShellProcedureHost::isHelpMode() const {

@@ -4,6 +4,7 @@
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/widgets/menus/MenuHost.h"
 
@@ -43,6 +44,15 @@ public:
 
 private:
     AppCommandDispatcher& m_commands;
+};
+
+/// The commands that the subsystems above the shell carry out: help's, for now.
+class ProgramCommandServices final : public CommandServices {
+public:
+    int16_t runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) override;
+    bool isHelpAvailable() const override;
+    bool isSecondHelpAvailable() const override;
+    bool hasNewLook() const override;
 };
 
 /// A closing library's loaded methods and error handlers go with it.

@@ -98,6 +98,8 @@ private:
     Service<ApplicationMethods>::Scope m_applicationMethodsScope{m_applicationMethods};
     AppCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
+    ProgramCommandServices m_commandServices;
+    Service<CommandServices>::Scope m_commandServicesScope{m_commandServices};
     CommandMenuHost m_menuHost{m_commands};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;

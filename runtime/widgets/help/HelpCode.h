@@ -54,7 +54,7 @@ std::string renderKey(HelpKind kind, uint32_t a, uint32_t b, uint8_t flags);
 std::string renderNumber(HelpCode code);
 
 /// Which of the runtime's help files shows a topic.
-enum class HelpFileChoice : uint8_t { Runtime = 0, Design = 1 };
+enum class HelpFileChoice : uint8_t { Runtime = 0, Design = 1, Named = 2 };
 
 /// The topic that the platform's help shows for a code, and in which file: commands are grouped into topics that
 /// stand for them, and a code that no topic stands for gives the default one.

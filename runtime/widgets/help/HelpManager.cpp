@@ -13,6 +13,7 @@ constexpr int32_t kFirstHelpCommand = 29051;
 constexpr int32_t kLastHelpCommand = 29061;
 /// 29058 carries its variants 0 to 3 in the codes of 29058 to 29061.
 constexpr int32_t kVariantCommand = 29058;
+constexpr int32_t kHelpModeCommand = 29062;
 constexpr size_t kMaxHelpText = 255;
 
 std::string textWithLineBreaks(uint32_t number) {
@@ -172,6 +173,15 @@ void HelpManager::helpCommand(int32_t command) {
     const HelpFileChoice file = command == static_cast<int32_t>(HelpCode::kDesignHelpCommand) ? HelpFileChoice::Design
                                                                                               : HelpFileChoice::Runtime;
     (void)helpHost().showHelpContext(code.bits(), file);
+}
+
+void HelpManager::runCommand(int32_t command) {
+    if (command == kHelpModeCommand) return startHelpMode(false);
+    helpCommand(command);
+}
+
+bool HelpManager::callHelp(uint32_t command, std::string_view data) {
+    return helpHost().callHelp(HelpFileChoice::Named, command, data);
 }
 
 }  // namespace pardo

@@ -28,6 +28,8 @@ public:
     virtual bool helpFileExists(HelpFileChoice /*file*/) const { return false; }
     /// Shows the topic of the code in the file's viewer; false when it cannot.
     virtual bool showHelpContext(uint32_t /*context*/, HelpFileChoice /*file*/) { return false; }
+    /// Hands the viewer a request of its own with its data text; false when it cannot.
+    virtual bool callHelp(HelpFileChoice /*file*/, uint32_t /*command*/, std::string_view /*data*/) { return false; }
     /// The runtime is the active application and may show help.
     virtual bool isActive() const { return true; }
     /// Help is switched off for the application.
@@ -95,6 +97,10 @@ public:
     void showTopic(HelpKind kind, uint32_t a, uint32_t b, uint8_t flags);
     /// The help commands 29051 to 29061 show their standard topics.
     void helpCommand(int32_t command);
+    /// A help command of the menus: those of `helpCommand`, and 29062, which starts help mode.
+    void runCommand(int32_t command);
+    /// A request of the application to the platform help, on the file that the application named.
+    bool callHelp(uint32_t command, std::string_view data);
 
     /// Forgets everything, as at start.
     void reset();
