@@ -142,7 +142,10 @@ void WindowProcedures::mainWindowMessage(const Message& message) {
         case Kind::Timer: return run(Code::PulseTimer, nullptr, message);
         case Kind::Wheel: (void)windowProcedureHost().wheelTurned(static_cast<int32_t>(message.value) > 0); return;
         case Kind::LeftDown:
-            if (windowProcedureHost().isHelpMode()) return run(Code::HelpMainPress, nullptr, message);
+            if (windowProcedureHost().isHelpMode()) {
+                windowProcedureHost().noteHelpClick();
+                return run(Code::HelpMainPress, nullptr, message);
+            }
             return wm.defaultHandling(message);
         default: return wm.defaultHandling(message);
     }
@@ -189,6 +192,8 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
         case Kind::Char: return run(Code::Key, &window, message, keyOfChar(message));
         case Kind::SysCommand:
             window.setPendingSystemCommand(static_cast<uint16_t>(message.value));
+            if (message.value == static_cast<uint32_t>(SystemCommand::ContextHelp))
+                return windowProcedureHost().startHelpMode();
             if (message.value == static_cast<uint32_t>(SystemCommand::Maximise)) run(Code::Maximise, &window, message);
             if (message.value == static_cast<uint32_t>(SystemCommand::Restore) && !window.isMinimised())
                 run(Code::RestoreNormal, &window, message);
@@ -201,7 +206,9 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
         case Kind::RightDown:
         case Kind::MiddleDown:
             if (altHeld) return;
-            return run(helpMode ? Code::HelpPress : Code::Press, &window, message, mouseKey(message));
+            if (!helpMode) return run(Code::Press, &window, message, mouseKey(message));
+            windowProcedureHost().noteHelpClick();
+            return run(Code::HelpPress, &window, message, mouseKey(message));
         case Kind::LeftUp:
         case Kind::RightUp:
         case Kind::MiddleUp:

@@ -23,6 +23,10 @@ public:
     virtual void endSession();
     /// True while a click asks for help instead of acting.
     virtual bool isHelpMode() const { return false; }
+    /// The context-help command of a window's frame: the next click asks for help, shown near the mouse.
+    virtual void startHelpMode() {}
+    /// A click happened in help mode.
+    virtual void noteHelpClick() {}
     /// True while a conversation with another program waits for its answer or a print job is being sent: the main
     /// window cannot be closed then, and runtime windows only paint and finish a press on their frame.
     virtual bool isExchangeLocked() const { return false; }

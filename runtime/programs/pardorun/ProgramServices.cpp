@@ -140,12 +140,19 @@ void CommandMenuHost::clearMenuHelp() {
     HelpManager::instance().clearContext();
 }
 
+bool CommandMenuHost::isHelpMode() const {
+    return HelpManager::instance().isHelpMode();
+}
+
+void CommandMenuHost::noteHelpClick() {
+    HelpManager::instance().noteHelpClick();
+}
+
 void CommandMenuHost::endHelpMode() {
     HelpManager::instance().endHelpMode();
 }
 
-int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first,
-                                                 int32_t second) {
+int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) {
     if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
     HelpManager::instance().runCommand(command);
     return kDone;
@@ -165,6 +172,14 @@ bool ProgramCommandServices::hasNewLook() const {
 
 bool ShellProcedureHost::isHelpMode() const {
     return HelpManager::instance().isHelpMode();
+}
+
+void ShellProcedureHost::startHelpMode() {
+    HelpManager::instance().startHelpMode(true);
+}
+
+void ShellProcedureHost::noteHelpClick() {
+    HelpManager::instance().noteHelpClick();
 }
 
 }  // namespace pardo

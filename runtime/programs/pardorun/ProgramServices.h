@@ -16,6 +16,8 @@ public:
     void paintObject(DesktopObject& object, const ScreenRect& area) override;
     bool wheelTurned(bool forward) override;
     bool isHelpMode() const override;
+    void startHelpMode() override;
+    void noteHelpClick() override;
     /// The session ends: the quit runs at once, without asking the windows.
     void endSession() override;
 };
@@ -40,6 +42,8 @@ public:
     /// A standard menu's help shows on the help line.
     void showMenuHelp(int32_t textNumber) override;
     void clearMenuHelp() override;
+    bool isHelpMode() const override;
+    void noteHelpClick() override;
     void endHelpMode() override;
 
 private:

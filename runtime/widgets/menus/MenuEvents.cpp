@@ -31,7 +31,7 @@ bool openBarFromKeyboard(KeyCode key) {
     const uint16_t menu = f10 ? menuTable().barHead() : key.hasAlt() && !key.hasControl() ? barMenuOfMnemonic(key) : 0;
     if (menu == 0) return false;
     const MenuChoice choice = MenuTracker::trackBar(menu, true);
-    if (choice.identifier != 0) appEventRunner().runAppEvent({.code = Code::MenuCommand, .value = choice.identifier});
+    MenuTracker::runChosen(choice);
     return true;
 }
 

@@ -97,6 +97,10 @@ public:
     virtual bool fieldAllows(int32_t /*command*/) const { return false; }
     /// A menu is about to show: the Edit menu's items and the objects hear of it.
     virtual void menuOpening() {}
+    /// A chosen item asks for its help rather than running its command.
+    virtual bool isHelpMode() const { return false; }
+    /// An item was chosen in help mode.
+    virtual void noteHelpClick() {}
     /// A help-mode menu command was handled: help mode ends.
     virtual void endHelpMode() {}
 };

@@ -37,6 +37,18 @@ void runAppEvent(AppEventCode code, ScreenPoint point, uint32_t value) {
     appEventRunner().runAppEvent({.code = code, .point = point, .value = value});
 }
 
+}  // namespace
+
+void MenuTracker::runChosen(const MenuChoice& choice) {
+    if (choice.identifier == 0) return;
+    MenuHost& host = menuHost();
+    if (!host.isHelpMode()) return runAppEvent(AppEventCode::MenuCommand, {}, choice.identifier);
+    host.noteHelpClick();
+    runAppEvent(AppEventCode::HelpMenuCommand, {}, choice.identifier);
+}
+
+namespace {
+
 bool isRelease(MessageKind kind) {
     return kind == MessageKind::LeftUp || kind == MessageKind::RightUp || kind == MessageKind::NcButtonUp;
 }
@@ -416,7 +428,7 @@ void MenuBarStrip::stripInput(const Message& message) {
     const std::optional<BarTitle> title = barTitleAt(message.point);
     if (!title) return;
     MenuChoice choice = MenuTracker::trackBar(title->menu, false);
-    if (choice.identifier != 0) runAppEvent(AppEventCode::MenuCommand, {}, choice.identifier);
+    MenuTracker::runChosen(choice);
 }
 
 }  // namespace pardo

@@ -33,6 +33,8 @@ public:
     static MenuChoice trackPopup(uint16_t menu, ScreenPoint where);
     /// The tracker that runs now, if any.
     static MenuTracker* active();
+    /// The item chosen from the bar runs as a menu command; in help mode it asks for its help instead.
+    static void runChosen(const MenuChoice& choice);
 
 private:
     struct Level {

@@ -7,6 +7,7 @@
 
 #include "ProgramServices.h"
 
+#include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -74,6 +75,48 @@ TEST_F(HelpCommands, CallHelpGoesToTheNamedFile) {
     EXPECT_TRUE(HelpManager::instance().callHelp(3, "index"));
     ASSERT_EQ(platformHelp.calls.size(), 1u);
     EXPECT_EQ(platformHelp.calls[0], std::tuple(HelpFileChoice::Named, 3u, std::string("index")));
+}
+
+/// A desk whose windows answer through the runtime's window procedures, with help mode kept by the help manager.
+class HelpMode : public HelpCommands {
+protected:
+    NativeWindow& openWindow() {
+        auto object = std::make_unique<kit::KitWindow>("A", kBackground, desk.log);
+        object->addField("A1", 1, {10, 10, 60, 30}, kFieldColour);
+        NativeWindow& window = desk.open(std::move(object), {20, 20, 320, 260}, kDocument);
+        desk.run();
+        desk.log.clear();
+        return window;
+    }
+    ScreenPoint inField(const NativeWindow& window) const {
+        const ScreenRect client = windowManager().clientRect(window.handle());
+        return {client.left + 20, client.top + 15};
+    }
+
+    static constexpr uint16_t kDocument = static_cast<uint16_t>(WindowKind::Document) | kSystemMenu;
+    static constexpr uint32_t kBackground = 0xE0E0FF;
+    static constexpr uint32_t kFieldColour = 0x808000;
+
+    ShellProcedureHost procedureHost;
+    Service<WindowProcedureHost>::Scope procedureScope{procedureHost};
+    WindowProcedures procedures;
+};
+
+TEST_F(HelpMode, TheFramesContextHelpStartsItAndTheNextClickAsksTheFieldForItsHelp) {
+    NativeWindow& window = openWindow();
+    HelpManager& help = HelpManager::instance();
+    windowManager().post({.kind = MessageKind::SysCommand,
+                          .window = window.handle(),
+                          .value = static_cast<uint32_t>(SystemCommand::ContextHelp)});
+    desk.run();
+    ASSERT_TRUE(help.isHelpMode());
+    EXPECT_FALSE(help.hadHelpClick());
+
+    desk.click(inField(window));
+    desk.run();
+    EXPECT_TRUE(help.hadHelpClick());
+    EXPECT_EQ(desk.log.starting("A1 shows its help").size(), 1u);
+    EXPECT_TRUE(desk.log.starting("A1 3/").empty());  // the click did not act
 }
 
 }  // namespace
