@@ -6,6 +6,7 @@
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/AppInput.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Ticks.h"
@@ -136,6 +137,10 @@ std::optional<ScreenRect> WorkingMessageDisplay::cancelFieldRect() {
     const ScreenRect button = object->cancelRect();
     if (button.isEmpty()) return std::nullopt;
     return button.translated(shown->toMainClient({0, 0}));
+}
+
+void WorkingMessageDisplay::typingHeldChanged(bool /*held*/) {
+    appEventRunner().runAppEvent({.code = AppEventCode::TypingHeld});
 }
 
 void WorkingMessageDisplay::updateWorkingMessage(uint32_t /*ticks*/) {

@@ -1,5 +1,6 @@
 #include "runtime/widgets/menus/MenuEvents.h"
 
+#include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -88,6 +89,11 @@ void handleMenuAppEvent(AppEvent& event, EventSlot& slot) {
         case Code::Key: return handleKey(event, slot);
         case Code::Idle:
             upkeepAfterRecordChange();
+            updateMenuBar(false);
+            return;
+        case Code::TypingHeld:
+            // Nothing closes while a method holds the typing.
+            updateCloseState(!messagePump().isTypingHeld());
             updateMenuBar(false);
             return;
         case Code::MenuCommand: return handleMenuCommand(event, slot);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/desktop/Clipboard.h"
+#include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -201,6 +202,22 @@ TEST_F(Menus, MenuCommandsGiveTheirItemsEvents) {
         ASSERT_NE(slot.get(), nullptr) << identifier;
         EXPECT_EQ(slot.get()->tellCommand(), command) << identifier;
     }
+}
+
+TEST_F(Menus, CloseIsGreyedWhileTypingIsHeld) {
+    kit::Desk desk;
+    MenuRef file;
+    file.create(6000, "File");
+    file.addItem(10, "Close");
+    const auto closeAfterTypingHeld = [&](bool held) {
+        messagePump().holdTypeAhead(held);
+        AppEvent event(AppEventCode::TypingHeld, nullptr, {}, {}, 0);
+        EventSlot slot;
+        handleMenuAppEvent(event, slot);
+        return file.isItemEnabled(10);
+    };
+    EXPECT_FALSE(closeAfterTypingHeld(true));
+    EXPECT_TRUE(closeAfterTypingHeld(false));
 }
 
 TEST_F(Menus, StandardMenusSwitchInAndOutOfTheBar) {
