@@ -189,6 +189,29 @@ TEST_F(Values, ConstantsAreFoundByNameValueOrNumber) {
     EXPECT_EQ(value.toText(), "5");
 }
 
+TEST_F(Values, ConstantTextsGiveTheirFieldsAndAreWalkedInOrder) {
+    constexpr int kTypeCharacter = 31;
+    constexpr int kTypeCalculation = 44;
+    EXPECT_EQ(constantNameOf(kTypeCharacter), "TypeCharacter");
+    EXPECT_EQ(constantDisplayText(kTypeCharacter), "Character");
+    EXPECT_EQ(constantDescription(kTypeCharacter), "Text");
+    EXPECT_EQ(findConstantByDisplayText({30, 49}, "CHARACTER"), kTypeCharacter);
+    EXPECT_EQ(findConstantByDisplayText({32, 49}, "Character"), std::nullopt);
+
+    EXPECT_EQ(findNextConstantByName("typec", 0, false), kTypeCharacter);
+    EXPECT_EQ(findNextConstantByName("typec", kTypeCharacter, false), kTypeCalculation);
+    EXPECT_EQ(findNextConstantByName("typec", 0, true), std::nullopt);
+    EXPECT_EQ(findNextConstantByName("TYPECHARACTER", 0, true), kTypeCharacter);
+
+    EXPECT_FALSE(isConstant(0));
+    EXPECT_FALSE(isConstant(683));
+    EXPECT_EQ(constantValueOf(683), kMissingConstant);
+    const std::optional<int> first = nextConstant(0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(isConstant(*first));
+    EXPECT_EQ(nextConstant(682), std::nullopt);
+}
+
 TEST_F(Values, CompareAntisymmetrically) {
     Value noObject;
     noObject.setObject(nullptr);
