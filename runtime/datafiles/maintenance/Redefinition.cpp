@@ -38,10 +38,11 @@ void showConversionStep(ChangeLevel level, TextId step, CountedString className)
     WorkProgress::poll();
 }
 
+/// A picture that cannot be made portable (a damaged metafile, a bitmap too large for the portable form) is kept as it
+/// was stored: clearing it would lose the only copy.
 Value asBitmap(Value picture) {
     MemHandle data(picture.bytes());
-    const bool converted = !data.empty() && dataFileHost().convertPictureToBitmap(data);
-    picture.setText(DataType::Picture, converted ? data.bytes() : Bytes());
+    if (!data.empty() && dataFileHost().convertPictureToBitmap(data)) picture.setText(DataType::Picture, data.bytes());
     return picture;
 }
 

@@ -1,3 +1,4 @@
+#include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/maintenance/ClassDeletion.h"
 #include "runtime/datafiles/maintenance/FileCheck.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
@@ -185,6 +186,30 @@ TEST_F(Maintenance, ANewConnectionDoesNotInheritTheParentsOfAnOldOne) {
     EXPECT_EQ(session.idsBy(connectionColumn(1)).size(), 50);
     session.findId(7);
     EXPECT_EQ(session.buffer->getAttribute(connectionColumn(1)), 0);
+}
+
+/// Making pictures portable never loses one: a picture that cannot be converted stays as it was stored.
+TEST_F(Maintenance, APictureThatCannotBeMadePortableIsKept) {
+    struct RefusingHost : DataFileHost {
+        bool convertPictureToBitmap(MemHandle& /*picture*/) override { return false; }
+    } refusing;
+    fields.setType(kNotes, {DataType::Picture, 0, 10000000});
+    change(fields);
+    const std::string stored = "a picture that no converter takes";
+    Value picture;
+    picture.setText(DataType::Picture, asBytes(stored));
+    ASSERT_TRUE(session.findId(7));
+    session.buffer->setCell(kNotes, picture, CellAccess::Direct);
+    require(session.customers->updateRecord(context, *session.buffer));
+    session.commit();
+
+    const Service<DataFileHost>::Scope installed(refusing);
+    require(
+        changeDefinitions(context, file, slot, {.definitions = fields, .convertPictures = true}, ChangeLevel::Convert));
+    ASSERT_TRUE(session.findId(7));
+    const Value kept = session.buffer->copyOfCell(kNotes, CellAccess::Direct);
+    EXPECT_EQ(kept.type(), DataType::Picture);
+    EXPECT_EQ(std::string(asText(kept.bytes())), stored);
 }
 
 TEST_F(Maintenance, AReadOnlyFileRefusesEveryChange) {
