@@ -21,10 +21,8 @@ struct VariableGroup {
     int32_t group;
 };
 constexpr VariableGroup kVariableGroups[] = {
-    {72, item_group::kSystem},
-    {106, item_group::kLibraryVariables},
-    {146, item_group::kClassVariables},
-    {491, item_group::kLocalVariables},
+    {72, item_group::kSystem},          {71, item_group::kConstants},       {106, item_group::kLibraryVariables},
+    {146, item_group::kClassVariables}, {491, item_group::kLocalVariables},
 };
 
 const VariableGroup* variableGroup(int16_t property) {

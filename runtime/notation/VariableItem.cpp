@@ -1,6 +1,7 @@
 #include "runtime/notation/VariableItem.h"
 
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/values/Constants.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
 
@@ -35,7 +36,8 @@ std::optional<int16_t> memberNumber(int32_t group, const CallRecord& call, int16
     switch (method) {
         case property::kFindByName: {
             CountedString scratch;
-            const auto found = itemNames().findItemByName(call.scope, argument.peekText(scratch), {});
+            const NameOptions options{.constants = group == item_group::kConstants};
+            const auto found = itemNames().findItemByName(call.scope, argument.peekText(scratch), options);
             if (found && found->groupCode() == group) return found->itemNumber();
             return std::nullopt;
         }
@@ -83,6 +85,9 @@ void VariableItem::handleRequest(Request request, const CallRecord& call, Value&
             if (call.argumentCount() != 0) break;
             return currentItems().getItemValue(item, call.type, call.subtype, result);
         case property::kName: return result.setText(itemNames().getItemName(item).view());
+        case property::kDescription:
+            if (m_item.group != item_group::kConstants) break;
+            return result.setText(constantDescription(m_item.item));
         case property::kType:
         case property::kSubtype:
         case property::kLength: {

@@ -128,6 +128,8 @@ TEST_F(PathRun, ComputedSegmentsAreEvaluatedAtEachUse) {
          "5"},
         {"        Calculate result as $vars.$findname('label').$name\n", "label"},
         {"        Calculate result as $vars.$first().$name\n", "result"},
+        {"        Calculate result as con($constants.TypeCharacter,'/',$constants.$findname('typenumber').$desc)\n",
+         "TypeCharacter/A number with decimal places"},
     };
     for (const auto& [method, result] : cases) {
         EXPECT_EQ(run(method), result) << method;
