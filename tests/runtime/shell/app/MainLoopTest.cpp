@@ -109,11 +109,14 @@ TEST_F(Loop, TheStartUpScreenRunsBeforeTheStartUpLibrariesAndBothBeforeLaterPost
     ASSERT_TRUE(kit::openOffscreenDisplay());
     Commands commands(log);
     const Service<CommandDispatcher>::Scope scope(commands);
+    // Start-up registers the file association; it goes into the test's home, never the user's.
     ::setenv("QUELVANE_HOME", home.path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.path() / "share").c_str(), 1);
     ASSERT_EQ(app.init(CommandLine::ofArguments(0, nullptr)), 0);
     mainEventQueue().postBack(std::make_unique<Scripted>(log, "posted later"));
     run(3);
     app.cleanup();
+    ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("QUELVANE_HOME");
     ASSERT_GE(log.size(), 3u);
     log.resize(3);  // the idle event asks for the start-up libraries again, since nothing here opens them
