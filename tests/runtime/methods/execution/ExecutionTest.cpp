@@ -181,6 +181,41 @@ TEST_F(Execution, IfBranchesFollowTheFlag) {
     EXPECT_TRUE(reports.errors.empty());
 }
 
+TEST_F(Execution, TheFlagFalseFormsTakeTheirBranchOnAClearedFlag) {
+    build(R"(class 5 Flow
+    method 0 0
+        Redraw lists
+        If flag false
+            Redraw
+        End if
+        If flag true
+            Redraw
+        Else if flag false
+            Redraw
+        End if
+        Redraw lists (All windows)
+        If flag false
+            Redraw
+        Else
+            Redraw
+        End if
+        Repeat
+            Redraw
+            Redraw lists
+        Until flag false
+        While flag false
+            Redraw
+            Redraw lists (All windows)
+        End while
+        If canceled
+            Redraw
+        End if
+)");
+    run("Flow", 0);
+    EXPECT_EQ(ran, (std::vector<Ran>{{0, 3}, {0, 8}, {0, 14}, {0, 17}, {0, 21}}));
+    EXPECT_TRUE(reports.errors.empty());
+}
+
 TEST_F(Execution, LoopsBreakAndJumpToTheirStart) {
     build(R"(class 5 Flow
     method 0 0
@@ -307,8 +342,8 @@ TEST_F(Execution, TenBlocksNestAndTheEleventhIsAnError) {
     const Case cases[] = {
         {"Repeat10", "Repeat", "Until flag true", 10, 0},
         {"Repeat11", "Repeat", "Until flag true", 11, 8108},
-        {"While10", "While canceled", "End while", 10, 0},
-        {"While11", "While canceled", "End while", 11, 8108},
+        {"While10", "While flag false", "End while", 10, 0},
+        {"While11", "While flag false", "End while", 11, 8108},
         {"For10", "For i from 1 to 1 step 1", "End for", 10, 0},
         {"For11", "For i from 1 to 1 step 1", "End for", 11, 8192},
         {"Switch11", "Switch 1\n        Case 1", "End switch", 11, 8196},
@@ -698,7 +733,7 @@ TEST_F(Execution, AYesNoMessageSetsTheFlagAndAnOkMessageLeavesIt) {
         End if
         Redraw lists
         OK message {Done}
-        If canceled
+        If flag false
             Redraw
         End if
 )");
@@ -863,7 +898,7 @@ TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
         End if
         Calculate picture as "kept"
         Paste from clipboard picture
-        If canceled
+        If flag false
             Redraw
         End if
         Test clipboard text
