@@ -31,6 +31,30 @@ BarState barStateOf(const MenuRecord& menu, const MenuBarModes& modes, bool moda
     return menu.self.isEnabledAlone() ? BarState::Enabled : BarState::Greyed;
 }
 
+/// The externals' pop-ups sit before the window list and the Help menu.
+constexpr int32_t kFirstExternalKey = 400;
+constexpr int32_t kFirstExternalCommand = 9100;
+/// External pop-ups have no number of their own.
+constexpr int32_t kExternalMenuNumber = 0;
+
+void removeExternalMenus(MenuTable& table) {
+    for (int index = 1; index <= table.highestIndex(); ++index) {
+        MenuRecord* menu = table.record(static_cast<uint16_t>(index));
+        if (!menu || menu->ownerValue < menu::kFirstExternalOwner) continue;
+        if (menu->isInstalled()) table.unlinkFromBar(*menu);
+        table.free(static_cast<uint16_t>(index));
+    }
+}
+
+/// The Help menu's place in the bar when it is installed, else 0.
+int externalMenuPosition(const MenuTable& table) {
+    const MenuRecord* help = table.record(table.helpMenu);
+    if (!help || !help->isInstalled()) return 0;
+    int position = 0;
+    for (uint16_t at = table.barHead(); at != table.helpMenu; at = table.record(at)->nextInBar) ++position;
+    return position;
+}
+
 struct StandardToggle {
     char command;
     int32_t menu;
@@ -40,8 +64,28 @@ constexpr StandardToggle kToggles[] = {{'(', 104}, {')', 107}, {'+', 105}, {'-',
 
 }  // namespace
 
+void updateExternalMenus() {
+    MenuTable& table = menuTable();
+    removeExternalMenus(table);
+    if (!menuHost().externalsDeclareMenus()) return;
+    int32_t count = 0;
+    for (const ExternalMenu& external : menuHost().externalMenus(externalMenuPosition(table))) {
+        ++count;
+        // The bar holds the menu's first reference; the one made here goes again below.
+        MenuRecord& record = table.add(kExternalMenuNumber);
+        record.title = external.title;
+        record.mnemonic = mnemonicOf(record.title);
+        record.ownerValue = menu::kFirstExternalOwner + count;
+        MenuRef menu(record.index);
+        for (const ExternalMenu::Item& item : external.items)
+            menu.addItem(kFirstExternalCommand + item.number, item.text);
+        menu.install(kFirstExternalKey + count);
+    }
+}
+
 void updateMenuBar(bool force) {
     MenuTable& table = menuTable();
+    updateExternalMenus();
     const MenuBarModes modes = menuHost().barModes();
     table.modal = menuHost().frontWindowDisablesMenus();
     for (uint16_t at = table.barHead(); at != 0; at = table.record(at)->nextInBar) {

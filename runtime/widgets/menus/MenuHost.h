@@ -32,6 +32,17 @@ struct MenuBarModes {
     int32_t reducedOwnerClass = 0;
 };
 
+/// A pop-up that an external adds to the menu bar: its title and its items, each numbered by the external; an
+/// item's command is 9100 plus its number.
+struct ExternalMenu {
+    struct Item {
+        int32_t number = 0;
+        std::string text;
+    };
+    std::string title;
+    std::vector<Item> items;
+};
+
 /// One line of a menu class, as the method engine reads it.
 struct MenuClassLine {
     std::string text;
@@ -79,6 +90,9 @@ public:
 
     /// The menus that externals add to the bar (none without externals).
     virtual bool externalsDeclareMenus() const { return false; }
+    /// The externals' pop-ups, for the current library; `position` is the bar position they go before (the Help
+    /// menu's when it is installed, else 0).
+    virtual std::vector<ExternalMenu> externalMenus(int /*position*/) { return {}; }
 
     /// Key events of a window instance whose library asks for them go to the method queue.
     virtual bool keyEventsPreferred() const { return false; }

@@ -166,6 +166,8 @@ TextId standardMenuText(int32_t number);
 
 // The bar and the layer's events.
 void updateMenuBar(bool force);
+/// The externals' pop-ups are made again: the old ones leave the bar, those that the externals give now join it.
+void updateExternalMenus();
 /// Takes the standard menu of a command character out of the bar, or puts it in.
 void toggleStandardMenu(char command);
 bool barMnemonicMatches(KeyCode key);

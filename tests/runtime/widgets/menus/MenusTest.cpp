@@ -29,7 +29,15 @@ public:
         return true;
     }
 
+    bool externalsDeclareMenus() const override { return !externals.empty(); }
+    std::vector<ExternalMenu> externalMenus(int position) override {
+        externalPositions.push_back(position);
+        return externals;
+    }
+
     static constexpr int32_t kLibrary = 7;
+    std::vector<ExternalMenu> externals;
+    std::vector<int> externalPositions;
     int32_t greyed = 0;
     MenuBarModes modes;
     bool record = false;
@@ -218,6 +226,27 @@ TEST_F(Menus, CloseIsGreyedWhileTypingIsHeld) {
     };
     EXPECT_FALSE(closeAfterTypingHeld(true));
     EXPECT_TRUE(closeAfterTypingHeld(false));
+}
+
+TEST_F(Menus, ExternalsMenusAreMadeAgainBeforeTheHelpMenu) {
+    const MenuRef file = installed(102, 102);
+    const MenuRef help = installed(116, 116);
+    host.externals = {{.title = "&Tools", .items = {{.number = 3, .text = "Count"}}}};
+    updateMenuBar(false);
+    updateMenuBar(false);
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 0, 116}));
+    EXPECT_EQ(host.externalPositions, (std::vector<int>{1, 1}));
+    const MenuRecord& tools = *menuTable().record(menuTable().record(menuTable().barHead())->nextInBar);
+    EXPECT_EQ(tools.mnemonic, 'T');
+    AppEvent event(AppEventCode::MenuCommand, nullptr, {}, {}, tools.items.at(0).identifier());
+    EventSlot slot;
+    handleMenuAppEvent(event, slot);
+    ASSERT_NE(slot.get(), nullptr);
+    EXPECT_EQ(slot.get()->tellCommand(), 9103);
+
+    host.externals.clear();
+    updateMenuBar(false);
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 116}));
 }
 
 TEST_F(Menus, StandardMenusSwitchInAndOutOfTheBar) {
