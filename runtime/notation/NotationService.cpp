@@ -6,6 +6,7 @@
 #include "runtime/notation/PathParser.h"
 #include "runtime/notation/StoredPath.h"
 #include "runtime/notation/TypeConstants.h"
+#include "runtime/notation/VariableItem.h"
 
 namespace pardo::paths {
 namespace {
@@ -28,6 +29,10 @@ int32_t integerAnswer(NotationItem& item, const CallRecord& call, int16_t reques
 }
 
 }  // namespace
+
+std::unique_ptr<NotationObject> NotationService::newItemForReference(const PlainItem& item) {
+    return makeVariableItem(item);
+}
 
 ItemScope NotationService::currentScope() {
     return currentEvaluationScope();

@@ -10,6 +10,7 @@ namespace pardo::paths {
 class NotationService final : public Notation, public ItemHooks {
 public:
     // Notation
+    std::unique_ptr<NotationObject> newItemForReference(const PlainItem& item) override;
     ItemScope currentScope() override;
     Path readObjectPath(const ItemScope& scope, Bytes bytes) override;
     Path parseNotationPath(const ItemScope& scope, std::string_view text, bool lookupFailed, int extra,

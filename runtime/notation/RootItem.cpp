@@ -15,22 +15,6 @@ constexpr auto kRootProperties = withCommonProperties(
 constexpr int16_t kAlwaysTrue = 34;
 constexpr uint8_t kRootSubtype = static_cast<uint8_t>(ItemClass::Root);
 
-/// The root's groups of the variables that the caller's scope sees.
-struct VariableGroup {
-    int16_t property;
-    int32_t group;
-};
-constexpr VariableGroup kVariableGroups[] = {
-    {72, item_group::kSystem},          {71, item_group::kConstants},       {106, item_group::kLibraryVariables},
-    {146, item_group::kClassVariables}, {491, item_group::kLocalVariables},
-};
-
-const VariableGroup* variableGroup(int16_t property) {
-    for (const VariableGroup& group : kVariableGroups)
-        if (group.property == property) return &group;
-    return nullptr;
-}
-
 /// A group answers its value with itself.
 void answerGroupItem(const CallRecord& call, int16_t property, Value& result) {
     const NotationItem* group = call.receiver ? call.receiver->findByPropertyRange(property, property) : nullptr;
@@ -43,11 +27,11 @@ void answerGroupItem(const CallRecord& call, int16_t property, Value& result) {
 RootItem::RootItem() : NotationItem(ItemClass::Root, property::kRoot, kRootProperties) {}
 
 void RootItem::handleRequest(Request request, const CallRecord& call, Value& result) {
-    if (const VariableGroup* group = variableGroup(request.codes[0]); group && request.codes[2] == 0) {
-        if (request.codes[1] == property::kValue) return answerGroupItem(call, group->property, result);
+    if (const int32_t group = variablesOfRootGroup(request.codes[0]); group != 0 && request.codes[2] == 0) {
+        if (request.codes[1] == property::kValue) return answerGroupItem(call, request.codes[0], result);
         CallRecord groupCall = call;
-        groupCall.groupProperty = group->property;
-        if (answerVariablesGroup(group->group, request.codes[1], groupCall, result)) return;
+        groupCall.groupProperty = request.codes[0];
+        if (answerVariablesGroup(group, request.codes[1], groupCall, result)) return;
     }
     if (request.codes[1] == 0) {
         switch (request.codes[0]) {

@@ -3,6 +3,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/values/Constants.h"
 #include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/RootItem.h"
 #include "runtime/notation/TypeConstants.h"
 
 namespace pardo::paths {
@@ -19,6 +20,16 @@ constexpr int16_t kLastItemNumber = INT16_MAX;
 bool exists(const ItemRef& item) {
     return item.itemNumber() >= 1 && itemNames().getItemName(item).view() != kNoName;
 }
+
+/// The root's groups of the variables that the caller's scope sees.
+struct VariableGroup {
+    int16_t property;
+    int32_t group;
+};
+constexpr VariableGroup kVariableGroups[] = {
+    {71, item_group::kConstants},       {72, item_group::kSystem},          {106, item_group::kLibraryVariables},
+    {146, item_group::kClassVariables}, {491, item_group::kLocalVariables},
+};
 
 /// The member, with a copy of the group's chain above it.
 void answerMember(const CallRecord& call, int32_t group, int16_t number, Value& result) {
@@ -114,6 +125,29 @@ void VariableItem::handleRequest(Request request, const CallRecord& call, Value&
 bool VariableItem::appendSegmentTokens(PathWriter& out) const {
     out.addNumber(SegmentKind::Number, m_item.item, flags());
     return true;
+}
+
+int32_t variablesOfRootGroup(int16_t property) {
+    for (const VariableGroup& group : kVariableGroups)
+        if (group.property == property) return group.group;
+    return 0;
+}
+
+int16_t rootGroupProperty(int32_t group) {
+    if (item_group::isSystem(group)) group = item_group::kSystem;
+    for (const VariableGroup& known : kVariableGroups)
+        if (known.group == group) return known.property;
+    return property::kNone;
+}
+
+std::unique_ptr<NotationItem> makeVariableItem(const PlainItem& item) {
+    std::unique_ptr<NotationItem> owner = std::make_unique<RootItem>();
+    owner->setImplicit(true);
+    if (const int16_t code = rootGroupProperty(item.group)) {
+        owner = NotationItem::childOf(owner, code, false);
+        owner->setImplicit(true);
+    }
+    return makeItem<VariableItem>(std::move(owner), item);
 }
 
 bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result) {

@@ -23,6 +23,15 @@ private:
     PlainItem m_item;
 };
 
+/// A variable item below the root's group of its variables, both implicit, so that it writes itself as the
+/// plain reference does; a group that the root lacks leaves it below the root alone.
+std::unique_ptr<NotationItem> makeVariableItem(const PlainItem& item);
+
+/// The root's property for the variables of a group code; 0 for none.
+int16_t rootGroupProperty(int32_t group);
+/// The group code of the variables of a root property; 0 for none.
+int32_t variablesOfRootGroup(int16_t property);
+
 /// Answers the group methods of the variables of one group code, seen from the caller's scope: by name (40), by
 /// number (41), the first (42) and the one after another (47).
 bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result);

@@ -13,6 +13,7 @@
 #include "runtime/methods/names/MethodItemNames.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/notation/PathParser.h"
+#include "runtime/notation/VariableItem.h"
 
 namespace pardo::paths {
 namespace {
@@ -133,6 +134,19 @@ TEST_F(PathText, HoldersOfADestroyedItemSeeNothing) {
     service.getObjectValue(owned, value);
     ASSERT_TRUE(value.heldObject());
     EXPECT_EQ(value.heldObject()->pathText().view(), "$root.$vars");
+}
+
+TEST_F(PathText, APlainReferenceGetsAVariableItemThatWritesItselfPlainly) {
+    constexpr int16_t kTypeCharacter = 31;
+    const ItemRef constant(scope, item_group::kConstants, kTypeCharacter);
+    const MaybeOwned<NotationObject> object = constant.objectFor();
+    ASSERT_TRUE(object.get());
+    EXPECT_EQ(object.get()->pathText().view(), "TypeCharacter");
+    const std::optional<PlainItem> plain = object.get()->dataReference({true, true}, scope);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->group, item_group::kConstants);
+    EXPECT_EQ(plain->item, kTypeCharacter);
+    EXPECT_EQ(std::string(object.get()->objectPath().text()), bytesOf({0, 3, 0x48, 60, 0x48, 71, 0x0B, 31}));
 }
 
 TEST_F(PathText, UnresolvedNameRaisesTheRuntimeError) {
