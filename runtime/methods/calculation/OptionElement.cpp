@@ -18,7 +18,8 @@ constexpr std::string_view kSpellingSeparator = "$";
 constexpr std::string_view kShortSpellingMark = "$$";
 constexpr size_t kLongestElement = 255;
 
-/// The order in which the spellings of the option keywords are tried.
+/// The order in which the spellings of the option keywords (codes 1-4 and 10-29) are tried: the keyword table's
+/// order, without its codes 40 and 41, which are not keywords of options.
 constexpr uint8_t kKeywordOrder[] = {11, 13, 14, 20, 10, 12, 22, 16, 21, 15, 23,
                                      24, 25, 17, 26, 27, 28, 29, 1,  3,  2,  4};
 
