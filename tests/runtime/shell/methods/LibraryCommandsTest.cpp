@@ -56,8 +56,8 @@ protected:
                   "/third.lbs}\n"
                   "        Calculate result as #F\n"
                   "    method 1 1\n"
-                  "        Close libraries {second}\n"
-                  "        Close libraries {NOSUCH}\n"
+                  "        Close library {second}\n"
+                  "        Close library {NOSUCH}\n"
                   "        Calculate result as #F\n"
                   "    method 2 2\n"
                   "        Open library {" +
