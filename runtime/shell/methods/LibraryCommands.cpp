@@ -20,10 +20,10 @@ constexpr CommandNumber kOpenLibraryByDialog = 56;
 constexpr CommandNumber kCreateLibrary = 425;
 constexpr CommandNumber kCloseLibrary = 426;
 
-/// The options as the commands name them: "Without start method" (1) and "Keep windows" (3), which keeps the other
-/// libraries open.
-constexpr int kNoStartupMethodOption = 1;
-constexpr int kKeepOthersOption = 3;
+/// Option 1 keeps the other libraries open and starts the library without its start-up menu; option 3 starts it
+/// without its start-up method.
+constexpr int kKeepOthersOption = 1;
+constexpr int kNoStartupMethodOption = 3;
 
 constexpr int16_t kEmptyLibraryText = 8115;
 constexpr int16_t kOutOfMemory = 1109;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,10 +49,10 @@ protected:
               "    variables\n"
               "        Class variable result (Character 255) = \"\"\n"
               "    method 0 0\n"
-              "        Open library (Keep windows) {" +
+              "        Open library (Keep others without start-up menu) {" +
                   at +
                   "/second.lbs,SECOND}\n"
-                  "        Open library (Keep windows,Without start method) {" +
+                  "        Open library (Keep others without start-up menu,Without start-up method) {" +
                   at +
                   "/third.lbs}\n"
                   "        Calculate result as #F\n"
@@ -65,7 +66,12 @@ protected:
                   "/missing.lbs}\n"
                   "        Calculate result as con(\"after \",#ERRCODE)\n"
                   "    method 3 3\n"
-                  "        Open library {}\n");
+                  "        Open library {}\n"
+                  "    method 4 4\n"
+                  "        Create library (Keep others without start-up menu) {" +
+                  at +
+                  "/made.lbs,MADE}\n"
+                  "        Calculate result as #F\n");
         opener = application.open(folder / "opener.lbs");
         EXPECT_TRUE(opener);
     }
@@ -110,6 +116,13 @@ TEST_F(LibraryCommands, OpenUnderTheGivenOrDerivedNameAndCloseByName) {
     EXPECT_EQ(application.libraryNames(), (std::vector<std::string>{"OPENER", "SECOND", "THIRD"}));
     EXPECT_EQ(run(1), "1");  // a name that no library has closes nothing and still succeeds
     EXPECT_EQ(application.libraryNames(), (std::vector<std::string>{"OPENER", "THIRD"}));
+    EXPECT_TRUE(reports.errors.empty());
+}
+
+TEST_F(LibraryCommands, CreateMakesTheFileAndOpensItUnderItsName) {
+    EXPECT_EQ(run(4), "1");
+    EXPECT_TRUE(std::filesystem::exists(folder / "made.lbs"));
+    EXPECT_EQ(application.libraryNames(), (std::vector<std::string>{"OPENER", "MADE"}));
     EXPECT_TRUE(reports.errors.empty());
 }
 
