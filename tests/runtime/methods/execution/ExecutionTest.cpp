@@ -531,9 +531,9 @@ TEST_F(Execution, AnIndirectAssignmentGoesToTheItemThatTheTargetNames) {
         Class variable nobody (Character 30) = ""
         Class variable wrong (Character 30) = "nosuch"
     method 0 0
-        Calculate name as 5 (Only when empty)
-        Calculate nobody as 6 (Only when empty)
-        Calculate wrong as 7 (Only when empty)
+        Calculate name as 5 (Indirect)
+        Calculate nobody as 6 (Indirect)
+        Calculate wrong as 7 (Indirect)
 )");
     run("Indirect", 0);
     EXPECT_EQ(classText("Indirect", "target"), "5");
