@@ -5,6 +5,8 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/maintenance/SlotCatalog.h"
 #include "runtime/foundation/dates/DateText.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/NumberText.h"
@@ -24,6 +26,13 @@ std::map<std::pair<const Library*, ClassNumber>, ClassNumber>& ownerClasses() {
     return owners;
 }
 
+/// A class name as the data client and the data file hold it.
+std::string clientName(std::string_view libraryName) {
+    std::string name(libraryName);
+    inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(name.data()), name.size()});
+    return name;
+}
+
 }  // namespace
 
 std::pair<Library*, ClassNumber> resolveFileClassOwner(Library& library, ClassNumber number) {
@@ -41,8 +50,7 @@ void registerFileClasses(Library& library) {
 
 void registerFileClass(Library& library, ClassNumber number) {
     if (!file_class_number::isAccepted(number)) return;
-    std::string name(library.className(number).view());
-    inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(name.data()), name.size()});
+    const std::string name = clientName(library.className(number).view());
     const ItemScope scope{.library = &library};
     const auto group = static_cast<int32_t>(number);
     if (library.client().setClassName(scope, group, name) != DataFileError::None) return;
@@ -52,6 +60,20 @@ void registerFileClass(Library& library, ClassNumber number) {
     if (!owner) return;
     const auto found = owner->findClass(library.className(number).view(), kEveryClass);
     if (found && found->kind == LibraryClassKind::File) ownerClasses()[{&library, number}] = found->number;
+}
+
+DataFileError renameFileClassSlot(Library& library, ClassNumber number, std::string_view oldName) {
+    if (!file_class_number::isAccepted(number)) return DataFileError::None;
+    DataFileHandle* handle = library.client().classDataFile({.library = &library}, static_cast<int32_t>(number));
+    if (!handle) handle = currentDataFile();
+    if (!handle) return DataFileError::None;
+    RecordContext& context = currentRecordContext();
+    DataFile& file = handle->dataFile();
+    const uint32_t slot = findSlotByName(context, file, clientName(oldName));
+    const std::string newName = clientName(library.className(number).view());
+    const uint32_t taken = findSlotByName(context, file, newName);
+    if (slot == 0 || (taken != 0 && taken != slot)) return DataFileError::None;
+    return renameSlot(context, file, slot, newName);
 }
 
 std::unique_ptr<DefinitionList> fileClassDefinitions(Library& library, ClassNumber number) {

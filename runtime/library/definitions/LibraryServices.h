@@ -20,6 +20,11 @@ void registerFileClasses(Library& library);
 /// Names the client's descriptor of the class after it, ties it to the current data file, and remembers the owner
 /// library's class of that name when the library has an owner.
 void registerFileClass(Library& library, ClassNumber number);
+/// After the library renamed a file class from `oldName`: the slot of the old name in the class's data file (else
+/// the current data file) takes the new name, so that its records stay the class's. A file without such a slot, or
+/// with another slot of the new name, is left alone. When the slot cannot be renamed its error comes back and the
+/// data file is as it was.
+DataFileError renameFileClassSlot(Library& library, ClassNumber number, std::string_view oldName);
 /// The definitions of a file class with the names of its connections; null for a number or class that is none.
 std::unique_ptr<DefinitionList> fileClassDefinitions(Library& library, ClassNumber number);
 /// The mode of a file class as its definitions give it; Unavailable for a number that is no file class.

@@ -176,7 +176,14 @@ int16_t ClassOperationRun::rename() {
     if (other && other->number != m_ref.number) return err::kNameTaken;
     if (const DataFileError error = library().renameClass(m_ref.number, *m_name); error != DataFileError::None)
         return static_cast<int16_t>(error);
-    if (classKind() == Kind::File) registerFileClass(library(), m_ref.number);
+    if (classKind() == Kind::File) {
+        if (const DataFileError error = renameFileClassSlot(library(), m_ref.number, old);
+            error != DataFileError::None) {
+            (void)library().renameClass(m_ref.number, old);
+            return static_cast<int16_t>(error);
+        }
+        registerFileClass(library(), m_ref.number);
+    }
     operationHost().classRenamed(m_ref);
     m_use = Use::Renamed;
     if (m_code == kRenameWithReferences) {

@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/records/FileClass.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/datafiles/support/Session.h"
 
 namespace pardo {
 namespace {
@@ -103,6 +107,98 @@ TEST_F(ClassOperations, RenamingDescribingAndDuplicating) {
     ClassRef missing{&library, 9999};
     EXPECT_EQ(run(missing, op::kRename, "x"), err::kNoClass);
     EXPECT_EQ(run(missing, op::kDesign), err::kNoClass);
+}
+
+/// The application's current data file, which file classes are bound to as they are registered.
+class CurrentDataFile : public ApplicationLayer {
+public:
+    DataFileHandle* currentDataFile() override { return handle; }
+    DataFileHandle* handle = nullptr;
+};
+
+/// The ids of the records of a class of the data file, as another process finds them; empty without the class.
+std::vector<int32_t> storedIds(const std::filesystem::path& path, std::string_view className) {
+    DataFileServer server;
+    DataClient& client = server.connect();
+    RecordContext& context = client.createContext();
+    DataFileHandle* handle = nullptr;
+    test::require(client.openDataFile(handle, path.native(), {}, {.shared = true, .readOnly = true}));
+    FileClass* fileClass = handle->dataFile().findClassByName(context, className, NameCase::Ignore);
+    if (!fileClass) return {};
+    const auto buffer = RecordBuffer::forFileClass(context, *fileClass);
+    FileIndex& index = *fileClass->indexOnColumn(test::kId);
+    std::vector<int32_t> ids;
+    for (auto found = index.find(context, FindOperation::First, *buffer); found == DataFileError::None;
+         found = index.find(context, FindOperation::Next, *buffer))
+        ids.push_back(buffer->getCellInt(test::kId));
+    return ids;
+}
+
+/// A library on the runtime's data client, and a data file of three customers that is the current one.
+class FileClassRenames : public test::DataFileTest {
+protected:
+    FileClassRenames() {
+        test::Session(dataPath).fill(3);
+        EXPECT_EQ(library.open(path.native(), {}, {.create = true}), DataFileError::None);
+    }
+    ~FileClassRenames() override {
+        (void)library.close();
+        stopRecordContexts();
+    }
+
+    void openData(OpenOptions options) {
+        options.shared = true;
+        ASSERT_EQ(dataClient().openDataFile(application.handle, dataPath.native(), {}, options), DataFileError::None);
+    }
+    int16_t rename(ClassRef& ref, const std::string& name) { return doClassOperation(ref, op::kRename, name); }
+    ClassRef create(const std::string& name) {
+        ClassRef ref{&library, 0};
+        EXPECT_EQ(doClassOperation(ref, op::kCreateBase + static_cast<int>(Kind::File), name), 0) << name;
+        return ref;
+    }
+    bool exists(std::string_view name) { return library.findClass(name, {.includeAll = true}).has_value(); }
+
+    struct Started {
+        Started() { startRecordContexts(); }
+    } started;
+    const std::filesystem::path dataPath = folder / "Stock.df1";
+    const std::vector<int32_t> customers{1, 2, 3};
+    MethodEngineServices services{dataClient()};
+    RecordingOperations host;
+    Service<ClassOperationHost>::Scope installed{host};
+    CurrentDataFile application;
+    Service<ApplicationLayer>::Scope current{application};
+    LibraryFile library{dataClient()};
+};
+
+TEST_F(FileClassRenames, TheRecordsOfTheDataFileFollowTheNewName) {
+    openData({});
+    ClassRef renamed = create("Customers");
+    ASSERT_EQ(rename(renamed, "Clients"), 0);
+    EXPECT_EQ(storedIds(dataPath, "Clients"), customers);
+    EXPECT_TRUE(storedIds(dataPath, "Customers").empty());
+    ASSERT_EQ(rename(renamed, "clients"), 0);
+    EXPECT_EQ(storedIds(dataPath, "clients"), customers);
+
+    ClassRef other = create("Other");
+    EXPECT_EQ(rename(other, "Elsewhere"), 0);  // no slot of its own: the data file is left alone
+    EXPECT_EQ(storedIds(dataPath, "clients"), customers);
+
+    ASSERT_EQ(library.close(), DataFileError::None);
+    LibraryFile reopened{dataClient()};
+    ASSERT_EQ(reopened.open(path.native(), {}, {}), DataFileError::None);
+    const auto found = reopened.findClass("clients", {.includeAll = true});
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->number, renamed.number);
+}
+
+TEST_F(FileClassRenames, ARenameThatTheDataFileRefusesLeavesTheClassAsItWas) {
+    openData({.readOnly = true});
+    ClassRef refused = create("Customers");
+    EXPECT_EQ(rename(refused, "Clients"), static_cast<int16_t>(DataFileError::ReadOnly));
+    EXPECT_TRUE(exists("Customers"));
+    EXPECT_FALSE(exists("Clients"));
+    EXPECT_EQ(storedIds(dataPath, "Customers"), customers);
 }
 
 TEST_F(ClassOperations, DeletingRespectsWindowsMenusAndFileClasses) {
