@@ -265,7 +265,7 @@ AppReply WindowProcedures::handlePlatformEvent(const AppInput& event) {
         case Code::HelpPress:
         case Code::HelpMenuCommand:
         case Code::HelpNonClientPress:
-        case Code::HelpMainPress: return AppReply::handled();
+        case Code::HelpMainPress: windowProcedureHost().endHelpMode(); return AppReply::handled();
         default: return {};
     }
 }

@@ -27,6 +27,8 @@ public:
     virtual void startHelpMode() {}
     /// A click happened in help mode.
     virtual void noteHelpClick() {}
+    /// The click of help mode has been handled.
+    virtual void endHelpMode() {}
     /// True while a conversation with another program waits for its answer or a print job is being sent: the main
     /// window cannot be closed then, and runtime windows only paint and finish a press on their frame.
     virtual bool isExchangeLocked() const { return false; }

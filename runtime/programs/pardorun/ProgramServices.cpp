@@ -182,4 +182,8 @@ void ShellProcedureHost::noteHelpClick() {
     HelpManager::instance().noteHelpClick();
 }
 
+void ShellProcedureHost::endHelpMode() {
+    HelpManager::instance().endHelpMode();
+}
+
 }  // namespace pardo

@@ -18,6 +18,7 @@ public:
     bool isHelpMode() const override;
     void startHelpMode() override;
     void noteHelpClick() override;
+    void endHelpMode() override;
     /// The session ends: the quit runs at once, without asking the windows.
     void endSession() override;
 };

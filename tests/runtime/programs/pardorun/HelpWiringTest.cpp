@@ -117,6 +117,16 @@ TEST_F(HelpMode, TheFramesContextHelpStartsItAndTheNextClickAsksTheFieldForItsHe
     EXPECT_TRUE(help.hadHelpClick());
     EXPECT_EQ(desk.log.starting("A1 shows its help").size(), 1u);
     EXPECT_TRUE(desk.log.starting("A1 3/").empty());  // the click did not act
+    EXPECT_EQ(desk.log.starting("help mode ends").size(), 1u);
+}
+
+TEST_F(HelpMode, AClickOnTheMainWindowEndsIt) {
+    openWindow();
+    HelpManager& help = HelpManager::instance();
+    help.startHelpMode(false);
+    desk.click({600, 450});
+    desk.run();
+    EXPECT_FALSE(help.isHelpMode());
 }
 
 }  // namespace
