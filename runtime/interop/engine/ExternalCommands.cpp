@@ -5,6 +5,7 @@
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/Services.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
+#include "runtime/interop/engine/ExternalFunctions.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -148,6 +149,8 @@ void startExternals() {
     if (std::exchange(started, true)) return;
     static EngineInteropHost host;
     Service<InteropHost>::install(&host);
+    static ExternalFunctionsHost functions;
+    Service<EvaluationHost>::install(&functions);
     registerExternals(DllRegistry::externalFolder());
 }
 

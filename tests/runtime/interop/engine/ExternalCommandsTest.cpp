@@ -6,6 +6,7 @@
 #include "runtime/interop/EngineCallback.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/interop/engine/ExternalFunctions.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -120,6 +121,23 @@ TEST_F(ExternalCommands, ALibraryFunctionIsCalledByLibraryAndName) {
     EXPECT_EQ(classText("out"), "called by name");
     EXPECT_EQ(classText("flag"), "1");
     EXPECT_EQ(classText("missing"), "1");  // the text is upper-cased, and the export is looked up as written
+}
+
+TEST_F(ExternalCommands, AnExternalFunctionInACalculationGivesItsResult) {
+    ExternalFunctionsHost functions;
+    const Service<EvaluationHost>::Scope installed(functions);
+    build(R"(class 5 Calls
+    variables
+        Class variable out (Character 30)
+        Class variable half (Long integer)
+        Class variable input (Character 30) = "ab"
+    method 0 0
+        Calculate out as con(Twice(input),'!')
+        Calculate half as Halve(10)+1
+)");
+    run("Calls");
+    EXPECT_EQ(classText("out"), "abab!");
+    EXPECT_EQ(classText("half"), "6");
 }
 
 TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
