@@ -174,6 +174,16 @@ TEST_F(PathRun, AnotherProcessReadsThePathsBackAsTheyWereWritten) {
     }
 }
 
+TEST_F(PathRun, AnEscapedComputedNameCannotBeEndedByItsValue) {
+    // The value would close the escape early and open another, still naming count; it names nothing instead.
+    const std::string method =
+        "        Calculate label as con('count``',chr(31),'``',chr(31))\n"
+        "        Calculate result as $vars.[``label]\n";
+    setRuntimeError(0);
+    EXPECT_EQ(run(method), "");
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(PathRun, AMissingMemberRaisesTheRuntimeError) {
     setRuntimeError(0);
     EXPECT_EQ(run("        Calculate result as $vars.7.$name\n"), "");
