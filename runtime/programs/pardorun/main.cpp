@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <set>
+#include <system_error>
 
 #include "ProgramServices.h"
 #include "platform/Path.h"
@@ -199,6 +200,10 @@ int main(int argc, char** argv) {
     } catch (const pardo::FatalError& error) {
         // Before the main loop there is no recovery point to go back to.
         std::fprintf(stderr, "%s\n", error.what());
+        return pardo::kFatalBeforeLoopStatus;
+    } catch (const std::system_error& error) {
+        // A folder or socket that start-up needs cannot be had, such as a socket folder that is not the user's own.
+        std::fprintf(stderr, "pardorun: %s\n", error.what());
         return pardo::kFatalBeforeLoopStatus;
     }
 }

@@ -89,5 +89,14 @@ TEST_F(Runtime, OpensItsLibraryUnderTheDerivedNameAndTheEndOfTheSessionSavesTheW
     EXPECT_FALSE(platform.settings().read(SettingsStore::kGeneralSection, "WindowPos").empty());
 }
 
+/// A socket folder that others may write in is refused, and the start ends with a message instead of an abort.
+TEST_F(Runtime, AStartWhoseSocketFolderIsNotTheUsersOwnEndsWithAnError) {
+    const std::filesystem::path run = folder / "run";
+    std::filesystem::create_directory(run);
+    std::filesystem::permissions(run, std::filesystem::perms::all);
+    Program program(folder.path(), libraryPath.native());
+    EXPECT_EQ(program.wait(), kFatalBeforeLoopStatus);
+}
+
 }  // namespace
 }  // namespace pardo
