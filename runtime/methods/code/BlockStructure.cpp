@@ -49,16 +49,16 @@ int lineIndentation(CommandNumber command, IndentationState& state) {
     const int level = state.level;
     int line = level;
     int next = level;
-    if (isAnyOf(command, {command::kBeginReversible, command::kIf, command::kIfCalculation, command::kIfFlag,
-                          command::kRepeat, command::kWhile, command::kWhileCalculation, command::kWhileFlag,
-                          command::kIfOther, command::kForRange, command::kForList, command::kBeginGroup})) {
+    if (isAnyOf(command, {command::kBeginReversible, command::kIf, command::kIfFlagFalse, command::kIfCalculation,
+                          command::kRepeat, command::kWhile, command::kWhileFlagFalse, command::kWhileCalculation,
+                          command::kIfCanceled, command::kForRange, command::kForList, command::kBeginGroup})) {
         next = level + 1;
     } else if (isAnyOf(command, {command::kEndReversible, command::kUntilBreak, command::kEndIf, command::kUntil,
-                                 command::kUntilCalculation, command::kUntilFlag, command::kEndWhile, command::kEndFor,
-                                 command::kEndGroup})) {
+                                 command::kUntilFlagFalse, command::kUntilCalculation, command::kEndWhile,
+                                 command::kEndFor, command::kEndGroup})) {
         line = next = level - 1;
     } else if (isAnyOf(command,
-                       {command::kElseIf, command::kElseIfCalculation, command::kElseIfFlag, command::kElse})) {
+                       {command::kElseIf, command::kElseIfFlagFalse, command::kElseIfCalculation, command::kElse})) {
         line = level - 1;
     } else if (command == command::kSwitch) {
         next = level + 1;
@@ -103,12 +103,12 @@ int NestingCheck::checkBlockCommand(CommandNumber command) {
         case command::kBeginReversible: m_open.push_back(command::kBeginReversible); return 0;
         case command::kEndReversible: return closeBlock({command::kBeginReversible}, kNoReversible);
         case command::kIf:
+        case command::kIfFlagFalse:
         case command::kIfCalculation:
-        case command::kIfFlag:
-        case command::kIfOther: m_open.push_back(command::kIf); return 0;
+        case command::kIfCanceled: m_open.push_back(command::kIf); return 0;
         case command::kElseIf:
+        case command::kElseIfFlagFalse:
         case command::kElseIfCalculation:
-        case command::kElseIfFlag:
         case command::kElse: {
             if (top() == command::kElse) return command == command::kElse ? kSecondElse : kElseIfAfterElse;
             if (top() != command::kIf && top() != command::kElseIf) return kNoIf;
@@ -119,11 +119,11 @@ int NestingCheck::checkBlockCommand(CommandNumber command) {
         case command::kRepeat: m_open.push_back(command::kRepeat); return 0;
         case command::kUntilBreak:
         case command::kUntil:
-        case command::kUntilCalculation:
-        case command::kUntilFlag: return closeBlock({command::kRepeat}, kNoRepeat);
+        case command::kUntilFlagFalse:
+        case command::kUntilCalculation: return closeBlock({command::kRepeat}, kNoRepeat);
         case command::kWhile:
-        case command::kWhileCalculation:
-        case command::kWhileFlag: m_open.push_back(command::kWhile); return 0;
+        case command::kWhileFlagFalse:
+        case command::kWhileCalculation: m_open.push_back(command::kWhile); return 0;
         case command::kEndWhile: return closeBlock({command::kWhile}, kNoWhile);
         case command::kBreakLoop:
         case command::kJumpToStart:

@@ -4,30 +4,31 @@
 
 namespace pardo {
 
-/// The commands that the method machinery itself knows by number.
+/// The commands that the method machinery itself knows by number. Each test comes in three forms: on the flag being
+/// true (the plain name, which also stands for its block), on the flag being false, and on a calculation.
 namespace command {
 constexpr CommandNumber kBeginReversible = 10;
 constexpr CommandNumber kEndReversible = 11;
 constexpr CommandNumber kUntilBreak = 14;
 constexpr CommandNumber kIf = 20;
-constexpr CommandNumber kIfCalculation = 21;
-constexpr CommandNumber kIfFlag = 22;
+constexpr CommandNumber kIfFlagFalse = 21;
+constexpr CommandNumber kIfCalculation = 22;
 constexpr CommandNumber kElseIf = 23;
-constexpr CommandNumber kElseIfCalculation = 24;
-constexpr CommandNumber kElseIfFlag = 25;
+constexpr CommandNumber kElseIfFlagFalse = 24;
+constexpr CommandNumber kElseIfCalculation = 25;
 constexpr CommandNumber kElse = 26;
 constexpr CommandNumber kEndIf = 27;
 constexpr CommandNumber kRepeat = 28;
 constexpr CommandNumber kUntil = 29;
-constexpr CommandNumber kUntilCalculation = 30;
-constexpr CommandNumber kUntilFlag = 31;
+constexpr CommandNumber kUntilFlagFalse = 30;
+constexpr CommandNumber kUntilCalculation = 31;
 constexpr CommandNumber kWhile = 32;
-constexpr CommandNumber kWhileCalculation = 33;
-constexpr CommandNumber kWhileFlag = 34;
+constexpr CommandNumber kWhileFlagFalse = 33;
+constexpr CommandNumber kWhileCalculation = 34;
 constexpr CommandNumber kEndWhile = 35;
 constexpr CommandNumber kBreakLoop = 36;
 constexpr CommandNumber kJumpToStart = 37;
-constexpr CommandNumber kIfOther = 38;
+constexpr CommandNumber kIfCanceled = 38;
 constexpr CommandNumber kDoMethod = 40;
 constexpr CommandNumber kCallMethod = 76;
 constexpr CommandNumber kDescription = 79;

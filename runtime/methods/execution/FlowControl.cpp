@@ -152,14 +152,14 @@ int16_t ifCommand(CommandLine& line, const ItemScope& scope) {
     MethodInstance* instance = blockInstance(scope);
     if (!instance) return kGoOn;
     const CommandNumber c = line.command();
-    const bool truth = c == kIfOther ? host().checkUserBreak(true) : flagTest(c, kIf, kIfCalculation, line, scope);
+    const bool truth = c == kIfCanceled ? host().checkUserBreak(true) : flagTest(c, kIf, kIfFlagFalse, line, scope);
     if (truth) return kGoOn;
     Flow flow(*instance);
     for (int from = instance->runningLine();; from = flow.found()) {
         if (!flow.findAfter(from, BlockTarget::IfBranchEnd)) return flow_error::kNoIfEnd;
         const CommandNumber branch = flow.foundCommand();
         if (branch == kElse || branch == kEndIf ||
-            flagTest(branch, kElseIf, kElseIfCalculation, flow.foundLine(), scope)) {
+            flagTest(branch, kElseIf, kElseIfFlagFalse, flow.foundLine(), scope)) {
             flow.continueAfterFound();
             return kGoOn;
         }
@@ -191,7 +191,7 @@ int16_t untilCommand(CommandLine& line, const ItemScope& scope) {
     if (instance->loopDepth() == 0) return flow_error::kUntilWithoutLoop;
     if (instance->topLoop().isWhile()) return flow_error::kNoWhileEnd;
     const CommandNumber c = line.command();
-    const bool ends = c != kUntilBreak && flagTest(c, kUntil, kUntilCalculation, line, scope);
+    const bool ends = c != kUntilBreak && flagTest(c, kUntil, kUntilFlagFalse, line, scope);
     if (ends) {
         instance->popLoop();
     } else {
@@ -204,7 +204,7 @@ int16_t whileCommand(CommandLine& line, const ItemScope& scope) {
     MethodInstance* instance = blockInstance(scope);
     if (!instance) return kGoOn;
     if (breakQuits()) return result_code::kQuitAll;
-    if (flagTest(line.command(), kWhile, kWhileCalculation, line, scope))
+    if (flagTest(line.command(), kWhile, kWhileFlagFalse, line, scope))
         return instance->pushLoop(line.command(), instance->runningLine()) ? kGoOn : flow_error::kLoopStackFull;
     Flow flow(*instance);
     if (!flow.find(BlockTarget::EndWhile)) return flow_error::kNoWhileEnd;
@@ -571,12 +571,12 @@ int16_t loadMethodCommand(CommandLine& /*line*/, const ItemScope& /*scope*/) {
 constexpr CommandRow kFlowCommands[] = {
     {kBeginReversible, kEndReversible, reversibleCommand},
     {kUntilBreak, kUntilBreak, untilCommand},
-    {kIf, kIfFlag, ifCommand},
-    {kIfOther, kIfOther, ifCommand},
+    {kIf, kIfCalculation, ifCommand},
+    {kIfCanceled, kIfCanceled, ifCommand},
     {kElseIf, kElse, elseCommand},
     {kRepeat, kRepeat, repeatCommand},
-    {kUntil, kUntilFlag, untilCommand},
-    {kWhile, kWhileFlag, whileCommand},
+    {kUntil, kUntilCalculation, untilCommand},
+    {kWhile, kWhileCalculation, whileCommand},
     {kEndWhile, kEndWhile, endWhileCommand},
     {kBreakLoop, kBreakLoop, breakCommand},
     {kBreakSwitch, kBreakSwitch, breakCommand},

@@ -22,23 +22,23 @@ bool inAny(CommandNumber c, std::initializer_list<CommandNumber> set) {
 
 /// Only these commands take part in a block scan.
 bool isBlockCommand(CommandNumber c) {
-    return (c >= kUntilBreak && c <= kIfOther) || (c >= kForRange && c <= kEndSwitch);
+    return (c >= kUntilBreak && c <= kIfCanceled) || (c >= kForRange && c <= kEndSwitch);
 }
 
 bool opensBlock(CommandNumber c) {
-    return inAny(c, {kIf, kIfCalculation, kIfFlag, kIfOther, kRepeat, kWhile, kWhileCalculation, kWhileFlag, kForRange,
-                     kForList, kSwitch});
+    return inAny(c, {kIf, kIfFlagFalse, kIfCalculation, kIfCanceled, kRepeat, kWhile, kWhileFlagFalse,
+                     kWhileCalculation, kForRange, kForList, kSwitch});
 }
 
 bool closesBlock(CommandNumber c) {
-    return inAny(c, {kEndIf, kUntil, kUntilCalculation, kUntilFlag, kUntilBreak, kEndWhile, kEndFor, kEndSwitch});
+    return inAny(c, {kEndIf, kUntil, kUntilFlagFalse, kUntilCalculation, kUntilBreak, kEndWhile, kEndFor, kEndSwitch});
 }
 
 bool inTarget(CommandNumber c, BlockTarget target) {
     switch (target) {
-        case BlockTarget::IfBranchEnd: return inAny(c, {kElseIf, kElseIfCalculation, kElseIfFlag, kElse, kEndIf});
+        case BlockTarget::IfBranchEnd: return inAny(c, {kElseIf, kElseIfFlagFalse, kElseIfCalculation, kElse, kEndIf});
         case BlockTarget::EndIf: return c == kEndIf;
-        case BlockTarget::Until: return inAny(c, {kUntil, kUntilCalculation, kUntilFlag, kUntilBreak});
+        case BlockTarget::Until: return inAny(c, {kUntil, kUntilFlagFalse, kUntilCalculation, kUntilBreak});
         case BlockTarget::EndWhile: return c == kEndWhile;
         case BlockTarget::EndFor: return c == kEndFor;
         case BlockTarget::CaseOrEnd: return c == kCase || c == kEndSwitch;

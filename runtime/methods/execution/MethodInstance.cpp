@@ -33,7 +33,7 @@ RecordContext* recordContext() {
 }  // namespace
 
 bool LoopEntry::isWhile() const {
-    return opener >= command::kWhile && opener <= command::kWhileFlag;
+    return opener >= command::kWhile && opener <= command::kWhileCalculation;
 }
 
 MethodInstance::MethodInstance(Library* library, ClassNumber classNumber, int32_t methodNumber)
@@ -245,9 +245,9 @@ void MethodInstance::rebuildLoopStack() {
         const CommandNumber c = m_loaded->command(n);
         if (c == kRepeat || c == kForRange || c == kForList || c == kSwitch) {
             (void)pushLoop(c, n + 1);
-        } else if (c >= kWhile && c <= kWhileFlag) {
+        } else if (c >= kWhile && c <= kWhileCalculation) {
             (void)pushLoop(c, n);
-        } else if (c == kUntilBreak || (c >= kUntil && c <= kUntilFlag) || c == kEndWhile || c == kEndFor ||
+        } else if (c == kUntilBreak || (c >= kUntil && c <= kUntilCalculation) || c == kEndWhile || c == kEndFor ||
                    c == kEndSwitch) {
             popLoop();
         }
