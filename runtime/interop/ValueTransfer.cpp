@@ -56,7 +56,7 @@ void writeBlock(std::string_view bytes, void* buffer) {
     if (!grown) throw std::bad_alloc();
     block = static_cast<external::MemoryBlock*>(grown);
     block->length = static_cast<uint32_t>(bytes.size());
-    std::memcpy(block->bytes, bytes.data(), bytes.size());
+    std::copy_n(bytes.data(), bytes.size(), block->bytes);
     block->bytes[bytes.size()] = 0;
     put(buffer, 0, block);
 }
@@ -117,13 +117,14 @@ void valueToExternal(const Value& value, ValueType type, int32_t length, void* b
             const std::string_view text = textOf(value, scratch);
             const size_t size = writtenSize(text.size(), length, kMaxShortText);
             put(buffer, 0, static_cast<uint8_t>(size));
-            return std::memcpy(static_cast<char*>(buffer) + 1, text.data(), size), void();
+            std::copy_n(text.data(), size, static_cast<char*>(buffer) + 1);
+            return;
         }
         case ValueType::Text: {
             CountedString scratch;
             const std::string_view text = textOf(value, scratch);
             const size_t size = writtenSize(text.size(), length);
-            std::memcpy(buffer, text.data(), size);
+            std::copy_n(text.data(), size, static_cast<char*>(buffer));
             return put(buffer, size, '\0');
         }
         case ValueType::LongText: {
@@ -131,7 +132,8 @@ void valueToExternal(const Value& value, ValueType type, int32_t length, void* b
             const std::string_view text = textOf(value, scratch);
             const size_t size = writtenSize(text.size(), length, kMaxLongText);
             put(buffer, 0, static_cast<uint16_t>(size));
-            return std::memcpy(static_cast<char*>(buffer) + sizeof(uint16_t), text.data(), size), void();
+            std::copy_n(text.data(), size, static_cast<char*>(buffer) + sizeof(uint16_t));
+            return;
         }
         case ValueType::Length:
         case ValueType::BinaryLength: {

@@ -42,6 +42,17 @@ protected:
     NativeWindow* window = nullptr;
 };
 
+/// Whether the window at that address is still open, found by walking the list: a closed window may be gone already,
+/// so it is never touched through the pointer.
+bool isStillOpen(const NativeWindow* window) {
+    for (const WindowList* list : {&firstWindowList(), &secondWindowList()}) {
+        for (const NativeWindow* each = list->front(); each; each = each->nextInList()) {
+            if (each == window) return !each->isClosing();
+        }
+    }
+    return false;
+}
+
 TEST_F(SystemMenu, TheCaptionsMenuMaximisesTheWindow) {
     chooseLine(kMaximiseLine);
     EXPECT_TRUE(window->isZoomed());
@@ -54,7 +65,7 @@ TEST_F(SystemMenu, FixedWindowsKeepTheirCloseItemGreyed) {
     EXPECT_TRUE(isOpenWindow(window));
     window->setTemplateId(0);
     chooseLine(kCloseLine);
-    EXPECT_TRUE(window->isClosing() || !isOpenWindow(window));
+    EXPECT_FALSE(isStillOpen(window));
 }
 
 }  // namespace
