@@ -16,20 +16,14 @@
 #include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo::paths {
 namespace {
 
-/// Records errors that nobody handled.
-class UnhandledErrors : public MethodQueueHost {
-public:
-    void reportError(int32_t number, std::string_view message) override {
-        errors += std::to_string(number) + " " + std::string(message) + "\n";
-    }
-    std::string errors;
-};
+using test::UnhandledErrors;
 
 /// Methods with notation paths, compiled by the library builder in a process of its own and run by the method
 /// engine. Method 0 of class Example leaves what it found in the class variable `result`.

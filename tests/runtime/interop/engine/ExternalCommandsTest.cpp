@@ -18,6 +18,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
 
 namespace pardo::interop {
 namespace {
@@ -43,12 +44,7 @@ protected:
         loaded_methods::clear();
     }
 
-    void build(const std::string& text) {
-        library_text::LibraryEntry entry;
-        ASSERT_FALSE(library_text::parse(text, entry)) << text;
-        const library_text::Problem problem = library_text::build(library, entry);
-        ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
-    }
+    void build(const std::string& text) { test::buildLibraryText(library, text); }
 
     void run(std::string_view className) {
         const auto found = library.findClass(className, {.includeOrdinary = true, .includeAll = true});

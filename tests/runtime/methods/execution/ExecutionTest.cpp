@@ -28,6 +28,7 @@
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
 
 namespace pardo {
 namespace {
@@ -108,12 +109,7 @@ protected:
         loaded_methods::clear();
     }
 
-    void build(const std::string& text) {
-        library_text::LibraryEntry entry;
-        ASSERT_FALSE(library_text::parse(text, entry)) << text;
-        const library_text::Problem problem = library_text::build(library, entry);
-        ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
-    }
+    void build(const std::string& text) { test::buildLibraryText(library, text); }
 
     ClassNumber classNumber(std::string_view name) {
         const auto found = library.findClass(name, {.includeOrdinary = true, .includeAll = true});

@@ -13,6 +13,7 @@
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
 
@@ -21,14 +22,7 @@ namespace {
 
 constexpr std::string_view kExpectMark = "# expect: ";
 
-/// Records an error that nobody handled, instead of ending the command.
-class UnhandledErrors : public MethodQueueHost {
-public:
-    void reportError(int32_t number, std::string_view message) override {
-        errors += std::to_string(number) + " " + std::string(message) + "\n";
-    }
-    std::string errors;
-};
+using test::UnhandledErrors;
 
 /// The libraries of the examples are built by the builder, in a process of its own, and run here through the method
 /// queue and the data client.
