@@ -401,8 +401,15 @@ bool CComponent::deliver(BlockInWork& done) {
         }
         return fail(*done.failure);
     }
-    if (!done.output) return !done.delivery || done.delivery();
+    if (!done.output) return !done.delivery || deliverInput(done.delivery);
     return done.output->getRowCount() == 0 || pushBlock(1, *done.output);
+}
+
+/// A consumer's delivery stands where its serial form writes the block it has just read, so a failure in it reports
+/// the read of port 1 whichever step of the component's thread it happens to run in.
+bool CComponent::deliverInput(const BlockDelivery& delivery) {
+    recordEvent(Phase::Perform, Operation::Read, Result::None, "1");
+    return delivery();
 }
 
 /// At the end of the input.

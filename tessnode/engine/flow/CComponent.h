@@ -199,6 +199,7 @@ private:
     bool readBlockInTurn(BlockWorkers& workers, Block& input);
     bool sendOldestBlock(BlockWorkers& workers);
     bool deliver(BlockInWork& done);
+    bool deliverInput(const BlockDelivery& delivery);
     bool sendBlocksInWork(BlockWorkers& workers);
     void abandonBlocksInWork(BlockWorkers& workers);
     void followNeighbour();

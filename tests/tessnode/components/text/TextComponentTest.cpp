@@ -196,20 +196,6 @@ TEST_F(TextWorkers, AFailureNamesItsRecordAndComesAfterTheRowsBeforeIt) {
     EXPECT_THAT(outcome.error, HasSubstr("Could not read record 2480: The data is not valid in the encoding 'UTF-8'"));
 }
 
-/// An error report without its "Operation" lines: with workers, whether a failure of a block surfaces while the sink
-/// reads its next block or processes one depends on timing, while the component, phase and message do not.
-std::string withoutOperations(const std::string& report) {
-    std::string kept;
-    size_t start = 0;
-    while (start < report.size()) {
-        const size_t end = std::min(report.find('\n', start), report.size());
-        const std::string_view line(report.data() + start, end - start);
-        if (!line.starts_with("Operation")) kept.append(line).push_back('\n');
-        start = end + 1;
-    }
-    return kept;
-}
-
 TEST_F(TextWorkers, WriteTheBytesOfOneWorker) {
     const Rows rows = makeRows(2500, [](size_t n) { return Row{std::to_string(n), n == 1500 ? "€" : "größe"}; });
     const std::string cases[] = {
@@ -222,7 +208,7 @@ TEST_F(TextWorkers, WriteTheBytesOfOneWorker) {
         std::string error;
         const std::string serial = writeWith(1, parameters, rows, serialError);
         EXPECT_EQ(writeWith(kManyWorkers, parameters, rows, error), serial) << parameters;
-        EXPECT_EQ(withoutOperations(error), withoutOperations(serialError));
+        EXPECT_EQ(error, serialError);
     }
 }
 
