@@ -343,6 +343,7 @@ bool MainWindow::embedInto(uint64_t x11Window) {
     if (host == nullptr) return false;
     m_data->widget.winId();
     m_data->widget.windowHandle()->setParent(host);
+    m_data->widget.setGeometry(0, 0, host->geometry().width(), host->geometry().height());
     return true;
 }
 

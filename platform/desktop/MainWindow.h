@@ -68,7 +68,8 @@ public:
     /// A cursor from a PNG picture whose transparent pixels let the window show; false for bytes that are not one.
     bool setCursor(std::span<const uint8_t> png, Point hotSpot);
 
-    /// Places the window inside another X window, given by its id; false on a platform other than xcb.
+    /// Places the window inside another X window, given by its id, at its top-left and with its size; false on a
+    /// platform other than xcb.
     bool embedInto(uint64_t x11Window);
     [[nodiscard]] uint64_t nativeId() const;
 

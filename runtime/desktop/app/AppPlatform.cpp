@@ -73,7 +73,8 @@ void AppPlatform::makeMainWindow(const CommandLine& commandLine) {
     m_mainWindow->setTitle(std::string(resourceText(kProductText)));
     m_mainWindow->setGeometry(kDefaultPlace);
     if (m_hostWindow && !m_mainWindow->embedInto(*m_hostWindow)) m_hostWindow.reset();
-    (void)commandLine;
+    // Hosted or not, the main window is a child of its host, framed or not ("/B"); only "/N" shows on screen.
+    windowManager().setClientEdge(m_newLook && (!m_hostWindow || commandLine.hostWithEdge()));
 }
 
 void AppPlatform::cleanup() {

@@ -23,11 +23,6 @@ void drawRaised(Image& image, const ScreenRect& r) {
     drawEdge(image, r.inset(1, 1), FrameColours::kHighlight, FrameColours::kShadow);
 }
 
-void drawSunken(Image& image, const ScreenRect& r) {
-    drawEdge(image, r, FrameColours::kShadow, FrameColours::kHighlight);
-    drawEdge(image, r.inset(1, 1), FrameColours::kDarkShadow, FrameColours::kFace);
-}
-
 void drawButton(Image& image, const ScreenRect& r) {
     if (r.isEmpty()) return;
     fillRect(image, r, FrameColours::kFace);
@@ -124,7 +119,7 @@ void paintFrame(Image& image, const WindowStyle& style, bool active) {
     else if (layout.edge == FrameMetrics::kBorder)
         drawEdge(image, layout.outer, FrameColours::kDarkShadow, FrameColours::kDarkShadow);
     if (style.clientEdge)
-        drawSunken(image, layout.client.inset(-FrameMetrics::kClientEdge, -FrameMetrics::kClientEdge));
+        paintClientEdge(image, layout.client.inset(-FrameMetrics::kClientEdge, -FrameMetrics::kClientEdge));
     if (layout.caption.isEmpty()) return;
     fillRect(image, layout.caption, active ? FrameColours::kActiveCaption : FrameColours::kInactiveCaption);
     drawButton(image, layout.closeButton);
@@ -135,6 +130,11 @@ void paintFrame(Image& image, const WindowStyle& style, bool active) {
     if (!layout.maximiseButton.isEmpty()) drawMaximiseGlyph(image, layout.maximiseButton);
     if (!layout.minimiseButton.isEmpty()) drawMinimiseGlyph(image, layout.minimiseButton);
     if (!layout.helpButton.isEmpty()) drawHelpGlyph(image, layout.helpButton);
+}
+
+void paintClientEdge(Image& image, const ScreenRect& around) {
+    drawEdge(image, around, FrameColours::kShadow, FrameColours::kHighlight);
+    drawEdge(image, around.inset(1, 1), FrameColours::kDarkShadow, FrameColours::kFace);
 }
 
 }  // namespace pardo

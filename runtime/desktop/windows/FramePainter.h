@@ -39,5 +39,7 @@ struct FrameLayout {
 
 /// Draws the frame of a window (everything around its client area) into its image.
 void paintFrame(Image& image, const WindowStyle& style, bool active);
+/// Draws a sunken edge of `FrameMetrics::kClientEdge` pixels just inside `around`.
+void paintClientEdge(Image& image, const ScreenRect& around);
 
 }  // namespace pardo

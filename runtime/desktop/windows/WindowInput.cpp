@@ -85,7 +85,7 @@ bool WindowManager::feedStrip(const RawInput& input) {
         case RawInput::Kind::MouseMove: message.kind = MessageKind::NcMouseMove; break;
         default: return false;
     }
-    m_cursor = {input.point.x, input.point.y - m_stripTop};
+    m_cursor = input.point - mainClientOrigin();
     if (input.kind != RawInput::Kind::MouseMove)
         m_keys[keyOfButton(input.button)] = input.kind == RawInput::Kind::ButtonPress;
     post(message);
@@ -94,9 +94,9 @@ bool WindowManager::feedStrip(const RawInput& input) {
 
 void WindowManager::feed(const RawInput& platformInput) {
     if (feedStrip(platformInput)) return;
-    // The platform's points are in the main image; the windows' area starts below the top strip.
+    // The platform's points are in the main image; the windows' area starts below the top strip, inside the edge.
     RawInput input = platformInput;
-    input.point.y -= m_stripTop;
+    input.point = input.point - mainClientOrigin();
     switch (input.kind) {
         case RawInput::Kind::KeyPress: return feedKey(input, true);
         case RawInput::Kind::KeyRelease: return feedKey(input, false);

@@ -39,6 +39,7 @@ void WindowManager::reset(int width, int height) {
     m_lastPress = {};
     m_drag = {};
     m_main = Image();
+    m_clientEdge = 0;
     m_workspaceColour = FrameColours::kWorkspace;
     m_screenDamage.clear();
     m_lastComposed.clear();
@@ -61,6 +62,32 @@ void WindowManager::setFrameStrips(int top, int bottom, FrameStripPainter* paint
     m_stripPainter = painter;
     m_stripsDirty = true;
     damageScreen(mainClient());
+}
+
+void WindowManager::setClientEdge(bool shown) {
+    const int edge = shown ? FrameMetrics::kClientEdge : 0;
+    if (edge == m_clientEdge) return;
+    m_clientEdge = edge;
+    m_stripsDirty = true;
+    damageScreen(mainClient());
+}
+
+RectList WindowManager::paintFrameParts() {
+    const bool edgeDue = m_stripsDirty && m_clientEdge != 0;
+    RectList painted;
+    if (paintStrips()) {
+        painted.add(topStrip());
+        painted.add(bottomStrip());
+    }
+    if (edgeDue) {
+        const ScreenRect around{0, m_stripTop, m_main.width(), m_main.height() - m_stripBottom};
+        paintClientEdge(m_main, around);
+        RectList edge(around);
+        edge.subtract(around.inset(m_clientEdge, m_clientEdge));
+        for (const ScreenRect& r : edge.rects()) painted.add(r);
+    }
+    m_stripsDirty = false;
+    return painted;
 }
 
 bool WindowManager::paintStrips() {
@@ -422,24 +449,22 @@ void WindowManager::updateScreen() {
     m_lastComposed = m_screenDamage;
     for (const ScreenRect& r : m_screenDamage.rects()) compose(r);
     m_screenDamage.clear();
-    RectList shown;
-    for (const ScreenRect& r : m_lastComposed.rects()) shown.add(r.translated(0, m_stripTop));
-    if (paintStrips()) {
-        shown.add(topStrip());
-        shown.add(bottomStrip());
-    }
+    RectList shown = paintFrameParts();
+    const ScreenPoint origin = mainClientOrigin();
+    for (const ScreenRect& r : m_lastComposed.rects()) shown.add(r.translated(origin.x, origin.y));
     if (m_link && !shown.isEmpty()) m_link->present(m_main, shown);
 }
 
 void WindowManager::compose(const ScreenRect& area) {
-    fillRect(m_main, area.translated(0, m_stripTop), m_workspaceColour);
+    const ScreenPoint origin = mainClientOrigin();
+    fillRect(m_main, area.translated(origin.x, origin.y), m_workspaceColour);
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
         const Window* window = find(*it);
         if (!window->visible) continue;
         const ScreenRect part = window->frame.intersected(area);
         if (part.isEmpty()) continue;
         copyRect(m_main, window->image, part.translated(-window->frame.left, -window->frame.top),
-                 part.topLeft() + ScreenPoint{0, m_stripTop});
+                 part.topLeft() + origin);
     }
     drawCaretOn(area);
 }
@@ -457,7 +482,8 @@ void WindowManager::drawCaretOn(const ScreenRect& area) {
     const ScreenRect client = owner->client();
     RectList shown = visibleRegion(m_caret.owner);
     shown.intersect(caretRect().translated(client.topLeft()).intersected(client).intersected(area));
-    for (const ScreenRect& r : shown.rects()) invertRect(m_main, r.translated(0, m_stripTop));
+    const ScreenPoint origin = mainClientOrigin();
+    for (const ScreenRect& r : shown.rects()) invertRect(m_main, r.translated(origin.x, origin.y));
 }
 
 void WindowManager::blinkCaret() {

@@ -153,10 +153,17 @@ public:
     const CaptionTextPainter* captionTextPainter() const { return m_captionPainter; }
 
     // The main window.
-    /// The area of the runtime's windows, below the top strip and above the bottom one; its top-left is 0,0.
+    /// The area of the runtime's windows, below the top strip and above the bottom one and inside the client edge;
+    /// its top-left is 0,0.
     ScreenRect mainClient() const {
-        return {0, 0, m_main.width(), std::max(0, m_main.height() - m_stripTop - m_stripBottom)};
+        return {0, 0, std::max(0, m_main.width() - 2 * m_clientEdge),
+                std::max(0, m_main.height() - m_stripTop - m_stripBottom - 2 * m_clientEdge)};
     }
+    /// Where the windows' area begins in the main image.
+    ScreenPoint mainClientOrigin() const { return {m_clientEdge, m_stripTop + m_clientEdge}; }
+    /// A sunken edge between the strips and the windows' area, or none.
+    void setClientEdge(bool shown);
+    bool hasClientEdge() const { return m_clientEdge != 0; }
     /// The platform window's whole image: the strips and, between them, the windows' area.
     const Image& mainImage() const { return m_main; }
     /// The main window's client area took a new size.
@@ -332,6 +339,8 @@ private:
 
     /// True when the strips were painted.
     bool paintStrips();
+    /// The parts of the main image around the windows' area that were painted again, in its coordinates.
+    RectList paintFrameParts();
     bool feedStrip(const RawInput& input);
 
     const Clock* m_clock;
@@ -339,6 +348,7 @@ private:
     FrameStripPainter* m_stripPainter = nullptr;
     int m_stripTop = 0;
     int m_stripBottom = 0;
+    int m_clientEdge = 0;
     bool m_stripsDirty = false;
     CaptionTextPainter* m_captionPainter = nullptr;
     const FrameLimitsSource* m_frameLimits = nullptr;

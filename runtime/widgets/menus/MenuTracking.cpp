@@ -134,7 +134,8 @@ void MenuTracker::openBarMenu(uint16_t menu) {
     if (!record || record->barState != BarState::Enabled) return;
     const auto titles = layoutBar(windowManager().topStrip());
     const auto title = std::ranges::find(titles, menu, &BarTitle::menu);
-    openLevel(menu, {title == titles.end() ? 0 : title->rect.left, 0});
+    const int left = title == titles.end() ? 0 : title->rect.left - windowManager().mainClientOrigin().x;
+    openLevel(menu, {left, 0});
     if (m_keyboard) moveHighlight(1);
 }
 

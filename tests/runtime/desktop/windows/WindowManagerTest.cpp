@@ -242,6 +242,33 @@ TEST_F(WindowManagerTest, MakesDoubleClicksAndMessagesInOrder) {
     }
 }
 
+/// The main window's sunken client edge lies inside the strips; windows and input are placed inside it.
+TEST_F(WindowManagerTest, TheClientEdgeFramesTheWindowsArea) {
+    constexpr int kEdge = FrameMetrics::kClientEdge;
+    wm.setClientEdge(true);
+    EXPECT_EQ(wm.mainClient(), (ScreenRect{0, 0, 400 - 2 * kEdge, 300 - 2 * kEdge}));
+    const WindowId id = plainWindow({0, 0, 50, 50}, 0x00FF00);
+    while (wm.peek()) {
+    }
+    wm.updateScreen();
+    EXPECT_EQ(screenPixel(0, 0), FrameColours::kShadow);
+    EXPECT_EQ(screenPixel(1, 1), FrameColours::kDarkShadow);
+    EXPECT_EQ(screenPixel(399, 299), FrameColours::kHighlight);
+    EXPECT_EQ(screenPixel(kEdge, kEdge), 0x00FF00u);
+    EXPECT_EQ(screenPixel(50 + kEdge, 10), FrameColours::kWorkspace);
+
+    wm.feed({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = {kEdge + 5, kEdge + 7}});
+    const std::optional<Message> press = wm.peek();
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->window, id);
+    EXPECT_EQ(press->point, (ScreenPoint{5, 7}));
+
+    wm.setClientEdge(false);
+    wm.updateScreen();
+    EXPECT_EQ(wm.mainClient(), (ScreenRect{0, 0, 400, 300}));
+    EXPECT_EQ(screenPixel(0, 0), 0x00FF00u);
+}
+
 TEST_F(WindowManagerTest, TimersFireWhenDueAndPaintsComeLast) {
     const WindowId id = plainWindow({0, 0, 50, 50}, 0xFFFFFF);
     wm.setTimer(id, 7, 100);
