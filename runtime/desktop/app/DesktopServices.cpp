@@ -5,6 +5,7 @@
 #include "platform/desktop/Display.h"
 #include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/app/AppPlatform.h"
+#include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/ResourceImages.h"
@@ -57,6 +58,10 @@ void DesktopServices::beep() {
 
 bool DesktopServices::hasHostWindow() const {
     return m_platform.isHostMode();
+}
+
+bool DesktopServices::isHelpMode() const {
+    return windowProcedureHost().isHelpMode();
 }
 
 void DesktopServices::showCursor(CursorShape shape) {

@@ -16,6 +16,7 @@ public:
     void beep() override;
     bool hasHostWindow() const override;
     void showCursor(CursorShape shape) override;
+    bool isHelpMode() const override;
     bool isKeyDown(VirtualKey key) const override;
 
 private:

@@ -193,7 +193,7 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
         case Kind::SysCommand:
             window.setPendingSystemCommand(static_cast<uint16_t>(message.value));
             if (message.value == static_cast<uint32_t>(SystemCommand::ContextHelp))
-                return windowProcedureHost().startHelpMode();
+                return windowProcedureHost().startHelpMode(true);
             if (message.value == static_cast<uint32_t>(SystemCommand::Maximise)) run(Code::Maximise, &window, message);
             if (message.value == static_cast<uint32_t>(SystemCommand::Restore) && !window.isMinimised())
                 run(Code::RestoreNormal, &window, message);
@@ -259,6 +259,7 @@ AppReply WindowProcedures::handleWindowEvent(const AppInput& event) {
 
 AppReply WindowProcedures::handlePlatformEvent(const AppInput& event) {
     switch (event.code) {
+        case Code::Key: return helpKeyEvent(event);
         case Code::MenuKeySelect:
         case Code::MenuMouseSelect: m_menuSelection = event; return {};
         case Code::HelpKey:
@@ -268,6 +269,21 @@ AppReply WindowProcedures::handlePlatformEvent(const AppInput& event) {
         case Code::HelpMainPress: windowProcedureHost().endHelpMode(); return AppReply::handled();
         default: return {};
     }
+}
+
+AppReply WindowProcedures::helpKeyEvent(const AppInput& event) {
+    WindowProcedureHost& host = windowProcedureHost();
+    if (keyClass(event.key) != kHelpKeyClass || !host.isHelpAvailable()) return {};
+    if (event.key.hasShift()) {
+        host.startHelpMode(false);
+        return AppReply::handled();
+    }
+    if (!host.helpsWithFocusField()) return {};
+    host.noteHelpClick();
+    AppInput help = event;
+    help.code = Code::HelpKey;
+    help.point = windowManager().cursor();
+    return AppReply::replacedBy(help);
 }
 
 }  // namespace pardo

@@ -23,8 +23,13 @@ public:
     virtual void endSession();
     /// True while a click asks for help instead of acting.
     virtual bool isHelpMode() const { return false; }
-    /// The context-help command of a window's frame: the next click asks for help, shown near the mouse.
-    virtual void startHelpMode() {}
+    /// The next click asks for help: the context-help command of a window's frame shows it near the mouse
+    /// (`withTip`), Shift with the help key on the main window's help line.
+    virtual void startHelpMode(bool /*withTip*/) {}
+    /// True when a help file can show topics.
+    virtual bool isHelpAvailable() const { return false; }
+    /// True when the help key alone asks for the topic under the mouse.
+    virtual bool helpsWithFocusField() const { return false; }
     /// A click happened in help mode.
     virtual void noteHelpClick() {}
     /// The click of help mode has been handled.
@@ -66,6 +71,7 @@ public:
 private:
     void mainWindowMessage(const Message& message);
     void childWindowMessage(NativeWindow& window, const Message& message);
+    static AppReply helpKeyEvent(const AppInput& event);
 
     MessageDispatcher* m_previousDispatcher;
     AppEventHandlers* m_previousHandlers;

@@ -70,6 +70,13 @@ private:
     uint32_t m_bits = 0;
 };
 
+/// The classes of keys that the runtime treats apart from the others.
+constexpr int kHelpKeyClass = 1;
+/// `kHelpKeyClass` for the help key with any modifiers, else 0.
+constexpr int keyClass(KeyCode key) {
+    return key.virtualKey() == KeyNumber::F1 ? kHelpKeyClass : 0;
+}
+
 KeyCode makeCharKeyCode(char character, Modifiers modifiers = {});
 KeyCode makeVirtualKeyCode(KeyNumber number, Modifiers modifiers = {});
 

@@ -174,8 +174,12 @@ bool ShellProcedureHost::isHelpMode() const {
     return HelpManager::instance().isHelpMode();
 }
 
-void ShellProcedureHost::startHelpMode() {
-    HelpManager::instance().startHelpMode(true);
+void ShellProcedureHost::startHelpMode(bool withTip) {
+    HelpManager::instance().startHelpMode(withTip);
+}
+
+bool ShellProcedureHost::isHelpAvailable() const {
+    return HelpManager::instance().helpAvailable();
 }
 
 void ShellProcedureHost::noteHelpClick() {

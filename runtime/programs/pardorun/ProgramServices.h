@@ -16,7 +16,8 @@ public:
     void paintObject(DesktopObject& object, const ScreenRect& area) override;
     bool wheelTurned(bool forward) override;
     bool isHelpMode() const override;
-    void startHelpMode() override;
+    void startHelpMode(bool withTip) override;
+    bool isHelpAvailable() const override;
     void noteHelpClick() override;
     void endHelpMode() override;
     /// The session ends: the quit runs at once, without asking the windows.

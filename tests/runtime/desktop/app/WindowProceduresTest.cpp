@@ -24,8 +24,16 @@ public:
         if (auto* screenObject = dynamic_cast<ScreenObject*>(&object)) screenObject->paint(area);
     }
     bool isExchangeLocked() const override { return locked; }
+    bool isHelpAvailable() const override { return helpAvailable; }
+    bool helpsWithFocusField() const override { return focusFieldHelp; }
+    void startHelpMode(bool withTip) override { helpModes.push_back(withTip); }
+    void noteHelpClick() override { ++helpClicks; }
 
     bool locked = false;
+    bool helpAvailable = false;
+    bool focusFieldHelp = false;
+    std::vector<bool> helpModes;
+    int helpClicks = 0;
 };
 
 /// A desk whose messages go through the runtime's window procedures instead of the kit's.
@@ -103,6 +111,40 @@ TEST_F(Procedures, AnExchangeInProgressHoldsEverythingButPainting) {
     desk.click(inField(window));
     desk.run();
     EXPECT_FALSE(desk.log.starting("A1 3/").empty());
+}
+
+TEST_F(Procedures, TheHelpKeyStartsHelpModeOrAsksForTheTopicUnderTheMouse) {
+    struct Case {
+        KeyCode key;
+        bool available;
+        bool focusFieldHelp;
+        AppReply::Kind reply;
+        std::vector<bool> helpModes;
+        int clicks;
+    };
+    const KeyCode help = makeVirtualKeyCode(KeyNumber::F1);
+    const KeyCode shiftHelp = makeVirtualKeyCode(KeyNumber::F1, {.shift = true});
+    const Case cases[] = {
+        {shiftHelp, true, false, AppReply::Kind::Handled, {false}, 0},
+        {shiftHelp, false, true, AppReply::Kind::NotHandled, {}, 0},
+        {help, true, false, AppReply::Kind::NotHandled, {}, 0},
+        {help, true, true, AppReply::Kind::Replaced, {}, 1},
+        {makeVirtualKeyCode(KeyNumber::F16), true, true, AppReply::Kind::NotHandled, {}, 0},
+    };
+    for (const Case& c : cases) {
+        host.helpAvailable = c.available;
+        host.focusFieldHelp = c.focusFieldHelp;
+        host.helpModes.clear();
+        host.helpClicks = 0;
+        const AppReply reply = procedures.handlePlatformEvent({.code = AppEventCode::Key, .key = c.key});
+        EXPECT_EQ(reply.kind, c.reply) << c.key.bits();
+        EXPECT_EQ(host.helpModes, c.helpModes) << c.key.bits();
+        EXPECT_EQ(host.helpClicks, c.clicks) << c.key.bits();
+        if (reply.kind == AppReply::Kind::Replaced) {
+            EXPECT_EQ(reply.event.code, AppEventCode::HelpKey);
+            EXPECT_EQ(reply.event.point, windowManager().cursor());
+        }
+    }
 }
 
 }  // namespace
