@@ -226,6 +226,12 @@ bool NotationItem::chainIsAvailable() const {
     return true;
 }
 
+bool NotationItem::chainCanBeRead() const {
+    for (const NotationItem* item = this; item; item = item->parent())
+        if (!item->isAvailable() && item->m_class != ItemClass::ScopeObject) return false;
+    return true;
+}
+
 Resolution NotationItem::resolve(const ItemScope& scope) const {
     if (chainIsAvailable()) return {cloneItemChain()};
     std::unique_ptr<NotationItem> current;

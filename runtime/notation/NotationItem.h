@@ -15,6 +15,8 @@ namespace pardo::paths {
 
 /// Which class an item is of. The numbers are part of the object model that methods see (as object subtypes).
 enum class ItemClass : int32_t {
+    /// A root property whose object depends on the scope in which it is used; methods only see that object.
+    ScopeObject = -1,
     Property = 0,
     Root = 1,
     RuntimeOptions = 2,
@@ -24,6 +26,9 @@ enum class ItemClass : int32_t {
     IndirectSegment = 6,
     ArgumentSegment = 7,
     ValueItem = 8,
+    Library = 9,
+    GenericClass = 11,
+    ClassMethod = 19,
     Variable = 26,
 };
 
@@ -48,6 +53,12 @@ inline constexpr int16_t kPropertyCount = 14;
 inline constexpr int16_t kPropertyAt = 15;
 inline constexpr int16_t kIndirections = 16;
 inline constexpr int16_t kIndirectObject = 17;
+inline constexpr int16_t kMethod = 18;
+inline constexpr int16_t kWindow = 19;
+inline constexpr int16_t kClass = 20;
+inline constexpr int16_t kLibrary = 21;
+inline constexpr int16_t kDataFile = 22;
+inline constexpr int16_t kInstance = 23;
 inline constexpr int16_t kOwner = 24;
 inline constexpr int16_t kNumber = 25;
 inline constexpr int16_t kFindByName = 40;
@@ -165,6 +176,8 @@ public:
     /// Resolves without raising the runtime error.
     Resolution resolve(const ItemScope& scope) const;
     bool chainIsAvailable() const;
+    /// Every item is available or stands for an object of the scope, so that members can be looked up below it.
+    bool chainCanBeRead() const;
     /// The resolved chain, kept with the item while the scope and the foundation's change count stay as they were;
     /// a chain with computed or argument segments is resolved afresh each time. Null after a failure, which has
     /// raised the runtime error.

@@ -259,7 +259,9 @@ bool PathParser::finishName(const Segment& segment) {
 
 bool PathParser::finishFree(const Segment& segment) {
     if (segment.text.starts_with('$') && !segment.escaped) {
-        const int16_t code = findCommonPropertyByName(segment.text);
+        // Names that the segment before can be asked for; only the common ones follow a segment read as it stands.
+        const int16_t code = m_current ? findPropertyByName(m_current->properties(), segment.text)
+                                       : findCommonPropertyByName(segment.text);
         if (code == property::kNone) return fail(path_error::kUnknownProperty, segment.start, segment.end);
         append(std::make_unique<PropertyItem>(code));
         return true;
@@ -317,7 +319,7 @@ ParsedPath PathParser::run(size_t position) {
             }
         }
         if (m_error.code != ErrorCode::None) break;
-        m_resolving = m_current && m_current->chainIsAvailable();
+        m_resolving = m_current && m_current->chainCanBeRead();
         done = segment.last;
     }
     if (m_error.code == ErrorCode::None && (!m_current || m_current.get() == m_start))

@@ -1,5 +1,8 @@
 #include "runtime/notation/RootItem.h"
 
+#include "runtime/notation/ClassItem.h"
+#include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/notation/TypeConstants.h"
@@ -15,6 +18,25 @@ constexpr auto kRootProperties = withCommonProperties(
 constexpr int16_t kAlwaysTrue = 34;
 constexpr uint8_t kRootSubtype = static_cast<uint8_t>(ItemClass::Root);
 
+/// The root's properties for the objects of the calling method and of the application.
+namespace scope_object {
+constexpr int16_t kInstance = 61;
+constexpr int16_t kField = 62;
+constexpr int16_t kClass = 63;
+constexpr int16_t kLibrary = 64;
+constexpr int16_t kDataFile = 65;
+constexpr int16_t kWindow = 66;
+constexpr int16_t kCurrentLibrary = 67;
+constexpr int16_t kTopWindow = 76;
+
+constexpr bool isScopeObject(int16_t code) {
+    return (code >= kInstance && code <= kCurrentLibrary) || code == kTopWindow;
+}
+}  // namespace scope_object
+
+/// The name under which a property that stands for nothing here is reported.
+constexpr ErrorCode kNamesNoObject{835};
+
 /// A group answers its value with itself.
 void answerGroupItem(const CallRecord& call, int16_t property, Value& result) {
     const NotationItem* group = call.receiver ? call.receiver->findByPropertyRange(property, property) : nullptr;
@@ -27,6 +49,7 @@ void answerGroupItem(const CallRecord& call, int16_t property, Value& result) {
 RootItem::RootItem() : NotationItem(ItemClass::Root, property::kRoot, kRootProperties) {}
 
 void RootItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    if (request.codes[0] == kLibrariesGroup) return answerLibrariesGroup(*this, request, call, result);
     if (const int32_t group = variablesOfRootGroup(request.codes[0]); group != 0 && request.codes[2] == 0) {
         if (request.codes[1] == property::kValue) return answerGroupItem(call, request.codes[0], result);
         CallRecord groupCall = call;
@@ -49,7 +72,65 @@ void RootItem::handleRequest(Request request, const CallRecord& call, Value& res
 
 std::unique_ptr<NotationItem> RootItem::makeChild(int16_t code) const {
     if (code == RuntimeOptionsItem::kProperty) return std::make_unique<RuntimeOptionsItem>();
+    if (scope_object::isScopeObject(code)) return std::make_unique<ScopeObjectItem>(code);
     return NotationItem::makeChild(code);
+}
+
+namespace {
+
+/// The properties that the object of each root property offers, so that the paths below it can be read before it
+/// is resolved.
+std::span<const int16_t> scopeObjectProperties(int16_t code) {
+    switch (code) {
+        case scope_object::kClass: return GenericClassItem(ClassRef{}, LibraryClassKind::None).properties();
+        case scope_object::kLibrary:
+        case scope_object::kCurrentLibrary: return LibraryItem(nullptr).properties();
+        default: return commonProperties();
+    }
+}
+
+}  // namespace
+
+ScopeObjectItem::ScopeObjectItem(int16_t propertyCode)
+    : NotationItem(ItemClass::ScopeObject, propertyCode, scopeObjectProperties(propertyCode)) {}
+
+std::unique_ptr<NotationItem> ScopeObjectItem::objectFor(int16_t propertyCode, const ItemScope& scope) {
+    std::unique_ptr<NotationItem> object;
+    switch (propertyCode) {
+        case scope_object::kClass:
+            if (auto item = makeScopeClassItem(scope)) {
+                const auto& found = static_cast<const GenericClassItem&>(*item);
+                object = std::make_unique<GenericClassItem>(found.ref(), found.kind(), propertyCode);
+            }
+            break;
+        case scope_object::kLibrary:
+            if (notationHost().isOpenLibrary(scope.library))
+                object = std::make_unique<LibraryItem>(scope.library, propertyCode);
+            break;
+        case scope_object::kCurrentLibrary:
+            if (Library* current = notationHost().currentLibrary())
+                object = std::make_unique<LibraryItem>(current, propertyCode);
+            break;
+        default: break;
+    }
+    if (object) object->setParent(std::make_unique<RootItem>());
+    return object;
+}
+
+Resolution ScopeObjectItem::resolveSegment(std::unique_ptr<NotationItem> current, const ItemScope& scope) const {
+    std::unique_ptr<NotationItem> object = objectFor(propertyCode(), scope);
+    if (!object) return {nullptr, kNamesNoObject, CountedString(propertyName(propertyCode()))};
+    object->setFlags(flags());
+    if (current) object->setParent(std::move(current));
+    return {std::move(object)};
+}
+
+void ScopeObjectItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    std::unique_ptr<NotationItem> object = objectFor(propertyCode(), call.scope);
+    if (!object) return handleCommonRequest(request, call, result);
+    CallRecord forwarded = call;
+    forwarded.receiver = object.get();
+    object->handleRequest(request, forwarded, result);
 }
 
 }  // namespace pardo::paths

@@ -16,4 +16,21 @@ public:
     std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 };
 
+/// A root property that stands for an object of the calling method or of the application: its class, its library,
+/// the current library and the others. Which object that is depends on the scope of each use, so the item is
+/// resolved there; a request sent to it as it stands is answered by the object of the request's scope.
+class ScopeObjectItem final : public NotationItem {
+public:
+    explicit ScopeObjectItem(int16_t propertyCode);
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<ScopeObjectItem>(*this); }
+    ScopeObjectItem(const ScopeObjectItem& other) = default;
+
+    bool isAvailable() const override { return false; }
+    Resolution resolveSegment(std::unique_ptr<NotationItem> current, const ItemScope& scope) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+
+    /// The object that the property stands for in the scope, below a root; null when there is none.
+    static std::unique_ptr<NotationItem> objectFor(int16_t propertyCode, const ItemScope& scope);
+};
+
 }  // namespace pardo::paths

@@ -4,6 +4,7 @@
 
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/text/CharMap.h"
+#include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 
@@ -38,12 +39,6 @@ bool* flagFor(int16_t property) {
     if (property == kNewLibrarySetting) return &runtimeFlags().newLibrarySetting;
     if (property == kOldLook) return &runtimeFlags().oldLook;
     return nullptr;
-}
-
-bool argumentIsSet(const CallRecord& call) {
-    Value argument;
-    call.argument(1, argument);
-    return argument.getInt() != 0;
 }
 
 void setCharacterMaps(bool on) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "runtime/library/LibraryClass.h"
+#include "runtime/notation/NotationItem.h"
+
+namespace pardo::paths {
+
+/// One class of an open library as a member of the library's groups of classes, whatever its kind: its name,
+/// description, kind, dates and flags, its variables and its methods. Once the library is closed or the class
+/// deleted, the item answers only what every item does.
+class GenericClassItem final : public NotationItem {
+public:
+    GenericClassItem(const ClassRef& ref, LibraryClassKind kind, int16_t propertyCode = property::kNone);
+    const ClassRef& ref() const { return m_ref; }
+    LibraryClassKind kind() const { return m_kind; }
+    /// The library is open and has the class.
+    bool isValid() const;
+
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<GenericClassItem>(*this); }
+    GenericClassItem(const GenericClassItem& other) = default;
+    bool sameFields(const NotationItem& other) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+    bool appendSegmentTokens(PathWriter& out) const override;
+
+private:
+    ClassRef m_ref;
+    LibraryClassKind m_kind;
+};
+
+/// A class item below its library's group of classes of its kind.
+std::unique_ptr<NotationItem> makeGenericClassItem(const ClassRef& ref, LibraryClassKind kind);
+
+/// The class item of the class of the running method, or none.
+std::unique_ptr<NotationItem> makeScopeClassItem(const ItemScope& scope);
+
+/// The groups of a library's classes: one property for each kind, and one for all of them.
+bool isClassGroup(int16_t property);
+/// Answers a request to one of the library's groups of classes.
+void answerClassGroup(NotationItem& library, Request request, const CallRecord& call, Value& result);
+
+}  // namespace pardo::paths

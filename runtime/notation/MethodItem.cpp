@@ -1,0 +1,158 @@
+#include "runtime/notation/MethodItem.h"
+
+#include <array>
+
+#include "runtime/foundation/text/NumberText.h"
+#include "runtime/library/Library.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/notation/ClassItem.h"
+#include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/NotationHost.h"
+#include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/TypeConstants.h"
+
+namespace pardo::paths {
+namespace {
+
+constexpr auto kMethodProperties = withCommonProperties(std::array<int16_t, 3>{490, 491, 492});
+constexpr uint8_t kMethodSubtype = static_cast<uint8_t>(ItemClass::ClassMethod);
+constexpr int32_t kNameLength = 255;
+
+/// The class's method table with the method selected, when the library is open and the table can be read.
+std::unique_ptr<MethodList> openMethods(const ClassRef& ref) {
+    if (ref.number == 0 || !notationHost().isOpenLibrary(ref.library)) return nullptr;
+    DataFileError error = DataFileError::None;
+    auto methods = std::make_unique<MethodList>(*ref.library, ref.number, &error);
+    if (error != DataFileError::None || !methods->hasRow()) return nullptr;
+    return methods;
+}
+
+bool isMethodNumber(int32_t number) {
+    return number >= 0 && number <= MethodList::kMaxIndex;
+}
+
+}  // namespace
+
+ClassMethodItem::ClassMethodItem(const ClassRef& ref, int16_t method, int16_t propertyCode)
+    : NotationItem(ItemClass::ClassMethod, propertyCode, kMethodProperties), m_ref(ref), m_method(method) {}
+
+bool ClassMethodItem::sameFields(const NotationItem& other) const {
+    const auto& method = static_cast<const ClassMethodItem&>(other);
+    return method.m_ref.library == m_ref.library && method.m_ref.number == m_ref.number && method.m_method == m_method;
+}
+
+bool ClassMethodItem::appendSegmentTokens(PathWriter& out) const {
+    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
+    out.addNumber(SegmentKind::Number, m_method, flags());
+    return true;
+}
+
+void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    const auto [asked, what, deeper] = std::array<int16_t, 3>{request.codes[0], request.codes[1], request.codes[2]};
+    if (asked == property::kNumber && what == 0) return result.setInt(m_method);
+    std::unique_ptr<MethodList> methods = isMethodNumber(m_method) ? openMethods(m_ref) : nullptr;
+    if (!methods || deeper != 0) return handleCommonRequest(request, call, result);
+    methods->selectRow(m_method);
+    const bool reads = what == property::kValue;
+    switch (asked) {
+        case property::kValue:
+        case property::kMethod:
+            if (reads) return answerItem(result, makeClassMethodItem(m_ref, m_method));
+            break;
+        case property::kName:
+            if (reads && propertyCode() == property::kNone) {
+                const std::string name = methods->getRowNameText();
+                return result.setText(name.empty() ? std::string_view(intToText(m_method).view()) : name);
+            }
+            if (what >= property::kType && what <= property::kLength)
+                return dataTypeConstant(what, DataType::Character, 0, kNameLength, result);
+            break;
+        case property::kType:
+        case property::kSubtype:
+        case property::kLength:
+            if (reads) return dataTypeConstant(asked, DataType::Object, kMethodSubtype, 0, result);
+            break;
+        case property::kClass:
+            if (reads) {
+                const std::optional<LibraryClassKind> kind = m_ref.library->classKind(m_ref.number);
+                return answerItem(result, makeGenericClassItem(m_ref, kind.value_or(LibraryClassKind::None)));
+            }
+            break;
+        case property::kOwner:
+            if (reads) {
+                const std::optional<LibraryClassKind> kind = m_ref.library->classKind(m_ref.number);
+                std::unique_ptr<NotationItem> owner =
+                    makeGenericClassItem(m_ref, kind.value_or(LibraryClassKind::None));
+                return answerItem(result, groupParent(call, *owner, kMethodsGroup));
+            }
+            if (what == property::kCanUse) return result.setInt(1);
+            break;
+        default: break;
+    }
+    handleCommonRequest(request, call, result);
+}
+
+std::unique_ptr<NotationItem> makeClassMethodItem(const ClassRef& ref, int16_t method) {
+    const std::optional<LibraryClassKind> kind =
+        notationHost().isOpenLibrary(ref.library) ? ref.library->classKind(ref.number) : std::nullopt;
+    std::unique_ptr<NotationItem> owner = makeGenericClassItem(ref, kind.value_or(LibraryClassKind::None));
+    return makeItem<ClassMethodItem>(NotationItem::childOf(owner, kMethodsGroup, false), ref, method);
+}
+
+namespace {
+
+constexpr int16_t kMethodGroupMethods[] = {40, 41, 42, 47};
+constexpr uint16_t kAddMethodArguments = 1;
+constexpr GroupDefaults kMethodGroupDefaults{ItemClass::ClassMethod, kAddMethodArguments, kMethodGroupMethods,
+                                             TextId{921}, TextId{0}};
+
+std::optional<int> memberMethod(MethodList& methods, const GroupRequest& asked, const ClassRef& ref,
+                                const CallRecord& call) {
+    switch (asked.method) {
+        case group_method::kFindByName:
+            if (!methods.findRowByName(argumentText(call, 1))) return std::nullopt;
+            return methods.currentIndex();
+        case group_method::kFindByNumber: {
+            const int32_t number = argumentInt(call, 1);
+            return isMethodNumber(number) ? std::optional<int>(number) : std::nullopt;
+        }
+        case group_method::kFirst: return 0;
+        case group_method::kNext: {
+            const auto method = argumentOfClass<ClassMethodItem>(call, 1);
+            if (!method || method->ref().library != ref.library || method->ref().number != ref.number)
+                return std::nullopt;
+            const int next = method->method() + 1;
+            return next < methods.rowCount() ? std::optional<int>(next) : std::nullopt;
+        }
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool answerMethodsGroup(NotationItem& classItem, Request request, const CallRecord& call, Value& result) {
+    const GroupRequest asked = GroupRequest::of(request);
+    const ClassRef ref = static_cast<GenericClassItem&>(classItem).ref();
+    if (asked.asked == 0 && asked.method == property::kValue) {
+        answerItem(result, groupParent(call, classItem, kMethodsGroup));
+        return true;
+    }
+    const bool known = std::ranges::find(kMethodGroupMethods, asked.method) != std::end(kMethodGroupMethods);
+    if (asked.asked != 0 || !known) {
+        answerGroupDefaults(classItem, kMethodGroupDefaults, request, call, result);
+        return true;
+    }
+    std::unique_ptr<MethodList> methods = openMethods(ref);
+    const std::optional<int> member = methods ? memberMethod(*methods, asked, ref, call) : std::nullopt;
+    if (!member) {
+        answerNone(result);
+        return true;
+    }
+    auto item =
+        makeItem<ClassMethodItem>(groupParent(call, classItem, kMethodsGroup), ref, static_cast<int16_t>(*member));
+    item->setByNumber(asked.method == group_method::kFindByNumber || asked.method == group_method::kNext);
+    answerItem(result, std::move(item));
+    return true;
+}
+
+}  // namespace pardo::paths

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "runtime/library/LibraryClass.h"
+#include "runtime/notation/NotationItem.h"
+
+namespace pardo::paths {
+
+/// One method of a class of an open library: method 0 is the class's own, method n that of field n. Its name and
+/// text are read and replaced through it. Once the library is closed or the class has no method table, it answers
+/// only what every item does.
+class ClassMethodItem final : public NotationItem {
+public:
+    ClassMethodItem(const ClassRef& ref, int16_t method, int16_t propertyCode = property::kNone);
+    const ClassRef& ref() const { return m_ref; }
+    int16_t method() const { return m_method; }
+
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<ClassMethodItem>(*this); }
+    ClassMethodItem(const ClassMethodItem& other) = default;
+    bool sameFields(const NotationItem& other) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+    bool appendSegmentTokens(PathWriter& out) const override;
+
+private:
+    ClassRef m_ref;
+    int16_t m_method;
+};
+
+/// A method item below its class's group of methods.
+std::unique_ptr<NotationItem> makeClassMethodItem(const ClassRef& ref, int16_t method);
+
+/// The property of a class that groups its methods.
+inline constexpr int16_t kMethodsGroup = 153;
+
+/// Answers a request to a class's group of methods; false leaves it to the class.
+bool answerMethodsGroup(NotationItem& classItem, Request request, const CallRecord& call, Value& result);
+
+}  // namespace pardo::paths

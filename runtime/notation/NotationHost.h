@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+class Library;
+}
+
+namespace pardo::paths {
+
+/// What the items of libraries ask of the application that keeps them open. The answers here are those of a runtime
+/// whose libraries are only those that the application layer lists: none of them can be renamed, opened, closed or
+/// kept open from a path. The shell, and tests, override them.
+class NotationHost {
+public:
+    /// The open libraries in the order in which they were opened.
+    virtual std::vector<Library*> openLibraries();
+    bool isOpenLibrary(const Library* library);
+    virtual std::string libraryName(const Library* library);
+    /// The application's current library, or null.
+    virtual Library* currentLibrary();
+    /// Makes the library current and announces it.
+    virtual void setCurrentLibrary(Library& library);
+
+    /// False when the library keeps its name.
+    virtual bool renameLibrary(Library& /*library*/, std::string_view /*name*/) { return false; }
+    /// Whether the library stays open when all libraries are closed without force.
+    virtual bool keepsOpen(const Library* /*library*/) { return false; }
+    virtual void setKeepsOpen(Library& /*library*/, bool /*keep*/) {}
+
+    struct OpenRequest {
+        std::string path;
+        bool create = false;
+        std::string internalName;
+        std::string password;
+    };
+    /// The library opened, or null with the open's error number.
+    virtual Library* openLibrary(const OpenRequest& /*request*/, int16_t& error) {
+        error = kCannotOpen;
+        return nullptr;
+    }
+    /// False when the library stays open.
+    virtual bool closeLibrary(Library& /*library*/) { return false; }
+
+    /// The error of an open that this host cannot make.
+    static constexpr int16_t kCannotOpen = 233;
+
+    virtual ~NotationHost() = default;
+};
+
+inline NotationHost& notationHost() {
+    return Service<NotationHost>::get();
+}
+
+}  // namespace pardo::paths

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/notation/NotationService.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/UnhandledErrors.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo::paths {
+namespace {
+
+using test::UnhandledErrors;
+
+/// The one library that the application has open, under the name "shop".
+class OneLibrary final : public ApplicationLayer {
+public:
+    std::vector<Library*> openLibraries() override {
+        return library ? std::vector<Library*>{library} : std::vector<Library*>{};
+    }
+    Library* defaultLibrary() override { return library; }
+    std::string libraryName(const Library* open) override { return open && open == library ? "shop" : ""; }
+    Library* library = nullptr;
+};
+
+/// A library of three classes, built by the library builder in a process of its own. Method 0 of class Example runs
+/// the method under test and leaves what it found in the class variable `result`.
+class LibraryPaths : public test::DataFileTest {
+protected:
+    LibraryPaths() { client.createContext(); }
+
+    bool build(std::string_view method) {
+        const auto text = folder / "shop.txt";
+        std::ofstream(text) << "class 5 Example\n"
+                               "    variables\n"
+                               "        Class variable result (Character 255) = \"\"\n"
+                               "        Class variable count (Long integer) = 5\n"
+                               "    method 0 0\n"
+                            << method
+                            << "    method 1 1 Add one\n"
+                               "        Calculate count as count+1\n"
+                               "class 2 Orders\n"
+                               "    method 0 0\n"
+                               "class 3 Sales\n";
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        return outcome.exitCode == 0;
+    }
+
+    /// The library as another process writes it out.
+    std::string dumped() {
+        return test::run({{test::installedPath("pardolib").string(), "dump", built.string()}}).output;
+    }
+
+    std::string run(std::string_view method) {
+        if (!build(method)) return "(not built)";
+        LibraryFile library(client);
+        if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
+        application.library = &library;
+        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        if (!example) return "(no class)";
+        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
+        Service<MethodQueueHooks>::get().run(methodQueue());
+        const MethodScope classScope(&library, example->number, 0);
+        const auto item = itemNames().findItemByName(classScope.itemScope(), "result", {});
+        Value value;
+        if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+        std::string result(value.toText().view());
+        methodQueue().clear();
+        loaded_methods::clear();
+        application.library = nullptr;
+        EXPECT_EQ(library.close(), DataFileError::None);
+        return result;
+    }
+
+    struct Case {
+        std::string method;
+        std::string result;
+    };
+    void expectResults(std::span<const Case> cases) {
+        for (const auto& [method, result] : cases) {
+            EXPECT_EQ(run(method), result) << method;
+            EXPECT_EQ(reports.errors, "") << method;
+            reports.errors.clear();
+        }
+    }
+
+    std::filesystem::path built = folder / "shop.lbs";
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    MethodExecutionServices execution;
+    NotationService notation;
+    Service<Notation>::Scope notationInstalled{notation};
+    Service<ItemHooks>::Scope hooksInstalled{notation};
+    OneLibrary application;
+    Service<ApplicationLayer>::Scope applicationInstalled{application};
+    UnhandledErrors reports;
+    Service<MethodQueueHost>::Scope installedReports{reports};
+};
+
+TEST_F(LibraryPaths, LibrariesAreFoundByNameAndAsTheRunningMethodsOrTheCurrentOne) {
+    const Case cases[] = {
+        {"        Calculate result as con($libs.$first().$name,'/',$clib.$name,'/',$curlib.$name)\n",
+         "shop/$clib/$curlib"},
+        {"        Calculate result as con($libs.shop.$name,'/',$libs.$findname('SHOP').$name)\n", "shop/shop"},
+        {"        Calculate result as $libs.$next($libs.shop).$name\n", ""},
+        {"        Calculate result as con($clib.$readonly,$clib.$readonly.$canassign,$clib.$name.$canassign)\n", "011"},
+        {"        Calculate result as con($clib.$fullname,'/',$libs.shop.$classes.$fullname)\n", "/$libs.shop"},
+        {"        Calculate result as $clib.$pathname.$length\n", "255"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(LibraryPaths, ClassGroupsHoldTheClassesOfTheirKind) {
+    const Case cases[] = {
+        {"        Calculate result as con($clib.$classes.Orders.$name,'/',$clib.$formats.Orders.$classtype)\n",
+         "Orders/ClassWindow"},
+        {"        Calculate result as "
+         "con($clib.$reports.$findname('Orders').$name,'/',$clib.$reports.$first().$name)\n",
+         "/Sales"},
+        {"        Calculate result as "
+         "con($clib.$classes.$first().$name,'/',$clib.$classes.$next($clib.$classes.$first()).$name)\n",
+         "Example/Orders"},
+        {"        Calculate count as $clib.$classes.Sales.$ident\n"
+         "        Calculate result as "
+         "con($clib.$classes.$findident(count).$name,'/',$clib.$formats.$findident(count).$name)\n",
+         "Sales/"},
+        {"        Calculate result as $clib.$classes.$add.$cando\n", "1"},
+        {"        Calculate result as con($clib.$classes.$addafter.$cando,$clib.$classes.$add.$minargs)\n", "02"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(LibraryPaths, TheClassOfTheRunningMethodGivesItsVariablesAndMethods) {
+    const Case cases[] = {
+        {"        Calculate result as $root.$cclass.$vars.count\n", "5"},
+        {"        Calculate $cclass.$vars.count as $cclass.$vars.count+2\n"
+         "        Calculate result as count\n",
+         "7"},
+        {"        Calculate result as "
+         "con($cclass.$name,'/',$cclass.$methods.1.$name,'/',$cclass.$methods.$findname('Add one').$ident)\n",
+         "$cclass/Add one/1"},
+        {"        Calculate result as $clib.$classes.Orders.$vars.$first().$name\n", ""},
+        {"        Calculate result as $clib.$classes.Example.$vardefs.count.$name\n", "count"},
+        {"        Calculate result as $cclass.$methods.0.$name\n", "0"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(LibraryPaths, ChangesThroughPathsReachTheFileThatAnotherProcessReads) {
+    EXPECT_EQ(run("        Calculate $clib.$classes.Orders.$name as 'Customers'\n"
+                  "        Calculate result as $clib.$classes.Customers.$name\n"),
+              "Customers");
+    EXPECT_NE(dumped().find("class 2 Customers\n"), std::string::npos) << dumped();
+
+    EXPECT_EQ(run("        Calculate result as $clib.$formats.$add('Invoices').$name\n"), "Invoices");
+    EXPECT_NE(dumped().find("class 2 Invoices\n"), std::string::npos) << dumped();
+
+    EXPECT_EQ(run("        Calculate result as $clib.$classes.$remove($clib.$classes.Sales)\n"), "1");
+    EXPECT_EQ(dumped().find("class 3 Sales"), std::string::npos) << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(LibraryPaths, ALockedClassStaysLocked) {
+    const Case cases[] = {
+        {"        Calculate $cclass.$locked as 1\n"
+         "        Calculate $cclass.$locked as 0\n"
+         "        Calculate result as con($cclass.$locked,$cclass.$locked.$canassign,$cclass.$listed.$canassign)\n",
+         "100"},
+        {"        Calculate result as "
+         "con($clib.$formats.$add('').$name,'/',$clib.$classes.Example.$name.$assign(''))\n",
+         "/0"},
+    };
+    expectResults(cases);
+}
+
+}  // namespace
+}  // namespace pardo::paths
