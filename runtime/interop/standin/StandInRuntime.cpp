@@ -16,6 +16,7 @@ constexpr int16_t kErrorCodeItem = 141;
 constexpr int16_t kErrorTextItem = 142;
 constexpr int kDefinitionParameter = 2;  ///< index of parameter 3, the column names of command 261
 constexpr std::string_view kCurrentLinePath = "$line";
+constexpr std::string_view kStatusVariable = "$status";  ///< the item behind field 200, which no name reaches
 
 namespace command {
 constexpr int kDoMethod = 40;
@@ -105,8 +106,15 @@ int16_t StandInRuntime::runCommand(ExternalModule& module, int16_t row,
     CallFrame frame;
     frame.rowNumber = row;
     frame.parameters = &values;
+    const ItemRef status = variable(kStatusVariable);
+    find(status)->value.setText("");
+    frame.statusItem = status;
+    commandResult.setText("");
+    frame.functionResult = &commandResult;
     uint32_t perEntry = 0;
-    return module.call(external::Message::Execute, frame, perEntry);
+    const int16_t answer = module.call(external::Message::Execute, frame, perEntry);
+    commandStatus = find(status)->value;
+    return answer;
 }
 
 Value StandInRuntime::runFunction(ExternalModule& module, int16_t row,

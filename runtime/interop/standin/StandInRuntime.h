@@ -42,13 +42,16 @@ public:
     ItemRef listItem(std::string_view name) { return variable(name, {DataType::List, 0, 0}); }
 
     /// Calls the module's entry with message 1 for the command of that row, the parameters given as values and,
-    /// where one is named, as the variable that the caller passed.
+    /// where one is named, as the variable that the caller passed. The command's status and result fields are kept
+    /// in `commandStatus` and `commandResult`, which start empty.
     int16_t runCommand(ExternalModule& module, int16_t row, std::vector<ValueParameters::Parameter> parameters);
     /// Calls it as a function; the result is what the external wrote into field 202.
     Value runFunction(ExternalModule& module, int16_t row, std::vector<ValueParameters::Parameter> parameters);
     /// A parameter that passes the named variable.
     ValueParameters::Parameter passVariable(std::string_view name);
 
+    Value commandStatus;  ///< field 200 of the last command
+    Value commandResult;  ///< field 202 of the last command
     std::vector<Message> messages;
     std::vector<std::string> sequences;  ///< the texts of command 40
     bool messageAnswer = true;           ///< the flag that the message commands leave
@@ -74,6 +77,8 @@ public:
     // ItemNames
     CountedString getItemName(const ItemRef& item) override;
     std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name, NameOptions options) override;
+    /// The stand-in's items belong to no library, which is as good as an open one.
+    bool isOpenLibrary(const Library* library) override { return library == nullptr; }
 
 private:
     struct Variable {
