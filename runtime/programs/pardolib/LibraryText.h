@@ -32,6 +32,7 @@ struct ItemEntry {
     int16_t height = 0;
     int16_t width = 0;
     std::vector<int> options;  ///< the attribute numbers that are on
+    std::string dataName;      ///< the name of the item whose value a field shows; empty for none
     TextBlock text;
     int line = 0;
 };

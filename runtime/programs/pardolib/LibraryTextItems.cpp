@@ -5,6 +5,7 @@
 #include <charconv>
 #include <vector>
 
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/views/ItemList.h"
 
 namespace pardo::library_text {
@@ -59,7 +60,12 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     entry.left = static_cast<int16_t>(values[2]);
     entry.height = static_cast<int16_t>(values[3]);
     entry.width = static_cast<int16_t>(values[4]);
-    for (size_t i = kGeometry; i < parts.size(); ++i) {
+    size_t end = parts.size();
+    if (end >= kGeometry + 2 && parts[end - 2] == kDataNameWord) {
+        entry.dataName = std::string(parts[end - 1]);
+        end -= 2;
+    }
+    for (size_t i = kGeometry; i < end; ++i) {
         const auto option = number(parts[i]);
         if (!option || *option < 1 || *option >= kAttributeLimit) return std::nullopt;
         entry.options.push_back(*option);
@@ -83,6 +89,11 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         descriptor.left = item.left;
         descriptor.height = item.height;
         descriptor.width = item.width;
+        if (!item.dataName.empty()) {
+            const auto named = itemNames().resolveItemName(items.getScope(), item.dataName);
+            if (!named) return {item.line, 1, fmt::format("The data name {} names no item.", item.dataName)};
+            descriptor.dataName = *named;
+        }
         (void)items.storeItemDescriptor(descriptor, false, true);
         if (const std::string text = itemText(item); !text.empty())
             items.setItemData(parameter_kind::kText, asBytes(text));
@@ -100,6 +111,8 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
             fmt::format("{:{}}{} {} {} {} {} {}", "", indent, kItemHeader, d.kind, d.top, d.left, d.height, d.width);
         for (int option = 1; option < kAttributeLimit; ++option)
             if (d.options.contains(option)) line += fmt::format(" {}", option);
+        if (!d.dataName.isEmpty())
+            line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());
         out += line + "\n";
         const ItemList::ItemData data = items.getItemData();
         if (data.bytes.empty() || data.kind != parameter_kind::kText) return;

@@ -7,13 +7,14 @@
 #include "runtime/programs/pardolib/LibraryText.h"
 
 /// The fields and background objects of windows and reports in a library's text: a line
-/// `item KIND TOP LEFT HEIGHT WIDTH OPTION...` with the numbers of the options that are on, and below it, when the item
-/// has one, its text.
+/// `item KIND TOP LEFT HEIGHT WIDTH OPTION... [data NAME]` with the numbers of the options that are on and the name of
+/// the item whose value a field shows, and below it, when the item has one, its text.
 namespace pardo::library_text {
 
 inline constexpr std::string_view kItemHeader = "item";
+inline constexpr std::string_view kDataNameWord = "data";
 
-/// Nothing when the rest of the line is not five numbers and option numbers.
+/// Nothing when the rest of the line is not five numbers and option numbers, with at most a data name behind them.
 std::optional<ItemEntry> parseItemLine(std::string_view rest);
 /// Adds the items to the window or report class.
 Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry);

@@ -18,6 +18,7 @@
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
@@ -36,6 +37,7 @@
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/widgets/help/HelpLine.h"
 #include "runtime/widgets/menus/RuntimeMenus.h"
+#include "runtime/windows/WindowCommands.h"
 
 namespace pardo {
 namespace {
@@ -79,6 +81,8 @@ public:
     ProgramServices() {
         registerLibraryCommands();
         registerRecordCommands();
+        registerFieldKinds();
+        registerWindowCommands();
         interop::registerExternalCommands();
         interop::registerOsCommands();
         interop::startExternals();

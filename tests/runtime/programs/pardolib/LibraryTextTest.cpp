@@ -194,7 +194,9 @@ TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
 TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     const auto text = folder / "items.txt";
     std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
-                                             "    item 0 10 20 20 100 17 27 31 34\n"
+                                             "    variables\n"
+                                             "        Class variable total (Number) = 0\n"
+                                             "    item 0 10 20 20 100 17 27 31 34 data total\n"
                                              "    item 16 40 5 16 80 31 34\n"
                                              "        Two lines\n"
                                              "        of text\n"
@@ -218,6 +220,7 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     EXPECT_EQ((std::array<int, 4>{field.top, field.left, field.height, field.width}),
               (std::array<int, 4>{10, 20, 20, 100}));
     EXPECT_TRUE(field.options.contains(27));
+    EXPECT_EQ(field.dataName.groupCode(), item_group::kClassVariables);
     window.selectItem(ItemList::kBackgroundBase + 1);
     EXPECT_EQ(window.getItemText().view(), "Two lines\nof text");
     const auto listing = runtime.library().findClass("Listing", {});
@@ -233,6 +236,7 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     const auto again = folder / "again.lbs";
     ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
     EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
+    EXPECT_NE(first.output.find("    item 0 10 20 20 100 17 27 31 34 data total\n"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("    item 16 40 5 16 80 31 34\n        Two lines\n        of text\n"),
               std::string::npos)
         << first.output;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/fields/FieldObject.h"
+#include "runtime/fields/TextEngine.h"
+
+namespace pardo {
+
+class WindowObject;
+
+/// The entry field (object kind 1025): one line of text that shows its item through the display format and, while
+/// it has the focus, lets the user edit the item's plain text. Leaving it with Tab, or accepting data entry, checks
+/// the text against the entry mask and the item's type and stores it; a text that is refused keeps the focus and
+/// the user is told why.
+class EntryField : public FieldObject {
+public:
+    explicit EntryField(const FieldDefinition& definition);
+    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+
+    const TextEngine& editor() const { return m_editor; }
+    bool isEditing() const { return m_editing; }
+
+    void redisplayValue() override;
+    FieldCommit commit() override;
+    bool canEnter() const override { return FieldObject::canEnter(); }
+    void processEvent(Event& event, EventSlot& slot) override;
+    void gotFocus() override;
+    void lostFocus() override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+
+    static constexpr int kTextInset = 2;
+    static constexpr ColourValue kSelectionColour = 0xD77800;
+
+private:
+    /// Handles an editing or leaving key; false for any other key.
+    bool handleKey(KeyCode key, EventSlot& slot);
+    /// Commits and tells the user when the text is refused; true when the field may be left.
+    bool commitOrComplain();
+    void startEditing();
+
+    TextEngine m_editor;
+    bool m_editing = false;
+};
+
+/// Shows a refused field's message to the user.
+void tellRefusal(const FieldCommit& refusal);
+
+}  // namespace pardo

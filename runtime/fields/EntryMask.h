@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/foundation/text/Resources.h"
+
+namespace pardo {
+
+/// The pattern that an entry field's text must follow, written in the entry-mask language:
+///
+///   9  a digit            #  a digit, or nothing
+///   A  a letter           ?  a letter, or nothing
+///   X  any character      *  any character, or nothing
+///   >  letters from here on become upper case, <  lower case again
+///   \  the next character stands for itself
+///
+/// Any other character is a literal: the text holds it at that place, and where the user left it out, checking puts
+/// it in. An empty text always passes, so that a field can be left empty.
+class EntryMask {
+public:
+    EntryMask() = default;
+    explicit EntryMask(std::string_view mask);
+
+    bool isEmpty() const { return m_positions.empty(); }
+
+    struct Outcome {
+        bool valid = true;
+        std::string text;     ///< the text as the mask makes it: literals put in, letters in their case
+        TextId message{0};    ///< why it failed
+        size_t position = 0;  ///< where in the text, from 0
+    };
+    Outcome check(std::string_view text) const;
+
+    static constexpr TextId kDigitNeeded{16040};
+    static constexpr TextId kLetterNeeded{16041};
+    static constexpr TextId kCharacterNeeded{16042};
+    static constexpr TextId kTextTooLong{16043};
+
+private:
+    enum class Accepts : uint8_t { Digit, Letter, Any, Literal };
+    enum class Case : uint8_t { Keep, Upper, Lower };
+    struct Position {
+        Accepts accepts = Accepts::Any;
+        bool optional = false;
+        Case letterCase = Case::Keep;
+        char literal = 0;
+    };
+    static bool fits(const Position& position, char c);
+    static char cased(const Position& position, char c);
+    static TextId neededText(Accepts accepts);
+
+    std::vector<Position> m_positions;
+};
+
+}  // namespace pardo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/fields/FieldObject.h"
+
+namespace pardo {
+
+class ItemList;
+class WindowObject;
+
+/// Makes the field of one item kind.
+using FieldConstructor = std::unique_ptr<FieldObject> (*)(const FieldDefinition& definition, WindowObject& window);
+
+/// The table from item kind (0 to 15) to the constructor of its field. The field kinds register themselves; a kind
+/// without a constructor makes no field.
+namespace field_kinds {
+constexpr int kKindCount = 16;
+
+void registerKind(int16_t itemKind, FieldConstructor constructor);
+/// The field of the list's current item, not yet in the window; null for a background item or a kind that has no
+/// constructor.
+std::unique_ptr<FieldObject> makeField(ItemList& items, WindowObject& window);
+}  // namespace field_kinds
+
+}  // namespace pardo

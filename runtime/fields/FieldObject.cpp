@@ -1,0 +1,113 @@
+#include "runtime/fields/FieldObject.h"
+
+#include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/foundation/formats/BooleanFormat.h"
+#include "runtime/foundation/formats/NumberFormat.h"
+#include "runtime/foundation/formats/TextFormat.h"
+#include "runtime/library/views/ItemList.h"
+
+namespace pardo {
+namespace {
+
+constexpr TextId kNotOfType{16044};
+
+/// The display format shapes a value of a type that it fits; any other value shows as its plain text.
+std::string formatted(const Value& value, const std::string& format) {
+    if (!format.empty()) {
+        FormattedText shaped;
+        switch (value.type()) {
+            case DataType::Number:
+            case DataType::Integer: shaped = NumberFormat(format).formatNumber(value.getNumber()); break;
+            case DataType::Boolean: shaped = BooleanFormat(format).formatState(value.getBoolean()); break;
+            case DataType::Character: shaped = TextFormat(format).formatText(value.toText().view()); break;
+            default: break;
+        }
+        if (shaped.applied) return shaped.text;
+    }
+    return std::string(value.toText().view());
+}
+
+}  // namespace
+
+FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items) {
+    ItemDescriptor described;
+    items.describeItem(described, false);
+    FieldDefinition d;
+    d.itemKind = described.kind;
+    d.identifier = items.itemIdent() + ItemList::kIdentityBase;
+    d.number = items.currentItem();
+    d.rect = {described.left, described.top, described.left + described.width, described.top + described.height};
+    d.value = described.dataName;
+    d.options = described.options;
+    d.text = std::string(items.getItemText().view());
+    d.format = std::string(items.getItemFormat(true).view());
+    d.mask = std::string(items.getItemMask(true).view());
+    d.container = items.itemOrder();
+    return d;
+}
+
+FieldObject::FieldObject(int32_t objectKind, const FieldDefinition& definition)
+    : ScreenObject(objectKind, definition.itemKind, nullptr, definition.rect),
+      m_definition(definition),
+      m_mask(definition.mask) {
+    setNumber(definition.identifier);
+    setStateAttributes(definition.option(field_option::kDisabled), false);
+}
+
+bool FieldObject::canEnter() const {
+    return isShown() && !isDisabled() && isEnterable();
+}
+
+bool FieldObject::setFlagA(bool on) {
+    if (m_flagA == on) return false;
+    m_flagA = on;
+    refreshState();
+    return true;
+}
+
+bool FieldObject::setFlagB(bool on) {
+    if (m_flagB == on) return false;
+    m_flagB = on;
+    refreshState();
+    return true;
+}
+
+void FieldObject::refreshState() {
+    setEnterable(!m_flagB);
+    if (isOpen()) invalidate(true, true);
+}
+
+Value FieldObject::readValue() const {
+    Value value;
+    if (m_definition.value.isEmpty()) return value;
+    getItemValue(m_definition.value, DataType::AsStored, kNoSubtype, value);
+    return value;
+}
+
+FieldCommit FieldObject::storeText(std::string_view text) {
+    if (m_definition.value.isEmpty()) return {};
+    const TypeDesc type = currentItems().getItemType(m_definition.value);
+    Value value = Value::ofText(text);
+    if (type.type != DataType::Character && !value.convertTo(type.type, type.subtype)) {
+        if (!text.empty()) return FieldCommit::refused(kNotOfType, std::string(text));
+        value.setEmptyOfType(type.type, type.subtype);
+    }
+    setItemValue(m_definition.value, value);
+    return {};
+}
+
+void FieldObject::storeValue(const Value& value) {
+    if (m_definition.value.isEmpty()) return;
+    Value copy = value;
+    setItemValue(m_definition.value, copy);
+}
+
+std::string FieldObject::displayText() const {
+    return formatted(readValue(), m_definition.format);
+}
+
+FieldObject* asField(ScreenObject* object) {
+    return dynamic_cast<FieldObject*>(object);
+}
+
+}  // namespace pardo

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "runtime/fields/EntryMask.h"
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/memory/BitSet.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/foundation/values/Value.h"
+#include "runtime/library/LibraryClass.h"
+#include "runtime/shell/objects/ScreenObject.h"
+
+namespace pardo {
+
+class ItemList;
+
+/// Field options of an item (attribute numbers of the item descriptor) that the field framework acts on.
+namespace field_option {
+constexpr int kDisabled = 17;
+constexpr int kRedisplayAfterChange = 27;
+constexpr int kUpperCase = 28;
+constexpr int kUniqueCheck = 29;
+constexpr int kUniqueExempt = 30;
+}  // namespace field_option
+
+/// What the field factory reads of an item once, for the field that it makes of it.
+struct FieldDefinition {
+    int16_t itemKind = 0;
+    int32_t identifier = 0;  ///< the child identifier: the item's identifier plus 1000
+    int32_t number = 0;      ///< the field number: the item's place among the foreground items
+    ScreenRect rect;
+    ItemRef value;  ///< the item whose value the field shows; empty for none
+    BitSet options{4};
+    std::string text;       ///< the data parameter as text: a button's caption, a list's line calculation
+    std::string format;     ///< the display format, resolved from the library's table
+    std::string mask;       ///< the entry mask, resolved from the library's table
+    int32_t container = 0;  ///< the number of the grid whose column the field is; 0 for none
+
+    bool option(int attribute) const { return options.contains(attribute); }
+    /// The current item of the list; its geometry as stored.
+    static FieldDefinition ofCurrentItem(ItemList& items);
+};
+
+/// The method that runs for a field's events in place of the window class's method of the field's number.
+struct FieldMethodBinding {
+    Library* library = nullptr;
+    ClassNumber classNumber = 0;
+    int32_t methodNumber = 0;
+    uint32_t spare = 0;
+    uint8_t flags = 0;
+
+    bool isEmpty() const { return library == nullptr && classNumber == 0 && methodNumber == 0; }
+    bool operator==(const FieldMethodBinding&) const = default;
+};
+
+/// Whether a field's text could be stored, and if not, why.
+struct FieldCommit {
+    bool stored = true;
+    TextId message{0};
+    std::string detail;  ///< what the message puts in for its "$"
+
+    static FieldCommit refused(TextId message, std::string detail = {}) { return {false, message, std::move(detail)}; }
+};
+
+/// The base of every field of a window instance: the item whose value it shows, its display format and entry mask,
+/// the two state flags that window commands set and test, and the method binding that may replace its default
+/// method. A kind shows the value in its own way (redisplayValue) and stores what the user made of it (commit).
+class FieldObject : public ScreenObject {
+public:
+    FieldObject(int32_t objectKind, const FieldDefinition& definition);
+
+    const FieldDefinition& definition() const { return m_definition; }
+    const ItemRef& valueItem() const { return m_definition.value; }
+    int16_t itemKind() const { return m_definition.itemKind; }
+    int32_t fieldNumber() const { return m_definition.number; }
+    void setFieldNumber(int32_t number) { m_definition.number = number; }
+    int32_t containerNumber() const { return m_definition.container; }
+    bool redisplaysAfterChange() const { return m_definition.option(field_option::kRedisplayAfterChange); }
+
+    // The state flags: flag A marks a field that commands treat as off, flag B one that data entry passes over.
+    bool flagA() const { return m_flagA; }
+    bool flagB() const { return m_flagB; }
+    /// True when the flag changed; the field then shows its new state.
+    bool setFlagA(bool on);
+    bool setFlagB(bool on);
+    /// Brings enabled state and drawing in line with the flags and the field's definition.
+    virtual void refreshState();
+
+    const std::optional<FieldMethodBinding>& methodBinding() const { return m_binding; }
+    void setMethodBinding(std::optional<FieldMethodBinding> binding) { m_binding = binding; }
+
+    /// The value of the field's item; empty when it names none.
+    Value readValue() const;
+    /// Stores into the field's item, converting to its type; false when the text is not of that type.
+    FieldCommit storeText(std::string_view text);
+    /// Stores the value as it is.
+    void storeValue(const Value& value);
+    /// The value as the field shows it: through its display format.
+    std::string displayText() const;
+
+    /// Stores what the user entered; an unchanged field stores nothing. Kinds without entry store nothing.
+    virtual FieldCommit commit() { return {}; }
+    /// Whether the user changed the field since it last showed its value.
+    bool isModified() const { return m_modified; }
+    void setModified(bool on) { m_modified = on; }
+
+    bool canEnter() const override;
+
+protected:
+    const EntryMask& mask() const { return m_mask; }
+
+private:
+    FieldDefinition m_definition;
+    EntryMask m_mask;
+    std::optional<FieldMethodBinding> m_binding;
+    bool m_flagA = false;
+    bool m_flagB = false;
+    bool m_modified = false;
+};
+
+/// The field object of a screen object, or null when it is none.
+FieldObject* asField(ScreenObject* object);
+
+}  // namespace pardo

@@ -1,0 +1,396 @@
+#include "runtime/windows/WindowCommands.h"
+
+#include <charconv>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+namespace command {
+constexpr CommandNumber kCloseAll = 12;
+constexpr CommandNumber kCloseOthers = 15;
+constexpr CommandNumber kInstallControl = 86;
+constexpr CommandNumber kRemoveControl = 88;
+constexpr CommandNumber kOpen = 184;
+constexpr CommandNumber kClose = 185;
+constexpr CommandNumber kCloseTop = 186;
+constexpr CommandNumber kRedraw = 220;
+constexpr CommandNumber kRedrawFields = 221;
+constexpr CommandNumber kTestFlagA = 246;
+constexpr CommandNumber kTestFlagB = 247;
+constexpr CommandNumber kTestOpen = 249;
+constexpr CommandNumber kSetFlagB = 286;
+constexpr CommandNumber kClearFlagB = 287;
+constexpr CommandNumber kSetTitle = 296;
+constexpr CommandNumber kSetFlagA = 297;
+constexpr CommandNumber kClearFlagA = 298;
+constexpr CommandNumber kOpenMinimised = 1822;
+constexpr CommandNumber kOpenMaximised = 1823;
+}  // namespace command
+
+namespace error {
+constexpr int16_t kClassNotFound = 8114;
+constexpr int16_t kNoWindowForTitle = 8121;
+constexpr int16_t kNoMethodNumber = 8123;
+constexpr int16_t kNoWindowForFlags = 8128;
+constexpr int16_t kNoWindowForRedraw = 8133;
+}  // namespace error
+
+/// The position keywords of open-window texts.
+constexpr TextId kWorkAreaKeyword{16050};
+constexpr TextId kCentreKeywords[] = {TextId{16051}, TextId{16052}};
+constexpr size_t kMaxKeywordLength = 15;
+constexpr int kLargestPosition = 32766;
+constexpr int kPositionNumbers = 4;
+constexpr char kPositionSeparator = '/';
+
+/// Bits of the class style word that the open commands test.
+constexpr uint16_t kMinimisedStyleBit = 1u << 14;
+constexpr uint16_t kMaximisedStyleBit = 1u << 10;
+
+int16_t succeed(bool flag) {
+    execution().commandFlag = flag;
+    return result_code::kGoOn;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+std::string upperCased(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = upperChar(c);
+    return upper;
+}
+
+bool isKeyword(std::string_view part, TextId keyword) {
+    return part == upperCased(resourceText(keyword));
+}
+
+ClassRef runningClass(const ItemScope& scope) {
+    if (MethodInstance* running = MethodInstance::fromScope(scope)) return running->owner();
+    return {scope.library, 0};
+}
+
+/// A window class by name, as the open and close commands take it: 0 and the class, or the error to give.
+std::pair<int16_t, ClassRef> resolveWindowClass(std::string_view name, const ItemScope& scope) {
+    const ExpectedKinds windows{static_cast<int32_t>(LibraryClassKind::Window),
+                                static_cast<int32_t>(LibraryClassKind::Window)};
+    const ClassResolution found = resolveClassName(name, runningClass(scope), scope, {.kinds = windows});
+    if (found.result == MethodError::None && found.owner.library) return {0, found.owner};
+    if (found.result == MethodError::NothingToDo || found.result == MethodError::ResolveFailed)
+        return {error::kClassNotFound, {}};
+    return {static_cast<int16_t>(found.result), {}};
+}
+
+void addUndo(const ItemScope& scope, std::function<void()> undo) {
+    if (MethodInstance* running = MethodInstance::fromScope(scope)) running->addUndo(std::move(undo));
+}
+
+/// Finds a window again by its serial number when an undo runs: it may have closed meanwhile.
+WindowInstance* windowWithSerial(uint32_t serial) {
+    for (WindowInstance* window : windowInstances())
+        if (window->serial() == serial) return window;
+    return nullptr;
+}
+
+void closeWindow(WindowInstance& window) {
+    window.close(false);
+}
+
+void repaintAllWindows() {
+    for (NativeWindow* window = firstWindowList().front(); window; window = window->nextInList())
+        windowManager().invalidateAll(window->handle());
+}
+
+// --- opening ---
+
+void placeWindow(WindowInstance& window, const OpenWindowText& position) {
+    NativeWindow* native = window.nativeWindow();
+    if (!native || !position.givesPlace()) return;
+    const ScreenRect work = windowManager().mainClient();
+    ScreenRect frame = native->getRect();
+    const auto moveTo = [&](int left, int top) { frame = frame.translated(left - frame.left, top - frame.top); };
+    if (position.keyword == OpenWindowText::Keyword::WorkArea) {
+        moveTo(work.left + position.left.value_or(0), work.top + position.top.value_or(0));
+    } else {
+        moveTo(position.left.value_or(frame.left), position.top ? work.top + *position.top : frame.top);
+        if (position.right && *position.right > frame.right) frame.right = *position.right;
+        if (position.bottom && *position.bottom > frame.bottom) frame.bottom = *position.bottom;
+        if (position.keyword == OpenWindowText::Keyword::Centre)
+            moveTo(std::max(work.left, work.left + (work.width() - frame.width()) / 2),
+                   std::max(work.top, work.top + (work.height() - frame.height()) / 2));
+    }
+    const ScreenRect before = native->getRect();
+    native->moveRepaint(frame, true);
+    const ScreenRect after = native->getRect();
+    if (after.width() != before.width() || after.height() != before.height()) {
+        const ScreenRect client = native->clientRectForObject();
+        window.resize(client.width(), client.height());
+    }
+}
+
+int16_t openWindow(CommandLine& line, const ItemScope& scope) {
+    const OpenWindowText position = parseOpenWindowText(line.getTextParameter(scope, true).view());
+    const auto [failure, found] = resolveWindowClass(position.className, scope);
+    if (failure != 0) return failure;
+    WindowInstance* window = findWindowInstanceOfClass(found.library, found.number);
+    const bool isNew = window == nullptr;
+    const CommandNumber number = line.command();
+    if (isNew) {
+        window = &WindowInstance::openInstance(*found.library, found.number, true, true);
+        const uint32_t serial = window->serial();
+        addUndo(scope, [serial] {
+            if (WindowInstance* opened = windowWithSerial(serial)) {
+                closeWindow(*opened);
+                repaintAllWindows();
+            }
+        });
+    } else if (number == command::kOpen && window->nativeWindow()->isMinimised()) {
+        window->nativeWindow()->restore(false, false);
+    }
+    placeWindow(*window, position);
+    NativeWindow& native = *window->nativeWindow();
+    ItemList items(*window);
+    const uint16_t style = items.getClassFlags().style;
+    if (number == command::kOpenMinimised && (style & kMinimisedStyleBit) != 0) native.minimise(false);
+    if (number == command::kOpenMaximised && (style & kMaximisedStyleBit) != 0) native.maximise();
+    native.show(true);
+    native.bringToFront(!(isNew && window->opensBehind()));
+    return succeed(true);
+}
+
+// --- closing ---
+
+int16_t closeWindows(CommandNumber number) {
+    std::vector<WindowInstance*> open = windowInstances();
+    if (number == command::kCloseOthers && !open.empty()) open.erase(open.begin());
+    for (WindowInstance* window : open) closeWindow(*window);
+    if (!open.empty()) repaintAllWindows();
+    return succeed(true);
+}
+
+int16_t closeOrTestClass(CommandLine& line, const ItemScope& scope) {
+    const ClassResolution resolved = resolveClassParameter(
+        line, true, runningClass(scope), scope,
+        {.kinds = {static_cast<int32_t>(LibraryClassKind::Window), static_cast<int32_t>(LibraryClassKind::Window)}});
+    if (resolved.result != MethodError::None || !resolved.owner.library)
+        return resolved.result == MethodError::NothingToDo || resolved.result == MethodError::ResolveFailed
+                   ? error::kClassNotFound
+                   : static_cast<int16_t>(resolved.result);
+    WindowInstance* window = findWindowInstanceOfClass(resolved.owner.library, resolved.owner.number);
+    if (line.command() == command::kTestOpen) return succeed(window != nullptr);
+    if (window) {
+        closeWindow(*window);
+        repaintAllWindows();
+    }
+    return succeed(true);
+}
+
+int16_t closeTop(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+    if (WindowInstance* top = topWindowInstance()) {
+        closeWindow(*top);
+        repaintAllWindows();
+    }
+    return succeed(true);
+}
+
+// --- fields ---
+
+/// The field range of a line: first 0 means 1, last 0 means first.
+std::pair<int32_t, int32_t> fieldRange(CommandLine& line, const ItemScope& scope) {
+    int32_t first = line.evaluateNumberParameter(scope);
+    int32_t last = line.evaluateNumberParameter2(scope);
+    if (first == 0) first = 1;
+    if (last == 0) last = first;
+    return {first, last};
+}
+
+int16_t redraw(CommandLine& line, const ItemScope& scope) {
+    if (line.command() == command::kRedraw) {
+        std::vector<WindowInstance*> windows = windowInstances();
+        if (!line.testOption(1) && !windows.empty()) windows.resize(1);
+        for (WindowInstance* window : windows) window->redisplayAllFields();
+        return succeed(true);
+    }
+    WindowInstance* top = topWindowInstance();
+    if (!top) return error::kNoWindowForRedraw;
+    const auto [first, last] = fieldRange(line, scope);
+    for (int32_t n = first; n <= last; ++n)
+        if (FieldObject* field = top->findField(n)) field->redisplayValue();
+    return succeed(true);
+}
+
+int16_t testFlag(CommandLine& line, const ItemScope& scope) {
+    WindowInstance* top = topWindowInstance();
+    FieldObject* field = top ? top->findField(line.evaluateNumberParameter(scope)) : nullptr;
+    const bool flagClear = field && (line.command() == command::kTestFlagA ? !field->flagA() : !field->flagB());
+    return succeed(flagClear);
+}
+
+/// 286, 287, 297 and 298: every field of the range takes the flag; the undo puts back each field's own.
+int16_t setFlags(CommandLine& line, const ItemScope& scope) {
+    WindowInstance* top = topWindowInstance();
+    if (!top) return error::kNoWindowForFlags;
+    const CommandNumber number = line.command();
+    const bool flagA = number == command::kSetFlagA || number == command::kClearFlagA;
+    const bool on = number == command::kSetFlagA || number == command::kSetFlagB;
+    const auto [first, last] = fieldRange(line, scope);
+    std::vector<std::pair<int32_t, bool>> saved;
+    for (int32_t n = first; n <= last; ++n) {
+        FieldObject* field = top->findField(n);
+        if (!field) continue;
+        saved.emplace_back(n, flagA ? field->flagA() : field->flagB());
+        if (flagA)
+            field->setFlagA(on);
+        else
+            field->setFlagB(on);
+    }
+    addUndo(scope, [serial = top->serial(), saved = std::move(saved), flagA] {
+        WindowInstance* window = windowWithSerial(serial);
+        if (!window) return;
+        for (const auto& [n, was] : saved)
+            if (FieldObject* field = window->findField(n)) flagA ? field->setFlagA(was) : field->setFlagB(was);
+    });
+    return succeed(true);
+}
+
+int16_t setTitle(CommandLine& line, const ItemScope& scope) {
+    WindowInstance* top = topWindowInstance();
+    if (!top) return error::kNoWindowForTitle;
+    const std::string written(line.getTextParameter(scope, false).view());
+    const std::string shown(line.getTextParameter(scope, true).view());
+    const std::string previous = top->classTitle();
+    top->setTitle(written, shown);
+    addUndo(scope, [serial = top->serial(), previous] {
+        if (WindowInstance* window = windowWithSerial(serial)) window->setTitle(previous, previous);
+    });
+    return succeed(true);
+}
+
+// --- control methods ---
+
+int16_t controlMethod(CommandLine& line, const ItemScope& scope) {
+    WindowInstance* top = topWindowInstance();
+    if (!top) return succeed(true);
+    ControlMethod method;
+    if (line.command() == command::kInstallControl) {
+        const ClassResolution resolved =
+            resolveClassParameter(line, true, runningClass(scope), scope, {.number = true});
+        if (resolved.result == MethodError::None) {
+            if (resolved.method < 0 || !resolved.owner.library) return error::kNoMethodNumber;
+            method = {resolved.owner.library, resolved.owner.number, resolved.method};
+        } else if (resolved.result != MethodError::NothingToDo && resolved.result != MethodError::ResolveFailed) {
+            return static_cast<int16_t>(resolved.result);
+        }
+    }
+    const ControlMethod previous = top->controlMethod();
+    top->setControlMethod(method);
+    addUndo(scope, [serial = top->serial(), previous] {
+        if (WindowInstance* window = windowWithSerial(serial)) window->setControlMethod(previous);
+    });
+    return succeed(true);
+}
+
+int16_t windowCommand(CommandLine& line, const ItemScope& scope) {
+    switch (line.command()) {
+        case command::kOpen:
+        case command::kOpenMinimised:
+        case command::kOpenMaximised: return openWindow(line, scope);
+        case command::kCloseAll:
+        case command::kCloseOthers: return closeWindows(line.command());
+        case command::kClose:
+        case command::kTestOpen: return closeOrTestClass(line, scope);
+        case command::kCloseTop: return closeTop(line, scope);
+        case command::kRedraw:
+        case command::kRedrawFields: return redraw(line, scope);
+        case command::kTestFlagA:
+        case command::kTestFlagB: return testFlag(line, scope);
+        case command::kSetFlagB:
+        case command::kClearFlagB:
+        case command::kSetFlagA:
+        case command::kClearFlagA: return setFlags(line, scope);
+        case command::kSetTitle: return setTitle(line, scope);
+        default: return controlMethod(line, scope);
+    }
+}
+
+constexpr CommandRow kWindowCommands[] = {
+    {command::kCloseAll, command::kCloseAll, windowCommand},
+    {command::kCloseOthers, command::kCloseOthers, windowCommand},
+    {command::kInstallControl, command::kInstallControl, windowCommand},
+    {command::kRemoveControl, command::kRemoveControl, windowCommand},
+    {command::kOpen, command::kCloseTop, windowCommand},
+    {command::kRedraw, command::kRedrawFields, windowCommand},
+    {command::kTestFlagA, command::kTestFlagB, windowCommand},
+    {command::kTestOpen, command::kTestOpen, windowCommand},
+    {command::kSetFlagB, command::kClearFlagB, windowCommand},
+    {command::kSetTitle, command::kClearFlagA, windowCommand},
+    {command::kOpenMinimised, command::kOpenMaximised, windowCommand},
+};
+
+std::optional<int> positionNumber(std::string_view part) {
+    int value = 0;
+    const auto [end, failure] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (failure != std::errc() || end != part.data() + part.size() || value < -kLargestPosition ||
+        value > kLargestPosition)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+OpenWindowText parseOpenWindowText(std::string_view text) {
+    OpenWindowText position;
+    std::vector<std::optional<int>> numbers;  // from the end
+    size_t end = text.size();
+    while (numbers.size() < kPositionNumbers) {
+        const size_t at = text.rfind(kPositionSeparator, end == 0 ? 0 : end - 1);
+        if (at == std::string_view::npos || end == 0) break;
+        const std::string part = upperCased(trimmed(text.substr(at + 1, end - at - 1)));
+        if (part.size() <= kMaxKeywordLength && isKeyword(part, kWorkAreaKeyword)) {
+            position.keyword = OpenWindowText::Keyword::WorkArea;
+        } else if (part.size() <= kMaxKeywordLength &&
+                   (isKeyword(part, kCentreKeywords[0]) || isKeyword(part, kCentreKeywords[1]))) {
+            position.keyword = OpenWindowText::Keyword::Centre;
+        } else if (part.empty()) {
+            numbers.emplace_back();
+        } else if (const auto number = positionNumber(part)) {
+            numbers.emplace_back(number);
+        } else {
+            break;
+        }
+        end = at;
+    }
+    position.className = std::string(text.substr(0, end));
+    std::vector<std::optional<int>> inOrder(numbers.rbegin(), numbers.rend());
+    inOrder.resize(kPositionNumbers);
+    position.left = inOrder[0];
+    position.top = inOrder[1];
+    position.right = inOrder[2];
+    position.bottom = inOrder[3];
+    return position;
+}
+
+void registerWindowCommands() {
+    static bool registered = false;
+    if (std::exchange(registered, true)) return;
+    command_table::registerFamily(kWindowCommands);
+}
+
+}  // namespace pardo

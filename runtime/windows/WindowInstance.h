@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/fields/FieldObject.h"
+#include "runtime/library/LibraryClass.h"
+#include "runtime/library/views/ItemWindow.h"
+#include "runtime/shell/objects/WindowObject.h"
+
+namespace pardo {
+
+class ItemList;
+class NativeWindow;
+
+/// The control method of a window: the method that hears of every event of the window before its fields' methods.
+struct ControlMethod {
+    Library* library = nullptr;
+    ClassNumber classNumber = 0;
+    int16_t methodNumber = 0;
+    uint32_t spare = 0;
+    uint8_t flags = 0;
+    uint8_t spareByte = 0;
+
+    bool isEmpty() const { return library == nullptr; }
+    bool operator==(const ControlMethod&) const = default;
+};
+
+/// A window class of a library open as a live window: the native window (id 700) that shows it, one field object
+/// for each field item of the class, the class's background items drawn behind them, and the data-entry mode that
+/// applies to it. The window lists own it through its native window; closing the native window ends it.
+class WindowInstance : public WindowObject, public ItemWindow {
+public:
+    /// Opens a window of the class, hidden when asked; its native window owns it. With `queueMethod` the window's
+    /// method 0 is put at the front of the method queue when the class has one.
+    static WindowInstance& openInstance(Library& library, ClassNumber classNumber, bool hidden, bool queueMethod);
+    ~WindowInstance() override;
+
+    // ItemWindow.
+    Library& library() override { return *m_library; }
+    ClassNumber classNumber() const override { return m_classNumber; }
+    bool isReport() const override { return false; }
+    ItemScope scope() const override;
+
+    /// The field objects in child order.
+    std::vector<FieldObject*> fields() const;
+    /// Field `n` (below 1000 a field number, from 1000 a child identifier); null for none.
+    FieldObject* findField(int32_t n) const;
+    /// Shows every field's value again.
+    void redisplayAllFields();
+    /// Stores what the user typed into the current field; a refused text is told to the user and gives false.
+    bool commitCurrentField();
+
+    const ControlMethod& controlMethod() const { return m_controlMethod; }
+    void setControlMethod(const ControlMethod& method) { m_controlMethod = method; }
+    int32_t entryMode() const { return m_entryMode; }
+    void setEntryMode(int32_t mode) { m_entryMode = mode; }
+    bool opensBehind() const { return m_openBehind; }
+
+    /// The class title as stored, and the window's title.
+    std::string classTitle();
+    void setTitle(std::string_view classTitle, std::string_view shown);
+
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    void resize(int width, int height) override;
+
+    static constexpr int32_t kWindowId = 700;
+    static constexpr ScreenRect kDefaultRect{55, 30, 55 + 445, 30 + 160};
+    /// Scroll ranges are rounded up to this and then widened by kScrollMargin.
+    static constexpr int kScrollRounding = 16;
+    static constexpr int kScrollMargin = 32;
+    static constexpr int kScrollStep = 8;
+
+private:
+    WindowInstance(Library& library, ClassNumber classNumber);
+
+    /// A background item as the window draws it.
+    struct BackgroundItem {
+        int16_t kind = 0;
+        ScreenRect rect;
+        std::string text;
+        bool floats = false;
+    };
+
+    void buildFromClass(ItemList& items);
+    ScreenRect classClientRect(ItemList& items) const;
+    void paintBackground(const BackgroundItem& item, const PaneView& view);
+
+    Library* m_library;
+    ClassNumber m_classNumber;
+    std::vector<BackgroundItem> m_background;
+    ControlMethod m_controlMethod;
+    int32_t m_entryMode = 0;
+    int16_t m_sizeDeltaX = 0;
+    int16_t m_sizeDeltaY = 0;
+    bool m_openBehind = false;
+};
+
+/// The window instances, front first in the runtime's window order.
+std::vector<WindowInstance*> windowInstances(bool includeClosing = false);
+/// The first window instance in window order; null for none.
+WindowInstance* topWindowInstance();
+/// The open window instance of the class; null for none.
+WindowInstance* findWindowInstanceOfClass(const Library* library, ClassNumber classNumber);
+/// The field number of a child identifier: the item number of that foreground item; 0 for none.
+int32_t fieldNumberOfObject(const WindowInstance& window, int32_t childIdentifier);
+/// Whether method n of the window class has code.
+bool windowMethodExists(Library& library, ClassNumber classNumber, int32_t methodNumber);
+
+}  // namespace pardo

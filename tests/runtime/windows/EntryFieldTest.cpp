@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/EntryField.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+const std::string kLibrary = R"(class 2 Customer
+    variables
+        Class variable name (Character 30) = ""
+        Class variable visits (Long integer) = 0
+        Class variable phone (Character 20) = ""
+    method 0 0
+        Calculate name as "Ada"
+    item 0 10 90 20 150 data name
+    item 0 40 90 20 80 data visits
+    item 0 70 90 20 150 data phone
+    item 16 12 10 16 70
+        Name
+    item 22 100 10 0 230
+class 5 Start
+    method 1 1
+        Open window {Customer/20/30}
+    method 2 2
+        Open window {Customer}
+)";
+
+class EntryFields : public WindowTestbed {
+protected:
+    EntryFields() { openLibrary(kLibrary); }
+};
+
+TEST_F(EntryFields, TheWindowOpensAtItsPlaceWithItsMethodsValueAndTypedTextReachesTheVariables) {
+    runMethod("Start", 1);
+    WindowInstance& window = top();
+    EXPECT_EQ(window.nativeWindow()->getRect().left, 20);
+    ASSERT_EQ(window.fields().size(), 3u);
+    auto* name = dynamic_cast<EntryField*>(window.findField(1));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->editor().text(), "Ada");  // method 0 ran before the fields showed their values
+
+    clickField(1);
+    EXPECT_EQ(currentField(), name);
+    typeText("Grace");  // the whole text was selected on entry
+    tab();
+    EXPECT_EQ(variable("Customer", "name"), "Grace");
+
+    clickField(2);
+    typeText("12");
+    tab();
+    EXPECT_EQ(variable("Customer", "visits"), "12");
+    EXPECT_TRUE(alerts.texts.empty());
+
+    runMethod("Start", 2);  // a second open brings the same window to the front
+    EXPECT_EQ(windowInstances().size(), 1u);
+}
+
+TEST_F(EntryFields, AValueOfTheWrongTypeIsRefusedAndTheFieldKeepsTheFocus) {
+    const Service<AlertPresenter>::Scope noted(alerts);
+    runMethod("Start", 1);
+    clickField(2);
+    typeText("many");
+    tab();
+    EXPECT_EQ(currentField(), top().findField(2));
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts[0].find("many"), std::string::npos) << alerts.texts[0];
+    EXPECT_EQ(variable("Customer", "visits"), "0");
+    typeText("7");  // the refused text was selected: typing replaces it
+    tab();
+    EXPECT_EQ(variable("Customer", "visits"), "7");
+    EXPECT_EQ(currentField(), top().findField(3));
+}
+
+}  // namespace
+}  // namespace pardo

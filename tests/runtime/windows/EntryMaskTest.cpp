@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "runtime/fields/EntryMask.h"
+
+namespace pardo {
+namespace {
+
+TEST(EntryMask, PutsInLiteralsAndChecksEachPosition) {
+    struct Case {
+        const char* mask;
+        const char* text;
+        bool valid;
+        const char* made;  // or, for a refusal, the message's number as text
+    };
+    const Case cases[] = {
+        {"(999) 999-9999", "0123456789", true, "(012) 345-6789"},
+        {"(999) 999-9999", "(012) 345-6789", true, "(012) 345-6789"},
+        {"(999) 999-9999", "012345", false, "16040"},  // too few digits
+        {"9999", "12a4", false, "16040"},
+        {"AA-99", "ab12", true, "ab-12"},
+        {">AA-99", "ab12", true, "AB-12"},
+        {"A9A 9A9", "K1A0B1", true, "K1A 0B1"},
+        {"99##", "12", true, "12"},  // optional digits may be left out
+        {"999", "1234", false, "16043"},
+        {"A?", "1", false, "16041"},
+        {"X*", "", true, ""},           // an empty text always passes
+        {"\\9XX", "9ab", true, "9ab"},  // an escaped 9 is a literal
+        {"\\9XX", "ab", true, "9ab"},
+        {">A<A", "xY", true, "Xy"},
+    };
+    for (const Case& c : cases) {
+        const EntryMask::Outcome outcome = EntryMask(c.mask).check(c.text);
+        EXPECT_EQ(outcome.valid, c.valid) << c.mask << " " << c.text;
+        if (c.valid)
+            EXPECT_EQ(outcome.text, c.made) << c.mask << " " << c.text;
+        else
+            EXPECT_EQ(std::to_string(static_cast<int>(outcome.message)), c.made) << c.mask << " " << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace pardo

@@ -1,0 +1,129 @@
+#include "WindowTestbed.h"
+
+#include <fstream>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/FieldKindRegistry.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/shell/app/MethodEngineLink.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/windows/WindowCommands.h"
+#include "runtime/windows/WindowInstance.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace testbed {
+
+/// The flag that methods read is the engine's, as in the program.
+class EngineFlag final : public MethodEngineLink {
+public:
+    bool commandFlag() const override { return execution().commandFlag; }
+    void setCommandFlag(bool on) override { execution().commandFlag = on; }
+};
+
+class UnhandledErrors : public MethodQueueHost {
+public:
+    void reportError(int32_t number, std::string_view /*message*/) override { errors.push_back(number); }
+    std::vector<int32_t> errors;
+};
+
+constexpr int kVirtualTab = 0x09;
+
+}  // namespace testbed
+
+using namespace testbed;
+
+struct WindowTestbed::Parts {
+    explicit Parts(const std::filesystem::path& folder) : application(folder) {}
+    ApplicationHarness application;
+    MethodEngineServices services{dataClient()};
+    MethodExecutionServices execution;
+    EngineFlag flag;
+    Service<MethodEngineLink>::Scope installedFlag{flag};
+    UnhandledErrors reports;
+    Service<MethodQueueHost>::Scope installedReports{reports};
+};
+
+WindowTestbed::WindowTestbed() {
+    EXPECT_TRUE(kit::openOffscreenDisplay());
+    m_parts = std::make_unique<Parts>(folder.path());
+    registerFieldKinds();
+    registerWindowCommands();
+}
+
+WindowTestbed::~WindowTestbed() {
+    for (WindowInstance* window : windowInstances(true)) window->close(false);
+    desk.run();
+    methodQueue().clear();
+    EXPECT_TRUE(m_parts->reports.errors.empty()) << m_parts->reports.errors.front();
+}
+
+void WindowTestbed::openLibrary(const std::string& text) {
+    const auto source = folder / "app.txt";
+    std::ofstream(source) << text;
+    const test::Outcome outcome = test::run(
+        {{test::installedPath("pardolib").string(), "build", source.string(), "-o", (folder / "app.lbs").string()}});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+    library = m_parts->application.open(folder / "app.lbs");
+    ASSERT_TRUE(library);
+}
+
+void WindowTestbed::runMethod(const std::string& className, int32_t number) {
+    const auto found = library->findClass(className, {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(found) << className;
+    methodQueue().postFront(std::make_unique<MethodInstance>(library, found->number, number));
+    Service<MethodQueueHooks>::get().run(methodQueue());
+    desk.run();
+}
+
+std::string WindowTestbed::variable(const std::string& className, const std::string& name) {
+    const auto found = library->findClass(className, {.includeOrdinary = true, .includeAll = true});
+    if (!found) return "#no class";
+    const MethodScope scope(library, found->number, 0);
+    Value value;
+    const auto item = itemNames().findItemByName(scope.itemScope(), name, {});
+    if (!item) return "#no item";
+    currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+    return std::string(value.toText().view());
+}
+
+WindowInstance& WindowTestbed::top() {
+    WindowInstance* window = topWindowInstance();
+    EXPECT_TRUE(window);
+    if (!window) throw std::runtime_error("no window instance");
+    return *window;
+}
+
+ScreenPoint WindowTestbed::pointIn(int32_t field) {
+    WindowInstance& window = top();
+    FieldObject* object = window.findField(field);
+    EXPECT_TRUE(object) << field;
+    const ScreenRect client = windowManager().clientRect(window.nativeWindow()->handle());
+    const ScreenRect r = object ? object->rect() : ScreenRect{};
+    return {client.left + r.left + 3, client.top + r.top + 3};
+}
+
+void WindowTestbed::clickField(int32_t field) {
+    desk.click(pointIn(field));
+    desk.run();
+}
+
+void WindowTestbed::typeText(std::string_view text) {
+    desk.type(text);
+    desk.run();
+}
+
+void WindowTestbed::tab() {
+    desk.tap(kVirtualTab, '\t');
+    desk.run();
+}
+
+}  // namespace pardo

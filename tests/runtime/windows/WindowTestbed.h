@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../shell/methods/ApplicationHarness.h"
+#include "runtime/desktop/windows/ScreenRect.h"
+#include "runtime/shell/app/Alerts.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+
+class FieldObject;
+class LibraryFile;
+class WindowInstance;
+
+/// Notes the number and text of each alert and answers with its default.
+class NotedAlerts : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+};
+
+/// A library built from its text and opened in an application on the offscreen desk, with the window commands and
+/// field kinds registered: methods run, windows open, and scripted input reaches their fields.
+class WindowTestbed : public ::testing::Test {
+protected:
+    WindowTestbed();
+    ~WindowTestbed() override;
+
+    /// Builds the text as library "app" and opens it.
+    void openLibrary(const std::string& text);
+    /// Runs method `number` of the class and whatever it queues.
+    void runMethod(const std::string& className, int32_t number);
+    /// The value of a variable, as text, seen from the class.
+    std::string variable(const std::string& className, const std::string& name);
+
+    /// The top window instance, failing the test when there is none.
+    WindowInstance& top();
+    /// A point inside field n of the top window, in the main window's client coordinates.
+    ScreenPoint pointIn(int32_t field);
+    void clickField(int32_t field);
+    void typeText(std::string_view text);
+    void tab();
+
+    kit::Desk desk;
+    test::TempDir folder;
+    NotedAlerts alerts;
+    LibraryFile* library = nullptr;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+}  // namespace pardo
