@@ -35,6 +35,7 @@
 #include "runtime/shell/app/WorkingMessageWindow.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/methods/LibraryCommands.h"
+#include "runtime/sql/SqlServices.h"
 #include "runtime/widgets/help/HelpLine.h"
 #include "runtime/widgets/menus/RuntimeMenus.h"
 #include "runtime/windows/WindowCommands.h"
@@ -92,6 +93,7 @@ private:
     ShellProcedureHost m_procedureHost;
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
     MethodExecutionServices m_methods;
+    sql::SqlServices m_sql;
     paths::NotationService m_notation;
     Service<Notation>::Scope m_notationScope{m_notation};
     Service<ItemHooks>::Scope m_itemHooksScope{m_notation};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/sql/SqlCursorList.h"
+
+namespace test {
+
+/// The recording module of the tests, reached from the test through its own exports, and a host whose externals'
+/// folder holds it. Each fixture starts with no cursors and a module that has forgotten what it saw.
+class RecordingDam {
+public:
+    static constexpr char kName[] = "recordingdam";
+
+    class Host : public pardo::sql::SqlHost {
+    public:
+        std::filesystem::path externalsFolder() const override { return QUELVANE_TEST_DAMS; }
+        std::string versionText() const override { return "7.2.1"; }
+    };
+
+    RecordingDam() : m_handle(dlopen(path().c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        pardo::sql::sqlCursors().closeAll();
+        call<void (*)()>("recordingDamReset")();
+    }
+    ~RecordingDam() {
+        pardo::sql::sqlCursors().closeAll();
+        dlclose(m_handle);
+    }
+
+    static std::filesystem::path path() { return std::filesystem::path(QUELVANE_TEST_DAMS) / "recordingdam.so"; }
+
+    const std::vector<int>& ops() { return *call<const std::vector<int>* (*)()>("recordingDamOps")(); }
+    const std::vector<int16_t>& typeMapModes() {
+        return *call<const std::vector<int16_t>* (*)()>("recordingDamTypeMapModes")();
+    }
+    std::string host() { return call<const char* (*)()>("recordingDamHost")(); }
+    void answer(int op, int16_t status) { call<void (*)(int, int16_t)>("recordingDamAnswer")(op, status); }
+    void clearOps() { const_cast<std::vector<int>&>(ops()).clear(); }
+
+private:
+    template <class Function>
+    Function call(const char* name) {
+        return reinterpret_cast<Function>(dlsym(m_handle, name));
+    }
+
+    Host m_host;
+    pardo::Service<pardo::sql::SqlHost>::Scope m_hostScope{m_host};
+    void* m_handle;
+};
+
+}  // namespace test
