@@ -160,8 +160,10 @@ void replaceString(RuntimeCallback cb) {
     KesCBList pairList = parameters.list(2);
     if (pairList.getNoOfColumns() > 1) {
         const unsigned rows = pairList.getNoOfRows();
-        for (unsigned row = 0; row < rows; ++row)
-            pairs.emplace_back(pairList.getStringValue(row, 0), pairList.getStringValue(row, 1));
+        for (unsigned row = 0; row < rows; ++row) {
+            KesString search = pairList.getStringValue(row, 0);  // a copy: the view reuses its buffer
+            pairs.emplace_back(std::move(search), pairList.getStringValue(row, 1));
+        }
     } else {
         pairs.emplace_back(parameters.text(2).getValue(), parameters.text(3).getValue());
     }
