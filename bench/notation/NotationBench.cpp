@@ -1,6 +1,6 @@
-// A method adds 1 to a class variable a million times, once naming the variable plainly and once through a
-// notation path from the root through the class's group of variables to the variable by name. The path is to take
-// at most three times the plain method's time.
+// A method adds 1 to a class variable a million times, once naming the variable plainly and then through notation
+// paths: from the root through the class's group of variables to the variable by name, and from the root through the
+// calling method's class to its group of variables. Each path is to take at most three times the plain method's time.
 
 #include <fmt/format.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -23,6 +24,17 @@ namespace {
 using namespace pardo;
 
 constexpr double kMostRatio = 3.0;
+constexpr int32_t kAdditions = 1000000;
+
+/// The application with the one library open.
+class BenchApplication final : public ApplicationLayer {
+public:
+    explicit BenchApplication(Library& library) : m_library(library) {}
+    std::vector<Library*> openLibraries() override { return {&m_library}; }
+
+private:
+    Library& m_library;
+};
 
 std::string libraryText(std::string_view target) {
     return fmt::format(
@@ -31,10 +43,10 @@ std::string libraryText(std::string_view target) {
         "        Class variable a (Long integer) = 0\n"
         "        Class variable i (Long integer) = 0\n"
         "    method 0 0\n"
-        "        For i from 1 to 1000000 step 1\n"
+        "        For i from 1 to {1} step 1\n"
         "            Calculate {0} as {0} + 1\n"
         "        End for\n",
-        target);
+        target, kAdditions);
 }
 
 /// Builds the method into a library file, opens it again and times its run through the method queue.
@@ -61,10 +73,17 @@ double secondsFor(std::string_view target) {
     if (library.open(path, {}, {}) != DataFileError::None) return -1;
     const auto bench = library.findClass("Bench", {.includeOrdinary = true, .includeAll = true});
     if (!bench) return -1;
+    BenchApplication application(library);
+    const Service<ApplicationLayer>::Scope applicationInstalled(application);
     const auto start = std::chrono::steady_clock::now();
     methodQueue().postFront(std::make_unique<MethodInstance>(&library, bench->number, 0));
     Service<MethodQueueHooks>::get().run(methodQueue());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const MethodScope classScope(&library, bench->number, 0);
+    const auto counter = itemNames().findItemByName(classScope.itemScope(), "a", {});
+    Value count;
+    if (counter) currentItems().getItemValue(*counter, DataType::AsStored, kNoSubtype, count);
+    if (count.getInt() != kAdditions) fmt::print("{} counted {} instead of {}\n", target, count.getInt(), kAdditions);
     methodQueue().clear();
     loaded_methods::clear();
     (void)library.close();
@@ -75,9 +94,14 @@ double secondsFor(std::string_view target) {
 
 int main() {
     const double plain = secondsFor("a");
-    const double path = secondsFor("$root.$vars.a");
-    const double ratio = plain > 0 ? path / plain : 0;
-    fmt::print("notation path: plain variable {:.3f} s, through the path {:.3f} s, ratio {:.2f} (at most {:.0f})\n",
-               plain, path, ratio, kMostRatio);
-    return plain > 0 && path > 0 ? 0 : 1;
+    bool ran = plain > 0;
+    for (const std::string_view path : {"$root.$vars.a", "$root.$cclass.$vars.a"}) {
+        const double seconds = secondsFor(path);
+        const double ratio = plain > 0 ? seconds / plain : 0;
+        fmt::print(
+            "notation path {}: plain variable {:.3f} s, through the path {:.3f} s, ratio {:.2f} (at most {:.0f})\n",
+            path, plain, seconds, ratio, kMostRatio);
+        ran = ran && seconds > 0;
+    }
+    return ran ? 0 : 1;
 }

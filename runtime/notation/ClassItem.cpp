@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/MethodItem.h"
@@ -83,6 +85,21 @@ GroupDefaults classGroupDefaults(int16_t group) {
     return {ItemClass::GenericClass, kKindGroupAddArguments, kClassGroupMethods, TextId{902}, TextId{903}};
 }
 
+/// The kind of a class as its library last said, asked again once anything that can change it has happened.
+std::optional<LibraryClassKind> kindOfClass(const ClassRef& ref) {
+    struct Known {
+        ClassRef ref;
+        uint64_t changeCount = 0;
+        std::optional<LibraryClassKind> kind;
+    };
+    static Known known;
+    const uint64_t count = item_places::changeCount();
+    if (known.changeCount == count && known.ref.library == ref.library && known.ref.number == ref.number)
+        return known.kind;
+    known = {ref, count, ref.library->classKind(ref.number)};
+    return known.kind;
+}
+
 }  // namespace
 
 bool isClassGroup(int16_t property) {
@@ -95,7 +112,9 @@ GenericClassItem::GenericClassItem(const ClassRef& ref, LibraryClassKind kind, i
     : NotationItem(ItemClass::GenericClass, propertyCode, kClassProperties), m_ref(ref), m_kind(kind) {}
 
 bool GenericClassItem::isValid() const {
-    return m_ref.number != 0 && notationHost().isOpenLibrary(m_ref.library) && m_ref.library->classExists(m_ref.number);
+    // The library of the scope is open, also while its methods are being compiled.
+    const bool open = m_ref.library == currentEvaluationScope().library || notationHost().isOpenLibrary(m_ref.library);
+    return m_ref.number != 0 && open && kindOfClass(m_ref).has_value();
 }
 
 bool GenericClassItem::sameFields(const NotationItem& other) const {
@@ -308,7 +327,7 @@ std::unique_ptr<NotationItem> makeScopeClassItem(const ItemScope& scope) {
     const ScopeOwner owner = scopeOwnerId(scope);
     if (!owner.library || owner.identifier == 0) return nullptr;
     const auto number = static_cast<ClassNumber>(owner.identifier);
-    const std::optional<LibraryClassKind> kind = owner.library->classKind(number);
+    const std::optional<LibraryClassKind> kind = kindOfClass(ClassRef{owner.library, number});
     if (!kind) return nullptr;
     return std::make_unique<GenericClassItem>(ClassRef{owner.library, number}, *kind);
 }

@@ -10,6 +10,7 @@
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/datafiles/maintenance/SegmentMaintenance.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/LibraryHost.h"
 #include "runtime/library/file/ClassRecord.h"
 #include "runtime/library/file/LibraryErrors.h"
@@ -39,6 +40,7 @@ DataFile& LibraryFile::dataFile() const {
 
 DataFileError LibraryFile::open(std::string_view name, const Folder& folder, const LibraryOpenOptions& options) {
     DataFileError result = close();
+    item_places::noteChange();
     if (result == DataFileError::None && options.create) {
         const int64_t size = m_lifetime == Lifetime::Temporary ? kNewTemporarySize : kNewSize;
         result = client().server().createDataFile(name, folder,
@@ -105,6 +107,7 @@ DataFileError LibraryFile::close() {
     if (!isOpen()) return DataFileError::None;
     const DataFileError saved = LibraryFile::saveChangedClasses();
     closeFile();
+    item_places::noteChange();
     Library::close();
     return saved;
 }

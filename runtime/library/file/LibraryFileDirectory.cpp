@@ -4,6 +4,7 @@
 #include "runtime/datafiles/context/Translation.h"
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/file/ClassRecord.h"
@@ -47,6 +48,8 @@ DataFileError LibraryFile::changeDirectory(const std::function<DataFileError(Cla
     if (!isOpen()) return DataFileError::Declined;
     if (!beginUpdate()) return DataFileError::Locked;
     const platform::ScopeExit end([this] { endUpdate(); });
+    // Paths that found a class by its name or number look again.
+    item_places::noteChange();
     Operation caller;
     return asLibraryError(runInOperation(caller, [&](Operation& operation) {
         ClassRecord record(operation, *m_directory, m_identifier);

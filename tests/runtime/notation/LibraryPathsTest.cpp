@@ -175,6 +175,17 @@ TEST_F(LibraryPaths, ChangesThroughPathsReachTheFileThatAnotherProcessReads) {
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(LibraryPaths, AKeptPathLooksAgainAfterTheClassIsRenamed) {
+    setRuntimeError(0);
+    EXPECT_EQ(run("        Calculate result as ''\n"
+                  "        For count from 1 to 2 step 1\n"
+                  "            Calculate result as con(result,'[',$clib.$formats.Orders.$classtype,']')\n"
+                  "            Calculate $clib.$formats.Orders.$name as 'Bills'\n"
+                  "        End for\n"),
+              "[ClassWindow][]");
+    EXPECT_EQ(currentRuntimeError().number, 25207);
+}
+
 TEST_F(LibraryPaths, ALockedClassStaysLocked) {
     const Case cases[] = {
         {"        Calculate $cclass.$locked as 1\n"
