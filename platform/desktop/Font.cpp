@@ -3,6 +3,8 @@
 #include "platform/desktop/QtAccess.h"
 
 #include <strings.h>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QString>
 #include <array>
 
@@ -98,6 +100,14 @@ std::string Font::familyFor(std::string_view face, bool fixedPitch) {
         if (sameName(face, substitute.face)) return substitute.family;
     if (face.empty()) return fixedPitch ? kMono : kSans;
     return std::string(face);
+}
+
+std::vector<FontFamily> Font::families() {
+    std::vector<FontFamily> found;
+    if (!QGuiApplication::instance()) return found;
+    for (const QString& family : QFontDatabase::families())
+        found.push_back({family.toStdString(), QFontDatabase::isFixedPitch(family)});
+    return found;
 }
 
 }  // namespace platform::desktop

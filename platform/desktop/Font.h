@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::desktop {
 
@@ -31,6 +32,12 @@ struct FontMetrics {
     int averageCharWidth = 0;
 };
 
+/// A family that the display offers.
+struct FontFamily {
+    std::string name;
+    bool fixedPitch = false;
+};
+
 /// A font of the display, drawn without anti-aliasing. Copies share one font. Needs an open display.
 class Font {
 public:
@@ -52,6 +59,8 @@ public:
 
     /// The family that a face name is drawn in.
     static std::string familyFor(std::string_view face, bool fixedPitch);
+    /// The families of the display in alphabetical order; empty without an open display.
+    static std::vector<FontFamily> families();
 
     bool operator==(const Font& other) const { return m_data == other.m_data; }
 

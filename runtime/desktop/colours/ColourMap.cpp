@@ -35,8 +35,9 @@ std::optional<ClassNumber> findColourMapClass(Library& library, bool& otherKind)
 std::optional<std::vector<uint8_t>> mapBytesOfBlock(Bytes stored) {
     using namespace colour_block;
     if (stored.size() < kHeaderLength) return std::nullopt;
-    std::vector<uint8_t> block(stored.begin(), stored.end());
-    const bool otherOrder = ClassBlock::turnByteOrder(block);
+    // The library turns the header of a block of the other byte order as it loads it; the map's words stay as written.
+    const std::vector<uint8_t> block(stored.begin(), stored.end());
+    const bool otherOrder = (block[kFlagsOffset] & kOtherByteOrder) != 0;
     const size_t offset = loadLittle<uint16_t>(block, kDataOffsetOffset);
     const size_t length = loadLittle<uint32_t>(block, kDataLengthOffset);
     if (length > ColourMap::kStoredSize || !fitsWithin(block.size(), offset, length)) return std::nullopt;

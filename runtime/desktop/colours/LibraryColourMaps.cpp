@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "runtime/library/Library.h"
+
 namespace pardo {
 namespace {
 
@@ -22,12 +24,15 @@ void forgetLibraryColourMap(const Library& library) {
     maps().erase(&library);
 }
 
-void loadLibraryColourMap(Library& library) {
+void loadLibraryColourMap(Library& library, const LibraryColours& colours) {
     ColourMap& map = libraryColourMap(library);
-    if (!map.loadFromLibrary(library, colourHost().libraryColours(library))) {
-        // A library opened read-only, or with a class of that name and another kind, keeps its defaults in memory.
-        (void)map.saveToLibrary(library);
-    }
+    const bool stored = library.findClass(ColourMap::kClassName, {.includeAll = true}).has_value();
+    // A library opened read-only keeps its defaults in memory.
+    if (!map.loadFromLibrary(library, colours) && !stored) (void)map.saveToLibrary(library);
+}
+
+void loadLibraryColourMap(Library& library) {
+    loadLibraryColourMap(library, colourHost().libraryColours(library));
 }
 
 DataFileError saveLibraryColourMap(Library& library) {
@@ -68,16 +73,6 @@ int rgbToColourNumber(Rgb colour, bool tableIndexWanted) {
     if (!current) return index;
     const int slot = libraryColourMap(*current).lowestSlotOfIndex(index, 0);
     return slot >= 0 ? slot + 1 : index;
-}
-
-const FontTable& LibraryAppearance::fontTable(FontTableChoice /*choice*/) const {
-    static const FontTable standard;
-    return standard;
-}
-
-FontRecord LibraryAppearance::defaultFont() const {
-    constexpr uint8_t kDefaultFontSize = 8;
-    return {.name = "MS Sans Serif", .size = kDefaultFontSize};
 }
 
 }  // namespace pardo

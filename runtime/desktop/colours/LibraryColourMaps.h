@@ -2,7 +2,6 @@
 
 #include "runtime/desktop/colours/ColourMap.h"
 #include "runtime/foundation/core/Service.h"
-#include "runtime/foundation/system/Appearance.h"
 
 namespace pardo {
 
@@ -27,7 +26,9 @@ ColourMap& libraryColourMap(const Library& library);
 /// When the library closes.
 void forgetLibraryColourMap(const Library& library);
 
-/// Loads the library's "#COLORMAP"; a library without a usable one gets its defaults, which are stored at once.
+/// Loads the library's "#COLORMAP"; a library without a usable one gets the defaults of its colours, which are stored
+/// at once when it has no such class. A map that cannot be read stays in the library as it is.
+void loadLibraryColourMap(Library& library, const LibraryColours& colours);
 void loadLibraryColourMap(Library& library);
 [[nodiscard]] DataFileError saveLibraryColourMap(Library& library);
 void setLibraryDefaultColourMap(Library& library, ColourMap& map);
@@ -39,18 +40,5 @@ Rgb libraryColourOfSlot(const Library& library, int slot);
 bool colourAttributeToSlot(Library& library, int value, int& slot);
 /// The colour number of the table entry nearest the colour in the current library, or its table index.
 int rgbToColourNumber(Rgb colour, bool tableIndexWanted);
-
-/// The colours of the windows of one library; the fonts are the standard ones.
-class LibraryAppearance : public Appearance {
-public:
-    explicit LibraryAppearance(const Library& library) : m_library(library) {}
-
-    Rgb colour(int slot) const override { return libraryColourOfSlot(m_library, slot); }
-    const FontTable& fontTable(FontTableChoice choice) const override;
-    FontRecord defaultFont() const override;
-
-private:
-    const Library& m_library;
-};
 
 }  // namespace pardo

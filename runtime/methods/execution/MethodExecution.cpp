@@ -12,6 +12,7 @@
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/execution/QueuedInput.h"
+#include "runtime/systemtables/SystemTables.h"
 
 namespace pardo {
 
@@ -49,7 +50,20 @@ void forgetLibraryMethods(Library& library) {
 
 void EngineLibraryHost::forgetLibrary(Library& library) {
     forgetLibraryMethods(library);
+    system_tables::forget(library);
     MethodLibraryHost::forgetLibrary(library);
+}
+
+void EngineLibraryHost::loadSystemTables(Library& library) {
+    system_tables::load(library);
+}
+
+int EngineLibraryHost::dateFormatCount(const Library* library) const {
+    return system_tables::dateFormatCount(library);
+}
+
+std::string EngineLibraryHost::dateFormatText(const Library* library, int number) const {
+    return system_tables::dateFormatEntry(library, number, true);
 }
 
 DataFileError EngineLibraryHost::convertOlderLibrary(LibraryFile& library, std::string_view name, const Folder& folder,

@@ -33,11 +33,14 @@ public:
     bool systemValue(int n, Value& result) override;
 };
 
-/// The engine's part of what libraries ask: a library that closes, however it is closed, takes its loaded methods and
-/// its error handlers along. Older libraries are converted when they are opened.
+/// The engine's part of what libraries ask: a library that closes, however it is closed, takes its loaded methods,
+/// its error handlers and its system tables along. Older libraries are converted when they are opened.
 class EngineLibraryHost : public MethodLibraryHost {
 public:
     void forgetLibrary(Library& library) override;
+    void loadSystemTables(Library& library) override;
+    int dateFormatCount(const Library* library) const override;
+    std::string dateFormatText(const Library* library, int number) const override;
     DataFileError convertOlderLibrary(LibraryFile& library, std::string_view name, const Folder& folder,
                                       const LibraryOpenOptions& options) override;
     bool isConvertingLibrary() const override;

@@ -8,7 +8,6 @@
 #include "platform/desktop/MainWindow.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
-#include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -23,6 +22,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/WaitEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/systemtables/SystemTables.h"
 
 namespace pardo {
 namespace {
@@ -256,7 +256,7 @@ int16_t AppLibraries::applyLibraryPrefs(std::unique_ptr<OpenLibrary> library, in
                                 : value != 0                      ? resolvedOpenMode(static_cast<int16_t>(value))
                                                                   : int16_t{0};
     OpenLibrary& added = *library;
-    loadLibraryColourMap(added.file());
+    system_tables::load(added.file());
     registerFileClasses(added.file());
     m_libraries.push_back(std::move(library));
     if (!m_libraryOpen && !added.m_internal) {
@@ -326,7 +326,7 @@ void AppLibraries::closeLibrary(OpenLibrary* library, bool internalToo) {
 void AppLibraries::closeOne(OpenLibrary& library) {
     (void)library.m_preferences.write(library.file());
     Service<LibraryLifecycle>::get().libraryClosing(library.file());
-    forgetLibraryColourMap(library.file());
+    system_tables::forget(library.file());
     (void)library.file().close();
     std::erase_if(m_libraries, [&](const auto& open) { return open.get() == &library; });
 }

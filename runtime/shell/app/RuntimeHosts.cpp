@@ -2,6 +2,7 @@
 
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/systemtables/SystemTables.h"
 
 namespace pardo {
 
@@ -59,6 +60,11 @@ bool RuntimeHost::setApplicationSetting(int item, const Value& value) {
     return m_app.writeHashVariable(m_app.currentLibrary(), item, value);
 }
 
+std::string RuntimeHost::dateFormatEntry(int entry) const {
+    const OpenLibrary* library = m_app.currentLibrary();
+    return library ? system_tables::dateFormatEntry(&library->file(), entry, false) : std::string();
+}
+
 RuntimeDataFileHost::RuntimeDataFileHost(Application& app) : m_app(app), m_desktop(app) {}
 
 bool RuntimeDataFileHost::confirm(std::string_view question) {
@@ -103,7 +109,20 @@ ItemRef RuntimeApplicationLayer::currentList() {
     return m_app.currentList();
 }
 
+std::string RuntimeApplicationLayer::dateFormatEntry(const Library* library, int entry) {
+    return system_tables::dateFormatEntry(library, entry, false);
+}
+
+Library* RuntimeColourHost::currentLibrary() const {
+    OpenLibrary* library = m_app.currentLibrary();
+    return library ? &library->file() : nullptr;
+}
+
+LibraryColours RuntimeColourHost::libraryColours(Library& library) const {
+    return system_tables::libraryColours(library);
+}
+
 RuntimeHosts::RuntimeHosts(Application& app)
-    : m_shell(app), m_host(app), m_dataFiles(app), m_application(app), m_desktop(app) {}
+    : m_shell(app), m_host(app), m_dataFiles(app), m_application(app), m_colours(app), m_desktop(app) {}
 
 }  // namespace pardo

@@ -3,6 +3,7 @@
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/desktop/app/DesktopServices.h"
+#include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/desktop/windows/DesktopHost.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/MethodEngineLink.h"
@@ -40,6 +41,8 @@ public:
     /// The items of group 100 that the run state gives.
     bool getApplicationSetting(int item, Value& value) override;
     bool setApplicationSetting(int item, const Value& value) override;
+    /// From the current library's "#DFORMS", coded.
+    std::string dateFormatEntry(int entry) const override;
 
 private:
     Application& m_app;
@@ -76,6 +79,19 @@ public:
     std::string libraryName(const Library* library) override;
     DataFileHandle* currentDataFile() override;
     ItemRef currentList() override;
+    /// Coded, from the library's "#DFORMS".
+    std::string dateFormatEntry(const Library* library, int entry) override;
+
+private:
+    Application& m_app;
+};
+
+/// The colours of each library are those of its system tables.
+class RuntimeColourHost final : public ColourHost {
+public:
+    explicit RuntimeColourHost(Application& app) : m_app(app) {}
+    Library* currentLibrary() const override;
+    LibraryColours libraryColours(Library& library) const override;
 
 private:
     Application& m_app;
@@ -93,11 +109,13 @@ private:
     RuntimeHost m_host;
     RuntimeDataFileHost m_dataFiles;
     RuntimeApplicationLayer m_application;
+    RuntimeColourHost m_colours;
     DesktopServices m_desktop;
     Service<ShellHost>::Scope m_shellScope{m_shell};
     Service<Host>::Scope m_hostScope{m_host};
     Service<DataFileHost>::Scope m_dataFileScope{m_dataFiles};
     Service<ApplicationLayer>::Scope m_applicationScope{m_application};
+    Service<ColourHost>::Scope m_colourScope{m_colours};
     Service<Desktop>::Scope m_desktopScope{m_desktop};
 };
 

@@ -16,13 +16,14 @@ using enum DataFileError;
 
 constexpr size_t kBlockHeader = 24;
 
-/// A "#COLORMAP" block as another writer leaves it: words in the given order, `length` bytes of them.
+/// A "#COLORMAP" block as another writer leaves it, in the form that the library loads it: the header's numbers in
+/// this machine's order, the words in the given order, `length` bytes of them.
 std::vector<uint8_t> colourBlock(const std::vector<int16_t>& words, size_t length, bool bigEndian) {
     std::vector<uint8_t> block(kBlockHeader + length);
     block[0] = bigEndian ? 0x43 : 0x03;
     const auto order = bigEndian ? std::endian::big : std::endian::little;
-    platform::store<uint16_t>(block, 6, kBlockHeader, order);
-    platform::store<uint32_t>(block, 8, static_cast<uint32_t>(length), order);
+    storeLittle<uint16_t>(block, 6, kBlockHeader);
+    storeLittle<uint32_t>(block, 8, static_cast<uint32_t>(length));
     for (size_t word = 0; word < words.size() && 2 * word + 1 < length; ++word)
         platform::store<int16_t>(block, kBlockHeader + 2 * word, words[word], order);
     return block;
