@@ -73,7 +73,9 @@ bool FieldObject::setFlagB(bool on) {
 }
 
 void FieldObject::refreshState() {
-    setEnterable(!m_flagB);
+    // Flag A disables the field and flag B hides it, over what its definition asks for.
+    setDisabled(m_flagA || m_definition.option(field_option::kDisabled));
+    setVisible(!m_flagB);
     if (isOpen()) invalidate(true, true);
 }
 

@@ -79,7 +79,7 @@ public:
     int32_t containerNumber() const { return m_definition.container; }
     bool redisplaysAfterChange() const { return m_definition.option(field_option::kRedisplayAfterChange); }
 
-    // The state flags: flag A marks a field that commands treat as off, flag B one that data entry passes over.
+    // The state flags: flag A disables the field, flag B hides it, and data entry passes over a field with flag B.
     bool flagA() const { return m_flagA; }
     bool flagB() const { return m_flagB; }
     /// True when the flag changed; the field then shows its new state.

@@ -7,9 +7,12 @@
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/windows/EventRouting.h"
 
 namespace pardo {
 namespace {
@@ -145,6 +148,62 @@ void WindowInstance::paintPane(const PaneView& view, const ScreenRect& clip) {
         for (const BackgroundItem& item : m_background) paintBackground(item, view);
     }
     WindowObject::paintPane(view, clip);
+}
+
+FieldMethodBinding WindowInstance::fieldMethod(int32_t n) const {
+    if (n > 0)
+        if (FieldObject* field = findField(n); field && field->methodBinding()) return *field->methodBinding();
+    return {m_library, m_classNumber, n};
+}
+
+void WindowInstance::queueMethod(const FieldMethodBinding& method) {
+    if (method.library && windowMethodExists(*method.library, method.classNumber, method.methodNumber))
+        methodQueue().postFront(
+            std::make_unique<MethodInstance>(method.library, method.classNumber, method.methodNumber));
+}
+
+void WindowInstance::processEvent(Event& event, EventSlot& slot) {
+    if (slot.isEmpty()) routeEvent(event);
+    WindowObject::processEvent(event, slot);
+}
+
+void WindowInstance::routeEvent(Event& event) {
+    auto* ui = dynamic_cast<UiEvent*>(&event);
+    EventDescription described;
+    if (!ui || event.serial() == m_lastRoutedSerial || !event.describe(described)) return;
+    constexpr int32_t kFirstKind = 1, kLastKind = 12, kFirstRepeatedKind = 1, kLastRepeatedKind = 2;
+    if (described.category < kFirstKind || described.category > kLastKind) return;
+    m_lastRoutedSerial = event.serial();
+    FieldObject* field = described.item >= ItemList::kIdentityBase ? findField(described.item) : nullptr;
+    const int32_t number = field ? field->fieldNumber() : 0;
+    static Handle<ScreenObject> lastReported;
+    if (described.category >= kFirstRepeatedKind && described.category <= kLastRepeatedKind && field) {
+        if (lastReported.get() == field) return;
+        lastReported = handleOf(field);
+    }
+    const RoutePlan plan = planRoute({.kind = described.category,
+                                      .code = ui->code(),
+                                      .hasField = number > 0,
+                                      .fieldClass = field ? fieldTypeClass(*field) : -1,
+                                      .fieldDisabled = field && field->isDisabled(),
+                                      .mode = m_entryMode});
+    const bool controlRuns = plan.windowMethods && !m_controlMethod.isEmpty();
+    const bool fieldRuns = plan.fieldMethod && number > 0 && windowMethodExists(*m_library, m_classNumber, number);
+    if (!controlRuns && !fieldRuns) return;
+    if (controlRuns) queueMethod({m_controlMethod.library, m_controlMethod.classNumber, m_controlMethod.methodNumber});
+    if (fieldRuns) queueMethod(fieldMethod(number));
+    EventParameters parameters;
+    parameters.kind = described.category;
+    parameters.eventCode = ui->code();
+    parameters.itemNumber = number;
+    FieldObject* valued = plan.useCurrentField ? asField(currentField()) : field;
+    if (valued) {
+        parameters.object = handleOf(valued);
+        parameters.value = valued->readValue();
+    }
+    parameters.key = described.key;
+    parameters.detail = event.clone();
+    methodQueue().postFront(std::make_unique<EventParametersEvent>(parameters));
 }
 
 std::vector<WindowInstance*> windowInstances(bool includeClosing) {

@@ -65,6 +65,14 @@ public:
 
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void resize(int width, int height) override;
+    /// Routes the event to the application's methods, then handles it as any window does.
+    void processEvent(Event& event, EventSlot& slot) override;
+    /// Queues the methods that an event of the window or of its field runs, with the event's parameters ahead of
+    /// them. The event itself goes on.
+    void routeEvent(Event& event);
+
+    /// The library, class and number of field n's method (0 the window's): its binding, else the class's method n.
+    FieldMethodBinding fieldMethod(int32_t n) const;
 
     static constexpr int32_t kWindowId = 700;
     static constexpr ScreenRect kDefaultRect{55, 30, 55 + 445, 30 + 160};
@@ -88,8 +96,11 @@ private:
     ScreenRect classClientRect(ItemList& items) const;
     void paintBackground(const BackgroundItem& item, const PaneView& view);
 
+    void queueMethod(const FieldMethodBinding& method);
+
     Library* m_library;
     ClassNumber m_classNumber;
+    uint32_t m_lastRoutedSerial = 0;
     std::vector<BackgroundItem> m_background;
     ControlMethod m_controlMethod;
     int32_t m_entryMode = 0;

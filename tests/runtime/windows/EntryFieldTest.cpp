@@ -54,6 +54,7 @@ TEST_F(EntryFields, TheWindowOpensAtItsPlaceWithItsMethodsValueAndTypedTextReach
     tab();
     EXPECT_EQ(variable("Customer", "visits"), "12");
     EXPECT_TRUE(alerts.texts.empty());
+    saveShot("entry-fields");
 
     runMethod("Start", 2);  // a second open brings the same window to the front
     EXPECT_EQ(windowInstances().size(), 1u);

@@ -126,4 +126,9 @@ void WindowTestbed::tab() {
     desk.run();
 }
 
+void WindowTestbed::saveShot(const std::string& name) {
+    if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        desk.grab().savePng(std::string(shots) + "/" + name + ".png");
+}
+
 }  // namespace pardo

@@ -49,6 +49,8 @@ protected:
     void clickField(int32_t field);
     void typeText(std::string_view text);
     void tab();
+    /// With QUELVANE_WINDOW_SHOTS set, writes the main window's image there as NAME.png, for a person to look at.
+    void saveShot(const std::string& name);
 
     kit::Desk desk;
     test::TempDir folder;

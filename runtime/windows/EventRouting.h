@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pardo {
+
+class ScreenObject;
+
+/// Which methods an event of a window instance runs, as one table by event kind and code.
+struct RoutePlan {
+    bool fieldMethod = false;      ///< the field's method (and that of the container it lies in)
+    bool windowMethods = false;    ///< the window's control method and the libraries' control methods
+    bool useCurrentField = false;  ///< the value is the current field's, not the target's
+    bool followingEvent = false;   ///< a kind-5 event is queued behind the methods
+};
+
+/// What the routing table reads of an event.
+struct RouteInput {
+    int32_t kind = 0;         ///< the event kind, 1 to 12
+    int32_t code = 0;         ///< the event code
+    bool hasField = false;    ///< a field with a number above 0
+    int32_t fieldClass = -1;  ///< the type class of the field's kind, -1 for none
+    bool fieldDisabled = false;
+    int32_t mode = 0;  ///< the data-entry mode: 0 none, 1 entry, 2 find, 3 import
+};
+
+/// The data-entry modes.
+namespace entry_mode {
+constexpr int32_t kNone = 0;
+constexpr int32_t kEntry = 1;
+constexpr int32_t kFind = 2;
+constexpr int32_t kImport = 3;
+}  // namespace entry_mode
+
+/// Event codes that the routing treats on their own.
+namespace event_code {
+constexpr int32_t kAccept = 6;
+constexpr int32_t kCancel = 7;
+constexpr int32_t kFirstFieldClass = 15;
+constexpr int32_t kLastFieldClass = 32;
+constexpr int32_t kFirstCustom = 11000;
+}  // namespace event_code
+
+RoutePlan planRoute(const RouteInput& input);
+
+/// The type class of a field's object kind: 0 entry, 1 to 4 buttons by style, 5 list, 6 component, 7 pop-up menu,
+/// 8 combo, 9 pop-up list, 11 combo variant, 12 container; -1 for a field that has none.
+int32_t fieldTypeClass(const ScreenObject& field);
+
+}  // namespace pardo

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/fields/FieldObject.h"
+#include "runtime/windows/EventRouting.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+TEST(RouteTable, WhichMethodsAnEventRunsByKindCodeAndMode) {
+    struct Case {
+        RouteInput in;
+        bool field, window, current, following;
+    };
+    const Case cases[] = {
+        {{.kind = 3, .code = 3, .hasField = true, .fieldClass = 0}, true, true, false, false},
+        {{.kind = 3, .code = 3, .hasField = true, .fieldDisabled = true}, false, true, false, false},
+        {{.kind = 1, .code = 16, .hasField = true}, true, true, true, false},
+        {{.kind = 1, .code = 18, .hasField = true}, true, true, true, true},
+        {{.kind = 1, .code = 28, .hasField = true}, false, true, false, true},  // window and libraries only
+        {{.kind = 3, .code = 3, .hasField = false}, false, false, false, false},
+        {{.kind = 6, .code = 33, .hasField = false}, false, true, false, false},
+        {{.kind = 3, .code = 3, .hasField = true, .mode = 2}, false, false, false, false},  // find mode
+        {{.kind = 3, .code = 10, .hasField = true, .mode = 2}, false, true, false, false},
+        {{.kind = 3, .code = 11005, .hasField = true, .mode = 2}, false, true, false, false},
+        {{.kind = 3, .code = 6, .hasField = true, .fieldClass = 0, .mode = 1}, true, true, false, false},
+        {{.kind = 3, .code = 6, .hasField = true, .fieldClass = 3, .mode = 1}, false, true, false, false},
+        {{.kind = 3, .code = 7, .hasField = true, .fieldClass = 0, .mode = 2}, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const RoutePlan plan = planRoute(c.in);
+        const std::string what = std::to_string(c.in.kind) + "/" + std::to_string(c.in.code);
+        EXPECT_EQ(plan.fieldMethod, c.field) << what;
+        EXPECT_EQ(plan.windowMethods, c.window) << what;
+        EXPECT_EQ(plan.useCurrentField, c.current) << what;
+        EXPECT_EQ(plan.followingEvent, c.following) << what;
+    }
+}
+
+const std::string kRouted = R"(library variables
+    Library variable log (Character 255) = ""
+class 2 Form
+    variables
+        Class variable first (Character 30) = ""
+        Class variable second (Character 30) = ""
+    method 1 1
+        Calculate log as con(log,"field1 ")
+    method 2 2
+        Calculate log as con(log,"field2 ")
+    item 0 10 10 20 100 data first
+    item 0 40 10 20 100 data second
+class 5 Start
+    method 1 1
+        Open window {Form}
+        Set control method {Start/5}
+    method 5 5
+        Calculate log as con(log,"control ")
+)";
+
+class Routing : public WindowTestbed {
+protected:
+    Routing() { openLibrary(kRouted); }
+};
+
+size_t count(const std::string& text, const std::string& word) {
+    size_t found = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++found;
+    return found;
+}
+
+TEST_F(Routing, AFieldsMethodRunsBeforeTheWindowsControlMethodForEachEventThatReachesIt) {
+    runMethod("Start", 1);
+    clickField(1);  // the window's activation, the field entered, the click
+    const std::string first = variable("Start", "log");
+    EXPECT_EQ(count(first, "field1"), 2u) << first;
+    EXPECT_EQ(count(first, "control"), 3u) << first;
+    EXPECT_TRUE(first.ends_with("field1 control ")) << first;
+
+    clickField(1);  // a click on the current field: no second entering
+    EXPECT_EQ(variable("Start", "log"), first + "field1 control ");
+
+    tab();
+    const std::string after = variable("Start", "log").substr(first.size() + 15);
+    EXPECT_EQ(count(after, "field2"), 1u) << after;
+    EXPECT_EQ(count(after, "field1"), 0u) << after;
+}
+
+}  // namespace
+}  // namespace pardo
