@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Environment.h"
+#include "tests/externals/ExternalTesting.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProcessLog.h"
+
+namespace externals::testing {
+namespace {
+
+/// Command numbers: the row less 999.
+enum Command : int16_t {
+    LibraryTestload = 2,
+    GetEnvironment,
+    SetEnvironment,
+    EngineTrace = 10,
+    Md5,
+    GetUserName = 20,
+    SystemLog = 24,
+    SetTracelevel = 33,
+    GetLanguages = 55,
+    IniRead = 52,
+    IniWrite,
+    LogExecInfo = 62,
+    MemoryInfo = 65,
+    AllowFatalDialog = 72,
+    Timestamp = 74,
+    SettingWrite = 77,
+};
+
+class Corecmd : public ExternalTest {
+protected:
+    Corecmd() : ExternalTest(test::installedPath("external/corecmd.so")) {}
+
+    pardo::ListValue& lines(std::string_view name, const std::vector<std::string>& texts) {
+        pardo::ListValue& list = runtime.list(name, {std::string(name) + "text"});
+        for (const std::string& text : texts) {
+            (void)list.appendRow();
+            list.setCellAt(list.rowCount(), 1, Value::ofText(text));
+        }
+        return list;
+    }
+};
+
+TEST_F(Corecmd, RowsWithoutACommandAreRefused) {
+    for (const int16_t command : {1, 14, 27, 29, 30, 78}) {
+        run(command, {out("untouched")});
+        expectError(15, "Invalid function index.");
+        EXPECT_EQ(status(), "15") << command;
+        EXPECT_EQ(variable("untouched"), "") << command;
+    }
+}
+
+TEST_F(Corecmd, EnvironmentCommandsReportThroughTheStatus) {
+    struct Case {
+        Command command;
+        Parameters parameters;
+        std::string status;
+    };
+    const Case cases[] = {
+        {GetEnvironment, {text("CORECMD_TEST")}, "1"},
+        {GetEnvironment, {text(""), out("value")}, "2"},
+        {GetEnvironment, {text("CORECMD_UNSET"), out("value")}, "10"},
+        {SetEnvironment, {text("CORECMD_TEST"), text("")}, "3"},
+        {SetEnvironment, {text("CORECMD_TEST"), text("set")}, "0"},
+        {GetEnvironment, {text("CORECMD_TEST"), out("value")}, "0"},
+    };
+    for (const Case& c : cases) {
+        run(c.command, c.parameters);
+        EXPECT_EQ(status(), c.status) << c.command;
+    }
+    EXPECT_EQ(variable("value"), "set");
+    EXPECT_EQ(platform::environmentVariable("CORECMD_TEST"), "set");
+}
+
+TEST_F(Corecmd, ALibraryThatIsMissingIsSaidToBeSo) {
+    run(LibraryTestload, {text("/no/such/library.so"), out("reason")});
+    EXPECT_EQ(status(), "10");
+    EXPECT_EQ(variable("reason"), "the file does not exist.");
+    run(LibraryTestload, {text("libc.so.6"), out("reason")});
+    EXPECT_EQ(status(), "0");
+    EXPECT_EQ(variable("reason"), "");
+}
+
+TEST_F(Corecmd, EngineTraceAppendsWithWindowsLineEnds) {
+    const test::TempDir folder;
+    const std::string path = (folder / "trace.txt").string();
+    run(EngineTrace, {text(path), text("one\ntwo")});
+    run(EngineTrace, {text(path), text("!")});
+    EXPECT_EQ(status(), "0");
+    EXPECT_EQ(test::readFile(path), "one\r\ntwo!");
+    run(EngineTrace, {text((folder / "missing/trace.txt").string()), text("x")});
+    EXPECT_EQ(status(), "1");
+}
+
+TEST_F(Corecmd, ExecutionLogLinesQuoteEachFieldAsItIs) {
+    run(LogExecInfo, {text("17"), text("Load"), text("P1"), text("said \"done\"; ok")});
+    expectSuccess();
+    const std::string log = test::readFile(test::home() / "log/execution.log");
+    ASSERT_TRUE(log.ends_with(";\"INFO\";\"17\";\"Load\";\"P1\";\"said \"done\"; ok\"\n")) << log;
+    constexpr size_t kTimeLength = 19;  // 2004-03-09 17:05:02
+    EXPECT_EQ(log.find('"', 1), kTimeLength + 1);
+    run(LogExecInfo, {text("17"), text("Load")});
+    expectError(1011, "4 parameters expected, but only 2 given.");
+}
+
+TEST_F(Corecmd, SystemLogReplacesTheHighestPlaceholderFirst) {
+    const test::ProcessLog log;
+    lines("arguments", {"x", "y", "z", "4", "5", "6", "7", "8", "9", "ten"});
+    run(SystemLog,
+        {text("app"), text("7"), text("file"), text("3"), text("#1 #2 #10"), runtime.passVariable("arguments")});
+    expectSuccess();
+    EXPECT_NE(status().find("x y ten"), std::string::npos) << status();
+    EXPECT_NE(log.text().find("x y ten"), std::string::npos);
+}
+
+TEST_F(Corecmd, IniReadFailsRatherThanGiveTheDefault) {
+    runtime.value("value").setText("kept");
+    run(IniRead, {text("Group"), text("Missing"), text("default"), runtime.passVariable("value")});
+    EXPECT_EQ(errorCode(), 15);
+    EXPECT_TRUE(errorText().starts_with("INI Read failed.")) << errorText();
+    EXPECT_EQ(variable("value"), "kept");
+    run(IniWrite, {text("Group"), text("Key"), text("written"), text("mine.ini")});
+    expectSuccess();
+    run(IniRead, {text("Group"), text("Key"), text(""), out("value"), text("mine.ini")});
+    expectSuccess();
+    EXPECT_EQ(variable("value"), "written");
+    EXPECT_TRUE(std::filesystem::exists(test::home() / "etc/mine.ini"));
+}
+
+TEST_F(Corecmd, SettingsNeedAScopeInCapitals) {
+    run(SettingWrite, {text("user"), text("Software\\Test"), text("k"), text("v")});
+    expectError(15, "Wrong scope name.");
+    run(SettingWrite, {text("USER"), text("Software\\Test"), text("k"), text("v")});
+    expectSuccess();
+}
+
+TEST_F(Corecmd, TheLanguagesAreAFixedListInTheFirstColumn) {
+    pardo::ListValue& list = lines("languages", {"a", "b", "c", "d", "e"});
+    run(GetLanguages, {runtime.passVariable("languages")});
+    expectSuccess();
+    EXPECT_EQ(textOf(list.copyOfCell(1, 1)), "DE_DE");
+    EXPECT_EQ(textOf(list.copyOfCell(3, 1)), "EN_US");
+    EXPECT_EQ(textOf(list.copyOfCell(4, 1)), "d");
+}
+
+TEST_F(Corecmd, ProcessFactsAreWritten) {
+    run(Md5, {text("abc"), out("digest")});
+    EXPECT_EQ(variable("digest"), "900150983CD24FB0D6963F7D28E17F72");
+    run(GetUserName, {out("user")});
+    expectSuccess();
+    EXPECT_FALSE(variable("user").empty());
+    Parameters counters;
+    for (int k = 1; k <= 9; ++k) counters.push_back(out("m" + std::to_string(k)));
+    run(MemoryInfo, counters);
+    expectSuccess();
+    EXPECT_GT(std::stoull(variable("m3")), 0u);
+    EXPECT_EQ(variable("m4"), "0");
+    run(Timestamp, {out("now")});
+    expectSuccess();
+    EXPECT_FALSE(variable("now").empty());
+}
+
+TEST_F(Corecmd, TraceLevelAndFatalDialogAreSet) {
+    run(SetTracelevel, {text("2")});
+    EXPECT_EQ(CKesLog::sTraceLevel.load(), 2);
+    run(SetTracelevel, {text("0")});
+    run(AllowFatalDialog, {text("1")});
+    EXPECT_EQ(CKesLog::sAllowFatalDialog.load(), 1);
+    run(AllowFatalDialog, {text("-1")});
+    EXPECT_EQ(CKesLog::sAllowFatalDialog.load(), 0);
+    run(AllowFatalDialog);
+    EXPECT_EQ(errorCode(), 1011);
+}
+
+}  // namespace
+}  // namespace externals::testing
