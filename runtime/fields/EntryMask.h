@@ -34,10 +34,10 @@ public:
     };
     Outcome check(std::string_view text) const;
 
-    static constexpr TextId kDigitNeeded{16040};
-    static constexpr TextId kLetterNeeded{16041};
-    static constexpr TextId kCharacterNeeded{16042};
-    static constexpr TextId kTextTooLong{16043};
+    static constexpr TextId kDigitNeeded{16120};
+    static constexpr TextId kLetterNeeded{16121};
+    static constexpr TextId kCharacterNeeded{16122};
+    static constexpr TextId kTextTooLong{16123};
 
 private:
     enum class Accepts : uint8_t { Digit, Letter, Any, Literal };

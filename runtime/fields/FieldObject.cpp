@@ -9,7 +9,7 @@
 namespace pardo {
 namespace {
 
-constexpr TextId kNotOfType{16044};
+constexpr TextId kNotOfType{16124};
 
 /// The display format shapes a value of a type that it fits; any other value shows as its plain text.
 std::string formatted(const Value& value, const std::string& format) {

@@ -50,8 +50,8 @@ constexpr int16_t kNoWindowForRedraw = 8133;
 }  // namespace error
 
 /// The position keywords of open-window texts.
-constexpr TextId kWorkAreaKeyword{16050};
-constexpr TextId kCentreKeywords[] = {TextId{16051}, TextId{16052}};
+constexpr TextId kWorkAreaKeyword{16130};
+constexpr TextId kCentreKeywords[] = {TextId{16131}, TextId{16132}};
 constexpr size_t kMaxKeywordLength = 15;
 constexpr int kLargestPosition = 32766;
 constexpr int kPositionNumbers = 4;

@@ -15,14 +15,14 @@ TEST(EntryMask, PutsInLiteralsAndChecksEachPosition) {
     const Case cases[] = {
         {"(999) 999-9999", "0123456789", true, "(012) 345-6789"},
         {"(999) 999-9999", "(012) 345-6789", true, "(012) 345-6789"},
-        {"(999) 999-9999", "012345", false, "16040"},  // too few digits
-        {"9999", "12a4", false, "16040"},
+        {"(999) 999-9999", "012345", false, "16120"},  // too few digits
+        {"9999", "12a4", false, "16120"},
         {"AA-99", "ab12", true, "ab-12"},
         {">AA-99", "ab12", true, "AB-12"},
         {"A9A 9A9", "K1A0B1", true, "K1A 0B1"},
         {"99##", "12", true, "12"},  // optional digits may be left out
-        {"999", "1234", false, "16043"},
-        {"A?", "1", false, "16041"},
+        {"999", "1234", false, "16123"},
+        {"A?", "1", false, "16121"},
         {"X*", "", true, ""},           // an empty text always passes
         {"\\9XX", "9ab", true, "9ab"},  // an escaped 9 is a literal
         {"\\9XX", "ab", true, "9ab"},
