@@ -25,7 +25,7 @@ constexpr size_t kTrailerLength = 2;
 constexpr int kCodeCount = 20;
 constexpr size_t kMaxNameLength = 5;
 constexpr TextId kCodeNames{16001};
-constexpr TextId kDefaultFormats{16100};
+constexpr TextId kDefaultFormats{16040};
 constexpr int kDefaultCount = 19;
 constexpr size_t kMaxDefaultLength = 31;
 
