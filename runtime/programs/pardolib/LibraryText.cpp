@@ -12,6 +12,7 @@
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "runtime/programs/pardolib/LibraryTextItems.h"
+#include "runtime/programs/pardolib/LibraryTextToolbars.h"
 
 namespace pardo::library_text {
 namespace {
@@ -105,6 +106,9 @@ private:
         std::string_view rest = header;
         if (header.starts_with(kItemHeader) && owner.kind != LibraryClassKind::Menu)
             return readItem(owner, header, number);
+        if (takeWord(rest) == kToolbarHeader && owner.kind != LibraryClassKind::Report)
+            return readToolbar(owner, rest, number);
+        rest = header;
         const auto index = takeWord(rest) == kMethodHeader ? numberIn(takeWord(rest)) : std::nullopt;
         const auto methodNumber = numberIn(takeWord(rest));
         if (!index || !methodNumber || *index < 0 || *index > MethodList::kMaxIndex) {
@@ -121,6 +125,15 @@ private:
         item->line = number;
         owner.items.push_back(std::move(*item));
         return open(owner.items.back().text, number, 2 * kLevel);
+    }
+
+    Problem readToolbar(ClassEntry& owner, std::string_view rest, int number) {
+        ToolbarEntry toolbar;
+        if (!parseToolbarHeader(rest, toolbar))
+            return problemAt(number, kLevel, "Expected \"toolbar DOCK FLOATABLE TOOLTIPS TITLE\".");
+        toolbar.line = number;
+        owner.toolbar = std::move(toolbar);
+        return open(owner.toolbar->controls, number, 2 * kLevel);
     }
 
     Problem open(TextBlock& block, int number, int indent) {
@@ -191,7 +204,8 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
         if (Problem problem = compile(method.lines, &method)) return problem;
     }
     methods.storeClassVariables(variables, true);
-    return buildItems(library, number, entry);
+    if (Problem problem = buildItems(library, number, entry)) return problem;
+    return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
 }
 
 std::string lineText(const CommandLine& line, const ClassRef& owner, const ItemScope& scope) {
@@ -247,6 +261,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     }
     for (int index = 0; index < methods.rowCount(); ++index) dumpMethod(out, library, listed.number, methods, index);
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
+    if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,16 @@ struct ItemEntry {
     int line = 0;
 };
 
+/// The toolbar that a menu or window class describes: its header's numbers and title, and its controls' lines.
+struct ToolbarEntry {
+    int dock = 0;
+    bool floatable = false;
+    bool tooltips = false;
+    std::string title;
+    TextBlock controls;
+    int line = 0;
+};
+
 struct ClassEntry {
     LibraryClassKind kind = LibraryClassKind::Menu;
     std::string name;
@@ -44,6 +55,7 @@ struct ClassEntry {
     TextBlock variables;
     std::vector<MethodEntry> methods;
     std::vector<ItemEntry> items;
+    std::optional<ToolbarEntry> toolbar;
 };
 
 struct LibraryEntry {

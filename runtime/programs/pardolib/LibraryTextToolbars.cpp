@@ -1,0 +1,115 @@
+#include "runtime/programs/pardolib/LibraryTextToolbars.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <vector>
+
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/shell/toolbars/ToolbarDescription.h"
+
+namespace pardo::library_text {
+namespace {
+
+constexpr char kControlLineEnd = '\r';
+constexpr char kFieldSeparator = '|';
+constexpr size_t kFieldCount = 5;
+constexpr size_t kHeaderNumbers = 3;
+constexpr size_t kControlNumbers = 4;
+
+std::optional<int32_t> toolbarNumber(std::string_view word) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || word.empty()) return std::nullopt;
+    return value;
+}
+
+std::string_view trimmedField(std::string_view text) {
+    return withoutSpaces(text, true, true);
+}
+
+/// The numbers at the front of the text, which is then what follows them.
+bool takeNumbers(std::string_view& text, std::span<int32_t> numbers) {
+    for (int32_t& number : numbers) {
+        text = withoutSpaces(text, true, false);
+        const size_t end = std::min(text.find(' '), text.size());
+        const auto value = toolbarNumber(text.substr(0, end));
+        if (!value) return false;
+        number = *value;
+        text.remove_prefix(end);
+    }
+    text = trimmedField(text);
+    return true;
+}
+
+std::optional<ToolbarItem> parseControl(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (size_t at = 0; fields.size() < kFieldCount;) {
+        const size_t end = std::min(line.find(kFieldSeparator, at), line.size());
+        fields.push_back(trimmedField(line.substr(at, end - at)));
+        if (end == line.size()) break;
+        at = end + 1;
+    }
+    if (fields.size() != kFieldCount) return std::nullopt;
+    std::array<int32_t, kControlNumbers> numbers{};
+    std::string_view first = fields[0];
+    if (!takeNumbers(first, numbers)) return std::nullopt;
+    ToolbarItem item(static_cast<ToolbarItemKind>(numbers[0]), static_cast<int16_t>(numbers[1]));
+    item.flags = static_cast<uint8_t>(numbers[2]);
+    item.width = static_cast<int16_t>(numbers[3]);
+    item.name = first;
+    item.text = fields[1];
+    item.listName = fields[2];
+    item.action = fields[3];
+    item.tooltip = fields[4];
+    return item;
+}
+
+}  // namespace
+
+bool parseToolbarHeader(std::string_view rest, ToolbarEntry& entry) {
+    std::array<int32_t, kHeaderNumbers> numbers{};
+    if (!takeNumbers(rest, numbers) || rest.empty()) return false;
+    entry.dock = numbers[0];
+    entry.floatable = numbers[1] != 0;
+    entry.tooltips = numbers[2] != 0;
+    entry.title = std::string(rest);
+    return true;
+}
+
+Problem buildToolbar(Library& library, ClassNumber number, const ToolbarEntry& entry) {
+    ToolbarDescription description;
+    description.dock = static_cast<ToolbarPosition>(entry.dock);
+    description.title = entry.title;
+    description.floatable = entry.floatable;
+    description.tooltips = entry.tooltips;
+    std::string_view text = entry.controls.text;
+    for (int line = entry.controls.firstLine; !text.empty(); ++line) {
+        const size_t end = std::min(text.find(kControlLineEnd), text.size());
+        const std::string_view control = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (trimmedField(control).empty()) continue;
+        auto item = parseControl(control);
+        if (!item)
+            return {line, entry.controls.indent + 1,
+                    "Expected \"KIND ICON FLAGS WIDTH NAME | TEXT | LIST | ACTION | TOOLTIP\"."};
+        description.controls.push_back(std::move(*item));
+    }
+    if (writeToolbarDescription(library, number, description) != DataFileError::None)
+        return {entry.line, 1, "The toolbar cannot be stored."};
+    return {};
+}
+
+void dumpToolbar(std::string& out, Library& library, ClassNumber number, int indent) {
+    const auto description = readToolbarDescription(library, number);
+    if (!description) return;
+    out += fmt::format("{:{}}{} {} {} {} {}\n", "", indent, kToolbarHeader, static_cast<int>(description->dock),
+                       description->floatable ? 1 : 0, description->tooltips ? 1 : 0, description->title);
+    for (const ToolbarItem& item : description->controls) {
+        out += fmt::format("{:{}}{} {} {} {} {} | {} | {} | {} | {}\n", "", 2 * indent, static_cast<int>(item.kind),
+                           item.icon, item.flags, item.width, item.name.view(), item.text.view(), item.listName.view(),
+                           item.action.view(), item.tooltip.view());
+    }
+}
+
+}  // namespace pardo::library_text

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/shell/toolbars/ToolbarDescription.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+constexpr std::string_view kText =
+    "class 5 Tools\n"
+    "    variables\n"
+    "        Class variable total (Number) = 0\n"
+    "    method 1 1 Count\n"
+    "        Calculate total as total + 1\n"
+    "    toolbar 2 1 1 Editing tools\n"
+    "        2 12 0 24 count | Count | | Tools/1 | Count once more\n"
+    "        1 0 0 5 |  |  |  |\n"
+    "        5 0 1 80 size | | sizes | Tools/1 | Sizes\n"
+    "        4 3 4 24 left | | | 11005 | Left\n";
+
+class LibraryTextToolbars : public test::DataFileTest {};
+
+TEST_F(LibraryTextToolbars, AToolbarIsStoredInItsClassAndDumpedAsItWasWritten) {
+    const auto text = folder / "tools.txt";
+    std::ofstream(text, std::ios::binary) << kText;
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "tools.lbs";
+    const test::Outcome build = test::run({{program, "build", text.string(), "-o", built.string()}});
+    ASSERT_EQ(build.exitCode, 0) << build.errors;
+    const test::Outcome dump = test::run({{program, "dump", built.string()}});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("    toolbar 2 1 1 Editing tools\n"
+                               "        2 12 0 24 count | Count |  | Tools/1 | Count once more\n"
+                               "        1 0 0 5  |  |  |  | \n"),
+              std::string::npos)
+        << dump.output;
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    LibraryFile library(client);
+    MethodEngineServices services(client);
+    test::require(library.open(built.native(), {}, {.readOnly = true}));
+    const auto listed = findToolbarClass(library, "Tools");
+    ASSERT_TRUE(listed);
+    const auto description = readToolbarDescription(library, listed->number);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->dock, ToolbarPosition::Bottom);
+    EXPECT_EQ(description->title, "Editing tools");
+    EXPECT_TRUE(description->floatable);
+    EXPECT_TRUE(description->tooltips);
+    ASSERT_EQ(description->controls.size(), 4u);
+    const ToolbarItem& combo = description->controls[2];
+    EXPECT_EQ(combo.kind, ToolbarItemKind::ComboBox);
+    EXPECT_EQ(combo.width, 80);
+    EXPECT_TRUE(combo.flag(ToolbarItemFlag::Disabled));
+    EXPECT_EQ(combo.listName.view(), "sizes");
+    EXPECT_EQ(description->controls[3].action.view(), "11005");
+    EXPECT_TRUE(description->controls[3].flag(ToolbarItemFlag::Selected));
+}
+
+TEST_F(LibraryTextToolbars, AControlLineThatCannotBeReadNamesItsPlace) {
+    const auto text = folder / "bad.txt";
+    std::ofstream(text, std::ios::binary) << "class 5 Tools\n"
+                                             "    toolbar 1 0 0 Tools\n"
+                                             "        2 12 count | Count\n";
+    const test::Outcome outcome = test::run(
+        {{test::installedPath("pardolib").string(), "build", text.string(), "-o", (folder / "bad.lbs").string()}});
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_NE(outcome.errors.find(":3:9: Expected"), std::string::npos) << outcome.errors;
+}
+
+}  // namespace
+}  // namespace pardo
