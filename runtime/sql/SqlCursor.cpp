@@ -7,6 +7,7 @@
 
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Windows1252.h"
+#include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlSession.h"
 #include "runtime/sql/SqlStatus.h"
 
@@ -66,11 +67,22 @@ void SqlCursor::clearBindItems() {
     bindingsChanged = true;
 }
 
+void SqlCursor::truncateBindItems(int count) {
+    if (count < bindItemCount()) {
+        m_binds.resize(static_cast<size_t>(std::max(count, 0)));
+        bindingsChanged = true;
+    }
+}
+
 void SqlCursor::markBindItem(int number) {
     if (number >= 1 && number <= bindItemCount()) {
         m_binds[static_cast<size_t>(number - 1)].written = true;
         bindingsChanged = true;
     }
+}
+
+void SqlCursor::unmarkBindItems() {
+    for (BindItem& bound : m_binds) bound.written = false;
 }
 
 bool SqlCursor::isBindItemMarked(int number) const {
@@ -147,6 +159,9 @@ void SqlCursor::reset() {
     fetchedRows = 0;
     needsDescribe = true;
     hasParameters = false;
+    server.reset();
+    needsPrepare = true;
+    bindingsChanged = true;
 }
 
 }  // namespace pardo::sql

@@ -15,6 +15,7 @@
 namespace pardo::sql {
 
 class SqlSession;
+class ServerBuffers;
 
 /// The item that a bound marker of the statement stands for. `written`: its value was put into the statement text
 /// instead of being sent as a parameter.
@@ -67,8 +68,11 @@ public:
     int addBindItem(const ItemRef& item);
     const BindItem* bindItem(int number) const;
     void clearBindItems();
+    /// Drops the items after the first `count`.
+    void truncateBindItems(int count);
     int bindItemCount() const { return static_cast<int>(m_binds.size()); }
     void markBindItem(int number);
+    void unmarkBindItems();
     bool isBindItemMarked(int number) const;
     /// The items that travel as parameters.
     int parameterCount() const;
@@ -101,6 +105,8 @@ public:
     bool listSessionCursors = false;
     int32_t rowCounter = 0;
     int32_t fetchedRows = 0;
+    /// The id of the cursor last delivered while the cursor lists cursors; 0 before the first.
+    uint64_t listPosition = 0;
     /// While either is set, line feeds and carriage returns stay in the statement sent.
     uint8_t lineEndOption[2] = {0, 0};
     bool needsPrepare = true;
@@ -113,6 +119,9 @@ public:
     int16_t markerStyle = 0;
     std::optional<std::string> nullableText;
     std::optional<std::string> notNullableText;
+
+    /// The buffers of the level-3 exchange, made on first use.
+    std::unique_ptr<ServerBuffers> server;
 
 private:
     uint64_t m_id;

@@ -35,6 +35,7 @@
 #include "runtime/shell/app/WorkingMessageWindow.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/methods/LibraryCommands.h"
+#include "runtime/sql/SqlCommands.h"
 #include "runtime/sql/SqlServices.h"
 #include "runtime/widgets/help/HelpLine.h"
 #include "runtime/widgets/menus/RuntimeMenus.h"
@@ -86,6 +87,7 @@ public:
         registerWindowCommands();
         interop::registerExternalCommands();
         interop::registerOsCommands();
+        sql::registerSqlCommands();
         interop::startExternals();
     }
 

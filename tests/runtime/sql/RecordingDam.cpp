@@ -22,6 +22,61 @@ int16_t g_level = DAM_LEVEL;
 DamCursorHandle g_nextHandle = 100;
 SessionRecord g_record;
 std::vector<int16_t> g_typeMapModes;
+std::string g_prepared;
+std::vector<std::string> g_parameters;
+
+/// The result of every statement: rows of a number and a text, in blocks of two.
+constexpr int16_t kRowsPerBlock = 2;
+constexpr int32_t kTextSize = 32;
+int g_resultRows = 0;
+int g_nextRow = 0;
+DamColumnEntry g_columns[2];
+DamBlockDescriptor g_block;
+
+void describe(DamDescribeBlock* record) {
+    g_columns[0] = DamColumnEntry{};
+    g_columns[0].runtimeType = 26;
+    g_columns[0].damType = DAM_TYPE_INT32;
+    g_columns[0].elementSize = sizeof(int32_t);
+    g_columns[1] = DamColumnEntry{};
+    g_columns[1].runtimeType = 21;
+    g_columns[1].damType = DAM_TYPE_TEXT;
+    g_columns[1].elementSize = kTextSize;
+    g_block = DamBlockDescriptor{2, kRowsPerBlock, 0, 0, g_columns};
+    record->descriptor = g_resultRows > 0 ? &g_block : nullptr;
+}
+
+int16_t fetch(const DamFetch* record) {
+    if (g_nextRow >= g_resultRows) return DAM_NO_MORE_ROWS;
+    int16_t row = 0;
+    for (; row < record->maxRows && row < kRowsPerBlock && g_nextRow < g_resultRows; ++row, ++g_nextRow) {
+        const int32_t number = g_nextRow + 1;
+        std::memcpy(g_columns[0].data + row * sizeof number, &number, sizeof number);
+        const std::string text = number % 3 == 0 ? std::string() : "row " + std::to_string(number);
+        std::strcpy(reinterpret_cast<char*>(g_columns[1].data + row * kTextSize), text.c_str());
+        g_columns[1].lengths[row] = static_cast<int32_t>(text.size());
+        g_columns[1].indicators[row] = text.empty() ? DAM_NULL_INDICATOR : 0;
+    }
+    g_block.rowsInBlock = row;
+    return DAM_OK;
+}
+
+void execute(const DamParameterArray* parameters) {
+    g_parameters.clear();
+    g_nextRow = 0;
+    if (!parameters) return;
+    for (int16_t index = 0; index < parameters->count; ++index) {
+        const DamColumnEntry& entry = parameters->entries[index];
+        if (entry.indicators[0] == DAM_NULL_INDICATOR)
+            g_parameters.push_back("(null)");
+        else if (entry.damType == DAM_TYPE_TEXT)
+            g_parameters.emplace_back(reinterpret_cast<const char*>(entry.data));
+        else if (entry.damType == DAM_TYPE_INT32)
+            g_parameters.push_back(std::to_string(*reinterpret_cast<const int32_t*>(entry.data)));
+        else
+            g_parameters.push_back("type " + std::to_string(entry.damType));
+    }
+}
 
 int16_t answer(int op, int16_t otherwise) {
     const auto found = g_answers.find(op);
@@ -55,6 +110,14 @@ __attribute__((visibility("default"))) int16_t sqlmain(uint16_t op, DamCursorHan
         case DAM_OP_TYPE_MAP_ENTRY:
             g_typeMapModes.push_back(reinterpret_cast<DamTypeMapRequest*>(block->argument)->mode);
             return answer(op, DAM_OK);
+        case DAM_OP_PREPARE:
+            g_prepared = reinterpret_cast<DamPrepare*>(block->argument)->text;
+            return answer(op, DAM_OK);
+        case DAM_OP_EXECUTE: execute(reinterpret_cast<DamParameterArray*>(block->argument)); return answer(op, DAM_OK);
+        case DAM_OP_DESCRIBE_BLOCK:
+            describe(reinterpret_cast<DamDescribeBlock*>(block->argument));
+            return answer(op, DAM_OK);
+        case DAM_OP_FETCH: return fetch(reinterpret_cast<DamFetch*>(block->argument));
         default: return answer(op, DAM_OK);
     }
 }
@@ -66,6 +129,25 @@ __attribute__((visibility("default"))) void recordingDamReset() {
     g_marker.clear();
     g_level = DAM_LEVEL;
     g_typeMapModes.clear();
+    g_prepared.clear();
+    g_parameters.clear();
+    g_resultRows = 0;
+}
+
+__attribute__((visibility("default"))) void recordingDamSetMarker(const char* marker) {
+    g_marker = marker;
+}
+
+__attribute__((visibility("default"))) void recordingDamSetRows(int rows) {
+    g_resultRows = rows;
+}
+
+__attribute__((visibility("default"))) const char* recordingDamPrepared() {
+    return g_prepared.c_str();
+}
+
+__attribute__((visibility("default"))) const std::vector<std::string>* recordingDamParameters() {
+    return &g_parameters;
 }
 
 __attribute__((visibility("default"))) const std::vector<int>* recordingDamOps() {

@@ -40,6 +40,12 @@ public:
     }
     std::string host() { return call<const char* (*)()>("recordingDamHost")(); }
     void answer(int op, int16_t status) { call<void (*)(int, int16_t)>("recordingDamAnswer")(op, status); }
+    void setMarker(const std::string& marker) { call<void (*)(const char*)>("recordingDamSetMarker")(marker.c_str()); }
+    void setRows(int rows) { call<void (*)(int)>("recordingDamSetRows")(rows); }
+    std::string prepared() { return call<const char* (*)()>("recordingDamPrepared")(); }
+    const std::vector<std::string>& parameters() {
+        return *call<const std::vector<std::string>* (*)()>("recordingDamParameters")();
+    }
     void clearOps() { const_cast<std::vector<int>&>(ops()).clear(); }
 
 private:

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/foundation/items/ItemScope.h"
+
+namespace pardo::sql {
+
+class SqlCursor;
+class SqlSession;
+
+/// How far a close reaches: the current cursor, every cursor of its session, or everything.
+namespace close_code {
+constexpr int32_t kCursor = 23;
+constexpr int32_t kSession = 24;
+constexpr int32_t kEverything = 25;
+}  // namespace close_code
+
+/// Where fetched rows go.
+enum class FetchKind : int16_t {
+    OutputFile = 15,
+    List = 17,
+    ColumnItems = 19,
+    Description = 27,
+    OwnList = 42,
+    OneRow = 43,
+};
+
+/// The operations of sessions and cursors that commands and SQL texts reach. Each works on the active cursor and its
+/// session, and answers a status already mapped (0, or an error number; 1 when the command fails with the session's
+/// status).
+namespace operations {
+
+int16_t closeStatements(int32_t code);
+int16_t closeByCode(int32_t code);
+int16_t closeByText(std::string_view text);
+int16_t executeStatement();
+int16_t commit();
+int16_t rollback();
+int16_t setTransactionMode(int32_t code);
+int16_t setTransactionModeByText(std::string_view text);
+int16_t sendNumber(std::string_view text);
+int16_t listCatalog(int32_t code);
+int16_t listColumns(std::string_view table);
+int16_t describeTable(std::string_view table, int32_t code);
+void listCursors(bool allSessions);
+/// Kinds 20 (a cursor of a new session of its own) and 33 (a further cursor of the selected cursor's session).
+int16_t selectCursorByName(int32_t kind, std::string_view name, bool mustExist);
+int16_t fetchInto(FetchKind kind, std::string_view target, int16_t mode, bool clearList);
+/// Appends the rest of a command line as statement text and, for a line that runs it, executes it.
+int16_t appendAndExecute(std::string_view text, const ItemScope& scope, bool execute);
+
+}  // namespace operations
+
+/// Statement and fetch state of a cursor forgotten, and the module told (op 8) when connected.
+void resetCursorResult(SqlCursor& cursor);
+
+}  // namespace pardo::sql

@@ -1,0 +1,186 @@
+#include "runtime/sql/ServerCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "RecordingDam.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/sql/SqlOperations.h"
+#include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/StatementText.h"
+#include "tests/support/Files.h"
+
+namespace pardo::sql {
+namespace {
+
+using ::testing::ElementsAre;
+
+/// Variables by name, numbered in the order they were made.
+class Variables : public ItemNames, public ItemAccess {
+public:
+    static constexpr int32_t kGroup = item_group::kLibraryVariables;
+
+    void set(const std::string& name, Value value) {
+        auto found = m_numbers.find(name);
+        const int16_t number = found == m_numbers.end() ? static_cast<int16_t>(m_numbers.size() + 1) : found->second;
+        m_numbers[name] = number;
+        m_names[number] = name;
+        m_values[number] = std::move(value);
+    }
+    const Value& get(const std::string& name) { return m_values[m_numbers.at(name)]; }
+
+    std::optional<ItemRef> resolveItemName(const ItemScope& scope, std::string_view name) override {
+        const auto found = m_numbers.find(std::string(name));
+        if (found == m_numbers.end()) return std::nullopt;
+        return ItemRef(scope, kGroup, found->second);
+    }
+    CountedString getItemName(const ItemRef& item) override { return CountedString(m_names[item.itemNumber()]); }
+    TypeDesc getItemType(const ItemRef& item) override {
+        const Value& value = m_values[item.itemNumber()];
+        return {value.type(), value.subtype(), 0};
+    }
+    void getItemValue(const ItemRef& item, DataType, uint8_t, Value& value) override {
+        value = m_values[item.itemNumber()];
+    }
+    void setItemValue(const ItemRef& item, const Value& value) override { m_values[item.itemNumber()] = value; }
+
+private:
+    std::map<std::string, int16_t> m_numbers;
+    std::map<int16_t, std::string> m_names;
+    std::map<int16_t, Value> m_values;
+};
+
+class ServerCursorTest : public ::testing::Test {
+protected:
+    ServerCursorTest() {
+        variables.set("NAME", Value::ofText("O'Brien"));
+        variables.set("COUNT", Value::ofInt(7));
+        variables.set("NUMBER", Value::ofInt(0));
+        variables.set("TEXT", Value::ofText(""));
+        EXPECT_EQ(sqlCursors().select(false, "WORK", false), 0);
+        EXPECT_EQ(logon(test::RecordingDam::kName), 0);
+        EXPECT_EQ(connect(session(), ConnectKeyword::Reconnect), 0);
+    }
+
+    SqlCursor& cursor() { return *sqlCursors().selected(); }
+    SqlSession& session() { return *cursor().session(); }
+
+    int16_t run(std::string_view statement) {
+        cursor().clearStatement();
+        cursor().clearBindItems();
+        if (const int16_t appended = appendStatement(cursor(), statement, {})) return appended;
+        return executeServer(cursor());
+    }
+
+    test::RecordingDam dam;
+    Variables variables;
+    Service<ItemNames>::Scope namesScope{variables};
+    Service<ItemAccess>::Scope itemsScope{variables};
+};
+
+TEST_F(ServerCursorTest, BoundItemsTravelAsParametersBehindTheModulesMarker) {
+    ASSERT_EQ(run("SELECT a FROM t WHERE name = @[NAME] AND n > @[COUNT]"), 0);
+    EXPECT_EQ(dam.prepared(), "SELECT a FROM t WHERE name = ? AND n > ?");
+    EXPECT_THAT(dam.parameters(), ElementsAre("O'Brien", "7"));
+}
+
+TEST_F(ServerCursorTest, AStatementIsPreparedOnceAndExecutedAgainWithTheNewValues) {
+    ASSERT_EQ(run("UPDATE t SET n = @[COUNT]"), 0);
+    variables.set("COUNT", Value::ofInt(8));
+    dam.clearOps();
+    ASSERT_EQ(executeServer(cursor()), 0);
+    EXPECT_THAT(dam.ops(), ElementsAre(DAM_OP_EXECUTE));
+    EXPECT_THAT(dam.parameters(), ElementsAre("8"));
+}
+
+TEST_F(ServerCursorTest, ATypeSentAsALiteralIsWrittenIntoTheTextWithItsQuoteDoubled) {
+    DamTypeMapEntry entry = *session().typeMap.entry(DataType::Character, 0);
+    entry.literal = 1;
+    session().typeMap.setEntry(entry);
+    ASSERT_EQ(run("INSERT INTO t VALUES (@[NAME], @[COUNT])"), 0);
+    EXPECT_EQ(dam.prepared(), "INSERT INTO t VALUES ('O''Brien', ?)");
+    EXPECT_THAT(dam.parameters(), ElementsAre("7"));
+    EXPECT_TRUE(cursor().isBindItemMarked(1));
+    // The text holds a value, so the next execution prepares it again.
+    EXPECT_TRUE(cursor().needsPrepare);
+}
+
+TEST_F(ServerCursorTest, AMarkerThatCarriesTheValueCarriesItAsAnEscapedLiteral) {
+    dam.setMarker(std::string(":") + char(2));
+    ASSERT_EQ(run("SELECT a FROM t WHERE name = @[NAME]"), 0);
+    EXPECT_EQ(dam.prepared(), "SELECT a FROM t WHERE name = :'O''Brien'");
+}
+
+TEST_F(ServerCursorTest, ControlCharactersBecomeBlanksButBoundMarkersStay) {
+    ASSERT_EQ(run("SELECT a\tFROM t\nWHERE n = @[NAME]"), 0);
+    EXPECT_EQ(dam.prepared(), "SELECT a FROM t WHERE n = ?");
+    EXPECT_THAT(dam.parameters(), ElementsAre("O'Brien"));
+}
+
+TEST_F(ServerCursorTest, AnUnknownBindNameOrAnOpenMarkerIsRefusedAndAppendsNothing) {
+    EXPECT_EQ(appendStatement(cursor(), "SELECT @[NOBODY]", {}), -8721);
+    EXPECT_EQ(appendStatement(cursor(), "SELECT @[NAME", {}), -5072);
+    EXPECT_TRUE(cursor().statement().empty());
+    EXPECT_EQ(cursor().bindItemCount(), 0);
+}
+
+TEST_F(ServerCursorTest, TextsAppendedInARowAreJoinedByOneCarriageReturnAndBoundMarkersSurviveAgain) {
+    ASSERT_EQ(appendStatement(cursor(), "SELECT a", {}), 0);
+    ASSERT_EQ(appendStatement(cursor(), "WHERE b = @[NAME]", {}), 0);
+    const std::string once = cursor().statement();
+    EXPECT_EQ(once, "SELECT a\rWHERE b = " + bound_marker::text(1));
+    cursor().clearStatement();
+    ASSERT_EQ(appendStatement(cursor(), once, {}), 0);
+    EXPECT_EQ(cursor().statement(), once);
+    EXPECT_EQ(cursor().bindItemCount(), 1);
+}
+
+TEST_F(ServerCursorTest, RowsComeInBlocksUntilTheLastAndNullsStayNull) {
+    dam.setRows(5);
+    ASSERT_EQ(run("SELECT n, t FROM t"), 0);
+    std::vector<Value> row;
+    std::vector<std::string> seen;
+    int fetches = 0;
+    while (fetchServerRow(cursor(), 0, false, row) == 0) {
+        CountedString scratch;
+        seen.push_back(std::to_string(row[0].getInt()) + ":" +
+                       (row[1].isNull() ? std::string("null") : std::string(row[1].peekText(scratch))));
+    }
+    for (int op : dam.ops()) fetches += op == DAM_OP_FETCH;
+    EXPECT_THAT(seen, ElementsAre("1:row 1", "2:row 2", "3:null", "4:row 4", "5:row 5"));
+    EXPECT_EQ(fetches, 4);  // three blocks and the answer that there are no more
+}
+
+TEST_F(ServerCursorTest, AOneRowFetchFillsTheColumnItemsAndFailsWhenNoRowIsLeft) {
+    dam.setRows(1);
+    ASSERT_EQ(run("SELECT n, t FROM t"), 0);
+    cursor().columns() = {{*variables.resolveItemName({}, "NUMBER")}, {*variables.resolveItemName({}, "TEXT")}};
+    sqlCursors().activate(true);
+    EXPECT_EQ(operations::fetchInto(FetchKind::ColumnItems, "", 1, false), 0);
+    EXPECT_EQ(variables.get("NUMBER").getInt(), 1);
+    CountedString scratch;
+    EXPECT_EQ(variables.get("TEXT").peekText(scratch), "row 1");
+    EXPECT_EQ(operations::fetchInto(FetchKind::ColumnItems, "", 1, false), 1);
+    sqlCursors().activate(false);
+}
+
+TEST_F(ServerCursorTest, FetchingIntoTheOutputFileWritesATabAfterEachValueAndACarriageReturnAfterEachRow) {
+    test::TempDir folder;
+    dam.setRows(2);
+    ASSERT_EQ(run("SELECT n, t FROM t"), 0);
+    sqlCursors().activate(true);
+    EXPECT_EQ(operations::fetchInto(FetchKind::OutputFile, (folder / "rows.txt").string(), 0, false), 0);
+    cursor().closeOutputFile();
+    sqlCursors().activate(false);
+    EXPECT_EQ(test::readFile(folder / "rows.txt"), "1\trow 1\t\r2\trow 2\t\r");
+}
+
+TEST_F(ServerCursorTest, AStatementWithoutAResultHasNoRows) {
+    ASSERT_EQ(run("DELETE FROM t"), 0);
+    std::vector<Value> row;
+    EXPECT_EQ(fetchServerRow(cursor(), 0, false, row), status::kNoResult);
+}
+
+}  // namespace
+}  // namespace pardo::sql
