@@ -142,14 +142,14 @@ TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
         Class variable first (Long integer)
         Class variable second (Long integer)
     method 0 0
-        Register library routine {residentEntry}
+        Load resident library routine {residentEntry}
         If flag true
             Calculate first as 1
         End if
-        Unregister library routine {residentEntry}
-        Register library routine {residentEntry}
+        Unload resident library routines {residentEntry}
+        Load resident library routine {residentEntry}
         Calculate second as 1
-        Register library routine {residentEntry}
+        Load resident library routine {residentEntry}
         If flag true
             Calculate second as 0
         End if

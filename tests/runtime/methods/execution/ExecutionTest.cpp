@@ -446,7 +446,7 @@ constexpr const char* kHandlers = R"(class 5 {1}
         Redraw
     method 1 1
         Install error handler {1}/{0}
-        Redraw lists (Only lists)
+        Redraw lists (All lists)
         Redraw
     method 2 2
         Install error handler {1}/5
