@@ -50,6 +50,10 @@ Notation::Path NotationService::parseNotationPath(const ItemScope& scope, std::s
     return {std::move(parsed.last), parsed.end};
 }
 
+std::string NotationService::argumentCountMessage() {
+    return paths::argumentCountMessage();
+}
+
 TypeDesc NotationService::objectType(const ItemRef& reference) {
     NotationItem* item = resolvedItem(reference);
     if (!item) return {};

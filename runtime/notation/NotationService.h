@@ -15,6 +15,7 @@ public:
     Path readObjectPath(const ItemScope& scope, Bytes bytes) override;
     Path parseNotationPath(const ItemScope& scope, std::string_view text, bool lookupFailed, int extra,
                            TextError& error) override;
+    std::string argumentCountMessage() override;
 
     // ItemHooks
     TypeDesc objectType(const ItemRef& item) override;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/core/Error.h"
@@ -94,6 +95,8 @@ public:
         error = {ErrorCode::UnexpectedText, 0, text.size()};
         return {};
     }
+    /// The message of the latest argument-count error of a path, with the counts filled in; empty when there is none.
+    virtual std::string argumentCountMessage() { return {}; }
     /// Replaces the object by a longer path that continues it; false when that cannot be done.
     virtual bool extendNotationPath(std::unique_ptr<NotationObject>& /*object*/, const ItemScope& /*scope*/) {
         return false;

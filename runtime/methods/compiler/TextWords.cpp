@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/foundation/items/NotationObject.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
@@ -14,6 +15,8 @@ namespace pardo {
 namespace {
 
 constexpr char kBlank = 32;
+/// A path's argument list holds more or fewer arguments than its item takes.
+constexpr int16_t kArgumentCountError = 101;
 constexpr char kWordEnd = ';';
 constexpr uint8_t kItemName = kindByte(ParameterKind::ItemReference);
 constexpr uint8_t kSql = kindByte(ParameterKind::SqlText);
@@ -58,6 +61,11 @@ bool isNameText(std::string_view text) {
 }  // namespace
 
 std::string errorMessage(int16_t number) {
+    // The notation words the argument-count error itself, with the counts that the path's item allows.
+    if (number == kArgumentCountError) {
+        std::string message = notation().argumentCountMessage();
+        if (!message.empty()) return message;
+    }
     const std::string_view text = resourceText(TextId{number});
     return text.empty() ? fmt::format("Error {}", number) : std::string(text);
 }

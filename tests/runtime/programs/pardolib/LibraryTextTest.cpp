@@ -269,5 +269,16 @@ TEST_F(LibraryTexts, AMethodThatDoesNotCompileIsRefusedWithItsPlace) {
     EXPECT_FALSE(std::filesystem::exists(library));
 }
 
+TEST_F(LibraryTexts, APathWithTooManyArgumentsIsRefusedWithTheCountsItTakes) {
+    const auto text = folder / "arguments.txt";
+    std::ofstream(text, std::ios::binary) << "class 5 Startup\n    variables\n        Class variable total (Number)\n"
+                                             "    method 0 0\n        Calculate total as $vars.total(1,2,3)\n";
+    const test::Outcome outcome = test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o",
+                                              (folder / "arguments.lbs").string()}});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.errors.find(": The method takes from 0 to 2 arguments.: Calculate"), std::string::npos)
+        << outcome.errors;
+}
+
 }  // namespace
 }  // namespace pardo
