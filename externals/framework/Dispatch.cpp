@@ -7,9 +7,16 @@ namespace {
 constexpr const char* kRefusedText = "Invalid function index.";
 constexpr const char* kCannotInitialise = "Cannot initialize library.";
 constexpr const char* kSessionHandleText = "Invalid session handle '%s'";
+
+RuntimeCallback s_currentCallback = nullptr;
 }  // namespace
 
+RuntimeCallback currentCallback() {
+    return s_currentCallback;
+}
+
 bool dispatchCommand(int16_t command, RuntimeCallback cb) {
+    s_currentCallback = cb;
     if (!moduleAttached()) fail(kRefusedCode, kCannotInitialise);
     const auto handlers = kCommandTable.handlers;
     if (command < 0 || static_cast<size_t>(command) >= handlers.size() || !handlers[static_cast<size_t>(command)])

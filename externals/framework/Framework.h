@@ -48,6 +48,10 @@ inline const char* moduleName() {
 /// Runs command n with the handler of its row; anything else throws code 15 "Invalid function index.".
 bool dispatchCommand(int16_t command, RuntimeCallback cb);
 
+/// The callback of the command that runs, or that ran last: what objects that outlive a command, such as those of
+/// scripts, reach the runtime through.
+RuntimeCallback currentCallback();
+
 /// The module's loader handle, through which the bridge reads its own rows.
 intptr_t moduleInstance();
 

@@ -1,0 +1,185 @@
+// The script classes over runtime values: each object holds a view of one runtime item, bound by its name.
+#include "ScriptClasses.h"
+
+#include <memory>
+#include <string>
+
+#include "externals/framework/Framework.h"
+#include "kesbase/bridge/KesCBList.h"
+#include "kesbase/bridge/KesCBWrapper.h"
+#include "kesbase/parse/script/CKesScript.h"
+
+namespace corecmd {
+namespace {
+
+using kes::ScriptCall;
+using kes::ScriptFailure;
+
+constexpr const char* kWrongCount = "Wrong number of parameters";
+constexpr const char* kNameReadOnly = "Property is read-only.";
+constexpr const char* kNumericOnly = "Property accepts only numeric values.";
+constexpr const char* kFirstNumeric = "First parameter must be numeric.";
+constexpr const char* kSecondNumeric = "Second parameter must be numeric.";
+
+void requireCount(ScriptCall& call, size_t count) {
+    if (call.count() != count) throw ScriptFailure(kWrongCount);
+}
+
+/// The native side of a script object: the view, and the name that bound it.
+template <class View>
+class Bound final : public kes::ScriptObject {
+public:
+    Bound(std::string_view className, const KesString& name)
+        : m_className(className), m_name(name), view(name, kes::ext::currentCallback()) {}
+
+    std::string_view className() const override { return m_className; }
+    const KesString& name() const { return m_name; }
+
+private:
+    std::string_view m_className;
+    KesString m_name;
+
+public:
+    View view;
+};
+
+template <class View>
+kes::ScriptFunction constructor(const char* className) {
+    return {className, [className](ScriptCall& call) {
+                requireCount(call, 1);
+                call.setResult(std::make_shared<Bound<View>>(className, call.text(0)));
+            }};
+}
+
+template <class View>
+View& viewOf(ScriptCall& call) {
+    return call.selfAs<Bound<View>>().view;
+}
+
+/// The cell that the first two arguments name, column first.
+std::pair<unsigned, unsigned> cellOf(ScriptCall& call) {
+    if (call.type(0) != ScriptCall::Type::Integer) throw ScriptFailure(kFirstNumeric);
+    if (call.type(1) != ScriptCall::Type::Integer) throw ScriptFailure(kSecondNumeric);
+    return {static_cast<unsigned>(call.number(0)), static_cast<unsigned>(call.number(1))};
+}
+
+kes::ScriptClass notationClass() {
+    using View = KesCBNotation;
+    return {.constructor = {"VKTNotation",
+                            [](ScriptCall& call) {
+                                requireCount(call, 1);
+                                call.setResult(std::make_shared<Bound<View>>("VKTNotation", call.text(0)));
+                            }},
+            .methods = {{"getValue",
+                         [](ScriptCall& call) {
+                             requireCount(call, 0);
+                             View& view = viewOf<View>(call);
+                             if (view.isNull()) return call.setResult(nullptr);
+                             call.setResult(view.getValue());
+                         }},
+                        {"setValue", [](ScriptCall& call) {
+                             requireCount(call, 1);
+                             View& view = viewOf<View>(call);
+                             if (call.isNull(0)) return view.setNull();
+                             view.setValue(call.text(0));
+                         }}}};
+}
+
+/// "VKTShort" and "VKTString": "value" and "name" are accessors that the class script adds over these methods.
+template <class View>
+kes::ScriptClass valueClass(const char* className) {
+    const auto setValue = [](ScriptCall& call) {
+        View& view = viewOf<View>(call);
+        if constexpr (std::is_same_v<View, KesCBShort>) {
+            if (call.type(0) != ScriptCall::Type::Integer) throw ScriptFailure(kNumericOnly);
+            view.setValue(static_cast<int16_t>(static_cast<int32_t>(call.number(0))));
+        } else {
+            view.setValue(call.text(0));
+        }
+    };
+    const auto getValue = [](ScriptCall& call) {
+        View& view = viewOf<View>(call);
+        if constexpr (std::is_same_v<View, KesCBShort>) {
+            call.setResult(static_cast<double>(view.getValue()));
+        } else {
+            call.setResult(view.getValue());
+        }
+    };
+    return {.constructor = constructor<View>(className),
+            .methods = {{"isNull", [](ScriptCall& call) { call.setResult(viewOf<View>(call).isNull()); }},
+                        {"__value", getValue},
+                        {"__setValue", setValue},
+                        {"__name", [](ScriptCall& call) { call.setResult(call.selfAs<Bound<View>>().name()); }},
+                        {"__refuse", [](ScriptCall& /*call*/) { throw ScriptFailure(kNameReadOnly); }}}};
+}
+
+kes::ScriptClass tableClass() {
+    using View = KesCBList;
+    return {
+        .constructor = constructor<View>("VKTTable"),
+        .properties = {{"rows", [](ScriptCall& call) { call.setResult(double(viewOf<View>(call).getNoOfRows())); }},
+                       {"cols", [](ScriptCall& call) { call.setResult(double(viewOf<View>(call).getNoOfColumns())); }},
+                       {"name", [](ScriptCall& call) { call.setResult(call.selfAs<Bound<View>>().name()); }},
+                       {"columns",
+                        [](ScriptCall& call) {
+                            View& view = viewOf<View>(call);
+                            kes::ScriptValue::Array names;
+                            for (unsigned column = 0, columns = view.getNoOfColumns(); column < columns; ++column)
+                                names.emplace_back(view.getColumnName(column));
+                            call.setResult(names);
+                        }},
+                       {"$line",
+                        [](ScriptCall& call) {
+                            auto& bound = call.selfAs<Bound<View>>();
+                            const KesString line =
+                                KesCBNotation(bound.view.callback()).getNotationValue(bound.name(), "$line");
+                            call.setResult(static_cast<double>(std::atol(line.c_str())));
+                        }}},
+        .methods = {{"getValue",
+                     [](ScriptCall& call) {
+                         requireCount(call, 2);
+                         const auto [column, row] = cellOf(call);
+                         call.setResult(KesString(viewOf<View>(call).getStringValue(row, column)));
+                     }},
+                    {"setValue",
+                     [](ScriptCall& call) {
+                         requireCount(call, 3);
+                         const auto [column, row] = cellOf(call);
+                         viewOf<View>(call).setValue(row, column, call.text(2));
+                     }},
+                    {"isNull",
+                     [](ScriptCall& call) {
+                         requireCount(call, 2);
+                         const auto [column, row] = cellOf(call);
+                         call.setResult(viewOf<View>(call).isNull(row, column));
+                     }},
+                    {"setNull", [](ScriptCall& call) {
+                         requireCount(call, 2);
+                         const auto [column, row] = cellOf(call);
+                         call.setResult(viewOf<View>(call).setNull(row, column));
+                     }}}};
+}
+
+/// The settable "value" and the read-only "name" of the value classes, over their hidden methods.
+constexpr const char* kAccessorScript = R"(
+[VKTShort, VKTString].forEach(function (cls) {
+    var hide = { enumerable: false };
+    ["__value", "__setValue", "__name", "__refuse"].forEach(function (m) { Object.defineProperty(cls.prototype, m, hide); });
+    Object.defineProperty(cls.prototype, "value", { enumerable: true,
+        get: function () { return this.__value(); }, set: function (v) { this.__setValue(v); } });
+    Object.defineProperty(cls.prototype, "name", { enumerable: true,
+        get: function () { return this.__name(); }, set: function (v) { this.__refuse(); } });
+});
+)";
+
+}  // namespace
+
+bool defineScriptClasses(CKesScript& engine) {
+    for (const kes::ScriptClass& description :
+         {notationClass(), valueClass<KesCBShort>("VKTShort"), valueClass<KesCBString>("VKTString"), tableClass()}) {
+        if (!engine.defineClass(description)) return false;
+    }
+    return engine.evaluate("VKT classes", 1, kAccessorScript);
+}
+
+}  // namespace corecmd
