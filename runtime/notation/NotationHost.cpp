@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <filesystem>
+
+#include "runtime/datafiles/client/DataFileHandle.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/maintenance/SegmentMaintenance.h"
 #include "runtime/library/views/ClassOperationHost.h"
 
 namespace pardo::paths {
@@ -27,6 +31,26 @@ Library* NotationHost::currentLibrary() {
 
 void NotationHost::setCurrentLibrary(Library& library) {
     classOperationHost().makeCurrentLibrary(library);
+}
+
+std::vector<DataFileHandle*> NotationHost::openDataFiles() {
+    DataFileHandle* current = applicationLayer().currentDataFile();
+    return current ? std::vector<DataFileHandle*>{current} : std::vector<DataFileHandle*>{};
+}
+
+bool NotationHost::isOpenDataFile(const DataFileHandle* file) {
+    if (!file) return false;
+    const std::vector<DataFileHandle*> open = openDataFiles();
+    return std::ranges::find(open, file) != open.end();
+}
+
+std::string NotationHost::dataFileName(const DataFileHandle& file) {
+    constexpr uint16_t kFirstSegment = 1;
+    return std::filesystem::path(segmentFileName(file.dataFile(), kFirstSegment, false)).stem().string();
+}
+
+DataFileHandle* NotationHost::currentDataFile() {
+    return applicationLayer().currentDataFile();
 }
 
 }  // namespace pardo::paths

@@ -8,8 +8,9 @@
 #include "runtime/foundation/core/Service.h"
 
 namespace pardo {
+class DataFileHandle;
 class Library;
-}
+}  // namespace pardo
 
 namespace pardo::paths {
 
@@ -46,6 +47,21 @@ public:
     }
     /// False when the library stays open.
     virtual bool closeLibrary(Library& /*library*/) { return false; }
+
+    /// The open data files in the order in which they were opened.
+    virtual std::vector<DataFileHandle*> openDataFiles();
+    bool isOpenDataFile(const DataFileHandle* file);
+    /// The name by which methods find the data file: unless the application gave it another, that of its first
+    /// segment without folder and extension.
+    virtual std::string dataFileName(const DataFileHandle& file);
+    virtual bool renameDataFile(DataFileHandle& /*file*/, std::string_view /*name*/) { return false; }
+    virtual DataFileHandle* currentDataFile();
+    virtual bool setCurrentDataFile(DataFileHandle& /*file*/) { return false; }
+    /// The data file opened, or null.
+    virtual DataFileHandle* openDataFile(std::string_view /*path*/, bool /*create*/, std::string_view /*name*/) {
+        return nullptr;
+    }
+    virtual bool closeDataFile(DataFileHandle& /*file*/) { return false; }
 
     /// The error of an open that this host cannot make.
     static constexpr int16_t kCannotOpen = 233;

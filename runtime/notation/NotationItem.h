@@ -30,6 +30,9 @@ enum class ItemClass : int32_t {
     GenericClass = 11,
     ClassMethod = 19,
     Variable = 26,
+    DataFile = 30,
+    Slot = 31,
+    Segment = 32,
 };
 
 /// The property codes that the item base itself gives meaning to. Every request code is a property code too.

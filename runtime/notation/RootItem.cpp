@@ -1,6 +1,7 @@
 #include "runtime/notation/RootItem.h"
 
 #include "runtime/notation/ClassItem.h"
+#include "runtime/notation/DataFileItems.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PropertyNames.h"
@@ -18,22 +19,6 @@ constexpr auto kRootProperties = withCommonProperties(
 constexpr int16_t kAlwaysTrue = 34;
 constexpr uint8_t kRootSubtype = static_cast<uint8_t>(ItemClass::Root);
 
-/// The root's properties for the objects of the calling method and of the application.
-namespace scope_object {
-constexpr int16_t kInstance = 61;
-constexpr int16_t kField = 62;
-constexpr int16_t kClass = 63;
-constexpr int16_t kLibrary = 64;
-constexpr int16_t kDataFile = 65;
-constexpr int16_t kWindow = 66;
-constexpr int16_t kCurrentLibrary = 67;
-constexpr int16_t kTopWindow = 76;
-
-constexpr bool isScopeObject(int16_t code) {
-    return (code >= kInstance && code <= kCurrentLibrary) || code == kTopWindow;
-}
-}  // namespace scope_object
-
 /// The name under which a property that stands for nothing here is reported.
 constexpr ErrorCode kNamesNoObject{835};
 
@@ -50,6 +35,7 @@ RootItem::RootItem() : NotationItem(ItemClass::Root, property::kRoot, kRootPrope
 
 void RootItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     if (request.codes[0] == kLibrariesGroup) return answerLibrariesGroup(*this, request, call, result);
+    if (request.codes[0] == kDataFilesGroup) return answerDataFilesGroup(*this, request, call, result);
     if (const int32_t group = variablesOfRootGroup(request.codes[0]); group != 0 && request.codes[2] == 0) {
         if (request.codes[1] == property::kValue) return answerGroupItem(call, request.codes[0], result);
         CallRecord groupCall = call;
@@ -85,6 +71,7 @@ std::span<const int16_t> scopeObjectProperties(int16_t code) {
         case scope_object::kClass: return GenericClassItem(ClassRef{}, LibraryClassKind::None).properties();
         case scope_object::kLibrary:
         case scope_object::kCurrentLibrary: return LibraryItem(nullptr).properties();
+        case scope_object::kDataFile: return DataFileItem(nullptr).properties();
         default: return commonProperties();
     }
 }
@@ -110,6 +97,10 @@ std::unique_ptr<NotationItem> ScopeObjectItem::objectFor(int16_t propertyCode, c
         case scope_object::kCurrentLibrary:
             if (Library* current = notationHost().currentLibrary())
                 object = std::make_unique<LibraryItem>(current, propertyCode);
+            break;
+        case scope_object::kDataFile:
+            if (DataFileHandle* current = notationHost().currentDataFile())
+                object = std::make_unique<DataFileItem>(current, propertyCode);
             break;
         default: break;
     }

@@ -4,6 +4,22 @@
 
 namespace pardo::paths {
 
+/// The root's properties for the objects of the calling method and of the application.
+namespace scope_object {
+constexpr int16_t kInstance = 61;
+constexpr int16_t kField = 62;
+constexpr int16_t kClass = 63;
+constexpr int16_t kLibrary = 64;
+constexpr int16_t kDataFile = 65;
+constexpr int16_t kWindow = 66;
+constexpr int16_t kCurrentLibrary = 67;
+constexpr int16_t kTopWindow = 76;
+
+constexpr bool isScopeObject(int16_t code) {
+    return (code >= kInstance && code <= kCurrentLibrary) || code == kTopWindow;
+}
+}  // namespace scope_object
+
 /// The start of every path. Written out it is the property $root; in front of a path that starts elsewhere it is
 /// implicit. Any two roots are the same.
 class RootItem final : public NotationItem {

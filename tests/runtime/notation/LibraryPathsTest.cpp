@@ -6,6 +6,7 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -24,7 +25,7 @@ namespace {
 
 using test::UnhandledErrors;
 
-/// The one library that the application has open, under the name "shop".
+/// The one library that the application has open, under the name "shop", and its current data file.
 class OneLibrary final : public ApplicationLayer {
 public:
     std::vector<Library*> openLibraries() override {
@@ -32,7 +33,9 @@ public:
     }
     Library* defaultLibrary() override { return library; }
     std::string libraryName(const Library* open) override { return open && open == library ? "shop" : ""; }
+    DataFileHandle* currentDataFile() override { return dataFile; }
     Library* library = nullptr;
+    DataFileHandle* dataFile = nullptr;
 };
 
 /// A library of three classes, built by the library builder in a process of its own. Method 0 of class Example runs
@@ -184,6 +187,52 @@ TEST_F(LibraryPaths, AKeptPathLooksAgainAfterTheClassIsRenamed) {
                   "        End for\n"),
               "[ClassWindow][]");
     EXPECT_EQ(currentRuntimeError().number, 25207);
+}
+
+/// The same, with the data file Sales open and current.
+class DataFilePaths : public LibraryPaths {
+protected:
+    DataFilePaths() {
+        startRecordContexts();
+        EXPECT_EQ(dataClient().server().createDataFile(path.native(), {}), DataFileError::None);
+        EXPECT_EQ(dataClient().openDataFile(application.dataFile, path.native()), DataFileError::None);
+    }
+    ~DataFilePaths() override { stopRecordContexts(); }
+};
+
+TEST_F(DataFilePaths, TheCurrentDataFileGivesItsSizesSlotsAndSegments) {
+    const Case cases[] = {
+        {"        Calculate result as con($cdata.$name,'/',$datas.$first().$name,'/',$datas.Sales.$name)\n",
+         "$cdata/Sales/Sales"},
+        {"        Calculate result as "
+         "con($cdata.$slots.$findname('#SLOTS').$builtin,$cdata.$slots.$first().$fieldcount>0)\n",
+         "11"},
+        {"        Calculate result as con($cdata.$segments.1.$name,'/',$cdata.$segments.$first().$ident,'/',"
+         "$cdata.$segments.2.$name)\n",
+         "1/1/"},
+        {"        Calculate result as con($cdata.$filesize>0,$cdata.$freespace<$cdata.$filesize,"
+         "$cdata.$segments.1.$filesize=$cdata.$filesize)\n",
+         "111"},
+        {"        Calculate result as con($cdata.$slots.$first().$name,'/',$cdata.$pathname.$length)\n",
+         "#INDEXES/255"},
+        {"        Calculate result as $cdata.$segments.$add.$cando\n", "1"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(DataFilePaths, ASegmentAddedThroughItsGroupIsMadeOnDisk) {
+    const Case cases[] = {
+        {"        Calculate result as con($cdata.$segments.$add('',1).$filesize,'/',$cdata.$segments.2.$ident)\n",
+         "512/2"},
+        {"        Calculate result as "
+         "con($cdata.$segments.2.$filesize.$assign(767),'/',$cdata.$segments.2.$filesize)\n",
+         "1/1024"},
+        {"        Calculate result as con($cdata.$segments.$next($cdata.$segments.1).$ident,'/',"
+         "$cdata.$segments.$remove($cdata.$segments.3))\n",
+         "2/0"},
+    };
+    expectResults(cases);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Sales.df2"));
 }
 
 TEST_F(LibraryPaths, ALockedClassStaysLocked) {
