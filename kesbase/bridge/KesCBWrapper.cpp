@@ -6,6 +6,7 @@
 
 #include "kesbase/bridge/ValueCodes.h"
 #include "kesbase/foundation/core/KesException.h"
+#include "kesbase/foundation/text/Encoding.h"
 #include "kesbase/foundation/text/Utf.h"
 
 namespace {
@@ -52,6 +53,13 @@ std::string encodeRuntimeText(const KesString& text) {
     std::string encoded(kes::kUtf8ByteOrderMark);
     text.appendUtf8To(encoded);
     return encoded;
+}
+
+KesString runtimeTextOf(std::u16string units) {
+    const std::optional<kes::Encoding> process = kes::Encoding::find(KesString::getEncoding().toUtf8());
+    std::string bytes;
+    if (process && process->encode(units, bytes)) return KesString(std::move(bytes));
+    return KesString(std::move(units));
 }
 
 KesCBWrapper::~KesCBWrapper() {

@@ -144,3 +144,5 @@ private:
 KES_API KesString decodeRuntimeText(std::string_view text);
 /// A text for the runtime: the marker and UTF-8 for a unicode string, else its bytes.
 KES_API std::string encodeRuntimeText(const KesString& text);
+/// A text to hand back: bytes in the process encoding when every character fits there, else unicode.
+KES_API KesString runtimeTextOf(std::u16string units);

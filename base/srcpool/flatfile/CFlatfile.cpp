@@ -90,6 +90,7 @@ bool CFlatfile::close() {
 }
 
 bool CFlatfile::nextRecord() {
+    if (!m_file || (!m_delimitedRows && m_rowLength == 0)) return false;
     m_record = m_delimitedRows ? readDelimited() : readFixed();
     if (!m_record) return false;
     ++m_lineNumber;
@@ -162,6 +163,11 @@ bool CFlatfile::writeText(std::string_view text) {
     if (!m_file) return fail("Invalid file handle.");
     return text.empty() || std::fwrite(text.data(), 1, text.size(), m_file.get()) == text.size() ||
            fail("Cannot write file. " + lastSystemError());
+}
+
+bool CFlatfile::flush() {
+    if (!m_file) return m_simulating || fail("Invalid file handle.");
+    return std::fflush(m_file.get()) == 0 || fail("Cannot write file. " + lastSystemError());
 }
 
 bool CFlatfile::writeRecord() {

@@ -54,7 +54,8 @@ public:
     /// False when nothing was open, or when something written did not arrive.
     bool close();
 
-    /// With delimited rows an empty record follows the last one, and eof() turns true with it.
+    /// With delimited rows an empty record follows the last one, and eof() turns true with it. A file that is not
+    /// open for reading, and fixed rows of length 0, have no records.
     bool nextRecord();
     Piece getRecord() const { return m_record; }
     size_t getLineNumber() const { return m_lineNumber; }
@@ -72,6 +73,8 @@ public:
     bool writeText(std::string_view text);
     /// Ends and writes the record that putField() has built.
     bool writeRecord();
+    /// Hands what was written to the system, so that a failure shows now; true in simulation.
+    bool flush();
     const std::string& getSimulationBuffer() const { return m_simulationBuffer; }
 
     const std::string& getLastError() const { return m_error; }

@@ -135,6 +135,16 @@ bool CKesDBInterface::reInit() {
     return guarded([&] { return reported(plugin().reInit(), "Reinitialisation failed. %s"); });
 }
 
+bool CKesDBInterface::commit() {
+    return guarded(SessionInput::kTransaction,
+                   [&] { return reported(plugin().commit(), "Transaction could not be committed. %s"); });
+}
+
+bool CKesDBInterface::rollback() {
+    return guarded(SessionInput::kTransaction,
+                   [&] { return reported(plugin().rollback(), "Transaction could not be rolled back. %s"); });
+}
+
 bool CKesDBInterface::accepts(const char* input) {
     if (m_states.isInputAllowed(input)) return true;
     KesString refusal;

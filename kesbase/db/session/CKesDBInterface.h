@@ -24,8 +24,8 @@
 /// exception other than KesException the session rolls back, replaces the plug-in object and connects again.
 ///
 /// setOptionValue() and getOptionValue() act on the session's own options (SHOW_ERROR_LOCATION, QUOTE_IDENTIFIERS,
-/// LOG_STATEMENTS and what the plug-in publishes); setOption() and getOption() reach the plug-in's. commit() and
-/// rollback() are not forwarded: they throw. A session is used by one thread at a time, but for interrupt().
+/// LOG_STATEMENTS and what the plug-in publishes); setOption() and getOption() reach the plug-in's. A session is used
+/// by one thread at a time, but for interrupt().
 class KES_API CKesDBInterface : public CKesDatabase {
 public:
     CKesDBInterface();
@@ -50,6 +50,10 @@ public:
     bool disconnect() override;
     /// Forgets the bound table and has the plug-in start afresh; the state stays.
     bool reInit() override;
+    /// The plug-in's answers, from "connected" on; the state stays. A plug-in whose every execution ends its own
+    /// transaction has nothing open and answers true.
+    bool commit() override;
+    bool rollback() override;
 
     // Statements. When the plug-in's option USE_SCHEMA is set, a statement's table gets that schema unless it has one.
 

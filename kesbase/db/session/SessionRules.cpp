@@ -27,8 +27,9 @@ void addSessionRules(CStateMachine& machine) {
     move(Input::kFinish, {State::kExecuted, State::kFetched}, State::kFinished);
     move(Input::kDisconnect, online, State::kDisconnected);
     move(Input::kDisconnect, {State::kDisconnected, State::kFatalError}, State::kDisconnected);
-    for (const char* input : {Input::kExecuteDirect, Input::kBulk, Input::kGetColumns, Input::kGetDatabases,
-                              Input::kGetProcedures, Input::kGetSchemas, Input::kGetTypes, Input::kListSchemas}) {
+    for (const char* input :
+         {Input::kExecuteDirect, Input::kBulk, Input::kGetColumns, Input::kGetDatabases, Input::kGetProcedures,
+          Input::kGetSchemas, Input::kGetTypes, Input::kListSchemas, Input::kTransaction}) {
         stay(input, online);
     }
 

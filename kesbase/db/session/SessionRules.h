@@ -23,6 +23,7 @@ struct SessionInput {
     static constexpr const char* kGetSchemas = "getSchemas";
     static constexpr const char* kGetTypes = "getTypes";
     static constexpr const char* kListSchemas = "listSchemas";
+    static constexpr const char* kTransaction = "transaction";  ///< commit and rollback
 };
 
 /// Fills an empty machine with what a session may do in which state. It starts in, and resets to, "detached".

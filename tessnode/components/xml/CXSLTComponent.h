@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "tessnode/components/xml/Stylesheet.h"
+#include "kesbase/parse/xml/Stylesheet.h"
 #include "tessnode/engine/flow/CComponent.h"
 
 namespace QRNClasses {

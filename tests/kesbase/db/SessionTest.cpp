@@ -35,7 +35,7 @@ TEST_F(Session, AllowsCallsInOrderOnly) {
     EXPECT_TRUE(session.disconnect() && session.disconnect());
     EXPECT_FALSE(session.prepare("x") || session.executeDirect("x") || session.cancel());
     EXPECT_EQ(takeCalls(), (Row{"prepare bad", "execute", "fetch", "disconnect"}));
-    EXPECT_THROW(session.commit(), KesSystemException);
+    EXPECT_FALSE(session.commit() || session.rollback());  // not before "connected"
 }
 
 TEST_F(Session, RefusesBadInterfacesAndSurvivesWithoutOne) {

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "tessnode/components/xml/Stylesheet.h"
+#include "kesbase/parse/xml/Stylesheet.h"
 #include "tests/support/Files.h"
 #include "tests/tessnode/support/TestProject.h"
 
@@ -87,20 +87,6 @@ TEST(Xslt, SaysWhatIsWrongAndLoadsNoExternalEntity) {
         EXPECT_FALSE(project.run());
         EXPECT_THAT(project.error(), HasSubstr(reason));
     }
-}
-
-TEST(Xslt, IsAlsoAPlainFunction) {
-    KesString result;
-    KesString error;
-    EXPECT_TRUE(xsltTransformation("<v>x</v>", kBracketed.c_str(), result, error));
-    EXPECT_EQ(result, "(x)");
-    const std::string eachNode =
-        stylesheet("<xsl:for-each select='//node()'>(<xsl:value-of select='.'/>)</xsl:for-each>");
-    EXPECT_TRUE(xsltTransformation("<!DOCTYPE v [<!--no--><!ENTITY e 'b'>]><v>a&e;<!--c-->d<?p e?><![CDATA[f]]>g</v>",
-                                   eachNode.c_str(), result, error));
-    EXPECT_EQ(result, "(abdfg)(ab)(c)(d)(e)(fg)");
-    EXPECT_FALSE(xsltTransformation("<v>", kBracketed.c_str(), result, error));
-    EXPECT_FALSE(error.isEmpty());
 }
 
 std::string orders(size_t count) {

@@ -3,15 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "kesbase/foundation/Export.h"
 #include "kesbase/foundation/text/KesString.h"
 #include "kesbase/parse/xml/XmlSource.h"
-#include "tessnode/engine/Export.h"
 
 namespace QRNClasses {
 
 /// An XSLT 1.0 stylesheet, compiled once for any number of documents. Neither it nor they can bring in an external
-/// entity or DTD. Failures throw kes::XmlError. Each thread needs a stylesheet of its own.
-class Stylesheet {
+/// entity or DTD. Failures throw kes::XmlError. Each thread needs a stylesheet of its own. The processor starts with
+/// the first stylesheet and stays for the life of the process.
+class KES_API Stylesheet {
 public:
     explicit Stylesheet(const kes::XmlSource& source);
     ~Stylesheet();
@@ -26,7 +27,3 @@ private:
 };
 
 }  // namespace QRNClasses
-
-/// Applies a stylesheet to a document, both given as their bytes. False, with the reason in `error`, when that fails.
-TESS_API bool xsltTransformation(const KesString& xml, const KesString& stylesheet, KesString& result,
-                                 KesString& error);

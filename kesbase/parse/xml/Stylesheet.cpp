@@ -1,4 +1,4 @@
-#include "tessnode/components/xml/Stylesheet.h"
+#include "kesbase/parse/xml/Stylesheet.h"
 
 #include <functional>
 #include <mutex>
@@ -90,13 +90,3 @@ KesString Stylesheet::outputEncoding() const {
 }
 
 }  // namespace QRNClasses
-
-bool xsltTransformation(const KesString& xml, const KesString& stylesheet, KesString& result, KesString& error) {
-    try {
-        result.assignBytes(QRNClasses::Stylesheet({std::string(stylesheet.bytes())}).apply({std::string(xml.bytes())}));
-        return true;
-    } catch (const kes::XmlError& failure) {
-        error = KesString::fromUtf8(failure.what());
-        return false;
-    }
-}
