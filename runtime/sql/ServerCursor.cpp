@@ -1,5 +1,6 @@
 #include "runtime/sql/ServerCursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/foundation/dates/DateText.h"
@@ -157,6 +158,26 @@ int16_t describeBlock(SqlCursor& cursor, ServerBuffers& server) {
     return status::kOk;
 }
 
+/// A value that the module gives in pieces, pulled until a piece is shorter than the room offered (op 29).
+int16_t pullLargeValue(SqlCursor& cursor, int16_t column, int16_t row, DamColumnEntry& entry, Value& value) {
+    constexpr int32_t kPieceSize = 16384;
+    std::string bytes;
+    std::string piece(kPieceSize, '\0');
+    while (true) {
+        DamLargePiece record{column, row, reinterpret_cast<uint8_t*>(piece.data()), kPieceSize, &entry};
+        const int16_t status = cursor.session()->request(DAM_OP_LARGE_PIECE, reinterpret_cast<intptr_t>(&record));
+        if (status != status::kOk) return status;
+        bytes.append(piece, 0, static_cast<size_t>(std::clamp(record.size, 0, kPieceSize)));
+        if (record.size < kPieceSize) break;
+    }
+    const auto type = static_cast<DataType>(entry.runtimeType);
+    if (type == DataType::Binary || type == DataType::Picture)
+        value.setText(type, asBytes(bytes));
+    else
+        value.setText(bytes);
+    return status::kOk;
+}
+
 ServerBuffers& serverBuffers(SqlCursor& cursor) {
     if (!cursor.server) cursor.server = std::make_unique<ServerBuffers>();
     return *cursor.server;
@@ -306,8 +327,17 @@ int16_t fetchServerRow(SqlCursor& cursor, int16_t mode, bool singleRows, std::ve
         if (block.rowsInBlock <= 0) return status::kNoMoreRows;
     }
     row.resize(static_cast<size_t>(block.columnCount));
-    for (int16_t column = 0; column < block.columnCount; ++column)
-        convertBlockValue(block.columns[column], block.currentRow, row[static_cast<size_t>(column)]);
+    for (int16_t column = 0; column < block.columnCount; ++column) {
+        DamColumnEntry& entry = block.columns[column];
+        Value& value = row[static_cast<size_t>(column)];
+        const bool inPieces = entry.largeSizes && entry.largeSizes[block.currentRow] > 0 &&
+                              (!entry.indicators || entry.indicators[block.currentRow] >= 0);
+        if (!inPieces) {
+            convertBlockValue(entry, block.currentRow, value);
+        } else if (const int16_t pulled = pullLargeValue(cursor, column, block.currentRow, entry, value)) {
+            return pulled;
+        }
+    }
     ++block.currentRow;
     return status::kOk;
 }

@@ -2,54 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "RecordingDam.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
 #include "runtime/sql/StatementText.h"
 #include "tests/support/Files.h"
+#include "tests/support/NamedVariables.h"
 
 namespace pardo::sql {
 namespace {
 
 using ::testing::ElementsAre;
-
-/// Variables by name, numbered in the order they were made.
-class Variables : public ItemNames, public ItemAccess {
-public:
-    static constexpr int32_t kGroup = item_group::kLibraryVariables;
-
-    void set(const std::string& name, Value value) {
-        auto found = m_numbers.find(name);
-        const int16_t number = found == m_numbers.end() ? static_cast<int16_t>(m_numbers.size() + 1) : found->second;
-        m_numbers[name] = number;
-        m_names[number] = name;
-        m_values[number] = std::move(value);
-    }
-    const Value& get(const std::string& name) { return m_values[m_numbers.at(name)]; }
-
-    std::optional<ItemRef> resolveItemName(const ItemScope& scope, std::string_view name) override {
-        const auto found = m_numbers.find(std::string(name));
-        if (found == m_numbers.end()) return std::nullopt;
-        return ItemRef(scope, kGroup, found->second);
-    }
-    CountedString getItemName(const ItemRef& item) override { return CountedString(m_names[item.itemNumber()]); }
-    TypeDesc getItemType(const ItemRef& item) override {
-        const Value& value = m_values[item.itemNumber()];
-        return {value.type(), value.subtype(), 0};
-    }
-    void getItemValue(const ItemRef& item, DataType, uint8_t, Value& value) override {
-        value = m_values[item.itemNumber()];
-    }
-    void setItemValue(const ItemRef& item, const Value& value) override { m_values[item.itemNumber()] = value; }
-
-private:
-    std::map<std::string, int16_t> m_numbers;
-    std::map<int16_t, std::string> m_names;
-    std::map<int16_t, Value> m_values;
-};
 
 class ServerCursorTest : public ::testing::Test {
 protected:
@@ -74,7 +38,7 @@ protected:
     }
 
     test::RecordingDam dam;
-    Variables variables;
+    test::Variables variables;
     Service<ItemNames>::Scope namesScope{variables};
     Service<ItemAccess>::Scope itemsScope{variables};
 };

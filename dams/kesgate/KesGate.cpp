@@ -1,0 +1,368 @@
+// A data access module over the database interfaces of kesbase. The host text names the interface and what it
+// connects to ("dqsqlite:/data/x.db", "dqodbc:sales"); every value travels as a parameter behind "?", as text; rows
+// come in blocks that the runtime allocates, and values longer than a cell come in pieces.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GateText.h"
+#include "dams/protocol/DamProtocol.h"
+#include "kesbase/db/plugin/Catalog.h"
+#include "kesbase/db/session/CKesDBInterface.h"
+#include "kesbase/db/session/SessionState.h"
+
+namespace kesgate {
+namespace {
+
+constexpr int16_t kDefaultRowsPerBlock = 100;
+/// Text cells hold this many bytes with the NUL; longer values are pulled in pieces.
+constexpr int32_t kCellSize = 256;
+constexpr char kMarker[] = "?";
+constexpr char kHostSeparator = ':';
+constexpr int16_t kRuntimeCharacter = 21;
+constexpr int16_t kPullsLargeValues = 2;
+
+enum class Mode { Manual = 0, Automatic = 1 };
+
+/// One connection, which the cursors of a session share.
+struct Connection {
+    std::unique_ptr<CKesDBInterface> database;
+    Mode mode = Mode::Automatic;
+    bool inTransaction = false;
+    std::string error;
+
+    bool fail(const std::string& text) {
+        error = text;
+        return false;
+    }
+    bool failed() { return fail(database ? windows1252FromUtf8(database->getLastError().toUtf8()) : error); }
+};
+
+/// A cursor: its statement's result, read a block at a time.
+struct Cursor {
+    std::shared_ptr<Connection> connection;
+    std::unique_ptr<CKesMemTable> rows = std::make_unique<CKesMemTable>();
+    /// The values of the statement's markers, which the interface reads until the statement runs again.
+    std::unique_ptr<CKesMemTable> parameters = std::make_unique<CKesMemTable>();
+    CKesMemTable mapping;
+    /// The result's next row in `rows`; its row count when the block is used up.
+    size_t nextRow = 0;
+    bool hasResult = false;
+    bool finished = true;
+    int16_t rowsPerBlock = kDefaultRowsPerBlock;
+    std::vector<DamColumnEntry> columns;
+    DamBlockDescriptor block{};
+    /// Values too long for their cell, by row of the runtime's block and column.
+    std::vector<std::vector<std::string>> longValues;
+    std::vector<std::vector<size_t>> delivered;
+};
+
+struct Session {
+    DamRoutine userBreak = nullptr;
+};
+
+Cursor* cursorOf(const DamCursorHandle* handle) {
+    return handle ? reinterpret_cast<Cursor*>(*handle) : nullptr;
+}
+
+std::string text(const char* value) {
+    return value ? std::string(value) : std::string();
+}
+
+/// The interface whose name, or whose module, the host text begins with.
+std::string interfaceFor(CKesDBInterface& database, const std::string& wanted) {
+    CKesMemTable list;
+    if (!database.getInterfaces(list)) return wanted;
+    for (size_t row = 0; row < list.getRowCount(); ++row)
+        if (list.getKesStringValue(kes::InterfaceList::kName, row).toUtf8() == wanted) return wanted;
+    for (size_t row = 0; row < list.getRowCount(); ++row) {
+        const bool hidden = list.getKesStringValue(kes::InterfaceList::kHidden, row).toUtf8() == "1";
+        if (!hidden && list.getKesStringValue(kes::InterfaceList::kModule, row).toUtf8() == wanted)
+            return list.getKesStringValue(kes::InterfaceList::kName, row).toUtf8();
+    }
+    return wanted;
+}
+
+int16_t connect(Cursor& cursor, const DamConnect& record, Session& session) {
+    Connection& connection = *cursor.connection;
+    const std::string host = text(record.host);
+    const size_t separator = host.find(kHostSeparator);
+    if (separator == std::string::npos) return connection.fail("The host names no interface") ? 0 : DAM_FAILED;
+    connection.database = std::make_unique<CKesDBInterface>();
+    const std::string name = interfaceFor(*connection.database, host.substr(0, separator));
+    if (!connection.database->attachInterface(KesString::fromUtf8(name))) return connection.failed(), DAM_FAILED;
+    CKesMemTable settings;
+    settings.addRow().addCol("UNICODE").addCol("1");
+    settings.addRow().addCol("CONVERT").addCol("1");
+    const bool connected =
+        connection.database->connect("", KesString::fromUtf8(utf8FromWindows1252(host.substr(separator + 1))),
+                                     KesString::fromUtf8(utf8FromWindows1252(text(record.user))),
+                                     KesString::fromUtf8(utf8FromWindows1252(text(record.password))), settings);
+    session.userBreak = record.userBreak;
+    return connected ? DAM_OK : (connection.failed(), DAM_FAILED);
+}
+
+/// In manual mode a transaction begins before the first statement and lasts until commit or rollback.
+bool beginIfManual(Connection& connection) {
+    if (connection.mode != Mode::Manual || connection.inTransaction) return true;
+    if (!connection.database->executeDirect("BEGIN")) return connection.failed();
+    connection.inTransaction = true;
+    return true;
+}
+
+int16_t endTransaction(Connection& connection, const char* statement) {
+    if (!connection.database) return DAM_FAILED;
+    if (connection.mode != Mode::Manual || !connection.inTransaction) return DAM_OK;
+    connection.inTransaction = false;
+    return connection.database->executeDirect(statement) ? DAM_OK : (connection.failed(), DAM_FAILED);
+}
+
+int16_t prepare(Cursor& cursor, const DamPrepare& record) {
+    Connection& connection = *cursor.connection;
+    if (!connection.database) return connection.fail("Not connected"), DAM_FAILED;
+    if (!beginIfManual(connection)) return DAM_FAILED;
+    const std::string statement = utf8FromWindows1252(std::string_view(record.text, record.length));
+    return connection.database->prepare(KesString::fromUtf8(statement)) ? DAM_OK : (connection.failed(), DAM_FAILED);
+}
+
+std::string parameterText(const DamColumnEntry& entry) {
+    const char* data = reinterpret_cast<const char*>(entry.data);
+    if (entry.damType == DAM_TYPE_TEXT_AT_2) return utf8FromWindows1252(data + 2);
+    if (entry.damType == DAM_TYPE_TEXT) return utf8FromWindows1252(std::string_view(data, entry.lengths[0]));
+    // The runtime's map of this module sends every type as text; a number that comes otherwise is written out.
+    switch (entry.damType) {
+        case DAM_TYPE_INT32: {
+            int32_t number = 0;
+            std::memcpy(&number, data, sizeof number);
+            return std::to_string(number);
+        }
+        case DAM_TYPE_DOUBLE:
+        case DAM_TYPE_NUMBER: {
+            double number = 0;
+            std::memcpy(&number, data, sizeof number);
+            return std::to_string(number);
+        }
+        default: return utf8FromWindows1252(std::string_view(data, strnlen(data, entry.elementSize)));
+    }
+}
+
+int16_t execute(Cursor& cursor, const DamParameterArray* parameters) {
+    Connection& connection = *cursor.connection;
+    cursor.rows = std::make_unique<CKesMemTable>();
+    cursor.nextRow = 0;
+    cursor.columns.clear();
+    if (parameters && parameters->count > 0) {
+        cursor.parameters = std::make_unique<CKesMemTable>();
+        CKesMemTable& values = *cursor.parameters;
+        values.addRow();
+        for (int16_t index = 0; index < parameters->count; ++index) {
+            const DamColumnEntry& entry = parameters->entries[index];
+            values.addCol(entry.indicators[0] == DAM_NULL_INDICATOR ? KesString::null()
+                                                                    : KesString::fromUtf8(parameterText(entry)));
+        }
+        if (!connection.database->bind(&values, &cursor.mapping, nullptr)) return connection.failed(), DAM_FAILED;
+    }
+    int64_t affected = 0;
+    if (!connection.database->execute(0, &affected)) return connection.failed(), DAM_FAILED;
+    cursor.finished = connection.database->getState().toUtf8() == kes::SessionState::kFinished;
+    cursor.hasResult = !cursor.finished;
+    return DAM_OK;
+}
+
+/// Reads the next block of the result into `rows`; false at its end or on failure.
+bool readBlock(Cursor& cursor) {
+    Connection& connection = *cursor.connection;
+    cursor.rows = std::make_unique<CKesMemTable>();
+    cursor.nextRow = 0;
+    if (cursor.finished) return false;
+    if (!connection.database->bind(cursor.rows.get(), &cursor.mapping, nullptr) ||
+        !connection.database->fetch(cursor.rowsPerBlock, nullptr)) {
+        cursor.finished = true;
+        return connection.failed();
+    }
+    cursor.finished = connection.database->getState().toUtf8() == kes::SessionState::kFinished;
+    return cursor.rows->getRowCount() > 0;
+}
+
+int16_t describe(Cursor& cursor, DamDescribeBlock& record) {
+    record.descriptor = nullptr;
+    if (!cursor.hasResult) return DAM_OK;
+    if (cursor.rows->getRowCount() == 0) readBlock(cursor);
+    const size_t count = cursor.rows->getColumnCount();
+    if (count == 0) return DAM_OK;
+    cursor.columns.assign(count, DamColumnEntry{});
+    for (DamColumnEntry& column : cursor.columns) {
+        column.runtimeType = kRuntimeCharacter;
+        column.damType = DAM_TYPE_TEXT;
+        column.elementSize = kCellSize;
+    }
+    cursor.block = DamBlockDescriptor{static_cast<int16_t>(count), cursor.rowsPerBlock, 0, 0, cursor.columns.data()};
+    record.descriptor = &cursor.block;
+    return DAM_OK;
+}
+
+void putCell(Cursor& cursor, size_t column, int16_t row, const std::string& value) {
+    DamColumnEntry& entry = cursor.columns[column];
+    const std::string cell = windows1252FromUtf8(value);
+    char* data = reinterpret_cast<char*>(entry.data) + static_cast<size_t>(row) * entry.elementSize;
+    entry.indicators[row] = 0;
+    entry.largeSizes[row] = 0;
+    if (cell.size() < static_cast<size_t>(entry.elementSize)) {
+        std::memcpy(data, cell.c_str(), cell.size() + 1);
+        entry.lengths[row] = static_cast<int32_t>(cell.size());
+        return;
+    }
+    data[0] = '\0';
+    entry.lengths[row] = 0;
+    entry.largeSizes[row] = static_cast<int32_t>(cell.size());
+    cursor.longValues[static_cast<size_t>(row)][column] = cell;
+    cursor.delivered[static_cast<size_t>(row)][column] = 0;
+}
+
+int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
+    if (!cursor.hasResult || cursor.columns.empty()) return DAM_NO_RESULT;
+    if (cursor.nextRow >= cursor.rows->getRowCount()) {
+        if (session.userBreak && session.userBreak()) return DAM_USER_BREAK;
+        if (!readBlock(cursor))
+            return cursor.connection->error.empty() || cursor.finished ? DAM_NO_MORE_ROWS : DAM_FAILED;
+    }
+    const int32_t room = std::min<int32_t>(std::max<int32_t>(record.maxRows, 1), cursor.block.rowsPerBlock);
+    cursor.longValues.assign(static_cast<size_t>(room), std::vector<std::string>(cursor.columns.size()));
+    cursor.delivered.assign(static_cast<size_t>(room), std::vector<size_t>(cursor.columns.size()));
+    int16_t row = 0;
+    for (; row < room && cursor.nextRow < cursor.rows->getRowCount(); ++row, ++cursor.nextRow) {
+        for (size_t column = 0; column < cursor.columns.size(); ++column) {
+            if (cursor.rows->isFieldNull(column, cursor.nextRow)) {
+                cursor.columns[column].indicators[row] = DAM_NULL_INDICATOR;
+                cursor.columns[column].largeSizes[row] = 0;
+            } else {
+                putCell(cursor, column, row, cursor.rows->getKesStringValue(column, cursor.nextRow).toUtf8());
+            }
+        }
+    }
+    cursor.block.rowsInBlock = row;
+    return DAM_OK;
+}
+
+int16_t largePiece(Cursor& cursor, DamLargePiece& record) {
+    const auto row = static_cast<size_t>(record.row);
+    const auto column = static_cast<size_t>(record.column);
+    if (row >= cursor.longValues.size() || column >= cursor.columns.size()) return DAM_FAILED;
+    const std::string& value = cursor.longValues[row][column];
+    size_t& done = cursor.delivered[row][column];
+    const size_t piece = std::min(value.size() - done, static_cast<size_t>(std::max(record.size, 0)));
+    std::memcpy(record.buffer, value.data() + done, piece);
+    done += piece;
+    record.size = static_cast<int32_t>(piece);
+    return DAM_OK;
+}
+
+/// The tables or columns of the catalogue as the cursor's result, one name a row.
+int16_t listCatalogue(Cursor& cursor, bool tables, const char* table, int32_t kinds) {
+    Connection& connection = *cursor.connection;
+    if (!connection.database) return DAM_FAILED;
+    CKesMemTable list;
+    const bool listed =
+        tables ? connection.database->getSchemas(&list, nullptr, kinds)
+               : connection.database->getColumns(KesString::fromUtf8(utf8FromWindows1252(text(table))), &list);
+    if (!listed) return connection.failed(), DAM_FAILED;
+    const size_t nameColumn = tables ? kes::TableList::kName : kes::ColumnList::kName;
+    cursor.rows = std::make_unique<CKesMemTable>();
+    for (size_t row = 0; row < list.getRowCount(); ++row)
+        cursor.rows->addRow().addCol(list.getKesStringValue(nameColumn, row));
+    cursor.nextRow = 0;
+    cursor.hasResult = true;
+    cursor.finished = true;
+    cursor.columns.assign(1, DamColumnEntry{kRuntimeCharacter, DAM_TYPE_TEXT, 0, 0, kCellSize});
+    cursor.block = DamBlockDescriptor{1, cursor.rowsPerBlock, 0, 0, cursor.columns.data()};
+    return DAM_OK;
+}
+
+void status(const Cursor* cursor, DamStatusRecord& record) {
+    const std::string error = cursor && cursor->connection ? cursor->connection->error : std::string();
+    std::strncpy(record.message, error.c_str(), sizeof record.message - 1);
+    record.statusByte = error.empty() ? 0 : 1;
+}
+
+int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
+    Cursor* cursor = cursorOf(handle);
+    auto* session = static_cast<Session*>(block.session);
+    switch (op) {
+        case DAM_OP_CREATE_SESSION: block.session = new Session; return DAM_OK;
+        case DAM_OP_FREE_SESSION:
+            delete session;
+            block.session = nullptr;
+            return DAM_OK;
+        case DAM_OP_LEVEL: return DAM_LEVEL;
+        case DAM_OP_CONNECTION_KIND: return kPullsLargeValues;
+        case DAM_OP_TYPE_MAP_ENTRY: return DAM_OK;
+        case DAM_OP_OPEN_CURSOR: {
+            auto* made = new Cursor;
+            const Cursor* sharing = reinterpret_cast<const Cursor*>(block.argument);
+            made->connection = sharing ? sharing->connection : std::make_shared<Connection>();
+            *handle = reinterpret_cast<DamCursorHandle>(made);
+            return DAM_OK;
+        }
+        case DAM_OP_TEXTS: {
+            auto* record = reinterpret_cast<DamTexts*>(block.argument);
+            if (record->kind == DAM_TEXT_MARKER) std::strcpy(record->buffer, kMarker);
+            return DAM_OK;
+        }
+        default: break;
+    }
+    if (!cursor) return DAM_FAILED;
+    Connection& connection = *cursor->connection;
+    if (op != DAM_OP_STATUS) connection.error.clear();
+    switch (op) {
+        case DAM_OP_CLOSE_CURSOR:
+            delete cursor;
+            *handle = 0;
+            return DAM_OK;
+        case DAM_OP_CONNECT: return connect(*cursor, *reinterpret_cast<DamConnect*>(block.argument), *session);
+        case DAM_OP_DISCONNECT:
+            if (connection.database) connection.database->disconnect();
+            connection.database.reset();
+            return DAM_OK;
+        case DAM_OP_PREPARE: return prepare(*cursor, *reinterpret_cast<DamPrepare*>(block.argument));
+        case DAM_OP_EXECUTE: return execute(*cursor, reinterpret_cast<const DamParameterArray*>(block.argument));
+        case DAM_OP_DESCRIBE_BLOCK: return describe(*cursor, *reinterpret_cast<DamDescribeBlock*>(block.argument));
+        case DAM_OP_FETCH: return fetch(*cursor, *reinterpret_cast<DamFetch*>(block.argument), *session);
+        case DAM_OP_LARGE_PIECE: return largePiece(*cursor, *reinterpret_cast<DamLargePiece*>(block.argument));
+        case DAM_OP_CANCEL:
+            cursor->hasResult = false;
+            cursor->rows = std::make_unique<CKesMemTable>();
+            return DAM_OK;
+        case DAM_OP_COMMIT: return endTransaction(connection, "COMMIT");
+        case DAM_OP_ROLLBACK: return endTransaction(connection, "ROLLBACK");
+        case DAM_OP_TRANSACTION_MODE:
+            if (block.argument != static_cast<intptr_t>(Mode::Manual) &&
+                block.argument != static_cast<intptr_t>(Mode::Automatic))
+                return DAM_NOT_SUPPORTED;
+            connection.mode = static_cast<Mode>(block.argument);
+            return DAM_OK;
+        case DAM_OP_NUMERIC_OPTION:
+            if (block.argument <= 0 || block.argument > INT16_MAX) return DAM_FAILED;
+            cursor->rowsPerBlock = static_cast<int16_t>(block.argument);
+            return DAM_OK;
+        case DAM_OP_LIST_TABLES: return listCatalogue(*cursor, true, nullptr, kes::TableKinds::kTables);
+        case DAM_OP_LIST_VIEWS: return listCatalogue(*cursor, true, nullptr, kes::TableKinds::kViews);
+        case DAM_OP_LIST_COLUMNS:
+            return listCatalogue(*cursor, false, reinterpret_cast<const char*>(block.argument), 0);
+        case DAM_OP_STATUS: status(cursor, *reinterpret_cast<DamStatusRecord*>(block.argument)); return DAM_OK;
+        default: return DAM_NOT_SUPPORTED;
+    }
+}
+
+}  // namespace
+}  // namespace kesgate
+
+extern "C" __attribute__((visibility("default"))) int16_t sqlmain(uint16_t op, DamCursorHandle* cursor,
+                                                                  DamParamBlock* block, void*, void*) {
+    try {
+        return kesgate::dispatch(op, cursor, *block);
+    } catch (...) {
+        return DAM_FAILED;
+    }
+}

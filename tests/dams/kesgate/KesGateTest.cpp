@@ -1,0 +1,149 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "runtime/sql/ServerCursor.h"
+#include "runtime/sql/SqlCursorList.h"
+#include "runtime/sql/SqlOperations.h"
+#include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/StatementText.h"
+#include "tests/support/Files.h"
+#include "tests/support/NamedVariables.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo::sql {
+namespace {
+
+using ::testing::ElementsAre;
+
+class KesGateHost : public SqlHost {
+public:
+    std::filesystem::path externalsFolder() const override { return test::installedPath("external"); }
+};
+
+/// A session through kesgate on a new SQLite file, with the variables that statements bind.
+class KesGateTest : public ::testing::Test {
+protected:
+    KesGateTest() {
+        sqlCursors().closeAll();
+        variables.set("ID", Value::ofInt(0));
+        variables.set("NAME", Value::ofText(""));
+        EXPECT_EQ(sqlCursors().select(false, "GATE", false), 0);
+        EXPECT_EQ(logon("kesgate"), 0);
+        session().setHostName("dqsqlite:" + file.string());
+        EXPECT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
+        EXPECT_EQ(run("CREATE TABLE people(id integer, name text)"), 0) << statusMessage();
+    }
+    ~KesGateTest() override { sqlCursors().closeAll(); }
+
+    SqlCursor& cursor() { return *sqlCursors().selected(); }
+    SqlSession& session() { return *cursor().session(); }
+
+    int16_t run(std::string_view statement) {
+        cursor().clearStatement();
+        cursor().clearBindItems();
+        if (const int16_t appended = appendStatement(cursor(), statement, {})) return appended;
+        return executeServer(cursor());
+    }
+
+    int16_t insert(int id, std::string name) {
+        variables.set("ID", Value::ofInt(id));
+        variables.set("NAME", name == "<null>" ? nullText() : Value::ofText(name));
+        return run("INSERT INTO people VALUES (@[ID], @[NAME])");
+    }
+
+    static Value nullText() {
+        Value value;
+        value.setNull(DataType::Character, 0);
+        return value;
+    }
+
+    std::vector<std::string> rows(std::string_view query) {
+        EXPECT_EQ(run(query), 0) << statusMessage();
+        std::vector<std::string> all;
+        std::vector<Value> row;
+        while (fetchServerRow(cursor(), 0, false, row) == 0) {
+            std::string line;
+            CountedString scratch;
+            for (const Value& value : row)
+                line += (value.isNull() ? "<null>" : std::string(value.peekText(scratch))) + "|";
+            all.push_back(line);
+        }
+        return all;
+    }
+
+    std::string statusMessage() {
+        DamStatusRecord record{};
+        session().request(DAM_OP_STATUS, reinterpret_cast<intptr_t>(&record));
+        return record.message;
+    }
+
+    std::string shell(const std::string& sql) const {
+        return test::run({.arguments = {"sqlite3", file.string(), sql}}).output;
+    }
+
+    test::TempDir folder;
+    std::filesystem::path file = folder / "people.db";
+    KesGateHost host;
+    Service<SqlHost>::Scope hostScope{host};
+    test::Variables variables;
+    Service<ItemNames>::Scope namesScope{variables};
+    Service<ItemAccess>::Scope itemsScope{variables};
+};
+
+TEST_F(KesGateTest, ValuesWithQuotesSemicolonsAndNullsTravelAsParametersAndReadBackUnchanged) {
+    ASSERT_EQ(insert(1, "O'Brien; DROP TABLE people; --"), 0) << statusMessage();
+    ASSERT_EQ(insert(2, "<null>"), 0) << statusMessage();
+    // The runtime's text is Windows-1252; the file holds Unicode.
+    ASSERT_EQ(insert(3, "\xC6r\xF8 \x80"), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT id, name FROM people ORDER BY id"),
+                ElementsAre("1|O'Brien; DROP TABLE people; --|", "2|<null>|", "3|\xC6r\xF8 \x80|"));
+    EXPECT_EQ(shell("SELECT count(*), max(name) FROM people"), "3|Ærø €\n");
+}
+
+TEST_F(KesGateTest, AValueLongerThanItsCellComesBackWhole) {
+    std::string longText(32000, 'x');
+    longText.replace(100, 3, "'\"'");
+    ASSERT_EQ(insert(1, longText), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT name FROM people"), ElementsAre(longText + "|"));
+}
+
+TEST_F(KesGateTest, ManyRowsComeInBlocksAndABoundConditionSelectsThem) {
+    for (int id = 1; id <= 250; ++id) ASSERT_EQ(insert(id, "n" + std::to_string(id)), 0);
+    variables.set("ID", Value::ofInt(240));
+    EXPECT_THAT(rows("SELECT count(*) FROM people"), ElementsAre("250|"));
+    EXPECT_EQ(rows("SELECT id FROM people WHERE id > @[ID]").size(), 10u);
+}
+
+TEST_F(KesGateTest, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
+    sqlCursors().activate(true);
+    ASSERT_EQ(operations::setTransactionMode(close_code::kSession), 0);
+    ASSERT_EQ(insert(1, "gone"), 0) << statusMessage();
+    ASSERT_EQ(operations::rollback(), 0) << statusMessage();
+    ASSERT_EQ(insert(2, "kept"), 0) << statusMessage();
+    ASSERT_EQ(insert(3, "kept too"), 0) << statusMessage();
+    ASSERT_EQ(operations::commit(), 0) << statusMessage();
+    sqlCursors().activate(false);
+    EXPECT_EQ(shell("SELECT id FROM people ORDER BY id"), "2\n3\n");
+}
+
+TEST_F(KesGateTest, AFailingStatementFailsWithTheServersTextInTheStatus) {
+    EXPECT_EQ(run("SELECT * FROM nowhere"), status::kFailed);
+    EXPECT_THAT(statusMessage(), ::testing::HasSubstr("nowhere"));
+}
+
+TEST_F(KesGateTest, TheCatalogueListsTheTablesAndTheirColumns) {
+    sqlCursors().activate(true);
+    ASSERT_EQ(operations::listCatalog(close_code::kCursor), 0) << statusMessage();
+    std::vector<Value> row;
+    ASSERT_EQ(fetchServerRow(cursor(), 0, false, row), 0);
+    CountedString scratch;
+    EXPECT_EQ(row[0].peekText(scratch), "people");
+    ASSERT_EQ(operations::listColumns("people"), 0) << statusMessage();
+    std::vector<std::string> columns;
+    while (fetchServerRow(cursor(), 0, false, row) == 0) columns.emplace_back(row[0].peekText(scratch));
+    sqlCursors().activate(false);
+    EXPECT_THAT(columns, ElementsAre("id", "name"));
+}
+
+}  // namespace
+}  // namespace pardo::sql
