@@ -110,6 +110,10 @@ public:
     void setItemValue(const ItemRef& item, const Value& value) override;
     Value* itemValuePointer(const ItemRef& item, bool markChanged) override;
     bool substitutedValue(const ItemRef& item, Value& value) override;
+    /// Only variables and fields of classes kept in memory have places that can be kept.
+    bool findPlace(const ItemRef& item, KeptPlace& place) override;
+    bool readKept(const KeptPlace& place, const ItemRef& item, Value& value) override;
+    bool writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) override;
 
     /// The value as stored. A record that was only located through that index is not read if its key has the value.
     void getItemValueForKey(uint32_t indexNumber, const ItemRef& item, Value& value);
@@ -228,6 +232,8 @@ private:
     static constexpr size_t kKeptPlaces = 64;
     ItemPlace& placeSlot(const ItemScope& scope, int32_t group);
     RecordBuffer* keptBuffer(const ItemRef& item);
+    /// The buffer of a kept place, current again; null when the place no longer holds.
+    RecordBuffer* heldBuffer(const KeptPlace& place);
     void keepBuffer(const ItemRef& item, RecordBuffer& buffer);
 
     static inline RecordContext* s_current = nullptr;

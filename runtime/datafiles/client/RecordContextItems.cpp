@@ -129,6 +129,46 @@ void RecordContext::getItemValue(const ItemRef& item, DataType type, uint8_t sub
     }
 }
 
+bool RecordContext::findPlace(const ItemRef& item, KeptPlace& place) {
+    const std::optional<PlainItem> plain = item.resolvedParts();
+    if (item.hasLiveObject() || !plain || plain->item < 1 || plain->group == item_group::kConstants ||
+        item_group::isSystem(plain->group))
+        return false;
+    RecordBuffer* buffer = itemBuffer(item);
+    if (!buffer || keptBuffer(item) != buffer) return false;
+    place = {item_places::changeCount(), this, buffer, plain->item};
+    return true;
+}
+
+RecordBuffer* RecordContext::heldBuffer(const KeptPlace& place) {
+    if (place.changeCount != item_places::changeCount() || place.access != this || !listBindings().empty())
+        return nullptr;
+    auto* buffer = static_cast<RecordBuffer*>(place.row);
+    const RecordBuffer::Home& home = buffer->home();
+    if (home.kind != ClassKind::MemoryOnly || home.stale || buffer->fileClass()) return nullptr;
+    makeCurrent();
+    return buffer;
+}
+
+bool RecordContext::readKept(const KeptPlace& place, const ItemRef& item, Value& value) {
+    RecordBuffer* buffer = heldBuffer(place);
+    if (!buffer) return false;
+    if (itemHooks().overriddenValue(PlainItem{item.scope(), item.groupCode(), item.itemNumber()}, value)) {
+        inboundMap().convertValue(value);
+        return true;
+    }
+    buffer->getCell(place.column, DataType::AsStored, kNoSubtype, value);
+    return true;
+}
+
+bool RecordContext::writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) {
+    RecordBuffer* buffer = heldBuffer(place);
+    if (!buffer) return false;
+    buffer->setCell(place.column, value);
+    itemHooks().notifyItemChanged(PlainItem{item.scope(), item.groupCode(), item.itemNumber()});
+    return true;
+}
+
 bool RecordContext::substitutedValue(const ItemRef& item, Value& value) {
     const std::optional<PlainItem> plain = item.resolvedParts();
     return plain && itemHooks().overriddenValue(*plain, value);

@@ -13,7 +13,19 @@
 /// What rows and lists need of the layers that know variables, fields and calculations.
 namespace pardo {
 
+class ItemAccess;
 class ListBinding;
+
+/// Where an item was found, for a caller that reads or writes the same item again and again: readKept() and
+/// writeKept() then do what getItemValue() and setItemValue() do without looking for the item. A place holds while
+/// the change count of item places stands and the access that found it still answers for it; the access says when
+/// it no longer does, and the caller looks again.
+struct KeptPlace {
+    uint64_t changeCount = 0;  ///< 0 until found
+    const ItemAccess* access = nullptr;
+    void* row = nullptr;
+    int column = 0;
+};
 
 /// Reads and writes the items that references name. A record context is one; without any, no item exists.
 class ItemAccess : public Tracked {
@@ -32,6 +44,15 @@ public:
     virtual ItemRef resolveIndirectItem(const ItemRef& item) { return item; }
     /// True when the item's library has put another value in its place for the time being, which is then given.
     virtual bool substitutedValue(const ItemRef& /*item*/, Value& /*value*/) { return false; }
+
+    /// Finds where a plain item lives; false for an item that has no place that can be kept.
+    virtual bool findPlace(const ItemRef& /*item*/, KeptPlace& /*place*/) { return false; }
+    /// getItemValue(item, AsStored) through a kept place; false, and nothing read, when the place no longer holds.
+    virtual bool readKept(const KeptPlace& /*place*/, const ItemRef& /*item*/, Value& /*value*/) { return false; }
+    /// setItemValue() through a kept place; false, and nothing written, when the place no longer holds.
+    virtual bool writeKept(const KeptPlace& /*place*/, const ItemRef& /*item*/, const Value& /*value*/) {
+        return false;
+    }
 
     /// The list rows that stand in for variables here, oldest first.
     const std::vector<ListBinding*>& listBindings() const { return m_listBindings; }

@@ -24,6 +24,8 @@ constexpr int16_t kPickNone = 256;
 constexpr int kLargestPick = 254;
 constexpr int kMaxRoundingPlaces = 15;
 constexpr int kLargestCharCode = 255;
+constexpr uint8_t kFormatPairs = 38;
+constexpr uint8_t kTotalOverLines = 79;
 
 void toCharacterText(Value& value) {
     if (value.type() != DataType::Character) value.toCharacter();
@@ -89,20 +91,6 @@ void foldArgument(FunctionCall& call) {
         default: break;
     }
     call.stack.setDepth(call.level);
-}
-
-bool foldsArguments(uint8_t code) {
-    switch (code) {
-        case 21:
-        case 33:
-        case 38:
-        case 43:
-        case 69:
-        case 70:
-        case 71:
-        case 79: return true;
-        default: return false;
-    }
 }
 
 bool keepsNullFirstArgument(uint8_t code) {
@@ -407,8 +395,8 @@ int callBuiltinFunction(CalculationEvaluator& evaluator, CalculationEvaluator::P
         stack.clearSource(entry.level);
     }
     FunctionCall call{evaluator, entry, stack, entry.level};
-    if (entry.code == 79) return totalOverLines(call, mode);
-    if (entry.code == 38) return static_cast<int>(formatPairs(call, mode));
+    if (entry.code == kTotalOverLines) return totalOverLines(call, mode);
+    if (entry.code == kFormatPairs) return static_cast<int>(formatPairs(call, mode));
     if (foldsArguments(entry.code)) {
         foldArgument(call);
         if (mode == FunctionMode::Argument) return 0;
@@ -424,6 +412,24 @@ int callBuiltinFunction(CalculationEvaluator& evaluator, CalculationEvaluator::P
     const ErrorCode error = runFinal(call);
     stack.setDepth(call.level);
     return static_cast<int>(error);
+}
+
+bool foldsArguments(uint8_t code) {
+    switch (code) {
+        case 21:
+        case 33:
+        case 38:
+        case 43:
+        case 69:
+        case 70:
+        case 71:
+        case 79: return true;
+        default: return false;
+    }
+}
+
+bool keepsToItsLevels(uint8_t code) {
+    return code != kTotalOverLines && code != kFormatPairs;
 }
 
 }  // namespace pardo

@@ -15,6 +15,13 @@ enum class FunctionMode { Argument, Final };
 /// The answer of a function that wants its last argument evaluated again.
 inline constexpr int kCallAgain = -1;
 
+/// Whether the function folds each argument into its result as the argument comes, at the separator behind it.
+bool foldsArguments(uint8_t code);
+
+/// Whether the function works only at the value-stack levels of its arguments and never evaluates one again: the
+/// total over list lines and the pairs of the formatting function do not.
+bool keepsToItsLevels(uint8_t code);
+
 /// Runs the built-in function of the entry over its arguments on the value stack and leaves its result at the
 /// entry's level. Gives 0, an error number or kCallAgain.
 int callBuiltinFunction(CalculationEvaluator& evaluator, CalculationEvaluator::PendingCode& entry, FunctionMode mode);

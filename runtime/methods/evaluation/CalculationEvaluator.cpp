@@ -4,43 +4,15 @@
 
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
+#include "runtime/methods/evaluation/CalculationPlan.h"
+#include "runtime/methods/evaluation/CompiledCalculation.h"
 #include "runtime/methods/evaluation/OperandLexer.h"
 #include "runtime/methods/evaluation/Operators.h"
+#include "runtime/methods/evaluation/Precedence.h"
 
 namespace pardo {
-namespace {
 
 using namespace calc;
-
-constexpr uint32_t codeBit(int code) {
-    return uint32_t{1} << code;
-}
-constexpr uint32_t codeRange(int first, int last) {
-    uint32_t bits = 0;
-    for (int code = first; code <= last; ++code) bits |= codeBit(code);
-    return bits;
-}
-constexpr int kLastSetCode = 31;
-constexpr uint32_t kProducts = codeRange(3, 4) | codeBit(kUnaryMinus);
-constexpr uint32_t kArithmetic = codeRange(1, 4) | codeBit(kUnaryMinus);
-constexpr uint32_t kComparisons = kArithmetic | codeRange(7, 12);
-constexpr uint32_t kLogic = kArithmetic | codeRange(7, 14);
-
-/// The stacked codes that an incoming code reduces; nothing for codes that reduce every entry.
-std::optional<uint32_t> reducedBy(uint8_t incoming) {
-    if (incoming == 1 || incoming == 2) return kArithmetic;
-    if (incoming == 3 || incoming == 4) return kProducts;
-    if (incoming >= 7 && incoming <= 12) return kComparisons;
-    if (incoming == kAnd || incoming == kOr || incoming == kSeparator) return kLogic;
-    if (incoming == kOpen || incoming == kUnaryMinus) return 0;
-    return std::nullopt;
-}
-
-constexpr bool isOperator(uint8_t code) {
-    return code >= 1 && code <= kOr && code != kOpen && code != kClose;
-}
-
-}  // namespace
 
 CalculationEvaluator::CalculationEvaluator(ItemAccess& items, const ItemScope& scope, Bytes text, bool compiled)
     : m_items(items), m_stack(valueStack()), m_scope(scope), m_text(text), m_compiled(compiled) {}
@@ -73,6 +45,11 @@ EvaluationResult CalculationEvaluator::run(size_t start) {
         }
         error = actOn(code, done);
     }
+    return finish(error, entryDepth);
+}
+
+EvaluationResult CalculationEvaluator::finish(ErrorCode error, int entryDepth) {
+    ValueStack& stack = m_stack;
     endIteration();
     EvaluationResult result;
     result.error = error;
@@ -82,6 +59,53 @@ EvaluationResult CalculationEvaluator::run(size_t start) {
     stack.setResultMark(finalDepth);
     stack.setDepth(entryDepth);
     return result;
+}
+
+EvaluationResult CalculationEvaluator::run(CalculationPlan& plan) {
+    const int entryDepth = m_stack.depth();
+    m_entryDepth = entryDepth;
+    m_rawNext = false;
+    m_codePosition = m_text.size();
+    ErrorCode error = ErrorCode::None;
+    for (const PlanStep& step : plan.steps())
+        if ((error = runStep(plan, step)) != ErrorCode::None) break;
+    return finish(error, entryDepth);
+}
+
+ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& step) {
+    ValueStack& stack = m_stack;
+    ErrorCode error = ErrorCode::None;
+    switch (step.op) {
+        case PlanOp::Item: {
+            if (!takeLevel(stack, error)) return error;
+            CalculationPlan::PlannedItem& planned = plan.item(step.index, m_scope);
+            ExtendedValue& value = stack.value(stack.depth());
+            readKeptItem(m_items, planned.item, planned.place, value);
+            value.makeOwned();
+            stack.setSource(stack.depth(), &planned.item);
+            return error;
+        }
+        case PlanOp::Literal:
+            if (!takeLevel(stack, error)) return error;
+            stack.value(stack.depth()) = plan.literal(step.index);
+            return error;
+        case PlanOp::Vacant:
+            if (!takeLevel(stack, error)) return error;
+            if (step.code == kClose) stack.value(stack.depth()).setText("");
+            stack.setDepth(stack.depth() - 1);
+            return error;
+        case PlanOp::Push:
+            m_operators[step.slot] = {step.code, kUnstarted, step.index, m_entryDepth + step.level, 0};
+            return error;
+        case PlanOp::Apply: applyOperator(stack, m_operators[step.slot]); return error;
+        case PlanOp::Argument:
+        case PlanOp::Final: {
+            const FunctionMode mode = step.op == PlanOp::Final ? FunctionMode::Final : FunctionMode::Argument;
+            const int answer = callBuiltinFunction(*this, m_operators[step.slot], mode);
+            return answer == kCallAgain ? ErrorCode::None : static_cast<ErrorCode>(answer);
+        }
+    }
+    return error;
 }
 
 bool CalculationEvaluator::takeLevel(ValueStack& stack, ErrorCode& error) {
@@ -139,32 +163,12 @@ uint8_t CalculationEvaluator::readCompiledOperand(ValueStack& stack, bool& read)
         readItem(stack, ItemRef(m_scope, group, number));
         position += 1 + sizeof(int32_t) + sizeof(int16_t);
     } else if (mark == kLiteralStep) {
-        position = readLiteralStep(position + 1, stack.value(stack.depth()));
+        position = readLiteralStep(m_text, position + 1, stack.value(stack.depth()));
     } else {
         read = false;
     }
     m_codePosition = position;
     return position < m_text.size() ? m_text[position] : kEnd;
-}
-
-size_t CalculationEvaluator::readLiteralStep(size_t position, Value& value) const {
-    const uint8_t form = position < m_text.size() ? m_text[position] : kEnd;
-    ++position;
-    if (form == kIntegerLiteral) {
-        value.setInt(readMachineOrder<int32_t>(m_text, position));
-        return position + sizeof(int32_t);
-    }
-    if (form == kNumberLiteral) {
-        const auto number = readMachineOrder<double>(m_text, position);
-        position += sizeof(double);
-        value.setNumber(number, position < m_text.size() ? m_text[position] : kFloatingDecimals);
-        return position + 1;
-    }
-    const auto length = readMachineOrder<uint32_t>(m_text, position);
-    position = std::min(position + sizeof(uint32_t), m_text.size());
-    const size_t kept = std::min<size_t>(length, m_text.size() - position);
-    value.setText(DataType::Character, m_text.subspan(position, kept));
-    return position + kept;
 }
 
 ErrorCode CalculationEvaluator::actOn(uint8_t code, bool& done) {
@@ -196,13 +200,13 @@ ErrorCode CalculationEvaluator::reduce(uint8_t incoming) {
     const std::optional<uint32_t> set = reducedBy(incoming);
     while (m_operatorCount > 0) {
         PendingCode& top = m_operators[m_operatorCount - 1];
-        if (set && (top.code > kLastSetCode || (*set & codeBit(top.code)) == 0)) break;
+        if (stopsReduction(set, top.code)) break;
         if (top.code == kOpen) {
             --m_operatorCount;
             if (incoming == kClose) break;
             continue;
         }
-        if (isOperator(top.code) || top.code == kUnaryMinus) {
+        if (isOperator(top.code)) {
             applyOperator(stack, top);
             --m_operatorCount;
             continue;

@@ -28,6 +28,9 @@ struct EvaluationResult {
 /// One evaluation of a calculation, in token form or compiled: operator precedence over the shared value stack and
 /// an operator stack of its own. Built-in functions run through the dispatcher, which reaches the evaluation's
 /// operands, scope and items from here.
+class CalculationPlan;
+struct PlanStep;
+
 class CalculationEvaluator {
 public:
     static constexpr int kMaxOperators = 14;
@@ -49,6 +52,8 @@ public:
     ~CalculationEvaluator();
 
     EvaluationResult run(size_t start = 0);
+    /// Runs the plan of the compiled text, with the same result.
+    EvaluationResult run(CalculationPlan& plan);
 
     ItemAccess& items() const { return m_items; }
     const ItemScope& scope() const { return m_scope; }
@@ -69,13 +74,13 @@ public:
 
 private:
     bool takeLevel(ValueStack& stack, ErrorCode& error);
+    EvaluationResult finish(ErrorCode error, int entryDepth);
+    ErrorCode runStep(CalculationPlan& plan, const PlanStep& step);
     /// Reads the operand at the position, if any, into the top level; gives the code that follows it.
     uint8_t readOperand(ValueStack& stack, bool& read);
     uint8_t readTokenOperand(ValueStack& stack, bool& read);
     uint8_t readCompiledOperand(ValueStack& stack, bool& read);
     void readItem(ValueStack& stack, const ItemRef& item);
-    /// Gives the position behind the literal.
-    size_t readLiteralStep(size_t position, Value& value) const;
     ErrorCode actOn(uint8_t code, bool& done);
     ErrorCode reduce(uint8_t incoming);
     ErrorCode push(uint8_t code);

@@ -109,6 +109,26 @@ bool compilesParts(uint8_t kind) {
 
 }  // namespace
 
+size_t readLiteralStep(Bytes compiled, size_t position, Value& value) {
+    const uint8_t form = position < compiled.size() ? compiled[position] : kEnd;
+    ++position;
+    if (form == kIntegerLiteral) {
+        value.setInt(readMachineOrder<int32_t>(compiled, position));
+        return position + sizeof(int32_t);
+    }
+    if (form == kNumberLiteral) {
+        const auto number = readMachineOrder<double>(compiled, position);
+        position += sizeof(double);
+        value.setNumber(number, position < compiled.size() ? compiled[position] : kFloatingDecimals);
+        return position + 1;
+    }
+    const auto length = readMachineOrder<uint32_t>(compiled, position);
+    position = std::min(position + sizeof(uint32_t), compiled.size());
+    const size_t kept = std::min<size_t>(length, compiled.size() - position);
+    value.setText(DataType::Character, compiled.subspan(position, kept));
+    return position + kept;
+}
+
 bool compileParameter(uint8_t kind, Bytes parameter, uint8_t& compiledKind, std::vector<uint8_t>& compiled) {
     if (kind == kindByte(ParameterKind::NameText)) {
         if (std::find(parameter.begin(), parameter.end(), kNameStart) != parameter.end()) return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/values/Value.h"
 #include "runtime/methods/code/CommandLine.h"
 
 namespace pardo {
@@ -28,6 +29,10 @@ private:
 
 /// The compiled or simplified form of a parameter; false, and nothing written, when there is none.
 bool compileParameter(uint8_t kind, Bytes parameter, uint8_t& compiledKind, std::vector<uint8_t>& compiled);
+
+/// Reads the literal of a compiled step, whose form stands at the position, into the value; gives the position
+/// behind it.
+size_t readLiteralStep(Bytes compiled, size_t position, Value& value);
 
 /// Compiles the main parameter of each method line as the line first runs.
 class CalculationCompiler : public ParameterCompiler {

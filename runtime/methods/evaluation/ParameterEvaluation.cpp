@@ -5,6 +5,7 @@
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/evaluation/CalculationEvaluator.h"
+#include "runtime/methods/evaluation/CalculationPlan.h"
 #include "runtime/methods/evaluation/EvaluationHost.h"
 #include "runtime/methods/evaluation/OperandLexer.h"
 
@@ -180,39 +181,46 @@ ErrorCode evaluateParameterOfKind(ItemAccess& items, const ItemScope& scope, uin
 }
 
 ErrorCode evaluateAndAssignOfKind(ItemAccess& items, const ItemScope& scope, const ItemRef& target, uint8_t kind,
-                                  Bytes parameter) {
+                                  Bytes parameter, CalculationPlan* plan, KeptPlace* targetPlace) {
+    const auto store = [&](const Value& value) {
+        if (targetPlace)
+            writeKeptItem(items, target, *targetPlace, value);
+        else
+            items.setItemValue(target, value);
+    };
     const bool calculation = kind == kindByte(ParameterKind::Calculation) || kind == kCompiledKind;
     if (!calculation) {
         ExtendedValue value;
         const ErrorCode error = evaluateParameterOfKind(items, scope, kind, parameter, DataType::AsStored, 0, value);
-        items.setItemValue(target, value);
+        store(value);
         return error;
     }
     currentEvaluationScope() = scope;
     CalculationEvaluator evaluator(items, scope, parameter, kind == kCompiledKind);
-    const EvaluationResult result = evaluator.run();
+    const EvaluationResult result = plan && kind == kCompiledKind ? evaluator.run(*plan) : evaluator.run();
     if (result.error != ErrorCode::None) {
-        items.setItemValue(target, Value::ofText(""));
+        store(Value::ofText(""));
         return recordError(items, result.error);
     }
     ValueStack& stack = valueStack();
     const int depth = stack.depth();
     stack.setDepth(std::max(depth, stack.resultMark()));
     if (result.value->type() == DataType::Untyped)
-        items.setItemValue(target, Value::ofText(""));
+        store(Value::ofText(""));
     else
-        items.setItemValue(target, *result.value);
+        store(*result.value);
     stack.setDepth(depth);
     return ErrorCode::None;
 }
 
-const Value& evaluateToShared(ItemAccess& items, const ItemScope& scope, uint8_t kind, Bytes parameter) {
+const Value& evaluateToShared(ItemAccess& items, const ItemScope& scope, uint8_t kind, Bytes parameter,
+                              CalculationPlan* plan) {
     static ExtendedValue shared;
     const bool calculation = kind == kindByte(ParameterKind::Calculation) || kind == kCompiledKind;
     if (calculation && !(kind != kCompiledKind && isLoneShortReference(parameter))) {
         currentEvaluationScope() = scope;
         CalculationEvaluator evaluator(items, scope, parameter, kind == kCompiledKind);
-        const EvaluationResult result = evaluator.run();
+        const EvaluationResult result = plan && kind == kCompiledKind ? evaluator.run(*plan) : evaluator.run();
         if (result.error == ErrorCode::None && result.value->type() != DataType::Untyped) return *result.value;
         shared.setText("");
         if (result.error != ErrorCode::None) recordError(items, result.error);

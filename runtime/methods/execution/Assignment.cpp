@@ -3,8 +3,10 @@
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/LinePlan.h"
 #include "runtime/methods/execution/MethodInstance.h"
 
 namespace pardo {
@@ -32,8 +34,29 @@ int16_t followIndirectTarget(const ItemScope& scope, ItemRef& target, bool& assi
 
 /// Calculate item as calculation. It keeps a pending error readable. A calculation that fails empties the target and
 /// leaves its error in the error variables; only an assignment that could not be completed ends the line with an error.
+/// Calculate through the line's plan: its target kept with its place, its calculation run by its plan. Null when
+/// the line has no plan for this scope.
+std::optional<int16_t> plannedCalculate(CommandLine& line, const ItemScope& scope) {
+    LinePlan* plan = line_plans::of(line);
+    if (!plan || line.testOption(kIndirectTarget)) return std::nullopt;
+    LinePlan::Target* target = plan->takeTarget(line, scope);
+    if (!target) return std::nullopt;
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(target->item);
+    execution().assignmentFailed = false;
+    const Parameter parameter = line.getParameter(0, true);
+    if (parameter.empty()) {
+        writeKeptItem(currentItems(), target->item, target->place, Value::ofText(""));
+    } else {
+        evaluateAndAssignOfKind(currentItems(), scope, target->item, parameter.kind, parameter.bytes,
+                                plan->calculation(parameter), &target->place);
+    }
+    plan->release();
+    return execution().assignmentFailed ? kAssignmentIncomplete : result_code::kGoOn;
+}
+
 int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
     takeBackCommandCount();
+    if (const std::optional<int16_t> result = plannedCalculate(line, scope)) return *result;
     ItemRef target;
     if (!line.getReferenceParameter(scope, target)) return result_code::kGoOn;
     if (line.testOption(kIndirectTarget)) {

@@ -8,6 +8,7 @@
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodReferences.h"
+#include "runtime/methods/evaluation/CalculationPlan.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -72,6 +73,7 @@ public:
     }
     CommandNumber foundCommand() const { return m_method.command(m_found); }
     MethodLine& foundLine() { return m_method.line(m_found); }
+    LinePlan& foundPlan() { return m_method.plan(m_found); }
     /// Execution goes on after the found line.
     void continueAfterFound() { m_instance.moveTo(m_found + 1); }
     /// The found line runs next.
@@ -99,19 +101,21 @@ bool breakQuits() {
     return false;
 }
 
-/// The line's calculation, read where it was evaluated: a condition needs no copy of its result.
-bool conditionHolds(const CommandLine& line, const ItemScope& scope) {
+/// The line's calculation, read where it was evaluated: a condition needs no copy of its result. It runs by the
+/// line's plan when there is one.
+bool conditionHolds(const CommandLine& line, const ItemScope& scope, LinePlan* plan) {
     const Parameter parameter = line.getParameter(0, true);
     if (parameter.empty()) return false;
-    const Value& result = evaluateToShared(currentItems(), scope, parameter.kind, parameter.bytes);
+    const Value& result = evaluateToShared(currentItems(), scope, parameter.kind, parameter.bytes,
+                                           plan ? plan->calculation(parameter) : nullptr);
     return result.type() == DataType::Integer ? result.getInt() != 0 : result.getNumber() != 0;
 }
 
 bool flagTest(CommandNumber c, CommandNumber setForm, CommandNumber clearForm, const CommandLine& line,
-              const ItemScope& scope) {
+              const ItemScope& scope, LinePlan* plan) {
     if (c == setForm) return execution().commandFlag;
     if (c == clearForm) return !execution().commandFlag;
-    return conditionHolds(line, scope);
+    return conditionHolds(line, scope, plan);
 }
 
 Value evaluate(const Calculation& calculation, const ItemScope& scope) {
@@ -152,14 +156,15 @@ int16_t ifCommand(CommandLine& line, const ItemScope& scope) {
     MethodInstance* instance = blockInstance(scope);
     if (!instance) return kGoOn;
     const CommandNumber c = line.command();
-    const bool truth = c == kIfCanceled ? host().checkUserBreak(true) : flagTest(c, kIf, kIfFlagFalse, line, scope);
+    const bool truth = c == kIfCanceled ? host().checkUserBreak(true)
+                                        : flagTest(c, kIf, kIfFlagFalse, line, scope, line_plans::of(line));
     if (truth) return kGoOn;
     Flow flow(*instance);
     for (int from = instance->runningLine();; from = flow.found()) {
         if (!flow.findAfter(from, BlockTarget::IfBranchEnd)) return flow_error::kNoIfEnd;
         const CommandNumber branch = flow.foundCommand();
         if (branch == kElse || branch == kEndIf ||
-            flagTest(branch, kElseIf, kElseIfFlagFalse, flow.foundLine(), scope)) {
+            flagTest(branch, kElseIf, kElseIfFlagFalse, flow.foundLine(), scope, &flow.foundPlan())) {
             flow.continueAfterFound();
             return kGoOn;
         }
@@ -191,7 +196,7 @@ int16_t untilCommand(CommandLine& line, const ItemScope& scope) {
     if (instance->loopDepth() == 0) return flow_error::kUntilWithoutLoop;
     if (instance->topLoop().isWhile()) return flow_error::kNoWhileEnd;
     const CommandNumber c = line.command();
-    const bool ends = c != kUntilBreak && flagTest(c, kUntil, kUntilFlagFalse, line, scope);
+    const bool ends = c != kUntilBreak && flagTest(c, kUntil, kUntilFlagFalse, line, scope, line_plans::of(line));
     if (ends) {
         instance->popLoop();
     } else {
@@ -204,7 +209,7 @@ int16_t whileCommand(CommandLine& line, const ItemScope& scope) {
     MethodInstance* instance = blockInstance(scope);
     if (!instance) return kGoOn;
     if (breakQuits()) return result_code::kQuitAll;
-    if (flagTest(line.command(), kWhile, kWhileFlagFalse, line, scope))
+    if (flagTest(line.command(), kWhile, kWhileFlagFalse, line, scope, line_plans::of(line)))
         return instance->pushLoop(line.command(), instance->runningLine()) ? kGoOn : flow_error::kLoopStackFull;
     Flow flow(*instance);
     if (!flow.find(BlockTarget::EndWhile)) return flow_error::kNoWhileEnd;
@@ -255,7 +260,7 @@ int16_t startRangeFor(MethodInstance& instance, LoopEntry& entry, const std::vec
     const double start = parts[0].getNumber();
     entry.end = parts[1].getNumber();
     if (parts.size() > 2) entry.step = parts[2].getNumber();
-    currentItems().setItemValue(*entry.variable, Value::ofNumber(start));
+    writeKeptItem(currentItems(), *entry.variable, entry.variablePlace, Value::ofNumber(start));
     return inRange(start, entry.end, entry.step) ? kGoOn : leaveFor(instance);
 }
 
@@ -303,9 +308,9 @@ int16_t stepFor(LoopEntry& entry, bool& goesOn) {
         if (!entry.variable) return kGoOn;
         // The value as stored: its number is the same as that of the value in the item's own type.
         Value current;
-        currentItems().getItemValue(*entry.variable, DataType::AsStored, kNoSubtype, current);
+        readKeptItem(currentItems(), *entry.variable, entry.variablePlace, current, kNoSubtype);
         const double next = current.getNumber() + entry.step;
-        currentItems().setItemValue(*entry.variable, Value::ofNumber(next));
+        writeKeptItem(currentItems(), *entry.variable, entry.variablePlace, Value::ofNumber(next));
         goesOn = inRange(next, entry.end, entry.step);
         return kGoOn;
     }

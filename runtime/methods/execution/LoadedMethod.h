@@ -8,6 +8,7 @@
 #include "runtime/library/LibraryClass.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/execution/LinePlan.h"
 
 namespace pardo {
 
@@ -40,6 +41,8 @@ public:
     /// Line n, from 1.
     MethodLine& line(int number) { return *m_lines[static_cast<size_t>(number - 1)]; }
     CommandNumber command(int number) const { return m_commands[static_cast<size_t>(number - 1)]; }
+    /// What line n keeps to run fast.
+    LinePlan& plan(int number) { return m_plans[static_cast<size_t>(number - 1)]; }
     /// The offset of line n; for the line after the last, the end of the code.
     uint32_t offset(int number) const { return m_offsets[static_cast<size_t>(number - 1)]; }
     /// The line at an offset, or 0.
@@ -57,6 +60,7 @@ private:
     MethodCode m_code;
     std::vector<std::unique_ptr<MethodLine>> m_lines;
     std::vector<CommandNumber> m_commands;
+    std::vector<LinePlan> m_plans;
     std::vector<uint32_t> m_offsets;
     std::array<std::vector<int16_t>, kBlockTargets> m_found;
     bool m_discarded = false;

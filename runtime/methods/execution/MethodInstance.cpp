@@ -155,8 +155,9 @@ int16_t MethodInstance::runLines() {
         ++state.commandsSinceError;
         int16_t result = result_code::kGoOn;
         // Nothing of this instance is read until the live table says that it still exists.
-        if (!runHandler(handler, method->line(n), scope, result) && !isMethodInstance(this))
-            return result_code::kInstanceDeleted;
+        MethodLine& line = method->line(n);
+        line_plans::setRunning(&line, &method->plan(n));
+        if (!runHandler(handler, line, scope, result) && !isMethodInstance(this)) return result_code::kInstanceDeleted;
         if (serial() != ownSerial) return result_code::kInstanceDeleted;
         if (ownQueue && ownQueue->first() != this)
             return stillQueued(*ownQueue) ? result : result_code::kInstanceDeleted;
@@ -229,6 +230,7 @@ bool MethodInstance::pushLoop(CommandNumber opener, int resumeLine) {
     entry.resumeLine = resumeLine;
     entry.matched = false;
     entry.variable.reset();
+    entry.variablePlace = {};
     entry.listMode = 0;
     return true;
 }

@@ -30,6 +30,7 @@ struct LoopEntry {
     bool isWhile() const;
     // A For loop.
     std::optional<ItemRef> variable;
+    KeptPlace variablePlace;
     double end = 0;
     double step = 1;
     /// 1 selected list lines only, -1 every line.

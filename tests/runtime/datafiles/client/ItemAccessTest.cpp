@@ -1,5 +1,6 @@
 #include "runtime/datafiles/client/ItemHooks.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/lists/ListBinding.h"
 #include "tests/runtime/datafiles/support/Shop.h"
 
@@ -69,6 +70,45 @@ TEST_F(Items, ABoundListStandsInForItsVariables) {
     }
     EXPECT_EQ(intOf(variable(kLimit)), 1);
     EXPECT_EQ(list.copyOfCell(2, 1).getInt(), 10);
+}
+
+TEST_F(Items, AKeptPlaceReadsAndWritesAsTheItemDoesUntilItNoLongerHolds) {
+    KeptPlace place;
+    ASSERT_TRUE(context().findPlace(variable(kLimit), place));
+    EXPECT_TRUE(context().writeKept(place, variable(kLimit), Value::ofText("12")));
+    ExtendedValue value;
+    EXPECT_TRUE(context().readKept(place, variable(kLimit), value));
+    EXPECT_EQ(value.type(), DataType::Integer);
+    EXPECT_EQ(value.getInt(), 12);
+    EXPECT_EQ(intOf(variable(kLimit)), 12);
+    EXPECT_THAT(changed, testing::ElementsAre(kLimit));
+    overridden = kLimit;
+    EXPECT_TRUE(context().readKept(place, variable(kLimit), value));
+    EXPECT_EQ(value.getInt(), 42);
+    overridden = 0;
+
+    // Fields of data files, system items and constants have no place to keep.
+    KeptPlace other;
+    EXPECT_FALSE(context().findPlace(order(kCode), other));
+    EXPECT_FALSE(context().findPlace({scope, item_group::kSystem, 7}, other));
+    EXPECT_FALSE(context().findPlace({scope, item_group::kConstants, 430}, other));
+
+    // A bound list stands in for the variable, and a change of places moves it.
+    ListValue list;
+    list.defineColumn(1, variable(kLimit), {DataType::Integer, 0, 0});
+    raiseIfSerious(list.setCellGrowing(1, 1, Value::ofInt(4)));
+    {
+        const ListBinding bound(list, 1);
+        EXPECT_FALSE(context().readKept(place, variable(kLimit), value));
+        EXPECT_FALSE(context().writeKept(place, variable(kLimit), value));
+    }
+    ASSERT_TRUE(context().findPlace(variable(kLimit), place));
+    EXPECT_TRUE(context().readKept(place, variable(kLimit), value));
+    item_places::noteChange();
+    EXPECT_FALSE(context().readKept(place, variable(kLimit), value));
+    EXPECT_TRUE(context().findPlace(variable(kLimit), place));
+    EXPECT_TRUE(context().readKept(place, variable(kLimit), value));
+    EXPECT_EQ(value.getInt(), 12);
 }
 
 TEST_F(Items, ReferencesAreFollowedButNotForEver) {

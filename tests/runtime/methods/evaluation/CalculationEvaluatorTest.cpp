@@ -359,6 +359,56 @@ TEST_F(EvaluationTest, RandomCalculationsAgreeInBothForms) {
     constexpr int kCalculations = 400;
     constexpr int kDepth = 4;
     for (int i = 0; i < kCalculations; ++i) evaluate(random.make(kDepth));
+    EXPECT_GT(planned, kCalculations / 2) << "the plans of calculations were hardly tried";
+}
+
+TEST_F(EvaluationTest, CalculationsOfOddShapesAgreeInEveryForm) {
+    items[kA].setText("12");
+    items[kB].setNull(DataType::Number, 0);
+    // Missing operands, empty and unbalanced brackets, separators outside functions, deep nesting, too many levels,
+    // folding and picking functions, dates and divisions by zero.
+    const std::string calculations[] = {
+        "((((((((1))))))))",
+        "1+(2*(3-(4/(5+(6*7)))))",
+        "con(a,b,'x',1.5)",
+        "pick(2,'a','b','c')",
+        "pick(a,'a','b')",
+        "pick(9,1)",
+        "max(1,a,3)+min(b,2)",
+        "-a*-b",
+        "a/0",
+        "-a/0",
+        "mod(a,5)",
+        "mod(a,0)",
+        "dat('1 Jan 2020')+31",
+        "tim('23:59')+2",
+        "a&b|1",
+        "b=b",
+        "'x'+a",
+        "1+DB Lookup(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20)",
+        "---------------1",
+        "2147483647+a",
+        "int(a/7)*7",
+        "upp(con(a,'abc'))",
+    };
+    for (const std::string& calculation : calculations) {
+        SCOPED_TRACE(calculation);
+        evaluate(calculation);
+    }
+    // All but the two that pass the evaluator's limits, which run as they are to give their error.
+    EXPECT_EQ(planned, std::ssize(calculations) - 2);
+}
+
+TEST_F(EvaluationTest, CalculationsThatReadTheirTextAgainHaveNoPlan) {
+    for (const std::string calculation : {"con('a',b)", "1+2"}) {
+        const CompiledParameter compiled(true, kindByte(ParameterKind::Calculation),
+                                         asBytes(tokenize(kindByte(ParameterKind::Calculation), calculation)));
+        EXPECT_NE(CalculationPlan::make(compiled.bytes()), nullptr) << calculation;
+    }
+    // A total over list lines evaluates its argument once per line.
+    const std::string total = tokenize(kindByte(ParameterKind::Calculation), "totalof(a)");
+    const CompiledParameter compiled(true, kindByte(ParameterKind::Calculation), asBytes(total));
+    EXPECT_EQ(CalculationPlan::make(compiled.bytes()), nullptr);
 }
 
 }  // namespace

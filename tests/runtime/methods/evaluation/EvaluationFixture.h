@@ -8,6 +8,7 @@
 
 #include "../calculation/CalculationNames.h"
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
+#include "runtime/methods/evaluation/CalculationPlan.h"
 #include "runtime/methods/evaluation/CompiledCalculation.h"
 #include "runtime/methods/evaluation/EvaluationHost.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
@@ -85,18 +86,39 @@ public:
         EXPECT_EQ(valueStack().depth(), entryDepth) << "the value stack is left at another depth";
         return outcome;
     }
-    /// The token form's outcome, checked against the compiled form's.
+    /// The outcome of the compiled form run in place, by the plan when one is given.
+    Outcome sharedOutcome(Bytes compiled, CalculationPlan* plan) {
+        takeLastEvaluationError();
+        const int entryDepth = valueStack().depth();
+        const Value& result = evaluateToShared(items, scope, kCompiledKind, compiled, plan);
+        Outcome outcome{takeLastEvaluationError(), result.type(), result.isNull()};
+        CountedString scratch;
+        outcome.text = result.peekText(scratch);
+        outcome.number = result.getNumber();
+        EXPECT_EQ(valueStack().depth(), entryDepth) << "the value stack is left at another depth";
+        return outcome;
+    }
+    /// The token form's outcome, checked against the compiled form's and, where the compiled form has a plan, against
+    /// the plan's.
     Outcome evaluate(std::string_view text) {
         const std::string tokens = tokenize(kindByte(ParameterKind::Calculation), text);
         const Outcome plain = outcomeOf(kindByte(ParameterKind::Calculation), asBytes(tokens));
         const CompiledParameter compiled(true, kindByte(ParameterKind::Calculation), asBytes(tokens));
         const Outcome fast = outcomeOf(compiled.kind(), compiled.bytes());
         EXPECT_EQ(plain, fast) << text;
+        if (compiled.isCompiled()) {
+            if (const auto plan = CalculationPlan::make(compiled.bytes())) {
+                ++planned;
+                EXPECT_EQ(sharedOutcome(compiled.bytes(), plan.get()), sharedOutcome(compiled.bytes(), nullptr))
+                    << text;
+            }
+        }
         takeLastEvaluationError();
         return plain;
     }
 
     VariableStore items;
+    int planned = 0;  ///< calculations that were also run by their plans
 };
 
 }  // namespace pardo::test

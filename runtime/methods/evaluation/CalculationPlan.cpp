@@ -1,0 +1,178 @@
+#include "runtime/methods/evaluation/CalculationPlan.h"
+
+#include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/methods/evaluation/BuiltinFunctions.h"
+#include "runtime/methods/evaluation/CalculationEvaluator.h"
+#include "runtime/methods/evaluation/CompiledCalculation.h"
+#include "runtime/methods/evaluation/Precedence.h"
+
+namespace pardo {
+
+using namespace calc;
+
+/// Walks a compiled calculation as CalculationEvaluator::run() does, keeping the depth that each step leaves instead
+/// of values, and writes down the steps.
+class PlanBuilder {
+public:
+    PlanBuilder(Bytes compiled, CalculationPlan& plan) : m_text(compiled), m_plan(plan) {}
+
+    /// False when the calculation cannot have a plan.
+    bool build() {
+        size_t position = 0;
+        for (bool done = false; !done;) {
+            if (m_depth + 1 >= ValueStack::kLevels) return false;
+            bool read = false;
+            if (!readOperand(position, read)) return false;
+            const size_t codePosition = position;
+            const uint8_t code = codePosition < m_text.size() ? m_text[codePosition] : kEnd;
+            position = codePosition + 1;
+            if (read) {
+                ++m_depth;
+            } else {
+                add({CalculationPlan::Op::Vacant, code, 0, 0, 0});
+            }
+            if (!actOn(code, codePosition, done)) return false;
+        }
+        return true;
+    }
+
+private:
+    struct Pending {
+        uint8_t code;
+        int level;
+    };
+
+    void add(CalculationPlan::Step step) { m_plan.m_steps.push_back(step); }
+
+    bool readOperand(size_t& position, bool& read) {
+        const uint8_t mark = position < m_text.size() ? m_text[position] : kEnd;
+        if (mark == kPathStep) return false;
+        if (mark == kItemStep) {
+            CalculationPlan::PlannedItem item;
+            item.group = readMachineOrder<int32_t>(m_text, position + 1);
+            item.number = readMachineOrder<int16_t>(m_text, position + 1 + sizeof(int32_t));
+            add({CalculationPlan::Op::Item, 0, 0, 0, static_cast<uint32_t>(m_plan.m_items.size())});
+            m_plan.m_items.push_back(std::move(item));
+            position += 1 + sizeof(int32_t) + sizeof(int16_t);
+            read = true;
+        } else if (mark == kLiteralStep) {
+            ExtendedValue literal;
+            position = readLiteralStep(m_text, position + 1, literal);
+            literal.makeOwned();
+            add({CalculationPlan::Op::Literal, 0, 0, 0, static_cast<uint32_t>(m_plan.m_literals.size())});
+            m_plan.m_literals.push_back(std::move(literal));
+            read = true;
+        }
+        return true;
+    }
+
+    bool actOn(uint8_t code, size_t codePosition, bool& done) {
+        if (code < kFirstFunction) {
+            if (!m_pending.empty()) reduce(code);
+            if (code == kEnd) done = true;
+            if (code == kEnd || code == kClose) return true;
+            return push(code, codePosition);
+        }
+        if (code == kSeparator) {
+            reduce(code);
+            if (m_pending.empty()) return true;
+            callFunction(CalculationPlan::Op::Argument);
+            return true;
+        }
+        if (takesRawOperand(code) || !keepsToItsLevels(code)) return false;
+        return push(code, codePosition);
+    }
+
+    bool push(uint8_t code, size_t codePosition) {
+        if (m_pending.size() == CalculationEvaluator::kMaxOperators) return false;
+        const int level = m_depth + 1;
+        add({CalculationPlan::Op::Push, code, slot(m_pending.size()), static_cast<int8_t>(level),
+             static_cast<uint32_t>(codePosition)});
+        m_pending.push_back({code, level});
+        return true;
+    }
+
+    static uint8_t slot(size_t index) { return static_cast<uint8_t>(index); }
+
+    void reduce(uint8_t incoming) {
+        const std::optional<uint32_t> set = reducedBy(incoming);
+        while (!m_pending.empty()) {
+            const Pending top = m_pending.back();
+            if (stopsReduction(set, top.code)) break;
+            if (top.code == kOpen) {
+                m_pending.pop_back();
+                if (incoming == kClose) break;
+                continue;
+            }
+            if (isOperator(top.code)) {
+                add({CalculationPlan::Op::Apply, top.code, slot(m_pending.size() - 1), 0, 0});
+                applyOperator(top);
+                m_pending.pop_back();
+                continue;
+            }
+            callFunction(CalculationPlan::Op::Final);
+            m_pending.pop_back();
+            if (incoming == kClose) break;
+        }
+    }
+
+    /// The depth that CalculationEvaluator::applyOperator() leaves.
+    void applyOperator(const Pending& entry) {
+        m_depth = std::max(m_depth, entry.level);
+        constexpr int kEntry = 0;
+        if (entry.code != kUnaryMinus && entry.level - 1 > kEntry) m_depth = entry.level - 1;
+    }
+
+    /// The depth that callBuiltinFunction() leaves: a function that runs or folds ends at its first level.
+    void callFunction(CalculationPlan::Op op) {
+        const Pending& top = m_pending.back();
+        add({op, top.code, slot(m_pending.size() - 1), 0, 0});
+        m_depth = std::max(m_depth, top.level);
+        if (op == CalculationPlan::Op::Final || foldsArguments(top.code)) m_depth = top.level;
+    }
+
+    Bytes m_text;
+    CalculationPlan& m_plan;
+    int m_depth = 0;  ///< relative to the entry depth
+    std::vector<Pending> m_pending;
+};
+
+std::unique_ptr<CalculationPlan> CalculationPlan::make(Bytes compiled) {
+    auto plan = std::make_unique<CalculationPlan>();
+    if (!PlanBuilder(compiled, *plan).build()) return nullptr;
+    return plan;
+}
+
+CalculationPlan::PlannedItem& CalculationPlan::item(size_t index, const ItemScope& scope) {
+    PlannedItem& planned = m_items[index];
+    if (!planned.scoped || !(planned.item.scope() == scope)) {
+        planned.item = ItemRef(scope, planned.group, planned.number);
+        planned.scoped = true;
+        planned.place = {};
+    }
+    return planned;
+}
+
+namespace {
+
+/// Looks for the place once per change count when the items keep none for the item.
+void findPlace(ItemAccess& items, const ItemRef& item, KeptPlace& place) {
+    if (place.changeCount == item_places::changeCount()) return;
+    if (!items.findPlace(item, place)) place = {item_places::changeCount(), nullptr, nullptr, 0};
+}
+
+}  // namespace
+
+void readKeptItem(ItemAccess& items, const ItemRef& item, KeptPlace& place, Value& value, uint8_t subtype) {
+    if (place.access == &items && items.readKept(place, item, value)) return;
+    items.getItemValue(item, DataType::AsStored, subtype, value);
+    findPlace(items, item, place);
+}
+
+void writeKeptItem(ItemAccess& items, const ItemRef& item, KeptPlace& place, const Value& value) {
+    if (place.access == &items && items.writeKept(place, item, value)) return;
+    items.setItemValue(item, value);
+    findPlace(items, item, place);
+}
+
+}  // namespace pardo

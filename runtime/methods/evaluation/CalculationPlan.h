@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/values/Value.h"
+
+namespace pardo {
+
+enum class PlanOp : uint8_t {
+    Item,      ///< an item read into a new level
+    Literal,   ///< a literal copied into a new level
+    Vacant,    ///< a level taken where no operand stands; before a closing bracket it reads as empty text
+    Push,      ///< an operator or function becomes pending in its slot
+    Apply,     ///< the operator of a slot is applied
+    Argument,  ///< the function of a slot sees an argument separator
+    Final,     ///< the function of a slot is called at its closing bracket
+};
+struct PlanStep {
+    PlanOp op;
+    uint8_t code;    ///< Push: the code; Vacant: the code behind the gap
+    uint8_t slot;    ///< Push, Apply, Argument, Final: the pending slot
+    int8_t level;    ///< Push: the level of the first operand, relative to the entry depth
+    uint32_t index;  ///< Item: the item; Literal: the literal; Push: where the code stands
+};
+
+/// A compiled calculation in the order in which it runs. The evaluator, working through the compiled form, reads
+/// operands, pushes operators and functions, and reduces them by precedence; which of these it does, and at which
+/// value-stack levels relative to the depth where it starts, follows from the codes alone. A plan is that sequence,
+/// found once by walking the compiled form without values. Running it takes the same levels, applies the same
+/// operators and calls the same functions in the same order, and so gives the same result, errors and depths as the
+/// general path, without reading the form again. Each item keeps where it was found.
+///
+/// A calculation has no plan (make() gives null) when it holds a notation path, a raw operand, a function that
+/// evaluates its argument again, or more pending codes than the evaluator allows: it then runs as it is. A plan
+/// belongs to the compiled bytes it was made from and is dropped with them; its kept places check themselves.
+class CalculationPlan {
+public:
+    using Op = PlanOp;
+    using Step = PlanStep;
+
+    /// An item operand and where it was last found, for the scope it was last read in.
+    struct PlannedItem {
+        int32_t group = 0;
+        int16_t number = 0;
+        ItemRef item;
+        bool scoped = false;
+        KeptPlace place;
+    };
+
+    static std::unique_ptr<CalculationPlan> make(Bytes compiled);
+
+    const std::vector<Step>& steps() const { return m_steps; }
+    const Value& literal(size_t index) const { return m_literals[index]; }
+    /// The item of a step, seen from the scope.
+    PlannedItem& item(size_t index, const ItemScope& scope);
+
+private:
+    friend class PlanBuilder;
+
+    std::vector<Step> m_steps;
+    std::vector<PlannedItem> m_items;
+    std::vector<ExtendedValue> m_literals;
+};
+
+/// getItemValue(item, AsStored, subtype) and setItemValue() through a place that the caller keeps with the item: the
+/// place is found on first use and found again whenever the items say that it no longer holds.
+void readKeptItem(ItemAccess& items, const ItemRef& item, KeptPlace& place, Value& value, uint8_t subtype = 0);
+void writeKeptItem(ItemAccess& items, const ItemRef& item, KeptPlace& place, const Value& value);
+
+}  // namespace pardo

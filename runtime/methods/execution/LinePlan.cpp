@@ -1,0 +1,60 @@
+#include "runtime/methods/execution/LinePlan.h"
+
+#include "runtime/foundation/items/ItemPlaces.h"
+
+namespace pardo {
+
+namespace {
+
+struct RunningLine {
+    const CommandLine* line = nullptr;
+    LinePlan* plan = nullptr;
+};
+
+RunningLine s_running;
+
+bool sameItem(const ItemRef& a, const ItemRef& b) {
+    return !a.hasLiveObject() && !b.hasLiveObject() && a.scope() == b.scope() && a.groupCode() == b.groupCode() &&
+           a.itemNumber() == b.itemNumber() && a.dataFile() == b.dataFile();
+}
+
+}  // namespace
+
+CalculationPlan* LinePlan::calculation(const Parameter& compiled) {
+    if (!m_planned || compiled.bytes.data() != m_source || compiled.bytes.size() != m_sourceSize) {
+        m_planned = true;
+        m_source = compiled.bytes.data();
+        m_sourceSize = compiled.bytes.size();
+        m_calculation = CalculationPlan::make(compiled.bytes);
+    }
+    return m_calculation.get();
+}
+
+LinePlan::Target* LinePlan::takeTarget(const CommandLine& line, const ItemScope& scope) {
+    if (m_targetBusy) return nullptr;
+    if (m_targetCount != item_places::changeCount() || !(m_targetScope == scope)) {
+        m_targetCount = item_places::changeCount();
+        m_targetScope = scope;
+        m_target.reset();
+        const ItemRef value = line.getValue(scope);
+        if (!value.isEmpty() && sameItem(currentItems().resolveIndirectItem(value), value))
+            m_target = Target{value, {}};
+    }
+    if (!m_target) return nullptr;
+    m_targetBusy = true;
+    return &*m_target;
+}
+
+namespace line_plans {
+
+void setRunning(const CommandLine* line, LinePlan* plan) {
+    s_running = {line, plan};
+}
+
+LinePlan* of(const CommandLine& line) {
+    return s_running.line == &line ? s_running.plan : nullptr;
+}
+
+}  // namespace line_plans
+
+}  // namespace pardo
