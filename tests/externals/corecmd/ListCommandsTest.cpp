@@ -14,6 +14,7 @@ enum ListCommand : int16_t {
     ListXmlify = 45,
     ListToString,
     StringToList,
+    ConstructXml = 48,
     ReplaceSubstring = 66,
     EventLogNew = 67,
     EventLogWrite,
@@ -142,6 +143,24 @@ TEST_F(ListCommands, EventLogRowsCarryTheirSessionAndIntervals) {
     run(EventLogListClear);
     run(EventLogList, {runtime.passVariable("events")});
     EXPECT_EQ(runtime.list("events").rowCount(), 0);
+}
+
+TEST_F(ListCommands, ConstructXmlWritesTheTreeOfTheFirstRoot) {
+    table("nodes", {{"1", "", "root", ""},
+                    {"2", "1", "item", "a b<&"},
+                    {"3", "2", "leaf", ""},
+                    {"", "1", "id", "7"},
+                    {"9", "0", "second", ""}});
+    run(ConstructXml, {runtime.passVariable("nodes"), text("UTF-8"), out("xml")});
+    expectSuccess();
+    EXPECT_EQ(variable("xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root id=\"7\">\r\n<item>a&#x0020;b&#x003C;&amp;\r\n"
+              "<leaf/>\r\n</item>\r\n</root>\r\n");
+    table("cycle", {{"1", "", "root", ""}, {"2", "3", "a", ""}, {"3", "2", "b", ""}, {"2", "1", "c", ""}});
+    run(ConstructXml, {runtime.passVariable("cycle"), text("UTF-8"), out("xml")});
+    expectSuccess();
+    run(ConstructXml, {runtime.passVariable("nodes"), text("no such encoding"), out("xml")});
+    expectError(15, "Conversion Failed");
 }
 
 }  // namespace
