@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+
+#include "runtime/desktop/windows/ScreenRect.h"
+#include "runtime/foundation/core/Service.h"
+#include "runtime/library/LibraryClass.h"
+
+namespace pardo {
+
+/// What toolbars ask of the application around them: the main window's work area and look, the windows that the top
+/// and left docks push aside, and the queues that a control's action goes to. The answers here are those of a
+/// runtime without a main window: a work area of 640 by 480, the classic toolbar style, and actions that go nowhere.
+class ToolbarHost {
+public:
+    virtual ~ToolbarHost() = default;
+
+    /// The main window's client area.
+    virtual ScreenRect workArea() const { return {0, 0, kDefaultWidth, kDefaultHeight}; }
+    /// Property 719 of the runtime options: 0 the classic style, 1 and 2 the flat ones.
+    virtual int toolbarStyle() const { return 0; }
+    virtual bool newLook() const { return true; }
+    /// The height of a floating frame's caption.
+    virtual int captionHeight() const { return kCaptionHeight; }
+    /// The width of a tooltip's text and the height of its font.
+    virtual int tooltipTextWidth(std::string_view text) const {
+        return static_cast<int>(text.size()) * kAverageCharWidth;
+    }
+    virtual int tooltipFontHeight() const { return kFontHeight; }
+    /// The application's windows move by this much, as a dock appears or grows.
+    virtual void moveWindows(int /*dx*/, int /*dy*/) {}
+    /// False when the command's menu state marks it unavailable or disabled.
+    virtual bool isCommandAvailable(int /*command*/) { return true; }
+    /// A command event with the application command.
+    virtual void postCommand(int /*command*/) {}
+    /// A method instance of the class's method at the front of the method queue, with the toolbar event of the control
+    /// ahead of it.
+    virtual void postMethod(const ClassRef& /*owner*/, int32_t /*method*/, int /*control*/) {}
+
+    static constexpr int kDefaultWidth = 640;
+    static constexpr int kDefaultHeight = 480;
+    static constexpr int kCaptionHeight = 15;
+    static constexpr int kAverageCharWidth = 6;
+    static constexpr int kFontHeight = 13;
+};
+
+inline ToolbarHost& toolbarHost() {
+    return Service<ToolbarHost>::get();
+}
+
+}  // namespace pardo

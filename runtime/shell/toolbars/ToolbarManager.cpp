@@ -1,0 +1,589 @@
+#include "runtime/shell/toolbars/ToolbarManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "runtime/shell/toolbars/ToolbarHost.h"
+
+namespace pardo {
+namespace toolbar_manager_figures {
+
+/// Application commands come as actions above this number.
+constexpr int32_t kFirstCommandAction = 11000;
+constexpr int kGrowTop = 13;
+constexpr int kGrowLeft = 26;
+constexpr int kAfterPrevious = 3;
+constexpr int kAbovePrevious = 5;
+constexpr ScreenPoint kFirstFloatingCorner{100, 100};
+constexpr int kTooltipGap = 3;
+constexpr int kTooltipMarginX = 8;
+constexpr int kTooltipMarginY = 4;
+// The outline of a dragged toolbar keeps to the pointer by these.
+constexpr int kOutlineAbove = 10;
+constexpr int kOutlineSide = 5;
+constexpr int kOutlineCaptionLift = 20;
+constexpr int kDockedPen = 1;
+constexpr int kFloatingPen = 2;
+
+constexpr std::array kDockPositions{ToolbarPosition::Top,   ToolbarPosition::Bottom,   ToolbarPosition::Left,
+                                    ToolbarPosition::Right, ToolbarPosition::DropDown, ToolbarPosition::Tooltip};
+
+bool isHorizontal(ToolbarPosition position) {
+    return !isVertical(position);
+}
+
+bool isEdgeDock(ToolbarPosition position) {
+    return static_cast<int>(position) >= 1 && static_cast<int>(position) <= 4;
+}
+
+ToolbarLook lookFor(bool largeButtons) {
+    return {.style = toolbarHost().toolbarStyle(), .newLook = toolbarHost().newLook(), .largeButtons = largeButtons};
+}
+
+std::optional<int32_t> wholeNumber(std::string_view text) {
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return number;
+}
+
+}  // namespace toolbar_manager_figures
+
+using namespace toolbar_manager_figures;
+
+// Toolbar.
+
+Toolbar::Toolbar(std::string name, ClassRef origin, bool largeButtons)
+    : m_name(std::move(name)), m_origin(origin), m_items(largeButtons) {}
+
+ToolbarLook Toolbar::look() const {
+    return lookFor(m_items.largeButtons());
+}
+
+bool Toolbar::hasGrip() const {
+    return look().isFlat() && m_floatable && !(m_container && m_container->position() == ToolbarPosition::Floating);
+}
+
+int Toolbar::findItemByName(std::string_view name) {
+    for (int index = 1; index <= m_items.count(); ++index) {
+        ToolbarItem item;
+        if (m_items.getItem(index, item) && item.name.view() == name) return index;
+    }
+    return 0;
+}
+
+ScreenRect Toolbar::itemRectInContainer(int index) {
+    const std::vector<ToolbarItem> all = m_items.items();
+    const ToolbarPosition position = m_container ? m_container->position() : ToolbarPosition::Top;
+    return toolbar_geometry::itemRect(all, position, index, hasGrip(), look()).translated(m_rect.topLeft());
+}
+
+int Toolbar::itemAt(ScreenPoint inContainer) {
+    const std::vector<ToolbarItem> all = m_items.items();
+    const ToolbarPosition position = m_container ? m_container->position() : ToolbarPosition::Top;
+    for (int index = 1; index <= static_cast<int>(all.size()); ++index) {
+        if (isVertical(position) && all[index - 1].isComboBox()) continue;  // hidden upright
+        const ScreenRect item = toolbar_geometry::itemRect(all, position, index, hasGrip(), look());
+        if (item.translated(m_rect.topLeft()).contains(inContainer)) return index;
+    }
+    return 0;
+}
+
+int Toolbar::controlNumberOf(int index) {
+    int control = 0;
+    for (int n = 1; n <= std::min(index, m_items.count()); ++n) {
+        ToolbarItem item;
+        if (m_items.getItem(n, item) && (!item.isSeparator() || look().isFlat())) ++control;
+    }
+    return control;
+}
+
+ScreenRect Toolbar::rect() const {
+    return m_container ? m_rect.translated(m_container->rect().topLeft()) : m_rect;
+}
+
+ToolbarDock* Toolbar::dock() const {
+    return m_container ? &m_container->m_dock : nullptr;
+}
+
+void Toolbar::resize() {
+    const ToolbarPosition position = m_container ? m_container->position() : ToolbarPosition::Top;
+    const std::vector<ToolbarItem> all = m_items.items();
+    m_extent = toolbar_geometry::extent(all, isVertical(position) ? position : ToolbarPosition::Top, hasGrip(), look());
+    const ScreenRect size = toolbar_geometry::toolbarSize(all, position, hasGrip(), look());
+    m_rect =
+        isVertical(position) ? size.translated(0, m_rect.top - size.top) : size.translated(m_rect.left - size.left, 0);
+}
+
+// ToolbarWindow.
+
+ToolbarWindow::ToolbarWindow(ToolbarPosition position) : m_position(position) {
+    m_dock.kind = static_cast<int32_t>(position);
+    m_dock.acceptsToolbars = isEdgeDock(position);
+}
+
+int ToolbarWindow::bandSize() const {
+    const ToolbarLook look = lookFor(m_largeButtons);
+    return isVertical(m_position) ? bandWidth(look) : bandHeight(look);
+}
+
+Toolbar* ToolbarWindow::findToolbar(int number) const {
+    for (const auto& toolbar : m_toolbars)
+        if (toolbar->m_number == number) return toolbar.get();
+    return nullptr;
+}
+
+Toolbar* ToolbarWindow::findToolbarByName(std::string_view name) const {
+    for (const auto& toolbar : m_toolbars)
+        if (toolbar->m_name == name) return toolbar.get();
+    return nullptr;
+}
+
+int ToolbarWindow::findToolbarNumberByName(std::string_view name) const {
+    const Toolbar* toolbar = findToolbarByName(name);
+    return toolbar ? toolbar->m_number : 0;
+}
+
+int ToolbarWindow::navigateToolbars(char how, int after) const {
+    if (m_toolbars.empty()) return 0;
+    if (how == '*') return m_toolbars.front()->m_number;
+    if (how == '+') return m_toolbars.back()->m_number;
+    for (size_t n = 0; n + 1 < m_toolbars.size(); ++n)
+        if (m_toolbars[n]->m_number == after) return m_toolbars[n + 1]->m_number;
+    return 0;
+}
+
+void ToolbarWindow::addToolbar(std::unique_ptr<Toolbar> toolbar, const ScreenRect& rect, bool usePosition) {
+    toolbar->m_number = m_toolbars.empty() ? 1 : m_toolbars.back()->m_number + 1;
+    toolbar->m_container = this;
+    if (toolbar->m_items.largeButtons() != m_largeButtons) toolbar->m_items.setLargeButtons(m_largeButtons);
+    toolbar->m_rect = usePosition ? rect
+                                  : toolbar_geometry::toolbarSize(toolbar->m_items.items(), m_position,
+                                                                  toolbar->hasGrip(), toolbar->look());
+    toolbar->resize();
+    m_toolbars.push_back(std::move(toolbar));
+}
+
+std::unique_ptr<Toolbar> ToolbarWindow::takeToolbar(const Toolbar& toolbar) {
+    const auto found = std::ranges::find_if(m_toolbars, [&](const auto& held) { return held.get() == &toolbar; });
+    if (found == m_toolbars.end()) return nullptr;
+    std::unique_ptr<Toolbar> taken = std::move(*found);
+    m_toolbars.erase(found);
+    taken->m_container = nullptr;
+    return taken;
+}
+
+void ToolbarWindow::setRect(const ScreenRect& rect) {
+    m_rect = rect;
+    m_dock.rect = rect;
+}
+
+void ToolbarWindow::pack() {
+    int along = 0;
+    for (const auto& toolbar : m_toolbars) {
+        ScreenRect& placed = toolbar->m_rect;
+        placed = isVertical(m_position) ? placed.translated(0, along - placed.top)
+                                        : placed.translated(along - placed.left, 0);
+        along = isVertical(m_position) ? placed.bottom : placed.right;
+    }
+}
+
+// ToolbarManager: docks and layout.
+
+ToolbarManager::ToolbarManager() {
+    for (const ToolbarPosition position : kDockPositions)
+        m_docks[static_cast<size_t>(position) - 1] = std::make_unique<ToolbarWindow>(position);
+}
+
+int ToolbarManager::topDockHeight() const {
+    const ToolbarWindow& top = dockConst(ToolbarPosition::Top);
+    return top.isVisible() ? top.bandSize() : 0;
+}
+
+int ToolbarManager::bottomDockHeight() const {
+    const ToolbarWindow& bottom = dockConst(ToolbarPosition::Bottom);
+    return bottom.isVisible() ? bottom.bandSize() : 0;
+}
+
+int ToolbarManager::leftDockWidth() const {
+    const ToolbarWindow& left = dockConst(ToolbarPosition::Left);
+    return left.isVisible() ? left.bandSize() : 0;
+}
+
+int ToolbarManager::rightDockWidth() const {
+    const ToolbarWindow& right = dockConst(ToolbarPosition::Right);
+    return right.isVisible() ? right.bandSize() : 0;
+}
+
+void ToolbarManager::showDock(ToolbarPosition position) {
+    ToolbarWindow& shown = dock(position);
+    if (shown.isVisible()) return;
+    shown.m_visible = true;
+    m_shown.push_back(&shown);
+    if (position == ToolbarPosition::Top) toolbarHost().moveWindows(0, topDockHeight());
+    if (position == ToolbarPosition::Left) toolbarHost().moveWindows(leftDockWidth(), 0);
+    if (isEdgeDock(position)) layout(false);
+}
+
+void ToolbarManager::hideDock(ToolbarPosition position) {
+    ToolbarWindow& hidden = dock(position);
+    if (!hidden.isVisible()) return;
+    if (position == ToolbarPosition::Top) toolbarHost().moveWindows(0, -topDockHeight());
+    if (position == ToolbarPosition::Left) toolbarHost().moveWindows(-leftDockWidth(), 0);
+    hidden.m_visible = false;
+    std::erase(m_shown, &hidden);
+    if (isEdgeDock(position)) layout(false);
+}
+
+void ToolbarManager::setLargeButtons(ToolbarPosition position, bool large) {
+    ToolbarWindow& changed = dock(position);
+    if (changed.m_largeButtons == large) return;
+    changed.m_largeButtons = large;
+    for (const auto& toolbar : changed.m_toolbars) {
+        toolbar->m_items.setLargeButtons(large);
+        toolbar->resize();
+    }
+    layout(true);
+    if (!changed.isVisible()) return;
+    const int sign = large ? 1 : -1;
+    if (position == ToolbarPosition::Top) toolbarHost().moveWindows(0, sign * kGrowTop);
+    if (position == ToolbarPosition::Left) toolbarHost().moveWindows(sign * kGrowLeft, 0);
+}
+
+void ToolbarManager::mainWindowResized() {
+    layout(false);
+}
+
+void ToolbarManager::layout(bool repack) {
+    const ScreenRect area = toolbarHost().workArea();
+    const ScreenRect work{area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
+    const int top = topDockHeight();
+    const int bottom = bottomDockHeight();
+    const int freeTop = top ? top - 1 : -1;
+    const int freeBottom = bottom ? work.bottom - bottom : work.bottom;
+    dock(ToolbarPosition::Top).setRect({work.left, -1, work.right, top - 1});
+    dock(ToolbarPosition::Bottom).setRect({work.left, work.bottom - bottom, work.right, work.bottom});
+    dock(ToolbarPosition::Left).setRect({work.left, freeTop, work.left + leftDockWidth(), freeBottom});
+    dock(ToolbarPosition::Right).setRect({work.right - rightDockWidth(), freeTop, work.right, freeBottom});
+    for (const auto& frame : m_floating) {
+        for (const auto& toolbar : frame->m_toolbars) toolbar->resize();
+        const Toolbar& only = *frame->m_toolbars.front();
+        frame->setRect(
+            ScreenRect::ofSize(frame->m_rect.left, frame->m_rect.top, only.m_rect.right, only.m_rect.bottom));
+    }
+    if (!repack) return;
+    for (const ToolbarPosition position :
+         {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
+        dock(position).pack();
+}
+
+ScreenRect ToolbarManager::excludeDocks(ScreenRect rect) const {
+    if (const int top = topDockHeight()) rect.top += top - 1;
+    if (const int bottom = bottomDockHeight()) rect.bottom -= bottom - 1;
+    if (const int left = leftDockWidth()) rect.left += left - 1;
+    if (const int right = rightDockWidth()) rect.right -= right + 1;
+    return rect;
+}
+
+ScreenRect ToolbarManager::offsetForDocks(ScreenRect rect) const {
+    const int dx = rect.left < leftDockWidth() ? leftDockWidth() : 0;
+    const int dy = rect.top < topDockHeight() ? topDockHeight() : 0;
+    return rect.translated(dx, dy);
+}
+
+ToolbarWindow* ToolbarManager::dockAtPoint(ScreenPoint point) {
+    for (const ToolbarPosition position :
+         {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right}) {
+        if (dock(position).containsPoint(point)) return &dock(position);
+    }
+    return nullptr;
+}
+
+bool ToolbarManager::anyVisible() const {
+    return std::ranges::any_of(m_shown, [](const ToolbarWindow* shown) { return shown->isVisible(); }) ||
+           !m_floating.empty();
+}
+
+// Toolbars.
+
+std::vector<ToolbarWindow*> ToolbarManager::searchOrder() const {
+    std::vector<ToolbarWindow*> order;
+    for (const ToolbarPosition position :
+         {ToolbarPosition::Top, ToolbarPosition::Left, ToolbarPosition::Right, ToolbarPosition::Bottom})
+        order.push_back(m_docks[static_cast<size_t>(position) - 1].get());
+    for (const auto& frame : m_floating) order.push_back(frame.get());
+    return order;
+}
+
+Toolbar* ToolbarManager::findToolbarByName(std::string_view name) const {
+    for (const ToolbarWindow* window : searchOrder())
+        if (Toolbar* found = window->findToolbarByName(name)) return found;
+    return nullptr;
+}
+
+Toolbar* ToolbarManager::findToolbarByNumber(int number) const {
+    for (const ToolbarWindow* window : searchOrder())
+        if (Toolbar* found = window->findToolbar(number)) return found;
+    return nullptr;
+}
+
+Toolbar* ToolbarManager::installClassToolbar(Library& library, ClassNumber number, int dockNumber) {
+    const auto description = readToolbarDescription(library, number);
+    if (!description) return nullptr;
+    if (Toolbar* existing = findToolbarByName(description->title)) removeToolbar(*existing);
+    const auto position = dockNumber != 0 ? static_cast<ToolbarPosition>(dockNumber) : description->dock;
+    if (!isEdgeDock(position)) return nullptr;
+    ToolbarWindow& target = dock(position);
+    auto toolbar = std::make_unique<Toolbar>(description->title, ClassRef{&library, number}, target.largeButtons());
+    for (const ToolbarItem& item : description->controls) toolbar->m_items.insertItem(0, item);
+    toolbar->m_floatable = description->floatable;
+    toolbar->m_tooltips = description->tooltips;
+    toolbar->m_floatingRect = ScreenRect::ofSize(kFirstFloatingCorner.x, kFirstFloatingCorner.y, 0, 0);
+
+    const bool flat = toolbar->look().isFlat();
+    const ScreenRect size =
+        toolbar_geometry::toolbarSize(toolbar->m_items.items(), position, toolbar->hasGrip(), toolbar->look());
+    int right = 0;
+    int bottom = 0;
+    for (const auto& held : target.m_toolbars) {
+        right = std::max(right, held->m_rect.right);
+        bottom = std::max(bottom, held->m_rect.bottom);
+    }
+    ScreenRect placed = size;
+    if (isHorizontal(position)) {
+        if (target.rect().width() - right >= size.width()) placed = placed.translated(right, 0);
+        if (flat && right != 0) placed = placed.translated(-kAfterPrevious, 0);
+    } else {
+        if (target.rect().height() - bottom >= size.height()) placed = placed.translated(0, bottom);
+        if (flat && bottom != 0) placed = placed.translated(0, -kAbovePrevious);
+    }
+    Toolbar& installed = *toolbar;
+    target.addToolbar(std::move(toolbar), placed, true);
+    return &installed;
+}
+
+void ToolbarManager::removeClassToolbar(Library& library, ClassNumber number) {
+    const auto description = readToolbarDescription(library, number);
+    if (!description || description->controls.empty()) return;
+    if (Toolbar* toolbar = findToolbarByName(description->title)) removeToolbar(*toolbar);
+}
+
+void ToolbarManager::removeLibraryToolbars(const Library& library) {
+    for (ToolbarWindow* window : searchOrder()) {
+        std::erase_if(window->m_toolbars, [&](const auto& toolbar) { return toolbar->m_origin.library == &library; });
+    }
+    dropEmptyFrames();
+    if (m_tooltipControl.first && !findToolbarByName(m_tooltipControl.first->m_name)) hideTooltip();
+}
+
+void ToolbarManager::removeToolbar(Toolbar& toolbar) {
+    if (m_tooltipControl.first == &toolbar) hideTooltip();
+    if (m_hovered.first == &toolbar) m_hovered = {nullptr, 0};
+    if (ToolbarWindow* container = toolbar.m_container) (void)container->takeToolbar(toolbar);
+    dropEmptyFrames();
+}
+
+void ToolbarManager::dropEmptyFrames() {
+    std::erase_if(m_floating, [](const auto& frame) { return frame->m_toolbars.empty(); });
+}
+
+void ToolbarManager::moveInto(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect, bool usePosition) {
+    ToolbarWindow* from = toolbar.m_container;
+    if (!from) return;
+    if (from->position() == ToolbarPosition::Floating) {
+        toolbar.m_floatingRect = from->rect();
+        toolbar.m_floating = false;
+    }
+    if (target.position() == ToolbarPosition::Floating) {
+        toolbar.m_floating = true;
+        toolbar.m_previous = from;
+        toolbar.m_key = toolbar.m_number;
+        toolbar.m_dockedRect = toolbar.m_rect;
+    }
+    std::unique_ptr<Toolbar> moved = from->takeToolbar(toolbar);
+    target.addToolbar(std::move(moved), rect, usePosition);
+    dropEmptyFrames();
+}
+
+void ToolbarManager::floatToolbar(Toolbar& toolbar, ScreenPoint topLeft) {
+    if (toolbar.m_floating && toolbar.m_container) {
+        ToolbarWindow& frame = *toolbar.m_container;
+        frame.setRect(frame.rect().translated(topLeft - frame.rect().topLeft()));
+        return;
+    }
+    if (static_cast<int>(m_floating.size()) >= kMaxFloating) return;
+    auto frame = std::make_unique<ToolbarWindow>(ToolbarPosition::Floating);
+    frame->m_largeButtons = toolbar.m_container ? toolbar.m_container->largeButtons() : false;
+    ToolbarWindow& target = *frame;
+    m_floating.push_back(std::move(frame));
+    const int caption = toolbarHost().captionHeight();
+    moveInto(toolbar, target, {0, caption, 0, caption}, false);
+    toolbar.m_rect = toolbar.m_rect.translated(0, caption);
+    target.setRect(ScreenRect::ofSize(topLeft.x, topLeft.y, toolbar.m_rect.right, toolbar.m_rect.bottom));
+}
+
+void ToolbarManager::dockToolbar(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect) {
+    moveInto(toolbar, target, rect, true);
+}
+
+void ToolbarManager::toggleFloating(Toolbar& toolbar) {
+    if (!toolbar.m_floatable) return;
+    if (!toolbar.m_floating) return floatToolbar(toolbar, toolbar.m_floatingRect.topLeft());
+    ToolbarWindow* back = toolbar.m_previous ? toolbar.m_previous : &dock(ToolbarPosition::Top);
+    dockToolbar(toolbar, *back, toolbar.m_dockedRect);
+}
+
+// Actions.
+
+void ToolbarManager::runControlAction(Toolbar& toolbar, int index) {
+    ToolbarItem item;
+    if (!toolbar.m_items.getItem(index, item)) return;
+    const std::string_view action = item.action.view();
+    const size_t slash = action.rfind('/');
+    const auto number = wholeNumber(slash == std::string_view::npos ? action : action.substr(slash + 1));
+    if (!number) return;
+    if (*number > kFirstCommandAction - 1) {
+        const int command = *number - kFirstCommandAction;
+        if (toolbarHost().isCommandAvailable(command)) toolbarHost().postCommand(command);
+        return;
+    }
+    Library* library = toolbar.m_origin.library;
+    if (!library || slash == std::string_view::npos) return;
+    const auto owner = library->findClass(action.substr(0, slash), {});
+    if (!owner) return;
+    toolbarHost().postMethod({library, owner->number}, *number, toolbar.controlNumberOf(index));
+}
+
+// Tooltips.
+
+bool ToolbarManager::wantsTooltipTimer() const {
+    for (const ToolbarWindow* window : searchOrder())
+        for (const auto& toolbar : window->m_toolbars)
+            if (toolbar->m_tooltips) return true;
+    return false;
+}
+
+std::pair<Toolbar*, int> ToolbarManager::controlAt(ScreenPoint point) const {
+    for (const ToolbarWindow* window : searchOrder()) {
+        if (!window->containsPoint(point)) continue;
+        const ScreenPoint inside = point - window->rect().topLeft();
+        for (const auto& toolbar : window->m_toolbars) {
+            const int index = toolbar->itemAt(inside);
+            ToolbarItem item;
+            if (index == 0 || !toolbar->m_tooltips || !toolbar->m_items.getItem(index, item)) continue;
+            if (item.isButton() || item.isComboBox()) return {toolbar.get(), index};
+        }
+    }
+    return {nullptr, 0};
+}
+
+void ToolbarManager::tooltipTick(ScreenPoint pointer) {
+    const auto [toolbar, index] = controlAt(pointer);
+    if (!toolbar) {
+        if (!m_tooltipText.empty()) hideTooltip();
+        m_hovered = {nullptr, 0};
+        m_hoverTicks = 0;
+        return;
+    }
+    if (m_hovered != std::pair<const Toolbar*, int>{toolbar, index}) {
+        hideTooltip();
+        m_hovered = {toolbar, index};
+        m_hoverTicks = 0;
+    }
+    if (++m_hoverTicks < kTooltipTicks) return;
+    if (m_tooltipControl != m_hovered) placeTooltip(*toolbar, index);
+}
+
+void ToolbarManager::placeTooltip(const Toolbar& toolbar, int index) {
+    ToolbarItem item;
+    auto& items = const_cast<Toolbar&>(toolbar);
+    if (!items.m_items.getItem(index, item) || item.tooltip.empty()) return;
+    const ScreenRect control = items.itemRectInContainer(index).translated(toolbar.m_container->rect().topLeft());
+    const int width = toolbarHost().tooltipTextWidth(item.tooltip.view()) + kTooltipMarginX;
+    const int height = toolbarHost().tooltipFontHeight() + kTooltipMarginY;
+    ScreenRect tip = ScreenRect::ofSize(control.left, control.bottom + kTooltipGap, width, height);
+    switch (toolbar.m_container->position()) {
+        case ToolbarPosition::Bottom:
+            tip = ScreenRect::ofSize(control.left, control.top - height, width, height);
+            break;
+        case ToolbarPosition::Left:
+            tip = ScreenRect::ofSize(control.right + kTooltipGap, control.top, width, height);
+            break;
+        case ToolbarPosition::Right: tip = ScreenRect::ofSize(control.left - width, control.top, width, height); break;
+        default: break;
+    }
+    const ScreenRect area = toolbarHost().workArea();
+    tip = tip.translated(std::min(0, area.right - tip.right), std::min(0, area.bottom - tip.bottom));
+    tip = tip.translated(std::max(0, area.left - tip.left), std::max(0, area.top - tip.top));
+    ToolbarWindow& window = dock(ToolbarPosition::Tooltip);
+    window.setRect(tip);
+    m_tooltipText = std::string(item.tooltip.view());
+    m_tooltipControl = {&toolbar, index};
+    showDock(ToolbarPosition::Tooltip);
+}
+
+void ToolbarManager::hideTooltip() {
+    m_tooltipText.clear();
+    m_tooltipControl = {nullptr, 0};
+    hideDock(ToolbarPosition::Tooltip);
+}
+
+// Dragging.
+
+ScreenRect ToolbarManager::candidateRect(DraggedToolbar& dragged, ScreenPoint point, ScreenPoint start,
+                                         int& frameWidth) {
+    auto& toolbar = static_cast<Toolbar&>(dragged);
+    const std::vector<ToolbarItem> all = toolbar.m_items.items();
+    const ToolbarLook look = toolbar.look();
+    const int across = toolbar_geometry::extent(all, ToolbarPosition::Top, toolbar.hasGrip(), look);
+    const int upright = toolbar_geometry::extent(all, ToolbarPosition::Left, toolbar.hasGrip(), look);
+    const ToolbarPosition from = toolbar.m_container->position();
+    const int caption = toolbarHost().captionHeight();
+    ScreenRect outline = toolbar.rect().translated(point - start);
+    ToolbarWindow* over = dockAtPoint(point);
+    if (over && over->acceptsDocking() && over != toolbar.m_container) {
+        frameWidth = kDockedPen;
+        if (isVertical(over->position()))
+            return ScreenRect::ofSize(point.x - kOutlineAbove, point.y - kOutlineAbove, over->bandSize(), upright);
+        outline = ScreenRect::ofSize(outline.left, outline.top, across, over->bandSize());
+        if (from == ToolbarPosition::Left)
+            outline = ScreenRect::ofSize(point.x - kOutlineSide, point.y - kOutlineAbove, across, over->bandSize());
+        if (from == ToolbarPosition::Right)
+            outline =
+                ScreenRect::ofSize(point.x + kOutlineSide - across, point.y - kOutlineAbove, across, over->bandSize());
+        return outline;
+    }
+    frameWidth = kFloatingPen;
+    const int band = toolbar.m_container->bandSize();
+    if (toolbar.m_floating) return {outline.left, outline.bottom - band - caption, outline.right, outline.bottom};
+    if (isHorizontal(from)) return {outline.left, outline.top - caption, outline.right, outline.bottom};
+    const int top = point.y + caption - kOutlineCaptionLift;
+    const int left = from == ToolbarPosition::Left ? point.x - kOutlineSide : point.x + kOutlineSide - across;
+    return ScreenRect::ofSize(left, top, across, band + caption);
+}
+
+ToolbarDock* ToolbarManager::dockAt(ScreenPoint point) {
+    ToolbarWindow* found = dockAtPoint(point);
+    return found ? &found->m_dock : nullptr;
+}
+
+void ToolbarManager::insertIntoDock(DraggedToolbar& dragged, ToolbarDock& target, ScreenPoint topLeft) {
+    auto& toolbar = static_cast<Toolbar&>(dragged);
+    for (const ToolbarPosition position :
+         {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right}) {
+        ToolbarWindow& window = dock(position);
+        if (&window.m_dock != &target) continue;
+        const ScreenPoint inside = topLeft - window.rect().topLeft();
+        dockToolbar(toolbar, window, ScreenRect{inside.x, inside.y, inside.x, inside.y});
+        return;
+    }
+}
+
+bool ToolbarManager::makeFloatingWindow(DraggedToolbar& dragged, ScreenPoint topLeft) {
+    auto& toolbar = static_cast<Toolbar&>(dragged);
+    const size_t before = m_floating.size();
+    floatToolbar(toolbar, topLeft);
+    return toolbar.m_floating && (m_floating.size() > before || toolbar.m_container);
+}
+
+}  // namespace pardo

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/shell/toolbars/ToolbarDescription.h"
+#include "runtime/shell/toolbars/ToolbarItemList.h"
+#include "runtime/widgets/dragging/ToolbarDrag.h"
+
+namespace pardo {
+
+class ToolbarWindow;
+
+/// One toolbar, installed from a class's description: its items, where it came from and where it lies. While it
+/// floats it remembers the dock, number and place to go back to.
+class Toolbar final : public DraggedToolbar {
+public:
+    Toolbar(std::string name, ClassRef origin, bool largeButtons);
+
+    const std::string& name() const { return m_name; }
+    const ClassRef& origin() const { return m_origin; }
+    ToolbarItemList& items() { return m_items; }
+    ToolbarWindow* container() const { return m_container; }
+    int number() const { return m_number; }
+    bool isFloatable() const { return m_floatable; }
+    bool hasTooltips() const { return m_tooltips; }
+    /// Within its container.
+    const ScreenRect& rectInContainer() const { return m_rect; }
+    int extent() const { return m_extent; }
+    /// A grip shows on a floatable toolbar in the flat styles, except in a floating frame.
+    bool hasGrip() const;
+    ToolbarLook look() const;
+
+    /// The item whose name it is, from 1; 0 when there is none.
+    int findItemByName(std::string_view name);
+    /// The item under a point of the container; 0 when there is none.
+    int itemAt(ScreenPoint inContainer);
+    /// The item's rectangle in the container's coordinates.
+    ScreenRect itemRectInContainer(int index);
+    /// The number of the control that shows item `index`: separators count only in the flat styles.
+    int controlNumberOf(int index);
+
+    // DraggedToolbar.
+    ScreenRect rect() const override;
+    bool isFloating() const override { return m_floating; }
+    NativeWindow* floatingWindow() const override { return nullptr; }
+    ToolbarDock* dock() const override;
+    void moveInDock(const ScreenRect& rect) override { m_rect = rect; }
+
+private:
+    friend class ToolbarWindow;
+    friend class ToolbarManager;
+
+    /// Sizes the toolbar for its container's position, keeping its top-left corner.
+    void resize();
+
+    std::string m_name;
+    ClassRef m_origin;
+    ToolbarItemList m_items;
+    ToolbarWindow* m_container = nullptr;
+    ToolbarWindow* m_previous = nullptr;
+    int m_number = 0;
+    int m_key = 0;
+    bool m_floatable = false;
+    bool m_tooltips = false;
+    bool m_floating = false;
+    ScreenRect m_rect;
+    ScreenRect m_dockedRect;
+    ScreenRect m_floatingRect;
+    int m_extent = 0;
+};
+
+/// A window that holds toolbars: one of the four docks along the main window, the host of a drop-down list, the
+/// tooltip window, or a floating frame of one toolbar. Its rectangle is in the main window's client coordinates.
+class ToolbarWindow {
+public:
+    explicit ToolbarWindow(ToolbarPosition position);
+
+    ToolbarPosition position() const { return m_position; }
+    bool isVisible() const { return m_visible; }
+    const ScreenRect& rect() const { return m_rect; }
+    bool largeButtons() const { return m_largeButtons; }
+    bool acceptsDocking() const { return m_dock.acceptsToolbars; }
+    void setDockingAllowed(bool allowed) { m_dock.acceptsToolbars = allowed; }
+    /// The height of a horizontal container's band, or the width of a vertical one's.
+    int bandSize() const;
+
+    const std::vector<std::unique_ptr<Toolbar>>& toolbars() const { return m_toolbars; }
+    bool hasToolbars() const { return !m_toolbars.empty(); }
+    Toolbar* findToolbar(int number) const;
+    Toolbar* findToolbarByName(std::string_view name) const;
+    /// 0 when there is none of that name.
+    int findToolbarNumberByName(std::string_view name) const;
+    /// "*" the first, "+" the last, "/" the one after `after`; 0 when there is none.
+    int navigateToolbars(char how, int after) const;
+    bool containsPoint(ScreenPoint point) const { return m_visible && m_rect.contains(point); }
+
+private:
+    friend class Toolbar;
+    friend class ToolbarManager;
+
+    /// Takes the toolbar in as its last, sized for this position; with `usePosition` at the rectangle's place along
+    /// the container.
+    void addToolbar(std::unique_ptr<Toolbar> toolbar, const ScreenRect& rect, bool usePosition);
+    std::unique_ptr<Toolbar> takeToolbar(const Toolbar& toolbar);
+    void setRect(const ScreenRect& rect);
+    /// Each toolbar starts where the one before it ends.
+    void pack();
+
+    ToolbarPosition m_position;
+    bool m_largeButtons = false;
+    bool m_visible = false;
+    ScreenRect m_rect;
+    ToolbarDock m_dock;
+    std::vector<std::unique_ptr<Toolbar>> m_toolbars;
+};
+
+/// The windows that hold toolbars and the toolbars in them: the six docks, made once, and the floating frames. It
+/// installs toolbars from class descriptions, moves them between docks and frames, lays the docks out along the main
+/// window's work area, runs the controls' actions and times their tooltips. One exists from start-up to shutdown;
+/// everything runs on the user-interface thread.
+class ToolbarManager final : public ToolbarDocking {
+public:
+    static constexpr int kMaxFloating = 20;
+    /// Tooltip timer ticks that the pointer rests on a control before its tooltip shows.
+    static constexpr int kTooltipTicks = 5;
+
+    ToolbarManager();
+
+    ToolbarWindow& dock(ToolbarPosition position) { return *m_docks.at(static_cast<size_t>(position) - 1); }
+    void showDock(ToolbarPosition position);
+    void hideDock(ToolbarPosition position);
+    void setLargeButtons(ToolbarPosition position, bool large);
+    /// The main window changed its size.
+    void mainWindowResized();
+
+    /// 0 when the dock is hidden.
+    int topDockHeight() const;
+    int leftDockWidth() const;
+    int bottomDockHeight() const;
+    int rightDockWidth() const;
+    /// The rectangle less what the visible docks cover.
+    ScreenRect excludeDocks(ScreenRect rect) const;
+    /// The rectangle moved clear of the top and left docks.
+    ScreenRect offsetForDocks(ScreenRect rect) const;
+    /// The visible dock under the point, tried top, bottom, left, right; null for none.
+    ToolbarWindow* dockAtPoint(ScreenPoint point);
+    bool anyVisible() const;
+    const std::vector<std::unique_ptr<ToolbarWindow>>& floatingFrames() const { return m_floating; }
+
+    /// Installs the class's toolbar in the dock, or in that of its description for 0; a toolbar of that name goes
+    /// first. Null when the class describes none or the dock is unknown.
+    Toolbar* installClassToolbar(Library& library, ClassNumber number, int dockNumber = 0);
+    /// Removes the toolbar of the class's description.
+    void removeClassToolbar(Library& library, ClassNumber number);
+    /// The library closes.
+    void removeLibraryToolbars(const Library& library);
+    /// Top, left, right and bottom docks first, then the floating frames.
+    Toolbar* findToolbarByName(std::string_view name) const;
+    Toolbar* findToolbarByNumber(int number) const;
+
+    /// Floats a docked toolbar, docks a floating one; only a floatable one.
+    void toggleFloating(Toolbar& toolbar);
+    /// A click on the control of item `index`: its method or command runs.
+    void runControlAction(Toolbar& toolbar, int index);
+
+    /// One tick of the tooltip timer with the pointer at a point of the main window's client area.
+    void tooltipTick(ScreenPoint pointer);
+    void hideTooltip();
+    /// Whether a toolbar with tooltips exists, which is when the tooltip timer runs.
+    bool wantsTooltipTimer() const;
+    /// Empty while no tooltip shows.
+    const std::string& tooltipText() const { return m_tooltipText; }
+    /// The tooltip window as it shows.
+    const ScreenRect& tooltipRect() const { return dockConst(ToolbarPosition::Tooltip).rect(); }
+
+    // ToolbarDocking, for the drag of a toolbar by its grip.
+    ScreenRect candidateRect(DraggedToolbar& toolbar, ScreenPoint point, ScreenPoint start, int& frameWidth) override;
+    ToolbarDock* dockAt(ScreenPoint point) override;
+    void insertIntoDock(DraggedToolbar& toolbar, ToolbarDock& dock, ScreenPoint topLeft) override;
+    bool makeFloatingWindow(DraggedToolbar& toolbar, ScreenPoint topLeft) override;
+    NativeWindow* hoverDockWindow() override { return nullptr; }
+    void checkHover() override {}
+
+private:
+    const ToolbarWindow& dockConst(ToolbarPosition position) const {
+        return *m_docks.at(static_cast<size_t>(position) - 1);
+    }
+    void layout(bool repack);
+    void moveInto(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect, bool usePosition);
+    void floatToolbar(Toolbar& toolbar, ScreenPoint topLeft);
+    void dockToolbar(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect);
+    void removeToolbar(Toolbar& toolbar);
+    void dropEmptyFrames();
+    std::vector<ToolbarWindow*> searchOrder() const;
+    /// The toolbar and item under a point, for tooltips.
+    std::pair<Toolbar*, int> controlAt(ScreenPoint point) const;
+    void placeTooltip(const Toolbar& toolbar, int index);
+
+    std::array<std::unique_ptr<ToolbarWindow>, 6> m_docks;
+    std::vector<ToolbarWindow*> m_shown;
+    std::vector<std::unique_ptr<ToolbarWindow>> m_floating;
+    std::string m_tooltipText;
+    std::pair<const Toolbar*, int> m_tooltipControl{nullptr, 0};
+    std::pair<const Toolbar*, int> m_hovered{nullptr, 0};
+    int m_hoverTicks = 0;
+};
+
+}  // namespace pardo

@@ -1,0 +1,200 @@
+#include "runtime/shell/toolbars/ToolbarManager.h"
+
+#include <gtest/gtest.h>
+
+#include "../../widgets/ScriptedInput.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/toolbars/ToolbarHost.h"
+#include "runtime/widgets/dragging/ScreenOverlay.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+using enum ToolbarPosition;
+
+constexpr std::string_view kLibraryText =
+    "class 5 Tools\n"
+    "    method 1 1 Count\n"
+    "        Quit method\n"
+    "    toolbar 1 1 1 Editing\n"
+    "        2 12 0 24 count | Count | | Tools/1 | Count once more\n"
+    "        1 0 0 5 |  |  |  |\n"
+    "        2 13 0 24 print | | | 11005 | Print\n"
+    "        2 14 0 24 quiet | | | 11006 |\n"
+    "class 5 Other tools\n"
+    "    toolbar 2 0 0 Editing\n"
+    "        2 20 0 24 other | | | 11007 | Other\n";
+
+/// The application around the toolbars: a 640 by 480 work area and a log of what the toolbars ask of it.
+class RecordingHost : public ToolbarHost {
+public:
+    void moveWindows(int dx, int dy) override { log.push_back(fmt::format("windows by {},{}", dx, dy)); }
+    bool isCommandAvailable(int command) override { return command != 6; }
+    void postCommand(int command) override { log.push_back(fmt::format("command {}", command)); }
+    void postMethod(const ClassRef& owner, int32_t method, int control) override {
+        log.push_back(
+            fmt::format("method {}/{} of control {}", owner.library->className(owner.number).view(), method, control));
+    }
+    std::vector<std::string> log;
+};
+
+class Toolbars : public test::DataFileTest {
+protected:
+    Toolbars() {
+        test::require(library.open(path.native(), {}, {.create = true}));
+        library_text::LibraryEntry entry;
+        EXPECT_FALSE(library_text::parse(kLibraryText, entry));
+        const library_text::Problem problem = library_text::build(library, entry);
+        EXPECT_FALSE(problem) << problem.line << ": " << problem.message;
+    }
+
+    ClassNumber classNamed(std::string_view name) {
+        const auto listed = findToolbarClass(library, name);
+        EXPECT_TRUE(listed) << name;
+        return listed ? listed->number : 0;
+    }
+
+    Toolbar& install(std::string_view name, int dock = 0) {
+        Toolbar* toolbar = manager.installClassToolbar(library, classNamed(name), dock);
+        EXPECT_TRUE(toolbar);
+        return *toolbar;
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    RecordingHost host;
+    Service<ToolbarHost>::Scope hosting{host};
+    ToolbarManager manager;
+};
+
+TEST_F(Toolbars, AClassToolbarInstallsInEachDockAndReplacesOneOfItsName) {
+    for (const ToolbarPosition position : {Top, Bottom, Left, Right}) manager.showDock(position);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"windows by 0,32", "windows by 34,0"}));
+    // The top dock spans the work area; the side docks fit between the top and bottom ones.
+    EXPECT_EQ(manager.dock(Top).rect(), (ScreenRect{-1, -1, 641, 31}));
+    EXPECT_EQ(manager.dock(Bottom).rect(), (ScreenRect{-1, 449, 641, 481}));
+    EXPECT_EQ(manager.dock(Left).rect(), (ScreenRect{-1, 31, 33, 449}));
+    EXPECT_EQ(manager.dock(Right).rect(), (ScreenRect{607, 31, 641, 449}));
+    EXPECT_EQ(manager.excludeDocks({0, 0, 640, 480}), (ScreenRect{33, 31, 605, 449}));
+    EXPECT_EQ(manager.offsetForDocks({10, 40, 100, 100}), (ScreenRect{44, 40, 134, 100}));
+
+    for (const int dock : {1, 2, 3, 4}) {
+        Toolbar& toolbar = install("Tools", dock);
+        ASSERT_EQ(toolbar.container(), &manager.dock(static_cast<ToolbarPosition>(dock)));
+        EXPECT_EQ(manager.findToolbarByName("Editing"), &toolbar);  // the one before it has gone
+        EXPECT_EQ(manager.dock(static_cast<ToolbarPosition>(dock)).toolbars().size(), 1u);
+        EXPECT_EQ(toolbar.items().count(), 4);
+    }
+    EXPECT_EQ(manager.findToolbarByNumber(1), manager.findToolbarByName("Editing"));
+    const Toolbar& upright = *manager.findToolbarByName("Editing");
+    EXPECT_EQ(upright.rectInContainer(), (ScreenRect{2, 2, 36, 2 + 8 + 22 + 5 + 22 + 22 + 6}));
+
+    // Another class's toolbar of the same name replaces it too, in the dock of its description.
+    Toolbar& other = install("Other tools");
+    EXPECT_EQ(other.container(), &manager.dock(Bottom));
+    EXPECT_FALSE(manager.dock(Right).hasToolbars());
+    EXPECT_EQ(other.items().count(), 1);
+}
+
+TEST_F(Toolbars, DocksPushTheWindowsAsideByTheirSize) {
+    manager.showDock(Top);
+    manager.showDock(Left);
+    manager.setLargeButtons(Top, true);
+    manager.setLargeButtons(Left, true);
+    manager.setLargeButtons(Left, true);  // unchanged: nothing moves
+    manager.hideDock(Top);
+    manager.setLargeButtons(Top, false);  // hidden: nothing moves
+    EXPECT_EQ(host.log, (std::vector<std::string>{"windows by 0,32", "windows by 34,0", "windows by 0,13",
+                                                  "windows by 26,0", "windows by 0,-45"}));
+    EXPECT_EQ(manager.leftDockWidth(), 60);
+    EXPECT_EQ(manager.topDockHeight(), 0);
+}
+
+TEST_F(Toolbars, AToolbarRunsItsMethodAndCommandActions) {
+    Toolbar& toolbar = install("Tools");
+    for (int index = 1; index <= toolbar.items().count(); ++index) manager.runControlAction(toolbar, index);
+    // The separator runs nothing; command 6 is unavailable.
+    EXPECT_EQ(host.log, (std::vector<std::string>{"method Tools/1 of control 1", "command 5"}));
+}
+
+TEST_F(Toolbars, AToolbarFloatsAndDocksAgainByScriptedDrags) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    desk.open(std::make_unique<kit::KitWindow>("area", 0xFFFFFF, desk.log), {0, 0, 640, 480},
+              static_cast<uint16_t>(WindowKind::PlainPane));
+    widgets::ScriptedInput script;
+    const auto drag = [&](Toolbar& toolbar, ScreenPoint from, std::initializer_list<ScreenPoint> via) {
+        script.drag(from, via);
+        trackToolbarDrag(manager, toolbar);
+        desk.run();
+        desk.clock.advance(1000);
+    };
+    manager.showDock(Top);
+    manager.showDock(Left);
+    Toolbar& toolbar = install("Tools");
+    const ScreenRect docked = toolbar.rect();
+
+    drag(toolbar, {20, 10}, {{200, 200}, {300, 250}});
+    ASSERT_TRUE(toolbar.isFloating());
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    const ScreenRect frame = manager.floatingFrames().front()->rect();
+    EXPECT_EQ(frame.topLeft(), (ScreenPoint{docked.left + 280, docked.top + 240 - 15}));
+    EXPECT_EQ(frame.height(), 32 + 15);
+
+    drag(toolbar, {frame.left + 10, frame.top + 20}, {{15, 200}});
+    EXPECT_FALSE(toolbar.isFloating());
+    EXPECT_EQ(toolbar.container(), &manager.dock(Left));
+    EXPECT_TRUE(manager.floatingFrames().empty());
+
+    drag(toolbar, {15, 200}, {{300, 15}});
+    EXPECT_EQ(toolbar.container(), &manager.dock(Top));
+    EXPECT_TRUE(screenOverlay().frames().empty());
+
+    // Floating again goes back to where it last floated.
+    manager.toggleFloating(toolbar);
+    EXPECT_TRUE(toolbar.isFloating());
+    EXPECT_EQ(manager.floatingFrames().front()->rect().topLeft(), frame.topLeft());
+    manager.toggleFloating(toolbar);
+    EXPECT_EQ(toolbar.container(), &manager.dock(Top));
+}
+
+TEST_F(Toolbars, ATooltipShowsAfterFiveTicksOnOneControlAndGoesWhenThePointerLeaves) {
+    manager.showDock(Top);
+    Toolbar& toolbar = install("Tools");
+    EXPECT_TRUE(manager.wantsTooltipTimer());
+    const ScreenRect count = toolbar.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
+    const ScreenPoint onCount{count.left + 5, count.top + 5};
+    for (int tick = 1; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(onCount);
+    EXPECT_EQ(manager.tooltipText(), "");
+    manager.tooltipTick(onCount);
+    EXPECT_EQ(manager.tooltipText(), "Count once more");
+    EXPECT_TRUE(manager.dock(Tooltip).isVisible());
+    EXPECT_EQ(manager.tooltipRect().left, count.left);
+    EXPECT_EQ(manager.tooltipRect().top, count.bottom + 3);
+
+    const ScreenRect print = toolbar.itemRectInContainer(3).translated(manager.dock(Top).rect().topLeft());
+    manager.tooltipTick({print.left + 5, print.top + 5});
+    EXPECT_EQ(manager.tooltipText(), "");  // another control starts its count afresh
+    manager.tooltipTick({300, 300});
+    EXPECT_FALSE(manager.dock(Tooltip).isVisible());
+}
+
+TEST_F(Toolbars, ToolbarsLeaveWithTheirLibrary) {
+    manager.showDock(Top);
+    Toolbar& toolbar = install("Tools");
+    manager.toggleFloating(toolbar);
+    EXPECT_EQ(manager.floatingFrames().front()->rect().topLeft(), (ScreenPoint{100, 100}));
+    manager.removeLibraryToolbars(library);
+    EXPECT_FALSE(manager.findToolbarByName("Editing"));
+    EXPECT_TRUE(manager.floatingFrames().empty());
+    EXPECT_FALSE(manager.wantsTooltipTimer());
+}
+
+}  // namespace
+}  // namespace pardo
