@@ -14,6 +14,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo {
@@ -77,6 +78,7 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
 }
 
 void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
+    toolbarManager().removeLibraryToolbars(library);
     forgetLibraryMethods(library);
     interop::unloadExternals(false);
 }

@@ -61,7 +61,7 @@ public:
     bool hasNewLook() const override;
 };
 
-/// A closing library's loaded methods and error handlers go with it.
+/// A closing library's toolbars, loaded methods and error handlers go with it.
 class EngineLibraryLifecycle final : public LibraryLifecycle {
 public:
     void libraryClosing(LibraryFile& library) override;

@@ -35,6 +35,7 @@
 #include "runtime/shell/app/WorkingMessageWindow.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/methods/LibraryCommands.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/sql/SqlCommands.h"
 #include "runtime/sql/SqlServices.h"
 #include "runtime/widgets/help/HelpLine.h"
@@ -99,6 +100,7 @@ private:
     paths::NotationService m_notation;
     Service<Notation>::Scope m_notationScope{m_notation};
     Service<ItemHooks>::Scope m_itemHooksScope{m_notation};
+    RuntimeToolbars m_toolbars;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
     EngineLink m_engineLink;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "runtime/shell/toolbars/ToolbarHost.h"
+#include "runtime/shell/toolbars/ToolbarManager.h"
+
+namespace pardo {
+
+/// The toolbars' answers in the running program: the main window's client area and look, command events on the
+/// main queue and methods through the method engine.
+class RuntimeToolbarHost final : public ToolbarHost {
+public:
+    ScreenRect workArea() const override;
+    bool newLook() const override;
+    int captionHeight() const override;
+    void postCommand(int command) override;
+    void postMethod(const ClassRef& owner, int32_t method, int control) override;
+};
+
+/// The one toolbar manager of the program, from start-up to shutdown, with its host installed.
+class RuntimeToolbars {
+public:
+    RuntimeToolbars() = default;
+    RuntimeToolbars(const RuntimeToolbars&) = delete;
+    RuntimeToolbars& operator=(const RuntimeToolbars&) = delete;
+
+private:
+    RuntimeToolbarHost m_host;
+    Service<ToolbarHost>::Scope m_hostScope{m_host};
+    ToolbarManager m_manager;
+    Service<ToolbarManager>::Scope m_managerScope{m_manager};
+};
+
+/// The program's toolbar manager; one without docks shown while no program installed one.
+inline ToolbarManager& toolbarManager() {
+    return Service<ToolbarManager>::get();
+}
+
+}  // namespace pardo
