@@ -1,0 +1,101 @@
+#include "runtime/sql/SqlCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "RecordingDam.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/core/Settings.h"
+#include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo::sql {
+namespace {
+
+/// Commands of the table run as method lines would, with the recording module installed.
+class SqlCommandsTest : public test::DataFileTest {
+protected:
+    SqlCommandsTest() {
+        static const bool registered = [] {
+            registerSqlCommands();
+            releaseCommandTable();
+            return true;
+        }();
+        (void)registered;
+        client.createContext();
+        startRecordContexts();
+    }
+    ~SqlCommandsTest() override { stopRecordContexts(); }
+
+    /// The method's flag after the line; `error` the runtime error it raised, if any.
+    bool run(CommandNumber number, std::string_view text, uint8_t kind = kindByte(ParameterKind::Calculation)) {
+        EditableCommandLine line(number);
+        if (!text.empty()) {
+            const std::string parameter =
+                kind == kindByte(ParameterKind::Calculation) ? "'" + std::string(text) + "'" : std::string(text);
+            EXPECT_FALSE(line.setParameterFromText({}, 0, kind, parameter)) << parameter;
+        }
+        setRuntimeError(0);
+        execution().commandFlag = false;
+        returned = commandHandler(number)(line, {});
+        error = currentRuntimeError().number;
+        return execution().commandFlag;
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    test::RecordingDam dam;
+    int32_t error = 0;
+    int16_t returned = 0;
+};
+
+TEST_F(SqlCommandsTest, ExecutingWithoutACursorMakesTheDefaultOneAndFailsAsNotConnected) {
+    EXPECT_FALSE(run(373, ""));
+    EXPECT_EQ(error, sql_error::kStatementFailed);
+    ASSERT_NE(sqlCursors().selected(), nullptr);
+    EXPECT_EQ(sqlCursors().selected()->name(), resourceText(TextId{SqlCursorList::kDefaultCursorText}));
+}
+
+TEST_F(SqlCommandsTest, AModuleThatCannotBeLoadedRaisesItsOwnError) {
+    EXPECT_FALSE(run(231, "nosuchgate"));
+    EXPECT_EQ(error, sql_error::kModuleMissing);
+    EXPECT_EQ(returned, 0);
+}
+
+TEST_F(SqlCommandsTest, ALineOfSqlRunsOnTheLoggedOnCursorAndTheSessionCanBeClosed) {
+    ASSERT_TRUE(run(410, "orders"));
+    ASSERT_TRUE(run(231, test::RecordingDam::kName));
+    ASSERT_TRUE(run(239, ""));
+    EXPECT_TRUE(run(478, "DELETE FROM t WHERE a\t= 1", kindByte(ParameterKind::SqlText)));
+    EXPECT_EQ(dam.prepared(), "DELETE FROM t WHERE a = 1");
+    EXPECT_TRUE(run(411, ""));
+    EXPECT_EQ(dam.ops().back(), DAM_OP_COMMIT);
+    EXPECT_TRUE(run(370, ""));
+    EXPECT_FALSE(run(478, "DELETE FROM t", kindByte(ParameterKind::SqlText)));
+    EXPECT_EQ(error, sql_error::kStatementFailed);
+}
+
+TEST_F(SqlCommandsTest, ABadCursorNameIsReportedAndTheSelectionStays) {
+    ASSERT_TRUE(run(410, "first"));
+    EXPECT_FALSE(run(410, "1st"));
+    EXPECT_EQ(returned, 8731);
+    EXPECT_EQ(sqlCursors().selected()->name(), "FIRST");
+}
+
+TEST_F(SqlCommandsTest, TheRuntimesNumberCharactersAreTheCursorsOnlyWhileACommandRuns) {
+    ASSERT_TRUE(run(410, "first"));
+    ASSERT_TRUE(run(493, "./,"));
+    EXPECT_EQ(settings().decimalSeparator, '.');
+    EXPECT_EQ(sqlCursors().selected()->decimalCharacter, ',');
+    EXPECT_FALSE(run(493, "./."));
+    EXPECT_EQ(returned, 8901);
+    EXPECT_FALSE(sqlRun().inProgress);
+}
+
+}  // namespace
+}  // namespace pardo::sql
