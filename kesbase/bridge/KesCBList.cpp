@@ -8,8 +8,10 @@
 #include "kesbase/bridge/ValueCodes.h"
 #include "kesbase/foundation/core/KesException.h"
 #include "kesbase/foundation/log/Log.h"
+#include "kesbase/foundation/text/Encoding.h"
 #include "kesbase/foundation/util/Dump.h"
 #include "kesbase/table/CKesMemTable.h"
+#include "kesbase/table/CKesTableColumn.h"
 
 namespace {
 
@@ -296,6 +298,17 @@ bool KesCBList::getTable(CKesMemTable* table) {
     return true;
 }
 
+namespace {
+
+bool fillsEveryCell(CKesMemTable& table, size_t row, size_t listColumns) {
+    if (table.getColumnCount() < listColumns) return false;
+    for (size_t column = 0; column < listColumns; ++column)
+        if (table.isFieldNull(column, row)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool KesCBList::setTable(CKesMemTable* table) {
     KES_TRACE(1, "KesCBList::setTable()");
     loadDefinition();
@@ -308,13 +321,24 @@ bool KesCBList::setTable(CKesMemTable* table) {
     const size_t rows = table->getRowCount();
     for (const int16_t column : state.columnReferences) SetNull(column, callback());
     for (; lines > rows; --lines) listOp(ListOperation::DeleteLine, static_cast<int32_t>(lines));
-    for (uint32_t line = 1; line <= lines; ++line) listOp(ListOperation::ReplaceLine, static_cast<int32_t>(line));
+    // A kept line is emptied by replacing it with the null column fields, unless every one of its cells is written.
+    for (uint32_t line = 1; line <= lines; ++line) {
+        if (!fillsEveryCell(*table, line - 1, listColumns))
+            listOp(ListOperation::ReplaceLine, static_cast<int32_t>(line));
+    }
     growTo(static_cast<uint32_t>(rows), lines);
     KES_TRACE(kSetTableDumpLevel, "Dump of setTable: %s", dumpTable(*table));
+    const kes::Encoding process = kes::Encoding::find(KesString::getEncoding().toUtf8()).value_or(kes::Encoding());
+    std::string encoded;
     for (size_t row = 0; row < std::min<size_t>(rows, lines); ++row) {
         for (size_t c = 0; c < columns; ++c) {
-            if (table->isFieldNull(c, row)) continue;
-            const std::string encoded = encodeRuntimeText(table->getKesStringValue(c, row));
+            const CKesTableColumn& column = *table->column(c);
+            if (column.isNull(row)) continue;
+            std::string_view ascii;
+            if (column.getAsciiText(row, ascii, process))
+                encoded.assign(ascii);  // the same bytes in every encoding that the runtime reads
+            else
+                encoded = encodeRuntimeText(column.getStringValue(row));
             SetLstVal(ref(), static_cast<int32_t>(row + 1), state.columnReferences[c], code(ValueType::Text),
                       encoded.c_str(), callback());
         }
