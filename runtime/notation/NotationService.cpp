@@ -1,7 +1,11 @@
 #include "runtime/notation/NotationService.h"
 
 #include "runtime/foundation/values/Constants.h"
+#include "runtime/library/Library.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/notation/ClassItem.h"
+#include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationItem.h"
 #include "runtime/notation/PathParser.h"
 #include "runtime/notation/StoredPath.h"
@@ -84,6 +88,39 @@ void NotationService::setObjectValue(const ItemRef& reference, const Value& valu
     call.values = std::span<const Value>(&value, 1);
     Value answer;
     item->sendRequest(Request{{property::kAssign}}, call, answer);
+}
+
+/// The class that a path names: the whole text must be a path whose value is a class or a method of one; the groups
+/// of classes of a library and of methods of a class are searched for a plain name.
+class NotationService::Classes final : public ClassNotation {
+public:
+    std::optional<NotationClass> resolveNotationClass(const ItemScope& scope, std::string_view path) override;
+
+private:
+    Service<ClassNotation>::Scope m_installed{*this};
+};
+
+NotationService::NotationService() : m_classes(std::make_unique<Classes>()) {}
+
+NotationService::~NotationService() = default;
+
+std::optional<NotationClass> NotationService::Classes::resolveNotationClass(const ItemScope& scope,
+                                                                            std::string_view path) {
+    const ClassPathScope classPath;
+    ParsedPath parsed = paths::parseNotationPath(nullptr, scope, path, 0, {});
+    if (!parsed.last || parsed.error.code != ErrorCode::None || parsed.end != path.size()) return std::nullopt;
+    Resolution resolved = parsed.last->resolve(scope);
+    if (!resolved.item) return std::nullopt;
+    Value value;
+    resolved.item->sendRequest(Request{}, callFrom(scope), value);
+    const NotationObject* object = value.heldObject();
+    if (const auto* type = dynamic_cast<const GenericClassItem*>(object); type && type->isValid()) {
+        const std::optional<LibraryClassKind> kind = type->ref().library->classKind(type->ref().number);
+        return NotationClass{type->ref(), static_cast<int32_t>(kind.value_or(LibraryClassKind::None))};
+    }
+    if (const auto* method = dynamic_cast<const ClassMethodItem*>(object))
+        return NotationClass{method->ref(), NotationClass::kMethodPath, method->method()};
+    return std::nullopt;
 }
 
 }  // namespace pardo::paths

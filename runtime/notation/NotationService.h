@@ -1,14 +1,22 @@
 #pragma once
 
+#include <memory>
 #include "runtime/datafiles/client/ItemHooks.h"
+
 #include "runtime/foundation/items/NotationObject.h"
 
 namespace pardo::paths {
 
 /// The notation as the layers below see it: paths read from text and from their stored form, and the values of
-/// references whose live object is a notation item. The runtime installs one as both services.
+/// references whose live object is a notation item. The runtime installs one as both services; while it lives, it
+/// answers for the method engine which class a path names.
 class NotationService final : public Notation, public ItemHooks {
 public:
+    NotationService();
+    ~NotationService() override;
+    NotationService(const NotationService&) = delete;
+    NotationService& operator=(const NotationService&) = delete;
+
     // Notation
     std::unique_ptr<NotationObject> newItemForReference(const PlainItem& item) override;
     ItemScope currentScope() override;
@@ -21,6 +29,10 @@ public:
     TypeDesc objectType(const ItemRef& item) override;
     void getObjectValue(const ItemRef& item, Value& value) override;
     void setObjectValue(const ItemRef& item, const Value& value) override;
+
+private:
+    class Classes;
+    std::unique_ptr<Classes> m_classes;
 };
 
 }  // namespace pardo::paths

@@ -8,6 +8,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -233,6 +234,40 @@ TEST_F(DataFilePaths, ASegmentAddedThroughItsGroupIsMadeOnDisk) {
     };
     expectResults(cases);
     EXPECT_TRUE(std::filesystem::exists(folder / "Sales.df2"));
+}
+
+TEST_F(LibraryPaths, APathNamesAClassOrAMethodOfOne) {
+    ASSERT_TRUE(build("        Calculate result as 1\n"));
+    LibraryFile library(client);
+    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+    application.library = &library;
+    const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+    const auto orders = library.findClass("Orders", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(example && orders);
+    const MethodScope scope(&library, example->number, 0);
+    const struct {
+        std::string_view path;
+        std::optional<NotationClass> named;
+    } cases[] = {
+        {"$clib.$classes.Orders", NotationClass{{&library, orders->number}, 2}},
+        {"Orders", NotationClass{{&library, orders->number}, 2}},
+        {"$cclass.$methods.1", NotationClass{{&library, example->number}, NotationClass::kMethodPath, 1}},
+        {"$cclass", NotationClass{{&library, example->number}, 5}},
+        {"$clib", std::nullopt},
+        {"$clib.$classes.Nothing", std::nullopt},
+        {"$clib.$classes.Orders extra", std::nullopt},
+    };
+    for (const auto& [path, named] : cases) {
+        const std::optional<NotationClass> found = classNotation().resolveNotationClass(scope.itemScope(), path);
+        ASSERT_EQ(found.has_value(), named.has_value()) << path;
+        if (!found) continue;
+        EXPECT_EQ(found->owner.library, named->owner.library) << path;
+        EXPECT_EQ(found->owner.number, named->owner.number) << path;
+        EXPECT_EQ(found->kind, named->kind) << path;
+        EXPECT_EQ(found->method, named->method) << path;
+    }
+    application.library = nullptr;
+    (void)library.close();
 }
 
 TEST_F(LibraryPaths, ALockedClassStaysLocked) {
