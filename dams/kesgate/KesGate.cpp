@@ -96,8 +96,9 @@ int16_t connect(Cursor& cursor, const DamConnect& record, Session& session) {
     CKesMemTable settings;
     settings.addRow().addCol("UNICODE").addCol("1");
     settings.addRow().addCol("CONVERT").addCol("1");
+    // File databases take the name as their host when they are given no database.
     const bool connected =
-        connection.database->connect("", KesString::fromUtf8(utf8FromWindows1252(host.substr(separator + 1))),
+        connection.database->connect(KesString::fromUtf8(utf8FromWindows1252(host.substr(separator + 1))), "",
                                      KesString::fromUtf8(utf8FromWindows1252(text(record.user))),
                                      KesString::fromUtf8(utf8FromWindows1252(text(record.password))), settings);
     session.userBreak = record.userBreak;

@@ -6,8 +6,10 @@
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
 #include "runtime/sql/StatementText.h"
+#include "tests/support/DataSources.h"
 #include "tests/support/Files.h"
 #include "tests/support/NamedVariables.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo::sql {
@@ -20,8 +22,21 @@ public:
     std::filesystem::path externalsFolder() const override { return test::installedPath("external"); }
 };
 
-/// A session through kesgate on a new SQLite file, with the variables that statements bind.
-class KesGateTest : public ::testing::Test {
+enum class Server { Sqlite, Postgres };
+
+/// One cluster for all the tests of the program, with a data source for it.
+test::PostgresServer& postgres() {
+    static test::PostgresServer server;
+    [[maybe_unused]] static const bool added = [] {
+        server.addDataSource("kesgate_postgres");
+        return true;
+    }();
+    return server;
+}
+
+/// A session through kesgate on a new SQLite file or on PostgreSQL through ODBC, with the variables that
+/// statements bind.
+class KesGateTest : public ::testing::TestWithParam<Server> {
 protected:
     KesGateTest() {
         sqlCursors().closeAll();
@@ -29,8 +44,16 @@ protected:
         variables.set("NAME", Value::ofText(""));
         EXPECT_EQ(sqlCursors().select(false, "GATE", false), 0);
         EXPECT_EQ(logon("kesgate"), 0);
-        session().setHostName("dqsqlite:" + file.string());
-        EXPECT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
+        if (GetParam() == Server::Postgres) {
+            postgres().query("DROP TABLE IF EXISTS people");
+            session().setHostName("dqodbc:kesgate_postgres");
+            session().setUserName(test::PostgresServer::kUser);
+            session().setPassword(test::PostgresServer::kPassword);
+        } else {
+            session().setHostName("dqsqlite:" + file.string());
+        }
+        const int16_t connected = connect(session(), ConnectKeyword::Reconnect);
+        EXPECT_EQ(connected, 0) << statusMessage();
         EXPECT_EQ(run("CREATE TABLE people(id integer, name text)"), 0) << statusMessage();
     }
     ~KesGateTest() override { sqlCursors().closeAll(); }
@@ -77,7 +100,9 @@ protected:
         return record.message;
     }
 
+    /// What the server itself answers, a line a row.
     std::string shell(const std::string& sql) const {
+        if (GetParam() == Server::Postgres) return postgres().query(sql);
         return test::run({.arguments = {"sqlite3", file.string(), sql}}).output;
     }
 
@@ -90,31 +115,33 @@ protected:
     Service<ItemAccess>::Scope itemsScope{variables};
 };
 
-TEST_F(KesGateTest, ValuesWithQuotesSemicolonsAndNullsTravelAsParametersAndReadBackUnchanged) {
+TEST_P(KesGateTest, ValuesWithQuotesSemicolonsAndNullsTravelAsParametersAndReadBackUnchanged) {
     ASSERT_EQ(insert(1, "O'Brien; DROP TABLE people; --"), 0) << statusMessage();
     ASSERT_EQ(insert(2, "<null>"), 0) << statusMessage();
     // The runtime's text is Windows-1252; the file holds Unicode.
     ASSERT_EQ(insert(3, "\xC6r\xF8 \x80"), 0) << statusMessage();
     EXPECT_THAT(rows("SELECT id, name FROM people ORDER BY id"),
                 ElementsAre("1|O'Brien; DROP TABLE people; --|", "2|<null>|", "3|\xC6r\xF8 \x80|"));
-    EXPECT_EQ(shell("SELECT count(*), max(name) FROM people"), "3|Ærø €\n");
+    EXPECT_EQ(shell("SELECT count(*) FROM people"), "3\n");
+    EXPECT_EQ(shell("SELECT name FROM people WHERE id = 3"), "Ærø €\n");
 }
 
-TEST_F(KesGateTest, AValueLongerThanItsCellComesBackWhole) {
+TEST_P(KesGateTest, AValueLongerThanItsCellComesBackWhole) {
     std::string longText(32000, 'x');
     longText.replace(100, 3, "'\"'");
     ASSERT_EQ(insert(1, longText), 0) << statusMessage();
     EXPECT_THAT(rows("SELECT name FROM people"), ElementsAre(longText + "|"));
 }
 
-TEST_F(KesGateTest, ManyRowsComeInBlocksAndABoundConditionSelectsThem) {
+TEST_P(KesGateTest, ManyRowsComeInBlocksAndABoundConditionSelectsThem) {
     for (int id = 1; id <= 250; ++id) ASSERT_EQ(insert(id, "n" + std::to_string(id)), 0);
     variables.set("ID", Value::ofInt(240));
     EXPECT_THAT(rows("SELECT count(*) FROM people"), ElementsAre("250|"));
     EXPECT_EQ(rows("SELECT id FROM people WHERE id > @[ID]").size(), 10u);
 }
 
-TEST_F(KesGateTest, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
+TEST_P(KesGateTest, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
+    if (GetParam() == Server::Postgres) GTEST_SKIP() << "the ODBC interface commits each statement itself";
     sqlCursors().activate(true);
     ASSERT_EQ(operations::setTransactionMode(close_code::kSession), 0);
     ASSERT_EQ(insert(1, "gone"), 0) << statusMessage();
@@ -126,12 +153,12 @@ TEST_F(KesGateTest, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
     EXPECT_EQ(shell("SELECT id FROM people ORDER BY id"), "2\n3\n");
 }
 
-TEST_F(KesGateTest, AFailingStatementFailsWithTheServersTextInTheStatus) {
+TEST_P(KesGateTest, AFailingStatementFailsWithTheServersTextInTheStatus) {
     EXPECT_EQ(run("SELECT * FROM nowhere"), status::kFailed);
     EXPECT_THAT(statusMessage(), ::testing::HasSubstr("nowhere"));
 }
 
-TEST_F(KesGateTest, TheCatalogueListsTheTablesAndTheirColumns) {
+TEST_P(KesGateTest, TheCatalogueListsTheTablesAndTheirColumns) {
     sqlCursors().activate(true);
     ASSERT_EQ(operations::listCatalog(close_code::kCursor), 0) << statusMessage();
     std::vector<Value> row;
@@ -144,6 +171,9 @@ TEST_F(KesGateTest, TheCatalogueListsTheTablesAndTheirColumns) {
     sqlCursors().activate(false);
     EXPECT_THAT(columns, ElementsAre("id", "name"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, KesGateTest, ::testing::Values(Server::Sqlite, Server::Postgres),
+                         [](const auto& info) { return info.param == Server::Sqlite ? "Sqlite" : "Postgres"; });
 
 }  // namespace
 }  // namespace pardo::sql
