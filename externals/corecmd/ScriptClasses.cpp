@@ -1,13 +1,16 @@
 // The script classes over runtime values: each object holds a view of one runtime item, bound by its name.
 #include "ScriptClasses.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "externals/framework/Framework.h"
 #include "kesbase/bridge/KesCBList.h"
 #include "kesbase/bridge/KesCBWrapper.h"
 #include "kesbase/parse/script/CKesScript.h"
+#include "kesbase/table/CKesMemTable.h"
 
 namespace corecmd {
 namespace {
@@ -63,6 +66,62 @@ std::pair<unsigned, unsigned> cellOf(ScriptCall& call) {
     return {static_cast<unsigned>(call.number(0)), static_cast<unsigned>(call.number(1))};
 }
 
+/// A runtime list for scripts. Reads come from a copy of the list taken in one hand-over to the runtime's thread, kept
+/// while the command that took it runs and no script writes anything; writes go to the runtime at once.
+class TableObject final : public kes::ScriptObject {
+public:
+    explicit TableObject(const KesString& name) : m_name(name), m_view(name, kes::ext::currentCallback()) {}
+
+    std::string_view className() const override { return "VKTTable"; }
+    const KesString& name() const { return m_name; }
+
+    /// The list as it is now.
+    CKesMemTable& rows() {
+        if (!m_copy || m_serial != kes::ext::commandSerial() || m_writes != s_writes.load()) {
+            auto copy = std::make_unique<CKesMemTable>();
+            kes::ext::onEnteringThread([&] { m_view.getTable(copy.get()); });
+            m_copy = std::move(copy);
+            m_serial = kes::ext::commandSerial();
+            m_writes = s_writes.load();
+        }
+        return *m_copy;
+    }
+
+    /// Runs a change of the list on the runtime's thread.
+    template <class Change>
+    auto change(Change work) {
+        wrote();
+        decltype(work(m_view)) answer{};
+        kes::ext::onEnteringThread([&] { answer = work(m_view); });
+        return answer;
+    }
+    std::vector<KesString> columnNames() {
+        std::vector<KesString> names;
+        kes::ext::onEnteringThread([&] {
+            for (unsigned column = 0, columns = m_view.getNoOfColumns(); column < columns; ++column)
+                names.push_back(m_view.getColumnName(column));
+        });
+        return names;
+    }
+    KesCBList& view() { return m_view; }
+
+    /// Every write of a script may change what a copy holds.
+    static void wrote() { ++s_writes; }
+
+private:
+    static inline std::atomic<uint64_t> s_writes{0};
+
+    KesString m_name;
+    KesCBList m_view;
+    std::unique_ptr<CKesMemTable> m_copy;
+    uint64_t m_serial = 0;
+    uint64_t m_writes = 0;
+};
+
+TableObject& tableOf(ScriptCall& call) {
+    return call.selfAs<TableObject>();
+}
+
 kes::ScriptClass notationClass() {
     using View = KesCBNotation;
     return {.constructor = {"VKTNotation",
@@ -80,6 +139,7 @@ kes::ScriptClass notationClass() {
                         {"setValue", [](ScriptCall& call) {
                              requireCount(call, 1);
                              View& view = viewOf<View>(call);
+                             TableObject::wrote();
                              if (call.isNull(0)) return view.setNull();
                              view.setValue(call.text(0));
                          }}}};
@@ -90,6 +150,7 @@ template <class View>
 kes::ScriptClass valueClass(const char* className) {
     const auto setValue = [](ScriptCall& call) {
         View& view = viewOf<View>(call);
+        TableObject::wrote();
         if constexpr (std::is_same_v<View, KesCBShort>) {
             if (call.type(0) != ScriptCall::Type::Integer) throw ScriptFailure(kNumericOnly);
             view.setValue(static_cast<int16_t>(static_cast<int32_t>(call.number(0))));
@@ -114,49 +175,64 @@ kes::ScriptClass valueClass(const char* className) {
 }
 
 kes::ScriptClass tableClass() {
-    using View = KesCBList;
     return {
-        .constructor = constructor<View>("VKTTable"),
-        .properties = {{"rows", [](ScriptCall& call) { call.setResult(double(viewOf<View>(call).getNoOfRows())); }},
-                       {"cols", [](ScriptCall& call) { call.setResult(double(viewOf<View>(call).getNoOfColumns())); }},
-                       {"name", [](ScriptCall& call) { call.setResult(call.selfAs<Bound<View>>().name()); }},
+        .constructor = {"VKTTable",
+                        [](ScriptCall& call) {
+                            requireCount(call, 1);
+                            call.setResult(std::make_shared<TableObject>(call.text(0)));
+                        }},
+        .properties = {{"rows", [](ScriptCall& call) { call.setResult(double(tableOf(call).rows().getRowCount())); }},
+                       {"cols",
+                        [](ScriptCall& call) { call.setResult(double(tableOf(call).rows().getColumnCount())); }},
+                       {"name", [](ScriptCall& call) { call.setResult(tableOf(call).name()); }},
                        {"columns",
                         [](ScriptCall& call) {
-                            View& view = viewOf<View>(call);
                             kes::ScriptValue::Array names;
-                            for (unsigned column = 0, columns = view.getNoOfColumns(); column < columns; ++column)
-                                names.emplace_back(view.getColumnName(column));
+                            for (KesString& name : tableOf(call).columnNames()) names.emplace_back(std::move(name));
                             call.setResult(names);
                         }},
                        {"$line",
                         [](ScriptCall& call) {
-                            auto& bound = call.selfAs<Bound<View>>();
-                            const KesString line =
-                                KesCBNotation(bound.view.callback()).getNotationValue(bound.name(), "$line");
+                            TableObject& table = tableOf(call);
+                            KesString line;
+                            kes::ext::onEnteringThread([&] {
+                                line = KesCBNotation(table.view().callback()).getNotationValue(table.name(), "$line");
+                            });
                             call.setResult(static_cast<double>(std::atol(line.c_str())));
                         }}},
         .methods = {{"getValue",
                      [](ScriptCall& call) {
                          requireCount(call, 2);
                          const auto [column, row] = cellOf(call);
-                         call.setResult(KesString(viewOf<View>(call).getStringValue(row, column)));
+                         CKesMemTable& rows = tableOf(call).rows();
+                         if (row >= rows.getRowCount() || column >= rows.getColumnCount())
+                             return call.setResult(KesString(""));
+                         KesString text = rows.getKesStringValue(column, row);
+                         call.setResult(text.isNull() ? KesString("") : text);
                      }},
                     {"setValue",
                      [](ScriptCall& call) {
                          requireCount(call, 3);
                          const auto [column, row] = cellOf(call);
-                         viewOf<View>(call).setValue(row, column, call.text(2));
+                         const KesString text = call.text(2);
+                         tableOf(call).change([&](KesCBList& view) {
+                             view.setValue(row, column, text);
+                             return true;
+                         });
                      }},
                     {"isNull",
                      [](ScriptCall& call) {
                          requireCount(call, 2);
                          const auto [column, row] = cellOf(call);
-                         call.setResult(viewOf<View>(call).isNull(row, column));
+                         CKesMemTable& rows = tableOf(call).rows();
+                         call.setResult(row < rows.getRowCount() && column < rows.getColumnCount() &&
+                                        rows.isFieldNull(column, row));
                      }},
                     {"setNull", [](ScriptCall& call) {
                          requireCount(call, 2);
                          const auto [column, row] = cellOf(call);
-                         call.setResult(viewOf<View>(call).setNull(row, column));
+                         call.setResult(
+                             tableOf(call).change([&](KesCBList& view) { return view.setNull(row, column); }));
                      }}}};
 }
 

@@ -17,6 +17,7 @@
 /// module state is locked.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "kesbase/bridge/CallbackGlue.h"
@@ -51,6 +52,13 @@ bool dispatchCommand(int16_t command, RuntimeCallback cb);
 /// The callback of the command that runs, or that ran last: what objects that outlive a command, such as those of
 /// scripts, reach the runtime through.
 RuntimeCallback currentCallback();
+
+/// Counts the commands run so far: what a value read during one command stays valid for.
+uint64_t commandSerial();
+
+/// Runs `work` on the thread that entered the module, where the callback answers directly, and waits for it: one
+/// hand-over for many calls of the callback. On that thread itself it runs at once.
+void onEnteringThread(const std::function<void()>& work);
 
 /// The module's loader handle, through which the bridge reads its own rows.
 intptr_t moduleInstance();
