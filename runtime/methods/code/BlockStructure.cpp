@@ -51,11 +51,11 @@ int lineIndentation(CommandNumber command, IndentationState& state) {
     int next = level;
     if (isAnyOf(command, {command::kBeginReversible, command::kIf, command::kIfFlagFalse, command::kIfCalculation,
                           command::kRepeat, command::kWhile, command::kWhileFlagFalse, command::kWhileCalculation,
-                          command::kIfCanceled, command::kForRange, command::kForList, command::kBeginGroup})) {
+                          command::kIfCanceled, command::kForRange, command::kForList, command::kBeginPrintJob})) {
         next = level + 1;
     } else if (isAnyOf(command, {command::kEndReversible, command::kUntilBreak, command::kEndIf, command::kUntil,
                                  command::kUntilFlagFalse, command::kUntilCalculation, command::kEndWhile,
-                                 command::kEndFor, command::kEndGroup})) {
+                                 command::kEndFor, command::kEndPrintJob})) {
         line = next = level - 1;
     } else if (isAnyOf(command,
                        {command::kElseIf, command::kElseIfFlagFalse, command::kElseIfCalculation, command::kElse})) {

@@ -92,6 +92,13 @@ const NamedLine kFileLines[] = {
     {223, "Redraw lists (All windows,All lists,Keep selection)", {1, 2, 3}},
 };
 
+// What becomes of the event that a field's method handles.
+const NamedLine kEventLines[] = {
+    {340, "Stay in current field", {}}, {341, "Go to next field", {}},  {342, "Go to previous field", {}},
+    {343, "Accept data entry", {}},     {344, "Cancel data entry", {}}, {345, "Go to field {Name}", {}, "Name"},
+    {346, "Keep event code", {}},       {348, "Stay in field", {}},
+};
+
 // Links: the channel, the client's commands and the server's options.
 const NamedLine kLinkLines[] = {
     {300, "Set link channel {2}", {}, "2"},
@@ -214,6 +221,10 @@ TEST_F(CommandNames, ListCommandsAreStoredUnderTheirNumbers) {
 
 TEST_F(CommandNames, FileReportAndRoutineCommandsAreStoredUnderTheirNumbers) {
     expectStoredAsNamed(kFileLines);
+}
+
+TEST_F(CommandNames, EventCodeCommandsAreStoredUnderTheirNumbers) {
+    expectStoredAsNamed(kEventLines);
 }
 
 TEST_F(CommandNames, LinkCommandsAreStoredUnderTheirNumbers) {
