@@ -37,8 +37,28 @@ bool IndirectSegmentItem::sameFields(const NotationItem& other) const {
 }
 
 std::string IndirectSegmentItem::displayText(const ItemScope& scope) const {
-    std::string nameText = m_text;
-    std::ranges::replace(nameText, kCalculationMark, '[');
+    // The segment in the form of a name text: "[" opens each calculation. Only the marks that open one change, as
+    // the calculations' own bytes may hold the mark's value.
+    const std::string_view marker = settings().nameEscapeMarker.view();
+    std::string nameText;
+    size_t at = 0;
+    while (at < m_text.size()) {
+        if (m_text[at] != kCalculationMark) {
+            nameText += m_text[at++];
+            continue;
+        }
+        nameText += '[';
+        ++at;
+        if (!marker.empty() && std::string_view(m_text).substr(at).starts_with(marker)) {
+            nameText += marker;
+            at += marker.size();
+        }
+        MemHandle skipped;
+        TokenBuffer scratch(skipped);
+        const size_t end = std::min(detokenizeCalculation(scope, asBytes(m_text), at, scratch), m_text.size());
+        nameText.append(m_text, at, end - at);
+        at = end;
+    }
     MemHandle shown;
     detokenizeParameter(scope, kindByte(ParameterKind::NameText), asBytes(nameText), shown);
     return std::string(shown.text().substr(0, shown.text().find('\0')));
@@ -92,8 +112,8 @@ Resolution IndirectSegmentItem::resolveSegment(std::unique_ptr<NotationItem> cur
     return parsed.last->resolve(scope);
 }
 
-bool IndirectSegmentItem::getName(CountedString& text, bool& separator, bool& escape) const {
-    NotationItem::getName(text, separator, escape);
+bool IndirectSegmentItem::getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const {
+    NotationItem::getName(text, separator, escape, scope);
     escape = false;
     return true;
 }

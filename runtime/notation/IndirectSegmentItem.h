@@ -21,7 +21,7 @@ public:
     Resolution resolveSegment(std::unique_ptr<NotationItem> current, const ItemScope& scope) const override;
     bool appendSegmentTokens(PathWriter& out) const override;
     /// Its text is shown as written, never between escape markers.
-    bool getName(CountedString& text, bool& separator, bool& escape) const override;
+    bool getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const override;
 
 private:
     /// The text with each calculation replaced by its value; nothing when one cannot be evaluated.

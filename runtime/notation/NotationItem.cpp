@@ -127,13 +127,15 @@ bool NotationItem::appendSegmentTokens(PathWriter& out) const {
     CountedString text;
     bool separator = true;
     bool escape = true;
-    getName(text, separator, escape);
+    getName(text, separator, escape, {});
     return out.add(SegmentKind::Member, asBytes(text.view()), m_flags);
 }
 
-bool NotationItem::getName(CountedString& text, bool& separator, bool& escape) const {
+bool NotationItem::getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const {
     Value name;
-    const_cast<NotationItem*>(this)->sendRequest(Request{{property::kName}}, CallRecord{}, name);
+    CallRecord call;
+    call.scope = scope;
+    const_cast<NotationItem*>(this)->sendRequest(Request{{property::kName}}, call, name);
     text = name.toText();
     separator = true;
     escape = text.view() != propertyName(m_property);
@@ -163,7 +165,7 @@ void NotationItem::handleCommonRequest(Request request, const CallRecord& call, 
         case property::kDescription: return result.setText(propertyDescriptionText(code));
         case property::kFullName: {
             const NotationItem* owner = code == m_property ? m_parent.get() : this;
-            return result.setText(owner ? owner->pathText().view() : std::string_view());
+            return result.setText(owner ? owner->pathTextIn(call.scope).view() : std::string_view());
         }
         case property::kMinArguments: return result.setInt(0);
         case property::kMaxArguments: return result.setInt(kAnyArgumentCount);
@@ -259,7 +261,7 @@ NotationItem* NotationItem::resolvedChain(const ItemScope& scope) const {
 Resolution NotationItem::resolveWithMessage(const ItemScope& scope) const {
     Resolution resolution = resolve(scope);
     if (!resolution.item && resolution.error != ErrorCode::None) {
-        const CountedString path = pathText();
+        const CountedString path = pathTextIn(scope);
         const std::string_view reason = resourceText(TextId{static_cast<int16_t>(resolution.error)});
         setRuntimeError(static_cast<int32_t>(kPathNotFoundText),
                         fillMarks(resourceText(kPathNotFoundText), {path.view(), resolution.text.view(), reason}));
@@ -296,7 +298,7 @@ MemHandle NotationItem::objectPath() const {
     return appendChainTokens(out) ? out.finish() : MemHandle();
 }
 
-CountedString NotationItem::pathText() const {
+CountedString NotationItem::pathTextIn(const ItemScope& scope) const {
     std::string text;
     for (const NotationItem* item : chainFromTop(*this)) {
         if (item->m_flags.implicit) continue;
@@ -309,7 +311,7 @@ CountedString NotationItem::pathText() const {
             name = number.toText();
             escape = false;
         } else {
-            item->getName(name, separator, escape);
+            item->getName(name, separator, escape, scope);
         }
         if (separator && !text.empty()) text += settings().pathSeparator;
         text += escape ? escapeNameIfNeeded(name.view()) : std::string(name.view());

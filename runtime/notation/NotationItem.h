@@ -156,7 +156,7 @@ public:
     virtual bool appendSegmentTokens(PathWriter& out) const;
     /// The text by which the segment is written, whether a separator goes before it and whether it may need the
     /// escape markers. False when only the common answer came back.
-    virtual bool getName(CountedString& text, bool& separator, bool& escape) const;
+    virtual bool getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const;
 
     // Chains.
 
@@ -193,7 +193,8 @@ public:
     bool isBlankChain() const override;
     bool isSame(const NotationObject& other) const override;
     MemHandle objectPath() const override;
-    CountedString pathText() const override;
+    CountedString pathText() const override { return pathTextIn({}); }
+    CountedString pathTextIn(const ItemScope& scope) const override;
     std::unique_ptr<NotationObject> targetItem(const ItemScope& scope) const override;
 
 protected:

@@ -114,8 +114,8 @@ bool ArgumentSegmentItem::appendSegmentTokens(PathWriter& out) const {
     return out.add(SegmentKind::Arguments, arguments(), flags());
 }
 
-bool ArgumentSegmentItem::getName(CountedString& text, bool& separator, bool& escape) const {
-    NotationItem::getName(text, separator, escape);
+bool ArgumentSegmentItem::getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const {
+    NotationItem::getName(text, separator, escape, scope);
     separator = false;
     escape = false;
     return true;

@@ -50,7 +50,7 @@ public:
     bool isAvailable() const override { return false; }
     Resolution resolveSegment(std::unique_ptr<NotationItem> current, const ItemScope& scope) const override;
     bool appendSegmentTokens(PathWriter& out) const override;
-    bool getName(CountedString& text, bool& separator, bool& escape) const override;
+    bool getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const override;
 
 private:
     std::string m_arguments;

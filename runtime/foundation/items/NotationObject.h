@@ -57,6 +57,8 @@ public:
     virtual MemHandle objectPath() const { return {}; }
     /// The item's path as methods write it; empty when it has none.
     virtual CountedString pathText() const { return {}; }
+    /// The same, with the names that computed segments use read in the scope.
+    virtual CountedString pathTextIn(const ItemScope& /*scope*/) const { return pathText(); }
     /// The group of fields that the item stands for when it is a class of fields, as a field list may name one;
     /// its item number is 0.
     virtual std::optional<PlainItem> fieldGroup(const ItemScope& /*scope*/) const { return std::nullopt; }

@@ -95,7 +95,7 @@ DataClient& MethodItemNames::client() {
 
 CountedString MethodItemNames::getItemName(const ItemRef& item) {
     if (const NotationObject* object = item.liveObject()) {
-        const CountedString path = object->pathText();
+        const CountedString path = object->pathTextIn(item.scope());
         return path.empty() ? CountedString(kUnknownName) : path;
     }
     const int32_t group = item.groupCode();

@@ -257,6 +257,26 @@ TEST_F(LibraryTexts, TheOrdersExampleBuildsAndDumpsTheSameAgain) {
     EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, dumped.output);
 }
 
+TEST_F(LibraryTexts, ComputedSegmentsShowTheVariablesThatTheyName) {
+    const std::string text =
+        "class 5 Startup\n"
+        "    variables\n"
+        "        Class variable total (Number)\n"
+        "        Class variable count (Number)\n"
+        "    method 0 0\n"
+        "        Local variable %x (Number)\n"
+        "        Local variable %y (Number)\n"
+        "        Calculate total as $vars.[%x]\n"
+        "        Calculate %x as con(%y,$root.$vars.[con(count,%x)])\n"
+        "        Calculate count as [total]\n";
+    const auto source = folder / "computed.txt";
+    std::ofstream(source, std::ios::binary) << text;
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "computed.lbs";
+    ASSERT_EQ(test::run({{program, "build", source.string(), "-o", built.string()}}).exitCode, 0);
+    EXPECT_EQ(test::run({{program, "dump", built.string()}}).output, text);
+}
+
 TEST_F(LibraryTexts, AMethodThatDoesNotCompileIsRefusedWithItsPlace) {
     const auto text = folder / "bad.txt";
     std::ofstream(text, std::ios::binary)
