@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/EntryField.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemColumns.h"
 
@@ -12,6 +14,10 @@ void registerFieldKinds() {
     static bool registered = false;
     if (std::exchange(registered, true)) return;
     field_kinds::registerKind(item_kind::kEntry, &EntryField::make);
+    for (const int16_t button : {item_kind::kButton1, item_kind::kButton2, item_kind::kKind3})
+        field_kinds::registerKind(button, &ButtonField::make);
+    field_kinds::registerKind(item_kind::kList, &ListField::make);
+    field_kinds::registerKind(item_kind::kGrid, &GridField::make);
 }
 
 }  // namespace pardo

@@ -107,6 +107,8 @@ public:
     void setModified(bool on) { m_modified = on; }
 
     bool canEnter() const override;
+    /// A grid takes the field of one of its columns, whose definition names it as container; false for others.
+    virtual bool adoptColumn(const FieldDefinition& /*column*/) { return false; }
 
 protected:
     const EntryMask& mask() const { return m_mask; }

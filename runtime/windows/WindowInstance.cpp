@@ -77,13 +77,19 @@ void WindowInstance::buildFromClass(ItemList& items) {
             continue;
         }
         std::unique_ptr<FieldObject> field = field_kinds::makeField(items, *this);
-        if (!field) continue;
+        if (!field || adoptedByGrid(*field)) continue;
         right = std::max(right, field->rect().right);
         bottom = std::max(bottom, field->rect().bottom);
         insertChild(std::move(field));
     }
     setScrollSteps(kScrollStep, kScrollStep, kScrollStep, kScrollStep);
     setScrollRange(0, 0, roundedRange(right), roundedRange(bottom));
+}
+
+bool WindowInstance::adoptedByGrid(const FieldObject& field) {
+    if (field.containerNumber() == 0) return false;
+    FieldObject* grid = findField(field.containerNumber());
+    return grid && grid->adoptColumn(field.definition());
 }
 
 std::string WindowInstance::classTitle() {

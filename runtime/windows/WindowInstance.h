@@ -93,6 +93,8 @@ private:
     };
 
     void buildFromClass(ItemList& items);
+    /// A column field of a grid goes to its grid, which shows it; true when it went.
+    bool adoptedByGrid(const FieldObject& field);
     ScreenRect classClientRect(ItemList& items) const;
     void paintBackground(const BackgroundItem& item, const PaneView& view);
 

@@ -34,6 +34,7 @@ struct ItemEntry {
     int16_t width = 0;
     std::vector<int> options;  ///< the attribute numbers that are on
     std::string dataName;      ///< the name of the item whose value a field shows; empty for none
+    int32_t container = 0;     ///< the field number of the grid whose column the field is; 0 for none
     TextBlock text;
     int line = 0;
 };

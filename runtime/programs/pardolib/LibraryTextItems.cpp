@@ -61,8 +61,14 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     entry.height = static_cast<int16_t>(values[3]);
     entry.width = static_cast<int16_t>(values[4]);
     size_t end = parts.size();
-    if (end >= kGeometry + 2 && parts[end - 2] == kDataNameWord) {
-        entry.dataName = std::string(parts[end - 1]);
+    while (end >= kGeometry + 2 && (parts[end - 2] == kDataNameWord || parts[end - 2] == kContainerWord)) {
+        if (parts[end - 2] == kDataNameWord) {
+            entry.dataName = std::string(parts[end - 1]);
+        } else {
+            const auto grid = number(parts[end - 1]);
+            if (!grid || *grid < 1) return std::nullopt;
+            entry.container = *grid;
+        }
         end -= 2;
     }
     for (size_t i = kGeometry; i < end; ++i) {
@@ -95,6 +101,7 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
             descriptor.dataName = *named;
         }
         (void)items.storeItemDescriptor(descriptor, false, true);
+        if (item.container != 0) items.setItemOrder(item.container);
         if (const std::string text = itemText(item); !text.empty())
             items.setItemData(parameter_kind::kText, asBytes(text));
     }
@@ -113,6 +120,7 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
             if (d.options.contains(option)) line += fmt::format(" {}", option);
         if (!d.dataName.isEmpty())
             line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());
+        if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);
         out += line + "\n";
         const ItemList::ItemData data = items.getItemData();
         if (data.bytes.empty() || data.kind != parameter_kind::kText) return;

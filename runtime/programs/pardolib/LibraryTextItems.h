@@ -13,6 +13,7 @@ namespace pardo::library_text {
 
 inline constexpr std::string_view kItemHeader = "item";
 inline constexpr std::string_view kDataNameWord = "data";
+inline constexpr std::string_view kContainerWord = "in";
 
 /// Nothing when the rest of the line is not five numbers and option numbers, with at most a data name behind them.
 std::optional<ItemEntry> parseItemLine(std::string_view rest);

@@ -1,0 +1,123 @@
+#include "runtime/fieldkinds/ButtonField.h"
+
+#include <algorithm>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/library/views/ItemColumns.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/WindowObject.h"
+#include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/fieldpainting/FieldPictures.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kMarkInset = 3;
+
+ButtonField::Style styleOfKind(int16_t kind) {
+    switch (kind) {
+        case item_kind::kButton1: return ButtonField::kCheckBox;
+        case item_kind::kButton2: return ButtonField::kRadio;
+        default: return ButtonField::kPush;
+    }
+}
+
+ButtonLikeKind paintedKind(ButtonField::Style style) {
+    switch (style) {
+        case ButtonField::kCheckBox: return ButtonLikeKind::CheckBox;
+        case ButtonField::kRadio: return ButtonLikeKind::Radio;
+        case ButtonField::kDefaultPush: return ButtonLikeKind::DefaultButton;
+        default: return ButtonLikeKind::PushButton;
+    }
+}
+
+}  // namespace
+
+ButtonField::ButtonField(const FieldDefinition& definition, Style style)
+    : FieldObject(kButtonField, definition), m_style(style) {}
+
+std::unique_ptr<FieldObject> ButtonField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
+    return std::make_unique<ButtonField>(definition, styleOfKind(definition.itemKind));
+}
+
+std::vector<ButtonField*> ButtonField::group() const {
+    auto* window = dynamic_cast<WindowObject*>(parent());
+    if (m_style != kRadio || !window) return {const_cast<ButtonField*>(this)};
+    std::vector<ButtonField*> run;
+    bool containsThis = false;
+    for (const auto& child : window->children()) {
+        auto* button = dynamic_cast<ButtonField*>(child.get());
+        const bool member = button && button->m_style == kRadio && button->valueItem().sameItem(valueItem());
+        if (!member) {
+            if (containsThis) break;
+            run.clear();
+            continue;
+        }
+        run.push_back(button);
+        containsThis = containsThis || button == this;
+    }
+    return run;
+}
+
+int32_t ButtonField::placeInGroup() const {
+    const std::vector<ButtonField*> run = group();
+    return static_cast<int32_t>(std::ranges::find(run, this) - run.begin()) + 1;
+}
+
+void ButtonField::redisplayValue() {
+    const Value value = readValue();
+    if (m_style == kCheckBox) m_checked = value.getBoolean() == BooleanState::True;
+    if (m_style == kRadio) m_checked = !valueItem().isEmpty() && value.getInt() == placeInGroup();
+    setModified(false);
+    if (isOpen()) invalidate(true, false);
+}
+
+void ButtonField::press() {
+    if (m_style == kCheckBox) {
+        storeValue(Value::ofBoolean(!m_checked));
+    } else if (m_style == kRadio) {
+        storeValue(Value::ofInt(placeInGroup()));
+    } else {
+        return;
+    }
+    for (ButtonField* button : group()) button->redisplayValue();
+}
+
+void ButtonField::processEvent(Event& event, EventSlot& slot) {
+    if (auto* ui = dynamic_cast<UiEvent*>(&event);
+        ui && slot.isEmpty() && ui->code() == kUiKey && ui->key().isCharacterKey() && ui->key().character() == ' ') {
+        press();
+        slot.setNull();
+        return;
+    }
+    FieldObject::processEvent(event, slot);
+}
+
+void ButtonField::mouseAction(int code, ScreenPoint /*point*/, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
+                              bool /*secondButton*/, EventSlot& /*reply*/) {
+    if (code == kReleasedInside) press();
+}
+
+void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
+    NativeDrawing* record = drawing();
+    if (!record) return;
+    DrawingPass pass(*record, clip);
+    FieldPicture picture;
+    picture.rect = rect16(rect().translated(view.offset));
+    picture.font = attributes().font;
+    picture.caption = definition().text;
+    picture.text = isDisabled() ? kLightGreyColour : kBlackColour;
+    paintButtonLike(*record, paintedKind(m_style), picture);
+    if (!m_checked) return;
+    const Rect16 box = markBoxOf(picture.rect);
+    const Rect16 inner =
+        Rect16::of(box.left + kMarkInset, box.top + kMarkInset, box.right - kMarkInset, box.bottom - kMarkInset);
+    if (m_style == kCheckBox) {
+        record->drawLine(inner.left, inner.top, inner.right, inner.bottom, kBlackColour, PenSpec{}, 0);
+        record->drawLine(inner.left, inner.bottom, inner.right, inner.top, kBlackColour, PenSpec{}, 0);
+    } else {
+        record->fillEllipse(inner, kBlackColour, kBlackColour, 0, 0);
+    }
+}
+
+}  // namespace pardo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/fields/FieldObject.h"
+
+namespace pardo {
+
+class WindowObject;
+
+/// A button field (object kind 1026): a push button, a check box or a radio button, by its item kind. A check box
+/// stores whether it is checked in its item; the radio buttons that follow one another with the same item form a
+/// group, which stores the number of its checked button, counted from 1. A push button stores nothing: pressing it
+/// is an event for the application's methods.
+class ButtonField : public FieldObject {
+public:
+    enum Style : int32_t { kPush = 0, kDefaultPush = 1, kCheckBox = 2, kRadio = 3 };
+
+    ButtonField(const FieldDefinition& definition, Style style);
+    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+
+    int32_t buttonStyle() const override { return m_style; }
+    bool isChecked() const { return m_checked; }
+    /// Checks or clears the button as the user does: the item takes the new state.
+    void press();
+
+    void redisplayValue() override;
+    bool canEnter() const override { return FieldObject::canEnter(); }
+    void processEvent(Event& event, EventSlot& slot) override;
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+
+private:
+    /// The buttons of this one's radio group, in order; only itself for other styles.
+    std::vector<ButtonField*> group() const;
+    int32_t placeInGroup() const;
+
+    Style m_style;
+    bool m_checked = false;
+};
+
+}  // namespace pardo

@@ -1,0 +1,233 @@
+#include "runtime/fieldkinds/ListFields.h"
+
+#include <algorithm>
+
+#include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/fieldkinds/EntryField.h"
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kLineHeight = 16;
+constexpr int32_t kListKind = 1027;
+constexpr int32_t kGridKind = 1035;
+constexpr TextId kNotOfType{16124};
+
+std::optional<KeyCode> keyOf(Event& event) {
+    if (auto* app = dynamic_cast<AppEvent*>(&event); app && app->code() == AppEventCode::Key) return app->key();
+    if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && ui->code() == kUiKey) return ui->key();
+    return std::nullopt;
+}
+
+Rect16 lineRect(const ScreenRect& r) {
+    return rect16(r);
+}
+
+}  // namespace
+
+// --- the shared base ---
+
+ListViewField::ListViewField(int32_t objectKind, const FieldDefinition& definition)
+    : FieldObject(objectKind, definition), m_lineHeight(kLineHeight) {
+    setFrame(true);
+    setScrollSteps(1, m_lineHeight, 1, 1);
+}
+
+ListValue* ListViewField::list() const {
+    if (valueItem().isEmpty()) return nullptr;
+    Value* held = itemValuePointer(valueItem(), false);
+    return held ? held->heldList() : nullptr;
+}
+
+int32_t ListViewField::firstVisibleRow() const {
+    return mainPane().row + 1;
+}
+
+void ListViewField::redisplayValue() {
+    const ListValue* shown = list();
+    m_shownRows = shown ? shown->rowCount() : 0;
+    setScrollRange(0, 0, 0, std::max(m_shownRows - 1, 0));
+    setModified(false);
+    if (isOpen()) invalidate(true, false);
+}
+
+void ListViewField::chooseRow(int32_t row) {
+    ListValue* shown = list();
+    if (!shown || !shown->hasRow(row)) return;
+    (void)shown->setCurrentLine(row);
+    (void)shown->selectRows(Selection::Deselect, 1, shown->rowCount(), false);
+    (void)shown->setRowFlag(row, true);
+    const int32_t inView = std::max(getContentRect().height() / m_lineHeight, 1);
+    const int32_t first = firstVisibleRow();
+    if (row < first) scrollPaneTo(mainPane(), 0, row - 1);
+    if (row >= first + inView) scrollPaneTo(mainPane(), 0, row - inView);
+    invalidate(true, false);
+}
+
+void ListViewField::processEvent(Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = keyOf(event);
+    ListValue* shown = list();
+    if (key && slot.isEmpty() && shown) {
+        const KeyNumber number = key->virtualKey();
+        if (number == KeyNumber::Up || number == KeyNumber::Down) {
+            const int32_t current = shown->currentLine();
+            chooseRow(std::clamp(current + (number == KeyNumber::Up ? -1 : 1), 1, shown->rowCount()));
+            slot.setNull();
+            return;
+        }
+    }
+    FieldObject::processEvent(event, slot);
+}
+
+void ListViewField::mouseAction(int code, ScreenPoint /*point*/, int32_t /*column*/, int32_t row, KeyCode /*key*/,
+                                bool /*secondButton*/, EventSlot& /*reply*/) {
+    if (code == kPressed || code == kPressedWithShift || code == kReleasedInside) chooseRow(row + 1);
+}
+
+std::string ListViewField::cellText(ListValue& shown, int32_t row, int column) const {
+    if (column <= 0) return std::string(shown.getRowText(row).view());
+    Value value;
+    shown.getCellValue(row, column, DataType::Character, kNoSubtype, value);
+    return std::string(value.toText().view());
+}
+
+void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
+    NativeDrawing* record = drawing();
+    ListValue* shown = list();
+    if (!record || !shown) return;
+    DrawingPass pass(*record, clip);
+    const ScreenRect inside = getContentRect().translated(view.offset);
+    const int32_t first = view.position.y + 1;
+    const int32_t last = std::min(shown->rowCount(), first + inside.height() / m_lineHeight);
+    for (int32_t row = first; row <= last; ++row) {
+        const int top = inside.top + (row - first) * m_lineHeight;
+        const ScreenRect line{inside.left, top, inside.right, top + m_lineHeight};
+        if (!line.intersects(clip)) continue;
+        const bool chosen = shown->isRowFlagSet(row);
+        if (chosen) record->fillRect(lineRect(line), kSelectionColour, kSelectionColour, 0, 0);
+        paintRow(*record, *shown, row, line, chosen ? kWhiteColour : kBlackColour);
+    }
+}
+
+// --- the list field ---
+
+ListField::ListField(const FieldDefinition& definition) : ListViewField(kListKind, definition) {}
+
+std::unique_ptr<FieldObject> ListField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
+    return std::make_unique<ListField>(definition);
+}
+
+void ListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, const ScreenRect& line,
+                         ColourValue ink) {
+    if (m_column == 0 && !definition().text.empty()) m_column = shown.findColumnByName(definition().text);
+    record.drawText(line.left + kTextInset, line.top + kLineGap / 2, cellText(shown, row, m_column), attributes().font,
+                    0, ink);
+}
+
+// --- the grid field ---
+
+GridField::GridField(const FieldDefinition& definition) : ListViewField(kGridKind, definition) {}
+
+std::unique_ptr<FieldObject> GridField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
+    return std::make_unique<GridField>(definition);
+}
+
+bool GridField::adoptColumn(const FieldDefinition& column) {
+    if (column.container != fieldNumber()) return false;
+    m_columns.push_back({column, 0});
+    return true;
+}
+
+int GridField::listColumnOf(const Column& column) const {
+    ListValue* shown = list();
+    return shown && !column.definition.value.isEmpty() ? shown->findColumnByItem(column.definition.value) : 0;
+}
+
+void GridField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, const ScreenRect& line,
+                         ColourValue ink) {
+    int left = line.left;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        Column& column = m_columns[c];
+        if (column.listColumn == 0) column.listColumn = listColumnOf(column);
+        const bool edited = m_editing && c == m_editedColumn && row == shown.currentLine();
+        const std::string text = edited ? m_editor.text() : cellText(shown, row, column.listColumn);
+        record.drawText(left + kTextInset, line.top + kLineGap / 2, text, attributes().font, 0, ink);
+        left += column.definition.rect.width();
+        record.drawLine(left - 1, line.top, left - 1, line.bottom, kLightGreyColour, PenSpec{}, 0);
+    }
+}
+
+void GridField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                            EventSlot& reply) {
+    if (code != kPressed) return ListViewField::mouseAction(code, point, column, row, key, secondButton, reply);
+    (void)commit();
+    int left = getContentRect().left;
+    m_editedColumn = 0;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        left += m_columns[c].definition.rect.width();
+        if (point.x < left) {
+            m_editedColumn = c;
+            break;
+        }
+    }
+    chooseRow(row + 1);
+}
+
+void GridField::processEvent(Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = keyOf(event);
+    ListValue* shown = list();
+    if (key && slot.isEmpty() && shown && shown->hasRow(shown->currentLine()) && !m_columns.empty()) {
+        const KeyNumber number = key->virtualKey();
+        if (number == KeyNumber::Tab || number == KeyNumber::Enter) {
+            const FieldCommit stored = commit();
+            if (!stored.stored) {
+                tellRefusal(stored);
+                slot.setNull();
+                return;
+            }
+        } else if (number != KeyNumber::Up && number != KeyNumber::Down) {
+            if (!m_editing) {
+                const Column& column = m_columns[m_editedColumn];
+                m_editor.setText(cellText(*shown, shown->currentLine(), listColumnOf(column)));
+                m_editor.selectAll();
+                m_editing = true;
+            }
+            if (m_editor.applyKey(*key)) {
+                setModified(true);
+                invalidate(true, false);
+                slot.setNull();
+                return;
+            }
+        }
+    }
+    ListViewField::processEvent(event, slot);
+}
+
+FieldCommit GridField::commit() {
+    ListValue* shown = list();
+    if (!m_editing || !shown) return {};
+    const int32_t row = shown->currentLine();
+    const int column = listColumnOf(m_columns[m_editedColumn]);
+    if (column <= 0 || !shown->hasRow(row)) {
+        m_editing = false;
+        return {};
+    }
+    const TypeDesc type = shown->columnType(column);
+    Value value = Value::ofText(m_editor.text());
+    if (type.type != DataType::Character && !value.convertTo(type.type, type.subtype)) {
+        if (!m_editor.text().empty()) return FieldCommit::refused(kNotOfType, m_editor.text());
+        value.setEmptyOfType(type.type, type.subtype);
+    }
+    shown->setCellAt(row, column, value);
+    m_editing = false;
+    setModified(false);
+    invalidate(true, false);
+    return {};
+}
+
+}  // namespace pardo

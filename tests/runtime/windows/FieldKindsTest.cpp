@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+const std::string kKinds = R"(library variables
+    Library variable people (List) = ""
+    Library variable pname (Character 30) = ""
+    Library variable age (Long integer) = 0
+    Library variable member (Boolean) = ""
+    Library variable size (Long integer) = 0
+class 2 Kinds
+    item 1 10 10 20 120 data member
+        Member
+    item 2 40 10 20 80 data size
+        Small
+    item 2 40 100 20 80 data size
+        Large
+    item 3 40 200 24 80
+        Go
+    item 5 70 10 100 150 data people
+        pname
+    item 12 70 200 100 200 data people
+    item 0 0 0 20 120 data pname in 6
+    item 0 0 0 20 60 data age in 6
+class 5 Start
+    method 1 1
+        Open window {Kinds}
+)";
+
+/// The library's list of people: its current line and which rows are selected.
+struct ListState {
+    int32_t current = 0;
+    std::vector<int32_t> selected;
+    bool operator==(const ListState&) const = default;
+};
+
+class FieldKinds : public WindowTestbed {
+protected:
+    FieldKinds() {
+        openLibrary(kKinds);
+        fillPeople();
+        runMethod("Start", 1);
+    }
+    /// The list variable's columns are bound to the two variables, as a list defined from them is.
+    void fillPeople() {
+        const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
+        ASSERT_TRUE(start);
+        const ItemScope scope = MethodScope(library, start->number, 0).itemScope();
+        const auto people = itemNames().findItemByName(scope, "people", {});
+        const auto name = itemNames().findItemByName(scope, "pname", {});
+        const auto age = itemNames().findItemByName(scope, "age", {});
+        ASSERT_TRUE(people && name && age);
+        ListValue& list = itemValuePointer(*people, true)->getList();
+        list.defineColumn(1, *name, {DataType::Character, 0, 30});
+        list.defineColumn(2, *age, {DataType::Integer, 0, 0});
+        const std::pair<const char*, int> rows[] = {{"Ada", 36}, {"Grace", 45}, {"Alan", 41}};
+        int32_t row = 0;
+        for (const auto& [text, years] : rows) {
+            ++row;
+            ASSERT_EQ(list.setCellGrowing(row, 1, Value::ofText(text)), ErrorCode::None);
+            ASSERT_EQ(list.setCellGrowing(row, 2, Value::ofInt(years)), ErrorCode::None);
+        }
+    }
+    ListState peopleState() {
+        auto* field = dynamic_cast<ListField*>(top().findField(5));
+        ListValue* list = field ? field->list() : nullptr;
+        if (!list) return {};
+        ListState state{list->currentLine(), {}};
+        for (int32_t row = 1; row <= list->rowCount(); ++row)
+            if (list->isRowFlagSet(row)) state.selected.push_back(row);
+        return state;
+    }
+};
+
+TEST_F(FieldKinds, ButtonsStoreTheirStateAndARadioGroupTheNumberOfItsButton) {
+    ASSERT_EQ(top().fields().size(), 6u);  // the two column fields belong to the grid
+    clickField(1);
+    EXPECT_EQ(variable("Start", "member"), "Yes");
+    clickField(1);
+    EXPECT_EQ(variable("Start", "member"), "No");
+    clickField(3);
+    EXPECT_EQ(variable("Start", "size"), "2");
+    EXPECT_TRUE(dynamic_cast<ButtonField*>(top().findField(3))->isChecked());
+    clickField(2);
+    EXPECT_EQ(variable("Start", "size"), "1");
+    EXPECT_FALSE(dynamic_cast<ButtonField*>(top().findField(3))->isChecked());
+    saveShot("field-kinds");
+}
+
+TEST_F(FieldKinds, AClickMakesAListRowCurrentAndItsOnlySelectedRow) {
+    auto* list = dynamic_cast<ListField*>(top().findField(5));
+    ASSERT_TRUE(list && list->list());
+    EXPECT_EQ(list->list()->rowCount(), 3);
+    const ScreenPoint at = pointIn(5);
+    desk.click({at.x, at.y + list->lineHeight()});  // the second line
+    desk.run();
+    EXPECT_EQ(peopleState(), (ListState{2, {2}}));
+    EXPECT_EQ(currentField(), list);
+    list->chooseRow(3);
+    EXPECT_EQ(peopleState(), (ListState{3, {3}}));
+}
+
+TEST_F(FieldKinds, AGridEditsTheCellOfItsColumnInPlace) {
+    auto* grid = dynamic_cast<GridField*>(top().findField(6));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->columnCount(), 2u);
+    const ScreenPoint at = pointIn(6);
+    desk.click({at.x + 130, at.y + grid->lineHeight()});  // the age of the second row
+    desk.run();
+    EXPECT_EQ(grid->editedColumn(), 1u);
+    typeText("46");
+    tab();
+    Value age;
+    grid->list()->getCellValue(2, 2, DataType::Character, kNoSubtype, age);
+    EXPECT_EQ(age.toText().view(), "46");
+    EXPECT_EQ(peopleState().current, 2);
+}
+
+}  // namespace
+}  // namespace pardo
