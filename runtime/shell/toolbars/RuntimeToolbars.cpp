@@ -7,8 +7,13 @@
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/toolbars/ToolbarPainting.h"
 
 namespace pardo {
+
+RuntimeToolbarHost::~RuntimeToolbarHost() {
+    closeWindows();
+}
 
 ScreenRect RuntimeToolbarHost::workArea() const {
     return windowManager().mainClient();
@@ -29,6 +34,33 @@ void RuntimeToolbarHost::postCommand(int command) {
 void RuntimeToolbarHost::postMethod(const ClassRef& owner, int32_t method, int /*control*/) {
     if (auto* library = dynamic_cast<LibraryFile*>(owner.library))
         (void)methodEngineLink().postMethod(*library, static_cast<int32_t>(owner.number), method);
+}
+
+void RuntimeToolbarHost::closeWindows() {
+    for (const WindowId handle : m_windows)
+        if (NativeWindow* window = nativeWindowOf(handle)) window->closeWindow(true);
+    m_windows.clear();
+}
+
+void RuntimeToolbarHost::openWindow(const ToolbarWindow& window, uint16_t kind) {
+    if (!window.isVisible() || window.rect().isEmpty()) return;
+    auto object = std::make_unique<ToolbarWindowObject>(window, m_manager.tooltipText(), captionHeight());
+    NativeWindow& shown = openNativeWindow(std::move(object), window.rect(), kind, false);
+    shown.setWindowId(ToolbarWindowObject::kToolbarWindowId);
+    shown.bringToFront(true);
+    shown.updateNow();
+    m_windows.push_back(shown.handle());
+}
+
+void RuntimeToolbarHost::toolbarsChanged() {
+    closeWindows();
+    const ToolbarManager& manager = m_manager;
+    for (const ToolbarPosition position :
+         {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
+        openWindow(manager.dock(position), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
+    for (const auto& frame : manager.floatingFrames())
+        openWindow(*frame, static_cast<uint16_t>(WindowKind::ToolOutsideLists));
+    openWindow(manager.dock(ToolbarPosition::Tooltip), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
 }
 
 }  // namespace pardo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
 
@@ -9,11 +12,25 @@ namespace pardo {
 /// main queue and methods through the method engine.
 class RuntimeToolbarHost final : public ToolbarHost {
 public:
+    explicit RuntimeToolbarHost(const ToolbarManager& manager) : m_manager(manager) {}
+    ~RuntimeToolbarHost() override;
+    RuntimeToolbarHost(const RuntimeToolbarHost&) = delete;
+    RuntimeToolbarHost& operator=(const RuntimeToolbarHost&) = delete;
+
     ScreenRect workArea() const override;
     bool newLook() const override;
     int captionHeight() const override;
     void postCommand(int command) override;
     void postMethod(const ClassRef& owner, int32_t method, int control) override;
+    /// Shows every visible dock, floating frame and the tooltip in a window of its own, as it now lies.
+    void toolbarsChanged() override;
+
+private:
+    void closeWindows();
+    void openWindow(const ToolbarWindow& window, uint16_t kind);
+
+    const ToolbarManager& m_manager;
+    std::vector<WindowId> m_windows;
 };
 
 /// The one toolbar manager of the program, from start-up to shutdown, with its host installed.
@@ -24,10 +41,10 @@ public:
     RuntimeToolbars& operator=(const RuntimeToolbars&) = delete;
 
 private:
-    RuntimeToolbarHost m_host;
-    Service<ToolbarHost>::Scope m_hostScope{m_host};
     ToolbarManager m_manager;
     Service<ToolbarManager>::Scope m_managerScope{m_manager};
+    RuntimeToolbarHost m_host{m_manager};
+    Service<ToolbarHost>::Scope m_hostScope{m_host};
 };
 
 /// The program's toolbar manager; one without docks shown while no program installed one.

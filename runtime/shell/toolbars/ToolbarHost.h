@@ -27,6 +27,8 @@ public:
         return static_cast<int>(text.size()) * kAverageCharWidth;
     }
     virtual int tooltipFontHeight() const { return kFontHeight; }
+    /// Docks, frames, toolbars or the tooltip changed: what shows them is to follow.
+    virtual void toolbarsChanged() {}
     /// The application's windows move by this much, as a dock appears or grows.
     virtual void moveWindows(int /*dx*/, int /*dy*/) {}
     /// False when the command's menu state marks it unavailable or disabled.

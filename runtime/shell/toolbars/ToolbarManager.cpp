@@ -102,6 +102,11 @@ ScreenRect Toolbar::rect() const {
     return m_container ? m_rect.translated(m_container->rect().topLeft()) : m_rect;
 }
 
+void Toolbar::moveInDock(const ScreenRect& rect) {
+    m_rect = rect;
+    toolbarHost().toolbarsChanged();
+}
+
 ToolbarDock* Toolbar::dock() const {
     return m_container ? &m_container->m_dock : nullptr;
 }
@@ -275,6 +280,7 @@ void ToolbarManager::layout(bool repack) {
     for (const ToolbarPosition position :
          {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
         dock(position).pack();
+    toolbarHost().toolbarsChanged();
 }
 
 ScreenRect ToolbarManager::excludeDocks(ScreenRect rect) const {
@@ -359,6 +365,7 @@ Toolbar* ToolbarManager::installClassToolbar(Library& library, ClassNumber numbe
     }
     Toolbar& installed = *toolbar;
     target.addToolbar(std::move(toolbar), placed, true);
+    toolbarHost().toolbarsChanged();
     return &installed;
 }
 
@@ -374,6 +381,7 @@ void ToolbarManager::removeLibraryToolbars(const Library& library) {
     }
     dropEmptyFrames();
     if (m_tooltipControl.first && !findToolbarByName(m_tooltipControl.first->m_name)) hideTooltip();
+    toolbarHost().toolbarsChanged();
 }
 
 void ToolbarManager::removeToolbar(Toolbar& toolbar) {
@@ -381,6 +389,7 @@ void ToolbarManager::removeToolbar(Toolbar& toolbar) {
     if (m_hovered.first == &toolbar) m_hovered = {nullptr, 0};
     if (ToolbarWindow* container = toolbar.m_container) (void)container->takeToolbar(toolbar);
     dropEmptyFrames();
+    toolbarHost().toolbarsChanged();
 }
 
 void ToolbarManager::dropEmptyFrames() {
@@ -403,16 +412,19 @@ void ToolbarManager::moveInto(Toolbar& toolbar, ToolbarWindow& target, const Scr
     std::unique_ptr<Toolbar> moved = from->takeToolbar(toolbar);
     target.addToolbar(std::move(moved), rect, usePosition);
     dropEmptyFrames();
+    toolbarHost().toolbarsChanged();
 }
 
 void ToolbarManager::floatToolbar(Toolbar& toolbar, ScreenPoint topLeft) {
     if (toolbar.m_floating && toolbar.m_container) {
         ToolbarWindow& frame = *toolbar.m_container;
         frame.setRect(frame.rect().translated(topLeft - frame.rect().topLeft()));
+        toolbarHost().toolbarsChanged();
         return;
     }
     if (static_cast<int>(m_floating.size()) >= kMaxFloating) return;
     auto frame = std::make_unique<ToolbarWindow>(ToolbarPosition::Floating);
+    frame->m_visible = true;
     frame->m_largeButtons = toolbar.m_container ? toolbar.m_container->largeButtons() : false;
     ToolbarWindow& target = *frame;
     m_floating.push_back(std::move(frame));
@@ -420,6 +432,7 @@ void ToolbarManager::floatToolbar(Toolbar& toolbar, ScreenPoint topLeft) {
     moveInto(toolbar, target, {0, caption, 0, caption}, false);
     toolbar.m_rect = toolbar.m_rect.translated(0, caption);
     target.setRect(ScreenRect::ofSize(topLeft.x, topLeft.y, toolbar.m_rect.right, toolbar.m_rect.bottom));
+    toolbarHost().toolbarsChanged();
 }
 
 void ToolbarManager::dockToolbar(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect) {
@@ -520,12 +533,15 @@ void ToolbarManager::placeTooltip(const Toolbar& toolbar, int index) {
     m_tooltipText = std::string(item.tooltip.view());
     m_tooltipControl = {&toolbar, index};
     showDock(ToolbarPosition::Tooltip);
+    toolbarHost().toolbarsChanged();
 }
 
 void ToolbarManager::hideTooltip() {
+    if (m_tooltipText.empty() && !dock(ToolbarPosition::Tooltip).isVisible()) return;
     m_tooltipText.clear();
     m_tooltipControl = {nullptr, 0};
     hideDock(ToolbarPosition::Tooltip);
+    toolbarHost().toolbarsChanged();
 }
 
 // Dragging.

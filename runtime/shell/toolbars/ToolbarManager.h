@@ -49,7 +49,7 @@ public:
     bool isFloating() const override { return m_floating; }
     NativeWindow* floatingWindow() const override { return nullptr; }
     ToolbarDock* dock() const override;
-    void moveInDock(const ScreenRect& rect) override { m_rect = rect; }
+    void moveInDock(const ScreenRect& rect) override;
 
 private:
     friend class ToolbarWindow;
@@ -132,6 +132,7 @@ public:
     ToolbarManager();
 
     ToolbarWindow& dock(ToolbarPosition position) { return *m_docks.at(static_cast<size_t>(position) - 1); }
+    const ToolbarWindow& dock(ToolbarPosition position) const { return dockConst(position); }
     void showDock(ToolbarPosition position);
     void hideDock(ToolbarPosition position);
     void setLargeButtons(ToolbarPosition position, bool large);

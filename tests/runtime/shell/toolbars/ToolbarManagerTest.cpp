@@ -6,6 +6,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 #include "runtime/widgets/dragging/ScreenOverlay.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -42,9 +43,10 @@ public:
     std::vector<std::string> log;
 };
 
-class Toolbars : public test::DataFileTest {
+/// A library built from the text above.
+class ToolbarLibrary : public test::DataFileTest {
 protected:
-    Toolbars() {
+    ToolbarLibrary() {
         test::require(library.open(path.native(), {}, {.create = true}));
         library_text::LibraryEntry entry;
         EXPECT_FALSE(library_text::parse(kLibraryText, entry));
@@ -58,7 +60,7 @@ protected:
         return listed ? listed->number : 0;
     }
 
-    Toolbar& install(std::string_view name, int dock = 0) {
+    Toolbar& install(ToolbarManager& manager, std::string_view name, int dock = 0) {
         Toolbar* toolbar = manager.installClassToolbar(library, classNamed(name), dock);
         EXPECT_TRUE(toolbar);
         return *toolbar;
@@ -68,6 +70,12 @@ protected:
     DataClient& client = server.connect();
     MethodEngineServices services{client};
     LibraryFile library{client};
+};
+
+class Toolbars : public ToolbarLibrary {
+protected:
+    Toolbar& install(std::string_view name, int dock = 0) { return ToolbarLibrary::install(manager, name, dock); }
+
     RecordingHost host;
     Service<ToolbarHost>::Scope hosting{host};
     ToolbarManager manager;
@@ -194,6 +202,40 @@ TEST_F(Toolbars, ToolbarsLeaveWithTheirLibrary) {
     EXPECT_FALSE(manager.findToolbarByName("Editing"));
     EXPECT_TRUE(manager.floatingFrames().empty());
     EXPECT_FALSE(manager.wantsTooltipTimer());
+}
+
+/// The program's toolbars show in windows of their own: the docks with their toolbars, a floating frame and the
+/// tooltip. With QUELVANE_TEST_SCREENSHOTS set to a folder, the screen is written there as toolbars.png.
+TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    manager.showDock(Left);
+    Toolbar& top = install(manager, "Tools");
+    install(manager, "Other tools", 3);  // the same title: it takes the place of the first
+    Toolbar& again = install(manager, "Tools");
+    EXPECT_EQ(again.container(), &manager.dock(Top));
+    (void)top;
+    const ScreenRect count = again.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick)
+        manager.tooltipTick({count.left + 5, count.top + 5});
+    windowManager().updateScreen();
+    const Image screen = windowManager().mainImage();
+    if (const char* folder = std::getenv("QUELVANE_TEST_SCREENSHOTS")) {
+        EXPECT_TRUE(screen.savePng(std::filesystem::path(folder) / "toolbars.png"));
+    }
+
+    constexpr uint32_t kFace = 0xC0C0C0;
+    EXPECT_EQ(screen.pixel(count.left + 12, count.top + 16) & 0xFFFFFF, kFace);  // the button's face
+    // Its light edge, where the dock's window lies: the window manager keeps it within the main window.
+    const bool lit = (screen.pixel(count.left, count.top + 5) & 0xFFFFFF) == 0xFFFFFFu ||
+                     (screen.pixel(count.left + 1, count.top + 6) & 0xFFFFFF) == 0xFFFFFFu;
+    EXPECT_TRUE(lit);
+    const ScreenRect tip = manager.tooltipRect();
+    EXPECT_NE(screen.pixel(tip.left + 2, tip.top + 2) & 0xFFFFFF, kFace);
+    EXPECT_EQ(screen.pixel(300, 300) & 0xFFFFFF, screen.pixel(300, 301) & 0xFFFFFF);
 }
 
 }  // namespace

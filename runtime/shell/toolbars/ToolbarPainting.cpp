@@ -1,0 +1,166 @@
+#include "runtime/shell/toolbars/ToolbarPainting.h"
+
+#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+namespace toolbar_colours {
+
+// Colour references, red in the low byte.
+constexpr ColourValue kToolbarFace = 0xC0C0C0;
+constexpr ColourValue kToolbarShadow = 0x808080;
+constexpr ColourValue kToolbarHighlight = 0xFFFFFF;
+constexpr ColourValue kDarkShadow = 0x404040;
+constexpr ColourValue kInfoBack = 0xE1FFFF;
+constexpr ColourValue kToolbarText = 0x000000;
+constexpr ColourValue kCaption = 0x800000;
+constexpr ColourValue kCaptionText = 0xFFFFFF;
+constexpr ColourValue kComboBack = 0xFFFFFF;
+constexpr int kToolbarFontRow = 1;
+constexpr int kToolbarTextInset = 3;
+constexpr int kArrowWidth = 16;
+constexpr int kButtonInset = 2;
+constexpr int kGripInset = 3;
+constexpr int kGripGap = 4;
+
+}  // namespace toolbar_colours
+
+using namespace toolbar_colours;
+
+namespace {
+
+void line(NativeDrawing& drawing, int x1, int y1, int x2, int y2, ColourValue colour) {
+    drawing.drawLine(x1, y1, x2, y2, colour, PenSpec{}, 0);
+}
+
+/// Light on the top and left, dark on the bottom and right; turned round for a pressed face.
+void edges(NativeDrawing& drawing, const ScreenRect& rect, bool sunken) {
+    const ColourValue light = sunken ? kToolbarShadow : kToolbarHighlight;
+    const ColourValue dark = sunken ? kToolbarHighlight : kToolbarShadow;
+    line(drawing, rect.left, rect.top, rect.right - 1, rect.top, light);
+    line(drawing, rect.left, rect.top, rect.left, rect.bottom - 1, light);
+    line(drawing, rect.left, rect.bottom - 1, rect.right, rect.bottom - 1, dark);
+    line(drawing, rect.right - 1, rect.top, rect.right - 1, rect.bottom, dark);
+}
+
+const FontSpec& toolbarFont() {
+    return defaultFont(kToolbarFontRow);
+}
+
+void centredText(NativeDrawing& drawing, const ScreenRect& rect, std::string_view text, ColourValue colour) {
+    const int width = drawing.textWidth(text, toolbarFont(), 0);
+    drawing.drawText(rect.left + (rect.width() - width) / 2, rect.top + kToolbarTextInset, text, toolbarFont(), 0,
+                     colour);
+}
+
+}  // namespace
+
+ToolbarWindowObject::ToolbarWindowObject(const ToolbarWindow& window, std::string tooltip, int captionHeight)
+    : WindowObject(kToolbarWindowId, 0, ScreenRect::ofSize(0, 0, window.rect().width(), window.rect().height())),
+      m_window(window),
+      m_tooltip(std::move(tooltip)),
+      m_captionHeight(captionHeight) {
+    setOpen(true);
+}
+
+void ToolbarWindowObject::paint(const ScreenRect& area) {
+    NativeDrawing* drawing = this->drawing();
+    if (!drawing) return;
+    DrawingPass pass(*drawing, area);
+    const ScreenRect client = rect();
+    if (m_window.position() == ToolbarPosition::Tooltip) return paintTooltip(*drawing, client);
+    drawing->fillRect(rect16(client), kToolbarFace, kToolbarFace, 0, 0);
+    paintDockEdges(*drawing, client);
+    for (const auto& toolbar : m_window.toolbars()) {
+        if (m_window.position() == ToolbarPosition::Floating) paintCaption(*drawing, client, *toolbar);
+        paintToolbar(*drawing, *toolbar, client);
+    }
+}
+
+void ToolbarWindowObject::paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const {
+    switch (m_window.position()) {
+        case ToolbarPosition::Top:
+        case ToolbarPosition::Bottom:
+            line(drawing, client.left, client.top, client.right, client.top, kToolbarHighlight);
+            line(drawing, client.left, client.bottom - 2, client.right, client.bottom - 2, kToolbarShadow);
+            line(drawing, client.left, client.bottom - 1, client.right, client.bottom - 1, kDarkShadow);
+            break;
+        case ToolbarPosition::Left:
+            line(drawing, client.right - 2, client.top, client.right - 2, client.bottom, kToolbarShadow);
+            line(drawing, client.right - 1, client.top, client.right - 1, client.bottom, kDarkShadow);
+            break;
+        case ToolbarPosition::Right:
+            line(drawing, client.left, client.top, client.left, client.bottom, kToolbarShadow);
+            line(drawing, client.left + 1, client.top, client.left + 1, client.bottom, kToolbarHighlight);
+            break;
+        case ToolbarPosition::Floating: edges(drawing, client, false); break;
+        default: break;
+    }
+}
+
+void ToolbarWindowObject::paintCaption(NativeDrawing& drawing, const ScreenRect& client, const Toolbar& toolbar) const {
+    const ScreenRect caption{client.left, client.top, client.right, client.top + m_captionHeight};
+    drawing.fillRect(rect16(caption), kCaption, kCaption, 0, 0);
+    drawing.drawText(caption.left + kToolbarTextInset, caption.top + 1, toolbar.name(), toolbarFont(), 0, kCaptionText);
+}
+
+void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar, const ScreenRect& client) const {
+    const ScreenRect placed = toolbar.rectInContainer().translated(client.topLeft());
+    const bool upright = isVertical(m_window.position());
+    if (toolbar.hasGrip()) {
+        for (const int offset : {kGripInset, kGripInset + kGripGap}) {
+            const ScreenRect grip =
+                upright ? ScreenRect{placed.left + 2, placed.top + offset, placed.right - 2, placed.top + offset + 3}
+                        : ScreenRect{placed.left + offset, placed.top + 3, placed.left + offset + 3, placed.bottom - 3};
+            edges(drawing, grip, false);
+        }
+    }
+    const bool flat = toolbar.look().isFlat();
+    for (int index = 1; index <= toolbar.items().count(); ++index) {
+        ToolbarItem item;
+        if (!toolbar.items().getItem(index, item)) continue;
+        const ScreenRect at = toolbar.itemRectInContainer(index).translated(client.topLeft());
+        if (item.isSeparator()) {
+            if (!flat) continue;
+            const int middle = upright ? (at.top + at.bottom) / 2 : (at.left + at.right) / 2;
+            if (upright) {
+                line(drawing, at.left, middle, at.right, middle, kToolbarShadow);
+                line(drawing, at.left, middle + 1, at.right, middle + 1, kToolbarHighlight);
+            } else {
+                line(drawing, middle, at.top, middle, at.bottom, kToolbarShadow);
+                line(drawing, middle + 1, at.top, middle + 1, at.bottom, kToolbarHighlight);
+            }
+            continue;
+        }
+        if (item.isComboBox()) {
+            if (upright) continue;
+            drawing.fillRect(rect16(at), kComboBack, kComboBack, 0, 0);
+            edges(drawing, at, true);
+            const ScreenRect arrow{at.right - kArrowWidth, at.top + 2, at.right - 2, at.bottom - 2};
+            drawing.fillRect(rect16(arrow), kToolbarFace, kToolbarFace, 0, 0);
+            edges(drawing, arrow, false);
+            centredText(drawing, arrow, "v", kToolbarText);
+            continue;
+        }
+        const bool pressed = (item.kind == ToolbarItemKind::CheckButton && item.flag(ToolbarItemFlag::Checked)) ||
+                             (item.kind == ToolbarItemKind::RadioButton && item.flag(ToolbarItemFlag::Selected));
+        edges(drawing, at, pressed);
+        // Without its icon a button shows its text, or as much of its name or text as it has room for.
+        std::string_view label = item.text.empty() ? item.name.view() : item.text.view();
+        while (label.size() > 1 && drawing.textWidth(label, toolbarFont(), 0) > at.width() - 2 * kButtonInset)
+            label.remove_suffix(1);
+        centredText(drawing, at, label, item.flag(ToolbarItemFlag::Disabled) ? kToolbarShadow : kToolbarText);
+    }
+}
+
+void ToolbarWindowObject::paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const {
+    drawing.fillRect(rect16(client), kInfoBack, kInfoBack, 0, 0);
+    line(drawing, client.left, client.top, client.right - 1, client.top, kToolbarFace);
+    line(drawing, client.left, client.top, client.left, client.bottom - 1, kToolbarFace);
+    line(drawing, client.left, client.bottom - 1, client.right, client.bottom - 1, kDarkShadow);
+    line(drawing, client.right - 1, client.top, client.right - 1, client.bottom, kDarkShadow);
+    centredText(drawing, {client.left, client.top - 1, client.right, client.bottom}, m_tooltip, kToolbarText);
+}
+
+}  // namespace pardo
