@@ -27,7 +27,7 @@ public:
     }
 
     /// Numbers the elements depth first from 1; other nodes and what is inside them are left out.
-    void list(const DOMNode& node, uint32_t parent) {
+    void listElements(const DOMNode& node, uint32_t parent) {
         if (node.getNodeType() != DOMNode::ELEMENT_NODE) return;
         const uint32_t number = ++m_count;
         const unsigned row = number - 1;
@@ -36,7 +36,8 @@ public:
         m_nodes.setValue(row, 2, runtimeText(node.getNodeName()));
         m_nodes.setValue(row, 3, runtimeText(elementText(node).c_str()));
         listAttributes(node, number);
-        for (const DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling()) list(*child, number);
+        for (const DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling())
+            listElements(*child, number);
     }
 
 private:
@@ -68,7 +69,7 @@ void getNodeList(RuntimeCallback cb) {
     CXMLSession document{KesString(kTextSystemId)};
     document.parse(parserBytes(KesCBString(kParameter, cb).getValue()), kTextSystemId, kParserEncoding);
     // The root element, also behind a comment, processing instruction or document type.
-    NodeLister(cb).list(*document.document()->getDocumentElement(), 0);
+    NodeLister(cb).listElements(*document.document()->getDocumentElement(), 0);
 }
 
 }  // namespace domlink

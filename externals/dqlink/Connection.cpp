@@ -1,5 +1,7 @@
 // Opening and closing sessions, and the catalogue lists.
 #include <array>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "externals/dqlink/Commands.h"
@@ -40,6 +42,20 @@ CKesMemTable settingsOf(const Call& call) {
         for (size_t column = 0; column < columns; ++column)
             settings.setValue(column, line, list.getStringValue(line, static_cast<unsigned>(column)));
     return settings;
+}
+
+constexpr int32_t kMemoryCode = 1000;
+constexpr int32_t kDatabaseCode = 1032;
+
+/// A new object; when there is no memory for it, the failure is logged, kept for DB Get Last Error Text and raised.
+template <typename Object>
+std::unique_ptr<Object> madeOrFailed(int32_t code, const char* failure) {
+    try {
+        return std::make_unique<Object>();
+    } catch (const std::bad_alloc&) {
+        reservedSession().errorText = KES_LOG_ERROR("%s", failure);
+        KES_THROW_CODE(code, "%s", failure);
+    }
 }
 
 /// Takes a session that did not come up out of the table, keeping its error text for DB Get Last Error Text.
@@ -85,8 +101,8 @@ void connect(Call& call) {
     if (count < kHandleParameter)
         KES_THROW_CODE(CountMismatch, "Wrong parameter count. Got %d parameters but expected %d.",
                        static_cast<int64_t>(count), static_cast<int64_t>(kHandleParameter));
-    auto session = std::make_unique<DbSession>();
-    session->database = std::make_unique<CKesDBInterface>();
+    std::unique_ptr<DbSession> session = madeOrFailed<DbSession>(kMemoryCode, "Allocating memory failed.");
+    session->database = madeOrFailed<CKesDBInterface>(kDatabaseCode, "Creating database module instance failed.");
     CKesDBInterface& database = *session->database;
     const Handle handle = addSession(std::move(session));
     if (handle == 0) {

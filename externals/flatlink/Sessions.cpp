@@ -2,6 +2,7 @@
 #include "externals/flatlink/Sessions.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/srcpool/ModuleInfo.h"
@@ -12,6 +13,7 @@
 #include "kesbase/bridge/KesCBList.h"
 #include "kesbase/bridge/KesCBWrapper.h"
 #include "kesbase/foundation/core/KesException.h"
+#include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/util/CStringMapping.h"
 
 KES_MODULE_INFO(.description = "Flat files", .fileName = "flatlink.so", .group = kes::kGroupExternal);
@@ -79,15 +81,16 @@ void newSession(RuntimeCallback cb) {
     const char columnType = firstLetter(KesCBString(kParameter + 3, cb).getValue());
     KesCBShort number(kParameter + 4, cb);
 
-    std::unique_ptr<CFlatfile> session;
-    if (columnType == kDelimited)
-        session = std::make_unique<CDelimitedFile>();
-    else if (columnType == kFixed)
-        session = std::make_unique<CFixedFile>();
-    else
-        KES_THROW_CODE(Failed, "Invalid coltype");
+    if (columnType != kDelimited && columnType != kFixed) KES_THROW_CODE(Failed, "Invalid coltype");
     // Checked before the open, which would already have emptied a file opened for writing.
     if (lineType != kDelimited && lineType != kFixed) KES_THROW_CODE(Failed, "Invalid line type");
+    std::unique_ptr<CFlatfile> session;
+    try {
+        session = columnType == kDelimited ? std::unique_ptr<CFlatfile>(std::make_unique<CDelimitedFile>())
+                                           : std::make_unique<CFixedFile>();
+    } catch (const std::bad_alloc&) {
+        KES_THROW_CODE(Failed, "Cannot create new session.");
+    }
     if (!session->open(name.toUtf8(), mode.toUtf8())) KES_THROW_CODE(Failed, "%s", session->getLastError());
     session->setDelimitedRows(lineType == kDelimited);
     if (lineType == kDelimited) session->setRowDelimiter(kLineTypeDRowDelimiter);
@@ -187,7 +190,12 @@ void newCharMapping(RuntimeCallback cb) {
 
 bool attach() {
     sessions().clear();
-    sessions().push_back(std::make_unique<CFlatfile>());
+    try {
+        sessions().push_back(std::make_unique<CFlatfile>());
+    } catch (const std::bad_alloc&) {
+        KES_LOG(eLogType::Error, NoMemory, "Unable to create base session.");
+        return false;
+    }
     return true;
 }
 

@@ -39,7 +39,7 @@ public:
     }
     ~Storage() {
         while (m_chunks) {
-            Chunk* next = m_chunks->next;
+            BlockChunk* next = m_chunks->next;
             std::free(m_chunks);
             m_chunks = next;
         }
@@ -48,7 +48,7 @@ public:
     Storage& operator=(const Storage&) = delete;
 
     /// Null when memory ran out.
-    char* take(size_t bytes) noexcept {
+    char* allocateStorage(size_t bytes) noexcept {
         if (m_used + bytes > m_capacity && !addChunk(bytes < kChunkSize ? kChunkSize : 2 * bytes)) return nullptr;
         char* place = m_current + m_used;
         m_used += bytes;
@@ -56,12 +56,12 @@ public:
     }
 
 private:
-    struct Chunk {
-        Chunk* next;
+    struct BlockChunk {
+        BlockChunk* next;
     };
 
     bool addChunk(size_t capacity) noexcept {
-        auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + capacity));
+        auto* chunk = static_cast<BlockChunk*>(std::calloc(1, sizeof(BlockChunk) + capacity));
         if (!chunk) return false;
         chunk->next = m_chunks;
         m_chunks = chunk;
@@ -71,7 +71,7 @@ private:
         return true;
     }
 
-    Chunk* m_chunks = nullptr;  ///< the newest first
+    BlockChunk* m_chunks = nullptr;  ///< the newest first
     char* m_current = nullptr;
     size_t m_capacity = 0;
     size_t m_used = 0;
@@ -89,11 +89,11 @@ HashTable::HashTable(uint32_t width)
 
 HashTable::~HashTable() = default;
 
-bool HashTable::insert(std::string_view key, std::string_view value, ValueKind kind) noexcept {
+bool HashTable::insertEntry(std::string_view key, std::string_view value, ValueKind kind) noexcept {
     static_assert(alignof(HashEntry) <= alignof(std::max_align_t));
     constexpr size_t kAlign = alignof(HashEntry);
     const size_t bytes = (sizeof(HashEntry) + key.size() + value.size() + 2 + kAlign - 1) / kAlign * kAlign;
-    char* place = m_storage->take(bytes);
+    char* place = m_storage->allocateStorage(bytes);
     if (!place) return false;
     char* keyCopy = place + sizeof(HashEntry);
     char* valueCopy = keyCopy + key.size() + 1;

@@ -44,7 +44,7 @@ public:
     HashTable& operator=(const HashTable&) = delete;
 
     /// False when memory ran out; the table is then as it was.
-    [[nodiscard]] bool insert(std::string_view key, std::string_view value, ValueKind kind) noexcept;
+    [[nodiscard]] bool insertEntry(std::string_view key, std::string_view value, ValueKind kind) noexcept;
     /// The first entry written under the key, or null.
     const HashEntry* find(std::string_view key) const;
     const HashStatistics& statistics() const { return m_statistics; }

@@ -32,24 +32,24 @@ enum ErrorCode : int32_t {
     Failed = 123,
 };
 
-struct Session {
+struct HashSession {
     KesString name;
     std::unique_ptr<HashTable> table;  ///< null while the session is closed
 };
 
-std::array<Session, kSessionSlots>& sessions() {
-    static std::array<Session, kSessionSlots> table;
+std::array<HashSession, kSessionSlots>& sessions() {
+    static std::array<HashSession, kSessionSlots> table;
     return table;
 }
 
-Session& openSession(int32_t number) {
+HashSession& checkSession(int32_t number) {
     if (number < 0 || number > kHighestNumber) KES_THROW_CODE(SessionError, "Session number invalid.");
     if (number == kHighestNumber || !sessions()[number].table) KES_THROW_CODE(SessionError, "Session not open.");
     return sessions()[number];
 }
 
-Session& sessionOf(RuntimeCallback cb) {
-    return openSession(KesCBLong(kParameter, cb).getValue());
+HashSession& sessionOf(RuntimeCallback cb) {
+    return checkSession(KesCBLong(kParameter, cb).getValue());
 }
 
 std::string storedKey(const KesString& key) {
@@ -59,11 +59,11 @@ std::string storedKey(const KesString& key) {
 void store(HashTable& table, const KesString& key, const KesString& value) {
     bool stored = false;
     if (value.isNull())
-        stored = table.insert(storedKey(key), {}, ValueKind::Null);
+        stored = table.insertEntry(storedKey(key), {}, ValueKind::Null);
     else if (value.isUnicode())
-        stored = table.insert(storedKey(key), value.toUtf8(), ValueKind::Unicode);
+        stored = table.insertEntry(storedKey(key), value.toUtf8(), ValueKind::Unicode);
     else
-        stored = table.insert(storedKey(key), value.bytes(), ValueKind::Bytes);
+        stored = table.insertEntry(storedKey(key), value.bytes(), ValueKind::Bytes);
     if (!stored) KES_THROW_CODE(Failed, "Out of memory.");
 }
 
@@ -85,7 +85,7 @@ void openTable(RuntimeCallback cb) {
     size_t free = 1;
     while (free < kSessionSlots && sessions()[free].table) ++free;
     if (free == kSessionSlots) KES_THROW_CODE(NoSessionLeft, "No more sessions available.");
-    Session& session = sessions()[free];
+    HashSession& session = sessions()[free];
     session.name = name.getValue();
     if (session.name.isEmpty()) KES_THROW_CODE(NameError, "Database name missing.");
     const int32_t asked = KesCBWrapper::parameterCount(cb) >= 3 ? width.getValue() : 0;
@@ -99,7 +99,7 @@ void openTable(RuntimeCallback cb) {
 
 void closeTable(RuntimeCallback cb) {
     KesCBWrapper::checkParameterCount(2, cb, kCountCode);
-    Session& session = sessionOf(cb);
+    HashSession& session = sessionOf(cb);
     if (KesCBShort(kParameter + 1, cb).getValue() == 1 && !session.table->save(session.name.toUtf8()))
         KES_THROW_CODE(Failed, "Error saving data to file.");
     session.table.reset();
@@ -107,7 +107,7 @@ void closeTable(RuntimeCallback cb) {
 
 void writeValue(RuntimeCallback cb) {
     KesCBWrapper::checkParameterCount(3, cb, kCountCode);
-    Session& session = sessionOf(cb);
+    HashSession& session = sessionOf(cb);
     KesCBString key(kParameter + 1, cb);
     KesCBString value(kParameter + 2, cb);
     KesString text = value.getValue();
@@ -120,7 +120,7 @@ void readValue(RuntimeCallback cb) {
     KesCBString key(kParameter + 1, cb);
     KesCBString value(kParameter + 2, cb);
     if (key.isNull()) return value.setNull();
-    const Session& session = sessionOf(cb);
+    const HashSession& session = sessionOf(cb);
     const HashEntry* entry = session.table->find(storedKey(key.getValue()));
     if (!entry) return KesCBString(external::field::kStatus, cb).setValue(kMissingKeyStatus);
     if (entry->kind == ValueKind::Null) return value.setNull();
@@ -146,7 +146,7 @@ void lastError(RuntimeCallback /*cb*/) {
 
 void writeList(RuntimeCallback cb) {
     KesCBWrapper::checkParameterCount(2, cb, kCountCode);
-    Session& session = sessionOf(cb);
+    HashSession& session = sessionOf(cb);
     KesCBList list(kParameter + 1, cb);
     if (list.getNoOfColumns() < 2) KES_THROW_CODE(Failed, "Table does not contain two columns.");
     const unsigned rows = list.getNoOfRows();

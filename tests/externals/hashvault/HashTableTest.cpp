@@ -35,7 +35,7 @@ TEST(HashTable, FirstWriteOfAKeyWinsAndStatisticsFollowTheHash) {
     for (int i = 0; i < kWrites; ++i) {
         const std::string key = "k" + std::to_string(random() % 300'000) + (i % 5 == 0 ? "\xE9" : "");
         const std::string value = "v" + std::to_string(i);
-        ASSERT_TRUE(table.insert(key, value, ValueKind::Bytes));
+        ASSERT_TRUE(table.insertEntry(key, value, ValueKind::Bytes));
         model.try_emplace(key, value);
         uint32_t& length = chainLengths[referenceHash(key, kWidth)];
         if (length > 0) longest = std::max(longest, length - 1);
@@ -56,7 +56,7 @@ TEST(HashTable, FirstWriteOfAKeyWinsAndStatisticsFollowTheHash) {
 
 TEST(HashTable, OneBucketChainsEveryEntry) {
     HashTable table(1);
-    for (const char* key : {"a", "b", "c"}) ASSERT_TRUE(table.insert(key, "x", ValueKind::Bytes));
+    for (const char* key : {"a", "b", "c"}) ASSERT_TRUE(table.insertEntry(key, "x", ValueKind::Bytes));
     EXPECT_EQ(table.statistics().usedBuckets, 1u);
     EXPECT_EQ(table.statistics().longestWalk, 1u);  // the third append followed one link
 }
@@ -64,9 +64,9 @@ TEST(HashTable, OneBucketChainsEveryEntry) {
 TEST(HashTable, KeepsValuesLongerThanAChunkWhole) {
     HashTable table(3);
     const std::string big(10'000, 'q');
-    ASSERT_TRUE(table.insert("small", "s", ValueKind::Bytes));
-    ASSERT_TRUE(table.insert("big", big, ValueKind::Unicode));
-    ASSERT_TRUE(table.insert("after", "a", ValueKind::Bytes));
+    ASSERT_TRUE(table.insertEntry("small", "s", ValueKind::Bytes));
+    ASSERT_TRUE(table.insertEntry("big", big, ValueKind::Unicode));
+    ASSERT_TRUE(table.insertEntry("after", "a", ValueKind::Bytes));
     EXPECT_EQ(table.find("big")->value, big);
     EXPECT_EQ(table.find("big")->kind, ValueKind::Unicode);
     EXPECT_EQ(table.find("after")->value, "a");
@@ -74,7 +74,7 @@ TEST(HashTable, KeepsValuesLongerThanAChunkWhole) {
 
 TEST(HashTable, TheDefaultWidthCostsOnlyWhatIsTouched) {
     HashTable table(8'675'309);
-    ASSERT_TRUE(table.insert("one", "1", ValueKind::Bytes));
+    ASSERT_TRUE(table.insertEntry("one", "1", ValueKind::Bytes));
     EXPECT_EQ(table.statistics().width, 8'675'309u);
 }
 
@@ -107,10 +107,10 @@ TEST(HashTable, SavesEveryEntryInTheOrderWritten) {
     const std::filesystem::path path = folder.path() / "table.txt";
     test::writeFile(path, "old content");
     HashTable table(2);
-    ASSERT_TRUE(table.insert("tab\tkey", "line\nbreak\\", ValueKind::Unicode));
-    ASSERT_TRUE(table.insert("plain", "caf\xE9", ValueKind::Bytes));
-    ASSERT_TRUE(table.insert("nothing", {}, ValueKind::Null));
-    ASSERT_TRUE(table.insert("plain", "second\r", ValueKind::Bytes));
+    ASSERT_TRUE(table.insertEntry("tab\tkey", "line\nbreak\\", ValueKind::Unicode));
+    ASSERT_TRUE(table.insertEntry("plain", "caf\xE9", ValueKind::Bytes));
+    ASSERT_TRUE(table.insertEntry("nothing", {}, ValueKind::Null));
+    ASSERT_TRUE(table.insertEntry("plain", "second\r", ValueKind::Bytes));
     ASSERT_TRUE(table.save(path));
     using Entry = std::tuple<std::string, char, std::string>;
     EXPECT_EQ(readSaved(path), (std::vector<Entry>{{"tab\tkey", 'U', "line\nbreak\\"},
@@ -122,7 +122,7 @@ TEST(HashTable, SavesEveryEntryInTheOrderWritten) {
 
 TEST(HashTable, AFailedSaveLeavesTheFileAsItWas) {
     HashTable table(2);
-    ASSERT_TRUE(table.insert("k", "v", ValueKind::Bytes));
+    ASSERT_TRUE(table.insertEntry("k", "v", ValueKind::Bytes));
     EXPECT_FALSE(table.save("/no/such/folder/table.txt"));
     EXPECT_FALSE(table.save("/dev/full"));
 }
