@@ -58,10 +58,19 @@ void applyDateSum(uint8_t code, Value& left, const Value& right) {
     left.setDateFormat(format.coded());
 }
 
-void applyArithmetic(uint8_t code, Value& left, const Value& right) {
-    ExtendedValue rightNumber = right;
+bool isArithmetic(const Value& value) {
+    return value.type() == DataType::Integer || value.type() == DataType::Number;
+}
+
+ExtendedValue arithmeticCopy(const Value& value) {
+    ExtendedValue copy = value;
+    toArithmetic(copy);
+    return copy;
+}
+
+void applyArithmetic(uint8_t code, Value& left, const Value& rightNumber) {
+    if (!isArithmetic(rightNumber)) return applyArithmetic(code, left, arithmeticCopy(rightNumber));
     toArithmetic(left);
-    toArithmetic(rightNumber);
     const bool integers = left.type() == DataType::Integer && rightNumber.type() == DataType::Integer;
     if (integers && (code == kPlus || code == kMinus)) {
         int32_t result = 0;
@@ -116,11 +125,9 @@ void applyBinary(uint8_t code, Value& left, const Value& right) {
         return applyArithmetic(code, left, right);
     }
     if (code >= kGreater && code <= kNotGreater) return left.setInt(compares(code, left.compare(right)) ? 1 : 0);
-    ExtendedValue rightNumber = right;
     toArithmetic(left);
-    toArithmetic(rightNumber);
     const bool a = isTrue(left);
-    const bool b = isTrue(rightNumber);
+    const bool b = isArithmetic(right) ? isTrue(right) : isTrue(arithmeticCopy(right));
     constexpr uint8_t kAndCode = 13;
     left.setInt((code == kAndCode ? a && b : a || b) ? 1 : 0);
 }

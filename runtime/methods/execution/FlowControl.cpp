@@ -118,22 +118,32 @@ bool flagTest(CommandNumber c, CommandNumber setForm, CommandNumber clearForm, c
     return conditionHolds(line, scope, plan);
 }
 
-Value evaluate(const Calculation& calculation, const ItemScope& scope) {
+/// A calculation of the line, by its plan when it has one.
+Value evaluate(const Calculation& calculation, const ItemScope& scope, LinePlan* plan) {
+    const auto kind = static_cast<uint8_t>(calculation.kind);
+    CalculationPlan* const planned = plan && kind == kCompiledKind ? plan->calculation(calculation.tokens) : nullptr;
+    if (planned) {
+        Value result = evaluateToShared(currentItems(), scope, kind, calculation.tokens, planned);
+        result.makeOwned();
+        return result;
+    }
     Value result;
     evaluator().evaluateParameter(currentItems(), scope, calculation, result);
     result.makeOwned();
     return result;
 }
 
-/// The values of a parameter's parts: every part of a bracketed list, all but the first of any other kind.
+/// The values of a parameter's parts: every part of a bracketed list, all but the first of any other kind. Each
+/// part runs compiled.
 std::vector<Value> partValues(const CommandLine& line, const ItemScope& scope, bool whole) {
-    const Parameter parameter = line.getParameter(0);
+    const Parameter parameter = line.getParameter(0, true);
+    LinePlan* plan = line_plans::of(line);
     std::vector<Value> values;
     const bool list = parameter.kind == kindByte(ParameterKind::BracketedList);
     const int parts = parameterPartCount(parameter.bytes);
     for (int part = (list || whole) ? 1 : 2; part <= parts; ++part)
         if (const auto calculation = evaluator().findParameterPart(part, parameter.bytes))
-            values.push_back(evaluate(*calculation, scope));
+            values.push_back(evaluate(*calculation, scope, plan));
     return values;
 }
 
@@ -355,7 +365,7 @@ int16_t switchCommand(CommandLine& line, const ItemScope& scope) {
     LoopEntry& entry = instance->topLoop();
     const Parameter parameter = line.getParameter(0);
     if (parameter.kind == kindByte(ParameterKind::Calculation)) {
-        entry.switchValue = evaluate(parameter.asCalculation(), scope);
+        entry.switchValue = evaluate(line.getParameter(0, true).asCalculation(), scope, line_plans::of(line));
     } else {
         const std::vector<Value> parts = partValues(line, scope, true);
         if (parts.empty()) return flow_error::kNoSwitchValue;

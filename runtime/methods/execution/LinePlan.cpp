@@ -20,14 +20,12 @@ bool sameItem(const ItemRef& a, const ItemRef& b) {
 
 }  // namespace
 
-CalculationPlan* LinePlan::calculation(const Parameter& compiled) {
-    if (!m_planned || compiled.bytes.data() != m_source || compiled.bytes.size() != m_sourceSize) {
-        m_planned = true;
-        m_source = compiled.bytes.data();
-        m_sourceSize = compiled.bytes.size();
-        m_calculation = CalculationPlan::make(compiled.bytes);
-    }
-    return m_calculation.get();
+CalculationPlan* LinePlan::calculation(Bytes compiled) {
+    for (const Planned& planned : m_calculations)
+        if (planned.source == compiled.data() && planned.size == compiled.size()) return planned.plan.get();
+    if (m_calculations.size() == kMaxCalculations) return nullptr;
+    m_calculations.push_back({compiled.data(), compiled.size(), CalculationPlan::make(compiled)});
+    return m_calculations.back().plan.get();
 }
 
 LinePlan::Target* LinePlan::takeTarget(const CommandLine& line, const ItemScope& scope) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -10,10 +11,11 @@
 
 namespace pardo {
 
-/// What a line of a loaded method keeps so that it runs without finding things again: the plan of its compiled main
-/// calculation, and the item that its value names (Calculate's target) with the place where that lives. The plan is
-/// made when the line first runs and is remade when the compiled bytes differ; the item is kept for one scope while
-/// the change count of item places stands and no reference field lies between the value and the item.
+/// What a line of a loaded method keeps so that it runs without finding things again: the plans of its compiled
+/// calculations (the main one, or each part of one with several), and the item that its value names (Calculate's
+/// target) with the place where that lives. A plan is made when its calculation first runs and belongs to those
+/// compiled bytes; the item is kept for one scope while the change count of item places stands and no reference
+/// field lies between the value and the item.
 class LinePlan {
 public:
     /// The item and its kept place.
@@ -22,8 +24,9 @@ public:
         KeptPlace place;
     };
 
-    /// The plan of the compiled parameter; null when it has none.
-    CalculationPlan* calculation(const Parameter& compiled);
+    /// The plan of a compiled calculation of the line; null when it has none.
+    CalculationPlan* calculation(Bytes compiled);
+    CalculationPlan* calculation(const Parameter& compiled) { return calculation(compiled.bytes); }
 
     /// The item of the line's value seen from the scope, when it is the item itself and nobody else uses the kept
     /// one now; null otherwise, and the caller takes the general path. Valid until release().
@@ -31,10 +34,14 @@ public:
     void release() { m_targetBusy = false; }
 
 private:
-    const uint8_t* m_source = nullptr;
-    size_t m_sourceSize = 0;
-    bool m_planned = false;
-    std::unique_ptr<CalculationPlan> m_calculation;
+    /// A line has a few calculations at most; beyond these the others run without plans.
+    static constexpr size_t kMaxCalculations = 8;
+    struct Planned {
+        const uint8_t* source;
+        size_t size;
+        std::unique_ptr<CalculationPlan> plan;
+    };
+    std::vector<Planned> m_calculations;
 
     uint64_t m_targetCount = 0;
     ItemScope m_targetScope;

@@ -157,7 +157,9 @@ int16_t MethodInstance::runLines() {
         // Nothing of this instance is read until the live table says that it still exists.
         MethodLine& line = method->line(n);
         line_plans::setRunning(&line, &method->plan(n));
-        if (!runHandler(handler, line, scope, result) && !isMethodInstance(this)) return result_code::kInstanceDeleted;
+        const bool alive = runHandler(handler, line, scope, result);
+        line_plans::setRunning(nullptr, nullptr);
+        if (!alive && !isMethodInstance(this)) return result_code::kInstanceDeleted;
         if (serial() != ownSerial) return result_code::kInstanceDeleted;
         if (ownQueue && ownQueue->first() != this)
             return stillQueued(*ownQueue) ? result : result_code::kInstanceDeleted;
