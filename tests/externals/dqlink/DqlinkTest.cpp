@@ -39,6 +39,11 @@ enum Command : int16_t {
     CreateTable = 34,
     TruncateTable = 37,
     GetInternalTypes = 39,
+    GetColumns = 9,
+    GetDatabases = 5,
+    ExecuteScript = 41,
+    SetDefaultConversion = 30,
+    GetFeatures = 35,
 };
 
 using externals::testing::Rows;
@@ -241,6 +246,52 @@ TEST_F(DqlinkSqlite, ListsItsTypesAndTheOptionsOfAnInterface) {
     run(GetOptionList, {text("nosuch"), runtime.passVariable("options")});
     EXPECT_EQ(firstLine().rfind("Loading interface 'nosuch' failed.", 0), 0u) << errorText();
     EXPECT_EQ(connect("dqsqlite", "", file), "2");  // no session was left behind
+}
+
+TEST_F(DqlinkSqlite, ChecksConversionListsAndNormalisesColumnFlags) {
+    const std::string handle = connect("dqsqlite", "", file);
+    run(ExecuteScript,
+        {text(handle), text("CREATE TABLE t(a, b, c, d, e); INSERT INTO t VALUES (1, 2, 3, 4, 5)"), out("script")});
+    expectSuccess();
+    EXPECT_EQ(variable("script"), "");
+
+    run(Prepare, {text(handle), text("INSERT INTO t VALUES (?, ?, ?, ?, ?)")});
+    runtime.list("mapping", {"column"});
+    list("one", {{"1", "2", "3", "4", "5"}}, {"a", "b", "c", "d", "e"});
+    list("narrowConversion", {{"1", "2", "3", "4", "5"}}, {"k1", "k2", "k3", "k4", "k5"});
+    run(Bind, {text(handle), runtime.passVariable("mapping"), runtime.passVariable("one"), text(""),
+               runtime.passVariable("narrowConversion")});
+    EXPECT_EQ(firstLine(), "Conversion list has to have at least 6 columns.");
+    // In the fourth place a conversion list is not read.
+    run(Bind, {text(handle), runtime.passVariable("mapping"), runtime.passVariable("one"),
+               runtime.passVariable("narrowConversion")});
+    expectSuccess();
+    run(SetDefaultConversion, {text(handle), runtime.passVariable("narrowConversion")});
+    EXPECT_EQ(firstLine(), "Conversion table has to have at least 6 columns.");
+
+    // A result wider than the bound list fills the list's columns.
+    sql(handle, "SELECT a, b, c, d, e FROM t");
+    runtime.list("three", {"x", "y", "z"});
+    run(Bind, {text(handle), runtime.passVariable("mapping"), runtime.passVariable("three")});
+    run(Fetch, {text(handle), number(10), out("fetched")});
+    expectSuccess();
+    EXPECT_EQ(rowsOf("three"), (Rows{{"1", "2", "3"}}));
+
+    std::vector<std::string> names;
+    for (int c = 1; c <= 16; ++c) names.push_back("column" + std::to_string(c));
+    runtime.list("description", names);
+    run(GetColumns, {text(handle), text("t"), runtime.passVariable("description")});
+    expectSuccess();
+    const Rows description = rowsOf("description");
+    ASSERT_EQ(description.size(), 5u);
+    for (const auto& row : description)
+        for (const int flag : {7, 8, 10, 11}) EXPECT_TRUE(row[flag] == "0" || row[flag] == "1") << row[flag];
+
+    runtime.list("features", {"name"});
+    run(GetFeatures, {text(handle), text(""), runtime.passVariable("features")});
+    EXPECT_EQ(rowsOf("features"), (Rows{{"FUNCTIONS"}, {"PREDICATES"}, {"JOINS"}, {"UNIONS"}, {"SUBQUERIES"}}));
+    run(GetFeatures, {text(handle), text("joins"), runtime.passVariable("features")});
+    EXPECT_EQ(rowsOf("features"), Rows{});
 }
 
 /// The tests' private PostgreSQL cluster, through the ODBC interface.

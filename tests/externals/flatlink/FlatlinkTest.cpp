@@ -145,6 +145,13 @@ TEST_F(Flatlink, WritesFixedWidthsWithMappingsAndReadsThemBack) {
     run(Write, {number(session), runtime.passVariable("data")});
     close(session);
     EXPECT_EQ(test::readFile(file), "AB__0007+1  XYZZ000002  ");
+
+    const int reading = open(file, "r", "F", "F");
+    define(reading, "12", "", "");
+    list("trims", {{"1", "1", "4", "", "_", "", "", "0", "0"}, {"2", "1", "6", "0", "", "", "", "0", "0"}},
+         {"no", "enabled", "length", "ltrim", "rtrim", "lstuff", "rstuff", "cmap", "smap"});
+    run(SetColumnDefinitions, {number(reading), runtime.passVariable("trims")});
+    EXPECT_EQ(read(reading, Read, 2), (Rows{{"AB", "7+1"}, {"XYZZ", "2"}}));
 }
 
 TEST_F(Flatlink, FindsTheFormatOfAFile) {
