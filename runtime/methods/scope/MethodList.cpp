@@ -190,6 +190,22 @@ Bytes MethodList::codeBytes() {
     return cell->bytes();
 }
 
+void MethodList::clearDefinitionMarks(bool notify) {
+    bool marked = false;
+    const auto clearMark = [&](Value* cell) {
+        DefinitionList* definitions = cell ? cell->existingDefinitionList() : nullptr;
+        if (!definitions || !definitions->isChanged()) return;
+        definitions->clearChanged();
+        marked = true;
+    };
+    clearMark(cellValue(root_column::kVariables));
+    if (ListValue* list = methods(false)) {
+        for (int32_t row = 1; row <= list->rowCount(); ++row)
+            if (list->hasRow(row)) clearMark(list->cellAt(row, Locals));
+    }
+    if (marked && notify) notifyOwner(true);
+}
+
 DefinitionList MethodList::localVariables() {
     ListValue* list = m_current == kNoMethod ? nullptr : methods(false);
     Value* cell = list && list->hasRow(m_current + 1) ? list->cellAt(m_current + 1, Locals) : nullptr;

@@ -96,6 +96,9 @@ public:
 
     /// Rewrites the item references in the lines of every method through the map, and writes back what changed.
     ErrorCode remapItems(ItemNumberMap& map) override;
+    /// Clears the changed marks of the class variables and of every method's local variables; with `notify` the
+    /// library hears of it when one was set.
+    void clearDefinitionMarks(bool notify);
     /// Drops the local variables that no line of a method uses, closing up the numbers of the others. While the
     /// working message is open the user may break it off between two methods.
     void renumberAllLocals();

@@ -32,6 +32,31 @@ protected:
     Service<ClassLibraries>::Scope installed{classes};
 };
 
+TEST_F(Scopes, ClearingTheDefinitionMarksLeavesNoVariablesMarkedChanged) {
+    ClassNumber menu = 0;
+    test::require(library.createClass("Marks", LibraryClassKind::Menu, menu));
+    MethodList methods(library, menu);
+    methods.storeClassVariables(variables({"total"}), true);
+    const DefinitionList locals = variables({"%i", "%j"});
+    const std::vector<uint8_t> code(4);
+    for (const int row : {0, 2}) {
+        methods.selectRow(row);
+        ASSERT_EQ(methods.writeRowCode(row + 1, code, &locals), 0);
+    }
+    ASSERT_TRUE(methods.classVariables().isChanged());
+    ASSERT_TRUE(methods.localVariables().isChanged());
+
+    methods.clearDefinitionMarks(true);
+    EXPECT_FALSE(methods.classVariables().isChanged());
+    EXPECT_EQ(methods.classVariables().getName(1).view(), "total");
+    for (const int row : {0, 1, 2}) {
+        methods.selectRow(row);
+        EXPECT_FALSE(methods.localVariables().isChanged()) << row;
+    }
+    methods.selectRow(2);
+    EXPECT_EQ(methods.localVariables().count(), 2);
+}
+
 TEST_F(Scopes, AWordNamesItsScopeOnlyWhileItLives) {
     uintptr_t word = 0;
     {
