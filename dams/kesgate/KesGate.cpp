@@ -204,9 +204,15 @@ int16_t describe(Cursor& cursor, DamDescribeBlock& record) {
     return DAM_OK;
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 void putCell(Cursor& cursor, size_t column, int16_t row, const std::string& value) {
     DamColumnEntry& entry = cursor.columns[column];
-    const std::string cell = windows1252FromUtf8(value);
+    // Most values are plain ASCII, which both character sets write alike.
+    const std::string converted = isAscii(value) ? std::string() : windows1252FromUtf8(value);
+    const std::string& cell = converted.empty() ? value : converted;
     char* data = reinterpret_cast<char*>(entry.data) + static_cast<size_t>(row) * entry.elementSize;
     entry.indicators[row] = 0;
     entry.largeSizes[row] = 0;
