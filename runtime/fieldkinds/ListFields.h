@@ -19,9 +19,10 @@ class WindowObject;
 class ListViewField : public FieldObject {
 public:
     ListViewField(int32_t objectKind, const FieldDefinition& definition);
+    ~ListViewField() override = default;
 
     /// The list of the field's item; null when the item holds none.
-    ListValue* list() const;
+    virtual ListValue* list() const;
     int lineHeight() const { return m_lineHeight; }
     /// The first row in view, from 1.
     int32_t firstVisibleRow() const;
