@@ -47,6 +47,10 @@ constexpr CommandNumber kTransactions = 413;
 constexpr CommandNumber kListCursors = 414;
 constexpr CommandNumber kCatalog = 415;
 constexpr CommandNumber kDescribeTable = 416;
+constexpr CommandNumber kContextName = 470;
+constexpr CommandNumber kStoreStatement = 475;
+constexpr CommandNumber kLoadStatement = 476;
+constexpr CommandNumber kDescribeResult = 477;
 constexpr CommandNumber kTransactionMode = 418;
 constexpr CommandNumber kSendNumber = 471;
 constexpr CommandNumber kFurtherCursor = 474;
@@ -259,6 +263,10 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
         case kCatalog: return operations::listCatalog(line.evaluateNumberParameter(scope));
         case kDescribeTable: return operations::describeTable(text, line.evaluateNumberParameter(scope));
         case kSendNumber: return operations::sendNumber(text);
+        case kContextName: return operations::setContextName(text);
+        case kStoreStatement:
+        case kLoadStatement: return operations::substituteBindVariables(text, command == kStoreStatement, scope);
+        case kDescribeResult: return operations::describeResult();
         case kNumberCharacters: return cursor.setNumberCharacters(text);
         case kCloseNamed:
             if (!text.empty()) {
@@ -335,8 +343,8 @@ constexpr CommandRow kSqlCommands[] = {
     {sql_command::kExecute, sql_command::kFetchColumns, sqlCommandHandler},
     {sql_command::kSelectCursor, sql_command::kDescribeTable, sqlCommandHandler},
     {sql_command::kTransactionMode, sql_command::kTransactionMode, sqlCommandHandler},
-    {sql_command::kSendNumber, sql_command::kSendNumber, sqlCommandHandler},
-    {sql_command::kFurtherCursor, sql_command::kFurtherCursor, sqlCommandHandler},
+    {sql_command::kContextName, sql_command::kSendNumber, sqlCommandHandler},
+    {sql_command::kFurtherCursor, sql_command::kDescribeResult, sqlCommandHandler},
     {sql_command::kSqlLine, sql_command::kSqlLine, serverCursorCommand},
     {sql_command::kNumberCharacters, sql_command::kNumberCharacters, sqlCommandHandler},
     {sql_command::kSqlLineOnCursor, sql_command::kSqlLineOnCursor, serverCursorCommand},

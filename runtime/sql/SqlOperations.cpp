@@ -399,5 +399,112 @@ int16_t appendAndExecute(std::string_view text, const ItemScope& scope, bool exe
     return executeStatement();
 }
 
+int16_t substituteBindVariables(std::string_view itemName, bool store, const ItemScope& scope) {
+    constexpr int16_t kNoSuchItem = -8732;
+    SqlCursor* const cursor = activeCursor();
+    const std::optional<ItemRef> item = itemNames().resolveItemName(scope, itemName);
+    if (!cursor || !item) return mapped(kNoSuchItem);
+    if (!store) {
+        Value text;
+        currentItems().getItemValue(*item, DataType::Character, 0, text);
+        CountedString scratch;
+        const std::string statement(text.peekText(scratch));
+        cursor->clearStatement();
+        cursor->clearBindItems();
+        return mapped(appendStatement(*cursor, statement, scope));
+    }
+    const std::string& statement = cursor->statement();
+    std::string text;
+    for (size_t position = 0; position < statement.size();) {
+        const std::optional<int> number = bound_marker::at(statement, position);
+        const BindItem* bound = number ? cursor->bindItem(*number) : nullptr;
+        if (!bound) {
+            text += statement[position++];
+            continue;
+        }
+        text += bound_marker::kOpening;
+        text += itemNames().getItemName(bound->item).view();
+        text += bound_marker::kClosing;
+        position += bound_marker::kLength;
+    }
+    currentItems().setItemValue(*item, Value::ofText(text));
+    return status::kOk;
+}
+
+namespace {
+
+constexpr TextId kNullableText{8756};
+constexpr TextId kNotNullableText{8757};
+constexpr int16_t kRowsRefused = -2;
+
+/// The list that a describe fills while op 19 runs.
+ListValue* g_describeList = nullptr;
+
+extern "C" int16_t describeCallback(int16_t column, const DamDescribeColumn* record) {
+    if (!g_describeList || !record) return status::kFailed;
+    ListValue& list = *g_describeList;
+    if (list.maxLines() < column) return kRowsRefused;
+    while (list.rowCount() < column) {
+        if (list.appendRow() != ErrorCode::None) return status::kNoMemory;
+    }
+    const std::string_view nullable = record->nullable < 0    ? std::string_view()
+                                      : record->nullable == 1 ? resourceText(kNullableText)
+                                                              : resourceText(kNotNullableText);
+    const Value cells[] = {
+        Value::ofText(record->name ? std::string_view(record->name, strnlen(record->name, DAM_TEXT_SIZE)) : ""),
+        Value::ofText(record->typeText > 0 ? resourceText(TextId{record->typeText}) : std::string_view()),
+        Value::ofInt(static_cast<int32_t>(record->length)), Value::ofInt(record->scale), Value::ofText(nullable)};
+    for (int cell = 0; cell < static_cast<int>(std::size(cells)) && cell < list.columnCount(); ++cell)
+        list.setCellAt(column, cell + 1, cells[cell]);
+    return status::kOk;
+}
+
+}  // namespace
+
+int16_t describeResult() {
+    ListRef list;
+    list.bindToItem(getCurrentListRef());
+    g_describeList = list.list();
+    const int16_t status = activeSession() ? activeSession()->request(DAM_OP_DESCRIBE_RESULT,
+                                                                      reinterpret_cast<intptr_t>(&describeCallback))
+                                           : status::kFailed;
+    g_describeList = nullptr;
+    return mapped(status);
+}
+
+bool runDamKeywordCommand(std::string_view command, int16_t& status) {
+    constexpr int16_t kRefused = -8720;
+    constexpr size_t kLongestAnswer = 255;
+    SqlCursor* const cursor = activeCursor();
+    if (!cursor || !activeSession()) {
+        status = mapped(status::kFailed);
+        return false;
+    }
+    const std::string text(command);
+    uint16_t length = static_cast<uint16_t>(std::min<size_t>(text.size(), UINT16_MAX));
+    DamKeywordCommand record{&length, text.c_str(), {}};
+    const int16_t answer = activeSession()->request(DAM_OP_KEYWORD_COMMAND, reinterpret_cast<intptr_t>(&record));
+    if (answer != status::kOk && answer != status::kFailed) {
+        status = mapped(kRefused);
+        return false;
+    }
+    const size_t answered =
+        std::min({static_cast<size_t>(length), kLongestAnswer, strnlen(record.answer, sizeof record.answer)});
+    cursor->clearStatement();
+    cursor->clearBindItems();
+    cursor->appendStatementText(std::string_view(record.answer, answered));
+    status = answer == status::kFailed ? mapped(answer) : status::kOk;
+    return true;
+}
+
+int16_t setContextName(std::string_view name) {
+    constexpr TextId kContextCommand{3738};
+    // The name goes to the module as the text it is, never evaluated again.
+    int16_t status = status::kOk;
+    if (runDamKeywordCommand(std::string(resourceText(kContextCommand)) + std::string(name), status) && status == 0)
+        activeSession()->contextName = std::string(name.substr(0, SqlSession::kMaxContextName));
+    return status;
+}
+
 }  // namespace operations
 }  // namespace pardo::sql

@@ -48,6 +48,18 @@ void listCursors(bool allSessions);
 /// Kinds 20 (a cursor of a new session of its own) and 33 (a further cursor of the selected cursor's session).
 int16_t selectCursorByName(int32_t kind, std::string_view name, bool mustExist);
 int16_t fetchInto(FetchKind kind, std::string_view target, int16_t mode, bool clearList);
+/// The statement as text into the named item, each bound marker written back as "@[" and its item's name; or, with
+/// `store` clear, the item's text as the new statement, its markers bound again.
+int16_t substituteBindVariables(std::string_view itemName, bool store, const ItemScope& scope);
+/// The module describes its result's columns (op 19), a row each in the current list: name, type, length, scale and
+/// whether the column takes nulls.
+int16_t describeResult();
+/// A command in the module's own language (op 18); its answer becomes the statement. False when the module refused
+/// it, with `status` set.
+bool runDamKeywordCommand(std::string_view command, int16_t& status);
+/// The session's context, named to the module by a keyword command.
+int16_t setContextName(std::string_view name);
+
 /// Appends the rest of a command line as statement text and, for a line that runs it, executes it.
 int16_t appendAndExecute(std::string_view text, const ItemScope& scope, bool execute);
 

@@ -110,6 +110,13 @@ __attribute__((visibility("default"))) int16_t sqlmain(uint16_t op, DamCursorHan
         case DAM_OP_TYPE_MAP_ENTRY:
             g_typeMapModes.push_back(reinterpret_cast<DamTypeMapRequest*>(block->argument)->mode);
             return answer(op, DAM_OK);
+        case DAM_OP_KEYWORD_COMMAND: {
+            auto* record = reinterpret_cast<DamKeywordCommand*>(block->argument);
+            const std::string echo = "ECHO " + std::string(record->text);
+            std::strcpy(record->answer, echo.c_str());
+            *record->length = static_cast<uint16_t>(echo.size());
+            return answer(op, DAM_OK);
+        }
         case DAM_OP_PREPARE:
             g_prepared = reinterpret_cast<DamPrepare*>(block->argument)->text;
             return answer(op, DAM_OK);

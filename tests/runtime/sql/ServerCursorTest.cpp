@@ -140,6 +140,32 @@ TEST_F(ServerCursorTest, FetchingIntoTheOutputFileWritesATabAfterEachValueAndACa
     EXPECT_EQ(test::readFile(folder / "rows.txt"), "1\trow 1\t\r2\trow 2\t\r");
 }
 
+TEST_F(ServerCursorTest, AStatementStoredInAnItemShowsItsBoundItemsByNameAndLoadsBackBound) {
+    ASSERT_EQ(appendStatement(cursor(), "SELECT a FROM t WHERE b = @[NAME]", {}), 0);
+    sqlCursors().activate(true);
+    ASSERT_EQ(operations::substituteBindVariables("TEXT", true, {}), 0);
+    CountedString scratch;
+    EXPECT_EQ(variables.get("TEXT").peekText(scratch), "SELECT a FROM t WHERE b = @[NAME]");
+    ASSERT_EQ(operations::substituteBindVariables("TEXT", false, {}), 0);
+    EXPECT_EQ(cursor().statement(), "SELECT a FROM t WHERE b = " + bound_marker::text(1));
+    EXPECT_EQ(operations::substituteBindVariables("NOBODY", true, {}), 8732);
+    sqlCursors().activate(false);
+}
+
+TEST_F(ServerCursorTest, AContextNameGoesToTheModuleAsTextAndItsAnswerBecomesTheStatement) {
+    sqlCursors().activate(true);
+    ASSERT_EQ(operations::setContextName("[x]+'y'"), 0);
+    EXPECT_EQ(cursor().statement(), "ECHO <CONTEXT>[x]+'y'");
+    EXPECT_EQ(session().contextName, "[x]+'y'");
+    dam.answer(DAM_OP_KEYWORD_COMMAND, -1);
+    EXPECT_EQ(operations::setContextName("other"), 1);
+    EXPECT_EQ(cursor().statement(), "ECHO <CONTEXT>other");
+    EXPECT_EQ(session().contextName, "[x]+'y'");
+    dam.answer(DAM_OP_KEYWORD_COMMAND, -5);
+    EXPECT_EQ(operations::setContextName("third"), 8720);
+    sqlCursors().activate(false);
+}
+
 TEST_F(ServerCursorTest, AStatementWithoutAResultHasNoRows) {
     ASSERT_EQ(run("DELETE FROM t"), 0);
     std::vector<Value> row;
