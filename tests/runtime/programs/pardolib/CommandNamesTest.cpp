@@ -155,6 +155,15 @@ const NamedLine kClassLines[] = {
     {1813, "Execute on cursor {second}", {}, "second"},
 };
 
+// Names that begin with the name of another command, whose pattern could take the rest of the line.
+const NamedLine kLongerNameLines[] = {
+    {38, "If canceled", {}},
+    {14, "Until break", {}},
+    {1822, "Open window minimized Orders", {}, "Orders"},
+    {491, "Popup menu from list %m {10,20}", {}, "10,20"},
+    {64, "Find on field on total {5}", {}, "5"},
+};
+
 std::string indented(std::span<const NamedLine> lines) {
     std::string text;
     for (const NamedLine& line : lines) text += fmt::format("        {}\n", line.text);
@@ -166,7 +175,9 @@ std::string libraryText(std::span<const NamedLine> lines) {
     return "class 5 Names\n"
            "    method 0 0\n"
            "        Local variable total (Number)\n"
-           "        Local variable %m (List)\n" +
+           "        Local variable %m (List)\n"
+           "        Local variable canceled (Boolean)\n"
+           "        Local variable break (Boolean)\n" +
            indented(lines);
 }
 
@@ -192,7 +203,7 @@ protected:
         scope.setLocalVariables(methods.localVariables());
         MethodEditBuffer code;
         ASSERT_EQ(code.load(methods.codeBytes()), MethodError::None);
-        constexpr int kDeclarations = 2;
+        constexpr int kDeclarations = 4;
         ASSERT_EQ(code.lastLine(), kDeclarations + static_cast<int>(lines.size()));
         EditableCommandLine line;
         for (size_t n = 0; n < lines.size(); ++n) {
@@ -221,6 +232,10 @@ TEST_F(CommandNames, ListCommandsAreStoredUnderTheirNumbers) {
 
 TEST_F(CommandNames, FileReportAndRoutineCommandsAreStoredUnderTheirNumbers) {
     expectStoredAsNamed(kFileLines);
+}
+
+TEST_F(CommandNames, ANameIsTriedBeforeTheShorterNamesThatBeginIt) {
+    expectStoredAsNamed(kLongerNameLines);
 }
 
 TEST_F(CommandNames, EventCodeCommandsAreStoredUnderTheirNumbers) {
