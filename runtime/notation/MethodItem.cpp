@@ -2,12 +2,19 @@
 
 #include <array>
 
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/library/Library.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/compiler/MethodText.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/scope/MethodList.h"
+#include "runtime/methods/scope/MethodScope.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
 
@@ -17,6 +24,13 @@ namespace {
 constexpr auto kMethodProperties = withCommonProperties(std::array<int16_t, 3>{490, 491, 492});
 constexpr uint8_t kMethodSubtype = static_cast<uint8_t>(ItemClass::ClassMethod);
 constexpr int32_t kNameLength = 255;
+constexpr int16_t kMethodText = 490;
+constexpr int32_t kTextLength = 10000000;
+/// The message of a method text that does not compile; its "$" takes the compiler's message.
+constexpr TextId kTextDoesNotCompile{25208};
+/// The flag bit of a class whose methods can be neither read nor changed.
+constexpr int32_t kWriteProtected = 1;
+constexpr std::string_view kLineEnd = "\r\n";
 
 /// The class's method table with the method selected, when the library is open and the table can be read.
 std::unique_ptr<MethodList> openMethods(const ClassRef& ref) {
@@ -29,6 +43,61 @@ std::unique_ptr<MethodList> openMethods(const ClassRef& ref) {
 
 bool isMethodNumber(int32_t number) {
     return number >= 0 && number <= MethodList::kMaxIndex;
+}
+
+bool isWriteProtected(const ClassRef& ref) {
+    return (ref.library->classFlags(ref.number) & kWriteProtected) != 0;
+}
+
+/// The method's lines as the method editor shows them, one to a line.
+std::string methodText(const ClassRef& ref, MethodList& methods) {
+    MethodScope scope(ref.library, ref.number, methods.methodNumber());
+    scope.setLocalVariables(methods.localVariables());
+    MethodEditBuffer code;
+    if (code.load(methods.codeBytes()) != MethodError::None) return {};
+    EditableCommandLine line;
+    std::string text;
+    const int last = code.lastLine();
+    for (int n = 1; n <= last; ++n) {
+        code.loadLine(n, line);
+        const Value rendered = line.renderText(ref, scope.itemScope());
+        const std::string_view lineText = asText(rendered.bytes());
+        if (n == last && n > 1 && lineText.empty()) break;
+        if (n > 1) text += kLineEnd;
+        text += lineText;
+    }
+    return text;
+}
+
+/// Compiles the text into the method, which keeps its number and name. A text that does not compile raises the
+/// runtime error and changes nothing; neither does one whose code is too long to keep.
+bool assignMethodText(const ClassRef& ref, MethodList& methods, const CallRecord& call) {
+    Value argument;
+    call.argument(1, argument);
+    inboundMap().convertValue(argument);
+    const std::string text(argument.toText().view());
+    const int32_t number = methods.methodNumber();
+    if (text.empty()) return methods.writeRowCode(number, {}, nullptr) == 0;
+    DefinitionList classVariables = methods.classVariables();
+    ClassRef compiled;
+    const CompileResult result = compileMethodText(*ref.library, text, compiled, &classVariables);
+    const auto forget = [&] { forgetClassInUse(compiled); };
+    if (result.error != 0) {
+        forget();
+        setRuntimeError(static_cast<int32_t>(kTextDoesNotCompile),
+                        fillMarks(resourceText(kTextDoesNotCompile), {result.message}));
+        return false;
+    }
+    MethodList temporary(*ref.library, compiled.number);
+    temporary.selectRow(0);
+    const DefinitionList locals = temporary.localVariables();
+    if (methods.writeRowCode(number, temporary.codeBytes(), &locals) != 0) {
+        forget();
+        return false;
+    }
+    methods.storeClassVariables(temporary.classVariables(), true);
+    forget();
+    return true;
 }
 
 }  // namespace
@@ -66,12 +135,32 @@ void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Val
             }
             if (what >= property::kType && what <= property::kLength)
                 return dataTypeConstant(what, DataType::Character, 0, kNameLength, result);
+            if (what == property::kCanAssign) return result.setInt(1);
+            if (what == property::kAssign) {
+                std::string name = argumentText(call, 1);
+                if (name.size() > static_cast<size_t>(kNameLength)) name.resize(static_cast<size_t>(kNameLength));
+                methods->setRowName(name);
+                m_ref.library->markClassDataChanged(m_ref.number, true);
+                return result.setInt(1);
+            }
             break;
         case property::kType:
         case property::kSubtype:
         case property::kLength:
             if (reads) return dataTypeConstant(asked, DataType::Object, kMethodSubtype, 0, result);
             break;
+        case kMethodText: {
+            if (what >= property::kType && what <= property::kLength)
+                return dataTypeConstant(what, DataType::Character, 0, kTextLength, result);
+            const bool changeable = !isWriteProtected(m_ref);
+            if (what == property::kCanAssign || what == property::kCanUse) return answerFlag(result, changeable);
+            if (!changeable) break;
+            if (reads) return result.setText(methodText(m_ref, *methods));
+            if (what != property::kAssign) break;
+            const bool assigned = assignMethodText(m_ref, *methods, call);
+            if (assigned) m_ref.library->markClassDataChanged(m_ref.number, true);
+            return answerFlag(result, assigned);
+        }
         case property::kClass:
             if (reads) {
                 const std::optional<LibraryClassKind> kind = m_ref.library->classKind(m_ref.number);

@@ -270,6 +270,26 @@ TEST_F(LibraryPaths, APathNamesAClassOrAMethodOfOne) {
     (void)library.close();
 }
 
+TEST_F(LibraryPaths, AMethodsTextIsReadAndReplacedAndAnotherProcessSeesIt) {
+    EXPECT_EQ(run("        Calculate result as $cclass.$methods.1.$methodtext\n"), "Calculate count as count+1");
+
+    EXPECT_EQ(run("        Calculate result as $cclass.$methods.1.$methodtext.$assign('Calculate count as count+10')\n"
+                  "        Calculate $cclass.$methods.1.$name as 'Add ten'\n"),
+              "1");
+    EXPECT_NE(dumped().find("    method 1 1 Add ten\n        Calculate count as count+10\n"), std::string::npos)
+        << dumped();
+
+    setRuntimeError(0);
+    EXPECT_EQ(run("        Calculate result as $cclass.$methods.1.$methodtext.$assign('No such command')\n"), "0");
+    EXPECT_EQ(currentRuntimeError().number, 25208);
+    EXPECT_NE(dumped().find("    method 1 1 Add one\n        Calculate count as count+1\n"), std::string::npos)
+        << dumped();
+
+    EXPECT_EQ(run("        Calculate result as $cclass.$methods.1.$methodtext.$assign('')\n"), "1");
+    EXPECT_NE(dumped().find("    method 1 1 Add one\nclass"), std::string::npos) << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(LibraryPaths, ALockedClassStaysLocked) {
     const Case cases[] = {
         {"        Calculate $cclass.$locked as 1\n"
