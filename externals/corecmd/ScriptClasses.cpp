@@ -23,6 +23,9 @@ constexpr const char* kNameReadOnly = "Property is read-only.";
 constexpr const char* kNumericOnly = "Property accepts only numeric values.";
 constexpr const char* kFirstNumeric = "First parameter must be numeric.";
 constexpr const char* kSecondNumeric = "Second parameter must be numeric.";
+// The older form's texts, as its scripts have always seen them.
+constexpr const char* kOlderFirstNumeric = "First parameter maust be numeric.";
+constexpr const char* kOlderSecondNumeric = "Second parameter maust be numeric.";
 
 void requireCount(ScriptCall& call, size_t count) {
     if (call.count() != count) throw ScriptFailure(kWrongCount);
@@ -59,11 +62,16 @@ View& viewOf(ScriptCall& call) {
     return call.selfAs<Bound<View>>().view;
 }
 
-/// The cell that the first two arguments name, column first.
-std::pair<unsigned, unsigned> cellOf(ScriptCall& call) {
-    if (call.type(0) != ScriptCall::Type::Integer) throw ScriptFailure(kFirstNumeric);
-    if (call.type(1) != ScriptCall::Type::Integer) throw ScriptFailure(kSecondNumeric);
-    return {static_cast<unsigned>(call.number(0)), static_cast<unsigned>(call.number(1))};
+/// The cell that the first two arguments name as {column, row}: column first in the current form, row first in the
+/// older one, whose texts differ too except for reading.
+std::pair<unsigned, unsigned> cellOf(ScriptCall& call, ScriptForm form, bool reading) {
+    const bool older = form == ScriptForm::Older && !reading;
+    if (call.type(0) != ScriptCall::Type::Integer) throw ScriptFailure(older ? kOlderFirstNumeric : kFirstNumeric);
+    if (call.type(1) != ScriptCall::Type::Integer) throw ScriptFailure(older ? kOlderSecondNumeric : kSecondNumeric);
+    const auto first = static_cast<unsigned>(call.number(0));
+    const auto second = static_cast<unsigned>(call.number(1));
+    if (form == ScriptForm::Older) return {second, first};
+    return {first, second};
 }
 
 /// A runtime list for scripts. Reads come from a copy of the list taken in one hand-over to the runtime's thread, kept
@@ -174,7 +182,7 @@ kes::ScriptClass valueClass(const char* className) {
                         {"__refuse", [](ScriptCall& /*call*/) { throw ScriptFailure(kNameReadOnly); }}}};
 }
 
-kes::ScriptClass tableClass() {
+kes::ScriptClass tableClass(ScriptForm form) {
     return {
         .constructor = {"VKTTable",
                         [](ScriptCall& call) {
@@ -201,9 +209,9 @@ kes::ScriptClass tableClass() {
                             call.setResult(static_cast<double>(std::atol(line.c_str())));
                         }}},
         .methods = {{"getValue",
-                     [](ScriptCall& call) {
+                     [form](ScriptCall& call) {
                          requireCount(call, 2);
-                         const auto [column, row] = cellOf(call);
+                         const auto [column, row] = cellOf(call, form, true);
                          CKesMemTable& rows = tableOf(call).rows();
                          if (row >= rows.getRowCount() || column >= rows.getColumnCount())
                              return call.setResult(KesString(""));
@@ -211,9 +219,9 @@ kes::ScriptClass tableClass() {
                          call.setResult(text.isNull() ? KesString("") : text);
                      }},
                     {"setValue",
-                     [](ScriptCall& call) {
+                     [form](ScriptCall& call) {
                          requireCount(call, 3);
-                         const auto [column, row] = cellOf(call);
+                         const auto [column, row] = cellOf(call, form, false);
                          const KesString text = call.text(2);
                          tableOf(call).change([&](KesCBList& view) {
                              view.setValue(row, column, text);
@@ -221,16 +229,16 @@ kes::ScriptClass tableClass() {
                          });
                      }},
                     {"isNull",
-                     [](ScriptCall& call) {
+                     [form](ScriptCall& call) {
                          requireCount(call, 2);
-                         const auto [column, row] = cellOf(call);
+                         const auto [column, row] = cellOf(call, form, false);
                          CKesMemTable& rows = tableOf(call).rows();
                          call.setResult(row < rows.getRowCount() && column < rows.getColumnCount() &&
                                         rows.isFieldNull(column, row));
                      }},
-                    {"setNull", [](ScriptCall& call) {
+                    {"setNull", [form](ScriptCall& call) {
                          requireCount(call, 2);
-                         const auto [column, row] = cellOf(call);
+                         const auto [column, row] = cellOf(call, form, true);
                          call.setResult(
                              tableOf(call).change([&](KesCBList& view) { return view.setNull(row, column); }));
                      }}}};
@@ -250,9 +258,16 @@ constexpr const char* kAccessorScript = R"(
 
 }  // namespace
 
-bool defineScriptClasses(CKesScript& engine) {
+bool defineScriptClasses(CKesScript& engine, ScriptForm form) {
+    kes::ScriptClass table = tableClass(form);
+    if (form == ScriptForm::Older) {
+        std::erase_if(table.properties, [](const auto& property) { return property.name == "$line"; });
+        std::erase_if(table.methods, [](const auto& method) { return method.name == "setNull"; });
+    } else if (!engine.defineClass(notationClass())) {
+        return false;
+    }
     for (const kes::ScriptClass& description :
-         {notationClass(), valueClass<KesCBShort>("VKTShort"), valueClass<KesCBString>("VKTString"), tableClass()}) {
+         {valueClass<KesCBShort>("VKTShort"), valueClass<KesCBString>("VKTString"), table}) {
         if (!engine.defineClass(description)) return false;
     }
     return engine.evaluate("VKT classes", 1, kAccessorScript);
