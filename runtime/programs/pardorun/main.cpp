@@ -36,6 +36,7 @@
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarCommands.h"
 #include "runtime/sql/SqlCommands.h"
 #include "runtime/sql/SqlServices.h"
 #include "runtime/widgets/help/HelpLine.h"
@@ -86,6 +87,7 @@ public:
         registerRecordCommands();
         registerFieldKinds();
         registerWindowCommands();
+        registerToolbarCommands();
         interop::registerExternalCommands();
         interop::registerOsCommands();
         sql::registerSqlCommands();

@@ -375,6 +375,19 @@ void ToolbarManager::removeClassToolbar(Library& library, ClassNumber number) {
     if (Toolbar* toolbar = findToolbarByName(description->title)) removeToolbar(*toolbar);
 }
 
+void ToolbarManager::refreshControls(Library& library, ClassNumber number, bool combosOnly) {
+    const auto description = readToolbarDescription(library, number);
+    if (!description) return;
+    Toolbar* toolbar = findToolbarByName(description->title);
+    if (!toolbar) return;
+    const auto hasCombo = [&] {
+        for (const ToolbarItem& item : toolbar->m_items.items())
+            if (item.isComboBox()) return true;
+        return false;
+    };
+    if (!combosOnly || hasCombo()) toolbarHost().toolbarsChanged();
+}
+
 void ToolbarManager::removeLibraryToolbars(const Library& library) {
     for (ToolbarWindow* window : searchOrder()) {
         std::erase_if(window->m_toolbars, [&](const auto& toolbar) { return toolbar->m_origin.library == &library; });

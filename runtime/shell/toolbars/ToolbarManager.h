@@ -158,6 +158,8 @@ public:
     Toolbar* installClassToolbar(Library& library, ClassNumber number, int dockNumber = 0);
     /// Removes the toolbar of the class's description.
     void removeClassToolbar(Library& library, ClassNumber number);
+    /// Shows the values of the class toolbar's controls again, or of its combo boxes only.
+    void refreshControls(Library& library, ClassNumber number, bool combosOnly);
     /// The library closes.
     void removeLibraryToolbars(const Library& library);
     /// Top, left, right and bottom docks first, then the floating frames.
