@@ -10,7 +10,9 @@
 
 #include "dams/protocol/DamProtocol.h"
 #include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/values/DataType.h"
+#include "runtime/foundation/values/Value.h"
 
 namespace pardo::sql {
 
@@ -119,6 +121,16 @@ public:
     int16_t markerStyle = 0;
     std::optional<std::string> nullableText;
     std::optional<std::string> notNullableText;
+
+    /// The values that a dialog or library object has the cursor fetch, in the order of the result's columns.
+    struct FieldValue {
+        ItemRef item;
+        TypeDesc type;
+        Value value;
+    };
+    std::vector<FieldValue> fieldValues;
+    /// The list that the cursor fills for itself: the server's tables or columns.
+    ListValue ownList;
 
     /// The buffers of the level-3 exchange, made on first use.
     std::unique_ptr<ServerBuffers> server;

@@ -1,5 +1,7 @@
 #include "runtime/sql/ServerCursor.h"
 
+#include "runtime/sql/CursorAccess.h"
+
 #include <gtest/gtest.h>
 
 #include "RecordingDam.h"
@@ -164,6 +166,40 @@ TEST_F(ServerCursorTest, AContextNameGoesToTheModuleAsTextAndItsAnswerBecomesThe
     dam.answer(DAM_OP_KEYWORD_COMMAND, -5);
     EXPECT_EQ(operations::setContextName("third"), 8720);
     sqlCursors().activate(false);
+}
+
+TEST_F(ServerCursorTest, AReleasedCursorsIdAnswersNothingAndTheChoicesListTheNewestFirst) {
+    using namespace cursor_access;
+    ASSERT_EQ(sqlCursors().select(true, "SECOND", false), 0);
+    const CursorId second = sqlCursors().selected()->id();
+    EXPECT_EQ(cursorNameChoices(), "SECOND+WORK");
+    EXPECT_EQ(findSqlCursorByName("SECOND"), second);
+    EXPECT_EQ(nextSqlCursor(second), findSqlCursorByName("WORK"));
+    sqlCursors().release(ReleaseMode::SelectedCursor, true);
+    EXPECT_FALSE(isSqlCursor(second));
+    EXPECT_EQ(sqlCursorName(second), std::nullopt);
+    EXPECT_EQ(appendCursorStatement(second, "x"), status::kFailed);
+    EXPECT_EQ(nextSqlCursor(second), 0u);
+    EXPECT_EQ(cursorNameChoices(), "WORK");
+}
+
+TEST_F(ServerCursorTest, ADialogsFieldValuesTakeOneRowAtATimeUntilNoneIsLeft) {
+    using namespace cursor_access;
+    dam.setRows(2);
+    const CursorId id = cursor().id();
+    const ItemRef number = *variables.resolveItemName({}, "NUMBER");
+    const ItemRef text = *variables.resolveItemName({}, "TEXT");
+    ASSERT_TRUE(bindCursorFieldValues(id, {{number, {DataType::Integer, 0, 0}, {}}, {text, {}, {}}}));
+    ASSERT_EQ(executeCursorText(id, "SELECT n, t FROM t"), 0);
+    ASSERT_EQ(fetchCursorFieldValues(id), 0);
+    ASSERT_EQ(fetchCursorFieldValues(id), 0);
+    Value value;
+    ASSERT_TRUE(getCursorFieldValue(id, number, DataType::Character, 0, value));
+    CountedString scratch;
+    EXPECT_EQ(value.peekText(scratch), "2");
+    EXPECT_EQ(fetchCursorFieldValues(id), 22);
+    closeCursorFieldValues(id);
+    EXPECT_FALSE(getCursorFieldValue(id, number, DataType::Character, 0, value));
 }
 
 TEST_F(ServerCursorTest, AStatementWithoutAResultHasNoRows) {

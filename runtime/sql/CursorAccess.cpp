@@ -1,0 +1,190 @@
+#include "runtime/sql/CursorAccess.h"
+
+#include "runtime/sql/ServerCursor.h"
+#include "runtime/sql/SqlCursorList.h"
+#include "runtime/sql/SqlOperations.h"
+#include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/StatementText.h"
+
+namespace pardo::sql::cursor_access {
+namespace {
+
+constexpr int16_t kNoMoreRows = 22;
+constexpr int16_t kNothingDone = 1;
+constexpr char kChoiceSeparator = '+';
+
+/// The cursor selected and active for as long as this lives; the selection before put back after.
+class TemporarySelection {
+public:
+    explicit TemporarySelection(SqlCursor& cursor)
+        : m_previous(sqlCursors().selected() ? sqlCursors().selected()->id() : 0) {
+        sqlCursors().setSelected(&cursor);
+        sqlCursors().activate(true);
+    }
+    TemporarySelection(const TemporarySelection&) = delete;
+    TemporarySelection& operator=(const TemporarySelection&) = delete;
+    ~TemporarySelection() {
+        sqlCursors().activate(false);
+        sqlCursors().setSelected(sqlCursors().byId(m_previous));
+    }
+
+private:
+    CursorId m_previous;
+};
+
+SqlCursor* connected(CursorId id) {
+    SqlCursor* cursor = sqlCursors().byId(id);
+    return cursor && cursor->session() && cursor->session()->connected ? cursor : nullptr;
+}
+
+/// The result's rows, one text column each, as the cursor's own list.
+int16_t fillOwnList(SqlCursor& cursor, int16_t listed) {
+    if (listed != 0) return listed;
+    cursor.ownList.redefine(ListKind::Variable);
+    cursor.ownList.defineColumn(1, ItemRef(), TypeDesc{DataType::Character, 0, 0});
+    std::vector<Value> row;
+    int16_t status = 0;
+    while ((status = fetchServerRow(cursor, 0, false, row)) == 0) {
+        if (cursor.ownList.appendRow() != ErrorCode::None) break;
+        if (!row.empty()) cursor.ownList.setCellAt(cursor.ownList.rowCount(), 1, row.front());
+    }
+    return status == status::kNoMoreRows || status == status::kNoResult ? 0 : mapDamStatus(cursor.session(), status);
+}
+
+}  // namespace
+
+CursorId nextSqlCursor(CursorId cursor) {
+    SqlCursorList& cursors = sqlCursors();
+    SqlCursor* current = cursor ? cursors.byId(cursor) : nullptr;
+    if (cursor && !current) return 0;
+    SqlCursor* next = cursors.next(current);
+    return next ? next->id() : 0;
+}
+
+bool isSqlCursor(CursorId cursor) {
+    return cursor && sqlCursors().byId(cursor);
+}
+
+std::optional<std::string> sqlCursorName(CursorId cursor) {
+    const SqlCursor* found = sqlCursors().byId(cursor);
+    return found ? std::optional<std::string>(found->name()) : std::nullopt;
+}
+
+bool isConnectedCursor(CursorId cursor) {
+    return connected(cursor) != nullptr;
+}
+
+void clearCursorStatement(CursorId cursor) {
+    if (SqlCursor* found = sqlCursors().byId(cursor)) found->clearStatement();
+}
+
+int16_t appendCursorStatement(CursorId cursor, std::string_view text) {
+    SqlCursor* found = sqlCursors().byId(cursor);
+    return found ? found->appendStatementText(text) : status::kFailed;
+}
+
+CursorId findSqlCursorByName(std::string_view name) {
+    const SqlCursor* found = sqlCursors().byName(name);
+    return found ? found->id() : 0;
+}
+
+std::string cursorNameChoices() {
+    std::string choices;
+    for (SqlCursor* cursor = sqlCursors().head(); cursor; cursor = sqlCursors().next(cursor)) {
+        if (!choices.empty()) choices += kChoiceSeparator;
+        choices += cursor->name();
+    }
+    return choices;
+}
+
+bool bindCursorFieldValues(CursorId cursor, std::vector<FieldValue> values) {
+    SqlCursor* found = connected(cursor);
+    if (!found) return false;
+    found->fieldValues = std::move(values);
+    return true;
+}
+
+int16_t executeCursorText(CursorId cursor, std::string_view text) {
+    SqlCursor* found = connected(cursor);
+    if (!found) return kNothingDone;
+    TemporarySelection selection(*found);
+    found->clearStatement();
+    found->clearBindItems();
+    if (const int16_t appended = appendStatement(*found, text, sqlRun().itemScope))
+        return mapDamStatus(found->session(), appended);
+    return operations::executeStatement();
+}
+
+int16_t fetchCursorFieldValues(CursorId cursor) {
+    SqlCursor* found = connected(cursor);
+    if (!found) return kNothingDone;
+    for (FieldValue& field : found->fieldValues) field.value.clear();
+    TemporarySelection selection(*found);
+    std::vector<Value> row;
+    const int16_t status = fetchServerRow(*found, 0, true, row);
+    if (status == status::kNoMoreRows || status == status::kNoResult) return kNoMoreRows;
+    if (status != 0) return mapDamStatus(found->session(), status);
+    for (size_t column = 0; column < row.size() && column < found->fieldValues.size(); ++column)
+        found->fieldValues[column].value = std::move(row[column]);
+    return 0;
+}
+
+namespace {
+
+SqlCursor::FieldValue* fieldOf(CursorId cursor, const ItemRef& item) {
+    SqlCursor* found = sqlCursors().byId(cursor);
+    if (!found) return nullptr;
+    for (FieldValue& field : found->fieldValues)
+        if (field.item.groupCode() == item.groupCode() && field.item.itemNumber() == item.itemNumber()) return &field;
+    return nullptr;
+}
+
+}  // namespace
+
+bool getCursorFieldValue(CursorId cursor, const ItemRef& item, DataType type, uint8_t subtype, Value& value) {
+    const FieldValue* field = fieldOf(cursor, item);
+    if (!field) return false;
+    value = field->value;
+    value.makeOwned();
+    if (!value.isNull()) value.convertTo(type, subtype);
+    return true;
+}
+
+bool setCursorFieldValue(CursorId cursor, const ItemRef& item, const Value& value) {
+    FieldValue* field = fieldOf(cursor, item);
+    if (!field) return false;
+    field->value = value;
+    field->value.makeOwned();
+    return true;
+}
+
+void closeCursorFieldValues(CursorId cursor) {
+    SqlCursor* found = sqlCursors().byId(cursor);
+    if (!found) return;
+    if (found->session()) {
+        TemporarySelection selection(*found);
+        operations::closeStatements(close_code::kCursor);
+    }
+    found->fieldValues.clear();
+}
+
+int16_t listCursorTables(CursorId cursor) {
+    SqlCursor* found = connected(cursor);
+    if (!found) return kNothingDone;
+    TemporarySelection selection(*found);
+    return fillOwnList(*found, operations::listCatalog(close_code::kCursor));
+}
+
+int16_t listCursorColumns(CursorId cursor, std::string_view table) {
+    SqlCursor* found = connected(cursor);
+    if (!found) return kNothingDone;
+    TemporarySelection selection(*found);
+    return fillOwnList(*found, operations::listColumns(table));
+}
+
+ListValue* cursorList(CursorId cursor) {
+    SqlCursor* found = sqlCursors().byId(cursor);
+    return found ? &found->ownList : nullptr;
+}
+
+}  // namespace pardo::sql::cursor_access

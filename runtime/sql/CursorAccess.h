@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/sql/SqlCursor.h"
+
+/// What dialogs and library objects do with cursors that they hold by id. Every operation first checks that the id
+/// still names a cursor of the list: a released cursor's id answers false, 0 or nothing, and is never taken for a
+/// newer cursor. A cursor is selected for the length of the operation and the selection put back after it.
+namespace pardo::sql::cursor_access {
+
+/// 0 for none.
+using CursorId = uint64_t;
+
+/// The cursor after `cursor` in list order; the first for 0; 0 after the last.
+CursorId nextSqlCursor(CursorId cursor);
+bool isSqlCursor(CursorId cursor);
+std::optional<std::string> sqlCursorName(CursorId cursor);
+bool isConnectedCursor(CursorId cursor);
+void clearCursorStatement(CursorId cursor);
+/// A status; -1 for an id that names no cursor.
+int16_t appendCursorStatement(CursorId cursor, std::string_view text);
+/// The cursor whose name is exactly the text; 0 when none.
+CursorId findSqlCursorByName(std::string_view name);
+/// Every cursor's name, newest first, joined by "+": the choices of a field that picks a cursor.
+std::string cursorNameChoices();
+
+/// The items whose values a fetch fills, each with its type and the value last fetched.
+using FieldValue = SqlCursor::FieldValue;
+
+/// The array that fetches fill, for a connected cursor.
+bool bindCursorFieldValues(CursorId cursor, std::vector<FieldValue> values);
+/// Runs the text on the cursor as its new statement. A status.
+int16_t executeCursorText(CursorId cursor, std::string_view text);
+/// One row into the array: 0, 22 when no row is left, 1 when nothing could be done, or the mapped status.
+int16_t fetchCursorFieldValues(CursorId cursor);
+/// The fetched value of the item (matched by group and number), converted to the type.
+bool getCursorFieldValue(CursorId cursor, const ItemRef& item, DataType type, uint8_t subtype, Value& value);
+bool setCursorFieldValue(CursorId cursor, const ItemRef& item, const Value& value);
+/// Ends the cursor's statement and forgets the array.
+void closeCursorFieldValues(CursorId cursor);
+
+/// The server's tables, or the columns of one table, as the cursor's own list of one character column. A status.
+int16_t listCursorTables(CursorId cursor);
+int16_t listCursorColumns(CursorId cursor, std::string_view table);
+/// The cursor's own list; null for an id that names no cursor.
+ListValue* cursorList(CursorId cursor);
+
+}  // namespace pardo::sql::cursor_access
