@@ -87,7 +87,7 @@ ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& s
         }
         case PlanOp::Literal:
             if (!takeLevel(stack, error)) return error;
-            stack.value(stack.depth()) = plan.literal(step.index);
+            readLiteralStep(m_text, step.index, stack.value(stack.depth()));
             return error;
         case PlanOp::Vacant:
             if (!takeLevel(stack, error)) return error;

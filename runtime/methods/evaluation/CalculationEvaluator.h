@@ -52,7 +52,7 @@ public:
     ~CalculationEvaluator();
 
     EvaluationResult run(size_t start = 0);
-    /// Runs the plan of the compiled text, with the same result.
+    /// Runs the plan that was made from the compiled text, with the same result.
     EvaluationResult run(CalculationPlan& plan);
 
     ItemAccess& items() const { return m_items; }

@@ -56,11 +56,9 @@ private:
             position += 1 + sizeof(int32_t) + sizeof(int16_t);
             read = true;
         } else if (mark == kLiteralStep) {
+            add({CalculationPlan::Op::Literal, 0, 0, 0, static_cast<uint32_t>(position + 1)});
             ExtendedValue literal;
             position = readLiteralStep(m_text, position + 1, literal);
-            literal.makeOwned();
-            add({CalculationPlan::Op::Literal, 0, 0, 0, static_cast<uint32_t>(m_plan.m_literals.size())});
-            m_plan.m_literals.push_back(std::move(literal));
             read = true;
         }
         return true;

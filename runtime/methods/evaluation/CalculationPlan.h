@@ -12,7 +12,7 @@ namespace pardo {
 
 enum class PlanOp : uint8_t {
     Item,      ///< an item read into a new level
-    Literal,   ///< a literal copied into a new level
+    Literal,   ///< a literal read into a new level
     Vacant,    ///< a level taken where no operand stands; before a closing bracket it reads as empty text
     Push,      ///< an operator or function becomes pending in its slot
     Apply,     ///< the operator of a slot is applied
@@ -24,7 +24,7 @@ struct PlanStep {
     uint8_t code;    ///< Push: the code; Vacant: the code behind the gap
     uint8_t slot;    ///< Push, Apply, Argument, Final: the pending slot
     int8_t level;    ///< Push: the level of the first operand, relative to the entry depth
-    uint32_t index;  ///< Item: the item; Literal: the literal; Push: where the code stands
+    uint32_t index;  ///< Item: the item; Literal and Push: where its form or code stands in the compiled bytes
 };
 
 /// A compiled calculation in the order in which it runs. The evaluator, working through the compiled form, reads
@@ -54,7 +54,6 @@ public:
     static std::unique_ptr<CalculationPlan> make(Bytes compiled);
 
     const std::vector<Step>& steps() const { return m_steps; }
-    const Value& literal(size_t index) const { return m_literals[index]; }
     /// The item of a step, seen from the scope.
     PlannedItem& item(size_t index, const ItemScope& scope);
 
@@ -63,7 +62,6 @@ private:
 
     std::vector<Step> m_steps;
     std::vector<PlannedItem> m_items;
-    std::vector<ExtendedValue> m_literals;
 };
 
 /// getItemValue(item, AsStored, subtype) and setItemValue() through a place that the caller keeps with the item: the

@@ -363,9 +363,10 @@ int16_t switchCommand(CommandLine& line, const ItemScope& scope) {
     if (!instance) return kGoOn;
     if (!instance->pushLoop(kSwitch, instance->lineNumber())) return flow_error::kSwitchStackFull;
     LoopEntry& entry = instance->topLoop();
-    const Parameter parameter = line.getParameter(0);
-    if (parameter.kind == kindByte(ParameterKind::Calculation)) {
-        entry.switchValue = evaluate(line.getParameter(0, true).asCalculation(), scope, line_plans::of(line));
+    // Asked for compiled from the first, since a line keeps the form that it was first read in.
+    const Parameter parameter = line.getParameter(0, true);
+    if (parameter.kind == kindByte(ParameterKind::Calculation) || parameter.kind == kCompiledKind) {
+        entry.switchValue = evaluate(parameter.asCalculation(), scope, line_plans::of(line));
     } else {
         const std::vector<Value> parts = partValues(line, scope, true);
         if (parts.empty()) return flow_error::kNoSwitchValue;
@@ -390,7 +391,7 @@ int16_t caseCommand(CommandLine& line, const ItemScope& scope) {
     LoopEntry& entry = instance->topLoop();
     if (!isSwitch(*instance, entry)) return flow_error::kNoEndSwitch;
     if (entry.matched) return jumpToEndSwitch(*instance);
-    const bool list = line.getParameter(0).kind == kindByte(ParameterKind::BracketedList);
+    const bool list = line.getParameter(0, true).kind == kindByte(ParameterKind::BracketedList);
     std::vector<Value> values = partValues(line, scope, true);
     if (values.empty()) return flow_error::kNoSwitchValue;
     if (!list) values = {throughNamedItem(values.front(), scope)};
