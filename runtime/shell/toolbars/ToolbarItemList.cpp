@@ -89,6 +89,16 @@ void ToolbarItemList::swapItems(int first, int second) {
     m_working.swapRows(first, second);
 }
 
+void ToolbarItemList::moveItem(int from, int to) {
+    if (!m_working.hasRow(from) || to < 1 || to > count() + 1 || to == from || to == from + 1) return;
+    save();
+    const ToolbarItem item = readRow(m_working, from);
+    (void)m_working.deleteRow(from);
+    int32_t row = to > from ? to - 1 : to;
+    if (row > count() ? m_working.appendRow() != ErrorCode::None : m_working.insertRow(row) != ErrorCode::None) return;
+    writeRow(m_working, row, item);
+}
+
 void ToolbarItemList::setWidth(int row, int width) {
     changeItem(row, [&](ToolbarItem& item) {
         item.width = static_cast<int16_t>(width == -1 ? ToolbarItem::defaultWidth(item.kind) : width);

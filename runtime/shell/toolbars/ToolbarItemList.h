@@ -41,6 +41,8 @@ public:
     void insertItem(int position, const ToolbarItem& item);
     void deleteItem(int row);
     void swapItems(int first, int second);
+    /// Moves item `from` to stand before the item now at `to`; count + 1 moves it to the end.
+    void moveItem(int from, int to);
     /// Changes one item through `change`; nothing for a row outside the items.
     template <class Change>
     void changeItem(int row, Change change) {

@@ -64,6 +64,11 @@ bool Toolbar::hasGrip() const {
     return look().isFlat() && m_floatable && !(m_container && m_container->position() == ToolbarPosition::Floating);
 }
 
+void Toolbar::rebuild() {
+    resize();
+    toolbarHost().toolbarsChanged();
+}
+
 int Toolbar::findItemByName(std::string_view name) {
     for (int index = 1; index <= m_items.count(); ++index) {
         ToolbarItem item;

@@ -35,6 +35,8 @@ public:
     bool hasGrip() const;
     ToolbarLook look() const;
 
+    /// Sizes the toolbar again after its items changed, and has it shown so.
+    void rebuild();
     /// The item whose name it is, from 1; 0 when there is none.
     int findItemByName(std::string_view name);
     /// The item under a point of the container; 0 when there is none.

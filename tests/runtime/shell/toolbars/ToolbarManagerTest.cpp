@@ -7,6 +7,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarEditing.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 #include "runtime/widgets/dragging/ScreenOverlay.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -236,6 +237,47 @@ TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
     const ScreenRect tip = manager.tooltipRect();
     EXPECT_NE(screen.pixel(tip.left + 2, tip.top + 2) & 0xFFFFFF, kFace);
     EXPECT_EQ(screen.pixel(300, 300) & 0xFFFFFF, screen.pixel(300, 301) & 0xFFFFFF);
+}
+
+std::vector<std::string> namesOf(Toolbar& toolbar) {
+    std::vector<std::string> names;
+    for (const ToolbarItem& item : toolbar.items().items()) names.emplace_back(item.name.view());
+    return names;
+}
+
+TEST_F(Toolbars, TheEditorMovesRemovesResizesAndDropsItems) {
+    using namespace toolbar_editing;
+    Toolbar& toolbar = install("Tools");
+    const auto middleOf = [&](int index) {
+        const ScreenRect rect = toolbar.itemRectInContainer(index);
+        return ScreenPoint{(rect.left + rect.right) / 2, rect.top + 5};
+    };
+    const ScreenPoint beforeFirst{toolbar.itemRectInContainer(1).left + 1, 10};
+    moveItem(toolbar, 1, middleOf(1));  // its own place
+    EXPECT_EQ(namesOf(toolbar), (std::vector<std::string>{"count", "", "print", "quiet"}));
+    moveItem(toolbar, 4, beforeFirst);
+    EXPECT_EQ(namesOf(toolbar), (std::vector<std::string>{"quiet", "count", "", "print"}));
+    moveItem(toolbar, 1, middleOf(4));  // past the last one's middle: behind it
+    EXPECT_EQ(namesOf(toolbar), (std::vector<std::string>{"count", "", "print", "quiet"}));
+    toolbar.items().swapWithSaved();
+    EXPECT_EQ(namesOf(toolbar), (std::vector<std::string>{"quiet", "count", "", "print"}));
+
+    ASSERT_TRUE(insertItemAt(toolbar, beforeFirst, ToolbarItemKind::ComboBox, 0, 640));
+    ToolbarItem combo;
+    ASSERT_TRUE(toolbar.items().getItem(1, combo));
+    EXPECT_TRUE(combo.isComboBox());
+    for (const auto& [asked, kept] : {std::pair{10, 40}, std::pair{200, 200}, std::pair{900, 450}}) {
+        ASSERT_TRUE(resizeCombo(toolbar, 1, asked, 640));
+        ASSERT_TRUE(toolbar.items().getItem(1, combo));
+        EXPECT_EQ(combo.width, kept);
+    }
+    EXPECT_EQ(toolbar.extent(), 8 + 450 + 24 + 24 + 5 + 24 + 6);
+    // A toolbar that would outgrow its window keeps its items.
+    EXPECT_FALSE(insertItemAt(toolbar, beforeFirst, ToolbarItemKind::ComboBox, 0, toolbar.extent() + 69));
+    EXPECT_FALSE(resizeCombo(toolbar, 1, 350, 400));
+    EXPECT_EQ(toolbar.items().count(), 5);
+    deleteItem(toolbar, 1);
+    EXPECT_EQ(namesOf(toolbar), (std::vector<std::string>{"quiet", "count", "", "print"}));
 }
 
 }  // namespace
