@@ -56,6 +56,7 @@ constexpr CommandNumber kSendNumber = 471;
 constexpr CommandNumber kFurtherCursor = 474;
 constexpr CommandNumber kSqlLine = 478;
 constexpr CommandNumber kNumberCharacters = 493;
+constexpr CommandNumber kServerCursorOption = 494;
 constexpr CommandNumber kSqlLineOnCursor = 495;
 constexpr CommandNumber kFetchMode5 = 1801;
 constexpr CommandNumber kListSessionCursors = 1802;
@@ -268,6 +269,7 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
         case kLoadStatement: return operations::substituteBindVariables(text, command == kStoreStatement, scope);
         case kDescribeResult: return operations::describeResult();
         case kNumberCharacters: return cursor.setNumberCharacters(text);
+        case kServerCursorOption: return operations::setLargeValueLimits(line.evaluateNumberParameter(scope), text);
         case kCloseNamed:
             if (!text.empty()) {
                 if (const int16_t selected = operations::selectCursorByName(kSessionCursor, text, false))
@@ -346,7 +348,7 @@ constexpr CommandRow kSqlCommands[] = {
     {sql_command::kContextName, sql_command::kSendNumber, sqlCommandHandler},
     {sql_command::kFurtherCursor, sql_command::kDescribeResult, sqlCommandHandler},
     {sql_command::kSqlLine, sql_command::kSqlLine, serverCursorCommand},
-    {sql_command::kNumberCharacters, sql_command::kNumberCharacters, sqlCommandHandler},
+    {sql_command::kNumberCharacters, sql_command::kServerCursorOption, sqlCommandHandler},
     {sql_command::kSqlLineOnCursor, sql_command::kSqlLineOnCursor, serverCursorCommand},
     {sql_command::kFetchMode5, sql_command::kFetchMode4, sqlCommandHandler},
     {sql_command::kFetchMode3, sql_command::kFetchMode2, sqlCommandHandler},

@@ -497,6 +497,14 @@ bool runDamKeywordCommand(std::string_view command, int16_t& status) {
     return true;
 }
 
+int16_t setLargeValueLimits(int32_t kind, std::string_view text) {
+    SqlSession* const session = activeSession();
+    if (!session) return mapped(status::kFailed);
+    const SqlTypeMap::LimitResult result = session->typeMap.setLargeValueLimits(kind, text);
+    if (result.error != 0 || result.mode == 0) return result.error;
+    return session->loggedOn ? sendTypeMap(*session, result.mode) : status::kOk;
+}
+
 int16_t setContextName(std::string_view name) {
     constexpr TextId kContextCommand{3738};
     // The name goes to the module as the text it is, never evaluated again.

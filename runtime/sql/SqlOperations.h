@@ -57,6 +57,8 @@ int16_t describeResult();
 /// A command in the module's own language (op 18); its answer becomes the statement. False when the module refused
 /// it, with `status` set.
 bool runDamKeywordCommand(std::string_view command, int16_t& status);
+/// The session's limits of large values preset by kind and sent to the module as its type map.
+int16_t setLargeValueLimits(int32_t kind, std::string_view text);
 /// The session's context, named to the module by a keyword command.
 int16_t setContextName(std::string_view name);
 

@@ -1,7 +1,9 @@
 #include "runtime/sql/SqlTypeMap.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace pardo::sql {
 namespace {
@@ -144,6 +146,50 @@ void SqlTypeMap::setSecondLimit(DataType type, uint16_t keySubtype, int32_t limi
 void SqlTypeMap::setEntry(const DamTypeMapEntry& replacement) {
     if (DamTypeMapEntry* found = entry(static_cast<DataType>(replacement.runtimeType), replacement.keySubtype))
         *found = replacement;
+}
+
+namespace {
+
+bool isLargeType(DataType type) {
+    return type == DataType::Picture || type == DataType::Binary || type == DataType::List ||
+           type == DataType::Block36 || type == DataType::Block37;
+}
+
+/// The whole number at the start of the text; 0 when there is none.
+int32_t leadingNumber(std::string_view text) {
+    int32_t number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+}  // namespace
+
+SqlTypeMap::LimitResult SqlTypeMap::setLargeValueLimits(int32_t kind, std::string_view text) {
+    constexpr int32_t kSmallestLimit = 256;
+    constexpr int16_t kPieceLimitTooSmall = 8904;
+    constexpr int16_t kFirstLimitTooSmall = 8905;
+    constexpr int16_t kFirstBelowSecond = 8906;
+    enum Kind : int32_t { kTextLimits = 23, kLargeOnly = 24, kLargeInPieces = 25, kBothLimits = 26 };
+    const size_t slash = text.find('/');
+    const int32_t n = leadingNumber(text.substr(0, slash));
+    const int32_t m = slash == std::string_view::npos ? 0 : leadingNumber(text.substr(slash + 1));
+    if (kind == kLargeInPieces && n < kSmallestLimit) return {kPieceLimitTooSmall, 0};
+    if (kind == kBothLimits && m < kSmallestLimit) return {kFirstLimitTooSmall, 0};
+    if (kind == kBothLimits && m < n) return {kFirstBelowSecond, 0};
+    if (kind < kTextLimits || kind > kBothLimits) return {};
+    for (DamTypeMapEntry& entry : m_entries) {
+        const auto type = static_cast<DataType>(entry.runtimeType);
+        const bool large = isLargeType(type);
+        const bool text = type == DataType::Character;
+        std::pair<int32_t, int32_t> limits{0, 0};
+        if (large) limits = {kPiecewise, kPiecewise};
+        if (kind == kTextLimits && text) limits = {kCharacterLimit, kCharacterLimit};
+        if (kind == kLargeInPieces && (large || text)) limits = {kPiecewise, n};
+        if (kind == kBothLimits && (large || text)) limits = {m, n};
+        entry.firstLimit = limits.first;
+        entry.secondLimit = limits.second;
+    }
+    return {0, static_cast<int16_t>(kind - kTextLimits + 2)};
 }
 
 std::string quotedLiteral(std::string_view text, std::string_view prefix, std::string_view suffix) {

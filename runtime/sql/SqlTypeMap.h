@@ -42,6 +42,14 @@ public:
 
     DamTypeMapEntry& at(size_t index) { return m_entries[index]; }
 
+    /// Presets the size limits for one of the four kinds 23 to 26 from a text "n/m" and gives the mode in which
+    /// the map goes to the module; an error number (8904 to 8906) for limits that are too small, 0 for another kind.
+    struct LimitResult {
+        int16_t error = 0;
+        int16_t mode = 0;
+    };
+    LimitResult setLargeValueLimits(int32_t kind, std::string_view text);
+
     /// The key subtype under which a value's subtype is looked up: dates by their kind, other types as they are.
     static uint16_t keySubtypeOf(DataType type, uint8_t subtype);
 

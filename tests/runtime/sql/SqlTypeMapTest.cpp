@@ -48,5 +48,32 @@ TEST(SqlTypeMapTest, AnEntryIsReplacedByTypeAndKeySubtype) {
     EXPECT_EQ(map.firstLimit(DataType::Character, 0), 300);
 }
 
+TEST(SqlTypeMapTest, LargeValueLimitsArePresetByKindAndRefusedWhenTooSmall) {
+    struct Case {
+        int32_t kind;
+        const char* text;
+        int16_t error;
+        int16_t mode;
+        int32_t characterFirst;
+        int32_t characterSecond;
+        int32_t binaryFirst;
+    };
+    for (const Case& c :
+         {Case{23, "", 0, 2, 32767, 32767, -1}, Case{24, "", 0, 3, 0, 0, -1}, Case{25, "300", 0, 4, -1, 300, -1},
+          Case{25, "100", 8904, 0, 32767, 32767, -1}, Case{26, "100/300", 0, 5, 300, 100, 300},
+          Case{26, "300/100", 8905, 0, 32767, 32767, -1}, Case{26, "300/280", 8906, 0, 32767, 32767, -1}}) {
+        SqlTypeMap map;
+        const SqlTypeMap::LimitResult result = map.setLargeValueLimits(c.kind, c.text);
+        EXPECT_EQ(result.error, c.error) << c.kind << " " << c.text;
+        EXPECT_EQ(result.mode, c.mode) << c.kind << " " << c.text;
+        EXPECT_EQ(map.firstLimit(DataType::Character, 0), c.characterFirst) << c.kind << " " << c.text;
+        EXPECT_EQ(map.secondLimit(DataType::Character, 0), c.characterSecond) << c.kind << " " << c.text;
+        EXPECT_EQ(map.firstLimit(DataType::Binary, 0), c.binaryFirst) << c.kind << " " << c.text;
+        if (result.error == 0) {
+            EXPECT_EQ(map.firstLimit(DataType::Integer, 0), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pardo::sql
