@@ -14,6 +14,9 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/windows/EventRouting.h"
+#include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -22,6 +25,7 @@ namespace {
 namespace command {
 constexpr CommandNumber kCloseAll = 12;
 constexpr CommandNumber kCloseOthers = 15;
+constexpr CommandNumber kEnterData = 83;
 constexpr CommandNumber kInstallControl = 86;
 constexpr CommandNumber kRemoveControl = 88;
 constexpr CommandNumber kOpen = 184;
@@ -43,6 +47,7 @@ constexpr CommandNumber kOpenMaximised = 1823;
 
 namespace error {
 constexpr int16_t kClassNotFound = 8114;
+constexpr int16_t kNoWindowForEntry = 8120;
 constexpr int16_t kNoWindowForTitle = 8121;
 constexpr int16_t kNoMethodNumber = 8123;
 constexpr int16_t kNoWindowForFlags = 8128;
@@ -283,6 +288,20 @@ int16_t setTitle(CommandLine& line, const ItemScope& scope) {
     return succeed(true);
 }
 
+// --- data entry ---
+
+/// 83: data entry on the top window; the method waits behind it until the user accepts or cancels.
+int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+    WindowInstance* top = topWindowInstance();
+    if (!top) return error::kNoWindowForEntry;
+    NativeWindow* native = top->nativeWindow();
+    native->bringToFront(true);
+    const int32_t savedMode = top->entryMode();
+    methodQueue().postFront(std::make_unique<ModeEvent>(*top, entry_mode::kEntry, std::nullopt, savedMode));
+    top->applyEntryMode(entry_mode::kEntry);
+    return result_code::kGoOn;
+}
+
 // --- control methods ---
 
 int16_t controlMethod(CommandLine& line, const ItemScope& scope) {
@@ -326,6 +345,7 @@ int16_t windowCommand(CommandLine& line, const ItemScope& scope) {
         case command::kSetFlagA:
         case command::kClearFlagA: return setFlags(line, scope);
         case command::kSetTitle: return setTitle(line, scope);
+        case command::kEnterData: return enterData(line, scope);
         default: return controlMethod(line, scope);
     }
 }
@@ -333,6 +353,7 @@ int16_t windowCommand(CommandLine& line, const ItemScope& scope) {
 constexpr CommandRow kWindowCommands[] = {
     {command::kCloseAll, command::kCloseAll, windowCommand},
     {command::kCloseOthers, command::kCloseOthers, windowCommand},
+    {command::kEnterData, command::kEnterData, windowCommand},
     {command::kInstallControl, command::kInstallControl, windowCommand},
     {command::kRemoveControl, command::kRemoveControl, windowCommand},
     {command::kOpen, command::kCloseTop, windowCommand},

@@ -4,15 +4,19 @@
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/windows/EventRouting.h"
+#include "runtime/windows/ModeEvent.h"
 
 namespace pardo {
 namespace {
@@ -168,8 +172,44 @@ void WindowInstance::queueMethod(const FieldMethodBinding& method) {
             std::make_unique<MethodInstance>(method.library, method.classNumber, method.methodNumber));
 }
 
+void WindowInstance::applyEntryMode(int32_t mode) {
+    m_entryMode = mode;
+    if (mode == entry_mode::kNone) return;
+    for (FieldObject* field : fields()) {
+        if (field->flagB() || !field->canEnter()) continue;
+        setCurrentField(field);
+        return;
+    }
+}
+
+bool WindowInstance::finishEntry(bool accept) {
+    ModeEvent* entry = ModeEvent::waitingFor(*this);
+    if (!entry) return false;
+    if (accept)
+        if (FieldObject* field = asField(currentField()); field && field->window() == this) {
+            const FieldCommit stored = field->commit();
+            if (!stored.stored) {
+                tellRefusal(stored);
+                return false;
+            }
+        }
+    execution().commandFlag = accept;
+    entry->finish(accept ? event_code::kAccept : event_code::kCancel);
+    return true;
+}
+
 void WindowInstance::processEvent(Event& event, EventSlot& slot) {
     if (slot.isEmpty()) routeEvent(event);
+    if (auto* app = dynamic_cast<AppEvent*>(&event); app && slot.isEmpty() && app->code() == AppEventCode::Key) {
+        const KeyNumber key = app->key().virtualKey();
+        const bool accept = key == KeyNumber::Enter || key == KeyNumber::KeypadEnter;
+        const bool cancel = key == KeyNumber::Escape;
+        if ((accept || cancel) && ModeEvent::waitingFor(*this)) {
+            finishEntry(accept);
+            slot.setNull();
+            return;
+        }
+    }
     WindowObject::processEvent(event, slot);
 }
 

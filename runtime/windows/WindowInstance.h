@@ -56,7 +56,12 @@ public:
     const ControlMethod& controlMethod() const { return m_controlMethod; }
     void setControlMethod(const ControlMethod& method) { m_controlMethod = method; }
     int32_t entryMode() const { return m_entryMode; }
-    void setEntryMode(int32_t mode) { m_entryMode = mode; }
+    /// Takes the data-entry mode; in a mode other than 0 the first field that data entry may enter becomes the
+    /// current field.
+    void applyEntryMode(int32_t mode);
+    /// Ends the data entry that waits on the window: accepted only when the current field's text is stored. Sets the
+    /// method language's flag to whether it was accepted; false when no entry waits or the text was refused.
+    bool finishEntry(bool accept);
     bool opensBehind() const { return m_openBehind; }
 
     /// The class title as stored, and the window's title.

@@ -4,12 +4,15 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
 namespace {
 
-const std::string kLibrary = R"(class 2 Customer
+const std::string kLibrary = R"(library variables
+    Library variable outcome (Character 30) = ""
+class 2 Customer
     variables
         Class variable name (Character 30) = ""
         Class variable visits (Long integer) = 0
@@ -27,6 +30,10 @@ class 5 Start
         Open window {Customer/20/30}
     method 2 2
         Open window {Customer}
+    method 3 3
+        Open window {Customer}
+        Enter data
+        Calculate outcome as con("after entry ",#F)
 )";
 
 class EntryFields : public WindowTestbed {
@@ -74,6 +81,25 @@ TEST_F(EntryFields, AValueOfTheWrongTypeIsRefusedAndTheFieldKeepsTheFocus) {
     tab();
     EXPECT_EQ(variable("Customer", "visits"), "7");
     EXPECT_EQ(currentField(), top().findField(3));
+}
+
+TEST_F(EntryFields, TheMethodWaitsForDataEntryAndGoesOnWithTheFlagOfAcceptOrCancel) {
+    runMethod("Start", 3);
+    EXPECT_EQ(top().entryMode(), 1);
+    EXPECT_EQ(currentField(), top().findField(1));  // entry starts in the first field
+    EXPECT_EQ(variable("Start", "outcome"), "");    // the method waits
+    typeText("Lovelace");
+    EXPECT_EQ(dynamic_cast<EntryField*>(top().findField(1))->editor().text(), "Lovelace");
+    EXPECT_TRUE(ModeEvent::waitingFor(top()));
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Customer", "name"), "Lovelace");  // accepting stores the current field
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
+
+    runMethod("Start", 3);
+    pressKey(KeyNumber::Escape);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 0");
 }
 
 }  // namespace

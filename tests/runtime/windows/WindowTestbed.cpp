@@ -14,6 +14,7 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/shell/app/MethodEngineLink.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/windows/WindowCommands.h"
 #include "runtime/windows/WindowInstance.h"
@@ -80,6 +81,17 @@ void WindowTestbed::runMethod(const std::string& className, int32_t number) {
     const auto found = library->findClass(className, {.includeOrdinary = true, .includeAll = true});
     ASSERT_TRUE(found) << className;
     methodQueue().postFront(std::make_unique<MethodInstance>(library, found->number, number));
+    Service<MethodQueueHooks>::get().run(methodQueue());
+    desk.run();
+}
+
+void WindowTestbed::pressKey(KeyNumber key) {
+    mainEventQueue().postBack(
+        std::make_unique<AppEvent>(AppEventCode::Key, top().nativeWindow(), ScreenPoint{}, makeVirtualKeyCode(key)));
+    desk.run();
+}
+
+void WindowTestbed::runQueuedMethods() {
     Service<MethodQueueHooks>::get().run(methodQueue());
     desk.run();
 }

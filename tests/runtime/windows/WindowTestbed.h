@@ -8,6 +8,7 @@
 
 #include "../shell/methods/ApplicationHarness.h"
 #include "runtime/desktop/windows/ScreenRect.h"
+#include "runtime/foundation/system/Keyboard.h"
 #include "runtime/shell/app/Alerts.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
@@ -39,6 +40,8 @@ protected:
     void openLibrary(const std::string& text);
     /// Runs method `number` of the class and whatever it queues.
     void runMethod(const std::string& className, int32_t number);
+    /// Runs what the method queue holds that is ready.
+    void runQueuedMethods();
     /// The value of a variable, as text, seen from the class.
     std::string variable(const std::string& className, const std::string& name);
 
@@ -49,6 +52,8 @@ protected:
     void clickField(int32_t field);
     void typeText(std::string_view text);
     void tab();
+    /// A key as the platform layer gives it to the front window.
+    void pressKey(KeyNumber key);
     /// With QUELVANE_WINDOW_SHOTS set, writes the main window's image there as NAME.png, for a person to look at.
     void saveShot(const std::string& name);
 

@@ -1,0 +1,44 @@
+#include "runtime/windows/ModeEvent.h"
+
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+
+ModeEvent::ModeEvent(WindowInstance& window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode)
+    : Event(EventKind::WindowOpen),
+      m_window(handleOf(&window)),
+      m_mode(mode),
+      m_saved(std::move(saved)),
+      m_savedMode(savedMode) {}
+
+WindowInstance* ModeEvent::window() const {
+    return dynamic_cast<WindowInstance*>(m_window.get());
+}
+
+void ModeEvent::finish(int32_t code) {
+    m_result = code;
+    m_finished = true;
+}
+
+std::unique_ptr<Event> ModeEvent::clone() const {
+    auto copy = std::make_unique<ModeEvent>(*window(), m_mode, m_saved, m_savedMode);
+    copy->m_result = m_result;
+    copy->m_finished = m_finished;
+    return copy;
+}
+
+ModeEvent* ModeEvent::waitingFor(const WindowInstance& window) {
+    for (Event* event = methodQueue().first(); event; event = event->next())
+        if (auto* entry = dynamic_cast<ModeEvent*>(event); entry && !entry->m_finished && entry->window() == &window)
+            return entry;
+    return nullptr;
+}
+
+void ModeEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    if (m_saved) shellHost().setCurrentEventParameters(*m_saved);
+    if (WindowInstance* shown = window(); shown && shown == topWindowInstance()) shown->applyEntryMode(m_savedMode);
+}
+
+}  // namespace pardo

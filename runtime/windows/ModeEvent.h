@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "runtime/shell/events/Event.h"
+#include "runtime/shell/events/EventParameters.h"
+#include "runtime/shell/objects/ScreenObject.h"
+
+namespace pardo {
+
+class WindowInstance;
+
+/// Data entry on a window instance (event kind 11): it waits at the head of the method queue, holding back the
+/// method that started it, until the user accepts (code 6) or cancels (code 7). Running it then puts back the event
+/// parameters and the window's mode that were in force when it was made.
+class ModeEvent final : public Event {
+public:
+    /// `saved` are the event parameters to put back when the entry ends; none leaves the current ones.
+    ModeEvent(WindowInstance& window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode);
+
+    int32_t mode() const { return m_mode; }
+    /// 6 accepted, 7 cancelled; 0 while entry goes on.
+    int32_t result() const { return m_result; }
+    bool isFinished() const { return m_finished; }
+    WindowInstance* window() const;
+    /// Ends the entry with its code; the method behind it goes on.
+    void finish(int32_t code);
+
+    bool ready() const override { return m_finished; }
+    std::unique_ptr<Event> clone() const override;
+
+    /// The unfinished entry that waits in the method queue for the window; null for none.
+    static ModeEvent* waitingFor(const WindowInstance& window);
+
+protected:
+    void perform(std::unique_ptr<Event>& self) override;
+
+private:
+    Handle<ScreenObject> m_window;
+    int32_t m_mode;
+    std::optional<EventParameters> m_saved;
+    int32_t m_savedMode;
+    int32_t m_result = 0;
+    bool m_finished = false;
+};
+
+}  // namespace pardo
