@@ -3,6 +3,9 @@
 #include <unordered_map>
 
 #include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/foundation/formats/BooleanFormat.h"
+#include "runtime/foundation/formats/NumberFormat.h"
+#include "runtime/foundation/formats/TextFormat.h"
 
 namespace pardo {
 namespace {
@@ -204,6 +207,19 @@ bool setFormatEntry(Library& library, int type, int n, std::string_view text) {
 DataFileError saveFormats(Library& library, FormatTableType type) {
     LibraryTables& tables = allTables()[&library];
     return table_class::write(library, FormatTable::className(type), tables.format(type).block());
+}
+
+std::optional<std::string> validateFormatText(std::string_view text, int kind) {
+    const auto messageOf = [](const DisplayFormat& format) -> std::optional<std::string> {
+        if (format.isValid()) return std::nullopt;
+        return std::string(format.formatError().view());
+    };
+    switch (static_cast<FormatTableType>(kind)) {
+        case FormatTableType::Numbers: return messageOf(NumberFormat(text));
+        case FormatTableType::Booleans: return messageOf(BooleanFormat(text));
+        case FormatTableType::Texts: return messageOf(TextFormat(text));
+        default: return std::nullopt;
+    }
 }
 
 std::optional<std::string> encodeFormatReference(const Library* library, std::string_view text, int type, bool dates) {

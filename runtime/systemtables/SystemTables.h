@@ -74,6 +74,9 @@ void setDateFormatText(Library& library, int n, std::string_view text);
 std::string formatEntry(const Library* library, int type, int n);
 bool setFormatEntry(Library& library, int type, int n, std::string_view text);
 [[nodiscard]] DataFileError saveFormats(Library& library, FormatTableType type);
+/// Kind 1 numbers, 2 booleans, 3 texts: the parser's message when the text is no valid format of its kind; nothing
+/// when it is valid, or for another kind.
+std::optional<std::string> validateFormatText(std::string_view text, int kind);
 /// A field's format as it is stored: "0" and the entry number when it equals an entry of the table (the date formats
 /// with `dates`, else table type 1 to 4), else "1" and the text; empty stays empty. Nothing for another type.
 std::optional<std::string> encodeFormatReference(const Library* library, std::string_view text, int type, bool dates);

@@ -260,6 +260,19 @@ TEST_F(SystemTables, FormatReferencesNameAnEntryOrCarryTheirText) {
         EXPECT_EQ(system_tables::encodeFormatReference(&library, text, type, dates), reference) << text;
 }
 
+TEST(FormatTexts, TheDefaultFormatsAreValidAndAFaultyOneGivesTheParsersMessage) {
+    for (const FormatTableType type : {FormatTableType::Numbers, FormatTableType::Booleans, FormatTableType::Texts}) {
+        const FormatTable defaults = FormatTable::defaults(type);
+        for (int n = 1; n <= FormatTable::kEntryCount; ++n) {
+            EXPECT_EQ(system_tables::validateFormatText(defaults.entry(n), static_cast<int>(type)), std::nullopt)
+                << static_cast<int>(type) << " " << n << " " << defaults.entry(n);
+        }
+    }
+    EXPECT_EQ(system_tables::validateFormatText(std::string(81, '0'), 1),
+              "A format can be at most 80 characters long.");
+    EXPECT_EQ(system_tables::validateFormatText("anything at all", 4), std::nullopt);
+}
+
 TEST(SystemTablesWithoutALibrary, AnswerEmpty) {
     EXPECT_EQ(system_tables::formatEntry(nullptr, 1, 1), "");
     EXPECT_EQ(system_tables::dateFormatCount(nullptr), 0);
