@@ -35,6 +35,17 @@ TEST(LanguageNames, EveryPropertyHasAOneNameThatBeginsWithADollar) {
     EXPECT_GT(names.size(), 250u);
 }
 
+TEST(LanguageNames, TheLibrarySettingPropertiesNameThePreferencesBehindThem) {
+    const struct {
+        int property;
+        std::string_view name;
+    } cases[] = {
+        {680, "$pref7"},  {681, "$pref3"},  {682, "$pref2"},  {683, "$nopref4"}, {696, "$pref12"},
+        {697, "$pref13"}, {703, "$pref18"}, {704, "$pref17"}, {706, "$pref20"},  {869, "$pref40"},
+    };
+    for (const auto& [property, name] : cases) EXPECT_EQ(constantCategoryText(property), name) << property;
+}
+
 TEST(LanguageNames, EveryConstantIsFoundByItsNameAndItsValue) {
     std::set<std::string> names;
     for (int constant = kConstants.first; constant <= kConstants.last; ++constant) {
