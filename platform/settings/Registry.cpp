@@ -72,10 +72,20 @@ fs::path registryFolder() {
     return (home ? *home : userFolder(UserFolder::Config) / "quelvane") / "registry";
 }
 
+const char* rootFile(RegistryRoot root) {
+    switch (root) {
+        case RegistryRoot::CurrentUser: return "user.ini";
+        case RegistryRoot::LocalMachine: return "machine.ini";
+        case RegistryRoot::ClassesRoot: return "classes.ini";
+        case RegistryRoot::Users: return "users.ini";
+        case RegistryRoot::CurrentConfig: return "config.ini";
+    }
+    return "user.ini";
+}
+
 }  // namespace
 
-Registry::Registry(RegistryRoot root)
-    : m_file(registryFolder() / (root == RegistryRoot::CurrentUser ? "user.ini" : "machine.ini")) {}
+Registry::Registry(RegistryRoot root) : m_file(registryFolder() / rootFile(root)) {}
 
 bool Registry::hasKey(std::string_view keyPath) const {
     return sectionOf(keyPath).empty() || IniFile::load(m_file).hasSection(isAtOrBelow(keyPath));

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-enum class RegistryRoot { CurrentUser, LocalMachine };
+enum class RegistryRoot { CurrentUser, LocalMachine, ClassesRoot, Users, CurrentConfig };
 
 /// One root of the registry: a tree of keys that hold named text values, kept in one file that only its owner can
 /// read. Key paths have parts separated by "\", of which empty ones do not count; all names are case-insensitive.

@@ -20,6 +20,8 @@ enum Function : int16_t {
     Left,
     Right,
     MonthToQuart,
+    ReadRegistry,
+    WriteRegistry,
     TestFileOpen = 17,
     RPos,
     BitAnd,
@@ -174,7 +176,6 @@ TEST_F(Corefn, RefusalsGiveTheirCodeAndText) {
         {Join, {",", "2", "a", "b"}, 15, "Parameter must be '0' or '1'. Current value is '2'"},
         {Join, {",", "0", "a"}, 15, "This function needs at least 4 parameters."},
         {Left, {"abc"}, 1011, "2 parameters expected, but only 1 given."},
-        {Function(14), {"HKEY_CURRENT_USER"}, 15, "Invalid function index."},
     };
     for (const Refusal& refusal : refusals) {
         call(refusal.function, texts(refusal.arguments));
@@ -209,6 +210,32 @@ TEST_F(Corefn, WriteJoinsAListAndReadGivesItBack) {
     EXPECT_EQ(call(Read, {text(file), text("3"), text("2")}), "b\rc");
     EXPECT_EQ(call(TestFileOpen, {text(file)}), "0");
     EXPECT_EQ(call(TestFileOpen, {text((folder / "missing").string())}), "2");
+}
+
+TEST_F(Corefn, RegistryValuesAreWrittenAndReadByTheirRootsNames) {
+    const Case writes[] = {
+        {WriteRegistry, {"HKEY_CURRENT_USER", "Software\\Test"}, "0"},
+        {WriteRegistry, {"HKEY_CURRENT_USER", "Software\\Test", "name", "text", "CHAR"}, "0"},
+        {WriteRegistry, {"HKEY_CURRENT_USER", "Software\\Test", "count", "256", "DWORD"}, "0"},
+        {WriteRegistry, {"HKEY_CURRENT_USER", "Software\\Test", "count", "12345678901", "DWORD"}, "-1"},
+        {WriteRegistry, {"HKEY_CURRENT_USER", "Software\\Missing", "name", "x", "CHAR"}, "-3"},
+        {WriteRegistry, {"HKEY_CURRENT_USER", "Software\\Test", "name", "", "CHAR"}, "-10"},
+        {WriteRegistry, {"HKEY_CURRENT_CONFIG", "Software\\Test"}, "-2"},
+        {WriteRegistry, {"HKEY_CURRENT_USER"}, "-1"},
+        {ReadRegistry, {"HKEY_CURRENT_USER", "Software\\Test", "name"}, "text"},
+    };
+    for (const Case& c : writes) {
+        EXPECT_EQ(call(c.function, texts(c.arguments)), c.expected) << c.arguments.size();
+        expectSuccess();
+    }
+    EXPECT_EQ(call(ReadRegistry, texts({"HKEY_CURRENT_USER", "Software\\Test", "count"})), "#ERROR");
+    expectError(4, "Unsupported data type.");
+    call(ReadRegistry, texts({"HKEY_CURRENT_CONFIG", "Software\\Test", "name"}));
+    expectError(2, "Cannot\topen path: Software\\Test");
+    call(ReadRegistry, texts({"HKEY_CURRENT_USER", "Software\\Test", "none"}));
+    expectError(3, "Cannot\tquery\tvalue: ");
+    call(ReadRegistry, texts({"hkey_current_user", "Software", "name"}));
+    expectError(1, "Unsupported key\tname:\thkey_current_user");
 }
 
 }  // namespace
