@@ -42,6 +42,64 @@ ApplicationMethod engineMethod(const LibraryMethod& method) {
 
 }  // namespace
 
+Library* ApplicationNotationHost::openLibrary(const OpenRequest& request, int16_t& error) {
+    Application* app = application();
+    if (!app) {
+        error = kCannotOpen;
+        return nullptr;
+    }
+    OpenLibrary* opened = nullptr;
+    error = app->openLibrary({.path = request.path,
+                              .create = request.create,
+                              .internalName = request.internalName,
+                              .password = request.password,
+                              .passwordRequired = true},
+                             &opened);
+    return error == 0 && opened ? &opened->file() : nullptr;
+}
+
+bool ApplicationNotationHost::closeLibrary(Library& library) {
+    Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    if (!open) return false;
+    app->closeLibrary(open);
+    return true;
+}
+
+std::vector<DataFileHandle*> ApplicationNotationHost::openDataFiles() {
+    std::vector<DataFileHandle*> files;
+    if (const Application* app = application())
+        for (const OpenDataFile& file : app->dataFiles()) files.push_back(file.handle);
+    return files;
+}
+
+std::string ApplicationNotationHost::dataFileName(const DataFileHandle& file) {
+    if (const Application* app = application())
+        for (const OpenDataFile& open : app->dataFiles())
+            if (open.handle == &file) return open.name;
+    return NotationHost::dataFileName(file);
+}
+
+bool ApplicationNotationHost::setCurrentDataFile(DataFileHandle& file) {
+    Application* app = application();
+    if (!app) return false;
+    app->setCurrentGlobalContext(&file);
+    return true;
+}
+
+DataFileHandle* ApplicationNotationHost::openDataFile(std::string_view path, bool create, std::string_view name) {
+    Application* app = application();
+    if (!app || app->openDataFile(std::string(path), create, false, std::string(name)) != 0) return nullptr;
+    return app->currentDataFile();
+}
+
+bool ApplicationNotationHost::closeDataFile(DataFileHandle& file) {
+    Application* app = application();
+    if (!app) return false;
+    app->closeDataFile(&file);
+    return true;
+}
+
 ApplicationMethod ShellApplicationMethods::timerMethod() {
     const Application* app = application();
     return app ? engineMethod(app->timerMethod()) : ApplicationMethod{};

@@ -2,6 +2,7 @@
 
 #include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
+#include "runtime/notation/NotationHost.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/commands/CommandServices.h"
@@ -32,6 +33,19 @@ public:
     void setTimerMethod(const ApplicationMethod& method, int32_t seconds) override;
     ApplicationMethod aboutMethod() override;
     void setAboutMethod(const ApplicationMethod& method) override;
+};
+
+/// The libraries and data files that paths reach are the application's: opened, closed and made current through it,
+/// and data files found by the names it gave them.
+class ApplicationNotationHost final : public paths::NotationHost {
+public:
+    Library* openLibrary(const OpenRequest& request, int16_t& error) override;
+    bool closeLibrary(Library& library) override;
+    std::vector<DataFileHandle*> openDataFiles() override;
+    std::string dataFileName(const DataFileHandle& file) override;
+    bool setCurrentDataFile(DataFileHandle& file) override;
+    DataFileHandle* openDataFile(std::string_view path, bool create, std::string_view name) override;
+    bool closeDataFile(DataFileHandle& file) override;
 };
 
 class AppCommandDispatcher;

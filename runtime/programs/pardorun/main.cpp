@@ -102,6 +102,8 @@ private:
     paths::NotationService m_notation;
     Service<Notation>::Scope m_notationScope{m_notation};
     Service<ItemHooks>::Scope m_itemHooksScope{m_notation};
+    ApplicationNotationHost m_notationHost;
+    Service<paths::NotationHost>::Scope m_notationHostScope{m_notationHost};
     RuntimeToolbars m_toolbars;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
