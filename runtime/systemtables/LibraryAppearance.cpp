@@ -19,7 +19,7 @@ const LibraryFontTable& fontsOf(const Library& library, FontTableKind kind) {
 }  // namespace
 
 Rgb LibraryAppearance::colour(int number) const {
-    return system_tables::colourTableEntry(m_library, number);
+    return system_tables::getColourTableEntry(m_library, number);
 }
 
 const FontTable& LibraryAppearance::fontTable(FontTableChoice choice) const {

@@ -34,7 +34,7 @@ LibraryTables* otherCurrentTables(const Library& library) {
     return current && current != &library ? system_tables::of(current) : nullptr;
 }
 
-void loadFonts(Library& library, LibraryFontTable& fonts) {
+void loadFontTable(Library& library, LibraryFontTable& fonts) {
     const auto block = table_class::read(library, fonts.className());
     if (block && fonts.read(*block)) return;
     fonts.setDefaults();
@@ -42,18 +42,18 @@ void loadFonts(Library& library, LibraryFontTable& fonts) {
         (void)table_class::write(library, fonts.className(), fonts.block());
 }
 
-void loadColours(Library& library, LibraryTables& tables) {
+void loadColourTable(Library& library, LibraryTables& tables) {
     const auto block = table_class::read(library, colour_table::kClassName);
     const auto stored = block ? colour_table::read(*block, defaultPalette()) : std::nullopt;
     if (stored) {
         tables.colours = stored->colours;
-        if (stored->form == colour_table::Form::Older) (void)system_tables::saveColours(library);
+        if (stored->form == colour_table::Form::Older) (void)system_tables::saveColourTable(library);
         return;
     }
     if (table_class::presence(library, colour_table::kClassName) != Presence::Missing) return;
     const LibraryTables* current = otherCurrentTables(library);
     tables.colours = current ? current->colours : globalPalette();
-    (void)system_tables::saveColours(library);
+    (void)system_tables::saveColourTable(library);
 }
 
 void loadDateFormats(Library& library, LibraryTables& tables) {
@@ -68,7 +68,7 @@ void loadDateFormats(Library& library, LibraryTables& tables) {
         (void)system_tables::saveDateFormats(library);
 }
 
-void loadFormats(Library& library, LibraryTables& tables, FormatTableType type) {
+void loadFormatTable(Library& library, LibraryTables& tables, FormatTableType type) {
     const std::string_view name = FormatTable::className(type);
     const auto block = table_class::read(library, name);
     if (auto stored = block ? FormatTable::read(*block) : std::nullopt) {
@@ -76,7 +76,7 @@ void loadFormats(Library& library, LibraryTables& tables, FormatTableType type) 
         return;
     }
     tables.format(type) = FormatTable::defaults(type);
-    if (table_class::presence(library, name) == Presence::Missing) (void)system_tables::saveFormats(library, type);
+    if (table_class::presence(library, name) == Presence::Missing) (void)system_tables::saveFormatTable(library, type);
 }
 
 void loadColourMap(Library& library) {
@@ -87,14 +87,14 @@ void loadColourMap(Library& library) {
 
 namespace system_tables {
 
-void load(Library& library) {
+void loadSystemTables(Library& library) {
     LibraryTables& tables = allTables()[&library] = LibraryTables();
-    loadFonts(library, tables.windowFonts);
-    loadFonts(library, tables.reportFonts);
-    loadColours(library, tables);
+    loadFontTable(library, tables.windowFonts);
+    loadFontTable(library, tables.reportFonts);
+    loadColourTable(library, tables);
     loadDateFormats(library, tables);
     loadColourMap(library);
-    for (const FormatTableType type : kFormatTypes) loadFormats(library, tables, type);
+    for (const FormatTableType type : kFormatTypes) loadFormatTable(library, tables, type);
 }
 
 void forget(const Library& library) {
@@ -102,16 +102,16 @@ void forget(const Library& library) {
     forgetLibraryColourMap(library);
 }
 
-void reload(Library& library, std::string_view name) {
+void reloadSystemTable(Library& library, std::string_view name) {
     LibraryTables* tables = of(&library);
     if (!tables) return;
-    if (name == tables->windowFonts.className()) return loadFonts(library, tables->windowFonts);
-    if (name == tables->reportFonts.className()) return loadFonts(library, tables->reportFonts);
-    if (name == colour_table::kClassName) return loadColours(library, *tables);
+    if (name == tables->windowFonts.className()) return loadFontTable(library, tables->windowFonts);
+    if (name == tables->reportFonts.className()) return loadFontTable(library, tables->reportFonts);
+    if (name == colour_table::kClassName) return loadColourTable(library, *tables);
     if (name == DateFormatTable::kClassName) return loadDateFormats(library, *tables);
     if (name == ColourMap::kClassName) return loadColourMap(library);
     for (const FormatTableType type : kFormatTypes)
-        if (name == FormatTable::className(type)) return loadFormats(library, *tables, type);
+        if (name == FormatTable::className(type)) return loadFormatTable(library, *tables, type);
 }
 
 LibraryTables* of(const Library* library) {
@@ -119,17 +119,17 @@ LibraryTables* of(const Library* library) {
     return found == allTables().end() ? nullptr : &found->second;
 }
 
-std::string fontName(const Library* library, FontTableKind kind, int n) {
+std::string fontTableFontName(const Library* library, FontTableKind kind, int n) {
     LibraryTables* tables = of(library);
     return tables ? tables->fonts(kind).faceName(n) : std::string();
 }
 
-bool setFont(Library& library, FontTableKind kind, int n, std::string_view face) {
+bool setFontTableFont(Library& library, FontTableKind kind, int n, std::string_view face) {
     LibraryTables* tables = of(&library);
     return tables && tables->fonts(kind).setFace(n, face);
 }
 
-DataFileError saveFonts(Library& library, FontTableKind kind) {
+DataFileError saveFontTable(Library& library, FontTableKind kind) {
     LibraryTables& tables = allTables()[&library];
     return table_class::write(library, tables.fonts(kind).className(), tables.fonts(kind).block());
 }
@@ -142,18 +142,18 @@ LibraryColours libraryColours(const Library& library) {
     return all;
 }
 
-Rgb colourTableEntry(const Library& library, int n) {
+Rgb getColourTableEntry(const Library& library, int n) {
     if (n < 1 || n > kLastColourEntry) return -1;
     return libraryColourMap(library).slotColour(n - 1);
 }
 
-void setColour(Library& library, int n, Rgb colour) {
+void setLibraryColour(Library& library, int n, Rgb colour) {
     LibraryTables* tables = of(&library);
     if (!tables || n < 1 || n > static_cast<int>(tables->colours.size())) return;
     tables->colours[n - 1] = colour;
 }
 
-DataFileError saveColours(Library& library) {
+DataFileError saveColourTable(Library& library) {
     LibraryTables& tables = allTables()[&library];
     const DataFileError error =
         table_class::write(library, colour_table::kClassName, colour_table::block(tables.colours));
@@ -193,18 +193,18 @@ DataFileError saveDateFormats(Library& library) {
     return table_class::write(library, DateFormatTable::kClassName, tables.dateFormats.block());
 }
 
-std::string formatEntry(const Library* library, int type, int n) {
+std::string getFormatTableEntry(const Library* library, int type, int n) {
     LibraryTables* tables = of(library);
     if (!tables || !FormatTable::isType(type)) return {};
     return std::string(tables->format(static_cast<FormatTableType>(type)).entry(n));
 }
 
-bool setFormatEntry(Library& library, int type, int n, std::string_view text) {
+bool setFormatTableEntry(Library& library, int type, int n, std::string_view text) {
     LibraryTables* tables = of(&library);
     return tables && FormatTable::isType(type) && tables->format(static_cast<FormatTableType>(type)).setEntry(n, text);
 }
 
-DataFileError saveFormats(Library& library, FormatTableType type) {
+DataFileError saveFormatTable(Library& library, FormatTableType type) {
     LibraryTables& tables = allTables()[&library];
     return table_class::write(library, FormatTable::className(type), tables.format(type).block());
 }
@@ -226,7 +226,7 @@ std::optional<std::string> encodeFormatReference(const Library* library, std::st
     if (!dates && !FormatTable::isType(type)) return std::nullopt;
     if (text.empty()) return std::string();
     for (int n = 1; n <= FormatTable::kEntryCount; ++n) {
-        const std::string entry = dates ? dateFormatEntry(library, n, true) : formatEntry(library, type, n);
+        const std::string entry = dates ? dateFormatEntry(library, n, true) : getFormatTableEntry(library, type, n);
         if (!entry.empty() && entry == text) return kEntryReference + std::to_string(n);
     }
     return kTextReference + std::string(text);

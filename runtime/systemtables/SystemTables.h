@@ -34,29 +34,29 @@ struct LibraryTables {
 namespace system_tables {
 
 /// Fonts, colours, date formats, the colour map, then the four format tables.
-void load(Library& library);
+void loadSystemTables(Library& library);
 /// The library closes.
 void forget(const Library& library);
 /// After the class of that name was changed; other names are ignored.
-void reload(Library& library, std::string_view name);
+void reloadSystemTable(Library& library, std::string_view name);
 /// Nothing when the library's tables were never loaded.
 LibraryTables* of(const Library* library);
 
 // Fonts.
-std::string fontName(const Library* library, FontTableKind kind, int n);
+std::string fontTableFontName(const Library* library, FontTableKind kind, int n);
 /// Only a face that the desktop layer offers, for entries 0 to 15.
-bool setFont(Library& library, FontTableKind kind, int n, std::string_view face);
-[[nodiscard]] DataFileError saveFonts(Library& library, FontTableKind kind);
+bool setFontTableFont(Library& library, FontTableKind kind, int n, std::string_view face);
+[[nodiscard]] DataFileError saveFontTable(Library& library, FontTableKind kind);
 
 // Colours.
 /// Black, then the library's 15 colours; the global ones for a library without tables.
 LibraryColours libraryColours(const Library& library);
 /// Entry n (1 to 272) of the library's colour map; -1 for any other.
-Rgb colourTableEntry(const Library& library, int n);
+Rgb getColourTableEntry(const Library& library, int n);
 /// For n 1 to 15; others are ignored.
-void setColour(Library& library, int n, Rgb colour);
+void setLibraryColour(Library& library, int n, Rgb colour);
 /// Writing the table also makes its colours the global ones.
-[[nodiscard]] DataFileError saveColours(Library& library);
+[[nodiscard]] DataFileError saveColourTable(Library& library);
 /// The palette of the process, which a library without "#COLORS" takes.
 const UserColours& globalColours();
 void setGlobalColours(const UserColours& colours);
@@ -71,9 +71,9 @@ void setDateFormatText(Library& library, int n, std::string_view text);
 
 // Format tables.
 /// Empty for a library without tables, a type outside 1 to 4 or an entry outside 1 to 30.
-std::string formatEntry(const Library* library, int type, int n);
-bool setFormatEntry(Library& library, int type, int n, std::string_view text);
-[[nodiscard]] DataFileError saveFormats(Library& library, FormatTableType type);
+std::string getFormatTableEntry(const Library* library, int type, int n);
+bool setFormatTableEntry(Library& library, int type, int n, std::string_view text);
+[[nodiscard]] DataFileError saveFormatTable(Library& library, FormatTableType type);
 /// Kind 1 numbers, 2 booleans, 3 texts: the parser's message when the text is no valid format of its kind; nothing
 /// when it is valid, or for another kind.
 std::optional<std::string> validateFormatText(std::string_view text, int kind);

@@ -55,7 +55,7 @@ void EngineLibraryHost::forgetLibrary(Library& library) {
 }
 
 void EngineLibraryHost::loadSystemTables(Library& library) {
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
 }
 
 int EngineLibraryHost::dateFormatCount(const Library* library) const {

@@ -256,7 +256,7 @@ int16_t AppLibraries::applyLibraryPrefs(std::unique_ptr<OpenLibrary> library, in
                                 : value != 0                      ? resolvedOpenMode(static_cast<int16_t>(value))
                                                                   : int16_t{0};
     OpenLibrary& added = *library;
-    system_tables::load(added.file());
+    system_tables::loadSystemTables(added.file());
     registerFileClasses(added.file());
     m_libraries.push_back(std::move(library));
     if (!m_libraryOpen && !added.m_internal) {

@@ -29,12 +29,12 @@ std::string dumpTables(const Library& library) {
         for (const FontRecord& font : fonts.fonts)
             text += fmt::format("font {} {} {}\n", font.name, font.size, font.attributes[0]);
     }
-    for (int n = 1; n <= 272; ++n) text += fmt::format("colour {}\n", system_tables::colourTableEntry(library, n));
+    for (int n = 1; n <= 272; ++n) text += fmt::format("colour {}\n", system_tables::getColourTableEntry(library, n));
     for (int n = 1; n <= system_tables::dateFormatCount(&library); ++n)
         text += fmt::format("date {}\n", system_tables::dateFormatEntry(&library, n, true));
     for (int type = 1; type <= 4; ++type) {
         for (int n = 1; n <= FormatTable::kEntryCount; ++n)
-            text += fmt::format("format {} {}\n", type, system_tables::formatEntry(&library, type, n));
+            text += fmt::format("format {} {}\n", type, system_tables::getFormatTableEntry(&library, type, n));
     }
     return text;
 }
@@ -80,16 +80,17 @@ protected:
 };
 
 TEST_F(SystemTables, ANewLibraryGetsEveryDefaultTableWhichAnotherProcessReadsBackEqual) {
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
     for (const std::string_view name : kTableNames) {
         const auto listed = library.findClass(name, {.includeAll = true});
         ASSERT_TRUE(listed) << name;
         EXPECT_EQ(listed->kind, LibraryClassKind::SystemTable) << name;
     }
     const char* windowFaces[] = {"Arial", "Courier", "Helv", "MS Sans Serif", "System"};
-    for (int n = 0; n < 5; ++n) EXPECT_EQ(system_tables::fontName(&library, FontTableKind::Window, n), windowFaces[n]);
-    EXPECT_EQ(system_tables::fontName(&library, FontTableKind::Report, 4), "Times");
-    EXPECT_EQ(system_tables::fontName(&library, FontTableKind::Window, 5), "");
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(system_tables::fontTableFontName(&library, FontTableKind::Window, n), windowFaces[n]);
+    EXPECT_EQ(system_tables::fontTableFontName(&library, FontTableKind::Report, 4), "Times");
+    EXPECT_EQ(system_tables::fontTableFontName(&library, FontTableKind::Window, 5), "");
     const LibraryTables& tables = *system_tables::of(&library);
     EXPECT_EQ(tables.windowFonts.slot(1).size, 12);
     EXPECT_EQ(tables.windowFonts.slot(1).attributes[0], 49);  // fixed pitch, modern family
@@ -99,11 +100,11 @@ TEST_F(SystemTables, ANewLibraryGetsEveryDefaultTableWhichAnotherProcessReadsBac
     EXPECT_EQ(tables.windowFonts.appearanceTable().defaultIndex, 4);  // "System" with the fallback's pitch byte
     EXPECT_EQ(tables.reportFonts.slot(31).name, "Courier");
     EXPECT_EQ(tables.colours, defaultPalette());
-    EXPECT_EQ(system_tables::colourTableEntry(library, 2), 0x800000);
-    EXPECT_EQ(system_tables::colourTableEntry(library, 273), -1);
+    EXPECT_EQ(system_tables::getColourTableEntry(library, 2), 0x800000);
+    EXPECT_EQ(system_tables::getColourTableEntry(library, 273), -1);
     EXPECT_EQ(system_tables::dateFormatCount(&library), 19);
-    EXPECT_EQ(system_tables::formatEntry(&library, 1, 3), "0.00");
-    EXPECT_EQ(system_tables::formatEntry(&library, 4, 2), "99999");
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, 1, 3), "0.00");
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, 4, 2), "99999");
 
     const std::string here = dumpTables(library);
     require(library.close());
@@ -123,7 +124,7 @@ TEST(SystemTablesOfAnotherProcess, Dump) {
     DataFileServer server;
     LibraryFile library{server.connect()};
     require(library.open(name, {}, {.readOnly = true}));
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
     fmt::print("{}", dumpTables(library));
     system_tables::forget(library);
 }
@@ -133,7 +134,7 @@ TEST_F(SystemTables, ColoursOfTheOlderFormComeBackInTheCurrentOne) {
     storeLittle<int16_t>(block, 24, 15);
     for (int n = 0; n < 15; ++n) storeLittle<int32_t>(block, 28 + 4 * n, 0x010101 * (n + 1));
     storeBlock("#COLORS", block);
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
 
     const auto stored = storedBlock("#COLORS");
     ASSERT_EQ(stored.size(), 24u + 62u);
@@ -166,7 +167,7 @@ TEST_F(SystemTables, ColourBlocksAreReadAsFarAsTheyReach) {
     };
     for (const auto& [block, firstDefault] : cases) {
         storeBlock("#COLORS", block);
-        system_tables::load(library);
+        system_tables::loadSystemTables(library);
         const UserColours& loaded = system_tables::of(&library)->colours;
         for (int n = 0; n < 15; ++n)
             EXPECT_EQ(loaded[n], n < firstDefault ? 0x0A0B0C : defaultPalette()[n]) << firstDefault << " " << n;
@@ -188,16 +189,16 @@ TEST_F(SystemTables, ATableThatCannotBeReadKeepsItsDefaultsInMemoryAndIsNotOverw
         {"#COLORMAP", tableBlock(24, 600)},
     };
     for (const auto& [name, block] : cases) storeBlock(name, block);
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
     for (const auto& [name, block] : cases) EXPECT_EQ(storedBlock(name), block) << name;
 
-    EXPECT_EQ(system_tables::fontName(&library, FontTableKind::Window, 0), "Arial");
-    EXPECT_EQ(system_tables::fontName(&library, FontTableKind::Report, 4), "Times");
+    EXPECT_EQ(system_tables::fontTableFontName(&library, FontTableKind::Window, 0), "Arial");
+    EXPECT_EQ(system_tables::fontTableFontName(&library, FontTableKind::Report, 4), "Times");
     EXPECT_EQ(system_tables::of(&library)->colours, defaultPalette());
     EXPECT_EQ(system_tables::dateFormatCount(&library), 19);
-    EXPECT_EQ(system_tables::formatEntry(&library, 1, 1), "0");
-    EXPECT_EQ(system_tables::formatEntry(&library, 4, 1), "(999) 999-9999");
-    EXPECT_EQ(system_tables::colourTableEntry(library, 13), 0x0000FF);
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, 1, 1), "0");
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, 4, 1), "(999) 999-9999");
+    EXPECT_EQ(system_tables::getColourTableEntry(library, 13), 0x0000FF);
 }
 
 TEST_F(SystemTables, DateFormatsOfTheOtherByteOrderTurnOnlyWithinTheirBlock) {
@@ -209,7 +210,7 @@ TEST_F(SystemTables, DateFormatsOfTheOtherByteOrderTurnOnlyWithinTheirBlock) {
         copyBytes(asBytes(text), MutableBytes(block).subspan(6 + 38 * n + 1));
     }
     storeBlock("#DFORMS", block);
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
     EXPECT_EQ(system_tables::dateFormatCount(&library), 2);
     EXPECT_EQ(system_tables::dateFormatEntry(&library, 2, true), "H:N");
 
@@ -218,34 +219,34 @@ TEST_F(SystemTables, DateFormatsOfTheOtherByteOrderTurnOnlyWithinTheirBlock) {
     storeBig<int16_t>(block, 24, 30);
     storeLittle<uint32_t>(block, 8, 38 * 30);
     storeBlock("#DFORMS", block);
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
     EXPECT_EQ(system_tables::dateFormatCount(&library), 19);
     EXPECT_EQ(storedBlock("#DFORMS"), block);
 }
 
 TEST_F(SystemTables, ChangedEntriesAreWrittenAndReadAgain) {
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
     system_tables::setDateFormatText(library, 30, "Y");
     EXPECT_EQ(system_tables::dateFormatCount(&library), 30);
-    EXPECT_FALSE(system_tables::setFormatEntry(library, 2, 31, "T"));
-    EXPECT_TRUE(system_tables::setFormatEntry(library, 2, 30, std::string(90, 'T')));
-    system_tables::setColour(library, 15, 0x123456);
-    system_tables::setColour(library, 16, 0x654321);
+    EXPECT_FALSE(system_tables::setFormatTableEntry(library, 2, 31, "T"));
+    EXPECT_TRUE(system_tables::setFormatTableEntry(library, 2, 30, std::string(90, 'T')));
+    system_tables::setLibraryColour(library, 15, 0x123456);
+    system_tables::setLibraryColour(library, 16, 0x654321);
     require(system_tables::saveDateFormats(library));
-    require(system_tables::saveFormats(library, FormatTableType::Booleans));
-    require(system_tables::saveColours(library));
+    require(system_tables::saveFormatTable(library, FormatTableType::Booleans));
+    require(system_tables::saveColourTable(library));
     EXPECT_EQ(system_tables::globalColours()[14], 0x123456);
     system_tables::resetGlobalColours();
 
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
     EXPECT_EQ(system_tables::dateFormatCount(&library), 30);
     EXPECT_EQ(system_tables::dateFormatEntry(&library, 30, true), "Y");
-    EXPECT_EQ(system_tables::formatEntry(&library, 2, 30), std::string(80, 'T'));
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, 2, 30), std::string(80, 'T'));
     EXPECT_EQ(system_tables::of(&library)->colours[14], 0x123456);
 }
 
 TEST_F(SystemTables, FormatReferencesNameAnEntryOrCarryTheirText) {
-    system_tables::load(library);
+    system_tables::loadSystemTables(library);
     struct Case {
         std::string_view text;
         int type;
@@ -274,7 +275,7 @@ TEST(FormatTexts, TheDefaultFormatsAreValidAndAFaultyOneGivesTheParsersMessage) 
 }
 
 TEST(SystemTablesWithoutALibrary, AnswerEmpty) {
-    EXPECT_EQ(system_tables::formatEntry(nullptr, 1, 1), "");
+    EXPECT_EQ(system_tables::getFormatTableEntry(nullptr, 1, 1), "");
     EXPECT_EQ(system_tables::dateFormatCount(nullptr), 0);
     EXPECT_EQ(system_tables::dateFormatEntry(nullptr, 1, false), "");
 }
