@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "kesbase/db/session/CKesDBInterface.h"
 #include "platform/Environment.h"
 #include "tests/externals/ExternalTesting.h"
 #include "tests/support/DataSources.h"
 #include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+#include "tests/support/Tables.h"
 
 namespace externals::testing {
 namespace {
@@ -30,6 +33,18 @@ TEST_F(OdbcCommands, ASourceIsAddedChangedAndRemoved) {
     expectSuccess();
     EXPECT_NE(sources().find("[corext]"), std::string::npos) << sources();
     EXPECT_NE(sources().find(database), std::string::npos);
+    ASSERT_EQ(test::run({{"sqlite3", database, "create table t(a); insert into t values('row one');"}}).exitCode, 0);
+    {
+        CKesDBInterface session("dqodbc");
+        CKesMemTable settings;
+        ASSERT_TRUE(session.connect("corext", "", "", "", settings)) << session.getLastError().toUtf8();
+        ASSERT_TRUE(session.prepare("select a from t") && session.execute(0, nullptr))
+            << session.getLastError().toUtf8();
+        CKesMemTable rows;
+        ASSERT_TRUE(session.bind(&rows, nullptr, nullptr) && session.fetch(10, nullptr));
+        EXPECT_EQ(test::rowsOf(rows), test::Rows{{"row one"}});
+        session.disconnect();
+    }
     configure("config", test::kSqliteDriver, "DSN=corext;Database=/elsewhere.sqlite");
     expectSuccess();
     EXPECT_NE(sources().find("/elsewhere.sqlite"), std::string::npos) << sources();
