@@ -77,6 +77,35 @@ int Toolbar::findItemByName(std::string_view name) {
     return 0;
 }
 
+int Toolbar::validItemIndex(int index) const {
+    return index >= 1 && index <= m_items.count() ? index : 0;
+}
+
+int Toolbar::navigateItems(char how, int from) {
+    const std::vector<ToolbarItem> all = m_items.items();
+    const int count = static_cast<int>(all.size());
+    const auto notSeparator = [&](int index) { return !all[index - 1].isSeparator(); };
+    if (how == '*') {
+        for (int index = 1; index <= count; ++index)
+            if (notSeparator(index)) return index;
+        return 0;
+    }
+    if (how == '+') {
+        for (int index = count; index >= 1; --index)
+            if (notSeparator(index)) return index;
+        return 0;
+    }
+    for (int index = std::max(from, 0) + 1; index <= count; ++index)
+        if (notSeparator(index)) return index;
+    return 0;
+}
+
+void Toolbar::setAllDisabled(bool disabled) {
+    for (int index = 1; index <= m_items.count(); ++index)
+        m_items.changeItem(index, [&](ToolbarItem& item) { item.setFlag(ToolbarItemFlag::Disabled, disabled); });
+    rebuild();
+}
+
 ScreenRect Toolbar::itemRectInContainer(int index) {
     const std::vector<ToolbarItem> all = m_items.items();
     const ToolbarPosition position = m_container ? m_container->position() : ToolbarPosition::Top;
@@ -161,6 +190,12 @@ int ToolbarWindow::navigateToolbars(char how, int after) const {
     for (size_t n = 0; n + 1 < m_toolbars.size(); ++n)
         if (m_toolbars[n]->m_number == after) return m_toolbars[n + 1]->m_number;
     return 0;
+}
+
+Toolbar* ToolbarWindow::findToolbarByKey(int key) const {
+    for (const auto& toolbar : m_toolbars)
+        if (toolbar->m_key == key) return toolbar.get();
+    return nullptr;
 }
 
 void ToolbarWindow::addToolbar(std::unique_ptr<Toolbar> toolbar, const ScreenRect& rect, bool usePosition) {
@@ -315,7 +350,38 @@ bool ToolbarManager::anyVisible() const {
            !m_floating.empty();
 }
 
+bool ToolbarManager::anyShownDockContains(ScreenPoint point) const {
+    return std::ranges::any_of(m_shown, [&](const ToolbarWindow* shown) { return shown->containsPoint(point); });
+}
+
+void ToolbarManager::hideAll() {
+    hideTooltip();
+    for (ToolbarWindow* window : searchOrder()) {
+        window->m_visibleBeforeHiding = window->m_visible;
+        window->m_visible = false;
+    }
+    toolbarHost().toolbarsChanged();
+}
+
+void ToolbarManager::restoreAll() {
+    for (ToolbarWindow* window : searchOrder()) window->m_visible = window->m_visibleBeforeHiding;
+    toolbarHost().toolbarsChanged();
+}
+
+void ToolbarManager::raiseFloating(const ToolbarWindow& frame) {
+    const auto found = std::ranges::find_if(m_floating, [&](const auto& held) { return held.get() == &frame; });
+    if (found == m_floating.end()) return;
+    std::rotate(found, found + 1, m_floating.end());
+    toolbarHost().toolbarsChanged();
+}
+
 // Toolbars.
+
+void ToolbarManager::renameLibraryToolbars(const Library& library, std::string_view name) {
+    for (ToolbarWindow* window : searchOrder())
+        for (const auto& toolbar : window->m_toolbars)
+            if (toolbar->m_origin.library == &library) toolbar->m_libraryName = name;
+}
 
 std::vector<ToolbarWindow*> ToolbarManager::searchOrder() const {
     std::vector<ToolbarWindow*> order;
@@ -522,10 +588,10 @@ void ToolbarManager::tooltipTick(ScreenPoint pointer) {
         m_hoverTicks = 0;
     }
     if (++m_hoverTicks < kTooltipTicks) return;
-    if (m_tooltipControl != m_hovered) placeTooltip(*toolbar, index);
+    if (m_tooltipControl != m_hovered) showTooltip(*toolbar, index);
 }
 
-void ToolbarManager::placeTooltip(const Toolbar& toolbar, int index) {
+void ToolbarManager::showTooltip(const Toolbar& toolbar, int index) {
     ToolbarItem item;
     auto& items = const_cast<Toolbar&>(toolbar);
     if (!items.m_items.getItem(index, item) || item.tooltip.empty()) return;

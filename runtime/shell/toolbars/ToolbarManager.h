@@ -39,6 +39,14 @@ public:
     void rebuild();
     /// The item whose name it is, from 1; 0 when there is none.
     int findItemByName(std::string_view name);
+    /// The index itself when it lies within 1 to count, else 0.
+    int validItemIndex(int index) const;
+    /// "*" the first item, "+" the last, "/" the one after `from`, separators skipped; 0 past the end.
+    int navigateItems(char how, int from);
+    /// Disables or enables every item.
+    void setAllDisabled(bool disabled);
+    /// The name of the library that the toolbar came from.
+    const std::string& libraryName() const { return m_libraryName; }
     /// The item under a point of the container; 0 when there is none.
     int itemAt(ScreenPoint inContainer);
     /// The item's rectangle in the container's coordinates.
@@ -61,6 +69,7 @@ private:
     void resize();
 
     std::string m_name;
+    std::string m_libraryName;
     ClassRef m_origin;
     ToolbarItemList m_items;
     ToolbarWindow* m_container = nullptr;
@@ -97,6 +106,9 @@ public:
     Toolbar* findToolbarByName(std::string_view name) const;
     /// 0 when there is none of that name.
     int findToolbarNumberByName(std::string_view name) const;
+    /// The toolbar whose number was `key` before it floated.
+    Toolbar* findToolbarByKey(int key) const;
+    bool hasToolbarNumber(int number) const { return findToolbar(number) != nullptr; }
     /// "*" the first, "+" the last, "/" the one after `after`; 0 when there is none.
     int navigateToolbars(char how, int after) const;
     bool containsPoint(ScreenPoint point) const { return m_visible && m_rect.contains(point); }
@@ -118,6 +130,7 @@ private:
     bool m_visible = false;
     ScreenRect m_rect;
     ToolbarDock m_dock;
+    bool m_visibleBeforeHiding = false;
     std::vector<std::unique_ptr<Toolbar>> m_toolbars;
 };
 
@@ -153,6 +166,13 @@ public:
     /// The visible dock under the point, tried top, bottom, left, right; null for none.
     ToolbarWindow* dockAtPoint(ScreenPoint point);
     bool anyVisible() const;
+    bool hasFloating() const { return !m_floating.empty(); }
+    bool anyShownDockContains(ScreenPoint point) const;
+    /// Hides every shown dock and floating frame, remembering which showed, and shows them again.
+    void hideAll();
+    void restoreAll();
+    /// Moves the frame to the end of the floating frames, in front of the others.
+    void raiseFloating(const ToolbarWindow& frame);
     const std::vector<std::unique_ptr<ToolbarWindow>>& floatingFrames() const { return m_floating; }
 
     /// Installs the class's toolbar in the dock, or in that of its description for 0; a toolbar of that name goes
@@ -164,6 +184,8 @@ public:
     void refreshControls(Library& library, ClassNumber number, bool combosOnly);
     /// The library closes.
     void removeLibraryToolbars(const Library& library);
+    /// Every toolbar of the library takes the library's new name.
+    void renameLibraryToolbars(const Library& library, std::string_view name);
     /// Top, left, right and bottom docks first, then the floating frames.
     Toolbar* findToolbarByName(std::string_view name) const;
     Toolbar* findToolbarByNumber(int number) const;
@@ -204,7 +226,7 @@ private:
     std::vector<ToolbarWindow*> searchOrder() const;
     /// The toolbar and item under a point, for tooltips.
     std::pair<Toolbar*, int> controlAt(ScreenPoint point) const;
-    void placeTooltip(const Toolbar& toolbar, int index);
+    void showTooltip(const Toolbar& toolbar, int index);
 
     std::array<std::unique_ptr<ToolbarWindow>, 6> m_docks;
     std::vector<ToolbarWindow*> m_shown;

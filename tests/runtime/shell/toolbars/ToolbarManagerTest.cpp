@@ -280,5 +280,41 @@ TEST_F(Toolbars, TheEditorMovesRemovesResizesAndDropsItems) {
     EXPECT_EQ(namesOf(toolbar), (std::vector<std::string>{"quiet", "count", "", "print"}));
 }
 
+TEST_F(Toolbars, ItemsAreNavigatedPastSeparatorsAndDisabledTogether) {
+    Toolbar& toolbar = install("Tools");
+    EXPECT_EQ(toolbar.navigateItems('*', 0), 1);
+    EXPECT_EQ(toolbar.navigateItems('/', 1), 3);  // the separator is skipped
+    EXPECT_EQ(toolbar.navigateItems('+', 0), 4);
+    EXPECT_EQ(toolbar.navigateItems('/', 4), 0);
+    EXPECT_EQ(toolbar.validItemIndex(4), 4);
+    EXPECT_EQ(toolbar.validItemIndex(5), 0);
+    EXPECT_EQ(toolbar.findItemByName("print"), 3);
+    EXPECT_EQ(toolbar.controlNumberOf(3), 2);  // separators are no controls in the classic style
+    toolbar.setAllDisabled(true);
+    for (const ToolbarItem& item : toolbar.items().items()) EXPECT_TRUE(item.flag(ToolbarItemFlag::Disabled));
+}
+
+TEST_F(Toolbars, AllToolbarsHideAndComeBackAsTheyWere) {
+    manager.showDock(Top);
+    manager.showDock(Left);
+    manager.hideDock(Left);
+    Toolbar& toolbar = install("Tools");
+    const int number = toolbar.number();
+    manager.toggleFloating(toolbar);
+    EXPECT_EQ(manager.floatingFrames().front()->findToolbarByKey(number), &toolbar);
+    EXPECT_TRUE(manager.hasFloating());
+    manager.hideAll();
+    EXPECT_FALSE(manager.dock(Top).isVisible());
+    EXPECT_FALSE(manager.floatingFrames().front()->isVisible());
+    EXPECT_FALSE(manager.anyShownDockContains({10, 10}));
+    manager.restoreAll();
+    EXPECT_TRUE(manager.dock(Top).isVisible());
+    EXPECT_FALSE(manager.dock(Left).isVisible());
+    EXPECT_TRUE(manager.floatingFrames().front()->isVisible());
+    EXPECT_TRUE(manager.anyShownDockContains({10, 10}));
+    manager.renameLibraryToolbars(library, "Stock");
+    EXPECT_EQ(toolbar.libraryName(), "Stock");
+}
+
 }  // namespace
 }  // namespace pardo
