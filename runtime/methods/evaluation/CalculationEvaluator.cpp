@@ -97,7 +97,9 @@ ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& s
         case PlanOp::Push:
             m_operators[step.slot] = {step.code, kUnstarted, step.index, m_entryDepth + step.level, 0};
             return error;
-        case PlanOp::Apply: applyOperator(stack, m_operators[step.slot]); return error;
+        case PlanOp::Apply:
+            applyOperator(stack, {step.code, kUnstarted, 0, m_entryDepth + step.level, 0});
+            return error;
         case PlanOp::Argument:
         case PlanOp::Final: {
             const FunctionMode mode = step.op == PlanOp::Final ? FunctionMode::Final : FunctionMode::Argument;

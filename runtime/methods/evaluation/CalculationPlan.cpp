@@ -84,8 +84,9 @@ private:
     bool push(uint8_t code, size_t codePosition) {
         if (m_pending.size() == CalculationEvaluator::kMaxOperators) return false;
         const int level = m_depth + 1;
-        add({CalculationPlan::Op::Push, code, slot(m_pending.size()), static_cast<int8_t>(level),
-             static_cast<uint32_t>(codePosition)});
+        if (!isOperator(code))
+            add({CalculationPlan::Op::Push, code, slot(m_pending.size()), static_cast<int8_t>(level),
+                 static_cast<uint32_t>(codePosition)});
         m_pending.push_back({code, level});
         return true;
     }
@@ -103,7 +104,7 @@ private:
                 continue;
             }
             if (isOperator(top.code)) {
-                add({CalculationPlan::Op::Apply, top.code, slot(m_pending.size() - 1), 0, 0});
+                add({CalculationPlan::Op::Apply, top.code, 0, static_cast<int8_t>(top.level), 0});
                 applyOperator(top);
                 m_pending.pop_back();
                 continue;

@@ -14,16 +14,16 @@ enum class PlanOp : uint8_t {
     Item,      ///< an item read into a new level
     Literal,   ///< a literal read into a new level
     Vacant,    ///< a level taken where no operand stands; before a closing bracket it reads as empty text
-    Push,      ///< an operator or function becomes pending in its slot
-    Apply,     ///< the operator of a slot is applied
+    Push,      ///< a function or bracket becomes pending in its slot
+    Apply,     ///< a pending operator is applied; the operator itself needs no slot
     Argument,  ///< the function of a slot sees an argument separator
     Final,     ///< the function of a slot is called at its closing bracket
 };
 struct PlanStep {
     PlanOp op;
-    uint8_t code;    ///< Push: the code; Vacant: the code behind the gap
-    uint8_t slot;    ///< Push, Apply, Argument, Final: the pending slot
-    int8_t level;    ///< Push: the level of the first operand, relative to the entry depth
+    uint8_t code;    ///< Push, Apply: the code; Vacant: the code behind the gap
+    uint8_t slot;    ///< Push, Argument, Final: the pending slot
+    int8_t level;    ///< Push, Apply: the level of the first operand, relative to the entry depth
     uint32_t index;  ///< Item: the item; Literal and Push: where its form or code stands in the compiled bytes
 };
 
