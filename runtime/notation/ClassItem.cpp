@@ -319,7 +319,12 @@ bool ClassRequest::answer() {
 }  // namespace
 
 void GenericClassItem::handleRequest(Request request, const CallRecord& call, Value& result) {
-    if (isValid() && ClassRequest(*this, request, call, result).answer()) return;
+    if (isValid()) {
+        if (ClassRequest(*this, request, call, result).answer()) return;
+    } else if (request.codes[1] == 0 &&
+               (request.codes[0] == property::kValue || request.codes[0] == property::kClass)) {
+        return answerNone(result);
+    }
     handleCommonRequest(request, call, result);
 }
 

@@ -110,7 +110,11 @@ bool LibraryItem::sameFields(const NotationItem& other) const {
 }
 
 void LibraryItem::handleRequest(Request request, const CallRecord& call, Value& result) {
-    if (!isOpen()) return handleCommonRequest(request, call, result);
+    if (!isOpen()) {
+        const bool asksValue =
+            request.codes[1] == 0 && (request.codes[0] == property::kValue || request.codes[0] == property::kLibrary);
+        return asksValue ? answerNone(result) : handleCommonRequest(request, call, result);
+    }
     const Asked asked{request.codes[0], request.codes[1], request.codes[2] != 0};
     if (asked.property == library_property::kVariables || asked.property == library_property::kVariablesFromOutside) {
         if (asked.what != property::kValue && answerVariables(m_library, request, call, result)) return;

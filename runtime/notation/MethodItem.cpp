@@ -120,6 +120,7 @@ void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Val
     const auto [asked, what, deeper] = std::array<int16_t, 3>{request.codes[0], request.codes[1], request.codes[2]};
     if (asked == property::kNumber && what == 0) return result.setInt(m_method);
     std::unique_ptr<MethodList> methods = isMethodNumber(m_method) ? openMethods(m_ref) : nullptr;
+    if (!methods && what == 0 && (asked == property::kValue || asked == property::kMethod)) return answerNone(result);
     if (!methods || deeper != 0) return handleCommonRequest(request, call, result);
     methods->selectRow(m_method);
     const bool reads = what == property::kValue;

@@ -14,6 +14,9 @@
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/notation/ClassItem.h"
+#include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -288,6 +291,36 @@ TEST_F(LibraryPaths, AMethodsTextIsReadAndReplacedAndAnotherProcessSeesIt) {
     EXPECT_EQ(run("        Calculate result as $cclass.$methods.1.$methodtext.$assign('')\n"), "1");
     EXPECT_NE(dumped().find("    method 1 1 Add one\nclass"), std::string::npos) << dumped();
     EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(LibraryPaths, ItemsOfAClosedLibraryAnswerOnlyWhatEveryItemDoes) {
+    ASSERT_TRUE(build("        Calculate result as 1\n"));
+    auto library = std::make_unique<LibraryFile>(client);
+    ASSERT_EQ(library->open(built.string(), {}, {}), DataFileError::None);
+    application.library = library.get();
+    const auto example = library->findClass("Example", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(example);
+    const ClassRef ref{library.get(), example->number};
+    std::unique_ptr<NotationItem> items[] = {
+        makeLibraryItem(library.get()), makeGenericClassItem(ref, LibraryClassKind::Menu), makeClassMethodItem(ref, 1)};
+    const std::string_view names[] = {"shop", "Example", "Add one"};
+    CallRecord call;
+    for (size_t n = 0; n < std::size(items); ++n) {
+        Value name;
+        items[n]->sendRequest(Request{{property::kName}}, call, name);
+        EXPECT_EQ(name.toText().view(), names[n]);
+    }
+    application.library = nullptr;
+    EXPECT_EQ(library->close(), DataFileError::None);
+    library.reset();
+    for (const auto& item : items) {
+        Value name;
+        item->sendRequest(Request{{property::kName}}, call, name);
+        EXPECT_EQ(name.toText().view(), "");
+        Value value;
+        item->sendRequest(Request{}, call, value);
+        EXPECT_FALSE(value.heldObject() && !value.heldObject()->isBlankChain());
+    }
 }
 
 TEST_F(LibraryPaths, ALockedClassStaysLocked) {
