@@ -18,7 +18,6 @@ namespace {
 constexpr TextId kDefaultMarker{8717};
 constexpr TextId kDefaultNullable{8756};
 constexpr TextId kDefaultNotNullable{8757};
-constexpr int16_t kLevelRequired = 8912;
 constexpr int16_t kLastMarkerStyle = 4;
 constexpr size_t kMaxCachedText = 15;
 constexpr size_t kTextAt2Offset = 2;
@@ -284,7 +283,7 @@ std::string buildServerStatement(SqlCursor& cursor, bool& literals) {
 int16_t executeServer(SqlCursor& cursor) {
     SqlSession& session = *cursor.session();
     if (!session.connected) return status::kFailed;
-    if (!session.module || session.module->level != DAM_LEVEL) return kLevelRequired;
+    if (!session.module || session.module->level != DAM_LEVEL) return sql_error::kLevelRequired;
     ServerBuffers& server = serverBuffers(cursor);
     if (cursor.needsPrepare) {
         bool literals = false;

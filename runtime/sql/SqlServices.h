@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/core/SqlReports.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 
 namespace pardo::sql {
@@ -11,8 +12,15 @@ public:
     void closeSqlSessions() override;
 };
 
-/// What the running program holds of SQL: its class libraries for the data client. Every session is logged off by
-/// the time it goes, at the latest.
+/// The calculation functions that report on the current SQL session.
+class SessionReports : public SqlReports {
+public:
+    void sqlKeyword(Value& keyword) override;
+    ErrorCode sqlInfo(int n, Value& result) override;
+};
+
+/// What the running program holds of SQL: its class libraries for the data client and its calculation functions. Every
+/// session is logged off by the time it goes, at the latest.
 class SqlServices {
 public:
     SqlServices() = default;
@@ -23,6 +31,8 @@ public:
 private:
     SqlClassLibraries m_classLibraries;
     Service<ClassLibraries>::Scope m_classLibrariesScope{m_classLibraries};
+    SessionReports m_reports;
+    Service<SqlReports>::Scope m_reportsScope{m_reports};
 };
 
 }  // namespace pardo::sql

@@ -34,6 +34,7 @@ constexpr int16_t kNotSupported = 8742;
 constexpr int16_t kUserBreak = 8748;
 constexpr int16_t kModuleMissing = 8739;
 constexpr int16_t kStatementFailed = 8908;
+constexpr int16_t kLevelRequired = 8912;
 }  // namespace sql_error
 
 /// A module's or the runtime's status turned into the runtime's: 0, a positive value, or an error number. A user

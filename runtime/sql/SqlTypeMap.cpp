@@ -1,5 +1,7 @@
 #include "runtime/sql/SqlTypeMap.h"
 
+#include "runtime/sql/SqlText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -48,10 +50,6 @@ void copyText(char* field, size_t size, std::string_view text) {
     const size_t length = std::min(text.size(), size - 1);
     std::memcpy(field, text.data(), length);
     field[length] = '\0';
-}
-
-std::string_view fieldText(const char* field, size_t size) {
-    return {field, strnlen(field, size)};
 }
 
 }  // namespace

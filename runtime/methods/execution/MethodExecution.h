@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/core/SqlReports.h"
 #include "runtime/methods/compiler/KeywordUpgrade.h"
 #include "runtime/methods/evaluation/EvaluationHost.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -31,6 +32,8 @@ public:
     void recordEvaluationError(ItemAccess& items, ErrorCode error) override;
     void noteFailedAssignment() override;
     bool systemValue(int n, Value& result) override;
+    void sqlKeyword(Value& keyword) override { sqlReports().sqlKeyword(keyword); }
+    ErrorCode sqlInfo(int n, Value& result) override { return sqlReports().sqlInfo(n, result); }
 };
 
 /// The engine's part of what libraries ask: a library that closes, however it is closed, takes its loaded methods,

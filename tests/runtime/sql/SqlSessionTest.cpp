@@ -4,8 +4,11 @@
 
 #include "RecordingDam.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/sql/SqlCursorList.h"
+#include "runtime/sql/SqlServices.h"
 #include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/SqlStatusFunctions.h"
 #include "tests/support/Files.h"
 
 namespace pardo::sql {
@@ -160,6 +163,37 @@ TEST_F(SqlSessionTest, AReleasedCursorsIdNeverPassesForANewerCursor) {
     ASSERT_EQ(cursors.select(false, "FIRST", false), 0);
     EXPECT_EQ(cursors.byId(id), nullptr);
     EXPECT_NE(cursors.byId(cursors.selected()->id()), nullptr);
+}
+
+TEST_F(SqlSessionTest, TheStatusFunctionsReportTheCursorsItsSessionAndItsModule) {
+    SqlSession& session = loggedOn("FIRST");
+    ASSERT_EQ(cursors.select(true, "SECOND", false), 0);
+    cursors.selected()->fetchedRows = 12;
+    session.lastStatus = 8731;
+    Value value;
+    CountedString scratch;
+    ASSERT_EQ(sqlStatusValue(136, value), ErrorCode::None);
+    EXPECT_EQ(value.peekText(scratch), "SECOND");
+    ASSERT_EQ(sqlStatusValue(137, value), ErrorCode::None);
+    EXPECT_EQ(value.peekText(scratch), "FIRST");
+    ASSERT_EQ(sqlStatusValue(135, value), ErrorCode::None);
+    EXPECT_EQ(value.getInt(), 12);
+    ASSERT_EQ(sqlStatusValue(139, value), ErrorCode::None);
+    EXPECT_EQ(value.getInt(), 8731);
+    EXPECT_EQ(sqlStatusValue(140, value), ErrorCode{1});
+    sqlInfoText("module", value);
+    EXPECT_EQ(value.peekText(scratch), "RECORDINGDAM");
+    sqlInfoText("FILE", value);
+    EXPECT_EQ(value.peekText(scratch), "recordingdam.so");
+    sqlInfoText("FOLDER", value);
+    EXPECT_EQ(value.peekText(scratch), std::string(QUELVANE_TEST_DAMS) + "/");
+
+    // Calculations reach them through the engine once the program's SQL services are there.
+    SessionReports reports;
+    Service<SqlReports>::Scope installed(reports);
+    EngineEvaluationHost engine;
+    ASSERT_EQ(engine.sqlInfo(136, value), ErrorCode::None);
+    EXPECT_EQ(value.peekText(scratch), "SECOND");
 }
 
 TEST(DamCallbackTest, TheStatusWordOpAndTheUnavailableOpsAnswerByTheTable) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/values/Value.h"
+
+namespace pardo {
+
+/// What calculations learn of the current SQL session from the SQL layer. Without it there is no session: empty
+/// answers.
+class SqlReports {
+public:
+    virtual ~SqlReports() = default;
+    /// The session's answer to a keyword, which replaces the value.
+    virtual void sqlKeyword(Value& keyword) { keyword.setText(""); }
+    /// Status item n of the session; an error number when there is no such item.
+    virtual ErrorCode sqlInfo(int /*n*/, Value& result) {
+        result.setText("");
+        return ErrorCode::None;
+    }
+};
+
+inline SqlReports& sqlReports() {
+    return Service<SqlReports>::get();
+}
+
+}  // namespace pardo

@@ -1,0 +1,128 @@
+#include "runtime/sql/SqlStatusFunctions.h"
+
+#include <cstring>
+
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/sql/SqlCursorList.h"
+#include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/SqlText.h"
+
+namespace pardo::sql {
+namespace {
+
+constexpr int kFirstCode = 130;
+constexpr int kLastCode = 139;
+constexpr int kStatusByteCode = 138;
+constexpr int16_t kNoSuchItem = 1;
+constexpr int16_t kAllCursorsState = 3;
+constexpr int16_t kSessionCursorsState = 1;
+constexpr TextId kFirstInfoWord{8710};
+constexpr TextId kNoSessionText{8911};
+constexpr TextId kNoAnswerText{8737};
+constexpr size_t kLongestArgument = 254;
+constexpr size_t kNameCapacity = 255;
+
+enum InfoWord { kFolder = 1, kModuleName = 2, kFileName = 3, kModuleAgain = 4 };
+
+/// A length-prefixed text of the status record: capacity, length, characters.
+struct CountedName {
+    uint8_t bytes[kNameCapacity + 2] = {kNameCapacity, 0};
+
+    void set(std::string_view text) {
+        const size_t length = std::min(text.size(), kNameCapacity);
+        bytes[1] = static_cast<uint8_t>(length);
+        std::memcpy(bytes + 2, text.data(), length);
+    }
+    std::string_view text() const { return {reinterpret_cast<const char*>(bytes + 2), bytes[1]}; }
+};
+
+/// The name of the last other cursor of the same session, walking the list from the selected one.
+std::string_view otherCursorName(const SqlCursor& cursor) {
+    std::string_view name;
+    for (SqlCursor* other = sqlCursors().next(&cursor); other; other = sqlCursors().next(other))
+        if (other->session() == cursor.session()) name = other->name();
+    return name;
+}
+
+}  // namespace
+
+ErrorCode sqlStatusValue(int code, Value& result) {
+    result.setText("");
+    if (code < kFirstCode || code > kLastCode) return ErrorCode{kNoSuchItem};
+    SqlCursor* const cursor = sqlCursors().selected();
+    SqlSession* const session = cursor ? cursor->session() : nullptr;
+    DamStatusRecord record{};
+    CountedName own;
+    CountedName other;
+    record.cursorName = own.bytes;
+    record.otherCursorName = other.bytes;
+    if (session && session->loggedOn) {
+        if (code == kStatusByteCode && (!session->module || session->module->level < DAM_LEVEL))
+            return ErrorCode{sql_error::kLevelRequired};
+        session->request(DAM_OP_STATUS, reinterpret_cast<intptr_t>(&record));
+    }
+    if (cursor) {
+        own.set(cursor->name());
+        other.set(otherCursorName(*cursor));
+        record.counter1 = cursor->fetchedRows;
+        if (cursor->listAllCursors)
+            record.state = kAllCursorsState;
+        else if (cursor->listSessionCursors)
+            record.state = kSessionCursorsState;
+    }
+    switch (code) {
+        case 130: result.setText(fieldText(record.damText, sizeof record.damText)); break;
+        case 131: result.setInt(record.counter3); break;
+        case 132: result.setText(fieldText(record.message, sizeof record.message)); break;
+        case 133: result.setInt(record.state); break;
+        case 134: result.setInt(record.counter2); break;
+        case 135: result.setInt(record.counter1); break;
+        case 136: result.setText(own.text()); break;
+        case 137: result.setText(other.text()); break;
+        case kStatusByteCode: result.setInt(record.statusByte); break;
+        default: result.setInt(session ? session->lastStatus : 0); break;
+    }
+    return ErrorCode::None;
+}
+
+void sqlInfoText(std::string_view argument, Value& result) {
+    result.setText("");
+    SqlCursor* const cursor = sqlCursors().selected();
+    SqlSession* const session = cursor ? cursor->session() : nullptr;
+    if (!session) {
+        setRuntimeError(sql_error::kStatementFailed, resourceText(kNoSessionText));
+        return;
+    }
+    const std::string asked = upperCopy(argument.substr(0, kLongestArgument));
+    int word = 0;
+    for (int n = 1;; ++n) {
+        const std::string_view text = resourceText(kFirstInfoWord + (n - 1));
+        if (text.empty()) break;
+        if (asked.starts_with(text)) {
+            word = n;
+            break;
+        }
+    }
+    const DamModule* module = session->module.get();
+    switch (word) {
+        case kFolder: result.setText(module ? module->location().folder : std::string()); return;
+        case kModuleName:
+        case kModuleAgain: result.setText(module ? module->name() : std::string()); return;
+        case kFileName: result.setText(module ? module->location().fileName : std::string()); return;
+        default: break;
+    }
+    char answer[DAM_ANSWER_SIZE] = {};
+    const std::string question(argument.substr(0, kLongestArgument));
+    struct {
+        const char* question;
+        char* answer;
+    } record{question.c_str(), answer};
+    if (session->request(DAM_OP_SERVER_INFO, reinterpret_cast<intptr_t>(&record)) != status::kOk) {
+        setRuntimeError(sql_error::kStatementFailed, resourceText(kNoAnswerText));
+        return;
+    }
+    result.setText(fieldText(answer, sizeof answer));
+}
+
+}  // namespace pardo::sql
