@@ -409,6 +409,41 @@ TEST_F(Execution, AnArgumentGoesToTheParameterAndTheLocalVariableStartsEmpty) {
     EXPECT_EQ(textOf("kept"), "[]!") << "a method with locals alone runs when called without arguments";
 }
 
+TEST_F(Execution, LinesThatKeepWhereTheirItemsAreStillSeeEachInstanceAndEveryChange) {
+    // Method 1 calls itself: each instance has a local of its own, which the same lines read and write, and clearing
+    // the class variables inside the loop empties what the lines keep reading.
+    build(R"(class 5 Kept
+    variables
+        Class variable total (Long integer) = 0
+        Class variable trace (Character 100) = ""
+        Class variable depth (Long integer) = 0
+    method 0 0
+        Do method Kept/1 (3)
+    method 1 1
+        Parameter level (Long integer)
+        Local variable mine (Long integer)
+        For mine from 1 to level step 1
+            Calculate total as total + mine * 10
+        End for
+        Calculate mine as level * 100 + mine
+        If level > 1
+            Do method Kept/1 (level - 1)
+        End if
+        Calculate trace as con(trace,mine,";")
+        If level = 2
+            Clear class variables
+            Calculate trace as con(trace,"cleared;")
+        End if
+        Calculate total as total + 1
+)");
+    run("Kept", 0);
+    EXPECT_TRUE(reports.errors.empty()) << (reports.messages.empty() ? "" : reports.messages.front());
+    // The loops add 60, 30 and 10 and level 1 one more before level 2 clears; levels 2 and 3 then add one each. Level 3
+    // still has its own 304 after the calls below it.
+    EXPECT_EQ(classText("Kept", "trace"), "cleared;304;");
+    EXPECT_EQ(classText("Kept", "total"), "2");
+}
+
 TEST_F(Execution, QuittingTheCallersLeavesNoInstanceBehind) {
     struct Quit {
         const char* line;
