@@ -16,6 +16,7 @@ constexpr int16_t kErrorCodeItem = 141;
 constexpr int16_t kErrorTextItem = 142;
 constexpr int kDefinitionParameter = 2;  ///< index of parameter 3, the column names of command 261
 constexpr std::string_view kCurrentLinePath = "$line";
+constexpr std::string_view kNamePath = "$name";
 constexpr std::string_view kStatusVariable = "$status";  ///< the item behind field 200, which no name reaches
 
 namespace command {
@@ -140,7 +141,21 @@ std::string StandInRuntime::itemName(const ItemRef& item) {
     return found ? found->name : std::string("#???");
 }
 
+void StandInRuntime::defineFormat(std::string_view format, const std::vector<std::string>& fields) {
+    const std::string prefix = "$clib.$formats." + std::string(format) + ".";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const ItemRef field = variable(prefix + "$objs." + std::to_string(i + 1));
+        m_pathNames[{field.groupCode(), field.itemNumber()}] = fields[i];
+        variable(prefix + fields[i]);
+    }
+}
+
 bool StandInRuntime::readPath(const ItemRef& base, std::string_view path, Value& value) {
+    if (const auto named = m_pathNames.find({base.groupCode(), base.itemNumber()});
+        named != m_pathNames.end() && sameText(path, kNamePath, true)) {
+        value.setText(named->second);
+        return true;
+    }
     const Variable* found = find(base);
     const ListValue* list = found ? found->value.heldList() : nullptr;
     if (!list || !sameText(path, kCurrentLinePath, true)) return false;

@@ -49,6 +49,9 @@ public:
     Value runFunction(ExternalModule& module, int16_t row, std::vector<ValueParameters::Parameter> parameters);
     /// A parameter that passes the named variable.
     ValueParameters::Parameter passVariable(std::string_view name);
+    /// A format as notation reaches it: "$clib.$formats.<format>.$objs.<i>" is field i, whose "$name" is the field's
+    /// name, and "$clib.$formats.<format>.<name>" holds the field's value.
+    void defineFormat(std::string_view format, const std::vector<std::string>& fields);
 
     Value commandStatus;  ///< field 200 of the last command
     Value commandResult;  ///< field 202 of the last command
@@ -94,7 +97,8 @@ private:
     bool defineColumns(ListValue& list, std::string_view names);
 
     std::map<Key, Variable> m_variables;
-    std::map<std::string, Key> m_byName;  ///< upper-cased names
+    std::map<std::string, Key> m_byName;     ///< upper-cased names
+    std::map<Key, std::string> m_pathNames;  ///< what "$name" below an item gives
     int16_t m_nextItem = 1;
     ItemRef m_currentList;
     bool m_flag = false;

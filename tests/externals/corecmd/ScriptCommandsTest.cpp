@@ -124,6 +124,17 @@ TEST_F(ScriptCommands, TheValueClassesReachVariables) {
     EXPECT_TRUE(runtime.value("word").isNull());
 }
 
+TEST_F(ScriptCommands, ABoundFormatReadsAndWritesItsFields) {
+    runtime.defineFormat("orders", {"no", "qty"});
+    runtime.value("$clib.$formats.orders.qty").setText("5");
+    run(ScriptBindFormat, {text(session), text("orders")});
+    expectSuccess();
+    EXPECT_EQ(evaluate("orders.qty"), "5");
+    evaluate("orders.no = 'A7'");
+    expectSuccess();
+    EXPECT_EQ(variable("$clib.$formats.orders.no"), "A7");
+}
+
 TEST_F(ScriptCommands, AFormatWithoutFieldsIsRefused) {
     run(ScriptBindFormat, {text(session), text("none")});
     expectError(15, "No attributes in format 'none'");
