@@ -81,6 +81,7 @@ void ButtonField::press() {
         return;
     }
     for (ButtonField* button : group()) button->redisplayValue();
+    valueChanged();
 }
 
 void ButtonField::processEvent(Event& event, EventSlot& slot) {

@@ -38,6 +38,7 @@ FieldCommit EntryField::commit() {
     if (stored.stored) {
         m_editor.setText(checked.text);
         setModified(false);
+        valueChanged();
     }
     return stored;
 }

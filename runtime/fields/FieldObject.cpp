@@ -104,6 +104,10 @@ void FieldObject::storeValue(const Value& value) {
     setItemValue(m_definition.value, copy);
 }
 
+void FieldObject::valueChanged() {
+    if (auto* holder = dynamic_cast<FieldWindow*>(parent())) holder->fieldValueChanged(*this);
+}
+
 std::string FieldObject::displayText() const {
     return formatted(readValue(), m_definition.format);
 }

@@ -64,6 +64,15 @@ struct FieldCommit {
     static FieldCommit refused(TextId message, std::string detail = {}) { return {false, message, std::move(detail)}; }
 };
 
+class FieldObject;
+
+/// What a field tells the window that holds it: its item took a new value from the user.
+class FieldWindow {
+public:
+    virtual ~FieldWindow() = default;
+    virtual void fieldValueChanged(FieldObject& field) = 0;
+};
+
 /// The base of every field of a window instance: the item whose value it shows, its display format and entry mask,
 /// the two state flags that window commands set and test, and the method binding that may replace its default
 /// method. A kind shows the value in its own way (redisplayValue) and stores what the user made of it (commit).
@@ -97,6 +106,8 @@ public:
     FieldCommit storeText(std::string_view text);
     /// Stores the value as it is.
     void storeValue(const Value& value);
+    /// Tells the window that holds the field that its item changed, so that the fields that depend on it follow.
+    void valueChanged();
     /// The value as the field shows it: through its display format.
     std::string displayText() const;
 

@@ -38,7 +38,7 @@ ModeEvent* ModeEvent::waitingFor(const WindowInstance& window) {
 
 void ModeEvent::perform(std::unique_ptr<Event>& /*self*/) {
     if (m_saved) shellHost().setCurrentEventParameters(*m_saved);
-    if (WindowInstance* shown = window(); shown && shown == topWindowInstance()) shown->applyEntryMode(m_savedMode);
+    if (WindowInstance* shown = window(); shown && shown == topWindowInstance()) shown->setEntryMode(m_savedMode);
 }
 
 }  // namespace pardo

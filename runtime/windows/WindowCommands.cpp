@@ -109,9 +109,7 @@ void addUndo(const ItemScope& scope, std::function<void()> undo) {
 
 /// Finds a window again by its serial number when an undo runs: it may have closed meanwhile.
 WindowInstance* windowWithSerial(uint32_t serial) {
-    for (WindowInstance* window : windowInstances())
-        if (window->serial() == serial) return window;
-    return nullptr;
+    return findWindowByKey(serial);
 }
 
 void closeWindow(WindowInstance& window) {
@@ -236,8 +234,13 @@ int16_t redraw(CommandLine& line, const ItemScope& scope) {
     WindowInstance* top = topWindowInstance();
     if (!top) return error::kNoWindowForRedraw;
     const auto [first, last] = fieldRange(line, scope);
+    FieldObject* lastFound = nullptr;
     for (int32_t n = first; n <= last; ++n)
-        if (FieldObject* field = top->findField(n)) field->redisplayValue();
+        if (FieldObject* field = top->findField(n)) {
+            field->redisplayValue();
+            lastFound = field;
+        }
+    if (lastFound) top->redisplayFollowingFields(*lastFound);
     return succeed(true);
 }
 
@@ -298,7 +301,7 @@ int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     native->bringToFront(true);
     const int32_t savedMode = top->entryMode();
     methodQueue().postFront(std::make_unique<ModeEvent>(*top, entry_mode::kEntry, std::nullopt, savedMode));
-    top->applyEntryMode(entry_mode::kEntry);
+    top->setEntryMode(entry_mode::kEntry);
     return result_code::kGoOn;
 }
 
@@ -326,7 +329,7 @@ int16_t controlMethod(CommandLine& line, const ItemScope& scope) {
     return succeed(true);
 }
 
-int16_t windowCommand(CommandLine& line, const ItemScope& scope) {
+int16_t windowCommandHandler(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
         case command::kOpen:
         case command::kOpenMinimised:
@@ -351,18 +354,18 @@ int16_t windowCommand(CommandLine& line, const ItemScope& scope) {
 }
 
 constexpr CommandRow kWindowCommands[] = {
-    {command::kCloseAll, command::kCloseAll, windowCommand},
-    {command::kCloseOthers, command::kCloseOthers, windowCommand},
-    {command::kEnterData, command::kEnterData, windowCommand},
-    {command::kInstallControl, command::kInstallControl, windowCommand},
-    {command::kRemoveControl, command::kRemoveControl, windowCommand},
-    {command::kOpen, command::kCloseTop, windowCommand},
-    {command::kRedraw, command::kRedrawFields, windowCommand},
-    {command::kTestFlagA, command::kTestFlagB, windowCommand},
-    {command::kTestOpen, command::kTestOpen, windowCommand},
-    {command::kSetFlagB, command::kClearFlagB, windowCommand},
-    {command::kSetTitle, command::kClearFlagA, windowCommand},
-    {command::kOpenMinimised, command::kOpenMaximised, windowCommand},
+    {command::kCloseAll, command::kCloseAll, windowCommandHandler},
+    {command::kCloseOthers, command::kCloseOthers, windowCommandHandler},
+    {command::kEnterData, command::kEnterData, windowCommandHandler},
+    {command::kInstallControl, command::kInstallControl, windowCommandHandler},
+    {command::kRemoveControl, command::kRemoveControl, windowCommandHandler},
+    {command::kOpen, command::kCloseTop, windowCommandHandler},
+    {command::kRedraw, command::kRedrawFields, windowCommandHandler},
+    {command::kTestFlagA, command::kTestFlagB, windowCommandHandler},
+    {command::kTestOpen, command::kTestOpen, windowCommandHandler},
+    {command::kSetFlagB, command::kClearFlagB, windowCommandHandler},
+    {command::kSetTitle, command::kClearFlagA, windowCommandHandler},
+    {command::kOpenMinimised, command::kOpenMaximised, windowCommandHandler},
 };
 
 std::optional<int> positionNumber(std::string_view part) {

@@ -166,13 +166,32 @@ FieldMethodBinding WindowInstance::fieldMethod(int32_t n) const {
     return {m_library, m_classNumber, n};
 }
 
+void WindowInstance::bindFieldMethod(int32_t n, const FieldMethodBinding& method) {
+    FieldObject* field = findField(n);
+    if (!field) return;
+    const FieldMethodBinding own{m_library, m_classNumber, n};
+    field->setMethodBinding(method == own ? std::nullopt : std::optional<FieldMethodBinding>(method));
+}
+
+void WindowInstance::redisplayFollowingFields(const FieldObject& field) {
+    const std::vector<FieldObject*> all = fields();
+    auto at = std::ranges::find(all, &field);
+    if (at == all.end()) return;
+    constexpr int32_t kRadioStyle = 3;
+    ++at;
+    if (field.buttonStyle() == kRadioStyle && field.objectKind() == ScreenObject::kButtonField)
+        while (at != all.end() && (*at)->buttonStyle() == kRadioStyle && (*at)->valueItem().sameItem(field.valueItem()))
+            ++at;
+    for (; at != all.end() && (*at)->redisplaysAfterChange(); ++at) (*at)->redisplayValue();
+}
+
 void WindowInstance::queueMethod(const FieldMethodBinding& method) {
     if (method.library && windowMethodExists(*method.library, method.classNumber, method.methodNumber))
         methodQueue().postFront(
             std::make_unique<MethodInstance>(method.library, method.classNumber, method.methodNumber));
 }
 
-void WindowInstance::applyEntryMode(int32_t mode) {
+void WindowInstance::setEntryMode(int32_t mode) {
     m_entryMode = mode;
     if (mode == entry_mode::kNone) return;
     for (FieldObject* field : fields()) {
@@ -182,7 +201,7 @@ void WindowInstance::applyEntryMode(int32_t mode) {
     }
 }
 
-bool WindowInstance::finishEntry(bool accept) {
+bool WindowInstance::finishModeStep(bool accept) {
     ModeEvent* entry = ModeEvent::waitingFor(*this);
     if (!entry) return false;
     if (accept)
@@ -205,7 +224,7 @@ void WindowInstance::processEvent(Event& event, EventSlot& slot) {
         const bool accept = key == KeyNumber::Enter || key == KeyNumber::KeypadEnter;
         const bool cancel = key == KeyNumber::Escape;
         if ((accept || cancel) && ModeEvent::waitingFor(*this)) {
-            finishEntry(accept);
+            finishModeStep(accept);
             slot.setNull();
             return;
         }
@@ -250,6 +269,24 @@ void WindowInstance::routeEvent(Event& event) {
     parameters.key = described.key;
     parameters.detail = event.clone();
     methodQueue().postFront(std::make_unique<EventParametersEvent>(parameters));
+}
+
+FieldObject* findFieldObject(const WindowInstance& window, int32_t n) {
+    return window.findField(n);
+}
+
+void openWindowInstanceOfClass(Library& library, ClassNumber classNumber) {
+    if (WindowInstance* open = findWindowInstanceOfClass(&library, classNumber)) {
+        open->nativeWindow()->bringToFront(true);
+        return;
+    }
+    (void)WindowInstance::openInstance(library, classNumber, false, true);
+}
+
+WindowInstance* findWindowByKey(uint32_t serial) {
+    for (WindowInstance* window : windowInstances())
+        if (window->serial() == serial) return window;
+    return nullptr;
 }
 
 std::vector<WindowInstance*> windowInstances(bool includeClosing) {

@@ -31,7 +31,7 @@ struct ControlMethod {
 /// A window class of a library open as a live window: the native window (id 700) that shows it, one field object
 /// for each field item of the class, the class's background items drawn behind them, and the data-entry mode that
 /// applies to it. The window lists own it through its native window; closing the native window ends it.
-class WindowInstance : public WindowObject, public ItemWindow {
+class WindowInstance : public WindowObject, public ItemWindow, public FieldWindow {
 public:
     /// Opens a window of the class, hidden when asked; its native window owns it. With `queueMethod` the window's
     /// method 0 is put at the front of the method queue when the class has one.
@@ -58,10 +58,10 @@ public:
     int32_t entryMode() const { return m_entryMode; }
     /// Takes the data-entry mode; in a mode other than 0 the first field that data entry may enter becomes the
     /// current field.
-    void applyEntryMode(int32_t mode);
+    void setEntryMode(int32_t mode);
     /// Ends the data entry that waits on the window: accepted only when the current field's text is stored. Sets the
     /// method language's flag to whether it was accepted; false when no entry waits or the text was refused.
-    bool finishEntry(bool accept);
+    bool finishModeStep(bool accept);
     bool opensBehind() const { return m_openBehind; }
 
     /// The class title as stored, and the window's title.
@@ -78,6 +78,12 @@ public:
 
     /// The library, class and number of field n's method (0 the window's): its binding, else the class's method n.
     FieldMethodBinding fieldMethod(int32_t n) const;
+    /// Binds field n to a method; binding it to its own default method removes the binding.
+    void bindFieldMethod(int32_t n, const FieldMethodBinding& method);
+    /// After the field's value changed: the fields that follow it and redisplay after a change show their values
+    /// again, up to the first that does not; a radio button first passes over the rest of its group.
+    void redisplayFollowingFields(const FieldObject& field);
+    void fieldValueChanged(FieldObject& field) override { redisplayFollowingFields(field); }
 
     static constexpr int32_t kWindowId = 700;
     static constexpr ScreenRect kDefaultRect{55, 30, 55 + 445, 30 + 160};
@@ -115,6 +121,13 @@ private:
     int16_t m_sizeDeltaY = 0;
     bool m_openBehind = false;
 };
+
+/// Field n of the window: from 1000 a child identifier, below it a field number; null for none.
+FieldObject* findFieldObject(const WindowInstance& window, int32_t n);
+/// Brings the open window of the class to the front, else opens one, its method 0 queued.
+void openWindowInstanceOfClass(Library& library, ClassNumber classNumber);
+/// The open window instance whose serial number is the key; null for none.
+WindowInstance* findWindowByKey(uint32_t serial);
 
 /// The window instances, front first in the runtime's window order.
 std::vector<WindowInstance*> windowInstances(bool includeClosing = false);

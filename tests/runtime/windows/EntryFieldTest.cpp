@@ -22,6 +22,7 @@ class 2 Customer
     item 0 10 90 20 150 data name
     item 0 40 90 20 80 data visits
     item 0 70 90 20 150 data phone
+    item 0 130 90 20 150 17 27 data phone
     item 16 12 10 16 70
         Name
     item 22 100 10 0 230
@@ -45,7 +46,7 @@ TEST_F(EntryFields, TheWindowOpensAtItsPlaceWithItsMethodsValueAndTypedTextReach
     runMethod("Start", 1);
     WindowInstance& window = top();
     EXPECT_EQ(window.nativeWindow()->getRect().left, 20);
-    ASSERT_EQ(window.fields().size(), 3u);
+    ASSERT_EQ(window.fields().size(), 4u);
     auto* name = dynamic_cast<EntryField*>(window.findField(1));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->editor().text(), "Ada");  // method 0 ran before the fields showed their values
@@ -81,6 +82,17 @@ TEST_F(EntryFields, AValueOfTheWrongTypeIsRefusedAndTheFieldKeepsTheFocus) {
     tab();
     EXPECT_EQ(variable("Customer", "visits"), "7");
     EXPECT_EQ(currentField(), top().findField(3));
+}
+
+TEST_F(EntryFields, AFieldThatRedisplaysAfterAChangeFollowsTheFieldBeforeIt) {
+    runMethod("Start", 1);
+    auto* echo = dynamic_cast<EntryField*>(top().findField(4));
+    ASSERT_TRUE(echo);
+    clickField(3);
+    typeText("555");
+    EXPECT_EQ(echo->editor().text(), "");
+    tab();
+    EXPECT_EQ(echo->editor().text(), "555");
 }
 
 TEST_F(EntryFields, TheMethodWaitsForDataEntryAndGoesOnWithTheFlagOfAcceptOrCancel) {
