@@ -6,6 +6,7 @@
 #include "tests/externals/ExternalTesting.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProcessLog.h"
+#include "tests/support/Subprocess.h"
 
 namespace externals::testing {
 namespace {
@@ -17,8 +18,10 @@ enum Command : int16_t {
     SetEnvironment,
     EngineTrace = 10,
     Md5,
+    VolumeSerial,
     GetUserName = 20,
     SystemLog = 24,
+    SysExit = 32,
     SetTracelevel = 33,
     GetLanguages = 55,
     IniRead = 52,
@@ -173,6 +176,27 @@ TEST_F(Corecmd, TraceLevelAndFatalDialogAreSet) {
     EXPECT_EQ(CKesLog::sAllowFatalDialog.load(), 0);
     run(AllowFatalDialog);
     EXPECT_EQ(errorCode(), 1011);
+}
+
+TEST_F(Corecmd, OnlyTheRootDriveHasASerialNumber) {
+    run(VolumeSerial, {text("2"), out("serial")});
+    expectSuccess();
+    EXPECT_FALSE(variable("serial").empty());
+    run(VolumeSerial, {text("3"), out("serial")});
+    EXPECT_EQ(variable("serial"), "");
+}
+
+constexpr const char* kExitChild = "CORECMD_EXIT_CHILD";
+
+TEST_F(Corecmd, SysExitEndsTheProcessWithItsCode) {
+    if (!std::getenv(kExitChild)) GTEST_SKIP() << "run by TheProcessEndsWithTheCode";
+    run(SysExit, {text("7")});
+}
+
+TEST(CorecmdExit, TheProcessEndsWithTheCode) {
+    const test::Outcome outcome =
+        test::run({{"/proc/self/exe", "--gtest_filter=Corecmd.SysExitEndsTheProcessWithItsCode"}, {{kExitChild, "1"}}});
+    EXPECT_EQ(outcome.exitCode, 7) << outcome.output << outcome.errors;
 }
 
 }  // namespace
