@@ -3,6 +3,7 @@
 #include "tests/externals/ExternalTesting.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProcessLog.h"
+#include "tests/support/Subprocess.h"
 
 namespace externals::testing {
 namespace {
@@ -84,6 +85,35 @@ TEST_F(ProfiledFramework, EachCallAddsItsDurationToTheCommandsRecord) {
     EXPECT_NE(text.find("PROFILE: Z7 func: Succeed  [c: 1 |"), std::string::npos) << text;
     EXPECT_NE(text.find("PROFILE: Z7 func: Succeed  [c: 2 |"), std::string::npos);
     EXPECT_NE(text.find("PROFILE: Z7 func: Fail  [c: 1 |"), std::string::npos);
+}
+
+constexpr const char* kDumpChild = "FRAMEWORK_DUMP_CHILD";
+
+/// Profiles, and logs to the console too, so that the process that started this one sees the dump at its end.
+class DumpingFramework : public Framework {
+protected:
+    void SetUp() override {
+        test::writeFile(test::home() / "etc/externals_framework_tests.ini",
+                        "[Debug]\nprofile=1\n[Logging]\nconsole=1\n");
+        Framework::SetUp();
+    }
+};
+
+TEST_F(DumpingFramework, RunsCommandsInAProcessThatEndsAfterThem) {
+    if (!std::getenv(kDumpChild)) GTEST_SKIP() << "run by TheProfileIsDumpedWhenTheProcessEnds";
+    run(Succeed, {out("done")});
+    run(Succeed, {out("done")});
+    run(Fail, {text("1"), text("x")});
+}
+
+TEST(FrameworkDump, TheProfileIsDumpedWhenTheProcessEnds) {
+    const test::Outcome outcome =
+        test::run({{"/proc/self/exe", "--gtest_filter=DumpingFramework.RunsCommandsInAProcessThatEndsAfterThem"},
+                   {{kDumpChild, "1"}}});
+    const std::string log = outcome.output + outcome.errors;
+    EXPECT_NE(log.find("function name;call count;total time;min;max;avg"), std::string::npos) << log;
+    EXPECT_NE(log.find("PRDUMP: Succeed;2;"), std::string::npos) << log;
+    EXPECT_NE(log.find("PRDUMP: Fail;1;"), std::string::npos) << log;
 }
 
 }  // namespace
