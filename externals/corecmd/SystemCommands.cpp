@@ -221,7 +221,7 @@ void suspend(RuntimeCallback cb) {
 
 void folderDialog(RuntimeCallback /*cb*/) {
     // A library shows no dialog: the request is logged and answered as cancelled.
-    KES_LOG_INFO("A folder browser was asked for; it is answered as cancelled.");
+    KES_LOG_ERROR("A folder browser was asked for; a library shows none, so it is answered as cancelled.");
 }
 
 void userName(RuntimeCallback cb) {
