@@ -1,0 +1,230 @@
+#include "runtime/output/destinations/OutputDestinations.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "runtime/datafiles/io/FileNames.h"
+#include "runtime/datafiles/ports/PortDevice.h"
+
+namespace pardo {
+
+namespace {
+
+constexpr size_t kPortReadPiece = 512;
+constexpr size_t kImportReadPiece = 10240;
+constexpr auto kPortPollPause = std::chrono::milliseconds(20);
+
+OutputError fromFileError(DataFileError error) {
+    return static_cast<OutputError>(static_cast<int16_t>(error));
+}
+
+}  // namespace
+
+/// What each code does; a missing operation means the code has none in that direction.
+struct OutputDestinations::Operations {
+    OutputError (OutputDestinations::*open)(std::string_view name);
+    void (OutputDestinations::*close)();
+    OutputError (OutputDestinations::*write)(std::string_view data, std::string_view lineEnd);
+};
+
+const OutputDestinations::Operations* OutputDestinations::operationsOf(DestinationCode code) {
+    using D = OutputDestinations;
+    static constexpr Operations kJob{nullptr, nullptr, &D::writeJob};
+    static constexpr Operations kTable[] = {
+        kJob,
+        kJob,
+        {&D::openFile, &D::closeFile, &D::writeFile},
+        {&D::openPort, &D::closePort, &D::writePort},
+        {&D::openMemory, &D::closeClipboard, &D::writeMemory},
+        {&D::openDde, &D::closeDde, &D::writeDde},
+        {&D::openMemory, &D::closeFeatureTarget, &D::writeMemory},
+        kJob,
+        {&D::openImportFile, &D::closeImportFile, nullptr},
+        kJob,
+    };
+    const auto index = static_cast<int32_t>(code);
+    if (index < 0 || index >= static_cast<int32_t>(std::size(kTable))) return nullptr;
+    return &kTable[index];
+}
+
+OutputError OutputDestinations::open(DestinationCode code, std::string_view name) {
+    const Operations* operations = operationsOf(code);
+    if (operations == nullptr || operations->open == nullptr) return OutputError::EndOfData;
+    return (this->*operations->open)(name);
+}
+
+void OutputDestinations::close(DestinationCode code) {
+    const Operations* operations = operationsOf(code);
+    if (operations != nullptr && operations->close != nullptr) (this->*operations->close)();
+}
+
+OutputError OutputDestinations::write(DestinationCode code, std::string_view data, bool addLineEnd) {
+    const std::string_view lineEnd = addLineEnd ? kLineEnd : std::string_view();
+    const Operations* operations = operationsOf(code);
+    if (operations == nullptr || operations->write == nullptr) return writeJob(data, lineEnd);
+    return (this->*operations->write)(data, lineEnd);
+}
+
+OutputError OutputDestinations::check(DestinationCode code, bool forOutput) const {
+    switch (code) {
+        case DestinationCode::Port: return m_port.isOpen() ? OutputError::None : OutputError::PortNotOpen;
+        case DestinationCode::Dde: return m_host.isDdeConnected() ? OutputError::None : OutputError::WrongDirection;
+        case DestinationCode::ImportFile:
+            if (forOutput) return OutputError::WrongDirection;
+            return m_importFile.isOpen() ? OutputError::None : OutputError::ImportFileNotOpen;
+        case DestinationCode::File:
+            if (!forOutput) return OutputError::WrongDirection;
+            return m_outputFile.isOpen() ? OutputError::None : OutputError::FileNotOpen;
+        default:
+            if (!forOutput || code > DestinationCode::ImportFile) return OutputError::WrongDirection;
+            return OutputError::None;
+    }
+}
+
+OutputError OutputDestinations::flush(DestinationCode code) {
+    if (code != DestinationCode::File) return OutputError::None;
+    return m_fileBuffer.flush(m_outputFile);
+}
+
+// Opening.
+
+OutputError OutputDestinations::openFile(std::string_view name) {
+    closeFile();
+    const auto deleted = deleteFile(name);
+    if (deleted != DataFileError::None && deleted != DataFileError::FileNotFound) return OutputError::OldFileNotDeleted;
+    return fromFileError(m_outputFile.create(name, Folder(), OpenMode::Shared));
+}
+
+OutputError OutputDestinations::openPort(std::string_view name) {
+    m_port.close();
+    m_portInput.clear();
+    return fromFileError(openDevice(m_port, name));
+}
+
+OutputError OutputDestinations::openImportFile(std::string_view name) {
+    closeImportFile();
+    return fromFileError(m_importFile.open(name, Folder(), OpenMode::ReadOnly));
+}
+
+OutputError OutputDestinations::openMemory(std::string_view) {
+    m_memoryBlock.emplace();
+    return OutputError::None;
+}
+
+OutputError OutputDestinations::openDde(std::string_view name) {
+    if (!m_host.isDdeConnected()) return OutputError::NoDdeLink;
+    return openMemory(name);
+}
+
+// Closing.
+
+void OutputDestinations::closeFile() {
+    if (const auto error = m_fileBuffer.flush(m_outputFile); hasMessage(error)) m_host.showError(error);
+    m_outputFile.close();
+}
+
+void OutputDestinations::closeImportFile() {
+    m_importFile.close();
+    m_importInput.clear();
+}
+
+void OutputDestinations::closeClipboard() {
+    if (m_memoryBlock && !m_memoryBlock->empty()) m_host.queueClipboardText(std::move(*m_memoryBlock));
+    m_memoryBlock.reset();
+}
+
+void OutputDestinations::closeFeatureTarget() {
+    if (m_memoryBlock && !m_memoryBlock->empty()) {
+        if (const auto error = m_host.handToFeatureTarget(*m_memoryBlock); hasMessage(error)) m_host.showError(error);
+    }
+    m_memoryBlock.reset();
+}
+
+// Writing.
+
+OutputError OutputDestinations::writeFile(std::string_view data, std::string_view lineEnd) {
+    if (!m_outputFile.isOpen()) return OutputError::FileNotOpen;
+    return m_fileBuffer.write(m_outputFile, data, lineEnd);
+}
+
+OutputError OutputDestinations::writePort(std::string_view data, std::string_view lineEnd) {
+    for (const std::string_view piece : {data, lineEnd}) {
+        if (piece.empty()) continue;
+        const platform::Bytes raw(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
+        const auto result = m_port.write(raw, FileObject::kCurrentPosition);
+        if (result == DataFileError::UserBreak) return OutputError::UserBreak;
+        if (result != DataFileError::None) return OutputError::PortWriteFailed;
+    }
+    return OutputError::None;
+}
+
+OutputError OutputDestinations::writeMemory(std::string_view data, std::string_view lineEnd) {
+    if (!m_memoryBlock) return OutputError::BufferUnavailable;
+    m_memoryBlock->append(data).append(lineEnd);
+    return OutputError::None;
+}
+
+OutputError OutputDestinations::writeDde(std::string_view data, std::string_view lineEnd) {
+    if (!m_memoryBlock) m_memoryBlock.emplace();
+    return writeMemory(data, lineEnd);
+}
+
+OutputError OutputDestinations::writeJob(std::string_view data, std::string_view) {
+    return m_host.printJobLine(data);
+}
+
+// Reading.
+
+InputBuffer* OutputDestinations::inputBufferOf(DestinationCode code) {
+    switch (code) {
+        case DestinationCode::Port: return m_port.isOpen() ? &m_portInput : nullptr;
+        case DestinationCode::ImportFile: return m_importFile.isOpen() ? &m_importInput : nullptr;
+        case DestinationCode::Dde: return &m_ddeInput;
+        default: return nullptr;
+    }
+}
+
+bool OutputDestinations::fetchInput(DestinationCode code, InputBuffer& buffer, OutputError& error) {
+    if (code == DestinationCode::Dde) {
+        std::string data;
+        if (!m_host.receiveDdeData(data)) return false;
+        buffer.append(data);
+        return !data.empty();
+    }
+    FileObject& file = code == DestinationCode::Port ? m_port : m_importFile;
+    std::vector<uint8_t> piece(code == DestinationCode::Port ? kPortReadPiece : kImportReadPiece);
+    size_t count = 0;
+    if (file.readSome(piece, FileObject::kCurrentPosition, count) != DataFileError::None) {
+        error = OutputError::ReadFailed;
+        return false;
+    }
+    buffer.append(std::string_view(reinterpret_cast<const char*>(piece.data()), count));
+    return count > 0;
+}
+
+OutputError OutputDestinations::read(DestinationCode code, size_t count, bool allowBreak, bool keepPosition,
+                                     std::string& out) {
+    InputBuffer* buffer = inputBufferOf(code);
+    if (buffer == nullptr) return OutputError::OutOfMemory;
+    const bool isImport = code == DestinationCode::ImportFile;
+    out.clear();
+    while (true) {
+        if (buffer->endReached()) return OutputError::EndOfData;
+        if (buffer->take(count, keepPosition, isImport, out) == InputBuffer::Take::Taken) return OutputError::None;
+        if (buffer->endReached()) return OutputError::EndOfData;
+        OutputError error = OutputError::None;
+        if (fetchInput(code, *buffer, error)) continue;
+        if (error != OutputError::None) return error;
+        if (isImport) {
+            buffer->markEnd();
+            return buffer->takeRest(keepPosition, out) ? OutputError::None : OutputError::EndOfData;
+        }
+        if (code == DestinationCode::Dde) buffer->clear();
+        if (!allowBreak) return OutputError::EndOfData;
+        if (m_host.checkUserBreak()) return OutputError::UserBreak;
+        std::this_thread::sleep_for(kPortPollPause);
+    }
+}
+
+}  // namespace pardo
