@@ -45,7 +45,10 @@ void RuntimeToolbarHost::closeWindows() {
 void RuntimeToolbarHost::openWindow(const ToolbarWindow& window, uint16_t kind) {
     if (!window.isVisible() || window.rect().isEmpty()) return;
     auto object = std::make_unique<ToolbarWindowObject>(window, m_manager.tooltipText(), captionHeight());
+    ToolbarWindowObject* owner = object.get();
     NativeWindow& shown = openNativeWindow(std::move(object), window.rect(), kind, false);
+    // Presses on the window reach its object.
+    shown.setOwnerObject(owner, false);
     shown.setWindowId(ToolbarWindowObject::kToolbarWindowId);
     shown.bringToFront(true);
     shown.updateNow();

@@ -2,7 +2,13 @@
 
 #include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 
 namespace pardo {
 namespace toolbar_colours {
@@ -161,6 +167,58 @@ void ToolbarWindowObject::paintTooltip(NativeDrawing& drawing, const ScreenRect&
     line(drawing, client.left, client.bottom - 1, client.right, client.bottom - 1, kDarkShadow);
     line(drawing, client.right - 1, client.top, client.right - 1, client.bottom, kDarkShadow);
     centredText(drawing, {client.left, client.top - 1, client.right, client.bottom}, m_tooltip, kToolbarText);
+}
+
+void ToolbarWindowObject::processEvent(Event& event, EventSlot& slot) {
+    auto* app = dynamic_cast<AppEvent*>(&event);
+    const bool pressed = app && (app->code() == AppEventCode::Press || app->code() == AppEventCode::DoubleClick);
+    if (!pressed || !slot.isEmpty() || app->window() != nativeWindow()) return WindowObject::processEvent(event, slot);
+    constexpr uint32_t kSecondaryButton = 1u << 17;
+    slot.setNull();
+    press(app->point(), (app->key().bits() & kSecondaryButton) != 0);
+}
+
+void ToolbarWindowObject::press(ScreenPoint point, bool secondButton) {
+    const auto post = [&](Command command, const Toolbar& toolbar, int index) {
+        mainEventQueue().postFront(std::make_unique<ObjectCallEvent>(*this, command, toolbar.number(), index));
+    };
+    for (const auto& held : m_window.toolbars()) {
+        Toolbar& toolbar = *held;
+        if (!toolbar.rectInContainer().contains(point)) continue;
+        const int index = toolbar.itemAt(point);
+        ToolbarItem item;
+        const bool onControl = index != 0 && toolbar.items().getItem(index, item) && !item.isSeparator();
+        if (secondButton || !onControl) {
+            if (!toolbar.isFloatable()) break;
+            post(secondButton ? kToggleFloating : kDragToolbar, toolbar, 0);
+            if (!secondButton) return;  // the drag follows the held button
+            break;
+        }
+        // The control runs when the button is let go over it.
+        const ScreenRect control = toolbar.itemRectInContainer(index);
+        const ScreenPoint origin = nativeWindow() ? nativeWindow()->toMainClient({0, 0}) : ScreenPoint{};
+        ScreenPoint at = point + origin;
+        while (messagePump().trackMouseButton(at, true)) {
+        }
+        if (!item.flag(ToolbarItemFlag::Disabled) && control.contains(at - origin)) post(kRunControl, toolbar, index);
+        return;
+    }
+    ScreenPoint ignored;
+    while (messagePump().trackMouseButton(ignored, !secondButton)) {
+    }
+}
+
+void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t index) {
+    Toolbar* toolbar = m_window.findToolbar(number);
+    if (!toolbar) return;
+    ToolbarManager& manager = toolbarManager();
+    // Each of these may make this window again: nothing of it is touched after.
+    switch (command) {
+        case kRunControl: return manager.runControlAction(*toolbar, index);
+        case kDragToolbar: return trackToolbarDrag(manager, *toolbar);
+        case kToggleFloating: return manager.toggleFloating(*toolbar);
+        default: return;
+    }
 }
 
 }  // namespace pardo

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "runtime/foundation/system/KeyCode.h"
+
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
 
@@ -17,8 +19,16 @@ public:
 
     ToolbarWindowObject(const ToolbarWindow& window, std::string tooltip, int captionHeight);
     void paint(const ScreenRect& area) override;
+    /// A press on a control runs its action when it is let go over it; a press elsewhere on a floatable toolbar drags
+    /// it, and the second button floats or docks it. What changes the toolbars runs after the press, through the
+    /// main queue, since it makes this window again.
+    void processEvent(Event& event, EventSlot& slot) override;
+    void doCommand(int32_t command, int32_t toolbar, int32_t index) override;
+
+    enum Command : int32_t { kRunControl = 1, kDragToolbar, kToggleFloating };
 
 private:
+    void press(ScreenPoint point, bool secondButton);
     void paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintToolbar(NativeDrawing& drawing, Toolbar& toolbar, const ScreenRect& client) const;
     void paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const;

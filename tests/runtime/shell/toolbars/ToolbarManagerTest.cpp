@@ -6,6 +6,8 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarEditing.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
@@ -206,7 +208,7 @@ TEST_F(Toolbars, ToolbarsLeaveWithTheirLibrary) {
 }
 
 /// The program's toolbars show in windows of their own: the docks with their toolbars, a floating frame and the
-/// tooltip. With QUELVANE_TEST_SCREENSHOTS set to a folder, the screen is written there as toolbars.png.
+/// tooltip. With QUELVANE_WINDOW_SHOTS set to a folder, the screen is written there as toolbars.png.
 TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
@@ -224,7 +226,7 @@ TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
         manager.tooltipTick({count.left + 5, count.top + 5});
     windowManager().updateScreen();
     const Image screen = windowManager().mainImage();
-    if (const char* folder = std::getenv("QUELVANE_TEST_SCREENSHOTS")) {
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
         EXPECT_TRUE(screen.savePng(std::filesystem::path(folder) / "toolbars.png"));
     }
 
@@ -314,6 +316,53 @@ TEST_F(Toolbars, AllToolbarsHideAndComeBackAsTheyWere) {
     EXPECT_TRUE(manager.anyShownDockContains({10, 10}));
     manager.renameLibraryToolbars(library, "Stock");
     EXPECT_EQ(toolbar.libraryName(), "Stock");
+}
+
+/// The application commands that reach the dispatcher.
+class RecordedCommands : public CommandDispatcher {
+public:
+    void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
+    std::vector<int32_t> commands;
+};
+
+TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RecordedCommands dispatched;
+    Service<CommandDispatcher>::Scope dispatching{dispatched};
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    Toolbar& toolbar = install(manager, "Tools");
+    const auto runQueue = [] {
+        while (!mainEventQueue().isEmpty() && mainEventQueue().runOne()) {
+        }
+    };
+    const ScreenRect print = toolbar.itemRectInContainer(3).translated(manager.dock(Top).rect().topLeft());
+    const ScreenPoint onPrint{(print.left + print.right) / 2, (print.top + print.bottom) / 2};
+    widgets::ScriptedInput script;
+    script.drag(onPrint, {});
+    desk.run();
+    runQueue();
+    EXPECT_EQ(dispatched.commands, (std::vector<int32_t>{5}));
+
+    // Let go away from the control, nothing runs.
+    const ScreenRect quiet = toolbar.itemRectInContainer(4).translated(manager.dock(Top).rect().topLeft());
+    script.drag({quiet.left + 5, quiet.top + 5}, {{300, 300}});
+    desk.run();
+    desk.clock.advance(1000);
+    runQueue();
+    EXPECT_EQ(dispatched.commands, (std::vector<int32_t>{5}));
+
+    const ScreenPoint beyondItems{toolbar.rect().right - 3, (print.top + print.bottom) / 2};
+    windowManager().feed(
+        {.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Right, .point = beyondItems});
+    windowManager().feed(
+        {.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Right, .point = beyondItems});
+    desk.run();
+    runQueue();
+    EXPECT_TRUE(toolbar.isFloating());
+    EXPECT_EQ(manager.floatingFrames().size(), 1u);
 }
 
 }  // namespace
