@@ -1,5 +1,6 @@
 // Registry values read and written by the names of their roots. Text values are stored as they are; numbers and
 // bytes in the forms "dword:" and "hex:" that registry exports use, which a text reader then refuses as another type.
+#include <fstream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,6 +17,9 @@ constexpr const char* kErrorResult = "#ERROR";
 constexpr const char* kNumberPrefix = "dword:";
 constexpr const char* kBytesPrefix = "hex:";
 constexpr size_t kMaxNumberText = 10;
+/// The value of a volatile key that names the boot it was made in; after a restart the key reads as absent.
+constexpr const char* kBootValue = "$volatile";
+constexpr const char* kBootIdFile = "/proc/sys/kernel/random/boot_id";
 
 /// The result codes of WriteNTRegistry.
 enum WriteResult : int { Done = 0, TooFew = -1, UnknownRoot = -2, CannotOpen = -3, CannotSet = -4, NoValue = -10 };
@@ -32,6 +36,23 @@ std::optional<RegistryRoot> rootNamed(const KesString& name, bool writing) {
     for (size_t i = 0; i < known; ++i)
         if (name == kRoots[i].first) return kRoots[i].second;
     return std::nullopt;
+}
+
+std::string bootId() {
+    static const std::string id = [] {
+        std::ifstream file(kBootIdFile);
+        std::string line;
+        std::getline(file, line);
+        return line;
+    }();
+    return id;
+}
+
+/// Whether the key exists: a volatile one only in the boot that made it.
+bool keyExists(const platform::Registry& registry, const std::string& key) {
+    if (!registry.hasKey(key)) return false;
+    const std::optional<std::string> boot = registry.value(key, kBootValue);
+    return !boot || *boot == bootId();
 }
 
 [[noreturn]] void failCoded(int32_t code, const KesString& text, const CKesVariant& argument = {}) {
@@ -80,11 +101,14 @@ int writeRegistryValue(const FunctionParameters& parameters) {
     const std::string key = parameters.text(2).getValue().toUtf8();
     try {
         if (count == 2 || valueName.isEmpty()) {
-            // A key without values is kept by its unnamed value.
-            if (!registry.hasKey(key)) registry.setValue(key, "", "");
+            // A new key is volatile: it holds the boot that made it.
+            if (!keyExists(registry, key)) {
+                registry.removeKey(key);
+                registry.setValue(key, kBootValue, bootId());
+            }
             return Done;
         }
-        if (!registry.hasKey(key)) return CannotOpen;
+        if (!keyExists(registry, key)) return CannotOpen;
         if (!hasValue) return NoValue;
         registry.setValue(key, valueName.toUtf8(), std::get<std::string>(value));
     } catch (const std::system_error&) {
@@ -105,7 +129,7 @@ void readRegistry(RuntimeCallback cb) {
     if (!root) failCoded(1, "Unsupported key\tname:\t%s", rootName);
     const platform::Registry registry(*root);
     const std::string key = parameters.text(2).getValue().toUtf8();
-    if (!registry.hasKey(key)) failCoded(2, "Cannot\topen path: %s", parameters.text(2).getValue());
+    if (!keyExists(registry, key)) failCoded(2, "Cannot\topen path: %s", parameters.text(2).getValue());
     const std::optional<std::string> value = registry.value(key, parameters.text(3).getValue().toUtf8());
     if (!value) failCoded(3, "Cannot\tquery\tvalue: ");
     if (value->starts_with(kNumberPrefix) || value->starts_with(kBytesPrefix)) failCoded(4, "Unsupported data type.");

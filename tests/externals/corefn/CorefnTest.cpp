@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/settings/Registry.h"
 #include "tests/externals/ExternalTesting.h"
 #include "tests/support/Files.h"
 
@@ -234,6 +235,10 @@ TEST_F(Corefn, RegistryValuesAreWrittenAndReadByTheirRootsNames) {
     expectError(2, "Cannot\topen path: Software\\Test");
     call(ReadRegistry, texts({"HKEY_CURRENT_USER", "Software\\Test", "none"}));
     expectError(3, "Cannot\tquery\tvalue: ");
+    // A volatile key of an earlier boot is no longer there.
+    platform::Registry(platform::RegistryRoot::CurrentUser).setValue("Software\\Old", "$volatile", "an earlier boot");
+    call(ReadRegistry, texts({"HKEY_CURRENT_USER", "Software\\Old", "$volatile"}));
+    expectError(2, "Cannot\topen path: Software\\Old");
     call(ReadRegistry, texts({"hkey_current_user", "Software", "name"}));
     expectError(1, "Unsupported key\tname:\thkey_current_user");
 }
