@@ -321,6 +321,11 @@ int16_t fetchServerRow(SqlCursor& cursor, int16_t mode, bool singleRows, std::ve
     if (block.currentRow >= block.rowsInBlock) {
         DamFetch record{singleRows ? 1 : std::max<int32_t>(block.rowsPerBlock, 1), mode, nullptr};
         const int16_t fetched = cursor.session()->request(DAM_OP_FETCH, reinterpret_cast<intptr_t>(&record));
+        if (fetched == status::kNoResult) {
+            // The module has no result any more: the next fetch asks for its description again.
+            server.forgetBlock();
+            cursor.needsDescribe = true;
+        }
         if (fetched != status::kOk) return fetched;
         block.currentRow = 0;
         if (block.rowsInBlock <= 0) return status::kNoMoreRows;
