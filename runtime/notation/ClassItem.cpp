@@ -3,6 +3,7 @@
 #include <array>
 
 #include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/foundation/rows/RowValue.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOperations.h"
@@ -30,6 +31,7 @@ constexpr int16_t kVariablesFromOutside = 147;
 constexpr int16_t kFileFields = 149;
 constexpr int16_t kFileFieldsFromOutside = 151;
 constexpr int16_t kUserWord = 180;
+constexpr int16_t kClassData = 154;
 }  // namespace class_property
 
 constexpr auto kClassProperties = withCommonProperties(
@@ -43,6 +45,30 @@ constexpr uint8_t kDateSubtype = 4;
 /// The flag bit that locks a class for good.
 constexpr int32_t kLockedBit = 1;
 constexpr int32_t kAlwaysListedBit = 2;
+/// The kinds of class whose data a method may replace.
+constexpr int kLastReplaceableKind = 13;
+
+/// The class's data in its stored form; empty when it cannot be read.
+MemHandle classDataBytes(const ClassRef& ref) {
+    std::shared_ptr<RowValue> data;
+    if (ref.library->readClassData(ref.number, data) != DataFileError::None || !data) return {};
+    RowValue stored(*data);
+    stored.saveRow();
+    MemHandle bytes = stored.copyPackedData();
+    ref.library->releaseClassData(ref.number);
+    return bytes;
+}
+
+/// Gives the class other data in its stored form and writes it.
+bool replaceClassData(const ClassRef& ref, Bytes bytes) {
+    std::shared_ptr<RowValue> data;
+    if (bytes.empty() || ref.library->readClassData(ref.number, data) != DataFileError::None) return false;
+    ref.library->setClassDataFromBlock(ref.number, bytes);
+    ref.library->markClassDataChanged(ref.number, true);
+    const bool written = ref.library->writeClassData(ref.number, std::nullopt) == DataFileError::None;
+    ref.library->releaseClassData(ref.number);
+    return written;
+}
 
 /// The directory fields that the class item shows.
 namespace directory_field {
@@ -161,6 +187,8 @@ private:
     bool answerDirectoryField(int field, bool assignable);
     bool answerVariables(int32_t group, const ItemScope& scope);
     bool answerFileFields(bool fromOutside);
+    bool answerClassData();
+    bool assignWholeClass();
     ItemScope classScope() const { return makeScopeRef(&m_library, static_cast<int32_t>(m_number)); }
 
     GenericClassItem& m_item;
@@ -240,6 +268,32 @@ bool ClassRequest::answerFileFields(bool fromOutside) {
     return answerVariables(static_cast<int32_t>(file), classScope());
 }
 
+bool ClassRequest::answerClassData() {
+    if (what() >= property::kType && what() <= property::kLength) {
+        dataTypeConstant(what(), DataType::Binary, 0, 0, m_result);
+    } else if (reads()) {
+        m_result.setHandle(DataType::Binary, std::make_unique<MemHandle>(classDataBytes(m_item.ref())));
+    } else if (asksCanAssign()) {
+        m_result.setInt(1);
+    } else if (assigns()) {
+        Value argument;
+        m_call.argument(1, argument);
+        const bool replaceable = static_cast<int>(m_item.kind()) <= kLastReplaceableKind;
+        answerFlag(m_result, replaceable && replaceClassData(m_item.ref(), argument.dataPointer()));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ClassRequest::assignWholeClass() {
+    const auto source = argumentOfClass<GenericClassItem>(m_call, 1);
+    if (!source || !source->isValid() || source->kind() != m_item.kind()) return false;
+    if (source->ref().library == &m_library && source->ref().number == m_number) return true;
+    const MemHandle bytes = classDataBytes(source->ref());
+    return replaceClassData(m_item.ref(), bytes.bytes());
+}
+
 bool ClassRequest::answer() {
     const int16_t asked = m_request.codes[0];
     if (asked == class_property::kVariables) {
@@ -271,10 +325,15 @@ bool ClassRequest::answer() {
             if (!reads()) return false;
             dataTypeConstant(asked, DataType::Object, kClassSubtype, 0, m_result);
             return true;
+        case property::kAssign:
+            if (!reads()) return false;
+            answerFlag(m_result, assignWholeClass());
+            return true;
         case property::kCanAssign:
             if (!reads()) return false;
             m_result.setInt(1);
             return true;
+        case class_property::kClassData: return answerClassData();
         case property::kOwner:
             if (reads()) {
                 std::unique_ptr<NotationItem> library = makeLibraryItem(&m_library);

@@ -60,6 +60,7 @@ protected:
                                "        Calculate count as count+1\n"
                                "class 2 Orders\n"
                                "    method 0 0\n"
+                               "        Local variable n (Long integer) = 1\n"
                                "class 3 Sales\n";
         const test::Outcome outcome =
             test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
@@ -176,6 +177,15 @@ TEST_F(LibraryPaths, ChangesThroughPathsReachTheFileThatAnotherProcessReads) {
 
     EXPECT_EQ(run("        Calculate result as $clib.$formats.$add('Invoices').$name\n"), "Invoices");
     EXPECT_NE(dumped().find("class 2 Invoices\n"), std::string::npos) << dumped();
+
+    EXPECT_EQ(run("        Calculate result as con($clib.$formats.$add('Copy').$name,'/',"
+                  "$clib.$formats.Copy.$assign($clib.$formats.Orders),'/',"
+                  "$clib.$formats.Copy.$assign($clib.$menus.Example),'/',"
+                  "$clib.$formats.Copy.$classbinary.$assign($clib.$formats.Orders.$classbinary))\n"),
+              "Copy/1/0/1");
+    EXPECT_NE(dumped().find("class 2 Copy\n    method 0 0\n        Local variable n (Long integer) = 1\n"),
+              std::string::npos)
+        << dumped();
 
     EXPECT_EQ(run("        Calculate result as $clib.$classes.$remove($clib.$classes.Sales)\n"), "1");
     EXPECT_EQ(dumped().find("class 3 Sales"), std::string::npos) << dumped();
