@@ -146,9 +146,9 @@ enum class ListOperation : int16_t {
     AppendLine = 1,
     InsertLine = 2,
     DeleteLine = 3,
-    DeleteSelected = 4,
+    ClearLine = 4,
     ReplaceLine = 5,
-    SetCurrentLine = 6,
+    SetLineCount = 6,
     TestList = 7,
 };
 

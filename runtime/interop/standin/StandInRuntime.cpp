@@ -29,9 +29,11 @@ constexpr int kReplaceLine = 264;
 constexpr int kAddLine = 265;
 constexpr int kInsertLine = 266;
 constexpr int kDeleteLine = 267;
-constexpr int kDeleteSelected = 268;
-constexpr int kSetCurrentLine = 278;
+constexpr int kClearLine = 268;
+constexpr int kSetLineCount = 278;
 }  // namespace command
+
+constexpr int32_t kMaxLineCount = 1000000000;
 
 std::string upper(std::string_view name) {
     std::string result(name);
@@ -215,11 +217,12 @@ bool StandInRuntime::runListCommand(const CommandRequest& request, ListValue& li
                    list.storeItemsToRow(*this, position) == ErrorCode::None;
         }
         case command::kDeleteLine: return list.hasRow(line) && list.deleteRow(line) == ErrorCode::None;
-        case command::kDeleteSelected:
-            for (int32_t row = list.rowCount(); row >= 1; --row)
-                if (list.isRowFlagSet(row)) (void)list.deleteRow(row);
+        case command::kClearLine:
+            if (!list.hasRow(line)) return false;
+            list.clearRow(line);
             return true;
-        case command::kSetCurrentLine: return list.setCurrentLine(line) == ErrorCode::None;
+        case command::kSetLineCount:
+            return line >= 0 && line <= kMaxLineCount && list.setRowCount(line) == ErrorCode::None;
         default: return false;
     }
 }

@@ -205,6 +205,21 @@ TEST_F(ListOps, ListOperationsRunTheirCommandsOnTheList) {
     EXPECT_EQ(callback(Op::DoListOp, 9, rows, 0), 0);
 }
 
+TEST_F(ListOps, ALineIsClearedInPlaceAndTheLineCountIsSet) {
+    fill({1, 2, 3});
+    EXPECT_EQ(callback(Op::DoListOp, 4, rows, 2), 1);
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_TRUE(list.cellAt(2, 1)->isEmpty());
+    EXPECT_EQ(list.cellAt(3, 1)->getInt(), 3);
+    EXPECT_EQ(callback(Op::DoListOp, 4, rows, 9), 0);
+    EXPECT_EQ(callback(Op::DoListOp, 6, rows, 5), 1);
+    EXPECT_EQ(list.rowCount(), 5);
+    EXPECT_EQ(callback(Op::DoListOp, 6, rows, 1), 1);
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(callback(Op::DoListOp, 6, rows, 1000000001), 0);
+    EXPECT_EQ(list.rowCount(), 1);
+}
+
 TEST_F(ListOps, BuiltInListsAreItemsOfTheSystemClass) {
     ASSERT_EQ(runtime.list("#L3", {"a"}).appendRow(), ErrorCode::None);
     EXPECT_EQ(callback(Op::DoListOp, 7, 3, 0), 1);
