@@ -83,9 +83,9 @@ struct ListCommand {
 };
 
 constexpr ListCommand kListCommands[] = {
-    {ListOperation::Clear, 262, false},         {ListOperation::AppendLine, 265, false},
-    {ListOperation::InsertLine, 266, true},     {ListOperation::DeleteLine, 267, true},
-    {ListOperation::ClearLine, 268, true}, {ListOperation::ReplaceLine, 264, true},
+    {ListOperation::Clear, 262, false},       {ListOperation::AppendLine, 265, false},
+    {ListOperation::InsertLine, 266, true},   {ListOperation::DeleteLine, 267, true},
+    {ListOperation::ClearLine, 268, true},    {ListOperation::ReplaceLine, 264, true},
     {ListOperation::SetLineCount, 278, true},
 };
 
