@@ -62,7 +62,7 @@ void RuntimeToolbarHost::toolbarsChanged() {
          {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
         openWindow(manager.dock(position), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
     for (const auto& frame : manager.floatingFrames())
-        openWindow(*frame, static_cast<uint16_t>(WindowKind::ToolOutsideLists));
+        openWindow(*frame, static_cast<uint16_t>(WindowKind::PaneOutsideLists));  // it draws its own caption
     openWindow(manager.dock(ToolbarPosition::Tooltip), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
 }
 

@@ -483,6 +483,7 @@ void ToolbarManager::dropEmptyFrames() {
 void ToolbarManager::moveInto(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect, bool usePosition) {
     ToolbarWindow* from = toolbar.m_container;
     if (!from) return;
+    if (m_tooltipControl.first == &toolbar) hideTooltip();
     if (from->position() == ToolbarPosition::Floating) {
         toolbar.m_floatingRect = from->rect();
         toolbar.m_floating = false;

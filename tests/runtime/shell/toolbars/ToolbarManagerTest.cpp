@@ -239,6 +239,16 @@ TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
     const ScreenRect tip = manager.tooltipRect();
     EXPECT_NE(screen.pixel(tip.left + 2, tip.top + 2) & 0xFFFFFF, kFace);
     EXPECT_EQ(screen.pixel(300, 300) & 0xFFFFFF, screen.pixel(300, 301) & 0xFFFFFF);
+
+    // Floating, the toolbar shows in a frame with its title above it.
+    manager.toggleFloating(again);
+    windowManager().updateScreen();
+    const Image floating = windowManager().mainImage();
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        EXPECT_TRUE(floating.savePng(std::filesystem::path(folder) / "toolbar-floating.png"));
+    }
+    const ScreenRect frame = manager.floatingFrames().front()->rect();
+    EXPECT_EQ(floating.pixel(frame.right - 3, frame.top + 3) & 0xFFFFFF, 0x000080u);  // the caption's navy
 }
 
 std::vector<std::string> namesOf(Toolbar& toolbar) {
