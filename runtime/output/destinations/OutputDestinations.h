@@ -58,6 +58,7 @@ public:
     FileObject& outputFile() { return m_outputFile; }
     FileObject& port() { return m_port; }
     FileObject& importFile() { return m_importFile; }
+    DestinationHost& host() { return m_host; }
     const FileWriteBuffer& fileBuffer() const { return m_fileBuffer; }
     /// The memory block of codes 4 to 6, absent until one of them is opened.
     const std::optional<std::string>& memoryBlock() const { return m_memoryBlock; }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "RecordingHost.h"
 #include "platform/Descriptor.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -15,38 +16,6 @@ namespace {
 
 using enum OutputError;
 using Code = DestinationCode;
-
-/// Records what the destinations hand upwards.
-class RecordingHost : public DestinationHost {
-public:
-    OutputError printJobLine(std::string_view text) override {
-        if (!jobCurrent) return UserBreak;
-        jobLines.emplace_back(text);
-        return None;
-    }
-    void queueClipboardText(std::string text) override { clipboard.push_back(std::move(text)); }
-    OutputError handToFeatureTarget(std::string_view text) override {
-        featureTarget.emplace_back(text);
-        return featureTargetAnswer;
-    }
-    bool isDdeConnected() override { return ddeConnected; }
-    bool receiveDdeData(std::string& data) override {
-        if (ddeArrivals.empty()) return false;
-        data = ddeArrivals.front();
-        ddeArrivals.erase(ddeArrivals.begin());
-        return true;
-    }
-    bool checkUserBreak() override { return ++breakChecks >= breakAfter; }
-    void showError(OutputError error) override { shown.push_back(error); }
-
-    bool jobCurrent = false;
-    bool ddeConnected = false;
-    int breakChecks = 0;
-    int breakAfter = 1;
-    OutputError featureTargetAnswer = None;
-    std::vector<std::string> jobLines, clipboard, featureTarget, ddeArrivals;
-    std::vector<OutputError> shown;
-};
 
 class Destinations : public test::DataFileTest {
 protected:
@@ -60,7 +29,7 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    RecordingHost host;
+    test::RecordingHost host;
     OutputDestinations destinations{host};
     std::filesystem::path output = folder / "print.txt";
 };

@@ -1,0 +1,24 @@
+#include "runtime/output/jobs/Page.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace pardo {
+
+void Page::add(PageItem item, std::string_view data) {
+    item.dataOffset = static_cast<uint32_t>(m_arena.size());
+    item.dataLength = static_cast<uint32_t>(data.size());
+    m_arena.append(data);
+    if (item.isPlacedByPosition()) {
+        const auto place = std::upper_bound(m_placed.begin(), m_placed.end(), item, [](const auto& a, const auto& b) {
+            return std::tie(a.top, a.left) < std::tie(b.top, b.left);
+        });
+        m_placed.insert(place, item);
+    } else {
+        const auto place = std::upper_bound(m_objects.begin(), m_objects.end(), item,
+                                            [](const auto& a, const auto& b) { return a.itemNumber < b.itemNumber; });
+        m_objects.insert(place, item);
+    }
+}
+
+}  // namespace pardo

@@ -1,0 +1,243 @@
+#include "runtime/output/jobs/PrintJob.h"
+
+#include <algorithm>
+
+namespace pardo {
+
+namespace {
+
+constexpr char kFormFeed = '\f';
+
+bool drawsPages(DestinationCode code) {
+    return code == DestinationCode::Printer || code == DestinationCode::Screen;
+}
+
+}  // namespace
+
+PrintJob::PrintJob(Kind kind, DestinationCode code, OutputDestinations& destinations, PageDevice* device)
+    : m_kind(kind), m_code(code), m_destinations(destinations), m_device(device) {
+    if (m_code == DestinationCode::ScreenPreview) {
+        m_code = DestinationCode::Screen;
+        m_preview = true;
+    }
+}
+
+void PrintJob::setMargins(int16_t leftOffset, int16_t topMargin, int16_t bottomMargin) {
+    m_leftOffset = leftOffset;
+    m_topMargin = topMargin;
+    m_bottomMargin = bottomMargin;
+}
+
+OutputError PrintJob::open(TextPageSettings textSettings) {
+    if (drawsPages(m_code)) return m_device != nullptr ? m_device->open(*this) : OutputError::EndOfData;
+    if (m_code == DestinationCode::ImportFile || !isTextDestination(m_code)) return OutputError::EndOfData;
+    return openTextDestination(textSettings);
+}
+
+OutputError PrintJob::openTextDestination(TextPageSettings settings) {
+    const bool paginated = m_code == DestinationCode::File || m_code == DestinationCode::Port;
+    m_text = paginated && !m_export ? settings : TextPageSettings{};
+    if (!paginated) {
+        if (const auto error = m_destinations.open(m_code); error != OutputError::None) return error;
+    }
+    m_continuous = m_text.linesPerPage == 0;
+    if (m_continuous) {
+        m_bodyHeight = kEndlessBody;
+        m_position.top += m_topMargin;
+        m_topMargin = 0;
+    } else {
+        m_bodyHeight = static_cast<int16_t>(std::max(1, m_text.linesPerPage - m_topMargin - m_bottomMargin));
+    }
+    m_pageHeight = m_text.linesPerPage;
+    m_pageWidth = TextPageSettings::kWidestLine;
+    m_bodyWidth = TextPageSettings::kWidestLine;
+    return OutputError::None;
+}
+
+int32_t PrintJob::fontHeight(const FontSpec&) const {
+    return 1;
+}
+
+int32_t PrintJob::usableHeight() const {
+    return m_pageHeight - m_topMargin - m_bottomMargin;
+}
+
+Page& PrintJob::pageAt(int32_t slot) {
+    while (static_cast<int32_t>(m_pages.size()) <= slot) m_pages.emplace_back();
+    return m_pages[static_cast<size_t>(slot)];
+}
+
+// Laying out.
+
+void PrintJob::addItem(PageItem item, std::string_view data) {
+    item.top = static_cast<int16_t>(item.top + m_position.top);
+    const int32_t slot = m_position.slot;
+    Page& page = pageAt(slot);
+    page.add(item, data);
+    if (m_pageSplit) countPanels(page, item);
+    addOverflow(item, page, data, slot);
+}
+
+void PrintJob::countPanels(Page& page, const PageItem& item) const {
+    const int32_t sheetWidth = m_pageWidth - m_leftOffset;
+    if (sheetWidth <= 0) return;
+    if (m_pageWidth == m_leftOffset) {
+        page.panels = std::max(page.panels, 1);
+        return;
+    }
+    page.panels = std::max(page.panels, (item.left + item.width - 1) / sheetWidth + 1);
+}
+
+void PrintJob::addOverflow(const PageItem& item, const Page& page, std::string_view data, int32_t slot) {
+    if (page.bodyLeft == 0 || item.kind <= 0 || item.hasPlaceOfItsOwn() || m_continuous) return;
+    const int32_t bodyBottom = usableHeight() - page.footerHeight;
+    if (item.top + item.height <= bodyBottom) return;
+    PageItem rest = item;
+    rest.top = static_cast<int16_t>(item.top - bodyBottom);
+    rest.section = static_cast<int16_t>(-item.section);
+    const JobPosition kept = m_position;
+    m_position = {slot + 1, 0};
+    addItem(rest, data);
+    m_position = kept;
+}
+
+void PrintJob::setPageBands(int32_t slot, int16_t headerHeight, int16_t footerHeight) {
+    Page& page = pageAt(slot);
+    page.headerHeight = headerHeight;
+    page.footerHeight = footerHeight;
+    page.bodyLeft = static_cast<int16_t>(usableHeight() - footerHeight - headerHeight);
+    for (auto* items : {&page.objects(), &page.placedItems()}) {
+        std::vector<PageItem> continued;
+        for (PageItem& item : *items) {
+            if (item.section >= 0) continue;
+            item.section = static_cast<int16_t>(-item.section);
+            item.top = static_cast<int16_t>(item.top + headerHeight);
+            continued.push_back(item);
+        }
+        for (const PageItem& item : continued) addOverflow(item, page, page.dataOf(item), slot);
+    }
+}
+
+void PrintJob::printLine(std::string_view text) {
+    const int32_t height = fontHeight(m_font);
+    if (m_pageEnded || m_position.top + height > m_bodyHeight) {
+        endPage();
+        m_pageEnded = false;
+        ++m_pagesBegun;
+    }
+    if (!text.empty()) {
+        PageItem item;
+        item.kind = PageItem::kLineText;
+        item.font = m_font;
+        addItem(item, text);
+    }
+    m_position.top += height;
+    flushPages();
+}
+
+void PrintJob::endPage() {
+    if (m_pageEnded) return;
+    if (m_continuous) {
+        if (m_bottomMargin > 0) {
+            m_position.top += m_bottomMargin;
+            addItem(PageItem{}, {});
+        }
+    } else {
+        m_position = {m_position.slot + 1, 0};
+        m_lastSectionTop = 0;
+    }
+    m_pageEnded = true;
+}
+
+// Handing pages on.
+
+void PrintJob::flushPages() {
+    if (m_cancelled) return;
+    const int32_t complete = m_position.slot + (m_continuous ? 1 : 0);
+    if (complete <= 0) return;
+    pageAt(complete - 1);
+    for (int32_t handed = 0; handed < complete && !m_cancelled; ++handed) {
+        if (isTextDestination(m_code)) {
+            renderTextPage(m_pages.front());
+        } else if (m_device != nullptr) {
+            m_device->outputPage(*this, m_pages.front());
+        }
+        m_pages.pop_front();
+    }
+    if (!m_continuous) m_position.slot -= complete;
+}
+
+OutputError PrintJob::renderTextPage(const Page& page) {
+    const int32_t lineLimit = m_bodyHeight + m_topMargin;
+    int32_t line = 0;     // the line that the buffer holds
+    int32_t written = 0;  // lines below the limit are dropped, not counted
+    std::string buffer;
+    const auto nextLine = [&]() {
+        OutputError error = OutputError::None;
+        if (written < lineLimit) {
+            error = writeTextLine(buffer);
+            ++written;
+        }
+        buffer.clear();
+        ++line;
+        return error;
+    };
+    for (const PageItem& item : page.placedItems()) {
+        if (!item.isText()) continue;
+        while (line < m_topMargin + item.top) {
+            if (const auto error = nextLine(); error != OutputError::None) return error;
+        }
+        const int32_t column = m_leftOffset + item.left;
+        if (column < 0 || column >= m_bodyWidth) continue;
+        const std::string_view text = page.dataOf(item).substr(0, static_cast<size_t>(m_bodyWidth - column));
+        if (buffer.size() < static_cast<size_t>(column) + text.size()) buffer.resize(column + text.size(), ' ');
+        buffer.replace(static_cast<size_t>(column), text.size(), text);
+    }
+    if (!buffer.empty()) {
+        if (const auto error = nextLine(); error != OutputError::None) return error;
+    }
+    return endTextPage(written);
+}
+
+OutputError PrintJob::endTextPage(int32_t written) {
+    if (m_continuous) {
+        m_position.top -= written;
+        m_lastSectionTop -= written;
+        return OutputError::None;
+    }
+    if (m_text.formFeed) return writeText(std::string_view(&kFormFeed, 1), false);
+    for (; written < m_text.linesPerPage; ++written) {
+        if (const auto error = writeTextLine({}); error != OutputError::None) return error;
+    }
+    return OutputError::None;
+}
+
+OutputError PrintJob::writeTextLine(std::string_view line) {
+    return writeText(line.substr(0, static_cast<size_t>(m_text.lineWidth)), true);
+}
+
+OutputError PrintJob::writeText(std::string_view text, bool lineEnd) {
+    const auto error = m_destinations.write(m_code, text, lineEnd);
+    if (error == OutputError::None) return error;
+    if (hasMessage(error)) m_destinations.host().showError(error);
+    cancel();
+    return error;
+}
+
+// Closing.
+
+void PrintJob::close(bool& deleteJob) {
+    if (m_closed) return;
+    if (m_code != DestinationCode::Screen) deleteJob = true;
+    if (m_device != nullptr) m_device->close(*this);
+    if (deleteJob) m_closed = true;
+    if (m_code == DestinationCode::File) {
+        if (const auto error = m_destinations.flush(m_code); hasMessage(error)) m_destinations.host().showError(error);
+        static_cast<void>(m_destinations.outputFile().flush());
+    } else if (m_code >= DestinationCode::Clipboard && m_code <= DestinationCode::FeatureTarget) {
+        m_destinations.close(m_code);
+    }
+    m_pages.clear();
+}
+
+}  // namespace pardo

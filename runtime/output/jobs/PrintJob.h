@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/output/destinations/DestinationCode.h"
+#include "runtime/output/destinations/OutputDestinations.h"
+#include "runtime/output/jobs/Page.h"
+#include "runtime/output/jobs/TextPageSettings.h"
+
+namespace pardo {
+
+class PrintJob;
+
+/// The printer or the screen, which draw pages instead of writing lines; given by the layers that own them.
+class PageDevice {
+public:
+    virtual ~PageDevice() = default;
+    virtual OutputError open(PrintJob& job) = 0;
+    virtual void outputPage(PrintJob& job, const Page& page) = 0;
+    virtual void close(PrintJob& job) = 0;
+};
+
+/// Where the next item goes: a page slot (0 is the oldest page not yet handed on) and the place in its body.
+struct JobPosition {
+    int32_t slot = 0;
+    int32_t top = 0;
+};
+
+/// One report or listing on its way to a destination. Items are laid out on pages of device units (lines and
+/// columns on text destinations); complete pages are handed to the destination and leave memory. Pages are kept
+/// as long as items are placed on them, however far ahead of the oldest one they lie.
+class PrintJob {
+public:
+    enum class Kind : int32_t { Report = 0, Listing = 1 };
+
+    /// The body height of a destination without page length.
+    static constexpr int16_t kEndlessBody = 30000;
+
+    /// `device` draws the pages of the printer and the screen; text destinations do without it.
+    PrintJob(Kind kind, DestinationCode code, OutputDestinations& destinations, PageDevice* device = nullptr);
+    virtual ~PrintJob() = default;
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    /// `textSettings` is the page settings word of the file or the port. EndOfData for the import file and for no
+    /// output, which take no jobs.
+    OutputError open(TextPageSettings textSettings = {});
+
+    /// Ends the output. Hand on the last page (endPage(), flushPages()) before. `deleteJob` is set for every
+    /// destination but the screen, whose windows keep the job.
+    virtual void close(bool& deleteJob);
+
+    void addItem(PageItem item, std::string_view data);
+    /// Reserves a page's header and footer; items that continue onto it from the page before move below the
+    /// header, and what then passes its footer continues on the next page.
+    void setPageBands(int32_t slot, int16_t headerHeight, int16_t footerHeight);
+    /// A line in the job's font below the last, on a new page when this one is full.
+    void printLine(std::string_view text);
+    void endPage();
+    /// Hands every page before the current one to the destination.
+    void flushPages();
+    void cancel() {
+        m_cancelled = true;
+        m_complete = false;
+    }
+
+    /// One line or one column per character on text destinations.
+    int32_t fontHeight(const FontSpec& font) const;
+
+    DestinationCode code() const { return m_code; }
+    bool isPreview() const { return m_preview; }
+    bool isCancelled() const { return m_cancelled; }
+    bool isComplete() const { return m_complete; }
+    void setComplete(bool complete) { m_complete = complete; }
+    bool isClosed() const { return m_closed; }
+    Kind kind() const { return m_kind; }
+    bool isContinuous() const { return m_continuous; }
+    JobPosition position() const { return m_position; }
+    int32_t pagesBegun() const { return m_pagesBegun; }
+    int16_t bodyHeight() const { return m_bodyHeight; }
+    int16_t bodyWidth() const { return m_bodyWidth; }
+    size_t pagesHeld() const { return m_pages.size(); }
+
+    /// Set before open().
+    void setMargins(int16_t leftOffset, int16_t topMargin, int16_t bottomMargin);
+    void setExport(bool exportRows) { m_export = exportRows; }
+    void setFont(const FontSpec& font) { m_font = font; }
+    void setPageSplit(bool split) { m_pageSplit = split; }
+
+protected:
+    Page& pageAt(int32_t slot);
+    /// The height of a page less both margins.
+    int32_t usableHeight() const;
+
+private:
+    OutputError openTextDestination(TextPageSettings settings);
+    void addOverflow(const PageItem& item, const Page& page, std::string_view data, int32_t slot);
+    OutputError renderTextPage(const Page& page);
+    /// Moves an endless page's position back by the lines written, or ends a page with a form feed or blank lines.
+    OutputError endTextPage(int32_t written);
+    OutputError writeTextLine(std::string_view line);
+    /// A failed write is shown when it has a message and cancels the job.
+    OutputError writeText(std::string_view text, bool lineEnd);
+    void countPanels(Page& page, const PageItem& item) const;
+
+    Kind m_kind;
+    DestinationCode m_code;
+    bool m_preview = false;
+    OutputDestinations& m_destinations;
+    PageDevice* m_device;
+
+    bool m_closed = false;
+    bool m_pageEnded = true;
+    bool m_complete = false;
+    bool m_cancelled = false;
+    bool m_export = false;
+    bool m_pageSplit = false;
+    bool m_continuous = false;
+
+    int16_t m_leftOffset = 0;
+    int16_t m_topMargin = 0;
+    int16_t m_bottomMargin = 0;
+    int16_t m_pageWidth = 0;
+    int16_t m_pageHeight = 0;
+    int16_t m_bodyWidth = 0;
+    int16_t m_bodyHeight = 0;
+    TextPageSettings m_text;
+
+    JobPosition m_position;
+    int32_t m_lastSectionTop = 0;
+    int32_t m_pagesBegun = 0;
+    FontSpec m_font;
+    std::deque<Page> m_pages;
+};
+
+}  // namespace pardo
