@@ -1,33 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
-#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
-#include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/code/MethodReferences.h"
-#include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/methods/execution/ExecutionState.h"
-#include "runtime/methods/execution/MethodExecution.h"
-#include "runtime/methods/execution/MethodInstance.h"
-#include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/MethodItem.h"
-#include "runtime/notation/NotationService.h"
-#include "runtime/shell/events/EventQueue.h"
-#include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/UnhandledErrors.h"
-#include "tests/support/Files.h"
-#include "tests/support/Subprocess.h"
+#include "tests/runtime/notation/support/MethodRuns.h"
 
 namespace pardo::paths {
 namespace {
-
-using test::UnhandledErrors;
 
 /// The one library that the application has open, under the name "shop", and its current data file.
 class OneLibrary final : public ApplicationLayer {
@@ -42,82 +28,27 @@ public:
     DataFileHandle* dataFile = nullptr;
 };
 
-/// A library of three classes, built by the library builder in a process of its own. Method 0 of class Example runs
-/// the method under test and leaves what it found in the class variable `result`.
-class LibraryPaths : public test::DataFileTest {
+/// A library of three classes. The application has it open while the method runs.
+class LibraryPaths : public test::MethodRuns {
 protected:
-    LibraryPaths() { client.createContext(); }
-
-    bool build(std::string_view method) {
-        const auto text = folder / "shop.txt";
-        std::ofstream(text) << "class 5 Example\n"
-                               "    variables\n"
-                               "        Class variable result (Character 255) = \"\"\n"
-                               "        Class variable count (Long integer) = 5\n"
-                               "    method 0 0\n"
-                            << method
-                            << "    method 1 1 Add one\n"
-                               "        Calculate count as count+1\n"
-                               "class 2 Orders\n"
-                               "    method 0 0\n"
-                               "        Local variable n (Long integer) = 1\n"
-                               "class 3 Sales\n";
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        return outcome.exitCode == 0;
+    std::string libraryText(std::string_view method) const override {
+        return "class 5 Example\n"
+               "    variables\n"
+               "        Class variable result (Character 255) = \"\"\n"
+               "        Class variable count (Long integer) = 5\n"
+               "    method 0 0\n" +
+               std::string(method) +
+               "    method 1 1 Add one\n"
+               "        Calculate count as count+1\n"
+               "class 2 Orders\n"
+               "    method 0 0\n"
+               "        Local variable n (Long integer) = 1\n"
+               "class 3 Sales\n";
     }
+    void libraryOpen(Library* library) override { application.library = library; }
 
-    /// The library as another process writes it out.
-    std::string dumped() {
-        return test::run({{test::installedPath("pardolib").string(), "dump", built.string()}}).output;
-    }
-
-    std::string run(std::string_view method) {
-        if (!build(method)) return "(not built)";
-        LibraryFile library(client);
-        if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
-        application.library = &library;
-        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
-        if (!example) return "(no class)";
-        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
-        Service<MethodQueueHooks>::get().run(methodQueue());
-        const MethodScope classScope(&library, example->number, 0);
-        const auto item = itemNames().findItemByName(classScope.itemScope(), "result", {});
-        Value value;
-        if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        std::string result(value.toText().view());
-        methodQueue().clear();
-        loaded_methods::clear();
-        application.library = nullptr;
-        EXPECT_EQ(library.close(), DataFileError::None);
-        return result;
-    }
-
-    struct Case {
-        std::string method;
-        std::string result;
-    };
-    void expectResults(std::span<const Case> cases) {
-        for (const auto& [method, result] : cases) {
-            EXPECT_EQ(run(method), result) << method;
-            EXPECT_EQ(reports.errors, "") << method;
-            reports.errors.clear();
-        }
-    }
-
-    std::filesystem::path built = folder / "shop.lbs";
-    DataFileServer server;
-    DataClient& client = server.connect();
-    MethodEngineServices services{client};
-    MethodExecutionServices execution;
-    NotationService notation;
-    Service<Notation>::Scope notationInstalled{notation};
-    Service<ItemHooks>::Scope hooksInstalled{notation};
     OneLibrary application;
     Service<ApplicationLayer>::Scope applicationInstalled{application};
-    UnhandledErrors reports;
-    Service<MethodQueueHost>::Scope installedReports{reports};
 };
 
 TEST_F(LibraryPaths, LibrariesAreFoundByNameAndAsTheRunningMethodsOrTheCurrentOne) {

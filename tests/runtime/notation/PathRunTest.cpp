@@ -1,93 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <ranges>
 #include <string>
 
-#include "runtime/datafiles/client/DataClient.h"
-#include "runtime/library/file/LibraryFile.h"
-#include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/methods/execution/ExecutionState.h"
-#include "runtime/methods/execution/MethodExecution.h"
-#include "runtime/methods/execution/MethodInstance.h"
-#include "runtime/methods/execution/MethodQueueRun.h"
-#include "runtime/notation/NotationService.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
-#include "runtime/shell/events/EventQueue.h"
-#include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/UnhandledErrors.h"
-#include "tests/support/Files.h"
-#include "tests/support/Subprocess.h"
+#include "tests/runtime/notation/support/MethodRuns.h"
 
 namespace pardo::paths {
 namespace {
 
-using test::UnhandledErrors;
-
-/// Methods with notation paths, compiled by the library builder in a process of its own and run by the method
-/// engine. Method 0 of class Example leaves what it found in the class variable `result`.
-class PathRun : public test::DataFileTest {
+/// Method 0 of class Example with class variables of three types.
+class PathRun : public test::MethodRuns {
 protected:
-    PathRun() { client.createContext(); }
-
-    /// Builds the library of the method in a second process; false when the builder refuses it.
-    bool build(std::string_view method) {
-        const auto text = folder / "paths.txt";
-        std::ofstream(text) << "class 5 Example\n"
-                               "    variables\n"
-                               "        Class variable result (Character 255) = \"\"\n"
-                               "        Class variable count (Long integer) = 5\n"
-                               "        Class variable label (Character 20) = \"box\"\n"
-                               "    method 0 0\n"
-                            << method;
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        return outcome.exitCode == 0;
+    std::string libraryText(std::string_view method) const override {
+        return "class 5 Example\n"
+               "    variables\n"
+               "        Class variable result (Character 255) = \"\"\n"
+               "        Class variable count (Long integer) = 5\n"
+               "        Class variable label (Character 20) = \"box\"\n"
+               "    method 0 0\n" +
+               std::string(method);
     }
-
-    /// The library as a third process writes it out again.
-    std::string dumped() {
-        return test::run({{test::installedPath("pardolib").string(), "dump", built.string()}}).output;
-    }
-
-    std::string run(std::string_view method) {
-        if (!build(method)) return "(not built)";
-        LibraryFile library(client);
-        if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
-        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
-        if (!example) return "(no class)";
-        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
-        Service<MethodQueueHooks>::get().run(methodQueue());
-        const MethodScope classScope(&library, example->number, 0);
-        const auto item = itemNames().findItemByName(classScope.itemScope(), "result", {});
-        Value value;
-        if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        std::string result(value.toText().view());
-        methodQueue().clear();
-        loaded_methods::clear();
-        (void)library.close();
-        return result;
-    }
-
-    std::filesystem::path built = folder / "paths.lbs";
-    DataFileServer server;
-    DataClient& client = server.connect();
-    MethodEngineServices services{client};
-    MethodExecutionServices execution;
-    NotationService notation;
-    Service<Notation>::Scope notationInstalled{notation};
-    Service<ItemHooks>::Scope hooksInstalled{notation};
-    UnhandledErrors reports;
-    Service<MethodQueueHost>::Scope installedReports{reports};
 };
 
 TEST_F(PathRun, VariablesAreReadAndAssignedThroughTheirGroups) {
-    const struct {
-        std::string method;
-        std::string result;
-    } cases[] = {
+    const Case cases[] = {
         {"        Calculate result as $vars.count\n", "5"},
         {"        Calculate result as $root.$vars.label\n", "box"},
         {"        Calculate $vars.count as $vars.count+1\n"
@@ -97,18 +34,11 @@ TEST_F(PathRun, VariablesAreReadAndAssignedThroughTheirGroups) {
          "label/result/$vars"},
         {"        Calculate result as $vars.$findname('label')\n", "box"},
     };
-    for (const auto& [method, result] : cases) {
-        EXPECT_EQ(run(method), result) << method;
-        EXPECT_EQ(reports.errors, "") << method;
-        reports.errors.clear();
-    }
+    expectResults(cases);
 }
 
 TEST_F(PathRun, ComputedSegmentsAreEvaluatedAtEachUse) {
-    const struct {
-        std::string method;
-        std::string result;
-    } cases[] = {
+    const Case cases[] = {
         {"        Calculate label as 'count'\n"
          "        Calculate result as $vars.[label]\n",
          "5"},
@@ -125,18 +55,11 @@ TEST_F(PathRun, ComputedSegmentsAreEvaluatedAtEachUse) {
         {"        Calculate result as con($constants.TypeCharacter,'/',$constants.$findname('typenumber').$desc)\n",
          "TypeCharacter/A number with decimal places"},
     };
-    for (const auto& [method, result] : cases) {
-        EXPECT_EQ(run(method), result) << method;
-        EXPECT_EQ(reports.errors, "") << method;
-        reports.errors.clear();
-    }
+    expectResults(cases);
 }
 
 TEST_F(PathRun, RuntimeOptionsReadAndSetTheProcessSettings) {
-    const struct {
-        std::string method;
-        std::string result;
-    } cases[] = {
+    const Case cases[] = {
         {"        Calculate result as con($runtime.$decimalsep,'/',$root.$runtime.$pathsep)\n", "46/46"},
         {"        Calculate $runtime.$runflag2 as 5\n"
          "        Calculate result as con($runtime.$runflag2,$runtime.$runflag1,$runtime.$canassign)\n",
@@ -144,11 +67,7 @@ TEST_F(PathRun, RuntimeOptionsReadAndSetTheProcessSettings) {
         {"        Calculate result as con($runtime.$ignored1,$runtime.$spare.$canassign,$runtime.$name)\n",
          "10$runtime"},
     };
-    for (const auto& [method, result] : cases) {
-        EXPECT_EQ(run(method), result) << method;
-        EXPECT_EQ(reports.errors, "") << method;
-        reports.errors.clear();
-    }
+    expectResults(cases);
     runtimeFlags() = {};
 }
 

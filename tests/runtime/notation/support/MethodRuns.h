@@ -1,0 +1,98 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/notation/NotationService.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/UnhandledErrors.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace test {
+
+/// Methods with notation paths, compiled by the library builder in a process of its own and run by the method
+/// engine. Method 0 of class Example, which the library text of the test begins, leaves what it found in the class
+/// variable `result`.
+class MethodRuns : public DataFileTest {
+protected:
+    MethodRuns() { client.createContext(); }
+
+    /// The text of the library, with the method's lines as method 0 of class Example.
+    virtual std::string libraryText(std::string_view method) const = 0;
+    /// Told of the library while the method runs.
+    virtual void libraryOpen(pardo::Library* /*library*/) {}
+
+    /// Builds the library of the method in a second process; false when the builder refuses it.
+    bool build(std::string_view method) {
+        const auto text = folder / "paths.txt";
+        std::ofstream(text) << libraryText(method);
+        const Outcome outcome =
+            test::run({{installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        return outcome.exitCode == 0;
+    }
+
+    /// The library as another process writes it out.
+    std::string dumped() { return test::run({{installedPath("pardolib").string(), "dump", built.string()}}).output; }
+
+    std::string run(std::string_view method) {
+        using namespace pardo;
+        if (!build(method)) return "(not built)";
+        LibraryFile library(client);
+        if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
+        libraryOpen(&library);
+        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        if (!example) return "(no class)";
+        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
+        Service<MethodQueueHooks>::get().run(methodQueue());
+        const MethodScope classScope(&library, example->number, 0);
+        const auto item = itemNames().findItemByName(classScope.itemScope(), "result", {});
+        Value value;
+        if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+        std::string result(value.toText().view());
+        methodQueue().clear();
+        loaded_methods::clear();
+        libraryOpen(nullptr);
+        EXPECT_EQ(library.close(), DataFileError::None);
+        return result;
+    }
+
+    struct Case {
+        std::string method;
+        std::string result;
+    };
+    /// Runs each method and compares its result; none may leave an error that no handler took.
+    void expectResults(std::span<const Case> cases) {
+        for (const auto& [method, result] : cases) {
+            EXPECT_EQ(run(method), result) << method;
+            EXPECT_EQ(reports.errors, "") << method;
+            reports.errors.clear();
+        }
+    }
+
+    std::filesystem::path built = folder / "paths.lbs";
+    pardo::DataFileServer server;
+    pardo::DataClient& client = server.connect();
+    pardo::MethodEngineServices services{client};
+    pardo::MethodExecutionServices execution;
+    pardo::paths::NotationService notation;
+    pardo::Service<pardo::Notation>::Scope notationInstalled{notation};
+    pardo::Service<pardo::ItemHooks>::Scope hooksInstalled{notation};
+    UnhandledErrors reports;
+    pardo::Service<pardo::MethodQueueHost>::Scope installedReports{reports};
+};
+
+}  // namespace test
