@@ -128,7 +128,8 @@ void dateConvert(RuntimeCallback cb) {
 void zonedToPlain(RuntimeCallback cb) {
     const FunctionParameters parameters{cb};
     parameters.require(1);
-    const std::string_view text = parameters.text(1).getValue().bytes();
+    const KesString source = parameters.textValue(1);
+    const std::string_view text = source.bytes();
     if (text.empty()) return;
     constexpr size_t kRoomForSign = 3;
     std::string buffer(text);
@@ -141,7 +142,8 @@ void packedToText(RuntimeCallback cb) {
     const FunctionParameters parameters{cb};
     const unsigned count = parameters.count();
     KesCBString result = parameters.result();
-    const std::string_view packed = parameters.text(1).getValue().bytes();
+    const KesString source = parameters.textValue(1);
+    const std::string_view packed = source.bytes();
     if ((count != 1 && count != 2) || packed.empty()) return result.setValue("");
     const int fill = count == 2 ? parameters.longNumber(2).getValue() : kes::kNoFillByte;
     result.setValue(bytesText(::packedToText(packed, fill)));
@@ -207,7 +209,8 @@ void waitMilliseconds(RuntimeCallback cb) {
 
 void decodeLegacyCharacter(RuntimeCallback cb) {
     const FunctionParameters parameters{cb};
-    const std::string_view text = parameters.text(1).getValue().bytes();
+    const KesString source = parameters.textValue(1);
+    const std::string_view text = source.bytes();
     KesCBString result = parameters.result();
     const auto code = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
     // Characters below the legacy range are the same in both sets.

@@ -222,7 +222,8 @@ void repl(RuntimeCallback cb) {
     const std::optional<char> second = firstCharacter(4);
     const std::optional<char> secondReplacement = firstCharacter(5);
     std::string text;
-    for (const char character : parameters.text(1).getValue().bytes()) {
+    const KesString source = parameters.textValue(1);
+    for (const char character : source.bytes()) {
         if (first && character == *first) {
             if (firstReplacement) text += *firstReplacement;
         } else if (second && character == *second) {

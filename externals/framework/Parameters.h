@@ -22,6 +22,8 @@ struct CommandParameters {
     /// Code 1011 when fewer were passed.
     void require(unsigned required) const { KesCBWrapper::checkParameterCount(required, cb, kParameterCountCode); }
     KesCBString text(unsigned k) const { return KesCBString(parameterField(k), cb); }
+    /// A copy of the text, which outlives the view that read it.
+    KesString textValue(unsigned k) const { return text(k).getValue(); }
     KesCBShort shortNumber(unsigned k) const { return KesCBShort(parameterField(k), cb); }
     KesCBLong longNumber(unsigned k) const { return KesCBLong(parameterField(k), cb); }
     KesCBList list(unsigned k) const { return KesCBList(parameterField(k), cb); }
@@ -34,6 +36,8 @@ struct FunctionParameters {
     unsigned count() const { return KesCBWrapper::parameterFCount(cb); }
     void require(unsigned required) const { KesCBWrapper::checkParameterFCount(required, cb, kParameterCountCode); }
     KesCBString text(unsigned k) const { return KesCBString(parameterField(k), cb, true); }
+    /// A copy of the text, which outlives the view that read it.
+    KesString textValue(unsigned k) const { return text(k).getValue(); }
     KesCBShort shortNumber(unsigned k) const { return KesCBShort(parameterField(k), cb, true); }
     KesCBLong longNumber(unsigned k) const { return KesCBLong(parameterField(k), cb, true); }
     KesCBList list(unsigned k) const { return KesCBList(parameterField(k), cb, true); }

@@ -97,8 +97,8 @@ bool HashTable::insertEntry(std::string_view key, std::string_view value, ValueK
     if (!place) return false;
     char* keyCopy = place + sizeof(HashEntry);
     char* valueCopy = keyCopy + key.size() + 1;
-    std::memcpy(keyCopy, key.data(), key.size());
-    std::memcpy(valueCopy, value.data(), value.size());
+    std::copy_n(key.data(), key.size(), keyCopy);  // an empty view may hold no pointer at all
+    std::copy_n(value.data(), value.size(), valueCopy);
     auto* entry = new (place) HashEntry{{keyCopy, key.size()}, {valueCopy, value.size()}, kind};
 
     Bucket& bucket = m_buckets[hashKey(key, m_statistics.width)];

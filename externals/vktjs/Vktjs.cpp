@@ -254,7 +254,8 @@ void matchEval(RuntimeCallback cb) {
 
 void isAlpha(RuntimeCallback cb) {
     const FunctionParameters parameters = functionCall(cb, 1);
-    const std::string_view text = parameters.text(1).getValue().bytes();
+    const KesString source = parameters.textValue(1);
+    const std::string_view text = source.bytes();
     setResult(cb, std::all_of(text.begin(), text.end(),
                               [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
 }

@@ -1,7 +1,6 @@
 #include "kesbase/parse/xml/Stylesheet.h"
 
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <xalanc/XSLT/StylesheetRoot.hpp>
 #include <xalanc/XalanDOM/XalanDocument.hpp>
@@ -19,10 +18,18 @@ namespace {
 using xalanc::XalanDocumentBuilder;
 using xalanc::XalanTransformer;
 
+/// The library's global functions are freed when the process ends, as its leak check expects; the parser below it
+/// stays up for the other users of the process.
+struct XsltLibrary {
+    XsltLibrary() { XalanTransformer::initialize(); }
+    ~XsltLibrary() { XalanTransformer::terminate(); }
+    XsltLibrary(const XsltLibrary&) = delete;
+    XsltLibrary& operator=(const XsltLibrary&) = delete;
+};
+
 void startXsltLibrary() {
-    static std::once_flag started;
     kes::startXmlLibrary();
-    std::call_once(started, [] { XalanTransformer::initialize(); });
+    static const XsltLibrary library;
 }
 
 }  // namespace
