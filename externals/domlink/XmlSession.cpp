@@ -90,7 +90,9 @@ void appendUtf8(std::string& out, const XMLCh* text) {
     if (text) (void)kes::appendUtf16AsUtf8(std::u16string_view(text), out);
 }
 
-/// Character data with "&", "<" and ">" escaped, and in attribute values the double quote too.
+/// Character data with "&", "<" and ">" escaped. A reader turns a carriage return into a line feed, and in an
+/// attribute value every tab and line break into a space, so those go as character references; in attribute values
+/// the double quote too.
 void appendEscaped(std::string& out, const XMLCh* text, bool inAttribute) {
     if (!text) return;
     std::string plain;
@@ -100,7 +102,10 @@ void appendEscaped(std::string& out, const XMLCh* text, bool inAttribute) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
+            case '\r': out += "&#13;"; break;
             case '"': out += inAttribute ? "&quot;" : "\""; break;
+            case '\t': out += inAttribute ? "&#9;" : "\t"; break;
+            case '\n': out += inAttribute ? "&#10;" : "\n"; break;
             default: out += c;
         }
     }

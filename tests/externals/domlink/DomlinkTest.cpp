@@ -145,6 +145,23 @@ TEST_F(Domlink, SavesEscapedTextThatReadsAsTheSameElements) {
     EXPECT_EQ(compared.output, "same\n") << compared.errors;
 }
 
+TEST_F(Domlink, KeepsLineBreaksAndTabsOfAttributesAndTextAcrossSaving) {
+    const std::string value = "one\ttwo\nthree\rfour";
+    const std::string content = "line\r\nnext\n";
+    const int original = newString(0, "root");
+    list("attributes", {{"a", value}}, {"name", "value"});
+    run(Append, {number(original), number(1), number(0), text("item"), text(content),
+                 runtime.passVariable("attributes"), out("node")});
+    expectSuccess();
+    const int copy = newString(1, saved(original));
+    expectSuccess();
+    const std::string item = traverse(copy, 1)[3];
+    runtime.list("found", {"name", "value"});
+    run(GetAttributes, {number(copy), text(item), runtime.passVariable("found")});
+    EXPECT_EQ(rowsOf("found"), (Rows{{"a", value}}));
+    EXPECT_EQ(properties(copy, std::stoi(traverse(copy, std::stoi(item))[3]))[1], content);
+}
+
 TEST_F(Domlink, RefusesExternalEntitiesAndRunawayExpansion) {
     const std::string secret = folder.path() / "secret.txt";
     test::writeFile(secret, "SECRET");
