@@ -203,6 +203,9 @@ TEST_F(Domlink, KeepsTablesInTheDocumentAcrossSaving) {
     run(SaveToFile, {number(session), number(0), text(file)});
     const int reread = newFile(file);
     expectSuccess();
+    run(SaveToFile, {number(session), number(0), text("/dev/full")});
+    EXPECT_EQ(errorCode(), 123);
+    EXPECT_NE(errorText().find("Unable to write file."), std::string::npos) << errorText();
 
     for (const int from : {session, reread}) {
         const std::string suffix = std::to_string(from);
