@@ -59,6 +59,41 @@ std::unique_ptr<NotationItem> fileGroup(DataFileHandle* file, int16_t group) {
     return makeItem<PropertyItem>(makeDataFileItem(file), group);
 }
 
+/// What the members of a data file's groups answer alike: a fresh copy of the member, its type, its group and its
+/// number. False for anything else.
+bool answerFileMember(const NotationItem& member, const GroupRequest& asked, DataFileHandle* file, int16_t group,
+                      int32_t number, Value& result) {
+    const bool reads = asked.method == property::kValue;
+    switch (asked.group) {
+        case property::kValue: {
+            if (!reads) return false;
+            std::unique_ptr<NotationItem> copy = member.clone();
+            copy->setParent(fileGroup(file, group));
+            answerItem(result, std::move(copy));
+            return true;
+        }
+        case property::kType:
+        case property::kSubtype:
+        case property::kLength:
+            if (!reads) return false;
+            dataTypeConstant(asked.group, DataType::Object, static_cast<uint8_t>(member.itemClass()), 0, result);
+            return true;
+        case property::kOwner:
+        case property::kNumber:
+            if (asked.method == property::kCanUse) {
+                result.setInt(1);
+            } else if (!reads) {
+                return false;
+            } else if (asked.group == property::kNumber) {
+                result.setInt(number);
+            } else {
+                answerItem(result, fileGroup(file, group));
+            }
+            return true;
+        default: return false;
+    }
+}
+
 // The data file.
 
 std::unique_ptr<NotationItem> slotMember(const CallRecord& call, const NotationItem& owner, DataFileHandle* file,
@@ -283,28 +318,12 @@ void SlotItem::handleRequest(Request request, const CallRecord& call, Value& res
         (void)dataFileSlotUsage(file, usage);
         return dataFileSlotInfo(file, usage, m_slot);
     };
+    if (answerFileMember(*this, asked, m_file, file_property::kSlots, static_cast<int32_t>(m_slot), result)) return;
     switch (asked.group) {
-        case property::kValue:
-            if (reads)
-                return answerItem(result, makeItem<SlotItem>(fileGroup(m_file, file_property::kSlots), m_file, m_slot));
-            break;
         case property::kName:
             if (reads && propertyCode() == property::kNone)
                 return result.setText(dataFileSlotName(file, m_slot).view());
             break;
-        case property::kType:
-        case property::kSubtype:
-        case property::kLength:
-            if (reads)
-                return dataTypeConstant(asked.group, DataType::Object, static_cast<uint8_t>(ItemClass::Slot), 0,
-                                        result);
-            break;
-        case property::kOwner:
-        case property::kNumber:
-            if (asked.method == property::kCanUse) return result.setInt(1);
-            if (!reads) break;
-            if (asked.group == property::kNumber) return result.setInt(static_cast<int32_t>(m_slot));
-            return answerItem(result, fileGroup(m_file, file_property::kSlots));
         case slot_property::kBuiltIn:
             if (reads) return answerFlag(result, dataFileSlotFlag(file, m_slot));
             break;
@@ -359,29 +378,12 @@ void SegmentItem::handleRequest(Request request, const CallRecord& call, Value& 
     if (!isOpen(m_file) || asked.asked != 0) return handleCommonRequest(request, call, result);
     DataFileHandle& file = *m_file;
     const bool reads = asked.method == property::kValue;
+    if (answerFileMember(*this, asked, m_file, file_property::kSegments, m_segment, result)) return;
     switch (asked.group) {
-        case property::kValue:
-            if (reads)
-                return answerItem(
-                    result, makeItem<SegmentItem>(fileGroup(m_file, file_property::kSegments), m_file, m_segment));
-            break;
         case property::kName:
             if (reads) return result.setText(intToText(m_segment).view());
             if (asked.method == property::kCanUse) return result.setInt(1);
             break;
-        case property::kType:
-        case property::kSubtype:
-        case property::kLength:
-            if (reads)
-                return dataTypeConstant(asked.group, DataType::Object, static_cast<uint8_t>(ItemClass::Segment), 0,
-                                        result);
-            break;
-        case property::kOwner:
-        case property::kNumber:
-            if (asked.method == property::kCanUse) return result.setInt(1);
-            if (!reads) break;
-            if (asked.group == property::kNumber) return result.setInt(m_segment);
-            return answerItem(result, fileGroup(m_file, file_property::kSegments));
         case file_property::kPath:
             if (reads) return result.setText(dataFileSegmentName(file, m_segment, true).view());
             if (asksType(asked.method))
