@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/foundation/text/CodePage850.h"
+
 namespace pardo {
 
 namespace {
@@ -213,7 +215,9 @@ OutputError PrintJob::endTextPage(int32_t written) {
 }
 
 OutputError PrintJob::writeTextLine(std::string_view line) {
-    return writeText(line.substr(0, static_cast<size_t>(m_text.lineWidth)), true);
+    line = line.substr(0, static_cast<size_t>(m_text.lineWidth));
+    const bool toOem = m_oemText && (m_code == DestinationCode::File || m_code == DestinationCode::Port);
+    return writeText(toOem ? ansiToOem(line) : std::string(line), true);
 }
 
 OutputError PrintJob::writeText(std::string_view text, bool lineEnd) {

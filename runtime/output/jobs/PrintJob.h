@@ -90,6 +90,8 @@ public:
     void setExport(bool exportRows) { m_export = exportRows; }
     void setFont(const FontSpec& font) { m_font = font; }
     void setPageSplit(bool split) { m_pageSplit = split; }
+    /// The runtime's OEM option: lines for the file and the port are written in code page 850.
+    void setOemText(bool oem) { m_oemText = oem; }
 
 protected:
     Page& pageAt(int32_t slot);
@@ -120,6 +122,7 @@ private:
     bool m_export = false;
     bool m_pageSplit = false;
     bool m_continuous = false;
+    bool m_oemText = false;
 
     int16_t m_leftOffset = 0;
     int16_t m_topMargin = 0;

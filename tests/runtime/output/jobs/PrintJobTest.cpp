@@ -92,6 +92,13 @@ TEST_F(PrintJobs, AnItemTallerThanFortyPagesContinuesOnEveryOne) {
     EXPECT_EQ(finish(job), expected);
 }
 
+TEST_F(PrintJobs, TheOemOptionWritesFileLinesInCodePage850) {
+    job.setOemText(true);
+    ASSERT_EQ(job.open(TextPageSettings::fromWord(0)), OutputError::None);
+    job.printLine("caf\xE9 \x80");
+    EXPECT_EQ(finish(job), "caf\x82 ?\r\n");
+}
+
 TEST_F(PrintJobs, AFailedWriteIsShownAndCancelsTheJob) {
     ASSERT_EQ(job.open(TextPageSettings::fromWord(0)), OutputError::None);
     destinations.close(Code::File);
