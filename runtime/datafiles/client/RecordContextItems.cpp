@@ -136,7 +136,7 @@ bool RecordContext::findPlace(const ItemRef& item, KeptPlace& place) {
         return false;
     RecordBuffer* buffer = itemBuffer(item);
     if (!buffer || keptBuffer(item) != buffer) return false;
-    place = {item_places::changeCount(), this, buffer, plain->item};
+    place = {item_places::changeCount(), this, buffer, plain->group, plain->item};
     return true;
 }
 
@@ -153,7 +153,7 @@ RecordBuffer* RecordContext::heldBuffer(const KeptPlace& place) {
 bool RecordContext::readKept(const KeptPlace& place, const ItemRef& item, Value& value) {
     RecordBuffer* buffer = heldBuffer(place);
     if (!buffer) return false;
-    if (itemHooks().overriddenValue(PlainItem{item.scope(), item.groupCode(), item.itemNumber()}, value)) {
+    if (itemHooks().overriddenValue(PlainItem{item.scope(), place.group, place.column}, value)) {
         inboundMap().convertValue(value);
         return true;
     }
@@ -165,7 +165,7 @@ bool RecordContext::writeKept(const KeptPlace& place, const ItemRef& item, const
     RecordBuffer* buffer = heldBuffer(place);
     if (!buffer) return false;
     buffer->setCell(place.column, value);
-    itemHooks().notifyItemChanged(PlainItem{item.scope(), item.groupCode(), item.itemNumber()});
+    itemHooks().notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
     return true;
 }
 

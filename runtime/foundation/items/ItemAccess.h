@@ -24,7 +24,8 @@ struct KeptPlace {
     uint64_t changeCount = 0;  ///< 0 until found
     const ItemAccess* access = nullptr;
     void* row = nullptr;
-    int column = 0;
+    int32_t group = 0;  ///< the item's group and number, as they were when it was found
+    int16_t column = 0;
 };
 
 /// Reads and writes the items that references name. A record context is one; without any, no item exists.

@@ -157,7 +157,7 @@ namespace {
 /// Looks for the place once per change count when the items keep none for the item.
 void findPlace(ItemAccess& items, const ItemRef& item, KeptPlace& place) {
     if (place.changeCount == item_places::changeCount()) return;
-    if (!items.findPlace(item, place)) place = {item_places::changeCount(), nullptr, nullptr, 0};
+    if (!items.findPlace(item, place)) place = {item_places::changeCount(), nullptr, nullptr, 0, 0};
 }
 
 }  // namespace
