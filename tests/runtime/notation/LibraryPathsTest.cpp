@@ -60,6 +60,10 @@ TEST_F(LibraryPaths, LibrariesAreFoundByNameAndAsTheRunningMethodsOrTheCurrentOn
         {"        Calculate result as con($clib.$readonly,$clib.$readonly.$canassign,$clib.$name.$canassign)\n", "011"},
         {"        Calculate result as con($clib.$fullname,'/',$libs.shop.$classes.$fullname)\n", "/$libs.shop"},
         {"        Calculate result as $clib.$pathname.$length\n", "255"},
+        {"        Calculate count as $clib.$filesize\n"
+         "        Calculate result as con($clib.$filesize.$assign(count),$clib.$filesize.$assign(count+1000),"
+         "$clib.$filesize>=count+1000,$clib.$freespace>0)\n",
+         "0111"},
     };
     expectResults(cases);
 }
