@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/library/LibraryClass.h"
 #include "runtime/output/destinations/DestinationCode.h"
 #include "runtime/output/destinations/OutputDestinations.h"
 #include "runtime/output/jobs/Page.h"
@@ -84,6 +85,11 @@ public:
     int16_t bodyHeight() const { return m_bodyHeight; }
     int16_t bodyWidth() const { return m_bodyWidth; }
     size_t pagesHeld() const { return m_pages.size(); }
+    int32_t recordsPrinted() const { return m_recordsPrinted; }
+    void setRecordsPrinted(int32_t count) { m_recordsPrinted = count; }
+    /// The class that the job prints for; its item list draws the job's objects.
+    const ClassRef& owner() const { return m_owner; }
+    void setOwner(const ClassRef& owner) { m_owner = owner; }
 
     /// Set before open().
     void setMargins(int16_t leftOffset, int16_t topMargin, int16_t bottomMargin);
@@ -136,6 +142,8 @@ private:
     JobPosition m_position;
     int32_t m_lastSectionTop = 0;
     int32_t m_pagesBegun = 0;
+    int32_t m_recordsPrinted = 0;
+    ClassRef m_owner;
     FontSpec m_font;
     std::deque<Page> m_pages;
 };

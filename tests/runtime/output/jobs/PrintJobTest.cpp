@@ -11,7 +11,7 @@ namespace {
 
 using Code = DestinationCode;
 
-class PrintJobs : public test::DataFileTest {
+class TextJobs : public test::DataFileTest {
 protected:
     void SetUp() override { ASSERT_EQ(destinations.open(Code::File, output.string()), OutputError::None); }
 
@@ -42,7 +42,7 @@ protected:
     PrintJob job{PrintJob::Kind::Listing, Code::File, destinations};
 };
 
-TEST_F(PrintJobs, PagesOfAFileEndWithOneFormFeedOrArePaddedToTheirLines) {
+TEST_F(TextJobs, PagesOfAFileEndWithOneFormFeedOrArePaddedToTheirLines) {
     const struct {
         uint32_t settingsWord;
         std::string text;
@@ -62,7 +62,7 @@ TEST_F(PrintJobs, PagesOfAFileEndWithOneFormFeedOrArePaddedToTheirLines) {
     }
 }
 
-TEST_F(PrintJobs, MarginsLeaveLinesAndColumnsAndTextsAreCutAtTheBody) {
+TEST_F(TextJobs, MarginsLeaveLinesAndColumnsAndTextsAreCutAtTheBody) {
     job.setMargins(2, 1, 1);
     ASSERT_EQ(job.open(TextPageSettings::fromWord(5)), OutputError::None);
     job.printLine({});
@@ -75,7 +75,7 @@ TEST_F(PrintJobs, MarginsLeaveLinesAndColumnsAndTextsAreCutAtTheBody) {
     EXPECT_EQ(job.bodyHeight(), 3);
 }
 
-TEST_F(PrintJobs, AnItemTallerThanFortyPagesContinuesOnEveryOne) {
+TEST_F(TextJobs, AnItemTallerThanFortyPagesContinuesOnEveryOne) {
     ASSERT_EQ(job.open(TextPageSettings::fromWord(2 | 1u << 10)), OutputError::None);
     constexpr int kPages = 45;
     PageItem tall = textAt(0, 0);
@@ -92,14 +92,14 @@ TEST_F(PrintJobs, AnItemTallerThanFortyPagesContinuesOnEveryOne) {
     EXPECT_EQ(finish(job), expected);
 }
 
-TEST_F(PrintJobs, TheOemOptionWritesFileLinesInCodePage850) {
+TEST_F(TextJobs, TheOemOptionWritesFileLinesInCodePage850) {
     job.setOemText(true);
     ASSERT_EQ(job.open(TextPageSettings::fromWord(0)), OutputError::None);
     job.printLine("caf\xE9 \x80");
     EXPECT_EQ(finish(job), "caf\x82 ?\r\n");
 }
 
-TEST_F(PrintJobs, AFailedWriteIsShownAndCancelsTheJob) {
+TEST_F(TextJobs, AFailedWriteIsShownAndCancelsTheJob) {
     ASSERT_EQ(job.open(TextPageSettings::fromWord(0)), OutputError::None);
     destinations.close(Code::File);
     job.printLine("lost");
@@ -109,7 +109,7 @@ TEST_F(PrintJobs, AFailedWriteIsShownAndCancelsTheJob) {
     EXPECT_EQ(host.shown.size(), 1u);
 }
 
-TEST_F(PrintJobs, TheClipboardGetsTheLinesWhenTheJobCloses) {
+TEST_F(TextJobs, TheClipboardGetsTheLinesWhenTheJobCloses) {
     PrintJob clip{PrintJob::Kind::Report, Code::Clipboard, destinations};
     ASSERT_EQ(clip.open(), OutputError::None);
     clip.printLine("one");
@@ -119,7 +119,7 @@ TEST_F(PrintJobs, TheClipboardGetsTheLinesWhenTheJobCloses) {
     EXPECT_EQ(host.clipboard, std::vector<std::string>{"one\r\ntwo\r\n"});
 }
 
-TEST_F(PrintJobs, TheImportFileAndNoOutputTakeNoJobs) {
+TEST_F(TextJobs, TheImportFileAndNoOutputTakeNoJobs) {
     for (const Code code : {Code::ImportFile, Code::NoOutput, Code::Printer, Code::ScreenPreview}) {
         PrintJob none{PrintJob::Kind::Report, code, destinations};
         EXPECT_EQ(none.open(), OutputError::EndOfData) << static_cast<int>(code);
