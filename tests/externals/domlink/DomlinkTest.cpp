@@ -175,6 +175,7 @@ TEST_F(Domlink, RefusesExternalEntitiesAndRunawayExpansion) {
     const std::string documents[] = {
         "<!DOCTYPE r [<!ENTITY s SYSTEM \"file://" + secret + "\">]><r>&s;</r>",
         "<!DOCTYPE r [<!ENTITY s SYSTEM \"" + secret + "\">]><r>&s;</r>",
+        "<!DOCTYPE r [<!ENTITY % s SYSTEM \"file://" + secret + "\"> %s;]><r>x</r>",
         laughs,
         "<r><open></r>",
     };

@@ -217,6 +217,7 @@ TEST_F(DqlinkSqlite, FailuresReachTheRuntimeAsCode15WithTheSessionsText) {
     run(TruncateTable, {text(handle), text("absent")});
     EXPECT_EQ(errorCode(), 15);
     EXPECT_EQ(firstLine(), "Could not truncate table.");
+    EXPECT_NE(errorText().find("absent"), std::string::npos) << errorText();
 
     run(Prepare, {text(handle), text("SELECT 1"), text("extra")});
     EXPECT_EQ(firstLine(), "Wrong parameter count. Got 3 parameters but expected 2.");
