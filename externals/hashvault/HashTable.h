@@ -49,7 +49,7 @@ public:
     const HashEntry* find(std::string_view key) const;
     const HashStatistics& statistics() const { return m_statistics; }
 
-    /// Writes every entry in the order written (the layout is in docs/formats/hash-table-save.md) to a file beside
+    /// Writes every entry in the order written (the layout is in docs/formats/hash-tables.md) to a file beside
     /// `path` and renames it over `path`, so that a failure leaves the file as it was; a device or pipe is written
     /// to directly. False when that fails.
     [[nodiscard]] bool save(const std::filesystem::path& path) const;
