@@ -12,6 +12,7 @@ namespace pardo {
 namespace {
 
 constexpr size_t kPortReadPiece = 512;
+constexpr size_t kMappedPortPiece = 512;
 constexpr size_t kImportReadPiece = 10240;
 constexpr auto kPortPollPause = std::chrono::milliseconds(20);
 
@@ -149,14 +150,25 @@ OutputError OutputDestinations::writeFile(std::string_view data, std::string_vie
 }
 
 OutputError OutputDestinations::writePort(std::string_view data, std::string_view lineEnd) {
-    for (const std::string_view piece : {data, lineEnd}) {
-        if (piece.empty()) continue;
-        const platform::Bytes raw(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
-        const auto result = m_port.write(raw, FileObject::kCurrentPosition);
-        if (result == DataFileError::UserBreak) return OutputError::UserBreak;
-        if (result != DataFileError::None) return OutputError::PortWriteFailed;
+    if (!m_portTranslate) {
+        if (const auto error = writeToPort(data); error != OutputError::None) return error;
+        return writeToPort(lineEnd);
     }
-    return OutputError::None;
+    m_portMap.loadResources();
+    const std::string mapped = m_portMap.translate(data);
+    for (size_t at = 0; at < mapped.size(); at += kMappedPortPiece) {
+        const auto error = writeToPort(std::string_view(mapped).substr(at, kMappedPortPiece));
+        if (error != OutputError::None) return error;
+    }
+    return writeToPort(lineEnd);
+}
+
+OutputError OutputDestinations::writeToPort(std::string_view bytes) {
+    if (bytes.empty()) return OutputError::None;
+    const platform::Bytes raw(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const auto result = m_port.write(raw, FileObject::kCurrentPosition);
+    if (result == DataFileError::None) return OutputError::None;
+    return result == DataFileError::UserBreak ? OutputError::UserBreak : OutputError::PortWriteFailed;
 }
 
 OutputError OutputDestinations::writeMemory(std::string_view data, std::string_view lineEnd) {

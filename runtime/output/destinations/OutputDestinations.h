@@ -11,6 +11,7 @@
 #include "runtime/output/destinations/FileWriteBuffer.h"
 #include "runtime/output/destinations/InputBuffer.h"
 #include "runtime/output/destinations/OutputError.h"
+#include "runtime/output/destinations/PortCharacterMap.h"
 
 namespace pardo {
 
@@ -55,6 +56,10 @@ public:
     /// (a break gives UserBreak) and give EndOfData at once without it. `keepPosition` leaves the text unread.
     OutputError read(DestinationCode code, size_t count, bool allowBreak, bool keepPosition, std::string& out);
 
+    /// The port's translate option: text for the port goes through the character map, loaded on first use.
+    void setPortTranslate(bool translate) { m_portTranslate = translate; }
+    PortCharacterMap& portCharacterMap() { return m_portMap; }
+
     FileObject& outputFile() { return m_outputFile; }
     FileObject& port() { return m_port; }
     FileObject& importFile() { return m_importFile; }
@@ -82,6 +87,7 @@ private:
 
     OutputError writeFile(std::string_view data, std::string_view lineEnd);
     OutputError writePort(std::string_view data, std::string_view lineEnd);
+    OutputError writeToPort(std::string_view bytes);
     OutputError writeMemory(std::string_view data, std::string_view lineEnd);
     OutputError writeDde(std::string_view data, std::string_view lineEnd);
     OutputError writeJob(std::string_view data, std::string_view lineEnd);
@@ -95,6 +101,8 @@ private:
     FileWriteBuffer m_fileBuffer;
     FileObject m_port;
     InputBuffer m_portInput;
+    bool m_portTranslate = false;
+    PortCharacterMap m_portMap;
     FileObject m_importFile;
     InputBuffer m_importInput;
     std::optional<std::string> m_memoryBlock;

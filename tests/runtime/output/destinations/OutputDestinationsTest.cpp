@@ -211,6 +211,10 @@ TEST_F(PortDestination, WritesUnbufferedAndReadsLinesUntilABreak) {
     EXPECT_EQ(destinations.check(Code::Port, true), None);
     EXPECT_EQ(destinations.write(Code::Port, "page", true), None);
     EXPECT_EQ(received(), "page\r\n");
+    destinations.setPortTranslate(true);
+    EXPECT_EQ(destinations.write(Code::Port, "\xE9\xC8", true), None);
+    EXPECT_EQ(received(), "\x82\xD4\r\n");
+    destinations.setPortTranslate(false);
 
     std::string line;
     EXPECT_EQ(destinations.read(Code::Port, 0, false, false, line), EndOfData);
