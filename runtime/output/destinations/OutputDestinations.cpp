@@ -88,6 +88,46 @@ OutputError OutputDestinations::flush(DestinationCode code) {
     return m_fileBuffer.flush(m_outputFile);
 }
 
+OutputError OutputDestinations::sendDde(DestinationCode code, std::string_view item) {
+    if (code != DestinationCode::Dde) return OutputError::None;
+    if (const auto error = check(code, true); error != OutputError::None) return error;
+    const std::string data = m_memoryBlock.value_or(std::string());
+    m_memoryBlock.reset();
+    return m_host.sendDdeTransaction(item, data) ? OutputError::None : OutputError::DdeSendFailed;
+}
+
+void OutputDestinations::resetDdeReceive(DestinationCode code) {
+    if (code == DestinationCode::Dde) m_ddeInput.clear();
+}
+
+void OutputDestinations::resetSettings(DestinationCode code) {
+    m_settings = {code, pageSettingsWord(code), {}};
+}
+
+void OutputDestinations::setPageSettingsWord(DestinationCode code, uint32_t word) {
+    if (code == DestinationCode::File) m_filePageWord = word;
+    if (code == DestinationCode::Port) m_portPageWord = word;
+}
+
+uint32_t OutputDestinations::pageSettingsWord(DestinationCode code) const {
+    if (code == DestinationCode::File) return m_filePageWord;
+    if (code == DestinationCode::Port) return m_portPageWord;
+    return 0;
+}
+
+FileObject& OutputDestinations::destinationFile(DestinationCode code) {
+    switch (code) {
+        case DestinationCode::File: return m_outputFile;
+        case DestinationCode::Port: return m_port;
+        case DestinationCode::ImportFile: return m_importFile;
+        default: return m_spareFile;
+    }
+}
+
+std::string OutputDestinations::destinationFileName(DestinationCode code, bool wholePath) {
+    return destinationFile(code).getName(wholePath);
+}
+
 // Opening.
 
 OutputError OutputDestinations::openFile(std::string_view name) {

@@ -29,8 +29,18 @@ public:
     virtual bool isDdeConnected() = 0;
     /// The next data that arrived on the DDE link; false when none is waiting.
     virtual bool receiveDdeData(std::string& data) = 0;
+    /// Hands data to the link as a transaction for `item`; false when there is no link or it fails.
+    virtual bool sendDdeTransaction(std::string_view item, std::string_view data) = 0;
     virtual bool checkUserBreak() = 0;
     virtual void showError(OutputError error) = 0;
+};
+
+/// The destination that the report commands have chosen: its code, the page settings word of a text destination
+/// and the name given with it.
+struct DestinationSettings {
+    DestinationCode code = DestinationCode::Printer;
+    uint32_t pageSettingsWord = 0;
+    std::string name;
 };
 
 /// The runtime's global output destinations: one output file, one port, one import file and one memory block for
@@ -59,6 +69,25 @@ public:
     /// The port's translate option: text for the port goes through the character map, loaded on first use.
     void setPortTranslate(bool translate) { m_portTranslate = translate; }
     PortCharacterMap& portCharacterMap() { return m_portMap; }
+
+    /// Code 5 only: sends the memory block to the DDE link for `item` and frees it. 0 for other codes.
+    OutputError sendDde(DestinationCode code, std::string_view item);
+    /// Code 5 only: forgets what arrived on the link and was not read.
+    void resetDdeReceive(DestinationCode code);
+
+    /// Makes `code` the current destination, with the page settings of the file or the port, and forgets the name
+    /// that the report commands gave it.
+    void resetSettings(DestinationCode code);
+    const DestinationSettings& settings() const { return m_settings; }
+    void setSettingsName(std::string_view name) { m_settings.name = name; }
+    /// The page settings words of the file and the port, as the page set-up window keeps them.
+    void setPageSettingsWord(DestinationCode code, uint32_t word);
+    uint32_t pageSettingsWord(DestinationCode code) const;
+
+    /// The file of the output file, the port or the import file; an unopened one for other codes.
+    FileObject& destinationFile(DestinationCode code);
+    /// Empty for codes that have no file.
+    std::string destinationFileName(DestinationCode code, bool wholePath);
 
     FileObject& outputFile() { return m_outputFile; }
     FileObject& port() { return m_port; }
@@ -107,6 +136,10 @@ private:
     InputBuffer m_importInput;
     std::optional<std::string> m_memoryBlock;
     InputBuffer m_ddeInput;
+    FileObject m_spareFile;
+    DestinationSettings m_settings;
+    uint32_t m_filePageWord = 0;
+    uint32_t m_portPageWord = 0;
 };
 
 }  // namespace pardo

@@ -17,6 +17,7 @@ enum class OutputError : int16_t {
     OldFileNotDeleted = 1216,
     WrongDirection = 1239,
     NoDdeLink = 1253,
+    DdeSendFailed = 1254,
     FileNotOpen = 8159,
     PortNotOpen = 8162,
     ImportFileNotOpen = 8164,

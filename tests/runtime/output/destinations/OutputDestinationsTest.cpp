@@ -115,6 +115,12 @@ TEST_F(Destinations, DdeNeedsAConnectedLink) {
     EXPECT_EQ(destinations.open(Code::Dde), None);
     EXPECT_EQ(destinations.check(Code::Dde, false), None);
 
+    EXPECT_EQ(destinations.write(Code::Dde, "sent", false), None);
+    EXPECT_EQ(destinations.sendDde(Code::Dde, "Item"), None);
+    EXPECT_EQ(host.ddeSent, std::vector<std::string>{"Item=sent"});
+    EXPECT_FALSE(destinations.memoryBlock());
+    EXPECT_EQ(destinations.sendDde(Code::Clipboard, "Item"), None);  // only DDE sends
+
     host.ddeArrivals = {"one\rtw", "o\r"};
     std::string line;
     EXPECT_EQ(destinations.read(Code::Dde, 0, false, false, line), None);
@@ -122,6 +128,32 @@ TEST_F(Destinations, DdeNeedsAConnectedLink) {
     EXPECT_EQ(destinations.read(Code::Dde, 0, false, false, line), None);
     EXPECT_EQ(line, "two");
     EXPECT_EQ(destinations.read(Code::Dde, 0, false, false, line), EndOfData);
+
+    host.ddeArrivals = {"unread\r"};
+    EXPECT_EQ(destinations.read(Code::Dde, 2, false, false, line), None);
+    destinations.resetDdeReceive(Code::Dde);
+    EXPECT_EQ(destinations.read(Code::Dde, 0, false, false, line), EndOfData);
+    host.ddeConnected = false;
+    EXPECT_EQ(destinations.sendDde(Code::Dde, "Item"), WrongDirection);
+}
+
+TEST_F(Destinations, SettingsTakeThePageWordOfTheFileOrThePort) {
+    destinations.setPageSettingsWord(Code::File, 66);
+    destinations.setPageSettingsWord(Code::Port, 72);
+    destinations.setSettingsName("old name");
+    const struct {
+        Code code;
+        uint32_t word;
+    } cases[] = {{Code::File, 66}, {Code::Port, 72}, {Code::Clipboard, 0}};
+    for (const auto& [code, word] : cases) {
+        destinations.resetSettings(code);
+        EXPECT_EQ(destinations.settings().code, code);
+        EXPECT_EQ(destinations.settings().pageSettingsWord, word);
+        EXPECT_EQ(destinations.settings().name, "");
+    }
+    ASSERT_EQ(destinations.open(Code::File, output.string()), None);
+    EXPECT_EQ(destinations.destinationFileName(Code::File, false), "print.txt");
+    EXPECT_EQ(destinations.destinationFileName(Code::Clipboard, true), "");
 }
 
 TEST_F(Destinations, JobCodesPrintLinesOfTheCurrentJob) {

@@ -29,6 +29,10 @@ public:
         ddeArrivals.erase(ddeArrivals.begin());
         return true;
     }
+    bool sendDdeTransaction(std::string_view item, std::string_view data) override {
+        ddeSent.emplace_back(std::string(item) + "=" + std::string(data));
+        return ddeConnected;
+    }
     bool checkUserBreak() override { return ++breakChecks >= breakAfter; }
     void showError(OutputError error) override { shown.push_back(error); }
 
@@ -37,7 +41,7 @@ public:
     int breakChecks = 0;
     int breakAfter = 1;
     OutputError featureTargetAnswer = OutputError::None;
-    std::vector<std::string> jobLines, clipboard, featureTarget, ddeArrivals;
+    std::vector<std::string> ddeSent, jobLines, clipboard, featureTarget, ddeArrivals;
     std::vector<OutputError> shown;
 };
 
