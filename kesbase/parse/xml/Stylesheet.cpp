@@ -7,6 +7,9 @@
 #include <xalanc/XalanTransformer/XalanCompiledStylesheet.hpp>
 #include <xalanc/XalanTransformer/XalanDocumentBuilder.hpp>
 #include <xalanc/XalanTransformer/XalanTransformer.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/parse/xml/XmlDocument.h"
@@ -39,6 +42,7 @@ class Stylesheet::Processor {
 public:
     explicit Processor(const kes::XmlSource& source) {
         m_transformer.setWarningStream(nullptr);
+        m_transformer.setXMLEntityResolver(&m_entities);
         const Tree tree = read(source);
         run([&] { return m_transformer.compileStylesheet(xalanc::XSLTInputSource(tree->getDocument()), m_compiled); });
     }
@@ -77,6 +81,20 @@ private:
         if (status != 0) throw kes::XmlError(m_transformer.getLastError());
     }
 
+    /// Documents that a stylesheet reads itself (`document()`, includes) are parsed by the library: their external
+    /// entities and DTDs are read as empty, so that no file or URL is read behind the stylesheet's back.
+    /// Documents that a stylesheet reads itself (`document()`, includes) are parsed by the library: the external
+    /// entities and DTDs that they name are read as empty, so that no file or URL is read behind the stylesheet's
+    /// back. The library asks for such a document itself without a place in a document being read.
+    class NoExternalEntities final : public xercesc::XMLEntityResolver {
+    public:
+        xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
+            if (!resource->getLocator()) return nullptr;  // the document itself, resolved as usual
+            return new xercesc::MemBufInputSource(nullptr, 0, resource->getSystemId());
+        }
+    };
+
+    NoExternalEntities m_entities;
     XalanTransformer m_transformer;
     const xalanc::XalanCompiledStylesheet* m_compiled = nullptr;  ///< the transformer's
 };

@@ -63,6 +63,20 @@ TEST_F(Xslt, FailsWithCode100AndKeepsTheResult) {
     expectError(1011, "3 parameters expected, but only 2 given.");
 }
 
+TEST_F(Xslt, DocumentsThatAStylesheetReadsLoadNoExternalEntities) {
+    const std::string secret = folder / "secret.txt";
+    test::writeFile(secret, "SECRET");
+    const std::string plain = folder / "plain.xml";
+    test::writeFile(plain, "<v>shown</v>");
+    const std::string hostile = folder / "hostile.xml";
+    test::writeFile(hostile, "<!DOCTYPE v [<!ENTITY s SYSTEM \"file://" + secret + "\">]><v>[&s;]</v>");
+    const auto valueOf = [](const std::string& file) {
+        return stylesheet("<xsl:value-of select=\"document('file://" + file + "')/v\"/>");
+    };
+    EXPECT_EQ(transform(kDocument, valueOf(plain)), "shown");
+    EXPECT_EQ(transform(kDocument, valueOf(hostile)).find("SECRET"), std::string::npos);
+}
+
 TEST_F(Xslt, TheLibraryGivesTheSameBytes) {
     for (const std::string& sheet : {kJoin, stylesheet("<r><xsl:copy-of select=\"//w\"/></r>", "xml")}) {
         KesString result;
