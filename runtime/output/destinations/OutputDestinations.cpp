@@ -49,25 +49,25 @@ const OutputDestinations::Operations* OutputDestinations::operationsOf(Destinati
     return &kTable[index];
 }
 
-OutputError OutputDestinations::open(DestinationCode code, std::string_view name) {
+OutputError OutputDestinations::openReportDestination(DestinationCode code, std::string_view name) {
     const Operations* operations = operationsOf(code);
     if (operations == nullptr || operations->open == nullptr) return OutputError::EndOfData;
     return (this->*operations->open)(name);
 }
 
-void OutputDestinations::close(DestinationCode code) {
+void OutputDestinations::closeReportDestination(DestinationCode code) {
     const Operations* operations = operationsOf(code);
     if (operations != nullptr && operations->close != nullptr) (this->*operations->close)();
 }
 
-OutputError OutputDestinations::write(DestinationCode code, std::string_view data, bool addLineEnd) {
-    const std::string_view lineEnd = addLineEnd ? kLineEnd : std::string_view();
+OutputError OutputDestinations::writeDestination(DestinationCode code, std::string_view data, bool addLineEnd) {
+    const std::string_view lineEnd = addLineEnd ? getLineEnd(code) : std::string_view();
     const Operations* operations = operationsOf(code);
     if (operations == nullptr || operations->write == nullptr) return writeJob(data, lineEnd);
     return (this->*operations->write)(data, lineEnd);
 }
 
-OutputError OutputDestinations::check(DestinationCode code, bool forOutput) const {
+OutputError OutputDestinations::checkReportDestination(DestinationCode code, bool forOutput) const {
     switch (code) {
         case DestinationCode::Port: return m_port.isOpen() ? OutputError::None : OutputError::PortNotOpen;
         case DestinationCode::Dde: return m_host.isDdeConnected() ? OutputError::None : OutputError::WrongDirection;
@@ -83,14 +83,14 @@ OutputError OutputDestinations::check(DestinationCode code, bool forOutput) cons
     }
 }
 
-OutputError OutputDestinations::flush(DestinationCode code) {
+OutputError OutputDestinations::flushDestination(DestinationCode code) {
     if (code != DestinationCode::File) return OutputError::None;
     return m_fileBuffer.flush(m_outputFile);
 }
 
-OutputError OutputDestinations::sendDde(DestinationCode code, std::string_view item) {
+OutputError OutputDestinations::sendDdeDestination(DestinationCode code, std::string_view item) {
     if (code != DestinationCode::Dde) return OutputError::None;
-    if (const auto error = check(code, true); error != OutputError::None) return error;
+    if (const auto error = checkReportDestination(code, true); error != OutputError::None) return error;
     const std::string data = m_memoryBlock.value_or(std::string());
     m_memoryBlock.reset();
     return m_host.sendDdeTransaction(item, data) ? OutputError::None : OutputError::DdeSendFailed;
@@ -100,7 +100,7 @@ void OutputDestinations::resetDdeReceive(DestinationCode code) {
     if (code == DestinationCode::Dde) m_ddeInput.clear();
 }
 
-void OutputDestinations::resetSettings(DestinationCode code) {
+void OutputDestinations::resetDestinationSettings(DestinationCode code) {
     m_settings = {code, pageSettingsWord(code), {}};
 }
 
@@ -255,8 +255,8 @@ bool OutputDestinations::fetchInput(DestinationCode code, InputBuffer& buffer, O
     return count > 0;
 }
 
-OutputError OutputDestinations::read(DestinationCode code, size_t count, bool allowBreak, bool keepPosition,
-                                     std::string& out) {
+OutputError OutputDestinations::readDestination(DestinationCode code, size_t count, bool allowBreak, bool keepPosition,
+                                                std::string& out) {
     InputBuffer* buffer = inputBufferOf(code);
     if (buffer == nullptr) return OutputError::OutOfMemory;
     const bool isImport = code == DestinationCode::ImportFile;

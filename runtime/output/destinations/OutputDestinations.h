@@ -49,35 +49,37 @@ struct DestinationSettings {
 /// written ends in carriage return and line feed.
 class OutputDestinations {
 public:
-    static constexpr std::string_view kLineEnd = "\r\n";
+    /// The same for every destination.
+    static constexpr std::string_view getLineEnd(DestinationCode) { return "\r\n"; }
 
     explicit OutputDestinations(DestinationHost& host) : m_host(host) {}
 
     /// `name` is the file for File and ImportFile and the port for Port; other codes do not read it. An existing
     /// output file is replaced. EndOfData for a code that cannot be opened.
-    OutputError open(DestinationCode code, std::string_view name = {});
-    void close(DestinationCode code);
-    OutputError check(DestinationCode code, bool forOutput) const;
-    OutputError write(DestinationCode code, std::string_view data, bool addLineEnd);
+    OutputError openReportDestination(DestinationCode code, std::string_view name = {});
+    void closeReportDestination(DestinationCode code);
+    OutputError checkReportDestination(DestinationCode code, bool forOutput) const;
+    OutputError writeDestination(DestinationCode code, std::string_view data, bool addLineEnd);
     /// Writes what the output file's buffer holds and frees the buffer.
-    OutputError flush(DestinationCode code);
+    OutputError flushDestination(DestinationCode code);
 
     /// A line when `count` is 0, else `count` bytes. The port and DDE wait for more input only with `allowBreak`
     /// (a break gives UserBreak) and give EndOfData at once without it. `keepPosition` leaves the text unread.
-    OutputError read(DestinationCode code, size_t count, bool allowBreak, bool keepPosition, std::string& out);
+    OutputError readDestination(DestinationCode code, size_t count, bool allowBreak, bool keepPosition,
+                                std::string& out);
 
     /// The port's translate option: text for the port goes through the character map, loaded on first use.
     void setPortTranslate(bool translate) { m_portTranslate = translate; }
     PortCharacterMap& portCharacterMap() { return m_portMap; }
 
     /// Code 5 only: sends the memory block to the DDE link for `item` and frees it. 0 for other codes.
-    OutputError sendDde(DestinationCode code, std::string_view item);
+    OutputError sendDdeDestination(DestinationCode code, std::string_view item);
     /// Code 5 only: forgets what arrived on the link and was not read.
     void resetDdeReceive(DestinationCode code);
 
     /// Makes `code` the current destination, with the page settings of the file or the port, and forgets the name
     /// that the report commands gave it.
-    void resetSettings(DestinationCode code);
+    void resetDestinationSettings(DestinationCode code);
     const DestinationSettings& settings() const { return m_settings; }
     void setSettingsName(std::string_view name) { m_settings.name = name; }
     /// The page settings words of the file and the port, as the page set-up window keeps them.

@@ -9,6 +9,10 @@ namespace pardo {
 namespace {
 
 constexpr char kFormFeed = '\f';
+constexpr int32_t kThousandths = 1000;
+constexpr int32_t kHalfThousandth = 500;
+constexpr int32_t kPointsPerInch = 72;
+constexpr int32_t kHalfPoint = 36;
 
 bool drawsPages(DestinationCode code) {
     return code == DestinationCode::Printer || code == DestinationCode::Screen;
@@ -40,7 +44,7 @@ OutputError PrintJob::openTextDestination(TextPageSettings settings) {
     const bool paginated = m_code == DestinationCode::File || m_code == DestinationCode::Port;
     m_text = paginated && !m_export ? settings : TextPageSettings{};
     if (!paginated) {
-        if (const auto error = m_destinations.open(m_code); error != OutputError::None) return error;
+        if (const auto error = m_destinations.openReportDestination(m_code); error != OutputError::None) return error;
     }
     m_continuous = m_text.linesPerPage == 0;
     if (m_continuous) {
@@ -54,6 +58,31 @@ OutputError PrintJob::openTextDestination(TextPageSettings settings) {
     m_pageWidth = TextPageSettings::kWidestLine;
     m_bodyWidth = TextPageSettings::kWidestLine;
     return OutputError::None;
+}
+
+void PrintJob::setResolutions(Resolution screen, Resolution device, Resolution text) {
+    m_screenResolution = screen;
+    m_deviceResolution = device;
+    m_textResolution = text;
+}
+
+const Resolution& PrintJob::resolutionOf(DestinationCode code) const {
+    if (code == DestinationCode::Printer) return m_deviceResolution;
+    if (code == DestinationCode::Screen) return m_screenResolution;
+    return m_textResolution;
+}
+
+int32_t PrintJob::toDeviceX(DestinationCode code, int32_t thousandths) const {
+    return (resolutionOf(code).horizontal * thousandths + kHalfThousandth) / kThousandths;
+}
+
+int32_t PrintJob::toDeviceY(DestinationCode code, int32_t thousandths) const {
+    return (resolutionOf(code).vertical * thousandths + kHalfThousandth) / kThousandths;
+}
+
+int32_t PrintJob::pointsToDevice(DestinationCode code, int32_t points) const {
+    if (points == 0) return 0;
+    return (points * resolutionOf(code).vertical + kHalfPoint) / kPointsPerInch;
 }
 
 int32_t PrintJob::fontHeight(const FontSpec&) const {
@@ -221,7 +250,7 @@ OutputError PrintJob::writeTextLine(std::string_view line) {
 }
 
 OutputError PrintJob::writeText(std::string_view text, bool lineEnd) {
-    const auto error = m_destinations.write(m_code, text, lineEnd);
+    const auto error = m_destinations.writeDestination(m_code, text, lineEnd);
     if (error == OutputError::None) return error;
     if (hasMessage(error)) m_destinations.host().showError(error);
     cancel();
@@ -236,10 +265,11 @@ void PrintJob::close(bool& deleteJob) {
     if (m_device != nullptr) m_device->close(*this);
     if (deleteJob) m_closed = true;
     if (m_code == DestinationCode::File) {
-        if (const auto error = m_destinations.flush(m_code); hasMessage(error)) m_destinations.host().showError(error);
+        if (const auto error = m_destinations.flushDestination(m_code); hasMessage(error))
+            m_destinations.host().showError(error);
         static_cast<void>(m_destinations.outputFile().flush());
     } else if (m_code >= DestinationCode::Clipboard && m_code <= DestinationCode::FeatureTarget) {
-        m_destinations.close(m_code);
+        m_destinations.closeReportDestination(m_code);
     }
     m_pages.clear();
 }

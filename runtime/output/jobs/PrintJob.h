@@ -25,6 +25,12 @@ public:
     virtual void close(PrintJob& job) = 0;
 };
 
+/// Pixels per inch of a device; characters and lines per inch of a text destination.
+struct Resolution {
+    int16_t horizontal = 0;
+    int16_t vertical = 0;
+};
+
 /// Where the next item goes: a page slot (0 is the oldest page not yet handed on) and the place in its body.
 struct JobPosition {
     int32_t slot = 0;
@@ -69,6 +75,14 @@ public:
         m_complete = false;
     }
 
+    /// Thousandths of an inch in device units of `code`: the printer's, the screen's, or those of text.
+    int32_t toDeviceX(DestinationCode code, int32_t thousandths) const;
+    int32_t toDeviceY(DestinationCode code, int32_t thousandths) const;
+    /// Points in vertical device units of `code`.
+    int32_t pointsToDevice(DestinationCode code, int32_t points) const;
+    /// The display's until a printer is opened; text's from the port settings.
+    void setResolutions(Resolution screen, Resolution device, Resolution text);
+
     /// One line or one column per character on text destinations.
     int32_t fontHeight(const FontSpec& font) const;
 
@@ -105,6 +119,7 @@ protected:
     int32_t usableHeight() const;
 
 private:
+    const Resolution& resolutionOf(DestinationCode code) const;
     OutputError openTextDestination(TextPageSettings settings);
     void addOverflow(const PageItem& item, const Page& page, std::string_view data, int32_t slot);
     OutputError renderTextPage(const Page& page);
@@ -138,6 +153,9 @@ private:
     int16_t m_bodyWidth = 0;
     int16_t m_bodyHeight = 0;
     TextPageSettings m_text;
+    Resolution m_screenResolution;
+    Resolution m_deviceResolution;
+    Resolution m_textResolution;
 
     JobPosition m_position;
     int32_t m_lastSectionTop = 0;

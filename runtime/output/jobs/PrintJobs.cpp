@@ -15,15 +15,15 @@ OutputError PrintJobs::open(PrintJob& job, TextPageSettings textSettings) {
     return error;
 }
 
-DestinationCode PrintJobs::currentDestination() const {
+DestinationCode PrintJobs::currentPrintJobDestination() const {
     return m_current != nullptr ? m_current->code() : DestinationCode::Printer;
 }
 
-bool PrintJobs::isCancelled() const {
+bool PrintJobs::isPrintJobCancelled() const {
     return m_current == nullptr || m_current->isCancelled();
 }
 
-bool PrintJobs::isComplete() const {
+bool PrintJobs::isPrintJobComplete() const {
     return m_current == nullptr || m_current->isComplete();
 }
 

@@ -21,18 +21,21 @@ public:
     OutputError open(PrintJob& job, TextPageSettings textSettings = {});
 
     PrintJob* current() const { return m_current; }
-    bool isActive() const { return m_current != nullptr; }
+    bool isPrintJobActive() const { return m_current != nullptr; }
     /// The printer's code without a current job.
-    DestinationCode currentDestination() const;
+    DestinationCode currentPrintJobDestination() const;
     /// Both are true without a current job.
-    bool isCancelled() const;
-    bool isComplete() const;
+    bool isPrintJobCancelled() const;
+    bool isPrintJobComplete() const;
     /// The current job's, else those of the last finished report.
     int32_t currentPageCount() const;
     int32_t currentRecordCount() const;
     /// Does nothing without a current job.
     void setCurrentRecordCount(int32_t count);
     void setLastReportCounts(int32_t pages, int32_t records);
+
+    /// Stops the job's output: a user break or a failed write.
+    void cancelPrintJob(PrintJob& job) { job.cancel(); }
 
     /// A line of written text for the current job; UserBreak without one or when it is cancelled.
     OutputError printLine(std::string_view text);

@@ -36,16 +36,16 @@ protected:
 
 TEST_F(Destinations, TheFileReplacesAnOldOneAndEndsLinesWithCarriageReturnLineFeed) {
     writeFile(output, "old contents");
-    ASSERT_EQ(destinations.check(Code::File, true), FileNotOpen);
-    ASSERT_EQ(destinations.open(Code::File, output.string()), None);
-    EXPECT_EQ(destinations.check(Code::File, true), None);
-    EXPECT_EQ(destinations.write(Code::File, "first", true), None);
-    EXPECT_EQ(destinations.write(Code::File, "sec", false), None);
-    EXPECT_EQ(destinations.write(Code::File, "ond", true), None);
+    ASSERT_EQ(destinations.checkReportDestination(Code::File, true), FileNotOpen);
+    ASSERT_EQ(destinations.openReportDestination(Code::File, output.string()), None);
+    EXPECT_EQ(destinations.checkReportDestination(Code::File, true), None);
+    EXPECT_EQ(destinations.writeDestination(Code::File, "first", true), None);
+    EXPECT_EQ(destinations.writeDestination(Code::File, "sec", false), None);
+    EXPECT_EQ(destinations.writeDestination(Code::File, "ond", true), None);
     EXPECT_EQ(fileText(output), "");  // still in the buffer
-    destinations.close(Code::File);
+    destinations.closeReportDestination(Code::File);
     EXPECT_EQ(fileText(output), "first\r\nsecond\r\n");
-    EXPECT_EQ(destinations.write(Code::File, "late", true), FileNotOpen);
+    EXPECT_EQ(destinations.writeDestination(Code::File, "late", true), FileNotOpen);
 }
 
 TEST_F(Destinations, TheFileBufferHoldsLinesUntilTheNextWouldFillIt) {
@@ -59,23 +59,23 @@ TEST_F(Destinations, TheFileBufferHoldsLinesUntilTheNextWouldFillIt) {
         {20000, 20000, 2},
     };
     for (const auto& [length, onDisk, buffered] : cases) {
-        ASSERT_EQ(destinations.open(Code::File, output.string()), None);
-        EXPECT_EQ(destinations.write(Code::File, std::string(length, 'x'), true), None);
+        ASSERT_EQ(destinations.openReportDestination(Code::File, output.string()), None);
+        EXPECT_EQ(destinations.writeDestination(Code::File, std::string(length, 'x'), true), None);
         EXPECT_EQ(std::filesystem::file_size(output), onDisk) << length;
         EXPECT_EQ(destinations.fileBuffer().used(), buffered) << length;
-        EXPECT_EQ(destinations.flush(Code::File), None);
+        EXPECT_EQ(destinations.flushDestination(Code::File), None);
         EXPECT_FALSE(destinations.fileBuffer().isAllocated());
         EXPECT_EQ(std::filesystem::file_size(output), length + 2) << length;
-        destinations.close(Code::File);
+        destinations.closeReportDestination(Code::File);
     }
 }
 
 TEST_F(Destinations, AFullBufferIsWrittenBeforeTheLineThatWouldOverflowIt) {
-    ASSERT_EQ(destinations.open(Code::File, output.string()), None);
-    EXPECT_EQ(destinations.write(Code::File, std::string(6000, 'a'), true), None);
-    EXPECT_EQ(destinations.write(Code::File, std::string(6000, 'b'), true), None);
+    ASSERT_EQ(destinations.openReportDestination(Code::File, output.string()), None);
+    EXPECT_EQ(destinations.writeDestination(Code::File, std::string(6000, 'a'), true), None);
+    EXPECT_EQ(destinations.writeDestination(Code::File, std::string(6000, 'b'), true), None);
     EXPECT_EQ(std::filesystem::file_size(output), 6002u);
-    destinations.close(Code::File);
+    destinations.closeReportDestination(Code::File);
     EXPECT_EQ(fileText(output), std::string(6000, 'a') + "\r\n" + std::string(6000, 'b') + "\r\n");
 }
 
@@ -83,58 +83,58 @@ TEST_F(Destinations, AnOldFileThatCannotBeDeletedStopsTheOpen) {
     std::filesystem::create_directory(output);
     std::filesystem::path inside = output / "keep";
     writeFile(inside, "x");
-    EXPECT_EQ(destinations.open(Code::File, output.string()), OldFileNotDeleted);
-    EXPECT_EQ(destinations.check(Code::File, true), FileNotOpen);
+    EXPECT_EQ(destinations.openReportDestination(Code::File, output.string()), OldFileNotDeleted);
+    EXPECT_EQ(destinations.checkReportDestination(Code::File, true), FileNotOpen);
 }
 
 TEST_F(Destinations, TheMemoryBlockGoesToTheClipboardOrTheFeatureTargetWhenClosed) {
-    EXPECT_EQ(destinations.write(Code::Clipboard, "x", true), BufferUnavailable);
-    ASSERT_EQ(destinations.open(Code::Clipboard), None);
-    EXPECT_EQ(destinations.write(Code::Clipboard, "a", true), None);
-    EXPECT_EQ(destinations.write(Code::Clipboard, "b", false), None);
-    destinations.close(Code::Clipboard);
+    EXPECT_EQ(destinations.writeDestination(Code::Clipboard, "x", true), BufferUnavailable);
+    ASSERT_EQ(destinations.openReportDestination(Code::Clipboard), None);
+    EXPECT_EQ(destinations.writeDestination(Code::Clipboard, "a", true), None);
+    EXPECT_EQ(destinations.writeDestination(Code::Clipboard, "b", false), None);
+    destinations.closeReportDestination(Code::Clipboard);
     EXPECT_EQ(host.clipboard, std::vector<std::string>{"a\r\nb"});
     EXPECT_FALSE(destinations.memoryBlock());
 
-    ASSERT_EQ(destinations.open(Code::Clipboard), None);
-    destinations.close(Code::Clipboard);
+    ASSERT_EQ(destinations.openReportDestination(Code::Clipboard), None);
+    destinations.closeReportDestination(Code::Clipboard);
     EXPECT_EQ(host.clipboard.size(), 1u);  // an empty block is not queued
 
     host.featureTargetAnswer = static_cast<OutputError>(1239);
-    ASSERT_EQ(destinations.open(Code::FeatureTarget), None);
-    EXPECT_EQ(destinations.write(Code::FeatureTarget, "t", true), None);
-    destinations.close(Code::FeatureTarget);
+    ASSERT_EQ(destinations.openReportDestination(Code::FeatureTarget), None);
+    EXPECT_EQ(destinations.writeDestination(Code::FeatureTarget, "t", true), None);
+    destinations.closeReportDestination(Code::FeatureTarget);
     EXPECT_EQ(host.featureTarget, std::vector<std::string>{"t\r\n"});
     EXPECT_EQ(host.shown, std::vector<OutputError>{WrongDirection});
 }
 
 TEST_F(Destinations, DdeNeedsAConnectedLink) {
-    EXPECT_EQ(destinations.open(Code::Dde), NoDdeLink);
-    EXPECT_EQ(destinations.check(Code::Dde, true), WrongDirection);
+    EXPECT_EQ(destinations.openReportDestination(Code::Dde), NoDdeLink);
+    EXPECT_EQ(destinations.checkReportDestination(Code::Dde, true), WrongDirection);
     host.ddeConnected = true;
-    EXPECT_EQ(destinations.open(Code::Dde), None);
-    EXPECT_EQ(destinations.check(Code::Dde, false), None);
+    EXPECT_EQ(destinations.openReportDestination(Code::Dde), None);
+    EXPECT_EQ(destinations.checkReportDestination(Code::Dde, false), None);
 
-    EXPECT_EQ(destinations.write(Code::Dde, "sent", false), None);
-    EXPECT_EQ(destinations.sendDde(Code::Dde, "Item"), None);
+    EXPECT_EQ(destinations.writeDestination(Code::Dde, "sent", false), None);
+    EXPECT_EQ(destinations.sendDdeDestination(Code::Dde, "Item"), None);
     EXPECT_EQ(host.ddeSent, std::vector<std::string>{"Item=sent"});
     EXPECT_FALSE(destinations.memoryBlock());
-    EXPECT_EQ(destinations.sendDde(Code::Clipboard, "Item"), None);  // only DDE sends
+    EXPECT_EQ(destinations.sendDdeDestination(Code::Clipboard, "Item"), None);  // only DDE sends
 
     host.ddeArrivals = {"one\rtw", "o\r"};
     std::string line;
-    EXPECT_EQ(destinations.read(Code::Dde, 0, false, false, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::Dde, 0, false, false, line), None);
     EXPECT_EQ(line, "one");
-    EXPECT_EQ(destinations.read(Code::Dde, 0, false, false, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::Dde, 0, false, false, line), None);
     EXPECT_EQ(line, "two");
-    EXPECT_EQ(destinations.read(Code::Dde, 0, false, false, line), EndOfData);
+    EXPECT_EQ(destinations.readDestination(Code::Dde, 0, false, false, line), EndOfData);
 
     host.ddeArrivals = {"unread\r"};
-    EXPECT_EQ(destinations.read(Code::Dde, 2, false, false, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::Dde, 2, false, false, line), None);
     destinations.resetDdeReceive(Code::Dde);
-    EXPECT_EQ(destinations.read(Code::Dde, 0, false, false, line), EndOfData);
+    EXPECT_EQ(destinations.readDestination(Code::Dde, 0, false, false, line), EndOfData);
     host.ddeConnected = false;
-    EXPECT_EQ(destinations.sendDde(Code::Dde, "Item"), WrongDirection);
+    EXPECT_EQ(destinations.sendDdeDestination(Code::Dde, "Item"), WrongDirection);
 }
 
 TEST_F(Destinations, SettingsTakeThePageWordOfTheFileOrThePort) {
@@ -146,12 +146,12 @@ TEST_F(Destinations, SettingsTakeThePageWordOfTheFileOrThePort) {
         uint32_t word;
     } cases[] = {{Code::File, 66}, {Code::Port, 72}, {Code::Clipboard, 0}};
     for (const auto& [code, word] : cases) {
-        destinations.resetSettings(code);
+        destinations.resetDestinationSettings(code);
         EXPECT_EQ(destinations.settings().code, code);
         EXPECT_EQ(destinations.settings().pageSettingsWord, word);
         EXPECT_EQ(destinations.settings().name, "");
     }
-    ASSERT_EQ(destinations.open(Code::File, output.string()), None);
+    ASSERT_EQ(destinations.openReportDestination(Code::File, output.string()), None);
     EXPECT_EQ(destinations.destinationFileName(Code::File, false), "print.txt");
     EXPECT_EQ(destinations.destinationFileName(Code::Clipboard, true), "");
 }
@@ -159,13 +159,13 @@ TEST_F(Destinations, SettingsTakeThePageWordOfTheFileOrThePort) {
 TEST_F(Destinations, JobCodesPrintLinesOfTheCurrentJob) {
     for (const Code code : {Code::Printer, Code::Screen, Code::ScreenPreview, Code::NoOutput}) {
         host.jobCurrent = false;
-        EXPECT_EQ(destinations.write(code, "line", true), UserBreak);
+        EXPECT_EQ(destinations.writeDestination(code, "line", true), UserBreak);
         host.jobCurrent = true;
-        EXPECT_EQ(destinations.write(code, "line", true), None);
+        EXPECT_EQ(destinations.writeDestination(code, "line", true), None);
     }
     EXPECT_EQ(host.jobLines.size(), 4u);
-    EXPECT_EQ(destinations.open(Code::Printer), EndOfData);
-    EXPECT_EQ(destinations.open(Code::NoOutput), EndOfData);
+    EXPECT_EQ(destinations.openReportDestination(Code::Printer), EndOfData);
+    EXPECT_EQ(destinations.openReportDestination(Code::NoOutput), EndOfData);
 }
 
 TEST_F(Destinations, EachCodeAnswersForItsDirection) {
@@ -182,8 +182,8 @@ TEST_F(Destinations, EachCodeAnswersForItsDirection) {
         {Code::NoOutput, WrongDirection, WrongDirection},
     };
     for (const auto& [code, output, input] : cases) {
-        EXPECT_EQ(destinations.check(code, true), output) << static_cast<int>(code);
-        EXPECT_EQ(destinations.check(code, false), input) << static_cast<int>(code);
+        EXPECT_EQ(destinations.checkReportDestination(code, true), output) << static_cast<int>(code);
+        EXPECT_EQ(destinations.checkReportDestination(code, false), input) << static_cast<int>(code);
     }
 }
 
@@ -191,21 +191,21 @@ TEST_F(Destinations, TheImportFileGivesLinesThenEndOfData) {
     const auto input = folder / "in.txt";
     writeFile(input, "alpha\r\nbeta\ngamma");
     std::string line;
-    EXPECT_EQ(destinations.read(Code::ImportFile, 0, false, false, line), OutOfMemory);
-    ASSERT_EQ(destinations.open(Code::ImportFile, input.string()), None);
-    EXPECT_EQ(destinations.check(Code::ImportFile, false), None);
-    EXPECT_EQ(destinations.read(Code::ImportFile, 0, false, true, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), OutOfMemory);
+    ASSERT_EQ(destinations.openReportDestination(Code::ImportFile, input.string()), None);
+    EXPECT_EQ(destinations.checkReportDestination(Code::ImportFile, false), None);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, true, line), None);
     EXPECT_EQ(line, "alpha");
-    EXPECT_EQ(destinations.read(Code::ImportFile, 0, false, false, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), None);
     EXPECT_EQ(line, "alpha");
-    EXPECT_EQ(destinations.read(Code::ImportFile, 2, false, false, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 2, false, false, line), None);
     EXPECT_EQ(line, "be");
-    EXPECT_EQ(destinations.read(Code::ImportFile, 0, false, false, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), None);
     EXPECT_EQ(line, "ta");
-    EXPECT_EQ(destinations.read(Code::ImportFile, 0, false, false, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), None);
     EXPECT_EQ(line, "gamma");
-    EXPECT_EQ(destinations.read(Code::ImportFile, 0, false, false, line), EndOfData);
-    EXPECT_EQ(destinations.read(Code::ImportFile, 0, false, false, line), EndOfData);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), EndOfData);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), EndOfData);
 }
 
 TEST_F(Destinations, LongImportFilesArriveInPieces) {
@@ -213,13 +213,13 @@ TEST_F(Destinations, LongImportFilesArriveInPieces) {
     std::string text, expected;
     for (int i = 0; i < 3000; ++i) text += std::to_string(i) + "\r\n";
     writeFile(input, text);
-    ASSERT_EQ(destinations.open(Code::ImportFile, input.string()), None);
+    ASSERT_EQ(destinations.openReportDestination(Code::ImportFile, input.string()), None);
     std::string line;
     for (int i = 0; i < 3000; ++i) {
-        ASSERT_EQ(destinations.read(Code::ImportFile, 0, false, false, line), None);
+        ASSERT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), None);
         ASSERT_EQ(line, std::to_string(i));
     }
-    EXPECT_EQ(destinations.read(Code::ImportFile, 0, false, false, line), EndOfData);
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), EndOfData);
 }
 
 /// A pseudo-terminal stands in for the port; the test is the device at its other end.
@@ -228,7 +228,7 @@ protected:
     void SetUp() override {
         device.reset(::posix_openpt(O_RDWR | O_NOCTTY));
         ASSERT_EQ(::unlockpt(device.get()), 0);
-        ASSERT_EQ(destinations.open(Code::Port, ::ptsname(device.get())), None);
+        ASSERT_EQ(destinations.openReportDestination(Code::Port, ::ptsname(device.get())), None);
     }
     std::string received() {
         char bytes[256];
@@ -240,21 +240,21 @@ protected:
 };
 
 TEST_F(PortDestination, WritesUnbufferedAndReadsLinesUntilABreak) {
-    EXPECT_EQ(destinations.check(Code::Port, true), None);
-    EXPECT_EQ(destinations.write(Code::Port, "page", true), None);
+    EXPECT_EQ(destinations.checkReportDestination(Code::Port, true), None);
+    EXPECT_EQ(destinations.writeDestination(Code::Port, "page", true), None);
     EXPECT_EQ(received(), "page\r\n");
     destinations.setPortTranslate(true);
-    EXPECT_EQ(destinations.write(Code::Port, "\xE9\xC8", true), None);
+    EXPECT_EQ(destinations.writeDestination(Code::Port, "\xE9\xC8", true), None);
     EXPECT_EQ(received(), "\x82\xD4\r\n");
     destinations.setPortTranslate(false);
 
     std::string line;
-    EXPECT_EQ(destinations.read(Code::Port, 0, false, false, line), EndOfData);
+    EXPECT_EQ(destinations.readDestination(Code::Port, 0, false, false, line), EndOfData);
     ASSERT_EQ(::write(device.get(), "ok\r", 3), 3);
-    EXPECT_EQ(destinations.read(Code::Port, 0, true, false, line), None);
+    EXPECT_EQ(destinations.readDestination(Code::Port, 0, true, false, line), None);
     EXPECT_EQ(line, "ok");
     host.breakAfter = 3;
-    EXPECT_EQ(destinations.read(Code::Port, 0, true, false, line), UserBreak);
+    EXPECT_EQ(destinations.readDestination(Code::Port, 0, true, false, line), UserBreak);
     EXPECT_EQ(host.breakChecks, 3);
 }
 

@@ -13,7 +13,9 @@ using Code = DestinationCode;
 
 class TextJobs : public test::DataFileTest {
 protected:
-    void SetUp() override { ASSERT_EQ(destinations.open(Code::File, output.string()), OutputError::None); }
+    void SetUp() override {
+        ASSERT_EQ(destinations.openReportDestination(Code::File, output.string()), OutputError::None);
+    }
 
     /// The file's text once the job has handed on its last page and closed.
     std::string finish(PrintJob& job) {
@@ -22,7 +24,7 @@ protected:
         bool deleteJob = false;
         job.close(deleteJob);
         EXPECT_TRUE(deleteJob);
-        destinations.close(Code::File);
+        destinations.closeReportDestination(Code::File);
         std::ifstream in(output, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -53,7 +55,7 @@ TEST_F(TextJobs, PagesOfAFileEndWithOneFormFeedOrArePaddedToTheirLines) {
         {3 | 1u << 10 | 2u << 16, "a\r\nb\r\nc\r\n\fdx\r\n\f"},  // lines cut at a width of 2
     };
     for (const auto& [word, text] : cases) {
-        ASSERT_EQ(destinations.open(Code::File, output.string()), OutputError::None);
+        ASSERT_EQ(destinations.openReportDestination(Code::File, output.string()), OutputError::None);
         PrintJob lines{PrintJob::Kind::Listing, Code::File, destinations};
         ASSERT_EQ(lines.open(TextPageSettings::fromWord(word)), OutputError::None);
         for (const char* line : {"a", "b", "c", "dxyz"}) lines.printLine(line);
@@ -101,7 +103,7 @@ TEST_F(TextJobs, TheOemOptionWritesFileLinesInCodePage850) {
 
 TEST_F(TextJobs, AFailedWriteIsShownAndCancelsTheJob) {
     ASSERT_EQ(job.open(TextPageSettings::fromWord(0)), OutputError::None);
-    destinations.close(Code::File);
+    destinations.closeReportDestination(Code::File);
     job.printLine("lost");
     EXPECT_TRUE(job.isCancelled());
     EXPECT_EQ(host.shown, std::vector<OutputError>{OutputError::FileNotOpen});
@@ -117,6 +119,23 @@ TEST_F(TextJobs, TheClipboardGetsTheLinesWhenTheJobCloses) {
     bool deleteJob = false;
     clip.close(deleteJob);
     EXPECT_EQ(host.clipboard, std::vector<std::string>{"one\r\ntwo\r\n"});
+}
+
+TEST_F(TextJobs, LengthsBecomeUnitsOfTheirDestination) {
+    job.setResolutions({96, 96}, {600, 300}, {10, 6});
+    const struct {
+        Code code;
+        int32_t thousandths, x, y, points, fromPoints;
+    } cases[] = {
+        {Code::Printer, 500, 300, 150, 12, 50},  // a left margin of 500 is half an inch
+        {Code::Screen, 1001, 96, 96, 10, 13},    // (96 * 1001 + 500) / 1000; (10 * 96 + 36) / 72
+        {Code::File, 1000, 10, 6, 0, 0},
+    };
+    for (const auto& [code, thousandths, x, y, points, fromPoints] : cases) {
+        EXPECT_EQ(job.toDeviceX(code, thousandths), x) << static_cast<int>(code);
+        EXPECT_EQ(job.toDeviceY(code, thousandths), y) << static_cast<int>(code);
+        EXPECT_EQ(job.pointsToDevice(code, points), fromPoints) << static_cast<int>(code);
+    }
 }
 
 TEST_F(TextJobs, TheImportFileAndNoOutputTakeNoJobs) {

@@ -25,10 +25,10 @@ protected:
 
 TEST_F(Registry, TheCurrentJobAnswersAndWithoutOneTheLastReportDoes) {
     jobs.setLastReportCounts(7, 70);
-    EXPECT_FALSE(jobs.isActive());
-    EXPECT_EQ(jobs.currentDestination(), Code::Printer);
-    EXPECT_TRUE(jobs.isCancelled());
-    EXPECT_TRUE(jobs.isComplete());
+    EXPECT_FALSE(jobs.isPrintJobActive());
+    EXPECT_EQ(jobs.currentPrintJobDestination(), Code::Printer);
+    EXPECT_TRUE(jobs.isPrintJobCancelled());
+    EXPECT_TRUE(jobs.isPrintJobComplete());
     EXPECT_EQ(jobs.currentPageCount(), 7);
     EXPECT_EQ(jobs.currentRecordCount(), 70);
     jobs.setCurrentRecordCount(5);
@@ -38,15 +38,20 @@ TEST_F(Registry, TheCurrentJobAnswersAndWithoutOneTheLastReportDoes) {
     PrintJob& clip = make(Kind::Listing, Code::Clipboard);
     ASSERT_EQ(jobs.open(clip), OutputError::None);
     EXPECT_EQ(jobs.current(), &clip);
-    EXPECT_EQ(jobs.currentDestination(), Code::Clipboard);
-    EXPECT_FALSE(jobs.isCancelled());
+    EXPECT_EQ(jobs.currentPrintJobDestination(), Code::Clipboard);
+    EXPECT_FALSE(jobs.isPrintJobCancelled());
+
     EXPECT_EQ(jobs.printLine("one"), OutputError::None);
     EXPECT_EQ(jobs.currentPageCount(), 1);
     jobs.setCurrentRecordCount(5);
     EXPECT_EQ(jobs.currentRecordCount(), 5);
 
+    jobs.cancelPrintJob(clip);
+    EXPECT_TRUE(jobs.isPrintJobCancelled());
+    EXPECT_EQ(jobs.printLine("after a break"), OutputError::UserBreak);
+
     jobs.closeCurrentPrintJob(false);
-    EXPECT_FALSE(jobs.isActive());
+    EXPECT_FALSE(jobs.isPrintJobActive());
     EXPECT_EQ(jobs.size(), 0u);
     EXPECT_EQ(host.clipboard, std::vector<std::string>{"one\r\n"});
 }
@@ -54,7 +59,7 @@ TEST_F(Registry, TheCurrentJobAnswersAndWithoutOneTheLastReportDoes) {
 TEST_F(Registry, AJobThatCannotOpenDoesNotBecomeCurrent) {
     PrintJob& none = make(Kind::Report, Code::NoOutput);
     EXPECT_EQ(jobs.open(none), OutputError::EndOfData);
-    EXPECT_FALSE(jobs.isActive());
+    EXPECT_FALSE(jobs.isPrintJobActive());
 }
 
 TEST_F(Registry, AScreenJobStaysForItsWindowsUntilDeleted) {
