@@ -42,6 +42,14 @@ ApplicationMethod engineMethod(const LibraryMethod& method) {
 
 }  // namespace
 
+bool ApplicationNotationHost::renameLibrary(Library& library, std::string_view name) {
+    Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    if (!open) return false;
+    app->renameLibrary(*open, std::string(name));
+    return true;
+}
+
 Library* ApplicationNotationHost::openLibrary(const OpenRequest& request, int16_t& error) {
     Application* app = application();
     if (!app) {

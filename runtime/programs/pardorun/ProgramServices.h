@@ -39,6 +39,7 @@ public:
 /// and data files found by the names it gave them.
 class ApplicationNotationHost final : public paths::NotationHost {
 public:
+    bool renameLibrary(Library& library, std::string_view name) override;
     Library* openLibrary(const OpenRequest& request, int16_t& error) override;
     bool closeLibrary(Library& library) override;
     std::vector<DataFileHandle*> openDataFiles() override;

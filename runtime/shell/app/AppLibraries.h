@@ -101,6 +101,8 @@ public:
     OpenLibrary* currentLibrary() const { return m_current; }
     /// In capitals or not; null when no open library has that name.
     OpenLibrary* findByName(std::string_view name) const;
+    /// The name by which findByName() finds it from now on.
+    void renameLibrary(OpenLibrary& library, std::string name) { library.m_name = std::move(name); }
     bool isOpen(const OpenLibrary* library) const;
     /// The library's open-mode result, -1 when it is not open; `mask` takes the parts of the menus it restricts.
     int16_t openModeFlags(const OpenLibrary& library, uint8_t* mask = nullptr) const;

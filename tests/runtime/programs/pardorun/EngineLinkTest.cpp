@@ -85,6 +85,22 @@ TEST_F(EngineLinked, TheEnginesTimerAndAboutMethodsAreTheApplications) {
     app.closeLibrary(nullptr);
 }
 
+TEST_F(EngineLinked, PathsOpenRenameAndCloseTheApplicationsLibraries) {
+    const std::string path = (folder / "SHOP.lbs").native();
+    ApplicationNotationHost host;
+    int16_t error = -1;
+    Library* library = host.openLibrary({.path = path, .create = true, .internalName = "SHOP"}, error);
+    ASSERT_TRUE(library) << error;
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(host.isOpenLibrary(library));
+    EXPECT_TRUE(host.renameLibrary(*library, "STORE"));
+    EXPECT_EQ(app.findByName("store"), app.currentLibrary());
+    EXPECT_EQ(host.libraryName(library), "STORE");
+    EXPECT_TRUE(host.closeLibrary(*library));
+    EXPECT_FALSE(host.isOpenLibrary(library));
+    EXPECT_FALSE(host.closeLibrary(*library));
+}
+
 TEST(EngineUnlinked, TheShellsHostsAnswerAsWithoutAnEngine) {
     kit::Desk desk;
     test::TempDir folder;
