@@ -1,14 +1,27 @@
 #include "EngineMethods.h"
 
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
 
-void postMethodInstance(LibraryFile& library, int32_t classNumber, int32_t methodNumber) {
-    methodQueue().postFront(std::make_unique<MethodInstance>(&library, classNumber, methodNumber));
+struct EngineNameServices::Services {
+    MethodEngineServices engine{dataClient()};
+};
+
+EngineNameServices::EngineNameServices() : m_services(std::make_unique<Services>()) {}
+
+EngineNameServices::~EngineNameServices() = default;
+
+void postMethodInstance(LibraryFile& library, int32_t classNumber, int32_t methodNumber,
+                        std::span<const Value> parameters) {
+    auto instance = std::make_unique<MethodInstance>(&library, classNumber, methodNumber);
+    if (!parameters.empty()) instance->setParameters(parameters);
+    methodQueue().postFront(std::move(instance));
 }
 
 namespace {

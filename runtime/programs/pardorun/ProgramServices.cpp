@@ -165,8 +165,9 @@ bool EngineLink::isWorkingMessageOfMethod() const {
     return workingMessageHasOwner();
 }
 
-bool EngineLink::postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber) {
-    postMethodInstance(library, classNumber, methodNumber);
+bool EngineLink::postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber,
+                            std::span<const Value> parameters) {
+    postMethodInstance(library, classNumber, methodNumber, parameters);
     return true;
 }
 

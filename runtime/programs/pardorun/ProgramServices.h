@@ -7,6 +7,7 @@
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/menus/LibraryMenus.h"
 #include "runtime/widgets/menus/MenuHost.h"
 
 namespace pardo {
@@ -51,11 +52,22 @@ public:
 
 class AppCommandDispatcher;
 
-/// The menus' items take the state of their commands from the command dispatcher.
+/// The menus' items take the state of their commands from the command dispatcher, and class menus their lines from
+/// the library menus.
 class CommandMenuHost final : public MenuHost {
 public:
-    explicit CommandMenuHost(AppCommandDispatcher& commands) : m_commands(commands) {}
+    CommandMenuHost(AppCommandDispatcher& commands, LibraryMenus& libraryMenus)
+        : m_commands(commands), m_libraryMenus(libraryMenus) {}
     CommandItemState commandState(int32_t command) override;
+    bool classMenuLines(int32_t ownerKey, int32_t ownerClass, std::vector<MenuClassLine>& lines) override {
+        return m_libraryMenus.classMenuLines(ownerKey, ownerClass, lines);
+    }
+    std::unique_ptr<Event> classMenuEvent(int32_t ownerKey, int32_t ownerClass, int32_t line) override {
+        return m_libraryMenus.classMenuEvent(ownerKey, ownerClass, line);
+    }
+    uint16_t findMenuByName(int32_t ownerKey, std::string_view name) override {
+        return m_libraryMenus.findMenuByName(ownerKey, name);
+    }
     /// A standard menu's help shows on the help line.
     void showMenuHelp(int32_t textNumber) override;
     void clearMenuHelp() override;
@@ -65,6 +77,7 @@ public:
 
 private:
     AppCommandDispatcher& m_commands;
+    LibraryMenus& m_libraryMenus;
 };
 
 /// The commands that the subsystems above the shell carry out: help's, for now.
@@ -91,7 +104,8 @@ public:
     /// A data file's error number becomes a runtime error number as a command's result does.
     void raiseRuntimeError(DataFileError error) override;
     bool isWorkingMessageOfMethod() const override;
-    bool postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
+    bool postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber,
+                    std::span<const Value> parameters) override;
     std::string methodName(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
     bool hasQueuedMethods(LibraryFile& library) const override;
     bool commandFlag() const override;

@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 
+#include "EngineMethods.h"
 #include "ProgramServices.h"
 #include "platform/Path.h"
 #include "platform/desktop/Display.h"
@@ -95,6 +96,7 @@ public:
     }
 
 private:
+    EngineNameServices m_names;
     ShellProcedureHost m_procedureHost;
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
     MethodExecutionServices m_methods;
@@ -115,7 +117,9 @@ private:
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ProgramCommandServices m_commandServices;
     Service<CommandServices>::Scope m_commandServicesScope{m_commandServices};
-    CommandMenuHost m_menuHost{m_commands};
+    LibraryMenus m_libraryMenus;
+    Service<ApplicationMenus>::Scope m_libraryMenusScope{m_libraryMenus};
+    CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;
     WindowProcedures m_procedures;

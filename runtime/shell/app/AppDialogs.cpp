@@ -293,6 +293,7 @@ bool AppDialogs::hasLibraryNotifications(const OpenLibrary* library) const {
 }
 
 void AppDialogs::forgetLibrary(OpenLibrary& library) {
+    applicationMenus().forgetLibraryMenus(library);
     if (m_timer.method.library == &library) setTimerMethod({}, 0);
     if (m_currentClass.library == &library) m_currentClass = {};
     if (m_defaultAbout.library == &library) m_defaultAbout = {};
@@ -305,6 +306,18 @@ void AppDialogs::forgetLibrary(OpenLibrary& library) {
                             ? ItemRef({&current->file()}, item_group::kSystem, libraryList ? item : kLibraryListItem)
                             : ItemRef();
     }
+}
+
+void AppDialogs::installMenu(OpenLibrary* owner, int32_t menu, bool install) {
+    applicationMenus().installMenu(owner, menu, install);
+}
+
+bool AppDialogs::menuIsInstalled(const OpenLibrary* owner, int32_t menu) const {
+    return applicationMenus().menuIsInstalled(owner, menu);
+}
+
+bool AppDialogs::replaceStandardMenu(int32_t command, OpenLibrary* owner, int32_t menuClass) {
+    return applicationMenus().replaceStandardMenu(command, owner, menuClass);
 }
 
 void AppDialogs::setLibraryMenuState(bool outputLoop) {

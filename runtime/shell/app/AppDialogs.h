@@ -86,6 +86,13 @@ public:
     void startLibraryNotifications(OpenLibrary* library);
     bool hasLibraryNotifications(const OpenLibrary* library) const;
 
+    /// Installs the library's menu class, or the standard menu for no library; without `install` it removes it.
+    void installMenu(OpenLibrary* owner, int32_t menu, bool install);
+    bool menuIsInstalled(const OpenLibrary* owner, int32_t menu) const;
+    /// Command 67, 69 or 467: the menu class takes the place of standard menu 102, 103 or 104, or the place's
+    /// default comes back for no library.
+    bool replaceStandardMenu(int32_t command, OpenLibrary* owner, int32_t menuClass);
+
     /// While an output destination runs its own loop; a change runs application event 45 at once.
     void setLibraryMenuState(bool outputLoop);
     bool isOutputLoopRunning() const { return m_outputLoop; }

@@ -11,10 +11,12 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/AppCommands.h"
 #include "runtime/shell/app/AppEvents.h"
+#include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/AppEvent.h"
@@ -45,6 +47,12 @@ constexpr int32_t kDataFilesClosedNotification = 20;
 /// The extension of the data file that a library without preference 1 opens beside itself.
 constexpr std::string_view kCompanionExtension = ".YD1";
 constexpr int kCompanionPathPreference = 1;
+/// The menu class that starts a library goes by this name; its method 0 is the start-up method.
+constexpr TextId kStartupClassName{711};
+constexpr int32_t kStartupMethod = 0;
+constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
+/// Asks for the settings of a library (its place the second argument).
+constexpr int32_t kLibrarySettingsCommand = 30;
 
 /// An open mode that is not 0 allows what its value says; the mask is its low byte.
 int16_t resolvedOpenMode(int16_t value) {
@@ -85,6 +93,16 @@ bool isAltHeld() {
 /// A file that does not open is reported with its path, since the user may not know which file was meant.
 void reportFileError(DataFileError error, std::string_view path) {
     alertMessage(0, std::string(path) + ": " + messageText(static_cast<int32_t>(error)));
+}
+
+/// The state stays unsettled (negative) only for a negative mode of a library whose first header name is set.
+void settlePreferenceState(LibraryFile& library, int16_t openMode) {
+    int16_t& state = library.settings().preferenceState;
+    if (openMode >= 0) {
+        state = openMode;
+    } else if (library.headerName(0).view().empty()) {
+        state = 0;
+    }
 }
 
 }  // namespace
@@ -249,6 +267,7 @@ int16_t AppLibraries::openLibrary(const LibraryOpenRequest& request, OpenLibrary
 
 int16_t AppLibraries::applyLibraryPrefs(std::unique_ptr<OpenLibrary> library, int16_t openMode) {
     library->m_preferences.read(library->file());
+    settlePreferenceState(library->file(), openMode);
     auto value = static_cast<uint16_t>(openMode);
     if ((value & kOpenModeLockedBit) != 0 && library->file().headerName(0).view().empty()) value = 0;
     library->m_openModeValue = static_cast<int16_t>(value);
@@ -444,17 +463,33 @@ void AppLibraries::nextLibraryWindow(bool backwards) {
     if (!backwards && isLibraryWindowKind(windowKindOf(*front))) front->sendToBack();
 }
 
-void AppLibraries::startLibrary(OpenLibrary& library, bool runStartup) {
-    Service<LibraryLifecycle>::get().libraryStarted(library.file(), runStartup);
+void AppLibraries::startLibrary(OpenLibrary& library, const LibraryStart& start) {
+    if (start.installMenu || start.runStartup) {
+        const std::optional<Library::ListedClass> startup =
+            library.file().findClass(resourceText(kStartupClassName), kEveryClass);
+        if (startup && startup->kind == LibraryClassKind::Menu) {
+            if (start.installMenu) applicationMenus().installMenu(&library, startup->number, true);
+            if (start.runStartup)
+                (void)methodEngineLink().postMethod(library.file(), startup->number, kStartupMethod, start.parameters);
+        }
+    }
+    if (library.file().settings().preferenceState < 0)
+        mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(kLibrarySettingsCommand, 0, placeOf(library)));
 }
 
-void AppLibraries::queueStartupLibrary(std::string path, bool runStartup) {
+int32_t AppLibraries::placeOf(const OpenLibrary& library) const {
+    for (size_t at = 0; at < m_libraries.size(); ++at)
+        if (m_libraries[at].get() == &library) return static_cast<int32_t>(at + 1);
+    return 0;
+}
+
+void AppLibraries::queueStartupLibrary(std::string path, LibraryStart start) {
     if (!m_startupDone) {
-        m_pending.push_back({std::move(path), runStartup});
+        m_pending.push_back({std::move(path), std::move(start)});
         return;
     }
     OpenLibrary* opened = nullptr;
-    if (openLibrary({.path = std::move(path)}, &opened) == 0) startLibrary(*opened, runStartup);
+    if (openLibrary({.path = std::move(path)}, &opened) == 0) startLibrary(*opened, start);
 }
 
 void AppLibraries::openStartupLibraries() {
@@ -469,14 +504,19 @@ void AppLibraries::openStartupLibraries() {
         // The next waiting library follows once this one's start-up has run.
         methodQueue().postFront(
             std::make_unique<MenuCommandEvent>(static_cast<int32_t>(AppCommand::OpenStartupLibraries)));
-        if (error == 0) startLibrary(*opened, next.runStartup && startOptions);
+        if (error == 0) {
+            next.start.installMenu = next.start.installMenu && startOptions;
+            next.start.runStartup = next.start.runStartup && startOptions;
+            startLibrary(*opened, next.start);
+        }
         return;
     }
     if (m_startupDone) return;
     m_startupDone = true;
     if (m_commandLineLibrary.empty()) return;
     OpenLibrary* opened = nullptr;
-    if (openLibrary({.path = m_commandLineLibrary}, &opened) == 0) startLibrary(*opened, startOptions);
+    if (openLibrary({.path = m_commandLineLibrary}, &opened) == 0)
+        startLibrary(*opened, LibraryStart::withOptions(startOptions));
 }
 
 void AppLibraries::handleLibrariesEvent(AppEvent& event, EventSlot& /*slot*/) {
@@ -502,7 +542,7 @@ void AppLibraries::handleLibrariesEvent(AppEvent& event, EventSlot& /*slot*/) {
 int32_t AppLibraries::openLibrary(std::string_view path, bool runStartup) {
     OpenLibrary* opened = nullptr;
     const int16_t error = openLibrary({.path = std::string(path)}, &opened);
-    if (error == 0) startLibrary(*opened, runStartup);
+    if (error == 0) startLibrary(*opened, {.installMenu = true, .runStartup = runStartup, .parameters = {}});
     return error;
 }
 

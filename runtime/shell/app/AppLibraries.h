@@ -71,14 +71,11 @@ struct OpenDataFile {
     std::string name;
 };
 
-/// What the layers above the shell do as libraries come and go: the method engine starts a library's start-up
-/// method and forgets its loaded methods and handlers when it closes. The defaults do nothing, as a runtime without
-/// methods.
+/// What the layers above the shell do as libraries go: the method engine forgets a closing library's loaded methods
+/// and handlers. The default does nothing, as a runtime without methods.
 class LibraryLifecycle {
 public:
     virtual ~LibraryLifecycle() = default;
-    /// An opened library starts; without `runStartup` its start-up method does not run.
-    virtual void libraryStarted(LibraryFile& /*library*/, bool /*runStartup*/) {}
     /// The library is about to close: nothing of it may stay behind.
     virtual void libraryClosing(LibraryFile& /*library*/) {}
 };
@@ -160,12 +157,15 @@ public:
     bool isDataFileOpen() const { return m_dataFileOpen; }
 
     /// A library asked for before start-up is done waits for command 21; after that it opens at once.
-    void queueStartupLibrary(std::string path, bool runStartup);
+    void queueStartupLibrary(std::string path, LibraryStart start);
     /// Command 21: the next waiting library, or the command line's once the list is empty.
     void openStartupLibraries();
     bool startupDone() const { return m_startupDone; }
-    /// An opened library starts: its start-up method runs unless `runStartup` is clear.
-    void startLibrary(OpenLibrary& library, bool runStartup);
+    /// An opened library starts: the menu class named as the start-up class installs its menu and posts its method
+    /// 0 as the options say; a library whose preferences were never settled then asks for them (command 30).
+    void startLibrary(OpenLibrary& library, const LibraryStart& start);
+    /// The library's place in the order of opening, from 1, as commands name it; 0 when it is not open.
+    int32_t placeOf(const OpenLibrary& library) const;
 
     bool modeFlag() const { return m_modeFlag; }
 
@@ -192,7 +192,7 @@ protected:
 private:
     struct Pending {
         std::string path;
-        bool runStartup = true;
+        LibraryStart start;
     };
 
     bool isNameTaken(std::string_view name, bool ignoreOrdinary) const;

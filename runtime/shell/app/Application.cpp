@@ -52,12 +52,12 @@ Application* application() {
     return g_application;
 }
 
-int16_t openAndStartLibrary(const LibraryOpenRequest& request, bool runStartup) {
+int16_t openAndStartLibrary(const LibraryOpenRequest& request, const LibraryStart& start) {
     constexpr int16_t kNothingOpened = 1;
     if (!g_application) return kNothingOpened;
     OpenLibrary* opened = nullptr;
     const int16_t result = g_application->openLibrary(request, &opened);
-    if (result == 0 && opened) g_application->startLibrary(*opened, runStartup);
+    if (result == 0 && opened) g_application->startLibrary(*opened, start);
     return result;
 }
 

@@ -7,6 +7,8 @@
 
 namespace pardo {
 
+class OpenLibrary;
+
 /// The application's menu bar as the run-state layer needs it: the standard menus, the library menus that replace
 /// three of them, the menus that libraries install, and the about item. The menus install their own object; these
 /// defaults answer as a runtime without a menu bar.
@@ -29,6 +31,18 @@ public:
     virtual void refreshMenu(int32_t /*menu*/, bool /*enabled*/) {}
     /// Installs a standard menu in the bar unless its state says it is disabled or unavailable.
     virtual void installStandardMenu(int32_t /*menu*/) {}
+    /// Puts a library's menu class into the bar, or a standard menu (102 to 116) for no library; without `install`
+    /// it takes the menu out.
+    virtual void installMenu(OpenLibrary* /*owner*/, int32_t /*menu*/, bool /*install*/) {}
+    /// Whether the library's menu class (or the standard menu, for no library) is one of the installed menus.
+    virtual bool menuIsInstalled(const OpenLibrary* /*owner*/, int32_t /*menu*/) const { return false; }
+    /// Command 67, 69 or 467 puts the menu class in the place of standard menu 102, 103 or 104; no library gives
+    /// the place its default back. False for any other command.
+    virtual bool replaceStandardMenu(int32_t /*command*/, OpenLibrary* /*owner*/, int32_t /*menuClass*/) {
+        return false;
+    }
+    /// A library closes: its installed menus and the places it took go, and its menus leave the others.
+    virtual void forgetLibraryMenus(OpenLibrary& /*library*/) {}
     /// Menu classes of libraries are forgotten.
     virtual void removeInstalledMenuClasses() {}
     /// The item that starts the about method is called `text`.

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "runtime/foundation/values/Value.h"
 
 namespace pardo {
 
@@ -26,11 +29,22 @@ struct LibraryOpenRequest {
     bool failIfOpen = false;
 };
 
+/// What runs when an opened library starts: its start-up class installs its menu and runs its method 0, which
+/// receives the parameters.
+struct LibraryStart {
+    bool installMenu = true;
+    bool runStartup = true;
+    std::vector<Value> parameters;
+
+    /// Holding Alt as the runtime starts keeps both away.
+    static LibraryStart withOptions(bool on) { return {.installMenu = on, .runStartup = on, .parameters = {}}; }
+};
+
 // The application's libraries as the commands of methods reach them, without the application's own header.
 
 /// Opens the library and, when it opened, starts it; 0 or the error, which has been reported unless it is one of
 /// the library layer's own. Without an application object nothing opens and the answer is 1.
-int16_t openAndStartLibrary(const LibraryOpenRequest& request, bool runStartup);
+int16_t openAndStartLibrary(const LibraryOpenRequest& request, const LibraryStart& start);
 /// Closes the open library of that internal name, or every ordinary one for an empty name. A name that no open
 /// library has closes nothing.
 void closeLibraryNamed(std::string_view name);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/values/Value.h"
 
 namespace pardo {
 
@@ -19,8 +21,10 @@ public:
     virtual void keepErrorItems() {}
     virtual void raiseRuntimeError(DataFileError /*error*/) {}
     virtual bool isWorkingMessageOfMethod() const { return false; }
-    /// Posts a method of a library's class at the head of the method queue. False when no method can run.
-    virtual bool postMethod(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/) {
+    /// Posts a method of a library's class at the head of the method queue, the values its parameters 1 on. False
+    /// when no method can run.
+    virtual bool postMethod(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/,
+                            std::span<const Value> /*parameters*/ = {}) {
         return false;
     }
     /// The flag of the method language that commands set and conditional commands test. Without an engine the

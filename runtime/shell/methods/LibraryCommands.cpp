@@ -59,6 +59,12 @@ LibraryText splitLibraryText(std::string_view text, bool withPassword) {
     return parts;
 }
 
+LibraryStart startOptions(const CommandLine& line) {
+    return {.installMenu = !line.testOption(kKeepOthersOption),
+            .runStartup = !line.testOption(kNoStartupMethodOption),
+            .parameters = {}};
+}
+
 /// Results that the command hands back; any other error goes to the method's error handling.
 int16_t finishOpen(int16_t result) {
     execution().commandFlag = result == 0;
@@ -79,7 +85,7 @@ int16_t openNamedLibrary(CommandLine& line, const ItemScope& scope, bool create)
     request.closeOthers = !line.testOption(kKeepOthersOption);
     request.internalName = parts.internalName;
     request.password = parts.password;
-    return finishOpen(openAndStartLibrary(request, !line.testOption(kNoStartupMethodOption)));
+    return finishOpen(openAndStartLibrary(request, startOptions(line)));
 }
 
 int16_t openLibraryByDialog(CommandLine& line, const ItemScope& scope) {
@@ -89,7 +95,7 @@ int16_t openLibraryByDialog(CommandLine& line, const ItemScope& scope) {
             LibraryOpenRequest request;
             request.path = path;
             request.closeOthers = !line.testOption(kKeepOthersOption);
-            return static_cast<int>(openAndStartLibrary(request, !line.testOption(kNoStartupMethodOption)));
+            return static_cast<int>(openAndStartLibrary(request, startOptions(line)));
         });
     if (!result) {
         execution().commandFlag = false;

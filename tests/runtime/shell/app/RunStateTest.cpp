@@ -22,7 +22,8 @@ namespace {
 /// method it was (class times 100 plus the method number).
 class PostedMethods final : public MethodEngineLink {
 public:
-    bool postMethod(LibraryFile& /*library*/, int32_t classNumber, int32_t methodNumber) override {
+    bool postMethod(LibraryFile& /*library*/, int32_t classNumber, int32_t methodNumber,
+                    std::span<const Value> /*parameters*/) override {
         methodQueue().postFront(std::make_unique<MenuCommandEvent>(classNumber * kClassFactor + methodNumber));
         return true;
     }

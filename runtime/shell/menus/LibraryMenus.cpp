@@ -1,0 +1,314 @@
+#include "runtime/shell/menus/LibraryMenus.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/foundation/system/KeyCode.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/execution/MethodCallEvent.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/shell/app/AppLibraries.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/widgets/menus/MenuRecord.h"
+
+namespace pardo {
+namespace {
+
+/// Installed menu classes go into the bar from this key on, behind the standard menus.
+constexpr int32_t kInstalledKeyBase = 200;
+
+/// The options in the number word of a menu line's method.
+constexpr int32_t kNeedsRecordBit = 0x200;
+constexpr int32_t kCheckedBit = 0x400;
+constexpr int32_t kGreyedBit = 0x800;
+
+constexpr char kCascadeMark = '>';
+constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
+
+bool isOpen(const OpenLibrary* library) {
+    const Application* app = application();
+    return app && library && app->isOpen(library);
+}
+
+/// A standard menu comes into the bar only while its own command allows it.
+bool standardMenuAllowed(int32_t menu) {
+    const CommandItemState state = menuHost().commandState(menu);
+    return !state.greyed && !state.checked;
+}
+
+int32_t standardKey(int32_t menu) {
+    return menu == menu::kHelp ? MenuTable::kHelpKey : menu;
+}
+
+MenuClassLine lineOf(MethodList& methods, int row) {
+    methods.selectRow(row);
+    CountedString text(methods.getRowNameText());
+    MenuClassLine line;
+    const std::string whole(text.view());
+    if (const size_t mark = whole.rfind(kCascadeMark); mark != std::string::npos) {
+        line.cascade = whole.substr(mark + 1);
+        text = CountedString(whole.substr(0, mark));
+    }
+    line.key = KeyCode::fromMenuText(text);
+    line.text = std::string(text.view());
+    const int32_t options = methods.methodNumber();
+    line.needsRecord = (options & kNeedsRecordBit) != 0;
+    line.checked = (options & kCheckedBit) != 0;
+    line.greyed = (options & kGreyedBit) != 0;
+    return line;
+}
+
+}  // namespace
+
+LibraryMenus::LibraryMenus() {
+    m_places[0] = {.standard = menu::kEdit, .command = 69};
+    m_places[1] = {.standard = menu::kFirstStandard, .command = 67};
+    m_places[2] = {.standard = menu::kFirstStandard + 2, .command = 467};
+}
+
+LibraryMenus::~LibraryMenus() = default;
+
+int32_t LibraryMenus::keyOf(const OpenLibrary& library) {
+    for (const Key& key : m_keys)
+        if (key.library == &library) return key.key;
+    m_keys.push_back({&library, m_nextKey});
+    return m_nextKey++;
+}
+
+OpenLibrary* LibraryMenus::libraryOf(int32_t key) const {
+    for (const Key& entry : m_keys) {
+        auto* library = const_cast<OpenLibrary*>(entry.library);
+        if (entry.key == key) return isOpen(library) ? library : nullptr;
+    }
+    return nullptr;
+}
+
+// --- installing ---
+
+void LibraryMenus::installMenu(OpenLibrary* owner, int32_t menu, bool install) {
+    if (!owner) {
+        if (!menu::isStandard(menu)) return;
+        if (install) return installStandardMenu(menu);
+        MenuRef standard;
+        if (standard.find(menu)) standard.install(0);
+        return;
+    }
+    if (Place* place = placeHolding(owner, menu)) {
+        if (install) {
+            showPlace(*place);
+        } else if (place->defaultOwner == owner && place->defaultClass == menu) {
+            place->ref.install(0);
+            place->ref.release();
+            place->owner = place->defaultOwner = nullptr;
+            place->menuClass = place->defaultClass = 0;
+        } else {
+            (void)replaceStandardMenu(place->command, nullptr, 0);
+        }
+        return;
+    }
+    const auto found = std::ranges::find_if(
+        m_installed, [&](const Installed& entry) { return entry.owner == owner && entry.menu == menu; });
+    if (found != m_installed.end()) {
+        if (install) found->ref.refresh();
+        if (!install) removeEntry(static_cast<size_t>(found - m_installed.begin()));
+        return;
+    }
+    if (!install || m_installed.size() >= kMaxInstalled) return;
+    Installed entry{owner, menu, {}};
+    entry.ref.openFor(keyOf(*owner), menu);
+    entry.ref.install(kInstalledKeyBase + static_cast<int32_t>(m_installed.size()) + 1);
+    m_installed.push_back(std::move(entry));
+    updateMenuBar(false);
+}
+
+bool LibraryMenus::menuIsInstalled(const OpenLibrary* owner, int32_t menu) const {
+    return std::ranges::any_of(m_installed,
+                               [&](const Installed& entry) { return entry.owner == owner && entry.menu == menu; });
+}
+
+void LibraryMenus::removeEntry(size_t at) {
+    m_installed[at].ref.install(0);
+    m_installed.erase(m_installed.begin() + static_cast<std::ptrdiff_t>(at));
+    // The later menus move up one place.
+    for (size_t later = at; later < m_installed.size(); ++later)
+        m_installed[later].ref.install(kInstalledKeyBase + static_cast<int32_t>(later) + 1);
+    updateMenuBar(false);
+}
+
+void LibraryMenus::reinstallInstalledMenus() {
+    for (size_t at = 0; at < m_installed.size(); ++at)
+        m_installed[at].ref.install(kInstalledKeyBase + static_cast<int32_t>(at) + 1);
+    updateMenuBar(false);
+}
+
+void LibraryMenus::refreshInstalledMenus() {
+    for (Installed& entry : m_installed) entry.ref.refresh();
+    updateMenuBar(false);
+}
+
+void LibraryMenus::removeInstalledMenuClasses() {
+    while (!m_installed.empty()) removeEntry(m_installed.size() - 1);
+}
+
+// --- the standard menus and their places ---
+
+void LibraryMenus::installStandardMenu(int32_t menu) {
+    if (!menu::isStandard(menu) || !standardMenuAllowed(menu)) return;
+    MenuRef standard;
+    standard.open(menu, static_cast<int32_t>(standardMenuText(menu)));
+    standard.install(standardKey(menu));
+    updateMenuBar(false);
+}
+
+void LibraryMenus::refreshStandardMenus() {
+    for (int32_t number = menu::kFirstStandard; number <= menu::kLastStandard; ++number) {
+        MenuRef standard;
+        if (standard.find(number)) standard.refresh();
+    }
+    updateMenuBar(false);
+}
+
+void LibraryMenus::refreshMenu(int32_t menu, bool enabled) {
+    MenuRef standard;
+    if (!standard.find(menu)) return;
+    standard.refresh();
+    standard.enableItem(0, enabled);
+    updateMenuBar(false);
+}
+
+LibraryMenus::Place* LibraryMenus::placeOfCommand(int32_t command) {
+    const auto found = std::ranges::find_if(m_places, [&](const Place& place) { return place.command == command; });
+    return found == m_places.end() ? nullptr : &*found;
+}
+
+LibraryMenus::Place* LibraryMenus::placeHolding(const OpenLibrary* owner, int32_t menu) {
+    const auto found = std::ranges::find_if(
+        m_places, [&](const Place& place) { return place.owner == owner && place.menuClass == menu; });
+    return found == m_places.end() ? nullptr : &*found;
+}
+
+void LibraryMenus::showPlace(Place& place) {
+    MenuRef standard;
+    const bool standardExists = standard.find(place.standard);
+    if (!isOpen(place.owner)) {
+        place.ref.install(0);
+        place.ref.release();
+        if (standardExists) {
+            standard.install(place.standard);
+        } else {
+            installStandardMenu(place.standard);
+        }
+    } else {
+        if (standardExists) standard.install(0);
+        place.ref.openFor(keyOf(*place.owner), place.menuClass);
+        place.ref.install(place.standard);
+    }
+    updateMenuBar(false);
+}
+
+bool LibraryMenus::replaceStandardMenu(int32_t command, OpenLibrary* owner, int32_t menuClass) {
+    Place* place = placeOfCommand(command);
+    if (!place) return false;
+    if (!owner) {
+        owner = place->defaultOwner;
+        menuClass = place->defaultClass;
+    }
+    if (place->owner == owner && place->menuClass == menuClass) return true;
+    place->ref.install(0);
+    place->ref.release();
+    place->owner = owner;
+    place->menuClass = menuClass;
+    showPlace(*place);
+    return true;
+}
+
+void LibraryMenus::keepReplacementsAsDefaults() {
+    for (Place& place : m_places) {
+        place.defaultOwner = place.owner;
+        place.defaultClass = place.menuClass;
+    }
+}
+
+void LibraryMenus::restoreDefaultReplacements() {
+    for (Place& place : m_places) (void)replaceStandardMenu(place.command, nullptr, 0);
+}
+
+void LibraryMenus::refreshReplacedMenus() {
+    for (Place& place : m_places) {
+        if (place.owner) {
+            place.ref.refresh();
+        } else {
+            refreshMenu(place.standard, true);
+        }
+    }
+    updateMenuBar(false);
+}
+
+// --- a library closes ---
+
+void LibraryMenus::forgetLibraryMenus(OpenLibrary& library) {
+    for (size_t at = m_installed.size(); at-- > 0;)
+        if (m_installed[at].owner == &library) removeEntry(at);
+    for (Place& place : m_places) {
+        if (place.defaultOwner == &library) {
+            place.defaultOwner = nullptr;
+            place.defaultClass = 0;
+        }
+        if (place.owner == &library) {
+            place.owner = nullptr;
+            place.menuClass = 0;
+            showPlace(place);
+        }
+    }
+    const auto found = std::ranges::find_if(m_keys, [&](const Key& key) { return key.library == &library; });
+    if (found == m_keys.end()) return;
+    const int32_t key = found->key;
+    std::erase_if(m_cascades, [&](const auto& cascade) { return cascade.first == key; });
+    m_keys.erase(found);
+    // The other menus let go of the library's menus that they showed as cascades.
+    for (uint16_t index = 1; index <= menuTable().highestIndex(); ++index) {
+        MenuRecord* menu = menuTable().record(index);
+        if (!menu || menu->ownerKey == key) continue;
+        for (MenuItem& item : menu->items) {
+            const MenuRecord* submenu = item.submenu ? menuTable().record(item.submenu) : nullptr;
+            if (submenu && submenu->ownerKey == key) MenuRef(index).setItemSubmenu(item.command, MenuRef());
+        }
+    }
+    updateMenuBar(false);
+}
+
+// --- class menus ---
+
+bool LibraryMenus::classMenuLines(int32_t ownerKey, int32_t ownerClass, std::vector<MenuClassLine>& lines) {
+    OpenLibrary* library = libraryOf(ownerKey);
+    if (!library) return false;
+    DataFileError error = DataFileError::None;
+    MethodList methods(library->file(), ownerClass, &error);
+    if (error != DataFileError::None) return false;
+    lines.clear();
+    for (int row = 0; row < methods.rowCount(); ++row) lines.push_back(lineOf(methods, row));
+    if (lines.empty()) lines.emplace_back();
+    if (lines.front().text.empty()) lines.front().text = std::string(library->file().className(ownerClass).view());
+    return true;
+}
+
+std::unique_ptr<Event> LibraryMenus::classMenuEvent(int32_t ownerKey, int32_t ownerClass, int32_t line) {
+    OpenLibrary* library = libraryOf(ownerKey);
+    if (!library || line <= 0) return nullptr;
+    return std::make_unique<MethodCallEvent>(&library->file(), ownerClass, line);
+}
+
+uint16_t LibraryMenus::findMenuByName(int32_t ownerKey, std::string_view name) {
+    OpenLibrary* library = libraryOf(ownerKey);
+    if (!library) return 0;
+    const auto menuClass = library->file().findClass(name, kEveryClass);
+    if (!menuClass || menuClass->kind != LibraryClassKind::Menu) return 0;
+    MenuRef cascade;
+    if (cascade.findFor(ownerKey, menuClass->number)) return cascade.index();
+    cascade.openFor(ownerKey, menuClass->number);
+    const uint16_t index = cascade.index();
+    m_cascades.emplace_back(ownerKey, std::move(cascade));
+    return index;
+}
+
+}  // namespace pardo

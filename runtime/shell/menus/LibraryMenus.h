@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "runtime/shell/app/ApplicationMenus.h"
+#include "runtime/widgets/menus/MenuHost.h"
+#include "runtime/widgets/menus/Menus.h"
+
+namespace pardo {
+
+class Event;
+class OpenLibrary;
+
+/// The menus that libraries bring to the bar: the menu classes they install (at most 30, placed in the order of
+/// installing behind the standard menus), the three standard menus (102, 103, 104) whose place a menu class may
+/// take, and the class menus' lines, read from the menu class's method list. Line 0 is the title (the class name
+/// when it is empty); each other line's text is its method's name, with a shortcut behind a backslash and the name
+/// of a menu class to cascade to behind a ">"; its method's number word holds its options.
+class LibraryMenus final : public ApplicationMenus {
+public:
+    static constexpr size_t kMaxInstalled = 30;
+
+    LibraryMenus();
+    ~LibraryMenus() override;
+    LibraryMenus(const LibraryMenus&) = delete;
+    LibraryMenus& operator=(const LibraryMenus&) = delete;
+
+    void installMenu(OpenLibrary* owner, int32_t menu, bool install) override;
+    bool menuIsInstalled(const OpenLibrary* owner, int32_t menu) const override;
+    bool replaceStandardMenu(int32_t command, OpenLibrary* owner, int32_t menuClass) override;
+
+    void keepReplacementsAsDefaults() override;
+    void reinstallInstalledMenus() override;
+    void restoreDefaultReplacements() override;
+    void refreshReplacedMenus() override;
+    void refreshInstalledMenus() override;
+    void refreshStandardMenus() override;
+    void refreshMenu(int32_t menu, bool enabled) override;
+    void installStandardMenu(int32_t menu) override;
+    void removeInstalledMenuClasses() override;
+    void forgetLibraryMenus(OpenLibrary& library) override;
+
+    // What the menus ask of a class menu.
+    bool classMenuLines(int32_t ownerKey, int32_t ownerClass, std::vector<MenuClassLine>& lines);
+    std::unique_ptr<Event> classMenuEvent(int32_t ownerKey, int32_t ownerClass, int32_t line);
+    uint16_t findMenuByName(int32_t ownerKey, std::string_view name);
+
+    /// The key under which the library's class menus are known; a key of a library that is no longer open names
+    /// none.
+    int32_t keyOf(const OpenLibrary& library);
+    OpenLibrary* libraryOf(int32_t key) const;
+
+private:
+    struct Installed {
+        OpenLibrary* owner = nullptr;
+        int32_t menu = 0;
+        MenuRef ref;
+    };
+    /// A standard menu's place: what holds it now and what holds it by default (none: the standard menu).
+    struct Place {
+        int32_t standard = 0;
+        int32_t command = 0;
+        OpenLibrary* owner = nullptr;
+        int32_t menuClass = 0;
+        OpenLibrary* defaultOwner = nullptr;
+        int32_t defaultClass = 0;
+        MenuRef ref;
+    };
+    struct Key {
+        const OpenLibrary* library = nullptr;
+        int32_t key = 0;
+    };
+
+    Place* placeOfCommand(int32_t command);
+    Place* placeHolding(const OpenLibrary* owner, int32_t menu);
+    void showPlace(Place& place);
+    void removeEntry(size_t at);
+
+    std::vector<Installed> m_installed;
+    std::array<Place, 3> m_places;
+    std::vector<Key> m_keys;
+    int32_t m_nextKey = 1;
+    /// Class menus opened as cascades, held until their library closes.
+    std::vector<std::pair<int32_t, MenuRef>> m_cascades;
+};
+
+}  // namespace pardo

@@ -1,0 +1,186 @@
+#include "runtime/shell/menus/LibraryMenus.h"
+
+#include <gtest/gtest.h>
+
+#include "MethodEngine.h"
+#include "ProgramServices.h"
+
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/widgets/menus/MenuRecord.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+/// The menus read class menus from the library menus, as the program's menu host has them do.
+class ClassMenus final : public MenuHost {
+public:
+    explicit ClassMenus(LibraryMenus& menus) : m_menus(menus) {}
+    bool classMenuLines(int32_t key, int32_t menuClass, std::vector<MenuClassLine>& lines) override {
+        return m_menus.classMenuLines(key, menuClass, lines);
+    }
+    std::unique_ptr<Event> classMenuEvent(int32_t key, int32_t menuClass, int32_t line) override {
+        return m_menus.classMenuEvent(key, menuClass, line);
+    }
+    uint16_t findMenuByName(int32_t key, std::string_view name) override { return m_menus.findMenuByName(key, name); }
+
+private:
+    LibraryMenus& m_menus;
+};
+
+constexpr std::string_view kShop = R"(class 5 Startup
+    variables
+        Class variable greeting (Character 20) = ""
+        Class variable ordered (Number) = 0
+    method 0 0 Shop
+        Parameter first (Character 20)
+        Calculate greeting as con("started ",first)
+    method 1 1 Orders\O
+        Calculate ordered as ordered+1
+    method 2 2
+    method 3 2048 Reports>Listing
+class 5 Listing
+    method 0 0 Lists
+    method 1 1 Daily
+)";
+
+/// A library whose start-up class is a menu, opened by the application with the method engine behind it.
+class LibraryMenusTest : public testing::Test {
+protected:
+    LibraryMenusTest() {
+        const std::string path = (folder / "SHOP.lbs").native();
+        ::test::writeLibrary(path, kShop);
+        EXPECT_EQ(app.openLibrary({.path = path}, &shop), 0);
+    }
+    ~LibraryMenusTest() override {
+        app.closeLibrary(nullptr, true);
+        methodQueue().clear();
+    }
+
+    ClassNumber classNumber(std::string_view name) {
+        const auto found = shop->file().findClass(name, {.includeOrdinary = true, .includeAll = true});
+        EXPECT_TRUE(found) << name;
+        return found ? found->number : 0;
+    }
+
+    std::string startupText(std::string_view variable) {
+        const MethodScope scope(&shop->file(), classNumber("Startup"), 0);
+        Value value;
+        if (const auto item = itemNames().findItemByName(scope.itemScope(), variable, {}))
+            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+        return std::string(value.toText().view());
+    }
+
+    MenuRecord* startupMenu() {
+        MenuRef menu;
+        if (!menu.findFor(menus.keyOf(*shop), classNumber("Startup"))) return nullptr;
+        return menu.record();
+    }
+
+    kit::Desk desk;
+    ::test::TempDir folder;
+    Application app{folder.path()};
+    RuntimeHosts hosts{app};
+    EngineLink link;
+    Service<MethodEngineLink>::Scope linked{link};
+    ::test::MethodEngine engine;
+    LibraryMenus menus;
+    Service<ApplicationMenus>::Scope menusInstalled{menus};
+    ClassMenus classMenus{menus};
+    Service<MenuHost>::Scope hosting{classMenus};
+    OpenLibrary* shop = nullptr;
+};
+
+TEST_F(LibraryMenusTest, StartingInstallsTheStartupMenuAndRunsItsMethodWithTheParameters) {
+    app.startLibrary(*shop, {.installMenu = true, .runStartup = true, .parameters = {Value::ofText("today")}});
+    EXPECT_TRUE(menus.menuIsInstalled(shop, classNumber("Startup")));
+    runMethodQueue(methodQueue());
+    EXPECT_EQ(startupText("greeting"), "started today");
+
+    const MenuRecord* menu = startupMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isInstalled());
+    EXPECT_EQ(menu->title, "Shop");
+    ASSERT_EQ(menu->items.size(), 3u) << "the empty line is a separator";
+    EXPECT_EQ(menu->items[0].text.substr(0, 7), "Orders\t") << "the shortcut shows behind a tab";
+    EXPECT_FALSE(menu->items[0].key == KeyCode{});
+    EXPECT_TRUE(menu->items[1].separator);
+    EXPECT_EQ(menu->items[2].text, "Reports");
+    EXPECT_FALSE(menu->items[2].isEnabledAlone()) << "bit 11 greys the line";
+    const MenuRecord* cascade = menuTable().record(menu->items[2].submenu);
+    ASSERT_TRUE(cascade);
+    EXPECT_EQ(cascade->title, "Lists");
+}
+
+TEST_F(LibraryMenusTest, WithoutTheStartOptionsNothingOfTheStartupClassRuns) {
+    app.startLibrary(*shop, LibraryStart::withOptions(false));
+    EXPECT_FALSE(menus.menuIsInstalled(shop, classNumber("Startup")));
+    EXPECT_FALSE(startupMenu());
+    EXPECT_TRUE(methodQueue().isEmpty());
+}
+
+TEST_F(LibraryMenusTest, AMenuLineRunsTheMethodOfItsLine) {
+    app.startLibrary(*shop, {.installMenu = true, .runStartup = false, .parameters = {}});
+    EXPECT_TRUE(methodQueue().isEmpty());
+    const MenuRecord* menu = startupMenu();
+    ASSERT_TRUE(menu);
+    for (int chosen = 0; chosen < 2; ++chosen) {
+        Event::run(itemEvent(*menu, menu->items[0]));
+        runMethodQueue(methodQueue());
+    }
+    EXPECT_EQ(startupText("ordered"), "2");
+}
+
+TEST_F(LibraryMenusTest, ClosingTheLibraryTakesItsMenusAway) {
+    app.startLibrary(*shop, {.installMenu = true, .runStartup = false, .parameters = {}});
+    const int32_t key = menus.keyOf(*shop);
+    const ClassNumber startup = classNumber("Startup");
+    app.closeLibrary(shop);
+    EXPECT_FALSE(menus.menuIsInstalled(shop, startup));
+    MenuRef menu;
+    EXPECT_FALSE(menu.findFor(key, startup) && menu.record()->isInstalled());
+    std::vector<MenuClassLine> lines;
+    EXPECT_FALSE(menus.classMenuLines(key, startup, lines)) << "a closed library's key names nothing";
+}
+
+TEST_F(LibraryMenusTest, InstalledMenusKeepTheirOrderAndCloseUpWhenOneGoes) {
+    const ClassNumber startup = classNumber("Startup");
+    const ClassNumber listing = classNumber("Listing");
+    menus.installMenu(shop, startup, true);
+    menus.installMenu(shop, listing, true);
+    MenuRef first;
+    MenuRef second;
+    ASSERT_TRUE(first.findFor(menus.keyOf(*shop), startup));
+    ASSERT_TRUE(second.findFor(menus.keyOf(*shop), listing));
+    EXPECT_LT(first.installKey(), second.installKey());
+    menus.installMenu(shop, startup, false);
+    EXPECT_FALSE(menus.menuIsInstalled(shop, startup));
+    EXPECT_EQ(first.installKey(), 0);
+    EXPECT_EQ(second.installKey(), 201) << "the later menu moves up";
+}
+
+TEST_F(LibraryMenusTest, AMenuClassTakesTheEditMenusPlaceUntilItsDefaultComesBack) {
+    MenuRef edit;
+    edit.open(menu::kEdit, static_cast<int32_t>(standardMenuText(menu::kEdit)));
+    edit.install(menu::kEdit);
+    const ClassNumber listing = classNumber("Listing");
+    EXPECT_TRUE(menus.replaceStandardMenu(69, shop, listing));
+    EXPECT_EQ(edit.installKey(), 0);
+    MenuRef replacement;
+    ASSERT_TRUE(replacement.findFor(menus.keyOf(*shop), listing));
+    EXPECT_EQ(replacement.installKey(), menu::kEdit);
+    EXPECT_TRUE(menus.replaceStandardMenu(69, nullptr, 0));
+    EXPECT_EQ(edit.installKey(), menu::kEdit);
+    EXPECT_EQ(replacement.installKey(), 0);
+    EXPECT_FALSE(menus.replaceStandardMenu(70, shop, listing));
+}
+
+}  // namespace
+}  // namespace pardo
