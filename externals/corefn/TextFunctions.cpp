@@ -288,7 +288,8 @@ void choice(RuntimeCallback cb) {
     const int16_t index = parameters.shortNumber(1).getValue();
     if (index < 0)
         kes::ext::fail(kes::ext::kRefusedCode, "Index value must be a positive number. Current value is '%d'", index);
-    if (static_cast<unsigned>(index) > parameters.count() - 1)
+    // Index 0 is parameter 2, so the last value passed has index count - 2.
+    if (static_cast<unsigned>(index) > parameters.count() - 2)
         kes::ext::fail(kes::ext::kRefusedCode,
                        "Index value must correspond to the number of parameters. Current value is '%d'", index);
     KesCBString value = parameters.text(2 + static_cast<unsigned>(index));

@@ -172,6 +172,8 @@ TEST_F(Corefn, RefusalsGiveTheirCodeAndText) {
         {Substr, {"abc", "0", "1"}, 15, "The offset has to be a positive number greater than null."},
         {Choice, {"-1", "a"}, 15, "Index value must be a positive number. Current value is '-1'"},
         {Choice, {"3", "a", "b"}, 15, "Index value must correspond to the number of parameters. Current value is '3'"},
+        // Index 1 would be the third parameter, which was not passed.
+        {Choice, {"1", "a"}, 15, "Index value must correspond to the number of parameters. Current value is '1'"},
         {Concat, {"a"}, 15, "This function needs at least 2 parameters."},
         {Concat, std::vector<std::string>(20, "a"), 15, "This function allows only a maximum of 19 parameters."},
         {Join, {",", "2", "a", "b"}, 15, "Parameter must be '0' or '1'. Current value is '2'"},
