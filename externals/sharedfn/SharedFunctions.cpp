@@ -34,6 +34,7 @@ CKesOptions& engineOptions() {
 /// Walks the function rows: names each one and, when a list is given, writes the name and category of every
 /// function that is no filler into its next line.
 void collectFunctionNames(KesCBList* list) {
+    s_functionNames.clear();
     unsigned line = 0;
     for (int16_t row = kFirstFunctionRow;; ++row) {
         const KesString rowName = getCBFuncName(kes::ext::moduleInstance(), row, kes::ext::kCommandTable.baseId);
