@@ -12,9 +12,11 @@ enum ScriptCommand : int16_t {
     ScriptClose,
     ScriptBindList,
     ScriptEvaluate,
-    ScriptCompile = 41,
+    ScriptEvaluateVktExpression,
+    ScriptCompile,
     ScriptErrorText,
-    ScriptExecute = 44,
+    TranslateExpression,
+    ScriptExecute,
     ScriptBindFormat = 50,
     ScriptSquareBracket,
     ScriptCreateTableObject = 59,
@@ -138,6 +140,20 @@ TEST_F(ScriptCommands, ABoundFormatReadsAndWritesItsFields) {
 TEST_F(ScriptCommands, AFormatWithoutFieldsIsRefused) {
     run(ScriptBindFormat, {text(session), text("none")});
     expectError(15, "No attributes in format 'none'");
+}
+
+TEST_F(ScriptCommands, AnExpressionIsTranslatedAndEvaluatedInTheSession) {
+    run(TranslateExpression, {text("VKTExpression"), text("JSExpression"), text("1 = 1 and 2 <> 3"), out("js")});
+    expectSuccess();
+    EXPECT_EQ(variable("js"), "1==1&&2!=3");
+    run(ScriptEvaluate, {text(session), text("test"), text("1"), text("var limit = 3;"), out("result")});
+    run(ScriptEvaluateVktExpression,
+        {text(session), text("test"), text("1"), text("limit = 3 and not (limit < 2)"), out("result")});
+    expectSuccess();
+    EXPECT_EQ(variable("result"), "true");
+    run(ScriptEvaluateVktExpression, {text(session), text("test"), text("1"), text("limit ="), out("result")});
+    EXPECT_EQ(errorCode(), 15);
+    EXPECT_NE(errorText().find("Cannot parse expression 'limit ='"), std::string::npos) << errorText();
 }
 
 TEST_F(ScriptCommands, ParseGivesTheTreeBehindTheHeader) {

@@ -53,7 +53,14 @@ TEST_F(Vktjs, ACompiledScriptRunsAndAMissingOneIsAnError) {
 }
 
 TEST_F(Vktjs, AlertShowsTheRuntimesMessage) {
+    std::vector<std::thread::id> commandThreads;
+    runtime.onCommand = [&](const pardo::interop::CommandRequest&) -> std::optional<bool> {
+        commandThreads.push_back(std::this_thread::get_id());
+        return std::nullopt;
+    };
     evaluate("alert('hello ' + 'there')");
+    // The message command runs on the thread that entered the module, whichever thread runs the script.
+    EXPECT_EQ(commandThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
     ASSERT_EQ(runtime.messages.size(), 1u);
     EXPECT_EQ(runtime.messages[0].text, "hello there");
 }
