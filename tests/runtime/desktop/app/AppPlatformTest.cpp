@@ -58,6 +58,7 @@ TEST_F(Platform, StartingUpSetsTheLooksFontsAndCaptionTitles) {
     EXPECT_EQ(defaultFont(1).faceName(), "Helv");
     for (const int row : {2, 5, 6, 7}) EXPECT_EQ(defaultFont(row).faceName(), "MS Sans Serif") << row;
     EXPECT_NE(windowManager().captionTextPainter(), nullptr);
+    EXPECT_TRUE(windowManager().hasClientEdge());  // the new look's main window, hosted by nobody
 }
 
 TEST_F(Platform, HelpOpensThroughTheViewerWithoutAShell) {
