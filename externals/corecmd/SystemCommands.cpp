@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +30,8 @@ constexpr size_t kMaxText = 1999;
 constexpr size_t kMaxPrompt = 999;
 constexpr size_t kMaxSymbol = 29;
 constexpr size_t kMaxPromptLength = 249;
+/// The widest prompt that padding makes: as wide as the longest prompt and its symbol.
+constexpr int kMaxPromptColumns = static_cast<int>(kMaxPrompt) + 1;
 constexpr size_t kMaxPath = 260;
 constexpr size_t kMaxTraceText = 2048;
 constexpr int kSystemTraceLevel = 3;
@@ -80,7 +83,7 @@ std::optional<std::string> consolePrompt(unsigned count, RuntimeCallback cb) {
         const std::string length = fieldText(4, kMaxPromptLength, cb);
         if (length.empty()) return std::nullopt;
         if (length != "0") {
-            const int columns = std::atoi(length.c_str());
+            const int columns = std::min(std::atoi(length.c_str()), kMaxPromptColumns);
             if (columns < 1) return std::nullopt;
             if (static_cast<size_t>(columns) > prompt.size() + 1) prompt.append(columns - prompt.size() - 1, ' ');
         }

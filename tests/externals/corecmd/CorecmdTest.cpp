@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "platform/Environment.h"
 #include "tests/externals/ExternalTesting.h"
@@ -16,6 +20,7 @@ enum Command : int16_t {
     LibraryTestload = 2,
     GetEnvironment,
     SetEnvironment,
+    ConsoleIn = 7,
     EngineTrace = 10,
     Md5,
     VolumeSerial,
@@ -45,7 +50,53 @@ protected:
         }
         return list;
     }
+
+    /// Runs Console In with `typed` on standard input; gives what it wrote to standard output.
+    std::string consoleIn(const test::TempDir& folder, Parameters parameters, const std::string& typed) {
+        const std::filesystem::path input = folder / "input.txt";
+        const std::filesystem::path output = folder / "output.txt";
+        test::writeFile(input, typed);
+        std::fflush(stdout);
+        const int savedInput = ::dup(STDIN_FILENO);
+        const int savedOutput = ::dup(STDOUT_FILENO);
+        EXPECT_TRUE(std::freopen(input.c_str(), "r", stdin));
+        EXPECT_TRUE(std::freopen(output.c_str(), "w", stdout));
+        run(ConsoleIn, std::move(parameters));
+        std::cout.flush();
+        std::fflush(stdout);
+        ::dup2(savedInput, STDIN_FILENO);
+        ::dup2(savedOutput, STDOUT_FILENO);
+        ::close(savedInput);
+        ::close(savedOutput);
+        std::clearerr(stdin);
+        std::cin.clear();
+        return test::readFile(output);
+    }
 };
+
+TEST_F(Corecmd, ConsoleInPadsThePromptToItsFullLength) {
+    const test::TempDir folder;
+    struct Case {
+        std::string length;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"10", "Name     :"},
+        {"5", "Name:"},
+        {"0", "Name:"},
+        // No wider than the longest prompt, however large the length asked for.
+        {"2000000000", std::string(1000, ' ').replace(0, 4, "Name").replace(999, 1, ":")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(consoleIn(folder, {out("typed"), text("Name"), text(":"), text(c.length)}, "Ann\n"), c.shown);
+        EXPECT_EQ(status(), "0") << c.length;
+        EXPECT_EQ(variable("typed"), "Ann");
+    }
+    EXPECT_EQ(consoleIn(folder, {out("typed"), text("Name"), text(":"), text("abc")}, "Ann\n"), "");
+    EXPECT_EQ(status(), "2");
+    EXPECT_EQ(consoleIn(folder, {out("typed"), text("Name"), text("::")}, "Ann\n"), "");
+    EXPECT_EQ(status(), "2");
+}
 
 TEST_F(Corecmd, RowsWithoutACommandAreRefused) {
     for (const int16_t command : {1, 14, 27, 29, 30, 78}) {
