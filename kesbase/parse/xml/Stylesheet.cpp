@@ -1,6 +1,9 @@
 #include "kesbase/parse/xml/Stylesheet.h"
 
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <xalanc/XSLT/StylesheetRoot.hpp>
 #include <xalanc/XalanDOM/XalanDocument.hpp>
@@ -8,6 +11,7 @@
 #include <xalanc/XalanTransformer/XalanDocumentBuilder.hpp>
 #include <xalanc/XalanTransformer/XalanTransformer.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
@@ -81,16 +85,31 @@ private:
         if (status != 0) throw kes::XmlError(m_transformer.getLastError());
     }
 
-    /// Documents that a stylesheet reads itself (`document()`, includes) are parsed by the library: their external
-    /// entities and DTDs are read as empty, so that no file or URL is read behind the stylesheet's back.
-    /// Documents that a stylesheet reads itself (`document()`, includes) are parsed by the library: the external
+    /// Documents that a stylesheet reads itself (`document()`, includes) are parsed by the library. The external
     /// entities and DTDs that they name are read as empty, so that no file or URL is read behind the stylesheet's
-    /// back. The library asks for such a document itself without a place in a document being read.
+    /// back; a local document is first checked by our reader, which bounds nesting and entity expansion. The library
+    /// asks for such a document itself without a place in a document being read.
     class NoExternalEntities final : public xercesc::XMLEntityResolver {
     public:
         xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
-            if (!resource->getLocator()) return nullptr;  // the document itself, resolved as usual
+            if (!resource->getLocator()) return checkedDocument(resource->getSystemId());
             return new xercesc::MemBufInputSource(nullptr, 0, resource->getSystemId());
+        }
+
+    private:
+        /// Null, for the library to read it, unless the document is a local file.
+        static xercesc::InputSource* checkedDocument(const XMLCh* systemId) {
+            constexpr std::string_view kFileScheme = "file://";
+            const std::string url = KesString(systemId).toUtf8();
+            if (!url.starts_with(kFileScheme)) return nullptr;
+            std::ifstream file(url.substr(kFileScheme.size()), std::ios::binary);
+            if (!file) return nullptr;
+            const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+            xercesc::DefaultHandler nothing;
+            kes::readXml(bytes, {}, {nothing});
+            auto* copy = new XMLByte[bytes.size()];
+            std::memcpy(copy, bytes.data(), bytes.size());
+            return new xercesc::MemBufInputSource(copy, bytes.size(), systemId, true);
         }
     };
 

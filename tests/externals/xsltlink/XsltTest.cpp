@@ -75,6 +75,17 @@ TEST_F(Xslt, DocumentsThatAStylesheetReadsLoadNoExternalEntities) {
     };
     EXPECT_EQ(transform(kDocument, valueOf(plain)), "shown");
     EXPECT_EQ(transform(kDocument, valueOf(hostile)).find("SECRET"), std::string::npos);
+
+    std::string laughs = "<!DOCTYPE v [<!ENTITY a0 \"ha\">";
+    for (int n = 1; n <= 7; ++n) {
+        laughs += "<!ENTITY a" + std::to_string(n) + " \"";
+        for (int k = 0; k < 10; ++k) laughs += "&a" + std::to_string(n - 1) + ";";
+        laughs += "\">";
+    }
+    const std::string expanding = folder / "expanding.xml";
+    test::writeFile(expanding, laughs + "]><v>&a7;</v>");
+    // Refused, it reads as no document: the output is empty, not ten million copies.
+    EXPECT_EQ(transform(kDocument, valueOf(expanding)), "");
 }
 
 TEST_F(Xslt, TheLibraryGivesTheSameBytes) {
