@@ -3,6 +3,7 @@
 #include "platform/settings/Registry.h"
 #include "tests/externals/ExternalTesting.h"
 #include "tests/support/Files.h"
+#include "tests/support/ProcessLog.h"
 
 namespace externals::testing {
 namespace {
@@ -31,7 +32,8 @@ enum Function : int16_t {
     HexEncode = 23,
     HexDecode,
     Trim = 26,
-    Repl = 28,
+    WaitMilliSeconds,
+    Repl,
     DecodeZarnoChar,
     LPos = 31,
     Length,
@@ -147,6 +149,7 @@ TEST_F(Corefn, ConversionFunctionsGiveThePartsExamples) {
         {DateConvert, {"24.12.2024", "D.M.y", "y-M-D"}, "2024-12-24"},
         {ExternalRevision, {}, "877"},
         {TestFileOpen, {""}, "1"},
+        {WaitMilliSeconds, {"-1"}, ""},  // no wait at all, rather than one without end
     };
     for (const Case& c : cases) {
         EXPECT_EQ(call(c.function, texts(c.arguments)), c.expected)
@@ -200,8 +203,14 @@ TEST_F(Corefn, NetEncodeUrlEncodesEachPart) {
     const Parameters parameters{
         text("ftp"), text(""), text(""), text("host"), text("8080"), text("a b/c"), list("query", {{"q", "x&y"}})};
     EXPECT_EQ(call(NetEncodeUrl, parameters), "ftp://host:8080/a%20b/c?q=x%26y");
+    const test::ProcessLog log(1);
     EXPECT_EQ(call(NetEncodeUrl, {text("http"), text("us er"), text("p@ss"), text("h"), text(""), text("/x")}),
               "http://us%20er:p%40ss@h/x");
+    // The trace names each part it encodes, but never the password.
+    const std::string traced = log.text();
+    EXPECT_NE(traced.find("netplus~urlencode('us er')"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("netplus~urlencode('****')"), std::string::npos) << traced;
+    EXPECT_EQ(traced.find("p@ss"), std::string::npos) << traced;
 }
 
 TEST_F(Corefn, WriteJoinsAListAndReadGivesItBack) {
