@@ -1,5 +1,9 @@
 #include "runtime/notation/NotationService.h"
 
+#include <string>
+#include <unordered_map>
+
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/values/Constants.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodReferences.h"
@@ -40,11 +44,6 @@ std::unique_ptr<NotationObject> NotationService::newItemForReference(const Plain
 
 ItemScope NotationService::currentScope() {
     return currentEvaluationScope();
-}
-
-Notation::Path NotationService::readObjectPath(const ItemScope& scope, Bytes bytes) {
-    StoredPath path = readStoredPath(scope, bytes);
-    return {std::move(path.last), path.length};
 }
 
 Notation::Path NotationService::parseNotationPath(const ItemScope& scope, std::string_view text, bool /*lookupFailed*/,
@@ -100,7 +99,43 @@ private:
     Service<ClassNotation>::Scope m_installed{*this};
 };
 
-NotationService::NotationService() : m_classes(std::make_unique<Classes>()) {}
+/// The chains read from stored paths, so that a method line read again gets a copy instead of looking its names up
+/// once more. A chain holds while the scope is the same and nothing has changed what its names resolve to.
+class NotationService::KeptPaths {
+public:
+    Path read(const ItemScope& scope, Bytes bytes) {
+        const uint64_t count = item_places::changeCount();
+        if (count != m_changeCount || m_paths.size() >= kMostPaths) {
+            m_paths.clear();
+            m_changeCount = count;
+        }
+        std::string key(asText(bytes));
+        auto found = m_paths.find(key);
+        if (found == m_paths.end() || !(found->second.scope == scope)) {
+            StoredPath path = readStoredPath(scope, bytes);
+            if (!path.last) return {nullptr, path.length};
+            found = m_paths.insert_or_assign(std::move(key), Kept{scope, std::move(path.last), path.length}).first;
+        }
+        return {found->second.chain->cloneItemChain(), found->second.length};
+    }
+
+private:
+    static constexpr size_t kMostPaths = 4096;
+
+    struct Kept {
+        ItemScope scope;
+        std::unique_ptr<NotationItem> chain;
+        size_t length = 0;
+    };
+    std::unordered_map<std::string, Kept> m_paths;
+    uint64_t m_changeCount = 0;
+};
+
+Notation::Path NotationService::readObjectPath(const ItemScope& scope, Bytes bytes) {
+    return m_kept->read(scope, bytes);
+}
+
+NotationService::NotationService() : m_classes(std::make_unique<Classes>()), m_kept(std::make_unique<KeptPaths>()) {}
 
 NotationService::~NotationService() = default;
 

@@ -32,7 +32,9 @@ public:
 
 private:
     class Classes;
+    class KeptPaths;
     std::unique_ptr<Classes> m_classes;
+    std::unique_ptr<KeptPaths> m_kept;
 };
 
 }  // namespace pardo::paths
