@@ -35,6 +35,7 @@
 #include "runtime/shell/app/StartupFailureBox.h"
 #include "runtime/shell/app/WorkingMessageWindow.h"
 #include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/menus/MenuCommands.h"
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
@@ -89,6 +90,7 @@ public:
         registerFieldKinds();
         registerWindowCommands();
         registerToolbarCommands();
+        registerMenuCommands();
         interop::registerExternalCommands();
         interop::registerOsCommands();
         sql::registerSqlCommands();

@@ -61,6 +61,13 @@ int16_t openAndStartLibrary(const LibraryOpenRequest& request, const LibraryStar
     return result;
 }
 
+OpenLibrary* openLibraryOfFile(const Library* library) {
+    if (!g_application || !library) return nullptr;
+    for (const auto& open : g_application->libraries())
+        if (&open->file() == library) return open.get();
+    return nullptr;
+}
+
 void closeLibraryNamed(std::string_view name) {
     if (!g_application) return;
     if (name.empty()) return g_application->closeLibrary(nullptr);

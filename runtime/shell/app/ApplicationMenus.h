@@ -41,6 +41,14 @@ public:
     virtual bool replaceStandardMenu(int32_t /*command*/, OpenLibrary* /*owner*/, int32_t /*menuClass*/) {
         return false;
     }
+    /// Whether the place of command 67, 69 or 467 holds the library's menu class.
+    virtual bool placeHolds(int32_t /*command*/, const OpenLibrary* /*owner*/, int32_t /*menuClass*/) const {
+        return false;
+    }
+    /// Takes the most recently installed menu class out of the bar.
+    virtual void removeNewestMenu() {}
+    /// The key by which the menus know the library's class menus; 0 without menus.
+    virtual int32_t menuKeyOf(const OpenLibrary& /*library*/) { return 0; }
     /// A library closes: its installed menus and the places it took go, and its menus leave the others.
     virtual void forgetLibraryMenus(OpenLibrary& /*library*/) {}
     /// Menu classes of libraries are forgotten.

@@ -9,6 +9,9 @@
 
 namespace pardo {
 
+class Library;
+class OpenLibrary;
+
 /// The errors of opening libraries and data files.
 enum class LibraryOpenError : int16_t {
     None = 0,
@@ -45,6 +48,8 @@ struct LibraryStart {
 /// Opens the library and, when it opened, starts it; 0 or the error, which has been reported unless it is one of
 /// the library layer's own. Without an application object nothing opens and the answer is 1.
 int16_t openAndStartLibrary(const LibraryOpenRequest& request, const LibraryStart& start);
+/// The application's open library whose file that is; null when the application has not opened it.
+OpenLibrary* openLibraryOfFile(const Library* library);
 /// Closes the open library of that internal name, or every ordinary one for an empty name. A name that no open
 /// library has closes nothing.
 void closeLibraryNamed(std::string_view name);

@@ -146,6 +146,10 @@ void LibraryMenus::refreshInstalledMenus() {
     updateMenuBar(false);
 }
 
+void LibraryMenus::removeNewestMenu() {
+    if (!m_installed.empty()) removeEntry(m_installed.size() - 1);
+}
+
 void LibraryMenus::removeInstalledMenuClasses() {
     while (!m_installed.empty()) removeEntry(m_installed.size() - 1);
 }
@@ -220,6 +224,12 @@ bool LibraryMenus::replaceStandardMenu(int32_t command, OpenLibrary* owner, int3
     place->menuClass = menuClass;
     showPlace(*place);
     return true;
+}
+
+bool LibraryMenus::placeHolds(int32_t command, const OpenLibrary* owner, int32_t menuClass) const {
+    return std::ranges::any_of(m_places, [&](const Place& place) {
+        return place.command == command && place.owner == owner && place.menuClass == menuClass;
+    });
 }
 
 void LibraryMenus::keepReplacementsAsDefaults() {

@@ -32,6 +32,9 @@ public:
     void installMenu(OpenLibrary* owner, int32_t menu, bool install) override;
     bool menuIsInstalled(const OpenLibrary* owner, int32_t menu) const override;
     bool replaceStandardMenu(int32_t command, OpenLibrary* owner, int32_t menuClass) override;
+    bool placeHolds(int32_t command, const OpenLibrary* owner, int32_t menuClass) const override;
+    void removeNewestMenu() override;
+    int32_t menuKeyOf(const OpenLibrary& library) override { return keyOf(library); }
 
     void keepReplacementsAsDefaults() override;
     void reinstallInstalledMenus() override;

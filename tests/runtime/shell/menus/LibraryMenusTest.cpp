@@ -1,7 +1,9 @@
 #include "runtime/shell/menus/LibraryMenus.h"
+#include "runtime/shell/menus/MenuCommands.h"
 
 #include <gtest/gtest.h>
 
+#include "EngineMethods.h"
 #include "MethodEngine.h"
 #include "ProgramServices.h"
 
@@ -47,8 +49,39 @@ constexpr std::string_view kShop = R"(class 5 Startup
     method 2 2
     method 3 2048 Reports>Listing
 class 5 Listing
+    variables
+        Class variable opened (Number) = 0
     method 0 0 Lists
+        Calculate opened as opened+1
     method 1 1 Daily
+class 5 Commands
+    variables
+        Class variable installed (Number) = 0
+        Class variable enabled (Number) = 1
+        Class variable checked (Number) = 0
+        Class variable again (Number) = 0
+    method 0 0
+        Install menu Listing
+        Test if menu installed {Listing}
+        If flag true
+            Calculate installed as 1
+        End If
+        Install menu Listing
+        If flag true
+            Calculate again as 1
+        End If
+        Disable menu line Listing/1
+        Check menu line Listing/1
+        Test if menu line enabled Listing/1
+        If flag false
+            Calculate enabled as 0
+        End If
+        Test if menu line checked Listing/1
+        If flag true
+            Calculate checked as 1
+        End If
+    method 1 1
+        Remove menu Listing
 )";
 
 /// A library whose start-up class is a menu, opened by the application with the method engine behind it.
@@ -70,8 +103,8 @@ protected:
         return found ? found->number : 0;
     }
 
-    std::string startupText(std::string_view variable) {
-        const MethodScope scope(&shop->file(), classNumber("Startup"), 0);
+    std::string startupText(std::string_view variable, std::string_view className = "Startup") {
+        const MethodScope scope(&shop->file(), classNumber(className), 0);
         Value value;
         if (const auto item = itemNames().findItemByName(scope.itemScope(), variable, {}))
             currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
@@ -180,6 +213,22 @@ TEST_F(LibraryMenusTest, AMenuClassTakesTheEditMenusPlaceUntilItsDefaultComesBac
     EXPECT_EQ(edit.installKey(), menu::kEdit);
     EXPECT_EQ(replacement.installKey(), 0);
     EXPECT_FALSE(menus.replaceStandardMenu(70, shop, listing));
+}
+
+TEST_F(LibraryMenusTest, MethodsInstallMenusAndSetTheStateOfTheirLines) {
+    registerMenuCommands();
+    postMethodInstance(shop->file(), classNumber("Commands"), 0);
+    runMethodQueue(methodQueue());
+    EXPECT_TRUE(menus.menuIsInstalled(shop, classNumber("Listing")));
+    EXPECT_EQ(startupText("installed", "Commands"), "1");
+    EXPECT_EQ(startupText("again", "Commands"), "0") << "installing an installed menu changes nothing";
+    EXPECT_EQ(startupText("opened", "Listing"), "1") << "the menu's method 0 runs once, as it is installed";
+    EXPECT_EQ(startupText("enabled", "Commands"), "0");
+    EXPECT_EQ(startupText("checked", "Commands"), "1");
+
+    postMethodInstance(shop->file(), classNumber("Commands"), 1);
+    runMethodQueue(methodQueue());
+    EXPECT_FALSE(menus.menuIsInstalled(shop, classNumber("Listing")));
 }
 
 }  // namespace

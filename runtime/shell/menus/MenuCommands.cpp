@@ -1,0 +1,191 @@
+#include "runtime/shell/menus/MenuCommands.h"
+
+#include <utility>
+
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/app/ApplicationMenus.h"
+#include "runtime/shell/app/LibraryOpening.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/widgets/menus/MenuHost.h"
+#include "runtime/widgets/menus/MenuRecord.h"
+#include "runtime/widgets/menus/Menus.h"
+
+namespace pardo {
+namespace {
+
+constexpr CommandNumber kFirstPlace = 67;
+constexpr CommandNumber kSecondPlace = 69;
+constexpr CommandNumber kThirdPlace = 467;
+constexpr CommandNumber kInstallMenu = 180;
+constexpr CommandNumber kRemoveMenu = 181;
+constexpr CommandNumber kRemoveLastMenu = 182;
+constexpr CommandNumber kRemoveAllMenus = 183;
+constexpr CommandNumber kRefreshMenus = 224;
+constexpr CommandNumber kTestLineEnabled = 244;
+constexpr CommandNumber kTestLineChecked = 245;
+constexpr CommandNumber kTestMenuInstalled = 248;
+constexpr CommandNumber kDisableLine = 280;
+constexpr CommandNumber kEnableLine = 281;
+constexpr CommandNumber kCheckLine = 282;
+constexpr CommandNumber kUncheckLine = 283;
+
+constexpr int16_t kNoSuchClass = 8114;
+constexpr int16_t kBadMenuLine = 8116;
+/// From this number on a line names an application command.
+constexpr int32_t kFirstCommandLine = 11000;
+
+int16_t succeed(bool flag) {
+    execution().commandFlag = flag;
+    return result_code::kGoOn;
+}
+
+/// The class that the line names; a resolver result other than "nothing to resolve" is the command's result.
+struct NamedClass {
+    int16_t error = 0;
+    OpenLibrary* library = nullptr;
+    ClassResolution resolution;
+};
+
+NamedClass namedClass(const CommandLine& line, const ItemScope& scope, bool withMethod) {
+    const MethodInstance* caller = MethodInstance::fromScope(scope);
+    const ClassRef current = caller ? caller->owner() : ClassRef{};
+    NamedClass named;
+    named.resolution = resolveClassParameter(line, true, current, scope, {.number = withMethod});
+    const MethodError result = named.resolution.result;
+    if (result != MethodError::None && result != MethodError::NothingToDo) {
+        if (!named.resolution.message.empty()) setRuntimeError(static_cast<int32_t>(result), named.resolution.message);
+        named.error = static_cast<int16_t>(result);
+        return named;
+    }
+    named.library = openLibraryOfFile(named.resolution.owner.library);
+    return named;
+}
+
+/// Method 0 of the class runs with the line's further parts as its parameters, before the caller goes on.
+int16_t runMenuMethod(const NamedClass& named, const ItemScope& scope) {
+    const ClassRef& owner = named.resolution.owner;
+    auto instance = std::make_unique<MethodInstance>(owner.library, owner.number, 0);
+    if (named.resolution.arguments)
+        if (const int16_t error = instance->createLocals(scope, *named.resolution.arguments); error != 0) return error;
+    const MethodInstance* caller = MethodInstance::fromScope(scope);
+    EventQueue* queue = caller && caller->queue() ? caller->queue() : &methodQueue();
+    queue->postFront(std::move(instance));
+    return result_code::kGoOn;
+}
+
+int16_t placeCommand(CommandLine& line, const ItemScope& scope) {
+    const NamedClass named = namedClass(line, scope, false);
+    if (named.error != 0) return named.error;
+    ApplicationMenus& menus = applicationMenus();
+    const int32_t menuClass = named.library ? named.resolution.owner.number : 0;
+    if (named.library && menus.placeHolds(line.command(), named.library, menuClass)) return result_code::kGoOn;
+    if (named.library)
+        if (const int16_t error = runMenuMethod(named, scope); error != 0) return error;
+    (void)menus.replaceStandardMenu(line.command(), named.library, menuClass);
+    return result_code::kGoOn;
+}
+
+int16_t installCommand(CommandLine& line, const ItemScope& scope) {
+    const NamedClass named = namedClass(line, scope, false);
+    if (named.error != 0) return named.error;
+    if (!named.library) return kNoSuchClass;
+    ApplicationMenus& menus = applicationMenus();
+    const int32_t menuClass = named.resolution.owner.number;
+    const bool wasInstalled = menus.menuIsInstalled(named.library, menuClass);
+    if (line.command() == kTestMenuInstalled) return succeed(wasInstalled);
+    const bool install = line.command() == kInstallMenu;
+    menus.installMenu(named.library, menuClass, install);
+    const bool changed = menus.menuIsInstalled(named.library, menuClass) != wasInstalled;
+    (void)succeed(changed);
+    if (!changed || !install) return result_code::kGoOn;
+    return runMenuMethod(named, scope);
+}
+
+int16_t removeCommand(CommandLine& line, const ItemScope& /*scope*/) {
+    ApplicationMenus& menus = applicationMenus();
+    if (line.command() == kRemoveLastMenu) {
+        menus.removeNewestMenu();
+    } else if (line.command() == kRemoveAllMenus) {
+        menus.removeInstalledMenuClasses();
+    } else {
+        menus.refreshInstalledMenus();
+        menus.refreshReplacedMenus();
+    }
+    return result_code::kGoOn;
+}
+
+/// The menu and the command of the item that the line names: an application command from 11001 on, else a line
+/// of the class's menu.
+struct NamedLine {
+    MenuRef menu;
+    int32_t command = 0;
+};
+
+std::optional<NamedLine> namedLine(const NamedClass& named) {
+    const int32_t number = named.resolution.method;
+    NamedLine found;
+    if (!named.library && number > kFirstCommandLine) {
+        found.command = number - kFirstCommandLine;
+        for (uint16_t index = 1; index <= menuTable().highestIndex(); ++index) {
+            MenuRecord* menu = menuTable().record(index);
+            if (menu && menu->number != menu::kClassMenu && menu->findCommand(found.command)) {
+                found.menu = MenuRef(index);
+                break;
+            }
+        }
+        return found;
+    }
+    if (!named.library) return std::nullopt;
+    found.command = number;
+    (void)found.menu.findFor(applicationMenus().menuKeyOf(*named.library), named.resolution.owner.number);
+    return found;
+}
+
+int16_t lineCommand(CommandLine& line, const ItemScope& scope) {
+    const NamedClass named = namedClass(line, scope, true);
+    if (named.error != 0) return named.error;
+    if (named.resolution.method < 0) return kBadMenuLine;
+    const std::optional<NamedLine> target = namedLine(named);
+    if (!target) return kNoSuchClass;
+    MenuRef menu = target->menu;
+    const int32_t command = target->command;
+    const CommandNumber number = line.command();
+    if (number == kTestLineEnabled || number == kTestLineChecked) {
+        if (menu.empty()) {
+            const CommandItemState state = menuHost().commandState(command);
+            return succeed(number == kTestLineEnabled ? !state.greyed : state.checked);
+        }
+        return succeed(number == kTestLineEnabled ? menu.isItemEnabled(command) : menu.isItemChecked(command));
+    }
+    if (menu.empty()) return result_code::kGoOn;
+    if (number == kDisableLine || number == kEnableLine) menu.enableItem(command, number == kEnableLine);
+    if (number == kCheckLine || number == kUncheckLine) menu.checkItem(command, number == kCheckLine);
+    updateMenuBar(false);
+    return result_code::kGoOn;
+}
+
+constexpr CommandRow kMenuCommands[] = {
+    {kFirstPlace, kFirstPlace, placeCommand},
+    {kSecondPlace, kSecondPlace, placeCommand},
+    {kInstallMenu, kRemoveMenu, installCommand},
+    {kRemoveLastMenu, kRemoveAllMenus, removeCommand},
+    {kRefreshMenus, kRefreshMenus, removeCommand},
+    {kTestLineEnabled, kTestLineChecked, lineCommand},
+    {kTestMenuInstalled, kTestMenuInstalled, installCommand},
+    {kDisableLine, kUncheckLine, lineCommand},
+    {kThirdPlace, kThirdPlace, placeCommand},
+};
+
+}  // namespace
+
+void registerMenuCommands() {
+    static bool registered = false;
+    if (std::exchange(registered, true)) return;
+    command_table::registerFamily(kMenuCommands);
+}
+
+}  // namespace pardo
