@@ -1,5 +1,7 @@
 // An XML document from a list that describes a tree: one node a line, with its id, its parent's id, its name and its
 // text; a line without an id of its own is an attribute of its parent.
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,54 +32,102 @@ KesString escapeNodeText(KesString text) {
     return text;
 }
 
+/// Writes the tree in one pass and without recursion, so that a list of any depth fits the stack: each open element
+/// on the path takes its children one by one.
 class TreeWriter {
 public:
-    explicit TreeWriter(CKesMemTable& table) : m_table(table) {}
+    explicit TreeWriter(CKesMemTable& table) : m_table(table) {
+        for (size_t row = 0, rows = m_table.getRowCount(); row < rows; ++row) {
+            m_firstRow.try_emplace(cell(row, Id).toUtf8(), row);
+            m_lines[cell(row, Parent).toUtf8()].push_back(row);
+            if (!m_firstRoot && isUnset(cell(row, Parent))) m_firstRoot = row;
+        }
+    }
 
-    /// The node of that id with its attributes and children; for an empty id the first root. Empty when there is
-    /// none, or when the node is one of its own ancestors.
-    KesString node(const KesString& id, const KesString& encoding) {
-        const std::optional<size_t> row = find(id);
-        if (!row) return KesString("");
-        const KesString ownId = cell(*row, Id);
-        if (!m_open.insert(ownId.toUtf8()).second) return KesString("");
-        const bool declaration = id.isEmpty() || isUnset(cell(*row, Parent));
-        const KesString name = escapeNodeText(cell(*row, Name));
-        const KesString value = escapeNodeText(cell(*row, Text));
-        KesString start = name;
-        std::vector<KesString> children;
-        for (size_t line = 0, lines = m_table.getRowCount(); line < lines; ++line) {
-            if (!(cell(line, Parent) == ownId)) continue;
-            if (isUnset(cell(line, Id))) {
-                start << " " << escapeNodeText(cell(line, Name)) << "=\"" << escapeNodeText(cell(line, Text)) << "\"";
-            } else {
-                children.push_back(node(cell(line, Id), kChildEncoding));
+    /// The first root with its attributes and children. Empty when there is none; a node that is one of its own
+    /// ancestors is left out.
+    KesString document(const KesString& encoding) {
+        m_out = KesString("");
+        if (!m_firstRoot) return m_out;
+        std::optional<Element> root = open(*m_firstRoot, true, encoding);
+        if (!root) return m_out;
+        std::vector<Element> path;
+        path.push_back(std::move(*root));
+        while (!path.empty()) {
+            Element& current = path.back();
+            if (current.next < current.children.size()) {
+                const std::optional<size_t> row = find(cell(current.children[current.next++], Id));
+                if (!row) continue;
+                if (std::optional<Element> child = open(*row, isUnset(cell(*row, Parent)), kChildEncoding, true))
+                    path.push_back(std::move(*child));
+                continue;
             }
+            close(current);
+            path.pop_back();
         }
-        m_open.erase(ownId.toUtf8());
-
-        KesString out("");
-        if (declaration) out << "<?xml version=\"1.0\" encoding=\"" << encoding << "\"?>" << kLineEnd;
-        if (children.empty() && value.isEmpty()) return out << "<" << start << "/>" << kLineEnd;
-        out << "<" << start << ">" << value;
-        for (const KesString& child : children) {
-            if (!child.isEmpty()) out << kLineEnd << child;
-        }
-        return out << "</" << name << ">" << kLineEnd;
+        return m_out;
     }
 
 private:
+    struct Element {
+        std::string id;
+        KesString name;
+        std::vector<size_t> children;  ///< the rows of its child elements
+        size_t next = 0;               ///< the next child to write
+        bool empty = false;            ///< written as one tag
+    };
+
+    /// The element of a row, its start tag written; nothing when it is already on the path. A child begins a line.
+    std::optional<Element> open(size_t row, bool declaration, const KesString& encoding, bool child = false) {
+        Element element;
+        element.id = cell(row, Id).toUtf8();
+        if (!m_open.insert(element.id).second) return std::nullopt;
+        element.name = escapeNodeText(cell(row, Name));
+        const KesString value = escapeNodeText(cell(row, Text));
+        KesString start = element.name;
+        for (const size_t line : lines(element.id)) {
+            if (isUnset(cell(line, Id))) {
+                start << " " << escapeNodeText(cell(line, Name)) << "=\"" << escapeNodeText(cell(line, Text)) << "\"";
+            } else {
+                element.children.push_back(line);
+            }
+        }
+        if (child) m_out << kLineEnd;
+        if (declaration) m_out << "<?xml version=\"1.0\" encoding=\"" << encoding << "\"?>" << kLineEnd;
+        element.empty = element.children.empty() && value.isEmpty();
+        if (element.empty) {
+            m_out << "<" << start << "/>" << kLineEnd;
+        } else {
+            m_out << "<" << start << ">" << value;
+        }
+        return element;
+    }
+
+    void close(Element& element) {
+        m_open.erase(element.id);
+        if (!element.empty) m_out << "</" << element.name << ">" << kLineEnd;
+    }
+
     KesString cell(size_t row, Column column) { return m_table.getKesStringValue(column, row); }
 
     std::optional<size_t> find(const KesString& id) {
-        for (size_t row = 0, rows = m_table.getRowCount(); row < rows; ++row) {
-            if (id.isEmpty() ? isUnset(cell(row, Parent)) : cell(row, Id) == id) return row;
-        }
-        return std::nullopt;
+        const auto found = m_firstRow.find(id.toUtf8());
+        if (found == m_firstRow.end()) return std::nullopt;
+        return found->second;
+    }
+
+    const std::vector<size_t>& lines(const std::string& parent) {
+        static const std::vector<size_t> kNone;
+        const auto found = m_lines.find(parent);
+        return found == m_lines.end() ? kNone : found->second;
     }
 
     CKesMemTable& m_table;
-    std::set<std::string> m_open;  ///< the ids of the nodes being written, the ancestors of the current one
+    std::map<std::string, size_t> m_firstRow;            ///< the first line of each id
+    std::map<std::string, std::vector<size_t>> m_lines;  ///< the lines below each id, in list order
+    std::optional<size_t> m_firstRoot;
+    KesString m_out;
+    std::set<std::string> m_open;  ///< the ids of the elements being written: the current one and its ancestors
 };
 
 }  // namespace
@@ -88,7 +138,7 @@ void constructXml(RuntimeCallback cb) {
     CKesMemTable table;
     parameters.list(1).getTable(&table);
     const KesString encoding = parameters.text(2).getValue();
-    const KesString text = TreeWriter(table).node(KesString(""), encoding);
+    const KesString text = TreeWriter(table).document(encoding);
     CKesBuffer bytes;
     if (!text.uniExport(bytes, encoding, true)) kes::ext::fail(kFailureCode, "Conversion Failed");
     parameters.text(3).setValue(bytes.getString());

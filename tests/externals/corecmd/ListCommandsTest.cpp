@@ -163,5 +163,20 @@ TEST_F(ListCommands, ConstructXmlWritesTheTreeOfTheFirstRoot) {
     expectError(15, "Conversion Failed");
 }
 
+TEST_F(ListCommands, ConstructXmlWritesATreeOfAnyDepth) {
+    constexpr int kDepth = 100000;
+    std::vector<std::vector<std::string>> rows;
+    for (int node = 1; node <= kDepth; ++node)
+        rows.push_back({std::to_string(node), std::to_string(node - 1), "n", ""});
+    table("chain", rows);
+    run(ConstructXml, {runtime.passVariable("chain"), text("UTF-8"), out("xml")});
+    expectSuccess();
+    const std::string xml = variable("xml");
+    EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<n>\r\n<n>\r\n")) << xml.substr(0, 80);
+    // The deepest node is written as one tag, and every one above it closes after it.
+    EXPECT_NE(xml.find("<n>\r\n<n/>\r\n</n>\r\n</n>\r\n"), std::string::npos);
+    EXPECT_TRUE(xml.ends_with("</n>\r\n</n>\r\n"));
+}
+
 }  // namespace
 }  // namespace externals::testing
