@@ -328,6 +328,9 @@ WindowId WindowManager::windowBelow(WindowId id) const {
 }
 
 std::pair<WindowId, HitCode> WindowManager::hitTest(ScreenPoint point) const {
+    // The windows show only inside the main client area; a point outside it (on the client edge) is the main
+    // window's own, even where a window's frame reaches under it.
+    if (!mainClient().contains(point)) return {kMainWindow, HitCode::Nowhere};
     for (WindowId id : m_order) {
         const Window* window = find(id);
         if (!window->visible || !window->frame.contains(point)) continue;

@@ -263,6 +263,16 @@ TEST_F(WindowManagerTest, TheClientEdgeFramesTheWindowsArea) {
     EXPECT_EQ(press->window, id);
     EXPECT_EQ(press->point, (ScreenPoint{5, 7}));
 
+    // A window reaching under the edge is not hit there: the edge belongs to the main window.
+    wm.setFrame(id, {-20, 0, 30, 50});
+    while (wm.peek()) {
+    }
+    wm.feed({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = {0, kEdge + 7}});
+    const std::optional<Message> onEdge = wm.peek();
+    ASSERT_TRUE(onEdge);
+    EXPECT_EQ(onEdge->window, kMainWindow);
+    EXPECT_EQ(onEdge->hit, HitCode::Nowhere);
+
     wm.setClientEdge(false);
     wm.updateScreen();
     EXPECT_EQ(wm.mainClient(), (ScreenRect{0, 0, 400, 300}));
