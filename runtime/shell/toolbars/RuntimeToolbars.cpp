@@ -12,6 +12,7 @@
 namespace pardo {
 
 RuntimeToolbarHost::~RuntimeToolbarHost() {
+    stopHoverTimer();
     closeWindows();
 }
 
@@ -55,7 +56,13 @@ void RuntimeToolbarHost::openWindow(const ToolbarWindow& window, uint16_t kind) 
     m_windows.push_back(shown.handle());
 }
 
+NativeWindow* RuntimeToolbarHost::hoverWindow() const {
+    return m_windows.empty() ? nullptr : nativeWindowOf(m_windows.front());
+}
+
 void RuntimeToolbarHost::toolbarsChanged() {
+    // The timer belongs to a window that is about to close.
+    stopHoverTimer();
     closeWindows();
     const ToolbarManager& manager = m_manager;
     for (const ToolbarPosition position :
@@ -64,6 +71,7 @@ void RuntimeToolbarHost::toolbarsChanged() {
     for (const auto& frame : manager.floatingFrames())
         openWindow(*frame, static_cast<uint16_t>(WindowKind::PaneOutsideLists));  // it draws its own caption
     openWindow(manager.dock(ToolbarPosition::Tooltip), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
+    if (m_manager.wantsTooltipTimer()) startHoverTimer(m_manager);
 }
 
 }  // namespace pardo

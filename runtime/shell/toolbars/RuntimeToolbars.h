@@ -12,7 +12,7 @@ namespace pardo {
 /// main queue and methods through the method engine.
 class RuntimeToolbarHost final : public ToolbarHost {
 public:
-    explicit RuntimeToolbarHost(const ToolbarManager& manager) : m_manager(manager) {}
+    explicit RuntimeToolbarHost(ToolbarManager& manager) : m_manager(manager) {}
     ~RuntimeToolbarHost() override;
     RuntimeToolbarHost(const RuntimeToolbarHost&) = delete;
     RuntimeToolbarHost& operator=(const RuntimeToolbarHost&) = delete;
@@ -22,14 +22,16 @@ public:
     int captionHeight() const override;
     void postCommand(int command) override;
     void postMethod(const ClassRef& owner, int32_t method, int control) override;
-    /// Shows every visible dock, floating frame and the tooltip in a window of its own, as it now lies.
+    /// Shows every visible dock, floating frame and the tooltip in a window of its own, as it now lies, and has the
+    /// tooltip timer run on the first of them while a toolbar with tooltips exists.
     void toolbarsChanged() override;
+    NativeWindow* hoverWindow() const override;
 
 private:
     void closeWindows();
     void openWindow(const ToolbarWindow& window, uint16_t kind);
 
-    const ToolbarManager& m_manager;
+    ToolbarManager& m_manager;
     std::vector<WindowId> m_windows;
 };
 

@@ -8,6 +8,8 @@
 
 namespace pardo {
 
+class NativeWindow;
+
 /// What toolbars ask of the application around them: the main window's work area and look, the windows that the top
 /// and left docks push aside, and the queues that a control's action goes to. The answers here are those of a
 /// runtime without a main window: a work area of 640 by 480, the classic toolbar style, and actions that go nowhere.
@@ -29,6 +31,8 @@ public:
     virtual int tooltipFontHeight() const { return kFontHeight; }
     /// Docks, frames, toolbars or the tooltip changed: what shows them is to follow.
     virtual void toolbarsChanged() {}
+    /// The shown window whose timer drives the tooltips, while toolbars show in windows.
+    virtual NativeWindow* hoverWindow() const { return nullptr; }
     /// The application's windows move by this much, as a dock appears or grows.
     virtual void moveWindows(int /*dx*/, int /*dy*/) {}
     /// False when the command's menu state marks it unavailable or disabled.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 
 namespace pardo {
@@ -590,6 +591,14 @@ void ToolbarManager::tooltipTick(ScreenPoint pointer) {
     }
     if (++m_hoverTicks < kTooltipTicks) return;
     if (m_tooltipControl != m_hovered) showTooltip(*toolbar, index);
+}
+
+NativeWindow* ToolbarManager::hoverDockWindow() {
+    return toolbarHost().hoverWindow();
+}
+
+void ToolbarManager::checkHover() {
+    tooltipTick(windowManager().cursor());
 }
 
 void ToolbarManager::showTooltip(const Toolbar& toolbar, int index) {

@@ -210,8 +210,9 @@ public:
     ToolbarDock* dockAt(ScreenPoint point) override;
     void insertIntoDock(DraggedToolbar& toolbar, ToolbarDock& dock, ScreenPoint topLeft) override;
     bool makeFloatingWindow(DraggedToolbar& toolbar, ScreenPoint topLeft) override;
-    NativeWindow* hoverDockWindow() override { return nullptr; }
-    void checkHover() override {}
+    NativeWindow* hoverDockWindow() override;
+    /// A tick of the tooltip timer with the pointer where it now is.
+    void checkHover() override;
 
 private:
     const ToolbarWindow& dockConst(ToolbarPosition position) const {

@@ -171,6 +171,11 @@ void ToolbarWindowObject::paintTooltip(NativeDrawing& drawing, const ScreenRect&
 
 void ToolbarWindowObject::processEvent(Event& event, EventSlot& slot) {
     auto* app = dynamic_cast<AppEvent*>(&event);
+    if (app && app->code() == AppEventCode::Timer && slot.isEmpty() && app->window() == nativeWindow()) {
+        slot.setNull();
+        mainEventQueue().postFront(std::make_unique<ObjectCallEvent>(*this, kHoverTick));
+        return;
+    }
     const bool pressed = app && (app->code() == AppEventCode::Press || app->code() == AppEventCode::DoubleClick);
     if (!pressed || !slot.isEmpty() || app->window() != nativeWindow()) return WindowObject::processEvent(event, slot);
     constexpr uint32_t kSecondaryButton = 1u << 17;
@@ -209,6 +214,10 @@ void ToolbarWindowObject::press(ScreenPoint point, bool secondButton) {
 }
 
 void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t index) {
+    if (command == kHoverTick) {
+        if (const NativeWindow* window = nativeWindow()) (void)routeHoverTimer(&toolbarManager(), window->handle());
+        return;
+    }
     Toolbar* toolbar = m_window.findToolbar(number);
     if (!toolbar) return;
     ToolbarManager& manager = toolbarManager();

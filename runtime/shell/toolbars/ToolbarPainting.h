@@ -21,11 +21,11 @@ public:
     void paint(const ScreenRect& area) override;
     /// A press on a control runs its action when it is let go over it; a press elsewhere on a floatable toolbar drags
     /// it, and the second button floats or docks it. What changes the toolbars runs after the press, through the
-    /// main queue, since it makes this window again.
+    /// main queue, since it makes this window again; so does a tick of the tooltip timer.
     void processEvent(Event& event, EventSlot& slot) override;
     void doCommand(int32_t command, int32_t toolbar, int32_t index) override;
 
-    enum Command : int32_t { kRunControl = 1, kDragToolbar, kToggleFloating };
+    enum Command : int32_t { kRunControl = 1, kDragToolbar, kToggleFloating, kHoverTick };
 
 private:
     void press(ScreenPoint point, bool secondButton);

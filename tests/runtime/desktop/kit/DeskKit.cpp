@@ -177,6 +177,7 @@ void KitProcedures::dispatch(const Message& message) {
         case MessageKind::Close: return run(AppEventCode::CloseRequest, KeyCode());
         case MessageKind::Sized: return run(AppEventCode::Resized, KeyCode());
         case MessageKind::Moved: return run(AppEventCode::Moved, KeyCode());
+        case MessageKind::Timer: return run(AppEventCode::Timer, KeyCode());
         default: wm.defaultHandling(message); return;
     }
 }

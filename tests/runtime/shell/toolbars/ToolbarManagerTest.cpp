@@ -375,5 +375,45 @@ TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
     EXPECT_EQ(manager.floatingFrames().size(), 1u);
 }
 
+/// The tooltip timer runs in the program's loop only while a toolbar with tooltips exists; its fifth tick with the
+/// pointer resting on a control shows the tooltip.
+TEST_F(ToolbarLibrary, TheProgramsTooltipTimerShowsATooltipAfterFiveTicks) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    constexpr uint64_t kTick = 100;
+    const auto timerDue = [&] {
+        desk.clock.advance(kTick);
+        return windowManager().peek({MessageKind::Timer, MessageKind::Timer}, false).has_value();
+    };
+    install(manager, "Other tools", 1);  // no tooltips
+    EXPECT_FALSE(timerDue());
+
+    Toolbar& toolbar = install(manager, "Tools");
+    const ScreenRect count = toolbar.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
+    windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = {count.left + 5, count.top + 5}});
+    desk.run();
+    for (int tick = 1; tick < ToolbarManager::kTooltipTicks; ++tick) {
+        ASSERT_TRUE(timerDue());
+        desk.run();
+    }
+    EXPECT_EQ(manager.tooltipText(), "");
+    ASSERT_TRUE(timerDue());
+    desk.run();
+    EXPECT_EQ(manager.tooltipText(), "Count once more");
+    EXPECT_TRUE(manager.dock(Tooltip).isVisible());
+
+    // Showing the tooltip made the windows again; the timer follows them, and the pointer leaving hides it.
+    windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = {300, 300}});
+    ASSERT_TRUE(timerDue());
+    desk.run();
+    EXPECT_FALSE(manager.dock(Tooltip).isVisible());
+
+    manager.removeLibraryToolbars(library);
+    EXPECT_FALSE(timerDue());
+}
+
 }  // namespace
 }  // namespace pardo
