@@ -35,24 +35,6 @@ KeyCode mouseKey(const Message& message) {
     return KeyCode(KeyCode::currentModifiers().bits() | (secondary ? kSecondaryButton : 0));
 }
 
-/// Nothing for a key that the runtime has no number for.
-std::optional<KeyCode> keyOfKeyDown(const Message& message) {
-    const KeyNumber number = virtualKeyToKeyNumber(static_cast<VirtualKey>(message.value));
-    if (number == KeyNumber::None) return std::nullopt;
-    return KeyCode::fromKeyNumber(number);
-}
-
-/// The keys whose characters are also control characters of letters.
-KeyCode keyOfChar(const Message& message) {
-    const auto character = static_cast<char>(message.value);
-    const VirtualKey key = character == '\t'   ? VirtualKey::Tab
-                           : character == '\r' ? VirtualKey::Enter
-                           : character == '\b' ? VirtualKey::Backspace
-                           : character == 0x1B ? VirtualKey::Escape
-                                               : VirtualKey::None;
-    return KeyCode::fromCharMessage(character, key, false);
-}
-
 bool isControlF4(const Message& message) {
     return message.value == kF4 && message.hasModifier(kControlDown) && !message.hasModifier(kShiftDown) &&
            !message.hasModifier(kAltDown);
@@ -107,6 +89,23 @@ bool passesExchangeLock(const Message& message, bool mainWindow) {
 }
 
 }  // namespace
+
+std::optional<KeyCode> keyOfKeyDown(const Message& message) {
+    const KeyNumber number = virtualKeyToKeyNumber(static_cast<VirtualKey>(message.value));
+    if (number == KeyNumber::None) return std::nullopt;
+    return KeyCode::fromKeyNumber(number);
+}
+
+KeyCode keyOfChar(const Message& message) {
+    // The keys whose characters are also control characters of letters.
+    const auto character = static_cast<char>(message.value);
+    const VirtualKey key = character == '\t'   ? VirtualKey::Tab
+                           : character == '\r' ? VirtualKey::Enter
+                           : character == '\b' ? VirtualKey::Backspace
+                           : character == 0x1B ? VirtualKey::Escape
+                                               : VirtualKey::None;
+    return KeyCode::fromCharMessage(character, key, false);
+}
 
 void WindowProcedureHost::endSession() {
     windowManager().post({.kind = MessageKind::Quit});

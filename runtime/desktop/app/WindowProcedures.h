@@ -5,6 +5,7 @@
 #include "runtime/desktop/windows/AppInput.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/system/KeyCode.h"
 
 namespace pardo {
 
@@ -50,6 +51,11 @@ public:
     /// At `point` of the main window's client area; the chosen item becomes the window's system command.
     virtual void showSystemMenu(NativeWindow& /*window*/, ScreenPoint /*point*/) {}
 };
+
+/// The key of a key-down message; nothing for a key that the runtime has no number for, as those arrive typed.
+std::optional<KeyCode> keyOfKeyDown(const Message& message);
+/// The key of a typed character: Tab, Return, Backspace and Escape as those keys, not as control letters.
+KeyCode keyOfChar(const Message& message);
 
 /// The two window procedures of the runtime, the main window's and that of every runtime window: each message
 /// becomes the application event of its kind, which runs at once; and the platform's share of running those events,

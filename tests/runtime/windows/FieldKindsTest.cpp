@@ -97,26 +97,46 @@ TEST_F(FieldKinds, ButtonsStoreTheirStateAndARadioGroupTheNumberOfItsButton) {
     saveShot("field-kinds");
 }
 
-TEST_F(FieldKinds, AClickMakesAListRowCurrentAndItsOnlySelectedRow) {
+TEST_F(FieldKinds, ClicksAndArrowKeysMakeAListRowCurrentAndItsOnlySelectedRow) {
     auto* list = dynamic_cast<ListField*>(top().findField(5));
     ASSERT_TRUE(list && list->list());
     EXPECT_EQ(list->list()->rowCount(), 3);
-    const ScreenPoint at = pointIn(5);
-    desk.click({at.x, at.y + list->lineHeight()});  // the second line
-    desk.run();
+    // The window scrolls the list into view when it becomes current, so each click looks for where it shows.
+    const auto clickLine = [&](int32_t line) {
+        const ScreenPoint at = pointIn(5);
+        desk.click({at.x, at.y + (line - 1) * list->lineHeight()});
+        desk.run();
+    };
+    clickLine(2);
     EXPECT_EQ(peopleState(), (ListState{2, {2}}));
     EXPECT_EQ(currentField(), list);
-    list->chooseRow(3);
-    EXPECT_EQ(peopleState(), (ListState{3, {3}}));
+    clickLine(1);  // the list is the current field now
+    EXPECT_EQ(peopleState(), (ListState{1, {1}}));
+    // Each step, and where it leaves the list: the arrows stop at either end.
+    const std::pair<KeyNumber, int32_t> steps[] = {
+        {KeyNumber::Down, 2}, {KeyNumber::Down, 3}, {KeyNumber::Down, 3},
+        {KeyNumber::Up, 2},   {KeyNumber::Up, 1},   {KeyNumber::Up, 1},
+    };
+    for (const auto& [key, row] : steps) {
+        pressKey(key);
+        EXPECT_EQ(peopleState(), (ListState{row, {row}})) << "after key " << static_cast<int>(key);
+    }
 }
 
 TEST_F(FieldKinds, AGridEditsTheCellOfItsColumnInPlace) {
     auto* grid = dynamic_cast<GridField*>(top().findField(6));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->columnCount(), 2u);
-    const ScreenPoint at = pointIn(6);
-    desk.click({at.x + 130, at.y + grid->lineHeight()});  // the age of the second row
-    desk.run();
+    const auto clickAge = [&](int32_t row) {
+        const ScreenPoint at = pointIn(6);
+        desk.click({at.x + 130, at.y + (row - 1) * grid->lineHeight()});
+        desk.run();
+    };
+    clickAge(3);
+    EXPECT_EQ(currentField(), grid);
+    clickAge(1);  // a second click on the current grid, then an arrow key, choose the second row
+    pressKey(KeyNumber::Down);
+    EXPECT_EQ(peopleState(), (ListState{2, {2}}));
     EXPECT_EQ(grid->editedColumn(), 1u);
     typeText("46");
     tab();

@@ -1,5 +1,6 @@
 #include "WindowTestbed.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "runtime/datafiles/client/DataClient.h"
@@ -14,7 +15,6 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/shell/app/MethodEngineLink.h"
-#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/windows/WindowCommands.h"
 #include "runtime/windows/WindowInstance.h"
@@ -36,7 +36,16 @@ public:
     std::vector<int32_t> errors;
 };
 
-constexpr int kVirtualTab = 0x09;
+/// The keys that tests press, as the keyboard gives them: the virtual key and the character it types.
+struct TypedKey {
+    KeyNumber number;
+    int virtualKey;
+    char character;
+};
+constexpr TypedKey kTypedKeys[] = {
+    {KeyNumber::Tab, 0x09, '\t'}, {KeyNumber::Enter, 0x0D, '\r'}, {KeyNumber::Escape, 0x1B, '\x1B'},
+    {KeyNumber::Up, 0x26, 0},     {KeyNumber::Down, 0x28, 0},
+};
 
 }  // namespace testbed
 
@@ -86,8 +95,9 @@ void WindowTestbed::runMethod(const std::string& className, int32_t number) {
 }
 
 void WindowTestbed::pressKey(KeyNumber key) {
-    mainEventQueue().postBack(
-        std::make_unique<AppEvent>(AppEventCode::Key, top().nativeWindow(), ScreenPoint{}, makeVirtualKeyCode(key)));
+    const auto* typed = std::ranges::find(kTypedKeys, key, &TypedKey::number);
+    ASSERT_NE(typed, std::end(kTypedKeys)) << "no key " << static_cast<int>(key);
+    desk.tap(typed->virtualKey, typed->character);
     desk.run();
 }
 
@@ -119,7 +129,8 @@ ScreenPoint WindowTestbed::pointIn(int32_t field) {
     FieldObject* object = window.findField(field);
     EXPECT_TRUE(object) << field;
     const ScreenRect client = windowManager().clientRect(window.nativeWindow()->handle());
-    const ScreenRect r = object ? object->rect() : ScreenRect{};
+    // Where the field shows now, after whatever scrolling of the window brought it into view.
+    const ScreenRect r = object ? object->visibleRect() : ScreenRect{};
     return {client.left + r.left + 3, client.top + r.top + 3};
 }
 
@@ -134,8 +145,7 @@ void WindowTestbed::typeText(std::string_view text) {
 }
 
 void WindowTestbed::tab() {
-    desk.tap(kVirtualTab, '\t');
-    desk.run();
+    pressKey(KeyNumber::Tab);
 }
 
 void WindowTestbed::saveShot(const std::string& name) {

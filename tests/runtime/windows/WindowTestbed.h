@@ -47,12 +47,12 @@ protected:
 
     /// The top window instance, failing the test when there is none.
     WindowInstance& top();
-    /// A point inside field n of the top window, in the main window's client coordinates.
+    /// A point inside field n of the top window where it shows now, in the main window's client coordinates.
     ScreenPoint pointIn(int32_t field);
     void clickField(int32_t field);
     void typeText(std::string_view text);
     void tab();
-    /// A key as the platform layer gives it to the front window.
+    /// Presses and releases a key (Tab, Return, Escape, Up or Down) on the keyboard.
     void pressKey(KeyNumber key);
     /// With QUELVANE_WINDOW_SHOTS set, writes the main window's image there as NAME.png, for a person to look at.
     void saveShot(const std::string& name);

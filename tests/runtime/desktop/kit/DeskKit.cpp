@@ -6,6 +6,7 @@
 
 #include "platform/desktop/Display.h"
 
+#include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/desktop/windows/ImageOps.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -35,13 +36,6 @@ std::string describe(const Event& event) {
     if (const auto* app = dynamic_cast<const AppEvent*>(&event))
         return fmt::format("app{}", static_cast<int>(app->code()));
     return "other";
-}
-
-KeyCode keyOfMessage(const Message& message) {
-    if (message.kind == MessageKind::Char)
-        return KeyCode::fromCharMessage(static_cast<char>(message.value),
-                                        static_cast<VirtualKey>(message.value == '\t' ? 0x09 : 0), false);
-    return KeyCode::fromKeyNumber(KeyNumber::None);
 }
 
 }  // namespace
@@ -173,7 +167,11 @@ void KitProcedures::dispatch(const Message& message) {
             run(AppEventCode::NonClientPress, mouseKey);
             wm.defaultHandling(message);
             return;
-        case MessageKind::Char: return run(AppEventCode::Key, keyOfMessage(message));
+        case MessageKind::KeyDown:
+            if (const auto key = keyOfKeyDown(message)) return run(AppEventCode::Key, *key);
+            wm.defaultHandling(message);
+            return;
+        case MessageKind::Char: return run(AppEventCode::Key, keyOfChar(message));
         case MessageKind::Close: return run(AppEventCode::CloseRequest, KeyCode());
         case MessageKind::Sized: return run(AppEventCode::Resized, KeyCode());
         case MessageKind::Moved: return run(AppEventCode::Moved, KeyCode());
