@@ -331,14 +331,19 @@ uint8_t ItemList::defaultParameterKindOf(int16_t kind, uint32_t options1) {
     }
 }
 
-ItemList::ItemData ItemList::getItemData(bool forChange) {
+std::optional<Bytes> ItemList::storedParameter(bool forChange) {
     ListValue* list = loaded(forChange);
-    if (!list) return {};
+    if (!list) return std::nullopt;
     Value* cell = list->cellValue(item_column::kParameter, forChange);
     if (forChange) markItemChanged(item_column::kParameter);
-    const Bytes stored = cell ? cell->bytes() : Bytes();
-    if (stored.empty()) return {defaultParameterKind(), {}};
-    return {stored.front(), stored.subspan(1)};
+    return cell ? cell->bytes() : Bytes();
+}
+
+ItemList::ItemData ItemList::getItemData(bool forChange) {
+    const std::optional<Bytes> stored = storedParameter(forChange);
+    if (!stored) return {};
+    if (stored->empty()) return {defaultParameterKind(), {}};
+    return {stored->front(), stored->subspan(1)};
 }
 
 void ItemList::setItemData(uint8_t kind, Bytes bytes) {
@@ -357,8 +362,11 @@ void ItemList::setItemData(uint8_t kind, Bytes bytes) {
 }
 
 CountedString ItemList::getItemText() {
-    const ItemData data = getItemData();
-    const Bytes text = itemKind() == item_kind::kGrid ? gridText(data.bytes) : data.bytes;
+    // The text is the bytes behind the kind; an empty parameter has none, whatever its default kind.
+    const std::optional<Bytes> stored = storedParameter(false);
+    if (!stored || stored->empty()) return {};
+    const Bytes bytes = stored->subspan(1);
+    const Bytes text = itemKind() == item_kind::kGrid ? gridText(bytes) : bytes;
     if (text.size() > static_cast<size_t>(kMaxTextLength)) return {};
     return CountedString(asText(text));
 }
@@ -368,7 +376,9 @@ CountedString ItemList::readFormat(int column, bool resolve) {
     if (!list) return {};
     Value* cell = list->cellValue(column);
     const Bytes stored = cell ? cell->bytes() : Bytes();
-    std::string text(asText(stored.empty() ? stored : stored.subspan(1)));
+    // Most items have no format or mask; they need no copy and no conversion.
+    if (stored.size() <= 1) return {};
+    std::string text(asText(stored.subspan(1)));
     text.resize(std::min<size_t>(text.size(), kMaxTextLength));
     outboundMap().convertBuffer(writable(text));
     if (!resolve) return CountedString(text);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -327,6 +328,8 @@ private:
     static int rowOf(int number) { return number & (kBackgroundBase - 1); }
     /// The current item's row, loaded; null with none current.
     ListValue* loaded(bool forChange);
+    /// The data parameter's cell as stored, kind byte first; nothing with no item current.
+    std::optional<Bytes> storedParameter(bool forChange);
     int32_t itemInt(int column);
     void setItemInt(int column, int32_t value);
     void markItemChanged(int column);
