@@ -340,7 +340,7 @@ bool MainWindow::setCursor(std::span<const uint8_t> png, Point hotSpot) {
 bool MainWindow::embedInto(uint64_t x11Window) {
     if (Display::platformName() != "xcb") return false;
     QWindow* host = QWindow::fromWinId(static_cast<WId>(x11Window));
-    if (host == nullptr) return false;
+    if (host == nullptr || host->geometry().isEmpty()) return false;  // a window that has gone, or none at all
     m_data->widget.winId();
     m_data->widget.windowHandle()->setParent(host);
     m_data->widget.setGeometry(0, 0, host->geometry().width(), host->geometry().height());

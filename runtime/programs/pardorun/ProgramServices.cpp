@@ -251,6 +251,11 @@ bool ShellProcedureHost::isHelpAvailable() const {
     return HelpManager::instance().helpAvailable();
 }
 
+/// The help key asks for the focus field's topic whenever a field has the focus.
+bool ShellProcedureHost::helpsWithFocusField() const {
+    return currentField() != nullptr;
+}
+
 void ShellProcedureHost::noteHelpClick() {
     HelpManager::instance().noteHelpClick();
 }

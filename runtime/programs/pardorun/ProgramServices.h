@@ -20,6 +20,7 @@ public:
     bool isHelpMode() const override;
     void startHelpMode(bool withTip) override;
     bool isHelpAvailable() const override;
+    bool helpsWithFocusField() const override;
     void noteHelpClick() override;
     void endHelpMode() override;
     /// The session ends: the quit runs at once, without asking the windows.
