@@ -340,10 +340,12 @@ bool MainWindow::setCursor(std::span<const uint8_t> png, Point hotSpot) {
 bool MainWindow::embedInto(uint64_t x11Window) {
     if (Display::platformName() != "xcb") return false;
     QWindow* host = QWindow::fromWinId(static_cast<WId>(x11Window));
-    if (host == nullptr || host->geometry().isEmpty()) return false;  // a window that has gone, or none at all
+    if (host == nullptr) return false;
     m_data->widget.winId();
     m_data->widget.windowHandle()->setParent(host);
-    m_data->widget.setGeometry(0, 0, host->geometry().width(), host->geometry().height());
+    // A host whose size is not known yet leaves the window's own.
+    if (const QRect area = host->geometry(); !area.isEmpty())
+        m_data->widget.setGeometry(0, 0, area.width(), area.height());
     return true;
 }
 

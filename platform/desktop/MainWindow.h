@@ -69,7 +69,7 @@ public:
     bool setCursor(std::span<const uint8_t> png, Point hotSpot);
 
     /// Places the window inside another X window, given by its id, at its top-left and with its size; false on a
-    /// platform other than xcb, or for an id that names no window with a size.
+    /// platform other than xcb.
     bool embedInto(uint64_t x11Window);
     [[nodiscard]] uint64_t nativeId() const;
 
