@@ -19,6 +19,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/runtime/methods/support/RecordedAlerts.h"
 
 namespace pardo::interop {
 namespace {
@@ -168,18 +169,8 @@ TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
     EXPECT_STREQ(messages(), "0,2,0,2");
 }
 
-/// Answers every alert with its default and keeps its text.
-class Alerts : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        return true;
-    }
-    std::vector<std::string> texts;
-};
-
 TEST_F(ExternalCommands, AnExternalShowsTheRuntimesMessage) {
-    Alerts alerts;
+    test::RecordedAlerts alerts;
     const Service<AlertPresenter>::Scope scripted(alerts);
     build(R"(class 5 Calls
     method 0 0

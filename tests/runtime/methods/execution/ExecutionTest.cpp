@@ -29,6 +29,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/runtime/methods/support/RecordedAlerts.h"
 
 namespace pardo {
 namespace {
@@ -743,18 +744,8 @@ TEST(Sys, AnswersTheCodesItKnows) {
     EXPECT_EQ(std::string(folder.toText().view()), host().programFolder().string());
 }
 
-/// Answers every alert with Yes and keeps their texts.
-class YesToAll : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        return true;
-    }
-    std::vector<std::string> texts;
-};
-
 TEST_F(Execution, AYesNoMessageSetsTheFlagAndAnOkMessageLeavesIt) {
-    YesToAll answers;
+    test::RecordedAlerts answers;
     const Service<AlertPresenter>::Scope scripted(answers);
     build(R"(class 5 Ask
     method 0 0
