@@ -1,6 +1,7 @@
 #include "runtime/output/destinations/OutputDestinations.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -230,10 +231,19 @@ protected:
         ASSERT_EQ(::unlockpt(device.get()), 0);
         ASSERT_EQ(destinations.openReportDestination(Code::Port, ::ptsname(device.get())), None);
     }
-    std::string received() {
-        char bytes[256];
-        const ssize_t count = ::read(device.get(), bytes, sizeof bytes);
-        return count > 0 ? std::string(bytes, static_cast<size_t>(count)) : std::string();
+    /// What the device has received, once `length` bytes are there or none came for a while: the
+    /// destination's writes may reach the device in more than one piece.
+    std::string received(size_t length) {
+        constexpr int kQuietMilliseconds = 2000;
+        std::string bytes;
+        pollfd waiting{device.get(), POLLIN, 0};
+        while (bytes.size() < length && ::poll(&waiting, 1, kQuietMilliseconds) > 0) {
+            char piece[256];
+            const ssize_t count = ::read(device.get(), piece, sizeof piece);
+            if (count <= 0) break;
+            bytes.append(piece, static_cast<size_t>(count));
+        }
+        return bytes;
     }
 
     platform::Descriptor device;
@@ -242,10 +252,10 @@ protected:
 TEST_F(PortDestination, WritesUnbufferedAndReadsLinesUntilABreak) {
     EXPECT_EQ(destinations.checkReportDestination(Code::Port, true), None);
     EXPECT_EQ(destinations.writeDestination(Code::Port, "page", true), None);
-    EXPECT_EQ(received(), "page\r\n");
+    EXPECT_EQ(received(6), "page\r\n");
     destinations.setPortTranslate(true);
     EXPECT_EQ(destinations.writeDestination(Code::Port, "\xE9\xC8", true), None);
-    EXPECT_EQ(received(), "\x82\xD4\r\n");
+    EXPECT_EQ(received(4), "\x82\xD4\r\n");
     destinations.setPortTranslate(false);
 
     std::string line;
