@@ -13,6 +13,7 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/sql/KeywordRequests.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
@@ -149,19 +150,8 @@ bool activateCursor(CommandNumber command, int16_t& result) {
     return true;
 }
 
-/// The items of a field-list parameter as the cursor's column list, or added to it.
 int16_t setColumnItems(const CommandLine& line, const ItemScope& scope, bool append) {
-    SqlCursor& cursor = *sqlCursors().active();
-    std::vector<FieldListEntry> entries;
-    expandFieldListParameter(scope, line.getParameter(0).bytes, entries, false, true);
-    if (!append) cursor.columns().clear();
-    for (const FieldListEntry& entry : entries) {
-        if (cursor.columns().size() >= SqlCursor::kMaxColumns) break;
-        if (std::string_view(itemNames().getItemName(entry.item).view()).find('?') != std::string_view::npos) continue;
-        const TypeDesc type = currentItems().getItemType(entry.item);
-        cursor.columns().push_back({entry.item, type.type, type.subtype, type.length});
-    }
-    return status::kOk;
+    return operations::setColumnItems(line.getParameter(0).bytes, scope, append);
 }
 
 /// The commands whose value slot names the cursor they fetch from.
@@ -314,8 +304,8 @@ int16_t sqlCommandHandler(CommandLine& line, const ItemScope& scope) {
     return commandResult(result);
 }
 
-/// The lines whose rest is SQL text: 97 appends it, 478 and 495 (on the cursor it names) start a new statement, and
-/// 478 runs it.
+/// The lines whose rest is SQL text: a keyword request is performed; other text 97 appends, 478 and 495 (on the cursor
+/// it names) start a new statement, and 478 runs it.
 int16_t serverCursorCommand(CommandLine& line, const ItemScope& scope) {
     SqlCommandScope guard(scope);
     const CommandNumber command = line.command();
@@ -328,6 +318,7 @@ int16_t serverCursorCommand(CommandLine& line, const ItemScope& scope) {
         }
     }
     int16_t result = 0;
+    if (runSqlKeywordCommand(text, scope, result)) return commandResult(result);
     if (!activateCursor(command, result)) return commandResult(result);
     SqlCursor& cursor = *sqlCursors().active();
     if (cursor.session()) cursor.session()->lastStatus = 0;

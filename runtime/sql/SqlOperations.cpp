@@ -9,6 +9,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/calculation/FieldListExpansion.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlStatus.h"
@@ -283,6 +284,28 @@ int16_t closeByText(std::string_view text) {
     if (word == resourceText(kSessionWord)) return closeByCode(close_code::kSession);
     if (word.empty()) return closeByCode(close_code::kCursor);
     return mapped(kBadCloseText);
+}
+
+int16_t closeStatementsByText(std::string_view text) {
+    const std::string word = upperCopy(text);
+    if (word == resourceText(kEverythingWord)) return closeStatements(close_code::kEverything);
+    if (word == resourceText(kSessionWord)) return closeStatements(close_code::kSession);
+    if (word.empty()) return closeStatements(close_code::kCursor);
+    return mapped(kBadCloseText);
+}
+
+int16_t setColumnItems(Bytes fieldList, const ItemScope& scope, bool append) {
+    SqlCursor& cursor = *activeCursor();
+    std::vector<FieldListEntry> entries;
+    expandFieldListParameter(scope, fieldList, entries, false, true);
+    if (!append) cursor.columns().clear();
+    for (const FieldListEntry& entry : entries) {
+        if (cursor.columns().size() >= SqlCursor::kMaxColumns) break;
+        if (std::string_view(itemNames().getItemName(entry.item).view()).find('?') != std::string_view::npos) continue;
+        const TypeDesc type = currentItems().getItemType(entry.item);
+        cursor.columns().push_back({entry.item, type.type, type.subtype, type.length});
+    }
+    return status::kOk;
 }
 
 int16_t executeStatement() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/items/ItemScope.h"
 
 namespace pardo::sql {
@@ -35,6 +36,9 @@ namespace operations {
 int16_t closeStatements(int32_t code);
 int16_t closeByCode(int32_t code);
 int16_t closeByText(std::string_view text);
+/// The statements closed as far as the word reaches: empty the cursor, the session word its session, the everything
+/// word every cursor.
+int16_t closeStatementsByText(std::string_view text);
 int16_t executeStatement();
 int16_t commit();
 int16_t rollback();
@@ -61,6 +65,9 @@ bool runDamKeywordCommand(std::string_view command, int16_t& status);
 int16_t setLargeValueLimits(int32_t kind, std::string_view text);
 /// The session's context, named to the module by a keyword command.
 int16_t setContextName(std::string_view name);
+
+/// The items of a stored field list as the cursor's column list, or added to it.
+int16_t setColumnItems(Bytes fieldList, const ItemScope& scope, bool append);
 
 /// Appends the rest of a command line as statement text and, for a line that runs it, executes it.
 int16_t appendAndExecute(std::string_view text, const ItemScope& scope, bool execute);

@@ -11,6 +11,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/sql/KeywordRequests.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
 namespace pardo::sql {
@@ -95,6 +96,37 @@ TEST_F(SqlCommandsTest, TheRuntimesNumberCharactersAreTheCursorsOnlyWhileAComman
     EXPECT_FALSE(run(493, "./."));
     EXPECT_EQ(returned, 8901);
     EXPECT_FALSE(sqlRun().inProgress);
+}
+
+TEST(SqlKeywordTest, EachRequestIsFoundByItsTextAndMarkersAreStatementText) {
+    struct Case {
+        std::string_view text;
+        int keyword;
+    };
+    constexpr Case kCases[] = {
+        {"<logon> recordingdam", 1}, {"<CURSOR>orders", 20}, {"<Commit>", 21},         {"<APPEND>SELECT 1", 41},
+        {"<RESENDMODE>", 45},        {"<SELECT t.a/Q>", 0},  {"<WHERE a >= b OR>", 0}, {"<CREATE a/NN>", 0},
+        {"<NOSUCH> x", 0},           {"<COMMIT", 0},         {"SELECT 1", 0},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(matchSqlKeyword(c.text).keyword, c.keyword) << c.text;
+    EXPECT_EQ(resourceText(sql_keyword::text(sql_keyword::kFirstMarker + 3)), "<CREATE");
+    EXPECT_EQ(resourceText(sql_keyword::text(sql_keyword::kLastMarker)), "<WHERE");
+}
+
+TEST_F(SqlCommandsTest, KeywordRequestsInSqlLinesDriveTheSessionAndOtherTextGoesToTheServer) {
+    const uint8_t sql = kindByte(ParameterKind::SqlText);
+    ASSERT_TRUE(run(478, "<CURSOR> orders", sql));
+    EXPECT_EQ(sqlCursors().selected()->name(), "ORDERS");
+    ASSERT_TRUE(run(478, std::string("<LOGON>") + test::RecordingDam::kName, sql));
+    ASSERT_TRUE(run(478, "<RECONNECT>", sql));
+    dam.clearOps();
+    EXPECT_TRUE(run(478, "<COMMIT>", sql));
+    ASSERT_FALSE(dam.ops().empty());
+    EXPECT_EQ(dam.ops().back(), DAM_OP_COMMIT);
+    EXPECT_TRUE(run(478, "<NOSUCH> x", sql));
+    EXPECT_EQ(dam.prepared(), "<NOSUCH> x");
+    EXPECT_FALSE(run(478, "<TRANSACTIONS>sideways", sql));
+    EXPECT_EQ(returned, 8722);
 }
 
 }  // namespace
