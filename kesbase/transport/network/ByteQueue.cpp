@@ -29,11 +29,19 @@ bool ByteQueue::push(std::string_view bytes) {
 }
 
 std::string_view ByteQueue::take(size_t limit) {
+    return take(limit, std::chrono::steady_clock::time_point::max());
+}
+
+std::string_view ByteQueue::take(size_t limit, std::chrono::steady_clock::time_point deadline) {
     if (m_drained == m_draining.size()) {
         m_draining.clear();
         m_drained = 0;
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_closed || !m_filling.empty(); });
+        const auto ready = [this] { return m_closed || !m_filling.empty(); };
+        if (deadline == std::chrono::steady_clock::time_point::max())
+            m_changed.wait(lock, ready);
+        else if (!m_changed.wait_until(lock, deadline, ready))
+            return {};
         m_draining.swap(m_filling);
         m_changed.notify_all();
     }

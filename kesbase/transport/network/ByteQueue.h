@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -25,6 +26,8 @@ public:
     /// Waits for data and hands out up to `limit` bytes (at least one), valid until the next call.
     /// Empty when the queue is closed and drained.
     [[nodiscard]] std::string_view take(size_t limit);
+    /// The same, but empty also when nothing has come by the deadline.
+    [[nodiscard]] std::string_view take(size_t limit, std::chrono::steady_clock::time_point deadline);
 
     /// For the consumer: whether no byte is waiting at this moment.
     [[nodiscard]] bool isEmpty() const;

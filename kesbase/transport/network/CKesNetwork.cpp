@@ -1,5 +1,8 @@
 #include "kesbase/transport/network/CKesNetwork.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -74,6 +77,13 @@ struct CKesNetwork::Callbacks {
         return kStopTransfer;
     }
 
+    static curl_socket_t openSocket(void* user, curlsocktype /*purpose*/, curl_sockaddr* address) {
+        const int socket = self(user).int_openSocket(address->family, address->socktype, address->protocol);
+        return socket < 0 ? CURL_SOCKET_BAD : socket;
+    }
+
+    static int closeSocket(void* user, curl_socket_t socket) { return self(user).int_closeSocket(socket); }
+
     static int int_log(CURL* /*handle*/, curl_infotype kind, char* data, size_t size, void* /*user*/) {
         if (kind == CURLINFO_TEXT || kind == CURLINFO_HEADER_IN || kind == CURLINFO_HEADER_OUT)
             traceProtocol({data, size});
@@ -90,6 +100,10 @@ struct CKesNetwork::Callbacks {
         curl.set(CURLOPT_XFERINFOFUNCTION, &progress);
         curl.set(CURLOPT_XFERINFODATA, user);
         curl.set(CURLOPT_NOPROGRESS, 0L);
+        curl.set(CURLOPT_OPENSOCKETFUNCTION, &openSocket);
+        curl.set(CURLOPT_OPENSOCKETDATA, user);
+        curl.set(CURLOPT_CLOSESOCKETFUNCTION, &closeSocket);
+        curl.set(CURLOPT_CLOSESOCKETDATA, user);
         curl.set(CURLOPT_DEBUGFUNCTION, &int_log);
         curl.set(CURLOPT_VERBOSE, kes::isTracing(kProtocolTraceLevel) ? 1L : 0L);
     }
@@ -107,6 +121,22 @@ bool CKesNetwork::init() {
     return true;
 }
 
+void CKesNetwork::setDeadline(std::chrono::steady_clock::time_point deadline) {
+    m_deadline = deadline;
+    m_timedOut = false;
+}
+
+template <class Condition>
+bool CKesNetwork::awaitUntilDeadline(std::unique_lock<std::mutex>& lock, Condition condition) {
+    if (m_deadline == std::chrono::steady_clock::time_point::max()) {
+        m_changed.wait(lock, condition);
+        return true;
+    }
+    if (m_changed.wait_until(lock, m_deadline, condition)) return true;
+    m_timedOut = true;
+    return false;
+}
+
 bool CKesNetwork::setURL(const KesString& url) {
     m_url = url;
     return true;
@@ -118,7 +148,7 @@ bool CKesNetwork::setup() {
     m_state = eNetState::NET_IDLE;
     m_report = {};
     m_error.reset();
-    m_isUpload = m_connected = m_dataStarted = m_closing = false;
+    m_isUpload = m_connected = m_dataStarted = m_closing = m_cutOff = m_performed = false;
     m_inQueue.reset(kQueueCapacity);
     m_outQueue.reset(kUnbounded);  // only an upload drains it, so nobody else may wait for room
 
@@ -158,7 +188,11 @@ bool CKesNetwork::connect() {
         m_state = eNetState::NET_FAILED;
         return setError(kes::format("Could not connect. {}", error.what()));
     }
-    m_changed.wait(lock, [this] { return m_state != eNetState::NET_CONNECTING; });
+    if (!awaitUntilDeadline(lock, [this] { return m_state != eNetState::NET_CONNECTING; })) {
+        lock.unlock();
+        cutOff();
+        disconnect();
+    }
     return m_connected || setError("Could not connect.");
 }
 
@@ -167,8 +201,21 @@ void CKesNetwork::disconnect() {
     m_closing = true;
     m_inQueue.close();
     m_outQueue.close();
+    if (m_thread.joinable()) {
+        std::unique_lock lock(m_mutex);
+        if (!awaitUntilDeadline(lock, [this] { return m_performed; })) {
+            lock.unlock();
+            cutOff();
+        }
+    }
     if (m_thread.joinable()) m_thread.join();
     if (m_state != eNetState::NET_FAILED) m_state = eNetState::NET_DONE;
+}
+
+void CKesNetwork::cutOff() {
+    m_cutOff = true;
+    const std::lock_guard lock(m_socketMutex);
+    for (const int socket : m_sockets) ::shutdown(socket, SHUT_RDWR);
 }
 
 bool CKesNetwork::shutdown() {
@@ -187,14 +234,17 @@ void CKesNetwork::release() {
 bool CKesNetwork::awaitData() {
     if (m_dataStarted) return true;
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_dataStarted || m_state != eNetState::NET_CONNECTED; });
-    return m_dataStarted || m_state == eNetState::NET_DONE;
+    return awaitUntilDeadline(lock, [this] { return m_dataStarted || m_state != eNetState::NET_CONNECTED; }) &&
+           (m_dataStarted || m_state == eNetState::NET_DONE);
 }
 
 std::string_view CKesNetwork::takeReceived(size_t limit) {
     // Without a worker nothing more can come, and nobody would end the wait.
     if (limit == 0 || (!m_thread.joinable() && m_inQueue.isEmpty())) return {};
-    return m_inQueue.take(limit);
+    const std::string_view piece = m_inQueue.take(limit, m_deadline);
+    if (piece.empty() && std::chrono::steady_clock::now() >= m_deadline && m_state == eNetState::NET_CONNECTED)
+        m_timedOut = true;
+    return piece;
 }
 
 size_t CKesNetwork::readInto(std::span<char> target) {
@@ -237,6 +287,7 @@ bool CKesNetwork::write(const KesString& text) {
 bool CKesNetwork::getHeaders(CKesTable& table) {
     if (m_state < eNetState::NET_CONNECTED) return false;
     awaitData();
+    if (m_timedOut) return false;
     const std::vector<std::string> lines = report().headerLines;
     KES_TRACE(5, "getHeaders: %d header lines", lines.size());
     table.resizeTable(1, 0);
@@ -280,6 +331,7 @@ void CKesNetwork::int_perform() {
             m_report.curlText = m_curl->errorText(result);
         }
         m_state = m_report.curlCode == CURLE_OK ? eNetState::NET_DONE : eNetState::NET_FAILED;
+        m_performed = true;
     }
     m_changed.notify_all();
     // After the state, so that whoever meets the end of a queue finds the outcome.
@@ -306,6 +358,19 @@ size_t CKesNetwork::int_read(std::span<char> target) {
     if (count == 0) KES_TRACE(3, "connection closed. returning 0");
     KES_TRACE(3, "int_read: wrote %d bytes", count);
     return count;
+}
+
+int CKesNetwork::int_openSocket(int family, int type, int protocol) {
+    const std::lock_guard lock(m_socketMutex);
+    const int socket = ::socket(family, type | SOCK_CLOEXEC, protocol);
+    if (socket >= 0) m_sockets.push_back(socket);
+    return socket;
+}
+
+int CKesNetwork::int_closeSocket(int socket) {
+    const std::lock_guard lock(m_socketMutex);
+    std::erase(m_sockets, socket);
+    return ::close(socket);
 }
 
 void CKesNetwork::noteLife() {

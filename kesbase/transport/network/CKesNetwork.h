@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +39,8 @@ enum class eNetState : int32_t {
 /// The order of calls is setURL, setup, connect, any number of read, write and getHeaders, then disconnect. The
 /// transfer runs on a thread of its own, with a bounded queue in each direction, so the faster side waits for the
 /// slower one. Nothing has a time limit, but a stop of the work that called connect() (kes::StopSignal) ends the
-/// transfer within about a second, also while the server is silent. Failures are told by results, getState() and
+/// transfer within about a second, also while the server is silent; a deadline (setDeadline) ends the waits sooner.
+/// Failures are told by results, getState() and
 /// getLastError(). An HTTP error status is no failure here: its page is the data. One calling thread at a time.
 class KES_API CKesNetwork {
 public:
@@ -49,6 +51,11 @@ public:
 
     /// Forgets the URL and any transfer.
     bool init();
+    /// The moment at which connect(), awaitData(), getHeaders(), read() and disconnect() stop waiting; none until
+    /// set. connect() and disconnect() then cut the transfer off, the others hand over what has come.
+    void setDeadline(std::chrono::steady_clock::time_point deadline);
+    /// Whether a wait reached the deadline since it was set.
+    bool timedOut() const { return m_timedOut; }
     /// For the next setup().
     bool setURL(const KesString& url);
     /// Prepares a new transfer, of which nothing earlier is left. Throws a C string if libcurl cannot be started.
@@ -127,15 +134,22 @@ private:
 
     void release();
     std::string_view takeReceived(size_t limit);
+    /// Waits with m_mutex held until the condition holds or the deadline passes; false at the deadline.
+    template <class Condition>
+    bool awaitUntilDeadline(std::unique_lock<std::mutex>& lock, Condition condition);
+    /// Makes the worker end at once: it is told to stop and its connections are shut.
+    void cutOff();
 
     // These run on the worker thread.
     void int_perform();
     void int_head(std::string_view line);
     bool int_write(std::string_view bytes);
     size_t int_read(std::span<char> target);
-    bool int_progress() const { return (m_isUpload || !m_closing) && !(m_stop && m_stop->isRequested()); }
+    bool int_progress() const { return !m_cutOff && (m_isUpload || !m_closing) && !(m_stop && m_stop->isRequested()); }
     void noteLife();  ///< with m_mutex held
     void noteData();
+    int int_openSocket(int family, int type, int protocol);
+    int int_closeSocket(int socket);
 
     KesString m_url;
     KesString m_error;
@@ -145,6 +159,11 @@ private:
     kes::ByteQueue m_inQueue;
     kes::ByteQueue m_outQueue;
     std::atomic<bool> m_closing = false;
+    std::atomic<bool> m_cutOff = false;
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
+    bool m_timedOut = false;
+    std::mutex m_socketMutex;  ///< held while the worker opens or closes a connection, and while they are shut
+    std::vector<int> m_sockets;
     std::shared_ptr<const kes::StopSignal> m_stop;  ///< that of the caller of connect()
 
     mutable std::mutex m_mutex;  ///< held for every change of the members below
@@ -152,5 +171,6 @@ private:
     std::atomic<eNetState> m_state = eNetState::NET_IDLE;
     std::atomic<bool> m_dataStarted = false;
     bool m_connected = false;
+    bool m_performed = false;  ///< the worker has nothing more to do
     Report m_report;
 };
