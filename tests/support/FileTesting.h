@@ -53,22 +53,36 @@ inline std::string load(const KesString& name, int level = kes::kFullAccess) {
 }
 
 /// An FTP and an HTTP server for one folder; peers.py says which names make them misbehave.
-class WithPeers : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(eventually([this] { return m_servers.output().ends_with('\n') || !m_servers.isRunning(); }));
-        ASSERT_TRUE(std::istringstream(m_servers.output()) >> m_ftpPort >> m_httpPort) << m_servers.errors();
+struct Peers {
+    /// Waits until both servers listen; false if they do not.
+    [[nodiscard]] bool await() {
+        return eventually([this] { return servers.output().ends_with('\n') || !servers.isRunning(); }) &&
+               static_cast<bool>(std::istringstream(servers.output()) >> ftpPort >> httpPort);
     }
 
     KesString ftp(std::string_view name) const {
-        return kes::format("ftp://user:s3cret@127.0.0.1:{}/{}", m_ftpPort, name);
+        return kes::format("ftp://user:s3cret@127.0.0.1:{}/{}", ftpPort, name);
     }
-    KesString http(std::string_view name) const { return kes::format("http://127.0.0.1:{}/{}", m_httpPort, name); }
+    KesString http(std::string_view name) const { return kes::format("http://127.0.0.1:{}/{}", httpPort, name); }
 
-    TempDir m_root;
-    Subprocess m_servers{{.arguments = {"/usr/bin/python3", sourcePath("tests/support/peers.py"), m_root.path()}}};
-    int m_ftpPort = 0;
-    int m_httpPort = 0;
+    TempDir root;
+    Subprocess servers{{.arguments = {"/usr/bin/python3", sourcePath("tests/support/peers.py"), root.path()}}};
+    int ftpPort = 0;
+    int httpPort = 0;
+};
+
+/// A test with its own peers.
+class WithPeers : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_peers.await()) << m_peers.servers.errors(); }
+
+    KesString ftp(std::string_view name) const { return m_peers.ftp(name); }
+    KesString http(std::string_view name) const { return m_peers.http(name); }
+
+    Peers m_peers;
+    const TempDir& m_root = m_peers.root;
+    const int& m_ftpPort = m_peers.ftpPort;
+    const int& m_httpPort = m_peers.httpPort;
 };
 
 }  // namespace test
