@@ -82,6 +82,8 @@ public:
     void resetDestinationSettings(DestinationCode code);
     const DestinationSettings& settings() const { return m_settings; }
     void setSettingsName(std::string_view name) { m_settings.name = name; }
+    /// The page settings of the current text destination, as the report commands change them.
+    void setCurrentPageSettingsWord(uint32_t word) { m_settings.pageSettingsWord = word; }
     /// The page settings words of the file and the port, as the page set-up window keeps them.
     void setPageSettingsWord(DestinationCode code, uint32_t word);
     uint32_t pageSettingsWord(DestinationCode code) const;

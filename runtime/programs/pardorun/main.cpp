@@ -27,6 +27,7 @@
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/notation/NotationService.h"
+#include "runtime/output/commands/ReportCommands.h"
 #include "runtime/shell/ShellServices.h"
 #include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/app/Application.h"
@@ -94,6 +95,7 @@ public:
         interop::registerExternalCommands();
         interop::registerOsCommands();
         sql::registerSqlCommands();
+        registerDestinationCommands();
         interop::startExternals();
     }
 
@@ -130,6 +132,7 @@ private:
     HelpLine m_helpLine{m_menus.bar()};
     HelpManagerService m_help;
     WorkingMessageDisplay m_workingMessage;
+    ProgramOutput m_output;
 };
 
 /// Between the passes of the main loop: the host's requests, and the end of the session once it is signalled.

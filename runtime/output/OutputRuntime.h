@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/library/LibraryClass.h"
+#include "runtime/output/destinations/OutputDestinations.h"
+#include "runtime/output/jobs/PrintJobs.h"
+
+namespace pardo {
+
+/// What the report and print commands choose for the reports to come: the report, where its records come from, how
+/// the screen shows it, and settings that are kept for methods to set.
+struct ReportChoices {
+    static constexpr size_t kScreenOptions = 3;
+    static constexpr size_t kMeasurements = 5;
+
+    ClassRef currentReport;
+    ItemRef mainFile;  ///< empty: the runtime's current main file
+    ItemRef mainList;  ///< empty: the default list
+    bool printFromList = false;
+
+    std::string screenTitle;  ///< with the window's position, as the method gave it
+    std::array<bool, kScreenOptions> screenOptions{};
+    std::string screenField;  ///< the window field that receives the output
+
+    int16_t exportFormat = 0;
+    bool exportFormatSet = false;
+    /// Margins and the page height in thousandths of an inch, in the order of their commands.
+    std::array<int32_t, kMeasurements> measurements{};
+    int32_t copies = 0;
+    int32_t orientation = 0;
+    bool orientationSet = false;
+
+    void clearScreen() {
+        screenTitle.clear();
+        screenOptions = {};
+        screenField.clear();
+    }
+};
+
+/// The output side of the run: the global destinations, the print jobs and the report commands' choices. The program
+/// builds one on its destination host and installs it for the whole run.
+class OutputRuntime {
+public:
+    explicit OutputRuntime(DestinationHost& host) : m_destinations(host) {}
+    OutputRuntime(const OutputRuntime&) = delete;
+    OutputRuntime& operator=(const OutputRuntime&) = delete;
+
+    OutputDestinations& destinations() { return m_destinations; }
+    PrintJobs& jobs() { return m_jobs; }
+    ReportChoices& choices() { return m_choices; }
+    /// The runtime's OEM option: text for files and ports is written in code page 850.
+    bool oemText() const { return m_oemText; }
+    void setOemText(bool on) { m_oemText = on; }
+
+    /// Ends the current report job with everything it laid out; `onlyOn` limits it to a job of that destination.
+    void endRunningReport(std::optional<DestinationCode> onlyOn = std::nullopt);
+
+    /// Null while none is installed: the process has no output.
+    static OutputRuntime* installed() { return s_installed; }
+
+    class Scope {
+    public:
+        explicit Scope(OutputRuntime& runtime) : m_previous(std::exchange(s_installed, &runtime)) {}
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        ~Scope() { s_installed = m_previous; }
+
+    private:
+        OutputRuntime* m_previous;
+    };
+
+private:
+    static inline OutputRuntime* s_installed = nullptr;
+
+    OutputDestinations m_destinations;
+    PrintJobs m_jobs;
+    ReportChoices m_choices;
+    bool m_oemText = false;
+};
+
+}  // namespace pardo

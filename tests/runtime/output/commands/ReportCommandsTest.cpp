@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../destinations/RecordingHost.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/commands/ReportCommands.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+void useReportCommands() {
+    static const bool registered = [] {
+        registerDestinationCommands();
+        releaseCommandTable();
+        return true;
+    }();
+    (void)registered;
+}
+
+/// What a command line gives: its result and the flag after it.
+struct Outcome {
+    int16_t result = 0;
+    bool flag = false;
+};
+
+/// The output of a run with the method engine's services, on a host that records what reaches it.
+class ReportCommands : public test::DataFileTest {
+protected:
+    ReportCommands() {
+        client.createContext();
+        useReportCommands();
+    }
+
+    /// Runs a command with a text calculation and the options given, as a method line would.
+    Outcome run(CommandNumber number, std::string_view text = {}, std::initializer_list<int> options = {}) {
+        EditableCommandLine line(number);
+        if (!text.empty()) {
+            const std::string literal = "'" + std::string(text) + "'";
+            EXPECT_FALSE(line.setParameterFromText({}, 0, kindByte(ParameterKind::Calculation), literal)) << literal;
+        }
+        for (const int option : options) line.setOption(option);
+        execution().commandFlag = false;
+        const int16_t result = commandHandler(number)(line, {});
+        return {result, execution().commandFlag};
+    }
+
+    DestinationCode destination() { return output.destinations().settings().code; }
+
+    static std::string contents(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    test::RecordingHost host;
+    OutputRuntime output{host};
+    OutputRuntime::Scope scope{output};
+    test::TempDir folder;
+};
+
+TEST_F(ReportCommands, SendTextReachesThePrintFileOnlyWhileItIsOpen) {
+    const std::string path = (folder.path() / "out.txt").string();
+    EXPECT_EQ(run(206, "early", {1}).result, 8159);
+    ASSERT_TRUE(run(192, path).flag);
+    EXPECT_TRUE(run(206, "first", {1}).flag);
+    EXPECT_TRUE(run(206, "sec").flag);
+    EXPECT_TRUE(run(206, "ond", {1}).flag);
+    run(6);
+    EXPECT_EQ(contents(path), "first\r\nsecond\r\n");
+    EXPECT_EQ(run(206, "late").result, 8159);
+}
+
+TEST_F(ReportCommands, APrintFileThatCannotBeMadeRaisesItsErrorAndLeavesTheFileClosed) {
+    const Outcome outcome = run(192, (folder.path() / "no" / "such" / "out.txt").string());
+    EXPECT_FALSE(outcome.flag);
+    EXPECT_NE(currentRuntimeError().number, 0);
+    EXPECT_FALSE(output.destinations().outputFile().isOpen());
+}
+
+TEST_F(ReportCommands, TheImportFileOpensForReadingAndCloses) {
+    const std::filesystem::path path = folder.path() / "in.txt";
+    std::ofstream(path) << "one\ntwo\n";
+    ASSERT_TRUE(run(197, path.string()).flag);
+    std::string line;
+    ASSERT_EQ(output.destinations().readDestination(DestinationCode::ImportFile, 0, false, false, line),
+              OutputError::None);
+    EXPECT_EQ(line, "one");
+    run(199);
+    EXPECT_FALSE(output.destinations().importFile().isOpen());
+}
+
+TEST_F(ReportCommands, DestinationCommandsChooseTheirCodeAndFeatureTargetChangesNothing) {
+    const std::pair<CommandNumber, DestinationCode> cases[] = {
+        {5, DestinationCode::File},        {19, DestinationCode::Port},    {179, DestinationCode::Dde},
+        {191, DestinationCode::Clipboard}, {190, DestinationCode::Screen}, {70, DestinationCode::ScreenPreview},
+        {189, DestinationCode::Printer},
+    };
+    for (const auto& [command, code] : cases) {
+        EXPECT_TRUE(run(command).flag) << command;
+        EXPECT_EQ(destination(), code) << command;
+    }
+    const Outcome feature = run(137);
+    EXPECT_FALSE(feature.flag);
+    EXPECT_EQ(destination(), DestinationCode::Printer);
+}
+
+TEST_F(ReportCommands, TheFileAndPortBringTheirSavedPageSettings) {
+    output.destinations().setPageSettingsWord(DestinationCode::File, 66 | (1u << 10));
+    run(5);
+    EXPECT_EQ(output.destinations().settings().pageSettingsWord, 66u | (1u << 10));
+    run(189);
+    EXPECT_EQ(output.destinations().settings().pageSettingsWord, 0u);
+}
+
+TEST_F(ReportCommands, PageLengthAndLineWidthSetTheirBitsOfTheTextWord) {
+    run(5);
+    const auto word = [&] { return output.destinations().settings().pageSettingsWord; };
+    const auto setNumber = [&](CommandNumber command, std::string_view number, std::initializer_list<int> options) {
+        return run(command, number, options);
+    };
+    EXPECT_TRUE(setNumber(217, "66", {1}).flag);
+    EXPECT_EQ(word(), 66u | (1u << 10));
+    EXPECT_TRUE(setNumber(218, "80", {}).flag);
+    EXPECT_EQ(word(), 66u | (1u << 10) | (80u << 16));
+    EXPECT_TRUE(setNumber(217, "0", {1}).flag);  // no pages, so no form feed either
+    EXPECT_EQ(word(), 80u << 16);
+    EXPECT_EQ(setNumber(218, "1001", {}).result, 8165);
+    EXPECT_EQ(word(), 80u << 16);
+}
+
+TEST_F(ReportCommands, MeasurementsAreThousandthsOfAnInchUpToThirtyInches) {
+    const struct {
+        std::string_view text;
+        bool centimetres;
+        int16_t result;
+        int32_t stored;
+    } cases[] = {
+        {"30", false, 0, 30000},
+        {"30.001", false, 8165, 30000},
+        {"2.54", true, 0, 1000},
+        {"-1", false, 8165, 1000},
+    };
+    for (const auto& test : cases) {
+        const Outcome outcome =
+            run(209, test.text, test.centimetres ? std::initializer_list<int>{1} : std::initializer_list<int>{});
+        EXPECT_EQ(outcome.result, test.result) << test.text;
+        EXPECT_EQ(output.choices().measurements[0], test.stored) << test.text;
+    }
+}
+
+TEST_F(ReportCommands, ExportFormatsAreFoundByNameInAnyCase) {
+    EXPECT_TRUE(run(208, "sylk").flag);
+    EXPECT_EQ(output.choices().exportFormat, 2);
+    EXPECT_TRUE(output.choices().exportFormatSet);
+    EXPECT_EQ(run(208, "nothing like it").result, 8166);
+    EXPECT_EQ(output.choices().exportFormat, 2);
+    run(208);
+    EXPECT_FALSE(output.choices().exportFormatSet);
+}
+
+}  // namespace
+}  // namespace pardo
