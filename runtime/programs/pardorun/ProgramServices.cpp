@@ -1,18 +1,14 @@
 #include "ProgramServices.h"
 
 #include "EngineMethods.h"
-#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
-#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/ExternalCommands.h"
-#include "runtime/methods/execution/ClipboardCommands.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
-#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/events/Focus.h"
@@ -266,28 +262,6 @@ void ShellProcedureHost::noteHelpClick() {
 
 void ShellProcedureHost::endHelpMode() {
     HelpManager::instance().endHelpMode();
-}
-
-OutputError ProgramDestinationHost::printJobLine(std::string_view text) {
-    OutputRuntime* output = OutputRuntime::installed();
-    return output != nullptr ? output->jobs().printLine(text) : OutputError::UserBreak;
-}
-
-void ProgramDestinationHost::queueClipboardText(std::string text) {
-    const int16_t error = pendingTransfers().queue(static_cast<int>(ClipboardKind::Text), asBytes(text), true);
-    if (error != 0) alertMessage(error);
-}
-
-OutputError ProgramDestinationHost::handToFeatureTarget(std::string_view /*text*/) {
-    return OutputError::WrongDirection;
-}
-
-bool ProgramDestinationHost::checkUserBreak() {
-    return host().checkUserBreak(true);
-}
-
-void ProgramDestinationHost::showError(OutputError error) {
-    alertMessage(static_cast<int16_t>(error));
 }
 
 }  // namespace pardo

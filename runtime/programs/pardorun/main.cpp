@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "EngineMethods.h"
+#include "ProgramOutput.h"
 #include "ProgramServices.h"
 #include "platform/Path.h"
 #include "platform/desktop/Display.h"
