@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
@@ -36,6 +37,13 @@ ButtonLikeKind paintedKind(ButtonField::Style style) {
 ButtonField::ButtonField(const FieldDefinition& definition, Style style)
     : FieldObject(kButtonField, definition), m_style(style) {}
 
+ButtonField::ButtonField(const ControlFieldRequest& request)
+    : FieldObject(kButtonField, definitionOf(request)),
+      m_style(static_cast<Style>(request.buttonStyle)),
+      m_startsGroup(request.startsGroup) {
+    (void)setText(request.text, false);
+}
+
 std::unique_ptr<FieldObject> ButtonField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
     return std::make_unique<ButtonField>(definition, styleOfKind(definition.itemKind));
 }
@@ -47,12 +55,13 @@ std::vector<ButtonField*> ButtonField::group() const {
     bool containsThis = false;
     for (const auto& child : window->children()) {
         auto* button = dynamic_cast<ButtonField*>(child.get());
-        const bool member = button && button->m_style == kRadio && button->valueItem().sameItem(valueItem());
-        if (!member) {
+        const bool member = button && button->m_style == kRadio && inSameGroup(*button);
+        if (!member || (button->keepsOwnState() && button->m_startsGroup && containsThis)) {
             if (containsThis) break;
             run.clear();
             continue;
         }
+        if (button->keepsOwnState() && button->m_startsGroup) run.clear();
         run.push_back(button);
         containsThis = containsThis || button == this;
     }
@@ -64,7 +73,23 @@ int32_t ButtonField::placeInGroup() const {
     return static_cast<int32_t>(std::ranges::find(run, this) - run.begin()) + 1;
 }
 
+bool ButtonField::inSameGroup(const ButtonField& other) const {
+    return keepsOwnState() ? other.keepsOwnState() : other.valueItem().sameItem(valueItem());
+}
+
+void ButtonField::setChecked(bool on) {
+    if (m_style == kRadio && on)
+        for (ButtonField* button : group())
+            if (button != this && button->m_checked) {
+                button->m_checked = false;
+                if (button->isOpen()) button->invalidate(true, false);
+            }
+    m_checked = on;
+    if (isOpen()) invalidate(true, false);
+}
+
 void ButtonField::redisplayValue() {
+    if (keepsOwnState()) return;
     const Value value = readValue();
     if (m_style == kCheckBox) m_checked = value.getBoolean() == BooleanState::True;
     if (m_style == kRadio) m_checked = !valueItem().isEmpty() && value.getInt() == placeInGroup();
@@ -73,6 +98,10 @@ void ButtonField::redisplayValue() {
 }
 
 void ButtonField::press() {
+    if (keepsOwnState()) {
+        if (m_style == kCheckBox || m_style == kRadio) setChecked(m_style == kRadio || !m_checked);
+        return;
+    }
     if (m_style == kCheckBox) {
         storeValue(Value::ofBoolean(!m_checked));
     } else if (m_style == kRadio) {
@@ -106,7 +135,7 @@ void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     FieldPicture picture;
     picture.rect = rect16(rect().translated(view.offset));
     picture.font = attributes().font;
-    picture.caption = definition().text;
+    picture.caption = keepsOwnState() ? std::string(text()) : definition().text;
     picture.text = isDisabled() ? kLightGreyColour : kBlackColour;
     paintButtonLike(*record, paintedKind(m_style), picture);
     if (!m_checked) return;

@@ -7,6 +7,7 @@
 namespace pardo {
 
 class WindowObject;
+struct ControlFieldRequest;
 
 /// A button field (object kind 1026): a push button, a check box or a radio button, by its item kind. A check box
 /// stores whether it is checked in its item; the radio buttons that follow one another with the same item form a
@@ -17,10 +18,15 @@ public:
     enum Style : int32_t { kPush = 0, kDefaultPush = 1, kCheckBox = 2, kRadio = 3 };
 
     ButtonField(const FieldDefinition& definition, Style style);
+    /// The button of a template control: its caption is the control's text, and as it shows no item it keeps its
+    /// own checked state, a radio button's group running from one that starts a group to the next that does.
+    explicit ButtonField(const ControlFieldRequest& request);
     static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
 
     int32_t buttonStyle() const override { return m_style; }
     bool isChecked() const { return m_checked; }
+    /// Checks or clears the button without telling anyone; checking a radio button clears the rest of its group.
+    void setChecked(bool on);
     /// Checks or clears the button as the user does: the item takes the new state.
     void press();
 
@@ -36,8 +42,12 @@ private:
     std::vector<ButtonField*> group() const;
     int32_t placeInGroup() const;
 
+    bool keepsOwnState() const { return valueItem().isEmpty(); }
+    bool inSameGroup(const ButtonField& other) const;
+
     Style m_style;
     bool m_checked = false;
+    bool m_startsGroup = false;
 };
 
 }  // namespace pardo

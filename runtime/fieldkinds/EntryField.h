@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "runtime/fields/FieldObject.h"
-#include "runtime/fields/TextEngine.h"
+#include "runtime/fieldkinds/TextField.h"
 
 namespace pardo {
 
@@ -13,24 +12,18 @@ class WindowObject;
 /// it has the focus, lets the user edit the item's plain text. Leaving it with Tab, or accepting data entry, checks
 /// the text against the entry mask and the item's type and stores it; a text that is refused keeps the focus and
 /// the user is told why.
-class EntryField : public FieldObject {
+class EntryField : public TextField {
 public:
     explicit EntryField(const FieldDefinition& definition);
     static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
 
-    const TextEngine& editor() const { return m_editor; }
     bool isEditing() const { return m_editing; }
 
     void redisplayValue() override;
     FieldCommit commit() override;
-    bool canEnter() const override { return FieldObject::canEnter(); }
     void processEvent(Event& event, EventSlot& slot) override;
     void gotFocus() override;
     void lostFocus() override;
-    void paintPane(const PaneView& view, const ScreenRect& clip) override;
-
-    static constexpr int kTextInset = 2;
-    static constexpr ColourValue kSelectionColour = 0xD77800;
 
 private:
     /// Handles an editing or leaving key; false for any other key.
@@ -39,7 +32,6 @@ private:
     bool commitOrComplain();
     void startEditing();
 
-    TextEngine m_editor;
     bool m_editing = false;
 };
 

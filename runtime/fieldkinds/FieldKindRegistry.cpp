@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fields/FieldKinds.h"
@@ -18,6 +20,12 @@ void registerFieldKinds() {
         field_kinds::registerKind(button, &ButtonField::make);
     field_kinds::registerKind(item_kind::kList, &ListField::make);
     field_kinds::registerKind(item_kind::kGrid, &GridField::make);
+    field_kinds::registerKind(item_kind::kPopupMenu, &PopupMenuField::make);
+    field_kinds::registerKind(item_kind::kComboBox, &ComboField::make);
+    field_kinds::registerKind(item_kind::kComboVariant, &ComboField::make);
+    field_kinds::registerKind(item_kind::kPopupList, &PopupListField::make);
+    static ControlFieldFactory controls;
+    Service<FieldFactory>::install(&controls);
 }
 
 }  // namespace pardo

@@ -4,6 +4,7 @@
 
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/shell/events/AppEvent.h"
@@ -17,12 +18,6 @@ constexpr int kLineHeight = 16;
 constexpr int32_t kListKind = 1027;
 constexpr int32_t kGridKind = 1035;
 constexpr TextId kNotOfType{16124};
-
-std::optional<KeyCode> keyOf(Event& event) {
-    if (auto* app = dynamic_cast<AppEvent*>(&event); app && app->code() == AppEventCode::Key) return app->key();
-    if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && ui->code() == kUiKey) return ui->key();
-    return std::nullopt;
-}
 
 Rect16 lineRect(const ScreenRect& r) {
     return rect16(r);
@@ -62,15 +57,19 @@ void ListViewField::chooseRow(int32_t row) {
     (void)shown->setCurrentLine(row);
     (void)shown->selectRows(Selection::Deselect, 1, shown->rowCount(), false);
     (void)shown->setRowFlag(row, true);
+    scrollRowIntoView(row);
+    invalidate(true, false);
+}
+
+void ListViewField::scrollRowIntoView(int32_t row) {
     const int32_t inView = std::max(getContentRect().height() / m_lineHeight, 1);
     const int32_t first = firstVisibleRow();
     if (row < first) scrollPaneTo(mainPane(), 0, row - 1);
     if (row >= first + inView) scrollPaneTo(mainPane(), 0, row - inView);
-    invalidate(true, false);
 }
 
 void ListViewField::processEvent(Event& event, EventSlot& slot) {
-    const std::optional<KeyCode> key = keyOf(event);
+    const std::optional<KeyCode> key = keyOfEvent(event);
     ListValue* shown = list();
     if (key && slot.isEmpty() && shown) {
         const KeyNumber number = key->virtualKey();
@@ -117,6 +116,125 @@ void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
 // --- the list field ---
 
 ListField::ListField(const FieldDefinition& definition) : ListViewField(kListKind, definition) {}
+
+ListField::ListField(const ControlFieldRequest& request)
+    : ListViewField(kListKind, definitionOf(request)), m_ownLines(std::make_unique<ListValue>(ListKind::Text)) {}
+
+ListField::~ListField() = default;
+
+ListValue* ListField::list() const {
+    return m_ownLines ? m_ownLines.get() : ListViewField::list();
+}
+
+void ListField::linesChanged() {
+    if (!m_holdDrawing) refresh();
+}
+
+int32_t ListField::insertLine(int32_t position, std::string_view text, int32_t datum) {
+    ListValue* lines = list();
+    if (!lines) return 0;
+    if (position == 0 && m_sorted) {
+        // The first line whose text sorts after the new one, by binary search.
+        int32_t low = 1, high = lines->rowCount() + 1;
+        while (low < high) {
+            const int32_t middle = (low + high) / 2;
+            if (lines->getRowText(middle).view() <= text)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        position = low;
+    }
+    if (position <= 0) position = lines->rowCount() + 1;
+    if (lines->insertRow(position, text, datum) != ErrorCode::None) return 0;
+    linesChanged();
+    return position;
+}
+
+bool ListField::setLine(int32_t line, std::string_view text, int32_t datum) {
+    ListValue* lines = list();
+    if (!lines || !lines->hasRow(line) || lines->setRowText(line, text, datum) != ErrorCode::None) return false;
+    linesChanged();
+    return true;
+}
+
+bool ListField::deleteLine(int32_t line) {
+    ListValue* lines = list();
+    if (!lines || !lines->hasRow(line) || lines->deleteRow(line) != ErrorCode::None) return false;
+    linesChanged();
+    return true;
+}
+
+void ListField::clear() {
+    if (ListValue* lines = list()) lines->dropAll();
+    linesChanged();
+}
+
+void ListField::setCurrentLine(int32_t line, bool only) {
+    ListValue* lines = list();
+    if (!lines || !lines->hasRow(line)) return;
+    if (only) {
+        chooseRow(line);
+        return;
+    }
+    (void)lines->setCurrentLine(line);
+    invalidate(true, false);
+}
+
+void ListField::selectLine(int32_t line, bool on) {
+    ListValue* lines = list();
+    if (!lines || !lines->hasRow(line)) return;
+    (void)lines->setRowFlag(line, on);
+    if (!m_holdDrawing) invalidate(true, false);
+}
+
+bool ListField::isLineSelected(int32_t line) const {
+    const ListValue* lines = list();
+    return lines && lines->hasRow(line) && lines->isRowFlagSet(line);
+}
+
+int32_t ListField::lineCount() const {
+    const ListValue* lines = list();
+    return lines ? lines->rowCount() : 0;
+}
+
+int32_t ListField::currentLine() const {
+    const ListValue* lines = list();
+    return lines && lines->hasRow(lines->currentLine()) ? lines->currentLine() : 0;
+}
+
+int32_t ListField::getLineDatum(int32_t line) const {
+    const ListValue* lines = list();
+    return lines && lines->hasRow(line) ? lines->getRowTag(line) : 0;
+}
+
+std::string ListField::lineText(int32_t line) const {
+    ListValue* lines = list();
+    return lines && lines->hasRow(line) ? std::string(lines->getRowText(line).view()) : std::string();
+}
+
+int32_t ListField::findLineByDatum(int32_t datum) const {
+    for (int32_t line = 1; line <= lineCount(); ++line)
+        if (getLineDatum(line) == datum) return line;
+    return 0;
+}
+
+int32_t ListField::findLineByText(std::string_view text) const {
+    for (int32_t line = 1; line <= lineCount(); ++line)
+        if (lineText(line) == text) return line;
+    return 0;
+}
+
+void ListField::setUpdateMode(bool drawing) {
+    const bool released = m_holdDrawing && drawing;
+    m_holdDrawing = !drawing;
+    if (released) refresh();
+}
+
+void ListField::refresh() {
+    redisplayValue();
+    if (const int32_t line = currentLine(); line > 0) scrollRowIntoView(line);
+}
 
 std::unique_ptr<FieldObject> ListField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
     return std::make_unique<ListField>(definition);
@@ -179,7 +297,7 @@ void GridField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t
 }
 
 void GridField::processEvent(Event& event, EventSlot& slot) {
-    const std::optional<KeyCode> key = keyOf(event);
+    const std::optional<KeyCode> key = keyOfEvent(event);
     ListValue* shown = list();
     if (key && slot.isEmpty() && shown && shown->hasRow(shown->currentLine()) && !m_columns.empty()) {
         const KeyNumber number = key->virtualKey();

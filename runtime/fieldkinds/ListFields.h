@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/fields/FieldObject.h"
@@ -10,6 +11,7 @@
 namespace pardo {
 
 class ListValue;
+struct ControlFieldRequest;
 class NativeDrawing;
 class WindowObject;
 
@@ -28,6 +30,7 @@ public:
     int32_t firstVisibleRow() const;
     /// Makes the row current and its only selected row, and scrolls it into view.
     void chooseRow(int32_t row);
+    void scrollRowIntoView(int32_t row);
 
     void redisplayValue() override;
     bool canEnter() const override { return FieldObject::canEnter(); }
@@ -52,18 +55,53 @@ private:
     int32_t m_shownRows = 0;
 };
 
-/// The list field (object kind 1027): one column of text a row.
+/// The list field (object kind 1027): one column of text a row. Bound to an item it shows that item's list; made for
+/// a template control it holds lines of its own, each a text with a 32-bit datum, which its owner fills and reads
+/// through the line operations. Lines count from 1; 0 means none.
 class ListField : public ListViewField {
 public:
     explicit ListField(const FieldDefinition& definition);
+    /// The field of a template control, with lines of its own.
+    explicit ListField(const ControlFieldRequest& request);
+    ~ListField() override;
     static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+
+    ListValue* list() const override;
+
+    /// Inserts a line before `position`; 0 appends, or in a sorted list finds the line's place. Gives the line.
+    int32_t insertLine(int32_t position, std::string_view text, int32_t datum = 0);
+    /// False for a line that the list lacks.
+    bool setLine(int32_t line, std::string_view text, int32_t datum);
+    bool deleteLine(int32_t line);
+    void clear();
+    /// Makes the line current and scrolls it into view; with `only` it is also the only selected line.
+    void setCurrentLine(int32_t line, bool only = true);
+    void selectLine(int32_t line, bool on);
+    bool isLineSelected(int32_t line) const;
+    int32_t lineCount() const;
+    int32_t currentLine() const;
+    int32_t getLineDatum(int32_t line) const;
+    std::string lineText(int32_t line) const;
+    /// The first line with the datum, or the text; 0 for none.
+    int32_t findLineByDatum(int32_t datum) const;
+    int32_t findLineByText(std::string_view text) const;
+    void setSorted(bool on) { m_sorted = on; }
+    /// While held, changes to the lines draw nothing; releasing the hold draws the list once.
+    void setUpdateMode(bool drawing);
+    /// Takes a new count of lines, keeping the current line in view, and draws.
+    void refresh();
 
 protected:
     void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                   ColourValue ink) override;
+    /// The lines changed: draws unless drawing is held.
+    void linesChanged();
 
 private:
+    std::unique_ptr<ListValue> m_ownLines;
     int m_column = 0;
+    bool m_sorted = false;
+    bool m_holdDrawing = false;
 };
 
 /// The grid field (object kind 1035): the rows of a list by the columns that its column fields give, each column

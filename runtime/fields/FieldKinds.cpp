@@ -18,11 +18,22 @@ void registerKind(int16_t itemKind, FieldConstructor constructor) {
     if (itemKind >= 0 && itemKind < kKindCount) constructors()[static_cast<size_t>(itemKind)] = constructor;
 }
 
+namespace {
+
+FieldConstructor constructorOf(int16_t kind) {
+    return kind >= 0 && kind < kKindCount ? constructors()[static_cast<size_t>(kind)] : nullptr;
+}
+
+}  // namespace
+
 std::unique_ptr<FieldObject> makeField(ItemList& items, WindowObject& window) {
-    const int16_t kind = items.itemKind();
-    if (kind < 0 || kind >= kKindCount) return nullptr;
-    const FieldConstructor make = constructors()[static_cast<size_t>(kind)];
+    const FieldConstructor make = constructorOf(items.itemKind());
     return make ? make(FieldDefinition::ofCurrentItem(items), window) : nullptr;
+}
+
+std::unique_ptr<FieldObject> makeFromDefinition(FieldDefinition definition, WindowObject& window) {
+    const FieldConstructor make = constructorOf(definition.itemKind);
+    return make ? make(definition, window) : nullptr;
 }
 
 }  // namespace pardo::field_kinds

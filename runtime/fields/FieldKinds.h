@@ -22,6 +22,8 @@ void registerKind(int16_t itemKind, FieldConstructor constructor);
 /// The field of the list's current item, not yet in the window; null for a background item or a kind that has no
 /// constructor.
 std::unique_ptr<FieldObject> makeField(ItemList& items, WindowObject& window);
+/// The field of a definition, as makeField makes it; null for a kind that has no constructor.
+std::unique_ptr<FieldObject> makeFromDefinition(FieldDefinition definition, WindowObject& window);
 }  // namespace field_kinds
 
 }  // namespace pardo

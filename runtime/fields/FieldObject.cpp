@@ -5,6 +5,8 @@
 #include "runtime/foundation/formats/NumberFormat.h"
 #include "runtime/foundation/formats/TextFormat.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo {
 namespace {
@@ -114,6 +116,12 @@ std::string FieldObject::displayText() const {
 
 FieldObject* asField(ScreenObject* object) {
     return dynamic_cast<FieldObject*>(object);
+}
+
+std::optional<KeyCode> keyOfEvent(Event& event) {
+    if (auto* app = dynamic_cast<AppEvent*>(&event); app && app->code() == AppEventCode::Key) return app->key();
+    if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && ui->code() == kUiKey) return ui->key();
+    return std::nullopt;
 }
 
 }  // namespace pardo

@@ -136,4 +136,8 @@ private:
 /// The field object of a screen object, or null when it is none.
 FieldObject* asField(ScreenObject* object);
 
+/// The key that an event of the keyboard carries, from the application or from a user-interface event; none for
+/// any other event.
+std::optional<KeyCode> keyOfEvent(Event& event);
+
 }  // namespace pardo

@@ -64,6 +64,17 @@ int32_t fieldTypeClass(const ScreenObject& field) {
     }
 }
 
+bool RoutingMemory::repeatsLastReport(ScreenObject& field) {
+    if (lastReportingField.get() == &field) return true;
+    lastReportingField = handleOf(&field);
+    return false;
+}
+
+RoutingMemory& routingMemory() {
+    static RoutingMemory memory;
+    return memory;
+}
+
 RoutePlan planRoute(const RouteInput& in) {
     RoutePlan plan;
     plan.windowMethods = true;

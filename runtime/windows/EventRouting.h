@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "runtime/foundation/core/Handle.h"
+
 namespace pardo {
 
 class ScreenObject;
@@ -42,6 +44,16 @@ constexpr int32_t kFirstCustom = 11000;
 }  // namespace event_code
 
 RoutePlan planRoute(const RouteInput& input);
+
+/// What the routing remembers across windows, for the whole runtime: a repeated event of kind 1 or 2 from the field
+/// that reported the last one is not routed again. A field that has gone never matches.
+struct RoutingMemory {
+    Handle<ScreenObject> lastReportingField;
+
+    /// True when the field reported the last event of kind 1 or 2; otherwise it becomes the one that did.
+    bool repeatsLastReport(ScreenObject& field);
+};
+RoutingMemory& routingMemory();
 
 /// The type class of a field's object kind: 0 entry, 1 to 4 buttons by style, 5 list, 6 component, 7 pop-up menu,
 /// 8 combo, 9 pop-up list, 11 combo variant, 12 container; -1 for a field that has none.

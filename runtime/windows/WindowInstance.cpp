@@ -241,11 +241,9 @@ void WindowInstance::routeEvent(Event& event) {
     m_lastRoutedSerial = event.serial();
     FieldObject* field = described.item >= ItemList::kIdentityBase ? findField(described.item) : nullptr;
     const int32_t number = field ? field->fieldNumber() : 0;
-    static Handle<ScreenObject> lastReported;
-    if (described.category >= kFirstRepeatedKind && described.category <= kLastRepeatedKind && field) {
-        if (lastReported.get() == field) return;
-        lastReported = handleOf(field);
-    }
+    if (described.category >= kFirstRepeatedKind && described.category <= kLastRepeatedKind && field &&
+        routingMemory().repeatsLastReport(*field))
+        return;
     const RoutePlan plan = planRoute({.kind = described.category,
                                       .code = ui->code(),
                                       .hasField = number > 0,

@@ -52,8 +52,10 @@ constexpr TypedKey kTypedKeys[] = {
 using namespace testbed;
 
 struct WindowTestbed::Parts {
-    explicit Parts(const std::filesystem::path& folder) : application(folder) {}
-    ApplicationHarness application;
+    explicit Parts(const std::filesystem::path& folder) : application(std::make_unique<ApplicationHarness>(folder)) {}
+    /// Closed first, while the method engine is still there to forget the library's methods: a library of the
+    /// next test may come to lie at the same address.
+    std::unique_ptr<ApplicationHarness> application;
     MethodEngineServices services{dataClient()};
     MethodExecutionServices execution;
     EngineFlag flag;
@@ -73,6 +75,7 @@ WindowTestbed::~WindowTestbed() {
     for (WindowInstance* window : windowInstances(true)) window->close(false);
     desk.run();
     methodQueue().clear();
+    m_parts->application.reset();
     EXPECT_TRUE(m_parts->reports.errors.empty()) << m_parts->reports.errors.front();
 }
 
@@ -82,7 +85,7 @@ void WindowTestbed::openLibrary(const std::string& text) {
     const test::Outcome outcome = test::run(
         {{test::installedPath("pardolib").string(), "build", source.string(), "-o", (folder / "app.lbs").string()}});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
-    library = m_parts->application.open(folder / "app.lbs");
+    library = m_parts->application->open(folder / "app.lbs");
     ASSERT_TRUE(library);
 }
 

@@ -1,0 +1,336 @@
+#include "runtime/fieldkinds/ChoiceFields.h"
+
+#include <algorithm>
+
+#include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/fields/FieldFactory.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+namespace {
+
+/// The width of the drop button at the right of a folded field, and the inset of its arrow.
+constexpr int kButtonWidth = 16;
+constexpr int kArrowInset = 5;
+
+void paintDropButton(NativeDrawing& record, const ScreenRect& face) {
+    const ScreenRect button{face.right - kButtonWidth, face.top, face.right, face.bottom};
+    record.fillRect(rect16(button), kLightGreyColour, kLightGreyColour, 0, 0);
+    record.drawRectangle(rect16(button), kBlackColour, PenSpec{}, 0);
+    const int middle = (button.left + button.right) / 2;
+    const int top = button.top + (button.height() - kArrowInset) / 2;
+    for (int step = 0; step < kArrowInset; ++step)
+        record.drawLine(middle - (kArrowInset - step), top + step, middle + (kArrowInset - step), top + step,
+                        kBlackColour, PenSpec{}, 0);
+}
+
+}  // namespace
+
+std::vector<std::string> splitChoices(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        parts.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return parts;
+}
+
+// --- the drop-down base ---
+
+DropDownField::DropDownField(int32_t objectKind, const FieldDefinition& definition)
+    : FieldObject(objectKind, definition), m_faceHeight(definition.rect.height()) {
+    setFrame(true);
+}
+
+void DropDownField::drop(bool on) {
+    if (on == m_dropped) return;
+    ScreenRect area = rect();
+    if (on) {
+        m_highlighted = currentChoice();
+        const int32_t lines = std::clamp(choiceCount(), 1, kDroppedLines);
+        m_faceHeight = area.height();
+        area.bottom = area.top + m_faceHeight + lines * kLineHeight;
+    } else {
+        // The parent paints again what the dropped lines covered.
+        if (ScreenObject* holder = parent()) holder->invalidate(true, false);
+        area.bottom = area.top + m_faceHeight;
+    }
+    m_dropped = on;
+    setRect(area);
+    invalidate(true, false);
+}
+
+void DropDownField::step(int32_t by) {
+    const int32_t count = choiceCount();
+    if (count == 0) return;
+    if (m_dropped) {
+        m_highlighted = std::clamp(m_highlighted + by, 1, count);
+        invalidate(true, false);
+        return;
+    }
+    pick(std::clamp(currentChoice() + by, 1, count));
+    invalidate(true, false);
+}
+
+void DropDownField::processEvent(Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = keyOfEvent(event);
+    if (key && slot.isEmpty()) {
+        const KeyNumber number = key->virtualKey();
+        const bool handled = [&] {
+            if (number == KeyNumber::Down && key->hasAlt()) {
+                drop(!m_dropped);
+                return true;
+            }
+            if (number == KeyNumber::Up || number == KeyNumber::Down) {
+                step(number == KeyNumber::Up ? -1 : 1);
+                return true;
+            }
+            if (m_dropped && (number == KeyNumber::Enter || number == KeyNumber::KeypadEnter)) {
+                if (m_highlighted > 0) pick(m_highlighted);
+                drop(false);
+                return true;
+            }
+            if (m_dropped && number == KeyNumber::Escape) {
+                drop(false);
+                return true;
+            }
+            return false;
+        }();
+        if (handled) {
+            slot.setNull();
+            return;
+        }
+    }
+    FieldObject::processEvent(event, slot);
+}
+
+void DropDownField::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
+                                bool /*secondButton*/, EventSlot& /*reply*/) {
+    if (code != kPressed && code != kPressedWithShift) return;
+    const int y = point.y - visibleRect().top;
+    if (!m_dropped || y < m_faceHeight) {
+        drop(!m_dropped);
+        return;
+    }
+    const int32_t choice = (y - m_faceHeight) / kLineHeight + 1;
+    if (choice <= choiceCount()) pick(choice);
+    drop(false);
+}
+
+void DropDownField::lostFocus() {
+    drop(false);
+    FieldObject::lostFocus();
+}
+
+void DropDownField::paintFace(NativeDrawing& record, const ScreenRect& face) {
+    const FontSpec& font = attributes().font;
+    const int y = face.top + std::max(0, (face.height() - record.fontHeight(font)) / 2);
+    record.drawText(face.left + kTextInset, y, shownText(), font, 0, isDisabled() ? kLightGreyColour : kBlackColour);
+    paintDropButton(record, face);
+}
+
+void DropDownField::paintDroppedLines(NativeDrawing& record, const ScreenRect& area) {
+    record.fillRect(rect16(area), kWhiteColour, kWhiteColour, 0, 0);
+    record.drawRectangle(rect16(area), kBlackColour, PenSpec{}, 0);
+    const int32_t shown = std::min(choiceCount(), kDroppedLines);
+    const int32_t first = std::clamp(m_highlighted - shown + 1, 1, std::max(choiceCount() - shown + 1, 1));
+    for (int32_t n = 0; n < shown; ++n) {
+        const int32_t choice = first + n;
+        const ScreenRect line{area.left + 1, area.top + n * kLineHeight, area.right - 1,
+                              area.top + (n + 1) * kLineHeight};
+        const bool lit = choice == m_highlighted;
+        if (lit) record.fillRect(rect16(line), kSelectionColour, kSelectionColour, 0, 0);
+        record.drawText(line.left + kTextInset, line.top + 1, choiceText(choice), attributes().font, 0,
+                        lit ? kWhiteColour : kBlackColour);
+    }
+}
+
+void DropDownField::paintPane(const PaneView& view, const ScreenRect& clip) {
+    NativeDrawing* record = drawing();
+    if (!record) return;
+    DrawingPass pass(*record, clip);
+    const ScreenRect inside = getContentRect().translated(view.offset);
+    const ScreenRect face{inside.left, inside.top, inside.right, std::min(inside.bottom, inside.top + m_faceHeight)};
+    paintFace(*record, face);
+    if (m_dropped) paintDroppedLines(*record, {inside.left, face.bottom, inside.right, inside.bottom});
+}
+
+// --- the combo field ---
+
+ComboField::ComboField(const FieldDefinition& definition, bool dropDownList)
+    : DropDownField(dropDownList ? kDropDownListKind : kComboKind, definition),
+      m_choices(std::make_unique<ListValue>(ListKind::Text)),
+      m_dropDownList(dropDownList) {
+    setChoices(definition.text);
+}
+
+ComboField::ComboField(const ControlFieldRequest& request) : ComboField(definitionOf(request), request.dropDownList) {
+    setChoices({});
+}
+
+ComboField::~ComboField() = default;
+
+std::unique_ptr<FieldObject> ComboField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
+    return std::make_unique<ComboField>(definition, definition.itemKind == item_kind::kComboVariant);
+}
+
+void ComboField::setChoices(std::string_view choices) {
+    m_choices->dropAll();
+    for (const std::string& choice : splitChoices(choices, kChoiceSeparator)) {
+        int32_t at = m_choices->rowCount() + 1;
+        (void)m_choices->insertRow(at, choice);
+    }
+    m_choice = 0;
+    if (isOpen()) invalidate(true, false);
+}
+
+bool ComboField::selectChoice(int32_t choice) {
+    if (choice < 1 || choice > choiceCount()) return false;
+    pick(choice);
+    return true;
+}
+
+int32_t ComboField::getChoice(std::string& text) const {
+    text = m_editor.text();
+    return m_choice > 0 ? m_choice : -1;
+}
+
+int32_t ComboField::choiceCount() const {
+    return m_choices->rowCount();
+}
+
+std::string ComboField::choiceText(int32_t choice) const {
+    return m_choices->hasRow(choice) ? std::string(m_choices->getRowText(choice).view()) : std::string();
+}
+
+void ComboField::pick(int32_t choice) {
+    m_choice = choice;
+    m_editor.setText(choiceText(choice));
+    setModified(true);
+    (void)commit();
+    if (isOpen()) invalidate(true, false);
+}
+
+void ComboField::redisplayValue() {
+    if (valueItem().isEmpty()) return;
+    const std::string shown(readValue().toText().view());
+    m_editor.setText(shown);
+    m_choice = 0;
+    for (int32_t choice = 1; choice <= choiceCount(); ++choice)
+        if (choiceText(choice) == shown) m_choice = choice;
+    setModified(false);
+    if (isOpen()) invalidate(true, false);
+}
+
+FieldCommit ComboField::commit() {
+    if (!isModified()) return {};
+    FieldCommit stored = storeText(m_editor.text());
+    if (stored.stored) {
+        setModified(false);
+        valueChanged();
+    }
+    return stored;
+}
+
+void ComboField::processEvent(Event& event, EventSlot& slot) {
+    if (const std::optional<KeyCode> key = keyOfEvent(event);
+        key && slot.isEmpty() && !m_dropDownList && key->virtualKey() != KeyNumber::Tab && !isDropped()) {
+        const std::string before = m_editor.text();
+        if (m_editor.applyKey(*key)) {
+            if (m_editor.text() != before) {
+                setModified(true);
+                m_choice = 0;
+            }
+            invalidate(true, false);
+            slot.setNull();
+            return;
+        }
+    }
+    if (const std::optional<KeyCode> key = keyOfEvent(event); key && key->virtualKey() == KeyNumber::Tab)
+        (void)commit();
+    DropDownField::processEvent(event, slot);
+}
+
+// --- the pop-up list field ---
+
+PopupListField::PopupListField(const FieldDefinition& definition) : DropDownField(kObjectKind, definition) {}
+
+std::unique_ptr<FieldObject> PopupListField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
+    return std::make_unique<PopupListField>(definition);
+}
+
+ListValue* PopupListField::list() const {
+    if (valueItem().isEmpty()) return nullptr;
+    Value* held = itemValuePointer(valueItem(), false);
+    return held ? held->heldList() : nullptr;
+}
+
+int32_t PopupListField::choiceCount() const {
+    const ListValue* shown = list();
+    return shown ? shown->rowCount() : 0;
+}
+
+std::string PopupListField::choiceText(int32_t choice) const {
+    ListValue* shown = list();
+    return shown && shown->hasRow(choice) ? std::string(shown->getRowText(choice).view()) : std::string();
+}
+
+int32_t PopupListField::currentChoice() const {
+    const ListValue* shown = list();
+    return shown && shown->hasRow(shown->currentLine()) ? shown->currentLine() : 0;
+}
+
+void PopupListField::redisplayValue() {
+    if (isOpen()) invalidate(true, false);
+}
+
+void PopupListField::pick(int32_t choice) {
+    ListValue* shown = list();
+    if (!shown || !shown->hasRow(choice)) return;
+    (void)shown->setCurrentLine(choice);
+    (void)shown->selectRows(Selection::Deselect, 1, shown->rowCount(), false);
+    (void)shown->setRowFlag(choice, true);
+    valueChanged();
+    invalidate(true, false);
+}
+
+// --- the pop-up menu field ---
+
+PopupMenuField::PopupMenuField(const FieldDefinition& definition)
+    : DropDownField(kObjectKind, definition), m_lines(splitChoices(definition.text, ComboField::kChoiceSeparator)) {}
+
+std::unique_ptr<FieldObject> PopupMenuField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
+    return std::make_unique<PopupMenuField>(definition);
+}
+
+std::string PopupMenuField::choiceText(int32_t choice) const {
+    return choice >= 1 && choice <= choiceCount() ? m_lines[static_cast<size_t>(choice - 1)] : std::string();
+}
+
+void PopupMenuField::redisplayValue() {
+    m_choice = valueItem().isEmpty() ? 0 : std::clamp<int32_t>(readValue().getInt(), 0, choiceCount());
+    if (isOpen()) invalidate(true, false);
+}
+
+void PopupMenuField::pick(int32_t choice) {
+    m_choice = choice;
+    storeValue(Value::ofInt(choice));
+    valueChanged();
+    invalidate(true, false);
+}
+
+void PopupMenuField::paintFace(NativeDrawing& record, const ScreenRect& face) {
+    record.fillRect(rect16(face), kLightGreyColour, kLightGreyColour, 0, 0);
+    DropDownField::paintFace(record, face);
+}
+
+}  // namespace pardo

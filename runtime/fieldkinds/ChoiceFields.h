@@ -1,0 +1,150 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/fields/FieldObject.h"
+#include "runtime/fields/TextEngine.h"
+
+namespace pardo {
+
+class ListValue;
+class NativeDrawing;
+class WindowObject;
+struct ControlFieldRequest;
+
+/// The base of the fields that show one choice of several and drop their choices below them to pick another: a
+/// press on the field, or Alt and the down arrow, drops the list; a press on a line, or Return, picks it; Escape
+/// or a press on the field again folds it. The arrows step through the choices while the list is folded as well.
+/// Choices count from 1; 0 means none.
+class DropDownField : public FieldObject {
+public:
+    DropDownField(int32_t objectKind, const FieldDefinition& definition);
+
+    virtual int32_t choiceCount() const = 0;
+    virtual std::string choiceText(int32_t choice) const = 0;
+    virtual int32_t currentChoice() const = 0;
+    bool isDropped() const { return m_dropped; }
+    void drop(bool on);
+
+    bool canEnter() const override { return FieldObject::canEnter(); }
+    void processEvent(Event& event, EventSlot& slot) override;
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
+    void lostFocus() override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+
+    /// The most lines that the dropped list shows.
+    static constexpr int32_t kDroppedLines = 8;
+    static constexpr int kLineHeight = 16;
+    static constexpr int kTextInset = 2;
+    static constexpr ColourValue kSelectionColour = 0xD77800;
+
+protected:
+    /// The user picked a choice; the kind stores it.
+    virtual void pick(int32_t choice) = 0;
+    /// The text in the folded field; the current choice's unless a kind edits its own.
+    virtual std::string shownText() const { return choiceText(currentChoice()); }
+    /// Draws the folded field's face in `face`.
+    virtual void paintFace(NativeDrawing& record, const ScreenRect& face);
+    /// The folded field's height, which the dropped list lies below.
+    int faceHeight() const { return m_faceHeight; }
+
+private:
+    void paintDroppedLines(NativeDrawing& record, const ScreenRect& area);
+    void step(int32_t by);
+
+    int m_faceHeight = 0;
+    int32_t m_highlighted = 0;
+    bool m_dropped = false;
+};
+
+/// The combo field (object kind 1030; 1034 the drop-down-list variant that takes only its choices): an entry part
+/// that the user types into and a list part of choices below it. Made for a template combo control its choices are
+/// its own, set from a text; as a window's field (item kinds 8 and 11) the data parameter gives the choices and the
+/// field stores the chosen or typed text in its item when it is left.
+class ComboField : public DropDownField {
+public:
+    ComboField(const FieldDefinition& definition, bool dropDownList);
+    explicit ComboField(const ControlFieldRequest& request);
+    ~ComboField() override;
+    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+
+    /// Takes new choices from a text that separates them with "+".
+    void setChoices(std::string_view choices);
+    /// Picks choice n (from 1) as the user does; false for one that the field lacks.
+    bool selectChoice(int32_t choice);
+    /// The current choice's number (-1 when none) and the field's text.
+    int32_t getChoice(std::string& text) const;
+
+    int32_t choiceCount() const override;
+    std::string choiceText(int32_t choice) const override;
+    int32_t currentChoice() const override { return m_choice; }
+
+    void redisplayValue() override;
+    FieldCommit commit() override;
+    void processEvent(Event& event, EventSlot& slot) override;
+
+    static constexpr int32_t kComboKind = 1030;
+    static constexpr int32_t kDropDownListKind = 1034;
+    static constexpr char kChoiceSeparator = '+';
+
+protected:
+    void pick(int32_t choice) override;
+    std::string shownText() const override { return m_editor.text(); }
+
+private:
+    std::unique_ptr<ListValue> m_choices;
+    TextEngine m_editor;
+    int32_t m_choice = 0;
+    bool m_dropDownList = false;
+};
+
+/// The pop-up list field (object kind 1033, item kind 9): shows the current line of the list that its item names
+/// and drops the list's lines to pick another, which becomes the list's current and only selected line.
+class PopupListField : public DropDownField {
+public:
+    explicit PopupListField(const FieldDefinition& definition);
+    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+
+    ListValue* list() const;
+    int32_t choiceCount() const override;
+    std::string choiceText(int32_t choice) const override;
+    int32_t currentChoice() const override;
+    void redisplayValue() override;
+
+    static constexpr int32_t kObjectKind = 1033;
+
+protected:
+    void pick(int32_t choice) override;
+};
+
+/// The pop-up menu field (object kind 1031, item kind 7): a button that drops a menu of lines, given by its data
+/// parameter separated by "+"; the number of the line picked is stored in its item, and the button shows that
+/// line.
+class PopupMenuField : public DropDownField {
+public:
+    explicit PopupMenuField(const FieldDefinition& definition);
+    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+
+    int32_t choiceCount() const override { return static_cast<int32_t>(m_lines.size()); }
+    std::string choiceText(int32_t choice) const override;
+    int32_t currentChoice() const override { return m_choice; }
+    void redisplayValue() override;
+
+    static constexpr int32_t kObjectKind = 1031;
+
+protected:
+    void pick(int32_t choice) override;
+    void paintFace(NativeDrawing& record, const ScreenRect& face) override;
+
+private:
+    std::vector<std::string> m_lines;
+    int32_t m_choice = 0;
+};
+
+/// The texts between the separators; an empty text gives none.
+std::vector<std::string> splitChoices(std::string_view text, char separator);
+
+}  // namespace pardo

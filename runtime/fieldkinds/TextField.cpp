@@ -1,0 +1,151 @@
+#include "runtime/fieldkinds/TextField.h"
+
+#include <algorithm>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/fields/FieldFactory.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+namespace {
+
+constexpr char kLineBreak = '\n';
+
+/// The lines of a text with the position of each line's first character.
+struct TextLine {
+    std::string_view text;
+    size_t start = 0;
+};
+
+std::vector<TextLine> linesOf(std::string_view text, bool multiLine) {
+    std::vector<TextLine> lines;
+    size_t start = 0;
+    while (multiLine) {
+        const size_t end = text.find(kLineBreak, start);
+        if (end == std::string_view::npos) break;
+        lines.push_back({text.substr(start, end - start), start});
+        start = end + 1;
+    }
+    lines.push_back({text.substr(start), start});
+    return lines;
+}
+
+}  // namespace
+
+TextField::TextField(const FieldDefinition& definition) : FieldObject(kTextField, definition) {
+    setFrame(true);
+}
+
+TextField::TextField(const ControlFieldRequest& request) : FieldObject(kTextField, definitionOf(request)) {
+    setFrame(request.border || !request.label);
+    setText(request.text, false);
+    m_editor.setText(request.text);
+    m_editor.setMaxLength(kDefaultMaxLength);
+    m_alignment = static_cast<Alignment>(std::clamp(request.alignment, 0, 2));
+    m_multiLine = request.multiLine;
+    m_readOnly = request.label;
+}
+
+void TextField::setAlignment(Alignment alignment) {
+    m_alignment = alignment;
+    if (isOpen() && isShown()) invalidate(true, false);
+}
+
+void TextField::setSelection(size_t start, size_t end) {
+    m_editor.moveCaret(start, false);
+    m_editor.moveCaret(end, true);
+    if (isOpen()) invalidate(true, false);
+}
+
+void TextField::open() {
+    FieldObject::open();
+    if (objectKind() == kTextField && definition().value.isEmpty()) showText(text());
+}
+
+void TextField::textChanged(bool redraw) {
+    if (!m_writingBack && definition().value.isEmpty()) showText(text());
+    FieldObject::textChanged(redraw);
+}
+
+void TextField::showText(std::string_view shown) {
+    m_editor.setText(shown);
+    if (isOpen()) invalidate(true, false);
+}
+
+void TextField::userEdited() {
+    if (!definition().value.isEmpty()) return;
+    m_writingBack = true;
+    (void)setText(m_editor.text(), false);
+    m_writingBack = false;
+}
+
+bool TextField::editWithKey(KeyCode key) {
+    if (m_readOnly) return false;
+    const std::string before = m_editor.text();
+    const bool newLine = m_multiLine && (key.virtualKey() == KeyNumber::Enter);
+    if (newLine) {
+        (void)m_editor.insert(std::string_view(&kLineBreak, 1));
+    } else if (!m_editor.applyKey(key)) {
+        return false;
+    }
+    if (m_editor.text() != before) {
+        setModified(true);
+        userEdited();
+    }
+    invalidate(true, false);
+    return true;
+}
+
+void TextField::processEvent(Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = keyOfEvent(event);
+    if (key && slot.isEmpty() && key->virtualKey() != KeyNumber::Tab && editWithKey(*key)) {
+        slot.setNull();
+        return;
+    }
+    FieldObject::processEvent(event, slot);
+}
+
+void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
+    NativeDrawing* record = drawing();
+    if (!record) return;
+    DrawingPass pass(*record, clip);
+    const ScreenRect inside = getContentRect().translated(view.offset);
+    const FontSpec& font = attributes().font;
+    const int height = record->fontHeight(font);
+    const std::string& all = m_editor.text();
+    const std::vector<TextLine> lines = linesOf(all, m_multiLine);
+    int y = m_multiLine ? inside.top + kTextInset : inside.top + std::max(0, (inside.height() - height) / 2);
+    const bool focused = hasFocus();
+    const ColourValue ink = isDisabled() && !m_readOnly ? kLightGreyColour : kBlackColour;
+    for (const TextLine& line : lines) {
+        const int width = record->textWidth(line.text, font, 0);
+        const int room = inside.width() - 2 * kTextInset;
+        const int x = inside.left + kTextInset +
+                      (m_alignment == Alignment::Right    ? std::max(0, room - width)
+                       : m_alignment == Alignment::Centre ? std::max(0, (room - width) / 2)
+                                                          : 0);
+        const auto offsetOf = [&](size_t position) {
+            const size_t within = std::clamp(position, line.start, line.start + line.text.size()) - line.start;
+            return x + record->textWidth(line.text.substr(0, within), font, 0);
+        };
+        const size_t lineEnd = line.start + line.text.size();
+        if (focused && m_editor.hasSelection() && m_editor.selectionStart() <= lineEnd &&
+            m_editor.selectionEnd() >= line.start) {
+            record->fillRect(
+                Rect16::of(offsetOf(m_editor.selectionStart()), y, offsetOf(m_editor.selectionEnd()), y + height),
+                kSelectionColour, kSelectionColour, 0, 0);
+        }
+        record->drawText(x, y, line.text, font, 0, ink);
+        if (focused && !m_readOnly && !m_editor.hasSelection() && m_editor.caret() >= line.start &&
+            m_editor.caret() <= lineEnd) {
+            const int at = offsetOf(m_editor.caret());
+            record->drawLine(at, y, at, y + height, kBlackColour, PenSpec{}, 0);
+        }
+        y += height;
+    }
+}
+
+}  // namespace pardo

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/fields/FieldObject.h"
+#include "runtime/fields/TextEngine.h"
+
+namespace pardo {
+
+struct ControlFieldRequest;
+
+/// The text field (object kind 1025): a block of text that the user edits in place, drawn in one or more lines with
+/// an alignment. Made for the edit and static controls of dialog templates, it keeps its text in the object's text
+/// block, so that whoever sets or reads the text of the field sees what the user typed; the entry field of a window
+/// builds on it and shows its item instead.
+class TextField : public FieldObject {
+public:
+    enum class Alignment : uint8_t { Left = 0, Right = 1, Centre = 2 };
+
+    explicit TextField(const FieldDefinition& definition);
+    /// The field of a template control.
+    explicit TextField(const ControlFieldRequest& request);
+
+    const TextEngine& editor() const { return m_editor; }
+    Alignment alignment() const { return m_alignment; }
+    void setAlignment(Alignment alignment);
+    bool isMultiLine() const { return m_multiLine; }
+    void setMultiLine(bool on) { m_multiLine = on; }
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    void setMaxLength(size_t length) { m_editor.setMaxLength(length); }
+    void setUpperCase(bool on) { m_editor.setUpperCase(on); }
+    /// Selects from `start` to `end` (character positions, clamped); the caret goes to `end`.
+    void setSelection(size_t start, size_t end);
+
+    bool canEnter() const override { return !m_readOnly && FieldObject::canEnter(); }
+    void open() override;
+    void textChanged(bool redraw) override;
+    void processEvent(Event& event, EventSlot& slot) override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+
+    /// A text field is as long as this unless a caller limits it.
+    static constexpr size_t kDefaultMaxLength = 10'000'000;
+    static constexpr int kTextInset = 2;
+    static constexpr ColourValue kSelectionColour = 0xD77800;
+
+protected:
+    /// Replaces what the field shows, leaving the object's text block alone.
+    void showText(std::string_view text);
+    /// Applies an editing key; false for a key that does not edit, which the caller handles.
+    bool editWithKey(KeyCode key);
+    /// The user changed the text: a template field keeps its text block in step.
+    virtual void userEdited();
+
+private:
+    TextEngine m_editor;
+    Alignment m_alignment = Alignment::Left;
+    bool m_multiLine = false;
+    bool m_readOnly = false;
+    bool m_writingBack = false;
+};
+
+}  // namespace pardo

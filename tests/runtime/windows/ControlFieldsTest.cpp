@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "runtime/desktop/windows/Message.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/fieldkinds/FieldKindRegistry.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/TextField.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/WindowObject.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+ControlFieldRequest request(ControlFieldKind kind, int32_t id, std::string text = {}) {
+    ControlFieldRequest made;
+    made.kind = kind;
+    made.id = id;
+    made.rect = {10, 10 + id * 20, 150, 28 + id * 20};
+    made.text = std::move(text);
+    return made;
+}
+
+class ControlFields : public ::testing::Test {
+protected:
+    ControlFields() {
+        EXPECT_TRUE(kit::openOffscreenDisplay());
+        registerFieldKinds();
+    }
+    template <class Field>
+    Field& make(const ControlFieldRequest& asked) {
+        std::unique_ptr<ScreenObject> made = fieldFactory().makeControlField(asked, window);
+        EXPECT_TRUE(made);
+        auto* field = dynamic_cast<Field*>(made.get());
+        EXPECT_TRUE(field) << static_cast<int>(asked.kind);
+        window.insertChild(std::move(made));
+        return *field;
+    }
+
+    kit::Desk desk;
+    WindowObject window{1};
+};
+
+TEST_F(ControlFields, TheInstalledFactoryMakesAFieldOfEveryKind) {
+    EXPECT_TRUE(fieldFactory().makesFields());
+    const std::pair<ControlFieldKind, int32_t> kinds[] = {
+        {ControlFieldKind::Button, ScreenObject::kButtonField},
+        {ControlFieldKind::Text, ScreenObject::kTextField},
+        {ControlFieldKind::List, 1027},
+        {ControlFieldKind::ColumnList, 1027},
+        {ControlFieldKind::ScrollBar, 1028},
+        {ControlFieldKind::Combo, ComboField::kComboKind},
+        {ControlFieldKind::Splitter, 1036},
+    };
+    for (const auto& [kind, objectKind] : kinds) {
+        const std::unique_ptr<ScreenObject> made = fieldFactory().makeControlField(request(kind, 7), window);
+        ASSERT_TRUE(made) << static_cast<int>(kind);
+        EXPECT_EQ(made->objectKind(), objectKind);
+        EXPECT_EQ(made->number(), 7);
+    }
+    PaletteGridRequest grid;
+    grid.id = 9;
+    EXPECT_EQ(fieldFactory().makePaletteGrid(grid, window)->objectKind(), PaletteGridField::kObjectKind);
+}
+
+TEST_F(ControlFields, ALineListKeepsTextsAndDataAndSortsWhereAsked) {
+    auto& list = make<ListField>(request(ControlFieldKind::List, 1));
+    list.setSorted(true);
+    for (const auto& [text, datum] : {std::pair{"pear", 3}, {"apple", 1}, {"zucchini", 26}, {"fig", 6}})
+        EXPECT_GT(list.insertLine(0, text, datum), 0);
+    ASSERT_EQ(list.lineCount(), 4);
+    EXPECT_EQ(list.lineText(1), "apple");
+    EXPECT_EQ(list.lineText(2), "fig");
+    EXPECT_EQ(list.lineText(4), "zucchini");
+    EXPECT_EQ(list.getLineDatum(3), 3);
+    EXPECT_EQ(list.findLineByDatum(26), 4);
+    EXPECT_EQ(list.findLineByText("fig"), 2);
+    EXPECT_EQ(list.findLineByDatum(99), 0);
+
+    list.setCurrentLine(2);
+    EXPECT_EQ(list.currentLine(), 2);
+    EXPECT_TRUE(list.isLineSelected(2));
+    list.selectLine(4, true);
+    EXPECT_TRUE(list.isLineSelected(4));
+    EXPECT_TRUE(list.deleteLine(1));
+    EXPECT_EQ(list.lineText(1), "fig");
+    EXPECT_FALSE(list.deleteLine(9));
+    EXPECT_FALSE(list.setLine(9, "none", 0));
+    list.clear();
+    EXPECT_EQ(list.lineCount(), 0);
+    EXPECT_EQ(list.currentLine(), 0);
+}
+
+TEST_F(ControlFields, AComboTakesItsChoicesFromATextAndGivesTheChosenOne) {
+    auto& combo = make<ComboField>(request(ControlFieldKind::Combo, 1));
+    combo.setChoices("300+1200+9600");
+    EXPECT_EQ(combo.choiceCount(), 3);
+    std::string text;
+    EXPECT_EQ(combo.getChoice(text), -1);
+    EXPECT_TRUE(combo.selectChoice(2));
+    EXPECT_EQ(combo.getChoice(text), 2);
+    EXPECT_EQ(text, "1200");
+    EXPECT_FALSE(combo.selectChoice(4));
+    EXPECT_EQ(combo.getChoice(text), 2);
+    EXPECT_EQ(splitChoices("a++b", '+'), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_TRUE(splitChoices("", '+').empty());
+}
+
+TEST_F(ControlFields, ButtonsOfATemplateKeepTheirOwnStateAndRadioGroupsEndAtTheNextGroupStart) {
+    auto radio = [](int32_t id, bool starts) {
+        ControlFieldRequest asked = request(ControlFieldKind::Button, id, "choice");
+        asked.buttonStyle = ButtonField::kRadio;
+        asked.startsGroup = starts;
+        return asked;
+    };
+    auto& first = make<ButtonField>(radio(1, true));
+    auto& second = make<ButtonField>(radio(2, false));
+    auto& otherGroup = make<ButtonField>(radio(3, true));
+    ControlFieldRequest box = request(ControlFieldKind::Button, 4, "check");
+    box.buttonStyle = ButtonField::kCheckBox;
+    auto& check = make<ButtonField>(box);
+
+    otherGroup.press();
+    first.press();
+    second.press();
+    EXPECT_FALSE(first.isChecked());
+    EXPECT_TRUE(second.isChecked());
+    EXPECT_TRUE(otherGroup.isChecked());  // a group of its own
+    check.press();
+    EXPECT_TRUE(check.isChecked());
+    check.press();
+    EXPECT_FALSE(check.isChecked());
+}
+
+TEST_F(ControlFields, ATextFieldShowsAndEditsItsTextBlock) {
+    auto& text = make<TextField>(request(ControlFieldKind::Text, 1, "abc"));
+    EXPECT_EQ(text.text(), "abc");
+    text.open();
+    (void)text.setText("hello", false);
+    EXPECT_EQ(text.editor().text(), "hello");
+    EventSlot slot;
+    UiEvent typed(kUiKey);
+    typed.setKey(makeCharKeyCode('!', {}));
+    text.processEvent(typed, slot);
+    EXPECT_EQ(text.text(), "hello!");
+
+    ControlFieldRequest label = request(ControlFieldKind::Text, 2, "fixed");
+    label.label = true;
+    auto& fixed = make<TextField>(label);
+    fixed.open();
+    EventSlot other;
+    fixed.processEvent(typed, other);
+    EXPECT_EQ(fixed.text(), "fixed");
+    EXPECT_FALSE(fixed.canEnter());
+}
+
+}  // namespace
+}  // namespace pardo
