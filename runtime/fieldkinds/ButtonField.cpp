@@ -34,8 +34,8 @@ ButtonLikeKind paintedKind(ButtonField::Style style) {
 
 }  // namespace
 
-ButtonField::ButtonField(const FieldDefinition& definition, Style style)
-    : FieldObject(kButtonField, definition), m_style(style) {}
+ButtonField::ButtonField(FieldDefinition definition, Style style)
+    : FieldObject(kButtonField, std::move(definition)), m_style(style) {}
 
 ButtonField::ButtonField(const ControlFieldRequest& request)
     : FieldObject(kButtonField, definitionOf(request)),
@@ -44,8 +44,9 @@ ButtonField::ButtonField(const ControlFieldRequest& request)
     (void)setText(request.text, false);
 }
 
-std::unique_ptr<FieldObject> ButtonField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
-    return std::make_unique<ButtonField>(definition, styleOfKind(definition.itemKind));
+std::unique_ptr<FieldObject> ButtonField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    const Style style = styleOfKind(definition.itemKind);
+    return std::make_unique<ButtonField>(std::move(definition), style);
 }
 
 std::vector<ButtonField*> ButtonField::group() const {

@@ -17,11 +17,11 @@ class ButtonField : public FieldObject {
 public:
     enum Style : int32_t { kPush = 0, kDefaultPush = 1, kCheckBox = 2, kRadio = 3 };
 
-    ButtonField(const FieldDefinition& definition, Style style);
+    ButtonField(FieldDefinition definition, Style style);
     /// The button of a template control: its caption is the control's text, and as it shows no item it keeps its
     /// own checked state, a radio button's group running from one that starts a group to the next that does.
     explicit ButtonField(const ControlFieldRequest& request);
-    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     int32_t buttonStyle() const override { return m_style; }
     bool isChecked() const { return m_checked; }

@@ -46,8 +46,8 @@ std::vector<std::string> splitChoices(std::string_view text, char separator) {
 
 // --- the drop-down base ---
 
-DropDownField::DropDownField(int32_t objectKind, const FieldDefinition& definition)
-    : FieldObject(objectKind, definition), m_faceHeight(definition.rect.height()) {
+DropDownField::DropDownField(int32_t objectKind, FieldDefinition definition)
+    : FieldObject(objectKind, std::move(definition)), m_faceHeight(this->definition().rect.height()) {
     setFrame(true);
 }
 
@@ -166,11 +166,11 @@ void DropDownField::paintPane(const PaneView& view, const ScreenRect& clip) {
 
 // --- the combo field ---
 
-ComboField::ComboField(const FieldDefinition& definition, bool dropDownList)
-    : DropDownField(dropDownList ? kDropDownListKind : kComboKind, definition),
+ComboField::ComboField(FieldDefinition definition, bool dropDownList)
+    : DropDownField(dropDownList ? kDropDownListKind : kComboKind, std::move(definition)),
       m_choices(std::make_unique<ListValue>(ListKind::Text)),
       m_dropDownList(dropDownList) {
-    setChoices(definition.text);
+    setChoices(this->definition().text);
 }
 
 ComboField::ComboField(const ControlFieldRequest& request) : ComboField(definitionOf(request), request.dropDownList) {
@@ -179,8 +179,9 @@ ComboField::ComboField(const ControlFieldRequest& request) : ComboField(definiti
 
 ComboField::~ComboField() = default;
 
-std::unique_ptr<FieldObject> ComboField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
-    return std::make_unique<ComboField>(definition, definition.itemKind == item_kind::kComboVariant);
+std::unique_ptr<FieldObject> ComboField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    const bool dropDownList = definition.itemKind == item_kind::kComboVariant;
+    return std::make_unique<ComboField>(std::move(definition), dropDownList);
 }
 
 void ComboField::setChoices(std::string_view choices) {
@@ -262,10 +263,10 @@ void ComboField::processEvent(Event& event, EventSlot& slot) {
 
 // --- the pop-up list field ---
 
-PopupListField::PopupListField(const FieldDefinition& definition) : DropDownField(kObjectKind, definition) {}
+PopupListField::PopupListField(FieldDefinition definition) : DropDownField(kObjectKind, std::move(definition)) {}
 
-std::unique_ptr<FieldObject> PopupListField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
-    return std::make_unique<PopupListField>(definition);
+std::unique_ptr<FieldObject> PopupListField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    return std::make_unique<PopupListField>(std::move(definition));
 }
 
 ListValue* PopupListField::list() const {
@@ -305,11 +306,12 @@ void PopupListField::pick(int32_t choice) {
 
 // --- the pop-up menu field ---
 
-PopupMenuField::PopupMenuField(const FieldDefinition& definition)
-    : DropDownField(kObjectKind, definition), m_lines(splitChoices(definition.text, ComboField::kChoiceSeparator)) {}
+PopupMenuField::PopupMenuField(FieldDefinition definition)
+    : DropDownField(kObjectKind, std::move(definition)),
+      m_lines(splitChoices(this->definition().text, ComboField::kChoiceSeparator)) {}
 
-std::unique_ptr<FieldObject> PopupMenuField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
-    return std::make_unique<PopupMenuField>(definition);
+std::unique_ptr<FieldObject> PopupMenuField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    return std::make_unique<PopupMenuField>(std::move(definition));
 }
 
 std::string PopupMenuField::choiceText(int32_t choice) const {

@@ -20,7 +20,7 @@ struct ControlFieldRequest;
 /// Choices count from 1; 0 means none.
 class DropDownField : public FieldObject {
 public:
-    DropDownField(int32_t objectKind, const FieldDefinition& definition);
+    DropDownField(int32_t objectKind, FieldDefinition definition);
 
     virtual int32_t choiceCount() const = 0;
     virtual std::string choiceText(int32_t choice) const = 0;
@@ -66,10 +66,10 @@ private:
 /// field stores the chosen or typed text in its item when it is left.
 class ComboField : public DropDownField {
 public:
-    ComboField(const FieldDefinition& definition, bool dropDownList);
+    ComboField(FieldDefinition definition, bool dropDownList);
     explicit ComboField(const ControlFieldRequest& request);
     ~ComboField() override;
-    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     /// Takes new choices from a text that separates them with "+".
     void setChoices(std::string_view choices);
@@ -105,8 +105,8 @@ private:
 /// and drops the list's lines to pick another, which becomes the list's current and only selected line.
 class PopupListField : public DropDownField {
 public:
-    explicit PopupListField(const FieldDefinition& definition);
-    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+    explicit PopupListField(FieldDefinition definition);
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     ListValue* list() const;
     int32_t choiceCount() const override;
@@ -125,8 +125,8 @@ protected:
 /// line.
 class PopupMenuField : public DropDownField {
 public:
-    explicit PopupMenuField(const FieldDefinition& definition);
-    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+    explicit PopupMenuField(FieldDefinition definition);
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     int32_t choiceCount() const override { return static_cast<int32_t>(m_lines.size()); }
     std::string choiceText(int32_t choice) const override;

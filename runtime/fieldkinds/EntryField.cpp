@@ -6,12 +6,12 @@
 
 namespace pardo {
 
-EntryField::EntryField(const FieldDefinition& definition) : TextField(definition) {
-    setUpperCase(definition.option(field_option::kUpperCase));
+EntryField::EntryField(FieldDefinition definition) : TextField(std::move(definition)) {
+    setUpperCase(this->definition().option(field_option::kUpperCase));
 }
 
-std::unique_ptr<FieldObject> EntryField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
-    return std::make_unique<EntryField>(definition);
+std::unique_ptr<FieldObject> EntryField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    return std::make_unique<EntryField>(std::move(definition));
 }
 
 void EntryField::redisplayValue() {

@@ -14,8 +14,8 @@ class WindowObject;
 /// the user is told why.
 class EntryField : public TextField {
 public:
-    explicit EntryField(const FieldDefinition& definition);
-    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+    explicit EntryField(FieldDefinition definition);
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     bool isEditing() const { return m_editing; }
 

@@ -27,8 +27,8 @@ Rect16 lineRect(const ScreenRect& r) {
 
 // --- the shared base ---
 
-ListViewField::ListViewField(int32_t objectKind, const FieldDefinition& definition)
-    : FieldObject(objectKind, definition), m_lineHeight(kLineHeight) {
+ListViewField::ListViewField(int32_t objectKind, FieldDefinition definition)
+    : FieldObject(objectKind, std::move(definition)), m_lineHeight(kLineHeight) {
     setFrame(true);
     setScrollSteps(1, m_lineHeight, 1, 1);
 }
@@ -115,7 +115,7 @@ void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
 
 // --- the list field ---
 
-ListField::ListField(const FieldDefinition& definition) : ListViewField(kListKind, definition) {}
+ListField::ListField(FieldDefinition definition) : ListViewField(kListKind, std::move(definition)) {}
 
 ListField::ListField(const ControlFieldRequest& request)
     : ListViewField(kListKind, definitionOf(request)), m_ownLines(std::make_unique<ListValue>(ListKind::Text)) {}
@@ -236,8 +236,8 @@ void ListField::refresh() {
     if (const int32_t line = currentLine(); line > 0) scrollRowIntoView(line);
 }
 
-std::unique_ptr<FieldObject> ListField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
-    return std::make_unique<ListField>(definition);
+std::unique_ptr<FieldObject> ListField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    return std::make_unique<ListField>(std::move(definition));
 }
 
 void ListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, const ScreenRect& line,
@@ -249,10 +249,10 @@ void ListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, c
 
 // --- the grid field ---
 
-GridField::GridField(const FieldDefinition& definition) : ListViewField(kGridKind, definition) {}
+GridField::GridField(FieldDefinition definition) : ListViewField(kGridKind, std::move(definition)) {}
 
-std::unique_ptr<FieldObject> GridField::make(const FieldDefinition& definition, WindowObject& /*window*/) {
-    return std::make_unique<GridField>(definition);
+std::unique_ptr<FieldObject> GridField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    return std::make_unique<GridField>(std::move(definition));
 }
 
 bool GridField::adoptColumn(const FieldDefinition& column) {

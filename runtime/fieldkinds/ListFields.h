@@ -20,7 +20,7 @@ class WindowObject;
 /// A click or an arrow key makes a row the list's current line and its only selected row.
 class ListViewField : public FieldObject {
 public:
-    ListViewField(int32_t objectKind, const FieldDefinition& definition);
+    ListViewField(int32_t objectKind, FieldDefinition definition);
     ~ListViewField() override = default;
 
     /// The list of the field's item; null when the item holds none.
@@ -60,11 +60,11 @@ private:
 /// through the line operations. Lines count from 1; 0 means none.
 class ListField : public ListViewField {
 public:
-    explicit ListField(const FieldDefinition& definition);
+    explicit ListField(FieldDefinition definition);
     /// The field of a template control, with lines of its own.
     explicit ListField(const ControlFieldRequest& request);
     ~ListField() override;
-    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     ListValue* list() const override;
 
@@ -109,8 +109,8 @@ private:
 /// cell replaces its text, and Tab or Return stores it in the list.
 class GridField : public ListViewField {
 public:
-    explicit GridField(const FieldDefinition& definition);
-    static std::unique_ptr<FieldObject> make(const FieldDefinition& definition, WindowObject& window);
+    explicit GridField(FieldDefinition definition);
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     bool adoptColumn(const FieldDefinition& column) override;
     size_t columnCount() const { return m_columns.size(); }

@@ -35,7 +35,7 @@ std::vector<TextLine> linesOf(std::string_view text, bool multiLine) {
 
 }  // namespace
 
-TextField::TextField(const FieldDefinition& definition) : FieldObject(kTextField, definition) {
+TextField::TextField(FieldDefinition definition) : FieldObject(kTextField, std::move(definition)) {
     setFrame(true);
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/fields/FieldKinds.h"
 
 #include <array>
+#include <utility>
 
 #include "runtime/library/views/ItemList.h"
 
@@ -26,14 +27,14 @@ FieldConstructor constructorOf(int16_t kind) {
 
 }  // namespace
 
-std::unique_ptr<FieldObject> makeField(ItemList& items, WindowObject& window) {
-    const FieldConstructor make = constructorOf(items.itemKind());
-    return make ? make(FieldDefinition::ofCurrentItem(items), window) : nullptr;
+std::unique_ptr<FieldObject> makeField(ItemList& items, ItemDescriptor& described, WindowObject& window) {
+    const FieldConstructor make = constructorOf(described.kind);
+    return make ? make(FieldDefinition::ofCurrentItem(items, described), window) : nullptr;
 }
 
 std::unique_ptr<FieldObject> makeFromDefinition(FieldDefinition definition, WindowObject& window) {
     const FieldConstructor make = constructorOf(definition.itemKind);
-    return make ? make(definition, window) : nullptr;
+    return make ? make(std::move(definition), window) : nullptr;
 }
 
 }  // namespace pardo::field_kinds

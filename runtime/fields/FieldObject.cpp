@@ -31,16 +31,14 @@ std::string formatted(const Value& value, const std::string& format) {
 
 }  // namespace
 
-FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items) {
-    ItemDescriptor described;
-    items.describeItem(described, false);
+FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& described) {
     FieldDefinition d;
     d.itemKind = described.kind;
     d.identifier = items.itemIdent() + ItemList::kIdentityBase;
     d.number = items.currentItem();
     d.rect = {described.left, described.top, described.left + described.width, described.top + described.height};
-    d.value = described.dataName;
-    d.options = described.options;
+    d.value = std::move(described.dataName);
+    d.options = std::move(described.options);
     d.text = std::string(items.getItemText().view());
     d.format = std::string(items.getItemFormat(true).view());
     d.mask = std::string(items.getItemMask(true).view());
@@ -48,12 +46,12 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items) {
     return d;
 }
 
-FieldObject::FieldObject(int32_t objectKind, const FieldDefinition& definition)
+FieldObject::FieldObject(int32_t objectKind, FieldDefinition definition)
     : ScreenObject(objectKind, definition.itemKind, nullptr, definition.rect),
-      m_definition(definition),
-      m_mask(definition.mask) {
-    setNumber(definition.identifier);
-    setStateAttributes(definition.option(field_option::kDisabled), false);
+      m_definition(std::move(definition)),
+      m_mask(m_definition.mask) {
+    setNumber(m_definition.identifier);
+    setStateAttributes(m_definition.option(field_option::kDisabled), false);
 }
 
 bool FieldObject::canEnter() const {

@@ -15,6 +15,7 @@
 namespace pardo {
 
 class ItemList;
+struct ItemDescriptor;
 
 /// Field options of an item (attribute numbers of the item descriptor) that the field framework acts on.
 namespace field_option {
@@ -39,8 +40,8 @@ struct FieldDefinition {
     int32_t container = 0;  ///< the number of the grid whose column the field is; 0 for none
 
     bool option(int attribute) const { return options.contains(attribute); }
-    /// The current item of the list; its geometry as stored.
-    static FieldDefinition ofCurrentItem(ItemList& items);
+    /// The current item of the list, which `described` describes; its geometry as stored.
+    static FieldDefinition ofCurrentItem(ItemList& items, ItemDescriptor& described);
 };
 
 /// The method that runs for a field's events in place of the window class's method of the field's number.
@@ -78,7 +79,7 @@ public:
 /// method. A kind shows the value in its own way (redisplayValue) and stores what the user made of it (commit).
 class FieldObject : public ScreenObject {
 public:
-    FieldObject(int32_t objectKind, const FieldDefinition& definition);
+    FieldObject(int32_t objectKind, FieldDefinition definition);
 
     const FieldDefinition& definition() const { return m_definition; }
     const ItemRef& valueItem() const { return m_definition.value; }

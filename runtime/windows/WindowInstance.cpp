@@ -70,17 +70,17 @@ void WindowInstance::buildFromClass(ItemList& items) {
     int right = 0;
     int bottom = 0;
     items.selectItem(0);
+    ItemDescriptor d;
     while (items.nextItem(false)) {
-        if (items.isBackgroundKind()) {
-            ItemDescriptor d;
-            items.describeItem(d, false);
+        items.describeItem(d, false);
+        if (item_kind::isBackground(d.kind)) {
             m_background.push_back(
                 {d.kind, {d.left, d.top, d.left + d.width, d.top + d.height}, std::string(items.getItemText().view())});
             right = std::max(right, d.left + std::max<int>(d.width, 0));
             bottom = std::max(bottom, d.top + std::max<int>(d.height, 0));
             continue;
         }
-        std::unique_ptr<FieldObject> field = field_kinds::makeField(items, *this);
+        std::unique_ptr<FieldObject> field = field_kinds::makeField(items, d, *this);
         if (!field || adoptedByGrid(*field)) continue;
         right = std::max(right, field->rect().right);
         bottom = std::max(bottom, field->rect().bottom);
