@@ -40,7 +40,8 @@ ButtonField::ButtonField(FieldDefinition definition, Style style)
 ButtonField::ButtonField(const ControlFieldRequest& request)
     : FieldObject(kButtonField, definitionOf(request)),
       m_style(static_cast<Style>(request.buttonStyle)),
-      m_startsGroup(request.startsGroup) {
+      m_startsGroup(request.startsGroup),
+      m_ownState(true) {
     (void)setText(request.text, false);
 }
 

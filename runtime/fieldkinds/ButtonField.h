@@ -42,12 +42,13 @@ private:
     std::vector<ButtonField*> group() const;
     int32_t placeInGroup() const;
 
-    bool keepsOwnState() const { return valueItem().isEmpty(); }
+    bool keepsOwnState() const { return m_ownState; }
     bool inSameGroup(const ButtonField& other) const;
 
     Style m_style;
     bool m_checked = false;
     bool m_startsGroup = false;
+    bool m_ownState = false;
 };
 
 }  // namespace pardo

@@ -3,6 +3,7 @@
 #include "WindowTestbed.h"
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/methods/scope/MethodScope.h"
@@ -18,6 +19,8 @@ const std::string kKinds = R"(library variables
     Library variable age (Long integer) = 0
     Library variable member (Boolean) = ""
     Library variable size (Long integer) = 0
+    Library variable speed (Character 10) = ""
+    Library variable pick (Long integer) = 0
 class 2 Kinds
     item 1 10 10 20 120 data member
         Member
@@ -32,6 +35,11 @@ class 2 Kinds
     item 12 70 200 100 200 data people
     item 0 0 0 20 120 data pname in 6
     item 0 0 0 20 60 data age in 6
+    item 8 10 150 20 90 data speed
+        300+1200+9600
+    item 9 10 250 20 90 data people
+    item 7 10 350 20 85 data pick
+        One+Two+Three
 class 5 Start
     method 1 1
         Open window {Kinds}
@@ -83,7 +91,7 @@ protected:
 };
 
 TEST_F(FieldKinds, ButtonsStoreTheirStateAndARadioGroupTheNumberOfItsButton) {
-    ASSERT_EQ(top().fields().size(), 6u);  // the two column fields belong to the grid
+    ASSERT_EQ(top().fields().size(), 9u);  // the two column fields belong to the grid
     clickField(1);
     EXPECT_EQ(variable("Start", "member"), "Yes");
     clickField(1);
@@ -144,6 +152,41 @@ TEST_F(FieldKinds, AGridEditsTheCellOfItsColumnInPlace) {
     grid->list()->getCellValue(2, 2, DataType::Character, kNoSubtype, age);
     EXPECT_EQ(age.toText().view(), "46");
     EXPECT_EQ(peopleState().current, 2);
+}
+
+TEST_F(FieldKinds, DropDownFieldsDropTheirChoicesAndStoreThePickedOne) {
+    constexpr int32_t kCombo = 9, kPopupList = 10, kPopupMenu = 11;
+    auto* combo = dynamic_cast<ComboField*>(top().findField(kCombo));
+    ASSERT_TRUE(combo);
+    clickField(kCombo);
+    EXPECT_TRUE(combo->isDropped());
+    saveShot("combo-dropped");
+    pressKey(KeyNumber::Down);
+    pressKey(KeyNumber::Down);
+    pressKey(KeyNumber::Enter);
+    EXPECT_FALSE(combo->isDropped());
+    EXPECT_EQ(variable("Start", "speed"), "1200");
+    pressKey(KeyNumber::Down);  // folded, the arrows step through the choices
+    EXPECT_EQ(variable("Start", "speed"), "9600");
+
+    clickField(kPopupList);
+    EXPECT_TRUE(dynamic_cast<DropDownField*>(top().findField(kPopupList))->isDropped());
+    pressKey(KeyNumber::Down);
+    pressKey(KeyNumber::Down);
+    pressKey(KeyNumber::Enter);
+    EXPECT_EQ(peopleState(), (ListState{2, {2}}));
+
+    auto* menu = dynamic_cast<PopupMenuField*>(top().findField(kPopupMenu));
+    ASSERT_TRUE(menu);
+    clickField(kPopupMenu);
+    ASSERT_TRUE(menu->isDropped());
+    const ScreenPoint at = pointIn(kPopupMenu);
+    desk.click({at.x, at.y + top().findField(kPopupMenu)->rect().height() - DropDownField::kLineHeight});
+    desk.run();
+    EXPECT_EQ(variable("Start", "pick"), "3");
+    EXPECT_FALSE(menu->isDropped());
+    pressKey(KeyNumber::Escape);  // nothing is dropped: Escape passes on
+    saveShot("drop-down-fields");
 }
 
 }  // namespace
