@@ -1,0 +1,123 @@
+// Row 1019: the node port of this process, and a node program of our own when none answers there. The nodes that
+// this module started are stopped when the process ends, and no others.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "externals/tessbridge/Bridge.h"
+#include "kesbase/foundation/app/CKesInstance.h"
+#include "kesbase/foundation/app/ProcessExit.h"
+
+namespace tessbridge {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kProgramName = "TessNode";
+constexpr const char* kPortOption = "-p";
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr const char* kNullDevice = "/dev/null";
+constexpr int kFirstInheritable = 3;
+constexpr auto kPingInterval = 50ms;
+constexpr auto kStartPatience = 10s;
+constexpr const char* kStartFailedText = "Could not start an instance of TessNode: %s";
+constexpr const char* kNoAnswerText = "The TessNode instance failed to start";
+
+std::vector<int32_t>& startedPorts() {
+    static std::vector<int32_t> ports;
+    return ports;
+}
+
+void stopStartedNodes() {
+    for (const int32_t port : std::exchange(startedPorts(), {})) CGridAPI::nms_kill_xmlrpc_server(kLoopback, port);
+}
+
+/// The node program of the installation that this module belongs to: it lies in the installation's external folder.
+std::filesystem::path installedProgram() {
+    Dl_info module{};
+    if (::dladdr(reinterpret_cast<const void*>(&installedProgram), &module) == 0 || !module.dli_fname) return {};
+    return std::filesystem::absolute(module.dli_fname).parent_path().parent_path() / kProgramName;
+}
+
+/// Starts the node in a session of its own, in the application folder, with its standard streams on the null device
+/// and none of this process's descriptors; its process id, or the system's text for why it did not start.
+std::variant<pid_t, std::string> spawnNode(int32_t port) {
+    const std::string program = installedProgram().string();
+    const std::string portText = std::to_string(port);
+    const std::string folder = CKesInstance::getApplicationPath().toUtf8();
+    std::vector<char*> arguments = {const_cast<char*>(program.c_str()), const_cast<char*>(kPortOption),
+                                    const_cast<char*>(portText.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        ::posix_spawn_file_actions_addopen(&actions, stream, kNullDevice, stream == STDIN_FILENO ? O_RDONLY : O_WRONLY,
+                                           0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, kFirstInheritable);
+    if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, arguments.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error != 0) return std::string(std::strerror(error));
+    return child;
+}
+
+bool hasEnded(pid_t child) {
+    return ::waitpid(child, nullptr, WNOHANG) == child;
+}
+
+/// Pings the new node until it answers; false when it ends first or does not answer in time.
+bool awaitAnswer(pid_t child, int32_t port) {
+    const auto deadline = std::chrono::steady_clock::now() + kStartPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (CGridAPI::nms_ping(kLoopback, port)) return true;
+        if (hasEnded(child)) return false;
+        std::this_thread::sleep_for(kPingInterval);
+    }
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    return false;
+}
+
+void rememberStarted(int32_t port) {
+    static const bool registered = [] {
+        startedPorts();  // made first, so that it is still there when the process ends
+        sysAtExit(&stopStartedNodes);
+        std::atexit(&stopStartedNodes);
+        return true;
+    }();
+    (void)registered;
+    startedPorts().push_back(port);
+}
+
+}  // namespace
+
+void setDefaultPort(RuntimeCallback cb) {
+    const int32_t port = kes::ext::CommandParameters{cb}.longNumber(1).getValue();
+    CGridAPI::nms_set_default_port(port);
+    if (CGridAPI::nms_ping(kLoopback, port)) return;
+    const std::variant<pid_t, std::string> started = spawnNode(port);
+    if (const auto* failure = std::get_if<std::string>(&started)) fail(kes::kLibraryCode, kStartFailedText, *failure);
+    const pid_t child = std::get<pid_t>(started);
+    if (!awaitAnswer(child, port)) fail(kes::kLibraryCode, kNoAnswerText);
+    rememberStarted(port);
+    // Nobody else waits for the node's end.
+    std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+}
+
+}  // namespace tessbridge
