@@ -8,6 +8,7 @@
 
 #include "platform/Descriptor.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Streams.h"
 
 namespace pardo {
 namespace {
@@ -38,9 +39,8 @@ protected:
 TEST_F(Ports, PassBytesUnchangedAndAreNotShared) {
     EXPECT_EQ(port.getName(true), name);
     EXPECT_EQ(port.write(asBytes(std::string_view("a\nb")), 0), None);
+    EXPECT_EQ(test::receive(device.get(), 3), "a\nb");
     std::array<uint8_t, 3> bytes{};
-    ASSERT_EQ(::read(device.get(), bytes.data(), bytes.size()), 3);
-    EXPECT_EQ(asText(bytes), "a\nb");
     size_t count = 1;
     EXPECT_EQ(port.readSome(bytes, 0, count), None);
     EXPECT_EQ(count, 0);

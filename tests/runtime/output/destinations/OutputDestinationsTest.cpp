@@ -1,7 +1,6 @@
 #include "runtime/output/destinations/OutputDestinations.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "RecordingHost.h"
 #include "platform/Descriptor.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Streams.h"
 
 namespace pardo {
 namespace {
@@ -231,31 +231,16 @@ protected:
         ASSERT_EQ(::unlockpt(device.get()), 0);
         ASSERT_EQ(destinations.openReportDestination(Code::Port, ::ptsname(device.get())), None);
     }
-    /// What the device has received, once `length` bytes are there or none came for a while: the
-    /// destination's writes may reach the device in more than one piece.
-    std::string received(size_t length) {
-        constexpr int kQuietMilliseconds = 2000;
-        std::string bytes;
-        pollfd waiting{device.get(), POLLIN, 0};
-        while (bytes.size() < length && ::poll(&waiting, 1, kQuietMilliseconds) > 0) {
-            char piece[256];
-            const ssize_t count = ::read(device.get(), piece, sizeof piece);
-            if (count <= 0) break;
-            bytes.append(piece, static_cast<size_t>(count));
-        }
-        return bytes;
-    }
-
     platform::Descriptor device;
 };
 
 TEST_F(PortDestination, WritesUnbufferedAndReadsLinesUntilABreak) {
     EXPECT_EQ(destinations.checkReportDestination(Code::Port, true), None);
     EXPECT_EQ(destinations.writeDestination(Code::Port, "page", true), None);
-    EXPECT_EQ(received(6), "page\r\n");
+    EXPECT_EQ(test::receive(device.get(), 6), "page\r\n");
     destinations.setPortTranslate(true);
     EXPECT_EQ(destinations.writeDestination(Code::Port, "\xE9\xC8", true), None);
-    EXPECT_EQ(received(4), "\x82\xD4\r\n");
+    EXPECT_EQ(test::receive(device.get(), 4), "\x82\xD4\r\n");
     destinations.setPortTranslate(false);
 
     std::string line;
