@@ -2,9 +2,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/app/HostProtocol.h"
 #include "runtime/foundation/core/Bytes.h"
@@ -51,14 +48,11 @@ public:
         ::waitpid(std::exchange(m_process, 0), &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    /// Its host protocol, once it listens.
+    /// Its host protocol, once it listens; a start on a busy machine may take long.
     std::optional<HostClient> connect(bool asHost = false) const {
-        using namespace std::chrono_literals;
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            if (auto client = HostClient::connect(m_process, asHost)) return client;
-            std::this_thread::sleep_for(25ms);
-        }
-        return std::nullopt;
+        std::optional<HostClient> client;
+        (void)test::eventually([&] { return (client = HostClient::connect(m_process, asHost)).has_value(); });
+        return client;
     }
 
 private:
@@ -77,6 +71,15 @@ protected:
         }
     }
     ~SingleInstance() override { ::unsetenv("QUELVANE_HOME"); }
+
+    /// Whether the runtime closes the library that its command line names. The start-up commands open it, and a
+    /// request may be served before they have run.
+    static bool closesItsStartLibrary(const HostClient& host, const std::vector<uint8_t>& name) {
+        return test::eventually([&] {
+            const auto answer = host.request(HostRequest::CloseLibrary, name);
+            return answer && answer->code == 1;
+        });
+    }
 
     std::filesystem::path libraryPath = folder / "Stock.lbs";
     std::filesystem::path otherPath = folder / "Other.lbs";
@@ -106,9 +109,9 @@ TEST_F(SingleInstance, WithoutTheSettingEachStartRunsOnItsOwn) {
     Runtime second(folder.path(), {otherPath.native()});
     const auto secondHost = second.connect();
     ASSERT_TRUE(secondHost);
-    EXPECT_EQ(secondHost->request(HostRequest::CloseLibrary, {'O', 'T', 'H', 'E', 'R'})->code, 1);
+    EXPECT_TRUE(closesItsStartLibrary(*secondHost, {'O', 'T', 'H', 'E', 'R'}));
     EXPECT_EQ(secondHost->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code, 0);
-    EXPECT_EQ(firstHost->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code, 1);
+    EXPECT_TRUE(closesItsStartLibrary(*firstHost, {'S', 'T', 'O', 'C', 'K'}));
 }
 
 /// The id of the display's root window, as a host would give its own window.

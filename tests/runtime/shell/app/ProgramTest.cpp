@@ -2,22 +2,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/app/HostProtocol.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr int kAttempts = 200;
 
 /// pardorun of the installation on the offscreen platform, in a home of its own.
 class Program {
@@ -45,12 +40,11 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     pid_t process() const { return m_process; }
+    /// Its host protocol, once it listens; a start on a busy machine may take long.
     std::optional<HostClient> connect() const {
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            if (auto client = HostClient::connect(m_process)) return client;
-            std::this_thread::sleep_for(25ms);
-        }
-        return std::nullopt;
+        std::optional<HostClient> client;
+        (void)test::eventually([&] { return (client = HostClient::connect(m_process)).has_value(); });
+        return client;
     }
 
 private:
@@ -76,12 +70,10 @@ TEST_F(Runtime, OpensItsLibraryUnderTheDerivedNameAndTheEndOfTheSessionSavesTheW
     const auto host = program.connect();
     ASSERT_TRUE(host);
     // The library opens with the start-up commands, which may come after the first request is served.
-    bool closed = false;
-    for (int attempt = 0; attempt < kAttempts && !closed; ++attempt) {
-        closed = host->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'})->code == 1;
-        if (!closed) std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(test::eventually([&] {
+        const auto answer = host->request(HostRequest::CloseLibrary, {'S', 'T', 'O', 'C', 'K'});
+        return answer && answer->code == 1;
+    }));
 
     ::kill(program.process(), SIGTERM);
     EXPECT_EQ(program.wait(), 0);
