@@ -7,6 +7,7 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
@@ -99,8 +100,12 @@ TEST_F(WorkingCopies, AnUntitledLibraryIsSavedUnderAName) {
 }
 
 TEST_F(WorkingCopies, AKillDuringTheSaveLeavesTheFileWhole) {
+    // The last kill waits for a finished save, which a busy machine may not reach within any of the delays.
+    constexpr int kAfterTheFirstSave = -1;
+    const fs::path firstSaved = folder / "saved";
     bool savedBeforeAKill = false;
-    for (const int delayMs : {0, 5, 20, 60, 150, 300}) {
+    for (const int delayMs : {0, 5, 20, 60, 150, 300, kAfterTheFirstSave}) {
+        fs::remove(firstSaved);
         test::ForkedProcess saver([&] {
             DataFileServer childServer;
             TempLibraryFile copy(childServer.connect());
@@ -109,9 +114,13 @@ TEST_F(WorkingCopies, AKillDuringTheSaveLeavesTheFileWhole) {
                 ClassNumber number = 0;
                 (void)copy.createClass("Class" + std::to_string(n), Kind::Menu, number);
                 if (copy.save() != DataFileError::None) return 2;
+                if (n == 0) test::writeFile(firstSaved, "");
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (delayMs == kAfterTheFirstSave)
+            ASSERT_TRUE(test::eventually([&] { return fs::exists(firstSaved); }));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         saver.kill();
         const std::vector<std::string> names = classesInFile();
         ASSERT_FALSE(names.empty()) << delayMs;
