@@ -5,6 +5,7 @@
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -297,9 +298,7 @@ void PopupListField::redisplayValue() {
 void PopupListField::pick(int32_t choice) {
     ListValue* shown = list();
     if (!shown || !shown->hasRow(choice)) return;
-    (void)shown->setCurrentLine(choice);
-    (void)shown->selectRows(Selection::Deselect, 1, shown->rowCount(), false);
-    (void)shown->setRowFlag(choice, true);
+    chooseOnlyRow(*shown, choice);
     valueChanged();
     invalidate(true, false);
 }

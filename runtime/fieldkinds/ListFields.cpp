@@ -54,9 +54,7 @@ void ListViewField::redisplayValue() {
 void ListViewField::chooseRow(int32_t row) {
     ListValue* shown = list();
     if (!shown || !shown->hasRow(row)) return;
-    (void)shown->setCurrentLine(row);
-    (void)shown->selectRows(Selection::Deselect, 1, shown->rowCount(), false);
-    (void)shown->setRowFlag(row, true);
+    chooseOnlyRow(*shown, row);
     scrollRowIntoView(row);
     invalidate(true, false);
 }
@@ -111,6 +109,12 @@ void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
         if (chosen) record->fillRect(lineRect(line), kSelectionColour, kSelectionColour, 0, 0);
         paintRow(*record, *shown, row, line, chosen ? kWhiteColour : kBlackColour);
     }
+}
+
+void chooseOnlyRow(ListValue& list, int32_t row) {
+    (void)list.setCurrentLine(row);
+    (void)list.selectRows(Selection::Deselect, 1, list.rowCount(), false);
+    (void)list.setRowFlag(row, true);
 }
 
 // --- the list field ---

@@ -55,6 +55,9 @@ private:
     int32_t m_shownRows = 0;
 };
 
+/// Makes the row the list's current line and its only selected row, as a user's choice does.
+void chooseOnlyRow(ListValue& list, int32_t row);
+
 /// The list field (object kind 1027): one column of text a row. Bound to an item it shows that item's list; made for
 /// a template control it holds lines of its own, each a text with a 32-bit datum, which its owner fills and reads
 /// through the line operations. Lines count from 1; 0 means none.

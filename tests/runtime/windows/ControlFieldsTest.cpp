@@ -6,6 +6,7 @@
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
@@ -154,6 +155,25 @@ TEST_F(ControlFields, ATextFieldShowsAndEditsItsTextBlock) {
     fixed.processEvent(typed, other);
     EXPECT_EQ(fixed.text(), "fixed");
     EXPECT_FALSE(fixed.canEnter());
+}
+
+TEST_F(ControlFields, TheDataTypeListShowsTheTypesByListCodeAndAddsTheReferenceOnRequest) {
+    auto& types = static_cast<DataTypeList&>(
+        window.insertChild(std::make_unique<DataTypeList>(request(ControlFieldKind::List, 16))));
+    ASSERT_EQ(types.lineCount(), 10);
+    EXPECT_EQ(types.lineText(1), "Character");
+    EXPECT_EQ(types.lineText(6), "Long integer");
+    EXPECT_EQ(types.chosenType(), std::nullopt);
+    types.selectType(DataType::Integer);
+    EXPECT_EQ(types.currentLine(), 6);
+    EXPECT_EQ(types.chosenType(), DataType::Integer);
+    types.selectType(DataType::Reference);  // not offered yet: the choice stays
+    EXPECT_EQ(types.chosenType(), DataType::Integer);
+    types.addType(DataType::Reference);
+    ASSERT_EQ(types.lineCount(), 11);
+    EXPECT_EQ(types.lineText(11), "Item reference");
+    types.selectType(DataType::Reference);
+    EXPECT_EQ(types.currentLine(), 11);
 }
 
 }  // namespace

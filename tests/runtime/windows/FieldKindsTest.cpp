@@ -5,6 +5,7 @@
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/events/Focus.h"
@@ -60,10 +61,13 @@ protected:
         runMethod("Start", 1);
     }
     /// The list variable's columns are bound to the two variables, as a list defined from them is.
-    void fillPeople() {
+    ItemScope startScope() {
         const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
-        ASSERT_TRUE(start);
-        const ItemScope scope = MethodScope(library, start->number, 0).itemScope();
+        EXPECT_TRUE(start);
+        return start ? MethodScope(library, start->number, 0).itemScope() : ItemScope{};
+    }
+    void fillPeople() {
+        const ItemScope scope = startScope();
         const auto people = itemNames().findItemByName(scope, "people", {});
         const auto name = itemNames().findItemByName(scope, "pname", {});
         const auto age = itemNames().findItemByName(scope, "age", {});
@@ -152,6 +156,39 @@ TEST_F(FieldKinds, AGridEditsTheCellOfItsColumnInPlace) {
     grid->list()->getCellValue(2, 2, DataType::Character, kNoSubtype, age);
     EXPECT_EQ(age.toText().view(), "46");
     EXPECT_EQ(peopleState().current, 2);
+}
+
+TEST_F(FieldKinds, AnItemNameFieldNamesAnItemOfItsScopeAndReadsTheTypedNameBack) {
+    ControlFieldRequest placed;
+    placed.rect = {0, 0, 100, 20};
+    ItemNameField field(placed);
+    field.setText("pname", false);
+    EXPECT_EQ(field.getItem(), std::nullopt);  // no scope yet
+    const ItemScope scope = startScope();
+    const auto age = itemNames().findItemByName(scope, "age", {});
+    ASSERT_TRUE(age);
+    field.setItem(scope, *age, false);
+    EXPECT_EQ(field.text(), "age");
+    const struct {
+        std::string_view text;
+        bool numberOption;
+        std::optional<std::pair<int32_t, int16_t>> item;  // group and number; none when unresolved
+    } cases[] = {
+        {"age", false, std::pair{age->groupCode(), age->itemNumber()}},
+        {"  ", false, std::pair{0, 0}},  // empty: no item, and that is an answer
+        {"nosuchname", false, std::nullopt},
+        {"3", true, std::pair{item_group::kSystem, 233}},
+    };
+    for (const auto& c : cases) {
+        field.setItem(scope, ItemRef(), c.numberOption);
+        field.setText(c.text, false);
+        field.open();
+        const std::optional<ItemRef> read = field.getItem();
+        ASSERT_EQ(read.has_value(), c.item.has_value()) << c.text;
+        if (read) {
+            EXPECT_EQ(std::pair(read->groupCode(), read->itemNumber()), *c.item) << c.text;
+        }
+    }
 }
 
 TEST_F(FieldKinds, DropDownFieldsDropTheirChoicesAndStoreThePickedOne) {
