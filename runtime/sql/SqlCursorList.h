@@ -39,6 +39,8 @@ public:
 
     virtual ~LocalSqlService() = default;
     virtual int16_t serve(int16_t /*op*/, void* /*argument*/) { return kNotAvailable; }
+    /// Whether the library is the one in which a connection names the classes of its data file.
+    virtual bool isLocalScope(const Library* /*library*/) { return false; }
 };
 
 inline LocalSqlService& localSqlService() {

@@ -9,6 +9,10 @@ void SqlClassLibraries::closeSqlSessions() {
     sqlCursors().closeAll();
 }
 
+bool SqlClassLibraries::isLocalSqlScope(Library* scope) {
+    return localSqlService().isLocalScope(scope);
+}
+
 void SessionReports::sqlKeyword(Value& keyword) {
     CountedString scratch;
     const std::string argument(keyword.peekText(scratch));

@@ -3,6 +3,7 @@
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/core/SqlReports.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
+#include "runtime/sql/local/LocalRequests.h"
 
 namespace pardo::sql {
 
@@ -10,6 +11,7 @@ namespace pardo::sql {
 class SqlClassLibraries : public ScopeClassLibraries {
 public:
     void closeSqlSessions() override;
+    bool isLocalSqlScope(Library* scope) override;
 };
 
 /// The calculation functions that report on the current SQL session.
@@ -19,8 +21,8 @@ public:
     ErrorCode sqlInfo(int n, Value& result) override;
 };
 
-/// What the running program holds of SQL: its class libraries for the data client and its calculation functions. Every
-/// session is logged off by the time it goes, at the latest.
+/// What the running program holds of SQL: its class libraries for the data client, local SQL and its calculation
+/// functions. Every session is logged off by the time it goes, at the latest.
 class SqlServices {
 public:
     SqlServices() = default;
@@ -31,6 +33,8 @@ public:
 private:
     SqlClassLibraries m_classLibraries;
     Service<ClassLibraries>::Scope m_classLibrariesScope{m_classLibraries};
+    LocalRequests m_localSql;
+    Service<LocalSqlService>::Scope m_localSqlScope{m_localSql};
     SessionReports m_reports;
     Service<SqlReports>::Scope m_reportsScope{m_reports};
 };

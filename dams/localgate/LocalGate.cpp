@@ -1,0 +1,210 @@
+// A data access module whose database is the runtime's own data files. It parses the statement itself and hands the
+// parsed tree to the runtime through the callback, which runs it; rows come back as the runtime's own values. The
+// host text names the data file; an empty one works on the classes of the open libraries.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Parser.h"
+#include "dams/protocol/DamProtocol.h"
+#include "dams/protocol/LocalSql.h"
+
+namespace localgate {
+namespace {
+
+constexpr int16_t kDefaultRowsPerBlock = 100;
+constexpr char kMarker[] = "?";
+constexpr int16_t kConnectionKind = 0;
+
+struct Session {
+    DamRoutine userBreak = nullptr;
+};
+
+/// One cursor: its parsed statement and, after a SELECT ran, the runtime's query over it.
+struct Cursor {
+    DamCallback callback = nullptr;
+    std::unique_ptr<ParsedStatement> parsed;
+    void* query = nullptr;
+    std::string error;
+    int16_t rowsPerBlock = kDefaultRowsPerBlock;
+    std::vector<DamColumnEntry> columns;
+    std::vector<LocalRowValue> row;
+    DamBlockDescriptor block{};
+    bool finished = false;
+
+    int16_t fail(std::string text) {
+        error = std::move(text);
+        return DAM_FAILED;
+    }
+    /// The runtime's text of its last local error.
+    int16_t failWithLocalError() {
+        LocalErrorRequest request{};
+        callback(LOCAL_OP_ERROR_TEXT, &request);
+        return fail(std::to_string(request.number) + ": " + (request.text ? request.text : ""));
+    }
+    void freeQuery() {
+        if (query && callback) callback(LOCAL_OP_FREE_QUERY, query);
+        query = nullptr;
+        columns.clear();
+        finished = false;
+    }
+};
+
+Cursor* cursorOf(const DamCursorHandle* handle) {
+    return handle ? reinterpret_cast<Cursor*>(*handle) : nullptr;
+}
+
+int16_t connect(Cursor& cursor, const DamConnect& record, Session& session) {
+    session.userBreak = record.userBreak;
+    const char* host = record.host ? record.host : "";
+    if (cursor.callback(LOCAL_OP_OPEN_DATA_FILE, const_cast<char*>(host)) != DAM_OK) return cursor.failWithLocalError();
+    return DAM_OK;
+}
+
+int16_t prepare(Cursor& cursor, const DamPrepare& record) {
+    cursor.freeQuery();
+    const std::string_view text(record.text ? record.text : "", record.length);
+    SyntaxError error;
+    cursor.parsed = parseStatement(text, error);
+    if (!cursor.parsed) return cursor.fail(syntaxMessage(error, text));
+    return DAM_OK;
+}
+
+int16_t execute(Cursor& cursor, const DamParameterArray* parameters, const char* cursorName) {
+    cursor.freeQuery();
+    if (!cursor.parsed) return cursor.fail("");
+    const int16_t given = parameters ? parameters->count : 0;
+    if (given < cursor.parsed->hostVariables) return cursor.fail(std::to_string(syntax_error::kValueExpected));
+    LocalRunRequest request{cursor.parsed->statement, 0, nullptr, parameters, cursorName};
+    if (cursor.callback(LOCAL_OP_RUN, &request) != DAM_OK) return cursor.failWithLocalError();
+    cursor.query = request.query;
+    return DAM_OK;
+}
+
+int16_t describe(Cursor& cursor, DamDescribeBlock& record) {
+    record.descriptor = nullptr;
+    if (!cursor.query) return DAM_OK;
+    LocalCountRequest count{cursor.query, 0, 0};
+    if (cursor.callback(LOCAL_OP_COUNT, &count) != DAM_OK) return cursor.failWithLocalError();
+    cursor.columns.assign(static_cast<size_t>(count.columns), DamColumnEntry{});
+    for (int16_t column = 0; column < count.columns; ++column) {
+        LocalDescribeRequest described{};
+        described.query = cursor.query;
+        described.column = static_cast<int16_t>(column + 1);
+        if (cursor.callback(LOCAL_OP_DESCRIBE, &described) != DAM_OK) return cursor.failWithLocalError();
+        DamColumnEntry& entry = cursor.columns[static_cast<size_t>(column)];
+        entry.runtimeType = described.type;
+        entry.damType = DAM_TYPE_VALUE;
+        entry.elementSize = sizeof(void*);
+    }
+    cursor.row.assign(cursor.columns.size(), LocalRowValue{});
+    cursor.block = DamBlockDescriptor{count.columns, cursor.rowsPerBlock, 0, 0, cursor.columns.data()};
+    record.descriptor = &cursor.block;
+    return DAM_OK;
+}
+
+int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
+    if (!cursor.query || cursor.columns.empty()) return DAM_NO_RESULT;
+    if (cursor.finished) return DAM_NO_MORE_ROWS;
+    if (session.userBreak && session.userBreak()) return DAM_USER_BREAK;
+    const int32_t room = std::min<int32_t>(std::max<int32_t>(record.maxRows, 1), cursor.block.rowsPerBlock);
+    int16_t row = 0;
+    for (; row < room; ++row) {
+        LocalFetchRequest request{cursor.query, LOCAL_ROW_END, static_cast<int16_t>(cursor.row.size()),
+                                  cursor.row.data()};
+        if (cursor.callback(LOCAL_OP_FETCH, &request) != DAM_OK) return cursor.failWithLocalError();
+        if (request.status != LOCAL_ROW_CAME) {
+            cursor.finished = true;
+            break;
+        }
+        for (size_t column = 0; column < cursor.columns.size(); ++column) {
+            DamColumnEntry& entry = cursor.columns[column];
+            const void* value = cursor.row[column].value;
+            std::memcpy(entry.data + static_cast<size_t>(row) * sizeof(void*), &value, sizeof value);
+            entry.indicators[row] = 0;
+            entry.largeSizes[row] = 0;
+        }
+    }
+    cursor.block.rowsInBlock = row;
+    return row == 0 ? DAM_NO_MORE_ROWS : DAM_OK;
+}
+
+void status(const Cursor* cursor, DamStatusRecord& record) {
+    const std::string error = cursor ? cursor->error : std::string();
+    std::strncpy(record.message, error.c_str(), sizeof record.message - 1);
+    record.statusByte = error.empty() ? 0 : 1;
+}
+
+int16_t sessionOp(uint16_t op, DamCursorHandle* handle, DamParamBlock& block, bool& handled) {
+    handled = true;
+    switch (op) {
+        case DAM_OP_CREATE_SESSION: block.session = new Session; return DAM_OK;
+        case DAM_OP_FREE_SESSION:
+            delete static_cast<Session*>(block.session);
+            block.session = nullptr;
+            return DAM_OK;
+        case DAM_OP_LEVEL: return DAM_LEVEL;
+        case DAM_OP_CONNECTION_KIND: return kConnectionKind;
+        case DAM_OP_TYPE_MAP_ENTRY: return DAM_OK;
+        case DAM_OP_OPEN_CURSOR: *handle = reinterpret_cast<DamCursorHandle>(new Cursor); return DAM_OK;
+        case DAM_OP_TEXTS: {
+            auto* record = reinterpret_cast<DamTexts*>(block.argument);
+            if (record->kind == DAM_TEXT_MARKER) std::strcpy(record->buffer, kMarker);
+            return DAM_OK;
+        }
+        default: handled = false; return DAM_OK;
+    }
+}
+
+int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
+    bool handled = false;
+    const int16_t answer = sessionOp(op, handle, block, handled);
+    if (handled) return answer;
+    Cursor* cursor = cursorOf(handle);
+    if (!cursor) return DAM_FAILED;
+    cursor->callback = block.callback;
+    if (op != DAM_OP_STATUS) cursor->error.clear();
+    auto* session = static_cast<Session*>(block.session);
+    switch (op) {
+        case DAM_OP_CLOSE_CURSOR:
+            cursor->freeQuery();
+            delete cursor;
+            *handle = 0;
+            return DAM_OK;
+        case DAM_OP_CONNECT: return connect(*cursor, *reinterpret_cast<DamConnect*>(block.argument), *session);
+        case DAM_OP_DISCONNECT:
+            cursor->freeQuery();
+            cursor->callback(LOCAL_OP_CLOSE_DATA_FILE, nullptr);
+            return DAM_OK;
+        case DAM_OP_PREPARE: return prepare(*cursor, *reinterpret_cast<DamPrepare*>(block.argument));
+        case DAM_OP_EXECUTE:
+            return execute(*cursor, reinterpret_cast<const DamParameterArray*>(block.argument), block.cursorName);
+        case DAM_OP_DESCRIBE_BLOCK: return describe(*cursor, *reinterpret_cast<DamDescribeBlock*>(block.argument));
+        case DAM_OP_FETCH: return fetch(*cursor, *reinterpret_cast<DamFetch*>(block.argument), *session);
+        case DAM_OP_CANCEL: cursor->freeQuery(); return DAM_OK;
+        // Every change is committed as it is made.
+        case DAM_OP_COMMIT:
+        case DAM_OP_ROLLBACK: return DAM_OK;
+        case DAM_OP_TRANSACTION_MODE: return block.argument == 1 ? DAM_OK : DAM_NOT_SUPPORTED;
+        case DAM_OP_NUMERIC_OPTION:
+            if (block.argument <= 0 || block.argument > INT16_MAX) return DAM_FAILED;
+            cursor->rowsPerBlock = static_cast<int16_t>(block.argument);
+            return DAM_OK;
+        case DAM_OP_STATUS: status(cursor, *reinterpret_cast<DamStatusRecord*>(block.argument)); return DAM_OK;
+        default: return DAM_NOT_SUPPORTED;
+    }
+}
+
+}  // namespace
+}  // namespace localgate
+
+extern "C" __attribute__((visibility("default"))) int16_t sqlmain(uint16_t op, DamCursorHandle* cursor,
+                                                                  DamParamBlock* block, void*, void*) {
+    try {
+        return localgate::dispatch(op, cursor, *block);
+    } catch (...) {
+        return DAM_FAILED;
+    }
+}

@@ -1,0 +1,455 @@
+#include "runtime/sql/local/LocalQuery.h"
+
+#include <algorithm>
+#include <map>
+
+#include "runtime/datafiles/search/SearchSpec.h"
+#include "runtime/datafiles/sets/JoinedSelection.h"
+#include "runtime/datafiles/sets/RecordSet.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/sql/local/LocalScope.h"
+
+namespace pardo::sql {
+namespace {
+
+/// At most this many ORDER BY or GROUP BY columns.
+constexpr size_t kMaxKeys = 9;
+
+int16_t errorNumber(DataFileError error) {
+    return static_cast<int16_t>(error);
+}
+
+bool containsAggregate(const LocalExpression* expression);
+
+bool primaryHasAggregate(const LocalPrimary* primary) {
+    if (!primary) return false;
+    if (primary->kind == LOCAL_PRIMARY_FUNCTION && !primary->function) return true;
+    if (primary->kind == LOCAL_PRIMARY_BRACKETS) return containsAggregate(primary->inner);
+    for (const LocalExpressionList* entry = primary->arguments; entry; entry = entry->next)
+        if (containsAggregate(entry->expression)) return true;
+    return false;
+}
+
+bool containsAggregate(const LocalExpression* expression) {
+    for (; expression; expression = expression->left) {
+        for (const LocalTerm* term = expression->term; term; term = term->left)
+            if (term->factor && primaryHasAggregate(term->factor->primary)) return true;
+    }
+    return false;
+}
+
+/// Orders rows by a list of values, each ascending or descending.
+bool valuesBefore(const std::vector<Value>& a, const std::vector<Value>& b, const std::vector<bool>& descending) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int order = compareLocalValues(a[i], b[i]);
+        if (order != 0) return i < descending.size() && descending[i] ? order > 0 : order < 0;
+    }
+    return false;
+}
+
+bool sameValues(const std::vector<Value>& a, const std::vector<Value>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (compareLocalValues(a[i], b[i]) != 0) return false;
+    return a.size() == b.size();
+}
+
+struct KeyOrder {
+    bool operator()(const std::vector<Value>& a, const std::vector<Value>& b) const { return valuesBefore(a, b, {}); }
+};
+
+/// A search term for a comparison of the data file's own kind: a number field against a number.
+std::optional<SearchOperation> searchOperationFor(uint8_t op) {
+    switch (op) {
+        case LOCAL_LESS: return SearchOperation::Less;
+        case LOCAL_GREATER: return SearchOperation::Greater;
+        case LOCAL_EQUAL: return SearchOperation::Equal;
+        case LOCAL_NOT_EQUAL: return SearchOperation::NotEqual;
+        case LOCAL_GREATER_EQUAL: return SearchOperation::GreaterOrEqual;
+        case LOCAL_LESS_EQUAL: return SearchOperation::LessOrEqual;
+        default: return std::nullopt;
+    }
+}
+
+/// Whether the data file compares the field with the value as the statement would: whole numbers with whole numbers,
+/// numbers with numbers.
+bool searchableValue(const TypeDesc& field, const LocalValueNode* value) {
+    if (!value || value->readsRows()) return false;
+    const DataType given = value->constant.type();
+    if (value->kind != LocalValueNode::Kind::Constant || value->constant.isNull()) return false;
+    if (field.type == DataType::Integer) return given == DataType::Integer;
+    return field.type == DataType::Number && (given == DataType::Integer || given == DataType::Number);
+}
+
+}  // namespace
+
+LocalQuery::LocalQuery(LocalScope& scope, const DamParameterArray* parameters) : m_binder(scope, parameters) {}
+
+LocalQuery::~LocalQuery() = default;
+
+int16_t LocalQuery::setTables(const LocalTable* tables) {
+    for (const LocalTable* table = tables; table; table = table->next)
+        if (const int16_t error = m_binder.addTable(table->name, table->correlation)) return error;
+    return m_binder.tables().empty() ? local_error::kUnknownTable : local_error::kNone;
+}
+
+int16_t LocalQuery::setGroupBy(const LocalName* names) {
+    m_grouped = names != nullptr;
+    for (const LocalName* name = names; name; name = name->next) {
+        if (m_groupSlots.size() == kMaxKeys) return local_error::kTooManyKeys;
+        ItemRef field;
+        if (const int16_t error = m_binder.resolveColumn(name->name, field, local_error::kBadKeyColumn)) return error;
+        m_groupSlots.push_back(m_binder.slotOf(field));
+    }
+    return local_error::kNone;
+}
+
+int16_t LocalQuery::setColumns(const LocalSelectItem* items) {
+    bool aggregates = false;
+    for (const LocalSelectItem* item = items; item; item = item->next)
+        aggregates = aggregates || containsAggregate(item->expression);
+    m_grouped = m_grouped || aggregates;
+    const LocalBinder::Rules rules{true, m_groupSlots, m_grouped};
+    for (const LocalSelectItem* item = items; item; item = item->next) {
+        if (!item->star) {
+            ResultColumn column;
+            if (const int16_t error = m_binder.bindValue(item->expression, rules, column.value)) return error;
+            column.heading = LocalBinder::heading(item->expression);
+            column.type = m_binder.typeOf(*column.value);
+            m_columns.push_back(std::move(column));
+            continue;
+        }
+        bool named = false;
+        for (const LocalBoundTable& table : m_binder.tables()) {
+            const bool wanted =
+                !item->table || sameText(table.correlation.empty() ? table.name : table.correlation, item->table, true);
+            if (!wanted) continue;
+            named = true;
+            for (const ItemRef& field : m_binder.scope().fields(table.fileClass)) {
+                const int slot = m_binder.slotOf(field);
+                if (m_grouped && std::ranges::find(m_groupSlots, slot) == m_groupSlots.end())
+                    return local_error::kNotGrouped;
+                ResultColumn column;
+                column.value = std::make_unique<LocalValueNode>();
+                column.value->kind = LocalValueNode::Kind::Column;
+                column.value->index = slot;
+                column.heading = m_binder.scope().fieldName(field);
+                column.type = m_binder.slotType(slot);
+                m_columns.push_back(std::move(column));
+            }
+        }
+        if (!named) return item->table ? local_error::kUnknownTable : local_error::kBadColumn;
+    }
+    return m_columns.empty() ? local_error::kBadColumn : local_error::kNone;
+}
+
+int16_t LocalQuery::setOrderBy(const LocalOrderItem* items) {
+    for (const LocalOrderItem* item = items; item; item = item->next) {
+        if (m_orderKeys.size() == kMaxKeys) return local_error::kTooManyKeys;
+        ItemRef field;
+        if (const int16_t error = m_binder.resolveColumn(item->column, field, local_error::kBadKeyColumn)) return error;
+        const int slot = m_binder.slotOf(field);
+        if (m_grouped && std::ranges::find(m_groupSlots, slot) == m_groupSlots.end()) return local_error::kNotGrouped;
+        m_orderKeys.push_back({slot, item->descending != 0});
+    }
+    return local_error::kNone;
+}
+
+/// Binds the condition. The comparisons that every row must pass and that the data file makes as the statement
+/// would go into a search, which may use an index; the rest is tested for each row.
+int16_t LocalQuery::setCondition(const LocalCondition* where, std::unique_ptr<SearchSpec>& search) {
+    if (!where) return local_error::kNone;
+    if (const int16_t error = m_binder.bindCondition(where, {}, m_residual)) return error;
+    if (m_residual->children.size() != 1) return local_error::kNone;
+    auto& factors = m_residual->children.front()->children;
+    RecordContext& context = currentRecordContext();
+    auto spec = std::make_unique<SearchSpec>();
+    bool any = false;
+    const auto add = [&](SearchOperation operation, const ItemRef& item = {}, const Value& value = {}) {
+        return spec->addTerm(context, operation, item, {value}) == DataFileError::None;
+    };
+    for (auto factor = factors.begin(); factor != factors.end();) {
+        LocalTestNode& test = **factor;
+        const bool onField = test.left && test.left->kind == LocalValueNode::Kind::Column && !test.negated;
+        const TypeDesc type = onField ? m_binder.slotType(test.left->index) : TypeDesc{};
+        const ItemRef item = onField ? m_binder.slotItems()[static_cast<size_t>(test.left->index)] : ItemRef{};
+        bool taken = false;
+        if (onField && test.kind == LocalTestNode::Kind::Compare && searchableValue(type, test.value.get())) {
+            taken =
+                (!any || add(SearchOperation::And)) && add(*searchOperationFor(test.op), item, test.value->constant);
+        } else if (onField && test.kind == LocalTestNode::Kind::Between && searchableValue(type, test.value.get()) &&
+                   searchableValue(type, test.high.get())) {
+            taken = (!any || add(SearchOperation::And)) && add(SearchOperation::OpenBracket) &&
+                    add(SearchOperation::GreaterOrEqual, item, test.value->constant) && add(SearchOperation::And) &&
+                    add(SearchOperation::LessOrEqual, item, test.high->constant) && add(SearchOperation::CloseBracket);
+        }
+        if (!taken) {
+            ++factor;
+            continue;
+        }
+        any = true;
+        factor = factors.erase(factor);
+    }
+    if (factors.empty()) m_residual.reset();
+    if (any && add(SearchOperation::Finish)) search = std::move(spec);
+    return local_error::kNone;
+}
+
+int16_t LocalQuery::openCursor(std::unique_ptr<SearchSpec> search, std::unique_ptr<RecordCursor>& cursor) {
+    RecordContext& context = currentRecordContext();
+    const std::vector<LocalBoundTable>& tables = m_binder.tables();
+    DataFileError opened = DataFileError::None;
+    if (tables.size() == 1) {
+        RecordSetOptions options;
+        options.search = std::move(search);
+        opened = createRecordSet(context, tables.front().fileClass, std::move(options), cursor);
+    } else {
+        m_sources.clear();
+        for (const LocalBoundTable& table : tables) m_sources.push_back(table.fileClass);
+        JoinOptions options;
+        options.sources = m_sources;
+        options.joinConnected = false;
+        options.search = std::move(search);
+        opened = createJoinedSelection(context, std::move(options), cursor);
+    }
+    return errorNumber(opened);
+}
+
+int16_t LocalQuery::select(const LocalSelect& statement) {
+    RecordContextSwitch working(m_contextOwner);
+    std::unique_ptr<SearchSpec> search;
+    int16_t error = setTables(statement.tables);
+    if (!error) error = setGroupBy(statement.groupBy);
+    if (!error) error = setColumns(statement.columns);
+    if (!error) error = setCondition(statement.where, search);
+    if (!error && statement.having)
+        error = m_binder.bindCondition(statement.having, {true, m_groupSlots, true}, m_having);
+    if (!error) error = setOrderBy(statement.orderBy);
+    if (error) return error;
+    m_distinct = statement.distinct != 0;
+    std::unique_ptr<RecordCursor> cursor;
+    if (const int16_t opened = openCursor(std::move(search), cursor)) return opened;
+    return collectRows(*cursor);
+}
+
+int16_t LocalQuery::collectRows(RecordCursor& cursor) {
+    struct Group {
+        std::vector<Value> slots;
+        std::vector<LocalAccumulator> accumulators;
+    };
+    RecordContext& context = currentRecordContext();
+    std::map<std::vector<Value>, Group, KeyOrder> groups;
+    std::vector<Value> slots;
+    std::vector<Value> key;
+    const std::vector<LocalAggregate>& aggregates = m_binder.aggregates();
+    DataFileError step = cursor.navigate(FindOperation::First);
+    for (; step == DataFileError::None; step = cursor.navigate(FindOperation::Next)) {
+        m_binder.readSlots(context, slots);
+        const LocalRow row{slots, {}};
+        if (m_residual && m_residual->evaluate(row) != Truth::True) continue;
+        if (!m_grouped) {
+            addResultRow(row);
+            continue;
+        }
+        key.clear();
+        for (const int slot : m_groupSlots) key.push_back(slots[static_cast<size_t>(slot)]);
+        auto [place, added] = groups.try_emplace(key);
+        if (added) {
+            place->second.slots = slots;
+            place->second.accumulators.resize(aggregates.size());
+        }
+        for (size_t i = 0; i < aggregates.size(); ++i) place->second.accumulators[i].add(aggregates[i], row);
+    }
+    if (step != DataFileError::EndOfRecords) return errorNumber(step);
+    if (m_grouped && groups.empty() && m_groupSlots.empty()) {
+        Group& empty = groups[{}];
+        empty.slots.resize(m_binder.slotItems().size());
+        for (Value& value : empty.slots) value.setNull(DataType::Character, kNoSubtype);
+        empty.accumulators.resize(aggregates.size());
+    }
+    std::vector<Value> totals;
+    for (const auto& [groupKey, group] : groups) {
+        totals.clear();
+        for (size_t i = 0; i < aggregates.size(); ++i) totals.push_back(group.accumulators[i].result(aggregates[i]));
+        const LocalRow row{group.slots, totals};
+        if (m_having && m_having->evaluate(row) != Truth::True) continue;
+        addResultRow(row);
+    }
+    finishRows();
+    return local_error::kNone;
+}
+
+void LocalQuery::addResultRow(const LocalRow& row) {
+    ResultRow result;
+    result.values.reserve(m_columns.size());
+    for (const ResultColumn& column : m_columns) {
+        result.values.push_back(column.value->evaluate(row));
+        result.values.back().makeOwned();
+    }
+    for (const OrderKey& key : m_orderKeys) result.keys.push_back(row.slots[static_cast<size_t>(key.slot)]);
+    m_rows.push_back(std::move(result));
+}
+
+void LocalQuery::finishRows() {
+    if (m_distinct) {
+        std::ranges::stable_sort(
+            m_rows, [](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.values, b.values, {}); });
+        const auto last = std::unique(m_rows.begin(), m_rows.end(), [](const ResultRow& a, const ResultRow& b) {
+            return sameValues(a.values, b.values);
+        });
+        m_rows.erase(last, m_rows.end());
+    }
+    if (m_orderKeys.empty()) return;
+    std::vector<bool> descending;
+    for (const OrderKey& key : m_orderKeys) descending.push_back(key.descending);
+    std::ranges::stable_sort(
+        m_rows, [&](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.keys, b.keys, descending); });
+}
+
+bool LocalQuery::fetch(std::vector<const Value*>& values) {
+    if (m_nextRow >= m_rows.size()) return false;
+    values.clear();
+    for (const Value& value : m_rows[m_nextRow].values) values.push_back(&value);
+    ++m_nextRow;
+    return true;
+}
+
+bool LocalQuery::describe(int column, std::string& heading, TypeDesc& type) const {
+    if (column < 1 || column > static_cast<int>(m_columns.size())) return false;
+    const ResultColumn& described = m_columns[static_cast<size_t>(column - 1)];
+    heading = described.heading;
+    type = described.type;
+    return true;
+}
+
+int16_t LocalQuery::collectRecords(const LocalCondition* where, std::vector<BlockAddress>& found) {
+    std::unique_ptr<SearchSpec> search;
+    if (const int16_t error = setCondition(where, search)) return error;
+    std::unique_ptr<RecordCursor> cursor;
+    if (const int16_t opened = openCursor(std::move(search), cursor)) return opened;
+    RecordContext& context = currentRecordContext();
+    const ItemRef& table = m_binder.tables().front().fileClass;
+    std::vector<Value> slots;
+    DataFileError step = cursor->navigate(FindOperation::First);
+    for (; step == DataFileError::None; step = cursor->navigate(FindOperation::Next)) {
+        m_binder.readSlots(context, slots);
+        if (m_residual && m_residual->evaluate({slots, {}}) != Truth::True) continue;
+        found.push_back(context.currentRecordId(table));
+    }
+    return step == DataFileError::EndOfRecords ? local_error::kNone : errorNumber(step);
+}
+
+int16_t LocalQuery::remove(const LocalDelete& statement, int32_t& count) {
+    RecordContextSwitch working(m_contextOwner);
+    if (m_binder.addTable(statement.table, nullptr)) return local_error::kUnknownTable;
+    std::vector<BlockAddress> found;
+    if (const int16_t error = collectRecords(statement.where, found)) return error;
+    RecordContext& context = currentRecordContext();
+    const ItemRef& table = m_binder.tables().front().fileClass;
+    for (const BlockAddress& record : found) {
+        DataFileError done = context.loadRecordById(table, record, Wait::No);
+        if (done == DataFileError::None) done = context.deleteRecord(table, Wait::No);
+        const DataFileError ended = context.endOperation(done == DataFileError::None);
+        if (done == DataFileError::None) done = ended;
+        if (done != DataFileError::None) return errorNumber(done);
+        ++count;
+    }
+    return local_error::kNone;
+}
+
+int16_t LocalQuery::update(const LocalUpdate& statement, int32_t& count) {
+    RecordContextSwitch working(m_contextOwner);
+    if (statement.currentOf) return local_error::kNoRecord;
+    if (m_binder.addTable(statement.table, nullptr)) return local_error::kUnknownTable;
+    struct Assignment {
+        ItemRef field;
+        std::unique_ptr<LocalValueNode> value;
+    };
+    std::vector<Assignment> assignments;
+    for (const LocalAssignment* entry = statement.assignments; entry; entry = entry->next) {
+        Assignment assignment;
+        if (const int16_t error =
+                m_binder.resolveColumn(entry->column, assignment.field, local_error::kUnknownSetColumn))
+            return error;
+        if (const int16_t error = m_binder.bindValue(entry->value, {}, assignment.value)) return error;
+        assignments.push_back(std::move(assignment));
+    }
+    std::vector<BlockAddress> found;
+    if (const int16_t error = collectRecords(statement.where, found)) return error;
+    RecordContext& context = currentRecordContext();
+    const ItemRef& table = m_binder.tables().front().fileClass;
+    std::vector<Value> slots;
+    std::vector<Value> values;
+    for (const BlockAddress& record : found) {
+        DataFileError done = context.loadRecordById(table, record, Wait::No);
+        if (done == DataFileError::None) {
+            // Every value is worked out from the record as it was, so that a = b, b = a swaps the two.
+            m_binder.readSlots(context, slots);
+            values.clear();
+            for (const Assignment& assignment : assignments) values.push_back(assignment.value->evaluate({slots, {}}));
+            for (size_t i = 0; i < assignments.size(); ++i) context.setItemValue(assignments[i].field, values[i]);
+            done = context.writeRecord(Write::Update, table, Wait::No);
+        }
+        const DataFileError ended = context.endOperation(done == DataFileError::None);
+        if (done == DataFileError::None) done = ended;
+        if (done != DataFileError::None) return errorNumber(done);
+        ++count;
+    }
+    return local_error::kNone;
+}
+
+int16_t LocalQuery::insert(const LocalInsert& statement, int32_t& count) {
+    RecordContextSwitch working(m_contextOwner);
+    if (m_binder.addTable(statement.table, nullptr)) return local_error::kUnknownInsertTable;
+    const ItemRef table = m_binder.tables().front().fileClass;
+    std::vector<ItemRef> fields;
+    for (const LocalName* name = statement.columns; name; name = name->next) {
+        ItemRef field;
+        if (m_binder.resolveColumn(name->name, field, local_error::kNotOfTable)) return local_error::kNotOfTable;
+        fields.push_back(field);
+    }
+    if (fields.empty()) fields = m_binder.scope().fields(table);
+    std::vector<std::vector<Value>> rows;
+    if (statement.select) {
+        LocalQuery inner(m_binder.scope(), m_binder.parameters());
+        if (const int16_t error = inner.select(*statement.select)) return error;
+        if (inner.columnCount() != static_cast<int16_t>(fields.size())) return local_error::kCountMismatch;
+        for (ResultRow& row : inner.m_rows) rows.push_back(std::move(row.values));
+    } else {
+        rows.emplace_back();
+        for (const LocalExpressionList* entry = statement.values; entry; entry = entry->next) {
+            std::unique_ptr<LocalValueNode> value;
+            if (const int16_t error = m_binder.bindValue(entry->expression, {}, value)) return error;
+            if (value->readsRows()) return local_error::kBadValue;
+            rows.back().push_back(value->evaluate({}));
+        }
+        if (rows.back().size() != fields.size()) return local_error::kCountMismatch;
+    }
+    LocalScope& scope = m_binder.scope();
+    std::vector<ItemRef> unlisted;
+    for (const ItemRef& field : scope.fields(table)) {
+        if (std::ranges::any_of(fields, [&](const ItemRef& listed) { return listed.sameItem(field, true); })) continue;
+        if (!scope.isNullable(field)) return local_error::kNotNullable;
+        unlisted.push_back(field);
+    }
+    for (const std::vector<Value>& row : rows)
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (row[i].isNull() && !scope.isNullable(fields[i])) return local_error::kNotNullable;
+    RecordContext& context = currentRecordContext();
+    for (const std::vector<Value>& row : rows) {
+        context.clearRecord(table);
+        for (const ItemRef& field : unlisted) {
+            Value null;
+            null.setNull(scope.fieldType(field).type, kNoSubtype);
+            context.setItemValue(field, null);
+        }
+        for (size_t i = 0; i < fields.size(); ++i) context.setItemValue(fields[i], row[i]);
+        DataFileError done = context.writeRecord(Write::Insert, table, Wait::No);
+        const DataFileError ended = context.endOperation(done == DataFileError::None);
+        if (done == DataFileError::None) done = ended;
+        if (done != DataFileError::None) return errorNumber(done);
+        ++count;
+    }
+    return local_error::kNone;
+}
+
+}  // namespace pardo::sql

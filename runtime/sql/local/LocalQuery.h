@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dams/protocol/LocalSql.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/format/BlockAddress.h"
+#include "runtime/foundation/values/Value.h"
+#include "runtime/sql/local/LocalValues.h"
+
+namespace pardo {
+class RecordCursor;
+class SearchSpec;
+}  // namespace pardo
+
+namespace pardo::sql {
+
+class LocalScope;
+
+/// The error numbers of local SQL statements.
+namespace local_error {
+constexpr int16_t kNone = 0;
+constexpr int16_t kBadColumn = 8801;
+constexpr int16_t kUnknownTable = 8802;
+constexpr int16_t kCountMismatch = 8804;
+constexpr int16_t kNoRecord = 8805;
+constexpr int16_t kBadValue = 8806;
+constexpr int16_t kTooManyKeys = 8808;
+constexpr int16_t kBadKeyColumn = 8809;
+constexpr int16_t kNotOfTable = 8810;
+constexpr int16_t kBadNullTest = 8811;
+constexpr int16_t kBadLike = 8812;
+constexpr int16_t kBadIn = 8813;
+constexpr int16_t kBadBetween = 8814;
+constexpr int16_t kBadComparison = 8815;
+constexpr int16_t kUnknownColumn = 8816;
+constexpr int16_t kUnknownInsertTable = 8817;
+constexpr int16_t kUnknownSetColumn = 8818;
+constexpr int16_t kAggregateArguments = 8844;
+constexpr int16_t kNestedAggregate = 8845;
+constexpr int16_t kNotGrouped = 8846;
+constexpr int16_t kSecondDistinctAggregate = 8847;
+constexpr int16_t kDistinctAggregateGrouped = 8849;
+constexpr int16_t kNotNullable = 8852;
+}  // namespace local_error
+
+/// One statement over the data files: its tables, columns and conditions bound to items once, then run. A SELECT
+/// keeps its rows, which the module fetches one by one.
+class LocalQuery {
+public:
+    LocalQuery(LocalScope& scope, const DamParameterArray* parameters);
+    LocalQuery(const LocalQuery&) = delete;
+    LocalQuery& operator=(const LocalQuery&) = delete;
+    ~LocalQuery();
+
+    int16_t select(const LocalSelect& statement);
+    int16_t insert(const LocalInsert& statement, int32_t& count);
+    int16_t update(const LocalUpdate& statement, int32_t& count);
+    int16_t remove(const LocalDelete& statement, int32_t& count);
+
+    /// The next row's values, one per result column; false at the end.
+    bool fetch(std::vector<const Value*>& values);
+    int32_t rowCount() const { return static_cast<int32_t>(m_rows.size()); }
+    int16_t columnCount() const { return static_cast<int16_t>(m_columns.size()); }
+    /// Column from 1; false outside the result.
+    bool describe(int column, std::string& heading, TypeDesc& type) const;
+
+private:
+    struct ResultColumn {
+        std::unique_ptr<LocalValueNode> value;
+        std::string heading;
+        TypeDesc type;
+    };
+    struct OrderKey {
+        int slot = 0;
+        bool descending = false;
+    };
+    struct ResultRow {
+        std::vector<Value> values;
+        std::vector<Value> keys;
+    };
+
+    int16_t setTables(const LocalTable* tables);
+    int16_t setColumns(const LocalSelectItem* items);
+    int16_t setGroupBy(const LocalName* names);
+    int16_t setOrderBy(const LocalOrderItem* items);
+    int16_t setCondition(const LocalCondition* where, std::unique_ptr<SearchSpec>& search);
+    int16_t openCursor(std::unique_ptr<SearchSpec> search, std::unique_ptr<RecordCursor>& cursor);
+    int16_t collectRows(RecordCursor& cursor);
+    void addResultRow(const LocalRow& row);
+    void finishRows();
+    /// The records of the statement's one table that its condition admits.
+    int16_t collectRecords(const LocalCondition* where, std::vector<BlockAddress>& found);
+
+    RecordContextOwner m_contextOwner;
+    LocalBinder m_binder;
+    std::vector<ResultColumn> m_columns;
+    std::vector<int> m_groupSlots;
+    std::vector<OrderKey> m_orderKeys;
+    std::vector<ItemRef> m_sources;
+    std::unique_ptr<LocalTestNode> m_residual;
+    std::unique_ptr<LocalTestNode> m_having;
+    bool m_distinct = false;
+    bool m_grouped = false;
+    std::vector<ResultRow> m_rows;
+    size_t m_nextRow = 0;
+};
+
+}  // namespace pardo::sql

@@ -1,0 +1,138 @@
+#include "runtime/sql/local/LocalRequests.h"
+
+#include <cstring>
+#include <vector>
+
+#include "dams/protocol/LocalSql.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/sql/local/LocalQuery.h"
+#include "runtime/sql/local/LocalScope.h"
+
+namespace pardo::sql {
+namespace {
+
+constexpr TextId kNoErrorText{8800};
+
+/// The ops after which the result is the last local error that op 7 reports.
+bool keepsError(int16_t op) {
+    return (op >= LOCAL_OP_LIST_TABLES && op <= LOCAL_OP_FETCH_SECOND) || op == LOCAL_OP_LIST_INDEXES ||
+           op == LOCAL_OP_OPEN_DATA_FILE || op == LOCAL_OP_CLOSE_DATA_FILE;
+}
+
+}  // namespace
+
+LocalRequests::LocalRequests() = default;
+
+LocalRequests::~LocalRequests() = default;
+
+LocalScope& LocalRequests::scopeOfSession() {
+    std::unique_ptr<LocalScope>& scope = m_scopes[sqlCursors().activeSession()];
+    if (!scope) scope = std::make_unique<LocalScope>();
+    return *scope;
+}
+
+LocalQuery* LocalRequests::queryOf(void* handle) {
+    const auto found = m_queries.find(handle);
+    return found == m_queries.end() ? nullptr : found->second.get();
+}
+
+bool LocalRequests::isLocalScope(const Library* library) {
+    for (const auto& [session, scope] : m_scopes)
+        if (scope->isTemporaryLibrary(library)) return true;
+    return false;
+}
+
+int16_t LocalRequests::serve(int16_t op, void* argument) {
+    int16_t result = LocalSqlService::kNotAvailable;
+    switch (op) {
+        case LOCAL_OP_RUN: result = run(*static_cast<LocalRunRequest*>(argument)); break;
+        case LOCAL_OP_FETCH:
+        case LOCAL_OP_FETCH_SECOND: result = fetch(*static_cast<LocalFetchRequest*>(argument)); break;
+        case LOCAL_OP_FREE_QUERY: m_queries.erase(argument); return 0;
+        case LOCAL_OP_ERROR_TEXT: return errorText(*static_cast<LocalErrorRequest*>(argument));
+        case LOCAL_OP_COUNT: return count(*static_cast<LocalCountRequest*>(argument));
+        case LOCAL_OP_DESCRIBE: return describe(*static_cast<LocalDescribeRequest*>(argument));
+        case LOCAL_OP_OPEN_DATA_FILE: result = scopeOfSession().open(static_cast<const char*>(argument)); break;
+        case LOCAL_OP_CLOSE_DATA_FILE:
+            m_scopes.erase(sqlCursors().activeSession());
+            result = 0;
+            break;
+        default: break;
+    }
+    if (keepsError(op)) m_lastError = result;
+    return result;
+}
+
+int16_t LocalRequests::run(LocalRunRequest& request) {
+    const LocalStatement* statement = request.statement;
+    if (!statement) return local_error::kBadValue;
+    auto query = std::make_unique<LocalQuery>(scopeOfSession(), request.parameters);
+    request.count = 0;
+    request.query = nullptr;
+    int16_t error = local_error::kBadValue;
+    switch (statement->kind) {
+        case LOCAL_SELECT:
+            if (!statement->select) break;
+            error = query->select(*statement->select);
+            if (error) break;
+            request.count = 1;
+            request.query = query.get();
+            m_queries[query.get()] = std::move(query);
+            break;
+        case LOCAL_INSERT:
+            if (statement->insert) error = query->insert(*statement->insert, request.count);
+            break;
+        case LOCAL_UPDATE:
+        case LOCAL_UPDATE_CURRENT:
+            if (statement->update) error = query->update(*statement->update, request.count);
+            break;
+        case LOCAL_DELETE:
+            if (statement->remove) error = query->remove(*statement->remove, request.count);
+            break;
+        default: break;
+    }
+    return error;
+}
+
+int16_t LocalRequests::fetch(LocalFetchRequest& request) {
+    LocalQuery* query = queryOf(request.query);
+    request.status = LOCAL_ROW_END;
+    if (!query) return local_error::kNoRecord;
+    std::vector<const Value*> values;
+    if (!query->fetch(values)) return 0;
+    const size_t room = std::min(values.size(), static_cast<size_t>(std::max<int16_t>(request.columns, 0)));
+    for (size_t column = 0; column < room; ++column) request.values[column] = {LOCAL_ROW_VALUE, values[column]};
+    request.status = LOCAL_ROW_CAME;
+    return 0;
+}
+
+int16_t LocalRequests::count(LocalCountRequest& request) {
+    const LocalQuery* query = queryOf(request.query);
+    if (!query) return local_error::kNoRecord;
+    request.rows = query->rowCount();
+    request.columns = query->columnCount();
+    return 0;
+}
+
+int16_t LocalRequests::describe(LocalDescribeRequest& request) {
+    const LocalQuery* query = queryOf(request.query);
+    std::string heading;
+    TypeDesc type;
+    if (!query || !query->describe(request.column, heading, type)) return local_error::kBadColumn;
+    std::strncpy(request.heading, heading.c_str(), sizeof request.heading - 1);
+    request.heading[sizeof request.heading - 1] = '\0';
+    request.type = static_cast<int16_t>(type.type);
+    request.subtype = type.subtype;
+    request.length = type.length;
+    return 0;
+}
+
+int16_t LocalRequests::errorText(LocalErrorRequest& request) {
+    const int16_t number = m_lastError < 0 ? static_cast<int16_t>(-m_lastError) : m_lastError;
+    m_errorText = std::string(resourceText(number == 0 ? kNoErrorText : TextId{number}));
+    request.text = m_errorText.c_str();
+    request.number = number;
+    return 0;
+}
+
+}  // namespace pardo::sql

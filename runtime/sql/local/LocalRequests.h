@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dams/protocol/LocalSql.h"
+#include "runtime/sql/SqlCursorList.h"
+
+namespace pardo::sql {
+
+class LocalQuery;
+class LocalScope;
+
+/// The runtime's side of local SQL: it runs the statements that a module hands over through the callback on the
+/// data file of the module's connection, or on the classes of the open libraries, and keeps their queries until the
+/// module frees them.
+class LocalRequests : public LocalSqlService {
+public:
+    LocalRequests();
+    LocalRequests(const LocalRequests&) = delete;
+    LocalRequests& operator=(const LocalRequests&) = delete;
+    ~LocalRequests() override;
+
+    int16_t serve(int16_t op, void* argument) override;
+    bool isLocalScope(const Library* library) override;
+
+private:
+    LocalScope& scopeOfSession();
+    LocalQuery* queryOf(void* handle);
+    int16_t run(LocalRunRequest& request);
+    int16_t fetch(LocalFetchRequest& request);
+    int16_t count(LocalCountRequest& request);
+    int16_t describe(LocalDescribeRequest& request);
+    int16_t errorText(LocalErrorRequest& request);
+
+    std::map<const SqlSession*, std::unique_ptr<LocalScope>> m_scopes;
+    std::map<void*, std::unique_ptr<LocalQuery>> m_queries;
+    int16_t m_lastError = 0;
+    std::string m_errorText;
+};
+
+}  // namespace pardo::sql

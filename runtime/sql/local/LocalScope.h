@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/items/ItemRef.h"
+
+namespace pardo {
+class LibraryFile;
+}
+
+namespace pardo::sql {
+
+/// Where local SQL finds its tables: the file classes of the open libraries, seen from the SQL context, or those of
+/// one data file, each named in a temporary library of its own while the connection lasts.
+class LocalScope {
+public:
+    LocalScope();
+    LocalScope(const LocalScope&) = delete;
+    LocalScope& operator=(const LocalScope&) = delete;
+    ~LocalScope();
+
+    /// Opens the data file that the connection names; an empty name works on the libraries' classes. 0 or an error.
+    int16_t open(std::string_view fileName);
+    void close();
+
+    bool isTemporaryLibrary(const Library* library) const;
+
+    /// The file class of that name, as an item of group n and number 0.
+    std::optional<ItemRef> findTable(std::string_view name);
+    /// A field of the class by its name; none for a name that it has no field of.
+    std::optional<ItemRef> findField(const ItemRef& table, std::string_view name);
+    /// The fields of the class in definition order, those whose name holds "?" left out.
+    std::vector<ItemRef> fields(const ItemRef& table);
+    std::string fieldName(const ItemRef& field);
+    TypeDesc fieldType(const ItemRef& field);
+    bool isNullable(const ItemRef& field);
+
+private:
+    DefinitionList* definitionsOf(const ItemRef& table);
+    ItemScope scope() const;
+
+    DataFileHandle* m_dataFile = nullptr;
+    std::filesystem::path m_folder;
+    std::unique_ptr<LibraryFile> m_library;
+};
+
+}  // namespace pardo::sql
