@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/foundation/core/Service.h"
+#include "runtime/library/LibraryClass.h"
+
+namespace pardo {
+
+class Library;
+
+/// One line of the trace log, and the class and item it refers to when it names one (item 0: the class itself;
+/// no library: the line names nothing).
+struct TraceLine {
+    std::string text;
+    std::string detail;
+    Library* library = nullptr;
+    ClassNumber classNumber = 0;
+    int32_t item = 0;
+};
+
+/// What the built-in windows ask of the development tools: the debugger's mode, the trace log and its window. The
+/// default is a runtime without them: no debugger, and trace lines kept in a list that nothing shows.
+class DevTools {
+public:
+    virtual ~DevTools() = default;
+
+    /// The debugger runs and methods show their variables for inspection.
+    virtual bool isDebugMode() const { return false; }
+
+    virtual void addTraceLine(std::string_view text, std::string_view detail) {
+        m_lines.push_back({std::string(text), std::string(detail)});
+    }
+    /// A line that refers to class `classNumber` of `library` and, when not 0, to its field or variable `item`.
+    virtual void addItemTraceLine(Library& library, ClassNumber classNumber, int32_t item, std::string_view text) {
+        m_lines.push_back({std::string(text), {}, &library, classNumber, item});
+    }
+    /// Shows the trace log's window (window 1944).
+    virtual void openTraceLog() {}
+    virtual const std::vector<TraceLine>& traceLines() const { return m_lines; }
+    virtual void clearTraceLog() { m_lines.clear(); }
+
+private:
+    std::vector<TraceLine> m_lines;
+};
+
+inline DevTools& devTools() {
+    return Service<DevTools>::get();
+}
+
+}  // namespace pardo
