@@ -3,6 +3,7 @@
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/StandardPlacements.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
@@ -34,6 +35,14 @@ void ShellServices::currentFieldReplaced(DesktopObject* old, DesktopObject* repl
 
 void ShellServices::activeOwnerChanged(DesktopObject* owner) {
     setActiveWindowObject(dynamic_cast<WindowObject*>(owner));
+}
+
+void ShellServices::storeWindowPosition(NativeWindow& window) {
+    standardPlacements().storeWindowPosition(window);
+}
+
+bool ShellServices::standardPlacement(int code, ScreenRect& rect, bool& cascade) const {
+    return standardPlacements().standardPlacement(code, rect, cascade);
 }
 
 bool runMainLoopPass(bool wait) {

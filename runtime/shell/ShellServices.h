@@ -18,6 +18,8 @@ public:
     void ownerClosing(DesktopObject& owner) override;
     void currentFieldReplaced(DesktopObject* old, DesktopObject* replacement) override;
     void activeOwnerChanged(DesktopObject* owner) override;
+    void storeWindowPosition(NativeWindow& window) override;
+    bool standardPlacement(int code, ScreenRect& rect, bool& cascade) const override;
 
 private:
     AppEventRunner* m_previousRunner;

@@ -1,6 +1,9 @@
 #include "ProgramServices.h"
 
 #include "EngineMethods.h"
+#include "runtime/builtin/BuiltInServices.h"
+#include "runtime/builtin/BuiltInWindows.h"
+#include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
@@ -16,6 +19,7 @@
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/help/HelpManager.h"
+#include "runtime/windows/ReportOutput.h"
 
 namespace pardo {
 namespace {
@@ -144,6 +148,7 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
 }
 
 void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
+    BuiltInServices::libraryClosing(library);
     toolbarManager().removeLibraryToolbars(library);
     forgetLibraryMethods(library);
     interop::unloadExternals(false);
@@ -222,9 +227,22 @@ void CommandMenuHost::endHelpMode() {
 }
 
 int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) {
+    if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
     if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
     HelpManager::instance().runCommand(command);
     return kDone;
+}
+
+void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {
+    BuiltInServices::libraryBecameCurrent(library);
+}
+
+int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* library) {
+    return openBuiltInWindow(windowId, library ? &library->file() : nullptr);
+}
+
+int ProgramCommandServices::reportDestination() const {
+    return reportOutput().reportDestination();
 }
 
 bool ProgramCommandServices::isHelpAvailable() const {

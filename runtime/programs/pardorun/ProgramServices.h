@@ -84,6 +84,9 @@ private:
 /// The commands that the subsystems above the shell carry out: help's, for now.
 class ProgramCommandServices final : public CommandServices {
 public:
+    /// The runtime's built-in windows open by their numbers.
+    int16_t openWindow(int32_t windowId, OpenLibrary* library) override;
+    int reportDestination() const override;
     int16_t runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) override;
     bool isHelpAvailable() const override;
     bool isSecondHelpAvailable() const override;
@@ -94,6 +97,7 @@ public:
 class EngineLibraryLifecycle final : public LibraryLifecycle {
 public:
     void libraryClosing(LibraryFile& library) override;
+    void libraryBecameCurrent(LibraryFile& library) override;
 };
 
 /// The shell's hosts answer from the method engine: the error items, the runtime errors of data files and the owner

@@ -16,6 +16,7 @@
 #include "ProgramServices.h"
 #include "platform/Path.h"
 #include "platform/desktop/Display.h"
+#include "runtime/builtin/BuiltInServices.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
@@ -127,6 +128,7 @@ private:
     CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;
+    BuiltInServices m_builtIn;
     WindowProcedures m_procedures;
     PlatformScreen m_screen;
     RuntimeMenus m_menus;

@@ -294,6 +294,7 @@ void AppLibraries::setCurrentLibrary(OpenLibrary* library, bool notify) {
     m_current = library;
     if (!library) return;
     updateDesignAllowed();
+    Service<LibraryLifecycle>::get().libraryBecameCurrent(library->file());
     if (notify) runAppEventNow(AppEvents::kCurrentLibraryChanged);
 }
 

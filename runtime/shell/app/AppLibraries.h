@@ -78,6 +78,8 @@ public:
     virtual ~LibraryLifecycle() = default;
     /// The library is about to close: nothing of it may stay behind.
     virtual void libraryClosing(LibraryFile& /*library*/) {}
+    /// The library has become the current one.
+    virtual void libraryBecameCurrent(LibraryFile& /*library*/) {}
 };
 
 /// The library layer: the open libraries in the order of opening and the current one, the data files open as

@@ -1,0 +1,33 @@
+#include "runtime/builtin/BuiltInServices.h"
+
+#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/builtin/placements/WindowPlacements.h"
+#include "runtime/library/file/LibraryFile.h"
+
+namespace pardo {
+
+BuiltInServices::BuiltInServices() : m_previous(Service<StandardPlacements>::install(this)) {}
+
+BuiltInServices::~BuiltInServices() {
+    Service<StandardPlacements>::install(m_previous);
+}
+
+bool BuiltInServices::standardPlacement(int code, ScreenRect& rect, bool& cascade) const {
+    if (code < WindowPlacementTable::kFirstCode || code > WindowPlacementTable::kLastCode) return false;
+    const WindowPlacement placement = windowPlacements().entry(code);
+    rect = placement.rect;
+    cascade = placement.cascade;
+    return true;
+}
+
+void BuiltInServices::storeWindowPosition(NativeWindow& /*window*/) {}
+
+void BuiltInServices::libraryBecameCurrent(LibraryFile& library) {
+    loadWindowPlacements(library);
+}
+
+void BuiltInServices::libraryClosing(LibraryFile& library) {
+    BuiltInWindow::closeWindowsOf(library);
+}
+
+}  // namespace pardo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "runtime/shell/StandardPlacements.h"
+
+namespace pardo {
+
+class LibraryFile;
+
+/// What the built-in windows give the layers below them: the standard placements of the runtime's windows. One
+/// object, which the program keeps for its whole run; it installs itself.
+class BuiltInServices final : public StandardPlacements {
+public:
+    BuiltInServices();
+    ~BuiltInServices() override;
+    BuiltInServices(const BuiltInServices&) = delete;
+    BuiltInServices& operator=(const BuiltInServices&) = delete;
+
+    bool standardPlacement(int code, ScreenRect& rect, bool& cascade) const override;
+    void storeWindowPosition(NativeWindow& window) override;
+
+    /// A library became the current one: the placements are its own.
+    static void libraryBecameCurrent(LibraryFile& library);
+    /// A library closes: its built-in windows close first.
+    static void libraryClosing(LibraryFile& library);
+
+private:
+    StandardPlacements* m_previous;
+};
+
+}  // namespace pardo

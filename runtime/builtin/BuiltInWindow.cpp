@@ -1,0 +1,143 @@
+#include "runtime/builtin/BuiltInWindow.h"
+
+#include <charconv>
+#include <vector>
+
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/templates/TemplateWindows.h"
+
+namespace pardo {
+
+BuiltInWindow::BuiltInWindow(const BuiltInWindowRow& row, Library* library)
+    : WindowObject(row.windowId), m_row(row), m_library(library) {}
+
+BuiltInWindow* BuiltInWindow::openWith(int32_t windowId) {
+    NativeWindow* native = findWindowById(windowId);
+    return native ? dynamic_cast<BuiltInWindow*>(native->windowObject()) : nullptr;
+}
+
+bool BuiltInWindow::reuse(BuiltInWindow& shown, const BuiltInWindowRow& row, const Library* library) {
+    if (row.opener == OpenerRule::OnePerProcess || shown.library() == library) {
+        if (NativeWindow* native = shown.nativeWindow()) native->bringToFront(true);
+        return true;
+    }
+    shown.closeWindow();
+    return false;
+}
+
+void BuiltInWindow::showNew(std::unique_ptr<BuiltInWindow> window) {
+    BuiltInWindow& made = *window;
+    WindowObject* owner = made.m_row.owner == OwnerRule::ActiveWindow ? activeWindowObject() : nullptr;
+    NativeWindow& native = createWindowFromTemplate(std::move(window), made.m_row.templateId);
+    native.setWindowId(made.m_row.windowId);
+    native.setTemplateId(made.m_row.templateId);
+    made.replacePlaceholders();
+    made.build();
+    made.open();
+    if (owner) native.setOwnerObject(owner, true);
+    native.bringToFront(true);
+}
+
+void BuiltInWindow::replacePlaceholders() {
+    for (const PlaceholderRow& placeholder : m_row.placeholders) {
+        ScreenObject& place = control(placeholder.control);
+        std::unique_ptr<ScreenObject> field = makePlaceholderField(placeholder, place.rect());
+        if (!field) continue;
+        field->setNumber(placeholder.control);
+        (void)replaceChild(std::move(field), place);
+    }
+}
+
+std::unique_ptr<ScreenObject> BuiltInWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                  const ScreenRect& rect) {
+    ControlFieldRequest request;
+    request.kind = placeholder.kind;
+    request.id = placeholder.control;
+    request.rect = rect;
+    return fieldFactory().makeControlField(request, *this);
+}
+
+void BuiltInWindow::closeWindowsOf(const Library& library) {
+    std::vector<NativeWindow*> closing;
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor))
+        if (auto* window = dynamic_cast<BuiltInWindow*>(cursor->windowObject());
+            window && window->library() == &library)
+            closing.push_back(cursor);
+    for (NativeWindow* native : closing) native->closeWindow(false);
+}
+
+void BuiltInWindow::closeWindow() {
+    if (NativeWindow* native = nativeWindow()) native->closeWindow(false);
+}
+
+void BuiltInWindow::defaultEventAction(Event& event, EventSlot& slot) {
+    if (handleAction(WindowAction::of(event), event, slot)) {
+        slot.setNull();
+        return;
+    }
+    WindowObject::defaultEventAction(event, slot);
+}
+
+void BuiltInWindow::notify(int32_t code, int32_t a, int32_t b) {
+    // The notification goes to every window when the activation moves; a window is active while it is in front.
+    if (code == kActivationChanged && nativeWindow()) {
+        const bool active = frontWindow() == nativeWindow();
+        if (active != m_active) {
+            m_active = active;
+            activationChanged(active);
+            if (!nativeWindow() || nativeWindow()->isClosing()) return;
+        }
+    }
+    WindowObject::notify(code, a, b);
+}
+
+void BuiltInWindow::setControlText(int32_t id, std::string_view text) {
+    ScreenObject& field = control(id);
+    if (field.setText(text, true)) field.invalidate();
+}
+
+bool BuiltInWindow::isChecked(int32_t id) const {
+    return fieldCheckState().isChecked(control(id));
+}
+
+void BuiltInWindow::setChecked(int32_t id, bool checked) {
+    fieldCheckState().setChecked(control(id), checked);
+}
+
+void BuiltInWindow::checkBoxClicked(int32_t id) {
+    fieldCheckState().checkBoxClicked(control(id));
+}
+
+void BuiltInWindow::showControl(int32_t id, bool shown) {
+    ScreenObject& field = control(id);
+    if (field.isShown() != shown) field.setVisible(shown);
+}
+
+void BuiltInWindow::enableControl(int32_t id, bool enabled) {
+    ScreenObject& field = control(id);
+    if (field.isDisabled() == enabled) field.setDisabled(!enabled);
+}
+
+int32_t BuiltInWindow::checkedButton(std::span<const int32_t> buttons) const {
+    for (const int32_t id : buttons)
+        if (isChecked(id)) return id;
+    return 0;
+}
+
+void BuiltInWindow::checkButton(std::span<const int32_t> buttons, int32_t chosen) {
+    for (const int32_t id : buttons) setChecked(id, id == chosen);
+}
+
+int32_t BuiltInWindow::controlNumber(int32_t id, int32_t fallback) const {
+    const std::string text = controlText(id);
+    std::string_view digits = text;
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? number : fallback;
+}
+
+}  // namespace pardo

@@ -1,0 +1,57 @@
+#include "runtime/builtin/BuiltInWindows.h"
+
+#include <algorithm>
+#include <span>
+
+#include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/shell/app/AppLibraries.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/windows/ReportOutput.h"
+
+namespace pardo {
+namespace {
+
+constexpr int16_t kDone = 0;
+constexpr int16_t kNotDone = 1;
+
+using Opener = int16_t (*)(Library* library);
+
+struct OpenerRow {
+    int32_t windowId;
+    Opener open;
+};
+
+int16_t currentPageSettings(Library* /*library*/) {
+    return openPageSettings(reportOutput().reportDestination());
+}
+
+/// Sorted by window id.
+constexpr OpenerRow kOpeners[] = {
+    {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
+    {PageSettingsWindow::kWindowId, currentPageSettings},
+};
+
+const OpenerRow* findOpener(int32_t windowId) {
+    const auto found = std::ranges::find(kOpeners, windowId, &OpenerRow::windowId);
+    return found != std::end(kOpeners) && found->open ? found : nullptr;
+}
+
+}  // namespace
+
+Library* currentLibrary() {
+    Application* app = application();
+    OpenLibrary* current = app ? app->currentLibrary() : nullptr;
+    return current ? &current->file() : nullptr;
+}
+
+int16_t openBuiltInWindow(int32_t windowId, Library* library) {
+    const OpenerRow* row = findOpener(windowId);
+    return row ? row->open(library) : kNotDone;
+}
+
+bool hasBuiltInWindow(int32_t windowId) {
+    return findOpener(windowId) != nullptr;
+}
+
+}  // namespace pardo

@@ -1,0 +1,33 @@
+#include "runtime/builtin/WindowAction.h"
+
+namespace pardo {
+
+WindowAction WindowAction::of(const Event& event) {
+    EventDescription description;
+    if (!event.describe(description)) return {};
+    return fromDescription(description);
+}
+
+WindowAction WindowAction::fromDescription(const EventDescription& description) {
+    WindowAction action;
+    action.described = description;
+    action.control = description.item;
+    // The codes that end a window come first: a cancel or an accept may arrive in any category.
+    if (description.eventNumber == kCancelCode)
+        action.kind = Kind::Cancel;
+    else if (description.eventNumber == kAcceptCode)
+        action.kind = Kind::Accept;
+    else if (description.category == kDoubleClickCategory)
+        action.kind = Kind::DoubleClick;
+    else if (description.category == kClickCategory && description.item != 0)
+        action.kind = Kind::Click;
+    else if (description.eventNumber == kLeftForwardsCode)
+        action.kind = Kind::LeftForwards;
+    else if (description.category == kEditedCategory)
+        action.kind = Kind::Edited;
+    else if (description.category == kFirstNotificationCategory || description.category == kSecondNotificationCategory)
+        action.kind = Kind::Notification;
+    return action;
+}
+
+}  // namespace pardo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/shell/events/Event.h"
+
+namespace pardo {
+
+/// What the user did in a built-in window, read once from the event's description: the handlers of the windows
+/// switch over `kind` and look at `control` (0 for the window itself).
+struct WindowAction {
+    enum class Kind : uint8_t {
+        Other,
+        Accept,        ///< the accept key or command
+        Cancel,        ///< the cancel key or command
+        Click,         ///< a control was clicked or its value changed
+        DoubleClick,   ///< a double click on a field, which accepts where a window says nothing else
+        LeftForwards,  ///< the user left a field with Tab
+        Edited,        ///< a field's contents were edited
+        Notification,  ///< one of the two notification forms of the two-list windows
+    };
+
+    Kind kind = Kind::Other;
+    int32_t control = 0;
+    /// The description as the event gave it.
+    EventDescription described;
+
+    bool is(Kind wanted) const { return kind == wanted; }
+    bool isClickOn(int32_t id) const { return kind == Kind::Click && control == id; }
+    /// Accept, or a double click.
+    bool accepts() const { return kind == Kind::Accept || kind == Kind::DoubleClick; }
+
+    /// The description's numbers that built-in windows act on.
+    static constexpr int32_t kAcceptCode = 6;
+    static constexpr int32_t kCancelCode = 7;
+    static constexpr int32_t kLeftForwardsCode = 4;
+    static constexpr int32_t kEditedCategory = 3;
+    static constexpr int32_t kClickCategory = 4;
+    static constexpr int32_t kDoubleClickCategory = 5;
+    static constexpr int32_t kFirstNotificationCategory = 11;
+    static constexpr int32_t kSecondNotificationCategory = 12;
+
+    /// Nothing (kind Other) for an event that does not describe itself.
+    static WindowAction of(const Event& event);
+    static WindowAction fromDescription(const EventDescription& description);
+};
+
+}  // namespace pardo

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/library/LibraryClass.h"
+
+namespace pardo {
+
+class Library;
+class LibraryPreferences;
+
+/// The three preferences whose switching the name checks guard.
+namespace name_preference {
+inline constexpr int kUniqueFieldNames = 2;
+inline constexpr int kUpperCaseNames = 4;
+inline constexpr int kClassNamesDifferInCase = 6;
+}  // namespace name_preference
+
+/// What a name check did: whether the preference was switched, and the error that stopped it (0 for none). Findings
+/// are lines of the trace log; outside silent mode the user was told.
+struct NameCheckResult {
+    bool switched = false;
+    int32_t error = 0;
+};
+
+/// The checks that run when preference 2, 4 or 6 of a library is switched, and the renaming that switching
+/// preference 4 on brings. Silent mode (the notation's assignments) asks nothing and shows nothing. Names are
+/// compared in upper case, in a sorted list whose neighbours are compared.
+class LibraryNameChecks {
+public:
+    LibraryNameChecks(Library& library, LibraryPreferences& preferences, bool silent);
+
+    /// Preference 2 switched: on, every field name of every file class must be unique; off, every file class's
+    /// name must be a valid name.
+    NameCheckResult switchUniqueFieldNames();
+    /// Preference 4 switched: on, no two names may differ only in case, then each is renamed to upper case; off,
+    /// after a confirmation only.
+    NameCheckResult switchUpperCaseNames();
+    /// Preference 6 switched: off, no two file-class names may differ only in case; on, at once. The result's error
+    /// is 1 when names clash, also outside silent mode.
+    NameCheckResult switchClassNameCase();
+
+    /// A name of the library in the working list: upper case first, then where it comes from.
+    struct Row {
+        std::string upper;
+        std::string stored;
+        int32_t group = 0;  ///< 0 a field, else the variable group 125 to 127
+        ClassNumber classNumber = 0;
+        int32_t number = 0;   ///< the field's number, or the variable's in its list
+        int32_t method = -1;  ///< local variables: the method's index
+        bool lowerCase = false;
+    };
+
+    /// Sorted stably by upper-case name.
+    static void sortRows(std::vector<Row>& rows);
+
+private:
+    enum class Pass : uint8_t { Check, Rename };
+    struct Headings;
+
+    // Preference 2.
+    NameCheckResult validateFileClassNames();
+    NameCheckResult findDuplicateFieldNames();
+
+    // Preference 4.
+    bool runPass(Pass pass);
+    bool checkFields(Pass pass);
+    bool checkGroup(int32_t group, Pass pass);
+    void collectFields(ClassNumber file, std::vector<Row>& rows) const;
+    void collectVariables(const class DefinitionList& list, int32_t group, ClassNumber owner, int32_t method,
+                          std::vector<Row>& rows) const;
+    /// True when a clash was found.
+    bool scanSortedNames(std::vector<Row>& rows, Pass pass);
+    void handleRow(const Row& row, Pass pass);
+    void traceGroupHeading(int32_t group, Pass pass);
+    void renameField(const Row& row);
+    void renameVariable(const Row& row);
+
+    void traceItem(ClassNumber classNumber, int32_t item, int32_t text, std::string_view name);
+    std::vector<ClassNumber> classesOfKind(LibraryClassKind kind) const;
+    bool ask(int32_t question) const;
+    void tell(int32_t alert) const;
+    void noteError(int32_t error);
+
+    Library& m_library;
+    LibraryPreferences& m_preferences;
+    bool m_silent;
+    bool m_libraryWideFields = false;
+    bool m_lowerCaseSeen = false;
+    bool m_renamed = false;
+    int32_t m_error = 0;
+    uint32_t m_headingsWritten = 0;
+};
+
+/// A trace line that names an item of a class: text 5084 with the name in place of its "$".
+void reportItemInTrace(Library& library, ClassNumber classNumber, std::string_view name);
+
+}  // namespace pardo

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/shell/app/MethodEngineLink.h"
+#include "runtime/windows/ReportOutput.h"
+#include "support/BuiltInTesting.h"
+
+namespace pardo {
+namespace {
+
+class ReportWindows : public builtin_test::BuiltInWindowTest {
+protected:
+    ReportDestinationWindow* destinationWindow() { return shown<ReportDestinationWindow>(90); }
+    PageSettingsWindow* pageSettings() { return shown<PageSettingsWindow>(94); }
+    bool checked(BuiltInWindow& window, int32_t id) { return fieldCheckState().isChecked(*window.findChild(id)); }
+    bool visible(BuiltInWindow& window, int32_t id) { return window.findChild(id)->isShown(); }
+
+    ReportOutput output;
+    Service<ReportOutput>::Scope outputScope{output};
+    MethodEngineLink engine;
+    Service<MethodEngineLink>::Scope engineScope{engine};
+};
+
+TEST_F(ReportWindows, TheDestinationWindowShowsTheSettingsButtonForTheFileAndThePortOnly) {
+    output.setReportDestination(7);
+    ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
+    ReportDestinationWindow* window = destinationWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(checked(*window, 6)) << "destination 7 is the sixth button";
+    EXPECT_FALSE(visible(*window, ReportDestinationWindow::kSettingsButton));
+    tell(*window, builtin_test::clickOn(3));
+    EXPECT_EQ(window->chosenDestination(), 2);
+    EXPECT_TRUE(visible(*window, ReportDestinationWindow::kSettingsButton));
+    tell(*window, builtin_test::clickOn(1));
+    EXPECT_FALSE(visible(*window, ReportDestinationWindow::kSettingsButton));
+    ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
+    EXPECT_EQ(destinationWindow(), window) << "one window only";
+}
+
+TEST_F(ReportWindows, CancelKeepsTheDestinationAndClearsTheFlag) {
+    output.setReportDestination(1);
+    engine.setCommandFlag(true);
+    ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
+    tell(*destinationWindow(), builtin_test::clickOn(5));
+    tell(*destinationWindow(), builtin_test::cancel());
+    EXPECT_EQ(destinationWindow(), nullptr);
+    EXPECT_EQ(output.reportDestination(), 1);
+    EXPECT_FALSE(engine.commandFlag());
+}
+
+TEST_F(ReportWindows, OkMakesTheChosenDestinationCurrentAndSetsTheFlag) {
+    ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
+    tell(*destinationWindow(), builtin_test::clickOn(7));
+    tell(*destinationWindow(), builtin_test::accept());
+    EXPECT_EQ(destinationWindow(), nullptr);
+    EXPECT_EQ(output.reportDestination(), 5);
+    EXPECT_TRUE(engine.commandFlag());
+}
+
+TEST_F(ReportWindows, AFileDialogThatIsCancelledKeepsTheDestination) {
+    // No file name is scripted, so the dialog is cancelled.
+    output.setReportDestination(1);
+    ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
+    tell(*destinationWindow(), builtin_test::clickOn(3));
+    tell(*destinationWindow(), builtin_test::accept());
+    EXPECT_EQ(output.reportDestination(), 1);
+    EXPECT_FALSE(engine.commandFlag());
+    EXPECT_EQ(selectReportDestination(28004), 0);
+    EXPECT_EQ(output.reportDestination(), 1);
+    EXPECT_EQ(selectReportDestination(28003), 0);
+    EXPECT_EQ(output.reportDestination(), 7);
+}
+
+TEST_F(ReportWindows, PageSettingsShowTheDefaultsForAnEmptyWordAndStoreWhatWasTyped) {
+    ASSERT_EQ(openPageSettings(ReportOutput::kFile), 0);
+    PageSettingsWindow* window = pageSettings();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(checked(*window, 10));
+    EXPECT_FALSE(checked(*window, 20));
+    EXPECT_EQ(window->findChild(12)->text(), "66");
+    EXPECT_EQ(window->findChild(22)->text(), "80");
+    EXPECT_FALSE(visible(*window, 12));
+    tell(*window, builtin_test::accept());
+    EXPECT_EQ(output.pageSettingsWord(ReportOutput::kFile), 0u);
+
+    ASSERT_EQ(openPageSettings(ReportOutput::kPort), 0);
+    window = pageSettings();
+    tell(*window, builtin_test::clickOn(10));
+    EXPECT_TRUE(visible(*window, 12));
+    tell(*window, builtin_test::clickOn(11));
+    window->findChild(12)->setText("100", false);
+    tell(*window, builtin_test::accept());
+    EXPECT_EQ(output.pageSettingsWord(ReportOutput::kPort), 100u + 1024u);
+    EXPECT_EQ(output.pageSettingsWord(ReportOutput::kFile), 0u);
+}
+
+TEST_F(ReportWindows, PageSettingsAreOnlyForTheFileAndThePort) {
+    EXPECT_NE(openPageSettings(1), 0);
+    EXPECT_EQ(pageSettings(), nullptr);
+}
+
+}  // namespace
+}  // namespace pardo

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/shell/events/Event.h"
+#include "runtime/shell/fields/FieldFactory.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo::builtin_test {
+
+/// A field of a template's control that shows its text and keeps what it was asked to be.
+class ControlField : public ScreenObject {
+public:
+    explicit ControlField(const ControlFieldRequest& request)
+        : ScreenObject(request.kind == ControlFieldKind::Button ? kButtonField : kTextField, 0, nullptr, request.rect),
+          request(request) {
+        setNumber(request.id);
+        setText(request.text, false);
+    }
+    ControlFieldRequest request;
+};
+
+class ControlFieldFactory : public FieldFactory {
+public:
+    bool makesFields() const override { return true; }
+    std::unique_ptr<ScreenObject> makeControlField(const ControlFieldRequest& request, WindowObject&) override {
+        return std::make_unique<ControlField>(request);
+    }
+};
+
+/// An event that describes itself as the user's action on a built-in window.
+class DescribedEvent : public Event {
+public:
+    explicit DescribedEvent(EventDescription description)
+        : Event(EventKind::BuiltInWindow), m_description(description) {}
+    bool describe(EventDescription& out) const override {
+        out = m_description;
+        return true;
+    }
+
+protected:
+    void perform(std::unique_ptr<Event>& /*self*/) override {}
+
+private:
+    EventDescription m_description;
+};
+
+/// The actions that windows read, as events describe them.
+inline EventDescription accept() {
+    return {.category = 0, .eventNumber = WindowAction::kAcceptCode};
+}
+inline EventDescription cancel() {
+    return {.category = 0, .eventNumber = WindowAction::kCancelCode};
+}
+inline EventDescription clickOn(int32_t control) {
+    return {.category = WindowAction::kClickCategory, .eventNumber = 1, .item = control};
+}
+inline EventDescription editOf(int32_t control) {
+    return {.category = WindowAction::kEditedCategory, .eventNumber = 1, .item = control};
+}
+inline EventDescription doubleClickOn(int32_t control) {
+    return {.category = WindowAction::kDoubleClickCategory, .eventNumber = 1, .item = control};
+}
+
+/// An offscreen desk whose built-in windows get fields that show their texts.
+class BuiltInWindowTest : public testing::Test {
+protected:
+    BuiltInWindowTest() { EXPECT_TRUE(kit::openOffscreenDisplay()); }
+
+    template <class Window>
+    Window* shown(int32_t windowId) {
+        return BuiltInWindow::find<Window>(windowId);
+    }
+    /// The user does something in the window; the loop then runs until nothing is left to do.
+    void tell(BuiltInWindow& window, EventDescription description) {
+        DescribedEvent event(description);
+        EventSlot slot;
+        window.defaultEventAction(event, slot);
+        desk.run();
+    }
+
+    kit::Desk desk;
+    ControlFieldFactory factory;
+    Service<FieldFactory>::Scope factoryScope{factory};
+};
+
+}  // namespace pardo::builtin_test
