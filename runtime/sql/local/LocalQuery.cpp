@@ -245,7 +245,7 @@ int16_t LocalQuery::collectRows(RecordCursor& cursor) {
     for (; step == DataFileError::None; step = cursor.navigate(FindOperation::Next)) {
         m_binder.readSlots(context, slots);
         const LocalRow row{slots, {}};
-        if (m_residual && m_residual->evaluate(row) != Truth::True) continue;
+        if (m_residual && !m_residual->evaluate(row)) continue;
         if (!m_grouped) {
             addResultRow(row);
             continue;
@@ -271,7 +271,7 @@ int16_t LocalQuery::collectRows(RecordCursor& cursor) {
         totals.clear();
         for (size_t i = 0; i < aggregates.size(); ++i) totals.push_back(group.accumulators[i].result(aggregates[i]));
         const LocalRow row{group.slots, totals};
-        if (m_having && m_having->evaluate(row) != Truth::True) continue;
+        if (m_having && !m_having->evaluate(row)) continue;
         addResultRow(row);
     }
     finishRows();
@@ -332,7 +332,7 @@ int16_t LocalQuery::collectRecords(const LocalCondition* where, std::vector<Bloc
     DataFileError step = cursor->navigate(FindOperation::First);
     for (; step == DataFileError::None; step = cursor->navigate(FindOperation::Next)) {
         m_binder.readSlots(context, slots);
-        if (m_residual && m_residual->evaluate({slots, {}}) != Truth::True) continue;
+        if (m_residual && !m_residual->evaluate({slots, {}})) continue;
         found.push_back(context.currentRecordId(table));
     }
     return step == DataFileError::EndOfRecords ? local_error::kNone : errorNumber(step);

@@ -57,15 +57,6 @@ bool matchesPattern(std::string_view text, std::string_view pattern) {
     return p == pattern.size();
 }
 
-Truth truthOf(bool holds) {
-    return holds ? Truth::True : Truth::False;
-}
-
-Truth negate(Truth truth) {
-    if (truth == Truth::Unknown) return truth;
-    return truth == Truth::True ? Truth::False : Truth::True;
-}
-
 bool comparisonHolds(uint8_t op, int order) {
     switch (op) {
         case LOCAL_LESS: return order < 0;
@@ -145,56 +136,27 @@ bool LocalValueNode::hasAggregate() const {
     return (left && left->hasAggregate()) || (right && right->hasAggregate());
 }
 
-Truth LocalTestNode::evaluate(const LocalRow& row) const {
+bool LocalTestNode::evaluate(const LocalRow& row) const {
     switch (kind) {
-        case Kind::Or: {
-            Truth result = Truth::False;
-            for (const auto& child : children) {
-                const Truth truth = child->evaluate(row);
-                if (truth == Truth::True) return truth;
-                if (truth == Truth::Unknown) result = truth;
-            }
-            return result;
-        }
-        case Kind::And: {
-            Truth result = Truth::True;
-            for (const auto& child : children) {
-                const Truth truth = child->evaluate(row);
-                if (truth == Truth::False) return truth;
-                if (truth == Truth::Unknown) result = truth;
-            }
-            return result;
-        }
-        case Kind::Not: return negate(children.front()->evaluate(row));
-        case Kind::IsNull: return truthOf(left->evaluate(row).isNull() != negated);
+        case Kind::Or: return std::ranges::any_of(children, [&](const auto& child) { return child->evaluate(row); });
+        case Kind::And: return std::ranges::all_of(children, [&](const auto& child) { return child->evaluate(row); });
+        case Kind::Not: return !children.front()->evaluate(row);
+        case Kind::IsNull: return left->evaluate(row).isNull() != negated;
+        case Kind::Compare: return comparisonHolds(op, compareLocalValues(left->evaluate(row), value->evaluate(row)));
         default: break;
     }
     const Value subject = left->evaluate(row);
-    if (subject.isNull()) return Truth::Unknown;
-    Truth result = Truth::False;
-    if (kind == Kind::Compare) {
-        const Value other = value->evaluate(row);
-        return other.isNull() ? Truth::Unknown : truthOf(comparisonHolds(op, compareLocalValues(subject, other)));
-    }
+    bool holds = false;
     if (kind == Kind::Between) {
-        const Value low = value->evaluate(row);
-        const Value top = high->evaluate(row);
-        if (low.isNull() || top.isNull()) return Truth::Unknown;
-        result = truthOf(compareLocalValues(subject, low) >= 0 && compareLocalValues(subject, top) <= 0);
+        holds = compareLocalValues(subject, value->evaluate(row)) >= 0 &&
+                compareLocalValues(subject, high->evaluate(row)) <= 0;
     } else if (kind == Kind::In) {
-        for (const auto& entry : list) {
-            const Value candidate = entry->evaluate(row);
-            if (candidate.isNull())
-                result = Truth::Unknown;
-            else if (compareLocalValues(subject, candidate) == 0)
-                return negated ? Truth::False : Truth::True;
-        }
+        holds = std::ranges::any_of(
+            list, [&](const auto& entry) { return compareLocalValues(subject, entry->evaluate(row)) == 0; });
     } else {
-        const Value pattern = value->evaluate(row);
-        if (pattern.isNull()) return Truth::Unknown;
-        result = truthOf(matchesPattern(textOf(subject), textOf(pattern)));
+        holds = matchesPattern(textOf(subject), textOf(value->evaluate(row)));
     }
-    return negated ? negate(result) : result;
+    return holds != negated;
 }
 
 void LocalAccumulator::add(const LocalAggregate& aggregate, const LocalRow& row) {

@@ -40,9 +40,7 @@ struct LocalValueNode {
     bool hasAggregate() const;
 };
 
-enum class Truth : uint8_t { False, True, Unknown };
-
-/// A condition bound to the statement's columns. Comparisons with a null are unknown, as in SQL.
+/// A condition bound to the statement's columns. A null compares as the data-file search has it: below every value.
 struct LocalTestNode {
     enum class Kind : uint8_t { Or, And, Not, Compare, Between, In, Like, IsNull };
 
@@ -55,10 +53,10 @@ struct LocalTestNode {
     std::unique_ptr<LocalValueNode> high;
     std::vector<std::unique_ptr<LocalValueNode>> list;
 
-    Truth evaluate(const LocalRow& row) const;
+    bool evaluate(const LocalRow& row) const;
 };
 
-/// Orders values as SQL does: numbers by value, texts byte by byte, nulls first.
+/// Orders values: numbers by value, texts byte by byte, nulls below everything.
 int compareLocalValues(const Value& a, const Value& b);
 
 /// An aggregate of the select list or HAVING, and what it has gathered for one group.

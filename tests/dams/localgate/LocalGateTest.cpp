@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <random>
 
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/file/DataFile.h"
@@ -227,6 +230,138 @@ TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {
         EXPECT_EQ(run(c.statement), status::kFailed) << c.statement;
         EXPECT_THAT(statusMessage(), HasSubstr(c.number)) << c.statement;
     }
+}
+
+/// The same rows in a data file, inserted through the module, and in SQLite; the same statements through both.
+class LocalSqlMatchesSqlite : public LocalGateTest {
+protected:
+    static constexpr int kItems = 300;
+    static constexpr int kNames = 12;
+    static constexpr int kQuantities = 20;
+    static constexpr std::string_view kRegions[] = {"north", "south", "east", "west", "none"};
+
+    LocalSqlMatchesSqlite() {
+        sqlite3_open(":memory:", &m_database);
+        sqlite("PRAGMA case_sensitive_like = ON");
+        sqlite("CREATE TABLE Items (Id INTEGER, Name TEXT, Region TEXT, Amount REAL, Qty INTEGER)");
+        sqlite("CREATE TABLE Regions (Code TEXT, Title TEXT)");
+        std::mt19937 random(20260429);
+        for (int id = 1; id <= kItems; ++id) {
+            const std::string name = fmt::format("'{}{}'", static_cast<char>('A' + random() % kNames), random() % 3);
+            const std::string_view region = kRegions[random() % std::size(kRegions)];
+            const std::string regionText = region == "none" ? "NULL" : fmt::format("'{}'", region);
+            const std::string amount = random() % 7 == 0 ? "NULL" : fmt::format("{:.2f}", (random() % 400) / 4.0);
+            both(fmt::format("INSERT INTO Items VALUES ({}, {}, {}, {}, {})", id, name, regionText, amount,
+                             random() % kQuantities));
+        }
+        for (const auto& [code, title] :
+             {std::pair("north", "Up"), std::pair("south", "Down"), std::pair("far", "Away")})
+            both(fmt::format("INSERT INTO Regions VALUES ('{}', '{}')", code, title));
+    }
+    ~LocalSqlMatchesSqlite() override { sqlite3_close(m_database); }
+
+    void sqlite(const std::string& statement) {
+        char* message = nullptr;
+        ASSERT_EQ(sqlite3_exec(m_database, statement.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+            << statement << ": " << (message ? message : "");
+    }
+    void both(const std::string& statement) {
+        sqlite(statement);
+        ASSERT_EQ(run(statement), 0) << statement << ": " << statusMessage();
+    }
+
+    /// A value as both sides are compared: numbers at two decimals, nulls marked.
+    static std::string cell(const Value& value) {
+        if (value.isNull()) return "<null>";
+        if (value.type() == DataType::Character) return std::string(value.toText().view());
+        return fmt::format("{:.2f}", value.getNumber());
+    }
+
+    std::vector<std::string> local(std::string_view query) {
+        EXPECT_EQ(run(query), 0) << query << ": " << statusMessage();
+        std::vector<std::string> all;
+        std::vector<Value> row;
+        while (fetchServerRow(cursor(), 0, false, row) == 0) {
+            std::string line;
+            for (const Value& value : row) line += cell(value) + "|";
+            all.push_back(line);
+        }
+        return all;
+    }
+
+    std::vector<std::string> expected(std::string_view query) {
+        std::vector<std::string> all;
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(m_database, query.data(), static_cast<int>(query.size()), &statement, nullptr),
+                  SQLITE_OK)
+            << query;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string line;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                switch (sqlite3_column_type(statement, column)) {
+                    case SQLITE_NULL: line += "<null>"; break;
+                    case SQLITE_TEXT:
+                        line += reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                        break;
+                    default: line += fmt::format("{:.2f}", sqlite3_column_double(statement, column)); break;
+                }
+                line += "|";
+            }
+            all.push_back(line);
+        }
+        sqlite3_finalize(statement);
+        return all;
+    }
+
+    void expectSame(std::string_view query, bool ordered) {
+        const std::vector<std::string> want = expected(query);
+        if (ordered)
+            EXPECT_THAT(local(query), ElementsAreArray(want)) << query;
+        else
+            EXPECT_THAT(local(query), UnorderedElementsAreArray(want)) << query;
+    }
+
+    sqlite3* m_database = nullptr;
+};
+
+TEST_F(LocalSqlMatchesSqlite, QueriesAndChangesGiveTheSameRows) {
+    struct Case {
+        std::string_view query;
+        bool ordered;
+    };
+    const Case queries[] = {
+        {"SELECT * FROM Items ORDER BY Id", true},
+        {"SELECT Id, Name FROM Items WHERE Id = 17", true},
+        {"SELECT Id FROM Items WHERE Qty = 4", false},
+        {"SELECT Id, Qty FROM Items WHERE Qty >= 15 AND Id < 100", false},
+        {"SELECT Id FROM Items WHERE Qty BETWEEN 3 AND 6 AND Name > 'F'", false},
+        {"SELECT Id FROM Items WHERE Qty NOT BETWEEN 3 AND 16", false},
+        {"SELECT Id FROM Items WHERE Qty IN (1, 3, 5) OR Name IN ('A0', 'B1')", false},
+        {"SELECT Id FROM Items WHERE Name NOT IN ('A0', 'B1', 'C2') AND Qty <> 7", false},
+        {"SELECT Id, Name FROM Items WHERE Name LIKE 'B%'", false},
+        {"SELECT Id FROM Items WHERE Name LIKE '_1' AND NOT Name LIKE 'a%'", false},
+        {"SELECT Id FROM Items WHERE Region IS NULL", false},
+        {"SELECT Id FROM Items WHERE Amount IS NOT NULL AND (Qty < 3 OR Qty > 17)", false},
+        {"SELECT Id FROM Items WHERE NOT (Qty < 10 AND (Name < 'D' OR Id > 250))", false},
+        {"SELECT Id, Qty * 2 + Id, -Qty, Amount / 2 - 1 FROM Items WHERE Amount > 50", false},
+        {"SELECT Region, COUNT(*), COUNT(Amount), SUM(Amount), AVG(Amount), MIN(Name), MAX(Qty) FROM Items "
+         "GROUP BY Region",
+         false},
+        {"SELECT Name, Region, COUNT(*) FROM Items GROUP BY Name, Region HAVING COUNT(*) > 2 AND MAX(Qty) > 10", false},
+        {"SELECT COUNT(*), SUM(Qty), AVG(Qty), MIN(Amount), MAX(Amount) FROM Items WHERE Qty > 5", false},
+        {"SELECT COUNT(*), SUM(Qty), MAX(Name) FROM Items WHERE Id > 1000", false},
+        {"SELECT DISTINCT Region FROM Items", false},
+        {"SELECT DISTINCT Name, Qty FROM Items WHERE Qty < 4", false},
+        {"SELECT Name, Id FROM Items ORDER BY Name DESC, Id", true},
+        {"SELECT Id, Title FROM Items, Regions WHERE Region = Code AND Qty < 8 ORDER BY Id", true},
+        {"SELECT i.Id, r.Title FROM Items i, Regions r WHERE i.Region = r.Code AND i.Amount > 40", false},
+        {"SELECT r.Title, COUNT(*) FROM Items i, Regions r WHERE i.Region = r.Code GROUP BY r.Title", false},
+    };
+    for (const Case& c : queries) expectSame(c.query, c.ordered);
+
+    both("UPDATE Items SET Qty = Qty + 100, Name = Region WHERE Qty < 6 AND Region IS NOT NULL");
+    both("DELETE FROM Items WHERE Qty BETWEEN 5 AND 9 OR Name LIKE 'C%'");
+    expectSame("SELECT * FROM Items ORDER BY Id", true);
 }
 
 }  // namespace
