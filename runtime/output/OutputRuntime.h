@@ -10,6 +10,8 @@
 #include "runtime/library/LibraryClass.h"
 #include "runtime/output/destinations/OutputDestinations.h"
 #include "runtime/output/jobs/PrintJobs.h"
+#include "runtime/output/printer/PrinterDevice.h"
+#include "runtime/output/printer/Printers.h"
 
 namespace pardo {
 
@@ -47,13 +49,21 @@ struct ReportChoices {
 /// builds one on its destination host and installs it for the whole run.
 class OutputRuntime {
 public:
-    explicit OutputRuntime(DestinationHost& host) : m_destinations(host) {}
+    /// `queues` is the print service's by default; `showOwnPrinter` off hides the PDF printer.
+    explicit OutputRuntime(DestinationHost& host, PrintQueues* queues = nullptr, bool showOwnPrinter = true)
+        : m_destinations(host),
+          m_queues(queues != nullptr ? queues : &m_systemQueues),
+          m_printers(*m_queues, showOwnPrinter),
+          m_printerDevice(m_printers, host) {}
     OutputRuntime(const OutputRuntime&) = delete;
     OutputRuntime& operator=(const OutputRuntime&) = delete;
 
     OutputDestinations& destinations() { return m_destinations; }
     PrintJobs& jobs() { return m_jobs; }
     ReportChoices& choices() { return m_choices; }
+    Printers& printers() { return m_printers; }
+    /// What draws the pages of printer jobs.
+    PrinterDevice& printerDevice() { return m_printerDevice; }
     /// The runtime's OEM option: text for files and ports is written in code page 850.
     bool oemText() const { return m_oemText; }
     void setOemText(bool on) { m_oemText = on; }
@@ -79,6 +89,10 @@ private:
     static inline OutputRuntime* s_installed = nullptr;
 
     OutputDestinations m_destinations;
+    PrintQueues m_systemQueues;
+    PrintQueues* m_queues;
+    Printers m_printers;
+    PrinterDevice m_printerDevice;
     PrintJobs m_jobs;
     ReportChoices m_choices;
     bool m_oemText = false;

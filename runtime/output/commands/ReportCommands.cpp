@@ -52,6 +52,8 @@ constexpr CommandNumber kSetOrientation = 214;
 constexpr CommandNumber kSetPageHeight = 215;
 constexpr CommandNumber kSetPageLength = 217;
 constexpr CommandNumber kSetLineWidth = 218;
+constexpr CommandNumber kBeginPrintJob = 227;
+constexpr CommandNumber kEndPrintJob = 228;
 }  // namespace report_command
 
 /// The application commands that the prompting commands post.
@@ -65,6 +67,9 @@ constexpr int32_t kPortSettings = 93;
 constexpr int16_t kNoOutput = 1239;
 constexpr int16_t kFormatNotFound = 8166;
 constexpr int16_t kOutOfRange = 8165;
+constexpr int16_t kReportRuns = 1287;
+constexpr int16_t kPrintJobOpen = 1293;
+constexpr TextId kDocumentName{1};
 
 constexpr TextId kFirstFormatName{10001};
 constexpr int32_t kLargestMeasure = 30000;
@@ -131,6 +136,7 @@ int16_t destinationCommands(CommandLine& line, const ItemScope& scope) {
     flag() = false;
     OutputRuntime* output = OutputRuntime::installed();
     if (output == nullptr) return kNoOutput;
+    if (output->printers().isPrinterDocumentHeld()) return kPrintJobOpen;
     output->endRunningReport();
     switch (line.command()) {
         case c::kPromptForDestination: postApplicationCommand(scope, posted_command::kDestination); return 0;
@@ -345,6 +351,26 @@ int16_t reportSettingCommands(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
+/// A printer document that stays open across the reports between the two commands.
+int16_t printJobCommands(CommandLine& line, const ItemScope& /*scope*/) {
+    flag() = false;
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return kNoOutput;
+    Printers& printers = output->printers();
+    if (line.command() == report_command::kEndPrintJob) {
+        const int16_t error = printers.endHeldPrinterDocument();
+        flag() = error == 0;
+        return error;
+    }
+    const PrintJob* current = output->jobs().current();
+    if (current != nullptr && current->kind() == PrintJob::Kind::Report) return kReportRuns;
+    if (const int16_t error = printers.beginHeldPrinterDocument(resourceText(kDocumentName)); error != 0) return error;
+    output->destinations().resetDestinationSettings(DestinationCode::Printer);
+    output->choices().clearScreen();
+    flag() = true;
+    return 0;
+}
+
 constexpr CommandRow kReportCommands[] = {
     {report_command::kPromptForDestination, report_command::kPromptForDestination, destinationCommands},
     {report_command::kSetPortName, report_command::kPromptForPortName, portAndFileCommands},
@@ -360,6 +386,7 @@ constexpr CommandRow kReportCommands[] = {
     {report_command::kSendTextToPrintFile, report_command::kSendTextToPort, sendTextCommands},
     {report_command::kSetExportFormat, report_command::kSetPageHeight, reportSettingCommands},
     {report_command::kSetPageLength, report_command::kSetLineWidth, reportSettingCommands},
+    {report_command::kBeginPrintJob, report_command::kEndPrintJob, printJobCommands},
 };
 
 }  // namespace

@@ -85,8 +85,22 @@ int32_t PrintJob::pointsToDevice(DestinationCode code, int32_t points) const {
     return (points * resolutionOf(code).vertical + kHalfPoint) / kPointsPerInch;
 }
 
-int32_t PrintJob::fontHeight(const FontSpec&) const {
+int32_t PrintJob::fontHeight(const FontSpec& font) const {
+    if (drawsPages(m_code) && m_device != nullptr) return m_device->fontHeight(font);
     return 1;
+}
+
+int32_t PrintJob::textWidth(std::string_view text, const FontSpec& font, uint8_t style) const {
+    if (drawsPages(m_code) && m_device != nullptr) return m_device->textWidth(text, font, style);
+    return static_cast<int32_t>(text.size());
+}
+
+void PrintJob::setPageMetrics(int16_t pageWidth, int16_t pageHeight) {
+    m_pageWidth = pageWidth;
+    m_pageHeight = pageHeight;
+    m_bodyHeight = static_cast<int16_t>(
+        std::max<int32_t>(m_pageHeight - m_topMargin - m_bottomMargin, m_deviceResolution.vertical));
+    m_bodyWidth = static_cast<int16_t>(std::max<int32_t>(m_pageWidth - m_leftOffset, m_deviceResolution.horizontal));
 }
 
 int32_t PrintJob::usableHeight() const {

@@ -23,6 +23,9 @@ public:
     virtual OutputError open(PrintJob& job) = 0;
     virtual void outputPage(PrintJob& job, const Page& page) = 0;
     virtual void close(PrintJob& job) = 0;
+    /// In the device's units.
+    virtual int32_t fontHeight(const FontSpec& font) = 0;
+    virtual int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) = 0;
 };
 
 /// Pixels per inch of a device; characters and lines per inch of a text destination.
@@ -83,8 +86,19 @@ public:
     /// The display's until a printer is opened; text's from the port settings.
     void setResolutions(Resolution screen, Resolution device, Resolution text);
 
-    /// One line or one column per character on text destinations.
+    /// One line or one column per character on text destinations; measured by the device on the others.
     int32_t fontHeight(const FontSpec& font) const;
+    int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) const;
+    /// The device's page in its units. The body is what the margins leave of it, at least an inch each way.
+    void setPageMetrics(int16_t pageWidth, int16_t pageHeight);
+    void setDeviceResolution(Resolution device) { m_deviceResolution = device; }
+    Resolution deviceResolution() const { return m_deviceResolution; }
+    int16_t leftOffset() const { return m_leftOffset; }
+    int16_t topMargin() const { return m_topMargin; }
+    int16_t pageWidth() const { return m_pageWidth; }
+    int16_t pageHeight() const { return m_pageHeight; }
+    const FontSpec& font() const { return m_font; }
+    bool isOemText() const { return m_oemText; }
 
     DestinationCode code() const { return m_code; }
     bool isPreview() const { return m_preview; }

@@ -28,6 +28,32 @@ void useReportCommands() {
     (void)registered;
 }
 
+/// A print service with one queue, whose documents take pages and keep nothing.
+class OneQueue : public PrintQueues {
+public:
+    class Document : public platform::desktop::PrintDocument {
+    public:
+        platform::desktop::PageMetrics metrics() const override { return {}; }
+        platform::desktop::PageSurface& newPage() override { std::abort(); }
+        bool finish() override { return true; }
+        void abort() override {}
+    };
+
+    std::vector<std::string> queues() override { return {"Office"}; }
+    std::string defaultQueue() override { return "Office"; }
+    std::optional<platform::desktop::PageMetrics> metrics(const std::string&,
+                                                          const platform::desktop::PageOptions&) override {
+        return platform::desktop::PageMetrics{};
+    }
+    std::unique_ptr<platform::desktop::PrintDocument> open(const std::string&, std::string_view,
+                                                           const platform::desktop::PageOptions&) override {
+        ++documents;
+        return std::make_unique<Document>();
+    }
+
+    int documents = 0;
+};
+
 /// What a command line gives: its result and the flag after it.
 struct Outcome {
     int16_t result = 0;
@@ -68,7 +94,8 @@ protected:
     DataClient& client = server.connect();
     MethodEngineServices services{client};
     test::RecordingHost host;
-    OutputRuntime output{host};
+    OneQueue queue;
+    OutputRuntime output{host, &queue, false};
     OutputRuntime::Scope scope{output};
     test::TempDir folder;
 };
@@ -171,6 +198,20 @@ TEST_F(ReportCommands, ExportFormatsAreFoundByNameInAnyCase) {
     EXPECT_EQ(output.choices().exportFormat, 2);
     run(208);
     EXPECT_FALSE(output.choices().exportFormatSet);
+}
+
+TEST_F(ReportCommands, APrintJobKeepsTheDestinationOnThePrinterUntilItEnds) {
+    EXPECT_EQ(run(228).result, 1288);
+    run(5);
+    const Outcome begun = run(227);
+    ASSERT_TRUE(begun.flag);
+    EXPECT_EQ(queue.documents, 1);
+    EXPECT_EQ(destination(), DestinationCode::Printer);
+    EXPECT_EQ(run(5).result, 1293);
+    EXPECT_EQ(run(227).result, 1289);
+    EXPECT_TRUE(run(228).flag);
+    EXPECT_TRUE(run(5).flag);
+    EXPECT_EQ(destination(), DestinationCode::File);
 }
 
 }  // namespace

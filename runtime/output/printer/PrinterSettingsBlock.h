@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/desktop/Printing.h"
+
+namespace pardo {
+
+/// The stored settings of a printer, as class data keeps them and externals receive them: a head of 156 bytes that
+/// names the printer and says how its pages print, then bytes of the printer's own that are kept and never read.
+/// The layout is docs/formats/printer-settings.md.
+class PrinterSettingsBlock {
+public:
+    static constexpr size_t kHeadSize = 156;
+
+    /// Settings for a printer that say nothing beyond its name.
+    static PrinterSettingsBlock forPrinter(std::string_view deviceName);
+    /// Nothing when the block is shorter than its head or than the size that it gives itself.
+    static std::optional<PrinterSettingsBlock> fromBytes(std::span<const uint8_t> bytes);
+
+    std::string deviceName() const;
+    /// What the head says of the pages; fields that it does not mark as set stay the printer's.
+    platform::desktop::PageOptions pageOptions() const;
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    explicit PrinterSettingsBlock(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+
+    int16_t field16(size_t offset) const;
+    uint32_t field32(size_t offset) const;
+    std::string text(size_t offset, size_t length) const;
+
+    std::vector<uint8_t> m_bytes;
+};
+
+}  // namespace pardo

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "../destinations/RecordingHost.h"
+#include "platform/Path.h"
+#include "runtime/output/printer/PrinterDevice.h"
+#include "runtime/output/printer/Printers.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+/// A print service with the queues that a test names and no documents of its own.
+class FixedQueues : public PrintQueues {
+public:
+    FixedQueues(std::vector<std::string> names, std::string preferred)
+        : m_names(std::move(names)), m_default(std::move(preferred)) {}
+    std::vector<std::string> queues() override { return m_names; }
+    std::string defaultQueue() override { return m_default; }
+
+private:
+    std::vector<std::string> m_names;
+    std::string m_default;
+};
+
+std::vector<uint8_t> settingsBytes(size_t length, uint16_t ownSize) {
+    std::vector<uint8_t> bytes(length, 0);
+    bytes[36] = static_cast<uint8_t>(ownSize);
+    bytes[37] = static_cast<uint8_t>(ownSize >> 8);
+    return bytes;
+}
+
+TEST(PrinterSettings, ABlockMustHoldItsWholeHead) {
+    EXPECT_EQ(Printers::checkPrinterSettingsBlock(settingsBytes(155, 155)), printer_error::kNoPrinter);
+    EXPECT_EQ(Printers::checkPrinterSettingsBlock(settingsBytes(156, 156)), 0);
+    EXPECT_EQ(Printers::checkPrinterSettingsBlock(settingsBytes(180, 200)), printer_error::kNoPrinter);
+    FixedQueues none({}, {});
+    Printers printers(none);
+    EXPECT_EQ(printers.setPrinterSettings(settingsBytes(155, 155), false), printer_error::kRefused);
+}
+
+TEST(PrinterSettings, TheHeadSaysOrientationPaperCopiesAndDuplex) {
+    std::vector<uint8_t> bytes = settingsBytes(200, 156);
+    const auto put = [&](size_t offset, uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(40, 0x1 | 0x2 | 0x100 | 0x1000, 4);
+    put(44, 2, 2);  // landscape
+    put(46, 9, 2);  // A4
+    put(54, 3, 2);
+    put(62, 2, 2);
+    bytes[190] = 0xAB;  // the printer's own bytes go along untouched
+    const auto block = PrinterSettingsBlock::fromBytes(bytes);
+    ASSERT_TRUE(block);
+    const auto options = block->pageOptions();
+    EXPECT_EQ(options.orientation, platform::desktop::PageOptions::Orientation::Landscape);
+    EXPECT_EQ(options.paperName, "A4");
+    EXPECT_EQ(options.copies, 3);
+    EXPECT_EQ(options.duplex, platform::desktop::PageOptions::Duplex::LongEdge);
+    EXPECT_EQ(options.resolution, 0);  // not marked as set
+    EXPECT_EQ(block->bytes(), bytes);
+}
+
+TEST(PrinterEntries, EveryQueueAndTheOwnPrinterHaveOne) {
+    FixedQueues queues({"Office", "Lab"}, "Lab");
+    Printers printers(queues);
+    EXPECT_EQ(printers.readPrinterPorts(), (std::vector<std::string>{"Office", "Lab", "PDF"}));
+    EXPECT_EQ(printers.printerPortsEntry("Office"), "CUPS,CUPS:,15,45");
+    EXPECT_EQ(printers.printerPortsEntry("PDF"), "PDF,PDF:,15,45");
+    EXPECT_EQ(printers.printerPortsEntry("Nowhere"), "");
+    EXPECT_EQ(printers.defaultDeviceEntry(), "Lab,CUPS,CUPS:");
+    EXPECT_EQ(printers.currentPrinterName(), "Lab,CUPS:");
+}
+
+TEST(PrinterEntries, TheChosenPrinterWinsUntilTheChoiceIsReset) {
+    FixedQueues queues({"Office"}, "Office");
+    Printers printers(queues);
+    EXPECT_TRUE(printers.selectPrinter("PDF,PDF:", true, false));
+    EXPECT_EQ(printers.currentPrinterName(), "PDF,PDF:");
+    EXPECT_FALSE(printers.selectPrinter("Gone,CUPS:", true, false));
+    EXPECT_EQ(printers.currentPrinterName(), "PDF,PDF:");
+    printers.resetPrinterChoice();
+    EXPECT_EQ(printers.currentPrinterName(), "Office,CUPS:");
+}
+
+TEST(PrinterEntries, WithoutQueuesThePdfPrinterIsCurrentUnlessHidden) {
+    FixedQueues none({}, {});
+    EXPECT_EQ(Printers(none).currentPrinterName(), "PDF,PDF:");
+    Printers hidden(none, false);
+    EXPECT_FALSE(hidden.hasPrinter());
+    std::vector<uint8_t> block;
+    EXPECT_EQ(hidden.getPrinterSettings(block), printer_error::kNoPrinter);
+}
+
+/// Jobs printed on the PDF printer into a home of the test's own.
+class PdfPrinting : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(kit::openOffscreenDisplay()); }
+
+    PdfPrinting() { ::setenv(platform::kHomeVariable, home.path().c_str(), 1); }
+    ~PdfPrinting() override { ::unsetenv(platform::kHomeVariable); }
+
+    std::vector<std::filesystem::path> printed() const {
+        std::vector<std::filesystem::path> files;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path() / "print", ignored)) {
+            if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    /// A report job on the printer whose lines are the texts, half an inch from the printable area's left.
+    void printJob(std::initializer_list<std::string_view> lines, bool cancelAfter = false) {
+        PrintJob job(PrintJob::Kind::Report, DestinationCode::Printer, destinations, &device);
+        job.setResolutions({96, 96}, {96, 96}, {10, 6});
+        FontSpec font;
+        setFontSpec(font, "Courier", 12, kFixedModern, 0, 0);
+        job.setFont(font);
+        ASSERT_EQ(job.open(), OutputError::None);
+        job.setMargins(static_cast<int16_t>(job.toDeviceX(DestinationCode::Printer, kHalfInch)), 0, 0);
+        for (const std::string_view line : lines) job.printLine(line);
+        if (cancelAfter) job.cancel();
+        job.endPage();
+        job.flushPages();
+        bool deleteJob = false;
+        job.close(deleteJob);
+    }
+
+    static std::string run(std::vector<std::string> arguments) { return test::run({std::move(arguments)}).output; }
+
+    static int pageCount(const std::filesystem::path& file) {
+        const std::string info = run({"pdfinfo", file.string()});
+        const size_t pages = info.find("Pages:");
+        return pages == std::string::npos ? -1 : std::stoi(info.substr(pages + 6));
+    }
+
+    static constexpr int kHalfInch = 500;
+
+    test::TempDir home;
+    test::RecordingHost host;
+    OutputDestinations destinations{host};
+    FixedQueues queues{{}, {}};
+    Printers printers{queues};
+    PrinterDevice device{printers, host};
+};
+
+TEST_F(PdfPrinting, AJobBecomesOnePdfWhoseTextsStandWhereTheUnitsSay) {
+    printJob({"Totals", "1234"});
+    const auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".pdf");
+    EXPECT_EQ(files[0].filename().string().rfind("Quelvane-", 0), 0u) << files[0];
+    EXPECT_EQ(pageCount(files[0]), 1);
+    const std::string words = run({"pdftotext", "-bbox", files[0].string(), "-"});
+    // Half an inch is 36 points from the sheet's left, the PDF printer having no margin of its own.
+    const size_t word = words.find(">Totals<");
+    ASSERT_NE(word, std::string::npos) << words;
+    const size_t xMin = words.rfind("xMin=\"", word);
+    EXPECT_NEAR(std::stod(words.substr(xMin + 6)), 36.0, 1.0);
+    // The page stays beside the tests for a person to look at.
+    run({"pdftoppm", "-png", "-r", "72", "-singlefile", files[0].string(), "printed-page"});
+}
+
+TEST_F(PdfPrinting, AHeldDocumentTakesTwoJobsAndACancelledJobLeavesNothing) {
+    ASSERT_EQ(printers.beginHeldPrinterDocument("Quelvane"), 0);
+    EXPECT_EQ(printers.beginHeldPrinterDocument("Quelvane"), printer_error::kHeldDocumentOpen);
+    printJob({"first"});
+    printJob({"second"});
+    EXPECT_TRUE(printed().empty());  // nothing shows until the document ends
+    ASSERT_EQ(printers.endHeldPrinterDocument(), 0);
+    EXPECT_EQ(printers.endHeldPrinterDocument(), printer_error::kHeldDocumentMissing);
+    auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(pageCount(files[0]), 2);
+
+    std::filesystem::remove(files[0]);
+    printJob({"never"}, true);
+    EXPECT_TRUE(printed().empty());
+}
+
+}  // namespace
+}  // namespace pardo
