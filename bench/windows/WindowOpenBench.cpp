@@ -60,7 +60,7 @@ double secondsOf(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double openWindows(Library& library, ClassNumber number) {
+[[gnu::noinline]] double openWindows(Library& library, ClassNumber number) {
     return secondsOf([&] {
         for (int i = 0; i < kOpens; ++i) {
             WindowInstance& window = WindowInstance::openInstance(library, number, false, false);
@@ -71,7 +71,7 @@ double openWindows(Library& library, ClassNumber number) {
     });
 }
 
-double drawDirectly(Library& library, ClassNumber number) {
+[[gnu::noinline]] double drawDirectly(Library& library, ClassNumber number) {
     WindowInstance& window = WindowInstance::openInstance(library, number, false, false);
     NativeDrawing& drawing = *window.drawing();
     const FontSpec& font = window.attributes().font;

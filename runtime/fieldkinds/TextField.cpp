@@ -121,12 +121,11 @@ void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
     const bool focused = hasFocus();
     const ColourValue ink = isDisabled() && !m_readOnly ? kLightGreyColour : kBlackColour;
     for (const TextLine& line : lines) {
-        const int width = record->textWidth(line.text, font, 0);
-        const int room = inside.width() - 2 * kTextInset;
-        const int x = inside.left + kTextInset +
-                      (m_alignment == Alignment::Right    ? std::max(0, room - width)
-                       : m_alignment == Alignment::Centre ? std::max(0, (room - width) / 2)
-                                                          : 0);
+        int x = inside.left + kTextInset;
+        if (m_alignment != Alignment::Left) {
+            const int room = inside.width() - 2 * kTextInset - record->textWidth(line.text, font, 0);
+            x += std::max(0, m_alignment == Alignment::Right ? room : room / 2);
+        }
         const auto offsetOf = [&](size_t position) {
             const size_t within = std::clamp(position, line.start, line.start + line.text.size()) - line.start;
             return x + record->textWidth(line.text.substr(0, within), font, 0);

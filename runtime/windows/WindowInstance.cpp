@@ -53,8 +53,9 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     window.setTitle(window.classTitle(), window.classTitle());
     if (queueMethod && windowMethodExists(library, classNumber, 0))
         methodQueue().postFront(std::make_unique<MethodInstance>(&library, classNumber, 0));
-    window.WindowObject::open();
+    // The fields take their values before they are open, so that none asks to be drawn on its own.
     window.redisplayAllFields();
+    window.WindowObject::open();
     if (!hidden) native.bringToFront(true);
     return window;
 }
@@ -153,10 +154,11 @@ void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView&
 }
 
 void WindowInstance::paintPane(const PaneView& view, const ScreenRect& clip) {
-    if (NativeDrawing* record = drawing()) {
-        DrawingPass pass(*record, clip);
-        for (const BackgroundItem& item : m_background) paintBackground(item, view);
-    }
+    NativeDrawing* record = drawing();
+    if (!record) return WindowObject::paintPane(view, clip);
+    // One pass for the background and every field: each field's own pass joins it and only narrows the clip.
+    DrawingPass pass(*record, clip);
+    for (const BackgroundItem& item : m_background) paintBackground(item, view);
     WindowObject::paintPane(view, clip);
 }
 
