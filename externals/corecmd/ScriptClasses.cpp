@@ -144,16 +144,18 @@ kes::ScriptClass notationClass() {
                              if (view.isNull()) return call.setResult(nullptr);
                              call.setResult(view.getValue());
                          }},
-                        {"setValue", [](ScriptCall& call) {
+                        {"setValue",
+                         [](ScriptCall& call) {
                              requireCount(call, 1);
                              View& view = viewOf<View>(call);
                              TableObject::wrote();
                              if (call.isNull(0)) return view.setNull();
                              view.setValue(call.text(0));
-                         }}}};
+                         }}},
+            .indexKeys = kes::IndexKeys::Unavailable};
 }
 
-/// "VKTShort" and "VKTString": "value" and "name" are accessors that the class script adds over these methods.
+/// "VKTShort" and "VKTString": a settable "value" and a read-only "name".
 template <class View>
 kes::ScriptClass valueClass(const char* className) {
     const auto setValue = [](ScriptCall& call) {
@@ -174,12 +176,12 @@ kes::ScriptClass valueClass(const char* className) {
             call.setResult(view.getValue());
         }
     };
+    const auto getName = [](ScriptCall& call) { call.setResult(call.selfAs<Bound<View>>().name()); };
+    const auto refuseName = [](ScriptCall& /*call*/) { throw ScriptFailure(kNameReadOnly); };
     return {.constructor = constructor<View>(className),
-            .methods = {{"isNull", [](ScriptCall& call) { call.setResult(viewOf<View>(call).isNull()); }},
-                        {"__value", getValue},
-                        {"__setValue", setValue},
-                        {"__name", [](ScriptCall& call) { call.setResult(call.selfAs<Bound<View>>().name()); }},
-                        {"__refuse", [](ScriptCall& /*call*/) { throw ScriptFailure(kNameReadOnly); }}}};
+            .properties = {{.name = "value", .get = getValue, .set = setValue},
+                           {.name = "name", .get = getName, .set = refuseName}},
+            .methods = {{"isNull", [](ScriptCall& call) { call.setResult(viewOf<View>(call).isNull()); }}}};
 }
 
 kes::ScriptClass tableClass(ScriptForm form) {
@@ -236,25 +238,15 @@ kes::ScriptClass tableClass(ScriptForm form) {
                          call.setResult(row < rows.getRowCount() && column < rows.getColumnCount() &&
                                         rows.isFieldNull(column, row));
                      }},
-                    {"setNull", [form](ScriptCall& call) {
+                    {"setNull",
+                     [form](ScriptCall& call) {
                          requireCount(call, 2);
                          const auto [column, row] = cellOf(call, form, true);
                          call.setResult(
                              tableOf(call).change([&](KesCBList& view) { return view.setNull(row, column); }));
-                     }}}};
+                     }}},
+        .indexKeys = kes::IndexKeys::ReadOnly};
 }
-
-/// The settable "value" and the read-only "name" of the value classes, over their hidden methods.
-constexpr const char* kAccessorScript = R"(
-[VKTShort, VKTString].forEach(function (cls) {
-    var hide = { enumerable: false };
-    ["__value", "__setValue", "__name", "__refuse"].forEach(function (m) { Object.defineProperty(cls.prototype, m, hide); });
-    Object.defineProperty(cls.prototype, "value", { enumerable: true,
-        get: function () { return this.__value(); }, set: function (v) { this.__setValue(v); } });
-    Object.defineProperty(cls.prototype, "name", { enumerable: true,
-        get: function () { return this.__name(); }, set: function (v) { this.__refuse(); } });
-});
-)";
 
 }  // namespace
 
@@ -270,7 +262,7 @@ bool defineScriptClasses(CKesScript& engine, ScriptForm form) {
          {valueClass<KesCBShort>("VKTShort"), valueClass<KesCBString>("VKTString"), table}) {
         if (!engine.defineClass(description)) return false;
     }
-    return engine.evaluate("VKT classes", 1, kAccessorScript);
+    return true;
 }
 
 }  // namespace corecmd

@@ -29,12 +29,20 @@ struct ScriptFunction {
     Arity arity = kAnyArguments;
 };
 
-/// A read-only property; writing it fails with "Property is read-only".
+/// A property of the objects of a class. Without a setter, writing it fails with "Property is read-only".
 struct ScriptProperty {
     std::string name;
     NativeBody get;
     bool enumerable = true;
     bool readOnce = false;  ///< each object keeps the first value, so scripts always get the same one
+    NativeBody set = {};    ///< receives the assigned value as its one argument
+};
+
+/// What the objects of a class make of a property whose key is an index, such as 0.
+enum class IndexKeys {
+    Plain,        ///< a plain script property
+    ReadOnly,     ///< read as a plain property; writing one fails with "Property is read-only"
+    Unavailable,  ///< reading one fails with "Property is not available", writing with "Property is read-only"
 };
 
 struct ScriptClass {
@@ -43,9 +51,11 @@ struct ScriptClass {
     std::vector<ScriptProperty> properties;
     std::vector<ScriptFunction> methods;
     bool sealed = false;  ///< scripts cannot add properties of their own to its objects
+    IndexKeys indexKeys = IndexKeys::Plain;
 };
 
 inline constexpr const char* kReadOnlyText = "Property is read-only";
+inline constexpr const char* kNotAvailableText = "Property is not available";
 
 /// The setter of whatever scripts must not assign.
 [[noreturn]] inline void refuseAssignment(ScriptCall& /*call*/) {

@@ -126,6 +126,26 @@ TEST_F(ScriptCommands, TheValueClassesReachVariables) {
     EXPECT_TRUE(runtime.value("word").isNull());
 }
 
+TEST_F(ScriptCommands, IndexesOfNotationsAndListsAreNotProperties) {
+    runtime.value("word").setText("hello");
+    runtime.list("iOrders", {"no"});
+    run(ScriptCreateTableObject, {text(session), text("orders"), runtime.passVariable("iOrders")});
+    const std::pair<const char*, const char*> refusals[] = {
+        {"new VKTNotation('word')[0]", "Property is not available"},
+        {"new VKTNotation('word')[0] = 1", "Property is read-only"},
+        {"orders[0] = 1", "Property is read-only"},
+        {"orders.rows = 1", "Property is read-only"},
+    };
+    for (const auto& [script, message] : refusals) {
+        evaluate(script);
+        EXPECT_NE(errorText().find(message), std::string::npos) << script << ": " << errorText();
+    }
+    EXPECT_EQ(
+        evaluate("var n = new VKTNotation('word'); n.note = 'kept'; n.note + ':' + n.getValue() + ':' + orders[0]"),
+        "kept:hello:undefined");
+    EXPECT_EQ(evaluate("var s = new VKTString('word'); s[0] = 'x'; s[0]"), "x");
+}
+
 TEST_F(ScriptCommands, ABoundFormatReadsAndWritesItsFields) {
     runtime.defineFormat("orders", {"no", "qty"});
     runtime.value("$clib.$formats.orders.qty").setText("5");

@@ -1,6 +1,7 @@
 #include "kesbase/parse/script/engine/ScriptBridge.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -78,17 +79,77 @@ void releaseNativeSide(JS::GCContext* /*collector*/, JSObject* object) {
     const std::unique_ptr<NativeSide> native(JS::GetMaybePtrFromReservedSlot<NativeSide>(object, NativeSlot));
 }
 
-bool refuseNewProperty(JSContext* context, JS::HandleObject /*object*/, JS::HandleId /*key*/,
-                       JS::HandleValue /*value*/) {
+// Objects of script classes come in one engine class per kind: sealed or open, times the forms of IndexKeys.
+constexpr size_t kIndexKeyForms = 3;
+constexpr size_t kObjectKinds = 2 * kIndexKeyForms;
+
+constexpr size_t kindOf(bool sealed, IndexKeys indexKeys) {
+    return (sealed ? kIndexKeyForms : 0) + static_cast<size_t>(indexKeys);
+}
+constexpr bool isSealed(size_t kind) {
+    return kind >= kIndexKeyForms;
+}
+constexpr IndexKeys indexKeysOf(size_t kind) {
+    return static_cast<IndexKeys>(kind % kIndexKeyForms);
+}
+
+size_t kindOf(JSObject* object);
+
+/// Refuses what a script adds to an object that takes nothing new. An unavailable index is no exception: it is
+/// added only by resolveIndex, as a property whose accessors refuse.
+bool guardNewProperty(JSContext* context, JS::HandleObject object, JS::HandleId key, JS::HandleValue /*value*/) {
+    const size_t kind = kindOf(object);
+    const IndexKeys indexKeys = indexKeysOf(kind);
+    const bool refused = key.isInt()
+                             ? indexKeys == IndexKeys::ReadOnly || (isSealed(kind) && indexKeys == IndexKeys::Plain)
+                             : isSealed(kind);
+    if (!refused) return true;
     ScriptBridge::of(context)->report(kReadOnlyText);
     return false;
 }
 
+bool mayResolveIndex(const JSAtomState& /*names*/, jsid key, JSObject* /*object*/) {
+    return key.isInt();
+}
+
+bool resolveIndex(JSContext* context, JS::HandleObject object, JS::HandleId key, bool* resolved) {
+    *resolved = false;
+    ScriptBridge* bridge = ScriptBridge::of(context);
+    if (!key.isInt() || !bridge) return true;
+    *resolved = bridge->defineUnavailable(object, key);
+    return *resolved;
+}
+
+constexpr JSClassOps operationsOf(size_t kind) {
+    JSClassOps operations{.finalize = releaseNativeSide};
+    if (isSealed(kind) || indexKeysOf(kind) == IndexKeys::ReadOnly) operations.addProperty = guardNewProperty;
+    if (indexKeysOf(kind) == IndexKeys::Unavailable) {
+        operations.resolve = resolveIndex;
+        operations.mayResolve = mayResolveIndex;
+    }
+    return operations;
+}
+
+template <size_t... Kinds>
+constexpr std::array<JSClassOps, kObjectKinds> allOperations(std::index_sequence<Kinds...> /*kinds*/) {
+    return {operationsOf(Kinds)...};
+}
 constexpr uint32_t kObjectFlags = JSCLASS_HAS_RESERVED_SLOTS(ObjectSlotCount) | JSCLASS_FOREGROUND_FINALIZE;
-constexpr JSClassOps kOpenOperations = {.finalize = releaseNativeSide};
-constexpr JSClassOps kSealedOperations = {.addProperty = refuseNewProperty, .finalize = releaseNativeSide};
-constexpr JSClass kOpenClass = {"Object", kObjectFlags, &kOpenOperations};
-constexpr JSClass kSealedClass = {"Object", kObjectFlags, &kSealedOperations};
+constexpr std::array<JSClassOps, kObjectKinds> kOperations = allOperations(std::make_index_sequence<kObjectKinds>());
+
+template <size_t... Kinds>
+constexpr std::array<JSClass, kObjectKinds> allClasses(std::index_sequence<Kinds...> /*kinds*/) {
+    return {JSClass{"Object", kObjectFlags, &kOperations[Kinds]}...};
+}
+constexpr std::array<JSClass, kObjectKinds> kObjectClasses = allClasses(std::make_index_sequence<kObjectKinds>());
+
+/// kObjectKinds for an object of no script class.
+size_t kindOf(JSObject* object) {
+    const JSClass* objectClass = JS::GetClass(object);
+    return static_cast<size_t>(
+        std::ranges::find_if(kObjectClasses, [&](const JSClass& kind) { return &kind == objectClass; }) -
+        kObjectClasses.begin());
+}
 
 }  // namespace
 
@@ -142,20 +203,40 @@ void ScriptBridge::defineClass(const ScriptClass& description) {
     m_classes.erase(name);
     DefinedClass& defined = m_classes[name];
     defined.prototype.init(m_context, prototype);
-    defined.objectClass = description.sealed ? &kSealedClass : &kOpenClass;
+    defined.objectClass = &kObjectClasses[kindOf(description.sealed, description.indexKeys)];
 }
 
 void ScriptBridge::defineMembers(JS::HandleObject target, const ScriptClass& description) {
-    const JS::RootedObject refusal(m_context, newFunction({"set", refuseAssignment}, callNative));
     JS::RootedObject member(m_context);
+    JS::RootedObject setter(m_context);
     for (const ScriptProperty& property : description.properties) {
         member = newFunction({property.name, property.get}, property.readOnce ? getOnce : callNative);
-        defineAccessors(target, property.name.c_str(), member, refusal, property.enumerable);
+        setter = property.set ? newFunction({property.name, property.set, {1}}, callNative) : refusal().get();
+        defineAccessors(target, property.name.c_str(), member, setter, property.enumerable);
     }
     for (const ScriptFunction& method : description.methods) {
         member = newFunction(method, callNative);
         checked(JS_DefineProperty(m_context, target, method.name.c_str(), member, 0));
     }
+}
+
+bool ScriptBridge::defineUnavailable(JS::HandleObject object, JS::HandleId key) noexcept {
+    try {
+        if (!m_unavailable)
+            m_unavailable.init(
+                m_context,
+                newFunction({"get", [](ScriptCall&) { throw ScriptFailure(kNotAvailableText); }}, callNative));
+        const JS::Rooted<JS::PropertyDescriptor> descriptor(
+            m_context, JS::PropertyDescriptor::Accessor(m_unavailable, refusal(), JSPROP_PERMANENT));
+        return JS_DefinePropertyById(m_context, object, key, descriptor);
+    } catch (const ScriptFailure&) {
+        return false;
+    }
+}
+
+const JS::PersistentRootedObject& ScriptBridge::refusal() {
+    if (!m_refusal) m_refusal.init(m_context, newFunction({"set", refuseAssignment}, callNative));
+    return m_refusal;
 }
 
 void ScriptBridge::defineAccessors(JS::HandleObject target, const KesString& name, JS::HandleObject getter,
@@ -261,8 +342,7 @@ std::u16string_view ScriptBridge::toUnits(JS::HandleValue value) {
 
 const NativeSide* ScriptBridge::nativeOf(const JS::Value& value) {
     if (!value.isObject()) return nullptr;
-    const JSClass* objectClass = JS::GetClass(&value.toObject());
-    if (objectClass != &kOpenClass && objectClass != &kSealedClass) return nullptr;
+    if (kindOf(&value.toObject()) == kObjectKinds) return nullptr;
     return JS::GetMaybePtrFromReservedSlot<NativeSide>(&value.toObject(), NativeSlot);
 }
 

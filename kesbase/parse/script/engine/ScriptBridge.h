@@ -47,6 +47,10 @@ public:
     /// The innermost line that a saved stack has in the script of its outermost frame; 0 without a stack.
     uint32_t callingLine(JSObject* stack) const;
 
+    /// Gives an object of a class whose indexes are unavailable the index `key`, which refuses to be read or
+    /// written. False, with the engine's error pending, when that fails.
+    bool defineUnavailable(JS::HandleObject object, JS::HandleId key) noexcept;
+
     /// Whether objects of script classes were made since the last question. The engine cannot see how much
     /// memory their native sides hold.
     bool takeHasNewObjects() { return std::exchange(m_hasNewObjects, false); }
@@ -66,12 +70,16 @@ private:
     void defineMembers(JS::HandleObject target, const ScriptClass& description);
     void defineAccessors(JS::HandleObject target, const KesString& name, JS::HandleObject getter,
                          JS::HandleObject setter, bool enumerable);
+    /// The setter of whatever scripts must not assign.
+    const JS::PersistentRootedObject& refusal();
 
     CKesScript& m_engine;
     JSContext* m_context;
     JS::HandleObject m_global;
     std::deque<ScriptFunction> m_functions;  ///< the script's function objects point into it
     std::map<std::string, DefinedClass, std::less<>> m_classes;
+    JS::PersistentRootedObject m_refusal;
+    JS::PersistentRootedObject m_unavailable;  ///< the getter of unavailable indexes
     std::u16string m_scratch;
     bool m_hasNewObjects = false;
 };

@@ -86,6 +86,50 @@ TEST_F(ScriptBinding, ClassesGuardTheirObjects) {
     EXPECT_TRUE(lastMade.expired());
 }
 
+struct Cell : kes::ScriptObject {
+    explicit Cell(std::string_view name) : name(name) {}
+    std::string_view className() const override { return name; }
+    std::string_view name;
+    KesString text = "empty";
+};
+
+/// A class named `name` whose objects hold a settable "text".
+kes::ScriptClass cellClass(const char* name, kes::IndexKeys indexKeys, bool sealed = false) {
+    return {
+        .constructor = {name, [name](ScriptCall& call) { call.setResult(std::make_shared<Cell>(name)); }, {0}},
+        .properties = {{.name = "text",
+                        .get = [](ScriptCall& call) { call.setResult(call.selfAs<Cell>().text); },
+                        .set = [](ScriptCall& call) { call.selfAs<Cell>().text = call.text(0); }}},
+        .sealed = sealed,
+        .indexKeys = indexKeys,
+    };
+}
+
+TEST_F(ScriptBinding, ClassesChooseWhatTheirIndexesAre) {
+    using kes::IndexKeys;
+    for (const auto& description :
+         {cellClass("Plain", IndexKeys::Plain), cellClass("ReadOnly", IndexKeys::ReadOnly),
+          cellClass("Unavailable", IndexKeys::Unavailable), cellClass("Closed", IndexKeys::Unavailable, true)})
+        ASSERT_TRUE(m_engine.defineClass(description)) << lastError();
+    expectValues({
+        {"p = new Plain; p[0] = 'x'; p.text = 'set'; p[0] + p.text", "xset"},
+        {"r = new ReadOnly; r.extra = 2; r.text += '!'; String(r[0]) + r.extra + r.text", "undefined2empty!"},
+        {"u = new Unavailable; u.extra = 3; u.text = 4; u.extra + u.text", "34"},
+        {"c = new Closed; c.text = 'ok'; c.text", "ok"},
+    });
+    expectFailures({
+        {"r[0] = 1", "Property is read-only"},
+        {"Object.defineProperty(r, 1, {value: 1})", "Property is read-only"},
+        {"u[0]", "Property is not available"},
+        {"u[0] = 1", "Property is read-only"},
+        {"u[7] = 1", "Property is read-only"},
+        {"delete u[0]; u[0]", "Property is not available"},
+        {"c[2]", "Property is not available"},
+        {"c[2] = 1", "Property is read-only"},
+        {"c.extra = 1", "Property is read-only"},
+    });
+}
+
 TEST_F(ScriptBinding, AFailingNativeEndsTheScriptWhateverItCatches) {
     const kes::ScriptFunction functions[] = {
         {"library", [](ScriptCall&) { KES_THROW("No such %s", "thing"); }},
