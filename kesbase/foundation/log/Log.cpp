@@ -38,7 +38,8 @@ CKesLog& globalLog() {
 void kes::reportUnknownError() {
     if (CKesLog::sAllowFatalDialog != 1) return;
     kes_raise_debug();
-    KES_LOG_FATAL("%s: %s", "Quelvane - Unknown System Error",
+    // A library shows no dialogs: the box's title and text become an error entry.
+    KES_LOG_ERROR("%s: %s", "Quelvane - Unknown System Error",
                   "An unknown system error has occured.\nThe error has been detected but the application may be in an "
                   "unknown state.\nIt may be safe to continue working but it is recommended to close all active "
                   "projects and to restart the application.");

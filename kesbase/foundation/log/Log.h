@@ -32,7 +32,7 @@ KesString writeLog(const LogSite& site, const CKesVariant& text, const Arguments
 }
 
 /// For the catch site of an exception of unknown kind: when CKesLog::sAllowFatalDialog is 1, logs the advice to
-/// restart the application.
+/// restart the application as an error.
 KES_API void reportUnknownError();
 
 }  // namespace kes

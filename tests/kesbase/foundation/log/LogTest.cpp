@@ -113,6 +113,17 @@ TEST(Log, TracesEntryAndExitOfACall) {
     EXPECT_THAT(log.text(), HasSubstr("): Session::connect() - exit\n"));
 }
 
+TEST(Log, AnUnknownErrorIsAnErrorEntryOnlyWhereTheAdviceIsAllowed) {
+    const test::ProcessLog log;
+    kes::reportUnknownError();
+    EXPECT_THAT(log.text(), Not(HasSubstr("Unknown System Error")));
+    CKesLog::sAllowFatalDialog = 1;
+    kes::reportUnknownError();
+    CKesLog::sAllowFatalDialog = 0;
+    EXPECT_THAT(log.text(),
+                ContainsRegex(R"(\] ERROR +KesBase .*Quelvane - Unknown System Error: An unknown system error)"));
+}
+
 TEST(LogOutput, FillsEachFieldOnce) {
     const CKesLogMessage entry{.type = eLogType{42}, .code = -7, .module = "$message$", .text = "hi"};
     std::string line;
