@@ -48,5 +48,12 @@ TEST_F(Crypt, Md5GivesUpperCaseDigits) {
     expectError(1011, "1 parameters expected, but only 0 given.");
 }
 
+TEST_F(Crypt, ANumberWithoutAFunctionIsRefused) {
+    for (const int16_t number : {1, 5, 1000}) {
+        EXPECT_EQ(call(number, {text("RC4"), text("x")}), "") << number;
+        expectError(15, "Invalid function index.");
+    }
+}
+
 }  // namespace
 }  // namespace externals::testing
