@@ -1,9 +1,7 @@
 #include "kesbase/parse/xml/Stylesheet.h"
 
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <xalanc/XSLT/StylesheetRoot.hpp>
 #include <xalanc/XalanDOM/XalanDocument.hpp>
@@ -17,27 +15,15 @@
 
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/parse/xml/XmlDocument.h"
+#include "kesbase/parse/xml/XmlLibrary.h"
 #include "kesbase/parse/xml/XmlReader.h"
+#include "kesbase/transport/file/CKesFile.h"
 
 namespace QRNClasses {
 namespace {
 
 using xalanc::XalanDocumentBuilder;
 using xalanc::XalanTransformer;
-
-/// The library's global functions are freed when the process ends, as its leak check expects; the parser below it
-/// stays up for the other users of the process.
-struct XsltLibrary {
-    XsltLibrary() { XalanTransformer::initialize(); }
-    ~XsltLibrary() { XalanTransformer::terminate(); }
-    XsltLibrary(const XsltLibrary&) = delete;
-    XsltLibrary& operator=(const XsltLibrary&) = delete;
-};
-
-void startXsltLibrary() {
-    kes::startXmlLibrary();
-    static const XsltLibrary library;
-}
 
 }  // namespace
 
@@ -85,10 +71,10 @@ private:
         if (status != 0) throw kes::XmlError(m_transformer.getLastError());
     }
 
-    /// Documents that a stylesheet reads itself (`document()`, includes) are parsed by the library. The external
-    /// entities and DTDs that they name are read as empty, so that no file or URL is read behind the stylesheet's
-    /// back; a local document is first checked by our reader, which bounds nesting and entity expansion. The library
-    /// asks for such a document itself without a place in a document being read.
+    /// Documents that a stylesheet reads itself (`document()`, includes) are fetched by us, local or remote as CKesFile
+    /// reads them, and checked by our reader, which bounds nesting and entity expansion, before the library parses
+    /// them. The external entities and DTDs that they name are read as empty, so that no file or URL is read behind
+    /// the stylesheet's back. The library asks for such a document itself without a place in a document being read.
     class NoExternalEntities final : public xercesc::XMLEntityResolver {
     public:
         xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
@@ -97,14 +83,11 @@ private:
         }
 
     private:
-        /// Null, for the library to read it, unless the document is a local file.
+        /// Throws when the document cannot be read or is refused; the library then takes it for missing.
         static xercesc::InputSource* checkedDocument(const XMLCh* systemId) {
-            constexpr std::string_view kFileScheme = "file://";
-            const std::string url = KesString(systemId).toUtf8();
-            if (!url.starts_with(kFileScheme)) return nullptr;
-            std::ifstream file(url.substr(kFileScheme.size()), std::ios::binary);
-            if (!file) return nullptr;
-            const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+            KesString content;
+            CKesFile(KesString(systemId)).fileToString(content);
+            const std::string_view bytes = content.bytes();
             xercesc::DefaultHandler nothing;
             kes::readXml(bytes, {}, {nothing});
             auto* copy = new XMLByte[bytes.size()];
@@ -119,7 +102,7 @@ private:
 };
 
 Stylesheet::Stylesheet(const kes::XmlSource& source) {
-    startXsltLibrary();
+    kes::startXsltLibrary();
     m_processor = std::make_unique<Processor>(source);
 }
 

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -40,11 +39,6 @@ std::unique_ptr<xercesc::SAX2XMLReader> makeClosedReader(bool withNamespaces) {
 }
 
 }  // namespace
-
-void startXmlLibrary() {
-    static std::once_flag started;
-    std::call_once(started, [] { xercesc::XMLPlatformUtils::Initialize(); });
-}
 
 void readXml(std::string_view bytes, std::u16string_view encoding, const XmlAudience& audience) {
     startXmlLibrary();

@@ -8,7 +8,8 @@
 
 namespace kes {
 
-/// Starts the XML library, once per process. Whoever calls that library directly calls this first.
+/// Starts the XML library, once per process. Whoever calls that library directly calls this first. It ends with the
+/// process, after its last user.
 KES_API void startXmlLibrary();
 
 /// Who is told of the elements, texts, processing instructions and comments of a document, and in which terms.
