@@ -1,4 +1,5 @@
 // An XML text as two flat lists: its elements with their parents, and their attributes.
+#include <vector>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
@@ -26,9 +27,23 @@ public:
         m_attributeRow = m_attributes.getNoOfRows();
     }
 
-    /// Numbers the elements depth first from 1; other nodes and what is inside them are left out.
-    void listElements(const DOMNode& node, uint32_t parent) {
-        if (node.getNodeType() != DOMNode::ELEMENT_NODE) return;
+    /// Numbers the elements from `root` depth first from 1; other nodes and what is inside them are left out.
+    void listElements(const DOMNode& root) {
+        std::vector<uint32_t> parents{0};
+        const auto enter = [&](const DOMNode& node) {
+            if (node.getNodeType() != DOMNode::ELEMENT_NODE) return false;
+            parents.push_back(listElement(node, parents.back()));
+            return true;
+        };
+        const auto leave = [&](const DOMNode& node) {
+            if (node.getNodeType() == DOMNode::ELEMENT_NODE) parents.pop_back();
+        };
+        walk(root, enter, leave);
+    }
+
+private:
+    /// The element's number.
+    uint32_t listElement(const DOMNode& node, uint32_t parent) {
         const uint32_t number = ++m_count;
         const unsigned row = number - 1;
         m_nodes.setValue(row, 0, number);
@@ -36,11 +51,9 @@ public:
         m_nodes.setValue(row, 2, runtimeText(node.getNodeName()));
         m_nodes.setValue(row, 3, runtimeText(elementText(node).c_str()));
         listAttributes(node, number);
-        for (const DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling())
-            listElements(*child, number);
+        return number;
     }
 
-private:
     static std::u16string elementText(const DOMNode& node) {
         const DOMNode* first = node.getFirstChild();
         if (!first || first->getNodeType() != DOMNode::TEXT_NODE) return {};
@@ -69,7 +82,7 @@ void getNodeList(RuntimeCallback cb) {
     CXMLSession document{KesString(kTextSystemId)};
     document.parse(parserBytes(KesCBString(kParameter, cb).getValue()), kTextSystemId, kParserEncoding);
     // The root element, also behind a comment, processing instruction or document type.
-    NodeLister(cb).listElements(*document.document()->getDocumentElement(), 0);
+    NodeLister(cb).listElements(*document.document()->getDocumentElement());
 }
 
 }  // namespace domlink

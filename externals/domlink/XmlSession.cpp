@@ -111,34 +111,41 @@ void appendEscaped(std::string& out, const XMLCh* text, bool inAttribute) {
     }
 }
 
-void print(const DOMNode& node, std::string& out) {
-    const auto type = node.getNodeType();
-    if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE)
-        return appendEscaped(out, node.getNodeValue(), false);
-    if (type == DOMNode::COMMENT_NODE || type == DOMNode::PROCESSING_INSTRUCTION_NODE ||
-        type == DOMNode::DOCUMENT_TYPE_NODE)
-        return;
-    const bool element = type == DOMNode::ELEMENT_NODE;
-    if (element) {
-        out += '<';
-        appendUtf8(out, node.getNodeName());
-        const xercesc::DOMNamedNodeMap* attributes = node.getAttributes();
-        for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i) {
-            const DOMNode* attribute = attributes->item(i);
-            out += ' ';
-            appendUtf8(out, attribute->getNodeName());
-            out += " = \"";
-            appendEscaped(out, attribute->getNodeValue(), true);
-            out += '"';
-        }
-        out += '>';
+void openTag(const DOMNode& element, std::string& out) {
+    out += '<';
+    appendUtf8(out, element.getNodeName());
+    const xercesc::DOMNamedNodeMap* attributes = element.getAttributes();
+    for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i) {
+        const DOMNode* attribute = attributes->item(i);
+        out += ' ';
+        appendUtf8(out, attribute->getNodeName());
+        out += " = \"";
+        appendEscaped(out, attribute->getNodeValue(), true);
+        out += '"';
     }
-    for (const DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling()) print(*child, out);
-    if (element) {
+    out += '>';
+}
+
+/// Elements and text; comments, processing instructions and the document type are left out.
+void print(const DOMNode& root, std::string& out) {
+    const auto enter = [&](const DOMNode& node) {
+        switch (node.getNodeType()) {
+            case DOMNode::TEXT_NODE:
+            case DOMNode::CDATA_SECTION_NODE: appendEscaped(out, node.getNodeValue(), false); return false;
+            case DOMNode::COMMENT_NODE:
+            case DOMNode::PROCESSING_INSTRUCTION_NODE:
+            case DOMNode::DOCUMENT_TYPE_NODE: return false;
+            case DOMNode::ELEMENT_NODE: openTag(node, out); return true;
+            default: return true;
+        }
+    };
+    const auto leave = [&](const DOMNode& node) {
+        if (node.getNodeType() != DOMNode::ELEMENT_NODE) return;
         out += "</";
         appendUtf8(out, node.getNodeName());
         out += '>';
-    }
+    };
+    walk(root, enter, leave);
 }
 
 struct FileCloser {

@@ -53,6 +53,30 @@ private:
     std::unordered_map<const xercesc::DOMNode*, NodeNumber> m_numbers;
 };
 
+/// Walks the tree from `root` depth first, in document order, taking no stack per level. `enter` sees each node
+/// before its children and answers whether to walk them; `leave` sees each node that `enter` saw, after its children.
+template <class Enter, class Leave>
+void walk(const xercesc::DOMNode& root, Enter enter, Leave leave) {
+    const xercesc::DOMNode* node = &root;
+    for (;;) {
+        if (enter(*node)) {
+            if (const xercesc::DOMNode* child = node->getFirstChild()) {
+                node = child;
+                continue;
+            }
+        }
+        for (;;) {
+            leave(*node);
+            if (node == &root) return;
+            if (const xercesc::DOMNode* next = node->getNextSibling()) {
+                node = next;
+                break;
+            }
+            node = node->getParentNode();
+        }
+    }
+}
+
 /// The name of a DOM node type, "" outside the table.
 const char* nodeTypeName(int type);
 /// The name of a DOM exception code, "" outside the table.

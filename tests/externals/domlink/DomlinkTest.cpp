@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
+#include <thread>
 
 #include "tests/externals/ExternalTesting.h"
 #include "tests/externals/ListTesting.h"
@@ -34,6 +38,26 @@ enum Command : int16_t {
 
 using externals::testing::Rows;
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+/// Runs `work` as the runtime's thread on a stack far smaller than the main thread's, where a walk that takes stack
+/// for each level of a deep tree fails.
+void onSmallStack(const std::function<void()>& work) {
+    constexpr size_t kStackBytes = 1 << 20;
+    const auto entry = [](void* job) -> void* {
+        pardo::interop::setRuntimeThread(std::this_thread::get_id());
+        (*static_cast<const std::function<void()>*>(job))();
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kStackBytes);
+    pthread_t thread{};
+    const int started = pthread_create(&thread, &attributes, entry, const_cast<std::function<void()>*>(&work));
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(started, 0);
+    pthread_join(thread, nullptr);
+    pardo::interop::setRuntimeThread(std::this_thread::get_id());
+}
 
 class Domlink : public ExternalTest {
 protected:
@@ -244,6 +268,36 @@ TEST_F(Domlink, ReadsItemsOfAnIndentedFile) {
     run(GetItem, {number(session), text("g"), text("i"), runtime.passVariable("item")});
     expectSuccess();
     EXPECT_EQ(rowsOf("item"), (Rows{{"a", " 1 "}, {"b", ""}}));
+}
+
+TEST_F(Domlink, WalksDeepTreesWithoutTakingStackPerLevel) {
+    constexpr int kDepth = 30'000;
+    constexpr int kListedDepth = 500;  // the most that a text may nest
+    onSmallStack([&] {
+        newString(0, "root");
+        for (int node = 1; node <= kDepth; ++node) {
+            run(Append, {number(0), number(node), number(0), text("n"), text("x"), text(""), out("node")});
+            ASSERT_EQ(variable("node"), std::to_string(node + 1));
+        }
+        std::string expected = std::string(kDeclaration) + "<root>";
+        for (int level = 0; level < kDepth; ++level) expected += "<n>x";
+        for (int level = 0; level < kDepth; ++level) expected += "</n>";
+        EXPECT_EQ(saved(0), expected + "</root>");
+        run(Close, {number(0)});
+        expectSuccess();
+
+        std::string nested;
+        for (int level = 0; level < kListedDepth; ++level) nested += "<e>";
+        for (int level = 1; level < kListedDepth; ++level) nested += "</e><e/>";
+        runtime.list("nodes", {"number", "parent", "name", "text"});
+        runtime.list("attributes", {"number", "name", "value"});
+        run(NodeList, {text(nested + "</e>"), runtime.passVariable("nodes"), runtime.passVariable("attributes")});
+        expectSuccess();
+        const Rows nodes = rowsOf("nodes");
+        ASSERT_EQ(nodes.size(), 2U * kListedDepth - 1);
+        EXPECT_EQ(nodes[kListedDepth - 1], (std::vector<std::string>{"500", "499", "e", ""}));
+        EXPECT_EQ(nodes.back(), (std::vector<std::string>{"999", "1", "e", ""}));
+    });
 }
 
 TEST_F(Domlink, ListsTheElementsAndAttributesOfAText) {
