@@ -137,7 +137,8 @@ void CODBCConn::disconnect() {
     KES_TRACE_CALL();
     if (!std::exchange(m_connected, false)) return;
     KES_TRACE(3, "Disconnecting from data source %s", m_source);
-    auto work = [handle = std::move(m_hDbc), inTransactions = m_useCommit, wide = m_wideCalls]() mutable {
+    auto work = [handle = std::move(m_hDbc), inTransactions = m_useCommit || std::exchange(m_callersTransaction, false),
+                 wide = m_wideCalls]() mutable {
         // Released here, so that the driver is done with when the waiting thread goes on.
         const std::shared_ptr<void> owned = std::move(handle);
         return doDisconnect(owned.get(), inTransactions, wide);
@@ -193,7 +194,31 @@ void CODBCConn::rollback() {
 }
 
 void CODBCConn::endTransaction(SQLSMALLINT completion, const char* errorText) {
-    if (m_useCommit) check(SQLEndTran(SQL_HANDLE_DBC, handle(), completion), errorText);
+    if (m_useCommit && !m_callersTransaction) check(SQLEndTran(SQL_HANDLE_DBC, handle(), completion), errorText);
+}
+
+void CODBCConn::beginTransaction() {
+    if (m_callersTransaction) return;
+    KES_TRACE(3, "Beginning a transaction");
+    if (!m_useCommit) setAutocommit(false, "Could not begin a transaction: ");
+    m_callersTransaction = true;
+}
+
+void CODBCConn::endCallersTransaction(SQLSMALLINT completion) {
+    if (!m_callersTransaction) return;
+    const bool committing = completion == SQL_COMMIT;
+    KES_TRACE(3, committing ? "Committing transaction" : "Rolling back transaction");
+    m_callersTransaction = false;
+    const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, handle(), completion);
+    // Whatever the driver answered, the connection goes back to committing as it did before the transaction.
+    if (!m_useCommit) setAutocommit(true, "Could not switch AutoCommit on again: ");
+    check(ended, committing ? "Could not commit the transaction: " : "Could not roll back the transaction: ");
+}
+
+void CODBCConn::setAutocommit(bool on, const char* errorText) {
+    check(SQLSetConnectAttr(handle(), SQL_ATTR_AUTOCOMMIT, attributeValue(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                            SQL_IS_UINTEGER),
+          errorText);
 }
 
 std::optional<KesString> CODBCConn::askText(SQLUSMALLINT question) const {

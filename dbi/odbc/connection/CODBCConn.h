@@ -31,9 +31,17 @@ public:
 
     std::unique_ptr<CODBCStmt> statement();
     std::unique_ptr<CODBCStmt> prepare(const KesString& sql);
-    /// Both do nothing while the driver commits by itself.
+    /// How a statement ends the work it did: both do nothing while the driver commits by itself, or while the
+    /// caller's own transaction is open.
     void commit();
     void rollback();
+
+    /// The caller's own transaction: from begin, autocommit is off and statements end nothing, until the caller
+    /// commits or rolls back; then the connection works as before. Beginning an open transaction does nothing, and
+    /// ending none succeeds: there is nothing to end.
+    void beginTransaction();
+    void endCallersTransaction(SQLSMALLINT completion);
+    bool inCallersTransaction() const { return m_callersTransaction; }
 
     // Catalogue
 
@@ -71,6 +79,7 @@ private:
     void setConnectTimeout();
     bool driverTakesUtf16();
     void endTransaction(SQLSMALLINT completion, const char* errorText);
+    void setAutocommit(bool on, const char* errorText);
     void findColumns(const KesString& table, CKesMemTable& found);
 
     Interruption& m_interruption;
@@ -78,7 +87,8 @@ private:
     KesString m_source;            ///< as it may be logged
     bool m_connected = false;
     bool m_wideCalls = false;
-    bool m_useCommit = false;
+    bool m_useCommit = false;           ///< the driver's autocommit is off
+    bool m_callersTransaction = false;  ///< begun by the caller, not yet ended
 };
 
 }  // namespace dqodbc

@@ -46,11 +46,18 @@ public:
     bool execute(int64_t rows, int64_t* affected) override;
     /// The result is closed by the fetch that meets its end, or fails.
     bool fetch(int64_t rows, int64_t* fetched) override;
+    /// A statement that begins or ends a transaction (BEGIN, COMMIT, ROLLBACK and their longer forms) is done by the
+    /// calls of the interface, since a driver that commits by itself would end the transaction at once.
     bool executeDirect(const KesString& statement) override;
     /// The values go as text, whatever CONVERT says. Columns that a mapping leaves out take their defaults.
     bool bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t* rowsDone) override;
 
-    // Not offered. Every execution ends its own transaction.
+    /// End the transaction that a BEGIN opened. Without one, every execution has ended its own transaction, and both
+    /// answer false.
+    bool commit() override;
+    bool rollback() override;
+
+    // Not offered.
 
     bool executeDirect(const KesString& /*statement*/, KesString& /*result*/) override { return false; }
     bool bulkIn(const KesString& /*table*/, CKesMemTable* /*data*/, CKesMemTable* /*mapping*/, size_t /*blockSize*/,
@@ -59,8 +66,6 @@ public:
     }
     bool cancel() override { return false; }
     bool reInit() override { return false; }
-    bool commit() override { return false; }
-    bool rollback() override { return false; }
     bool canConvert() override { return false; }
     static bool executeAsync(int64_t /*rows*/) { return false; }
     static bool fetchAsync(int64_t /*rows*/) { return false; }

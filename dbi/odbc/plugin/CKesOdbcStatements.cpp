@@ -1,5 +1,7 @@
 // Preparing, executing and fetching, and bulk output.
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,11 +12,46 @@
 #include "kesbase/db/plugin/IdentifierQuotes.h"
 #include "kesbase/db/sql/SqlText.h"
 #include "kesbase/foundation/log/Log.h"
+#include "platform/Ascii.h"
 
 using dqodbc::LobMode;
 using dqodbc::ODBCException;
 
 namespace {
+
+enum class TransactionStatement { None, Begin, Commit, Rollback };
+
+/// The statements that begin or end a transaction. A driver that commits by itself keeps no transaction open across
+/// them: only the calls of the ODBC interface do that.
+TransactionStatement transactionStatementOf(const KesString& statement) {
+    static constexpr std::pair<std::string_view, TransactionStatement> kStatements[] = {
+        {"BEGIN", TransactionStatement::Begin},
+        {"BEGIN WORK", TransactionStatement::Begin},
+        {"BEGIN TRANSACTION", TransactionStatement::Begin},
+        {"START TRANSACTION", TransactionStatement::Begin},
+        {"COMMIT", TransactionStatement::Commit},
+        {"COMMIT WORK", TransactionStatement::Commit},
+        {"COMMIT TRANSACTION", TransactionStatement::Commit},
+        {"END", TransactionStatement::Commit},
+        {"ROLLBACK", TransactionStatement::Rollback},
+        {"ROLLBACK WORK", TransactionStatement::Rollback},
+        {"ROLLBACK TRANSACTION", TransactionStatement::Rollback}};
+    constexpr size_t kLongest = 20;
+    const std::string text = statement.toUtf8();
+    std::string_view words = platform::ascii::trim(text);
+    if (words.ends_with(';')) words = platform::ascii::trim(words.substr(0, words.size() - 1));
+    if (words.size() > kLongest) return TransactionStatement::None;
+    std::string spaced;
+    for (const char c : words) {
+        if (!platform::ascii::isSpace(c))
+            spaced += platform::ascii::toUpper(c);
+        else if (!spaced.ends_with(' '))
+            spaced += ' ';
+    }
+    for (const auto& [words, kind] : kStatements)
+        if (spaced == words) return kind;
+    return TransactionStatement::None;
+}
 
 LobMode lobModeNamed(const KesString& name) {
     if (name == "INLINE") return LobMode::Inline;
@@ -134,6 +171,12 @@ void CKesOdbc::closeResult() {
 
 bool CKesOdbc::executeDirect(const KesString& statement) {
     KES_TRACE_CALL();
+    switch (transactionStatementOf(statement)) {
+        case TransactionStatement::Begin: connection().beginTransaction(); return true;
+        case TransactionStatement::Commit: connection().endCallersTransaction(SQL_COMMIT); return true;
+        case TransactionStatement::Rollback: connection().endCallersTransaction(SQL_ROLLBACK); return true;
+        case TransactionStatement::None: break;
+    }
     const auto direct = connection().prepare(statement);
     direct->execute();
     direct->closeResult();
@@ -163,5 +206,19 @@ bool CKesOdbc::bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable*
     settings.convert = false;
     insert->execute(*data, sources, data->getRowCount(), settings);
     if (rowsDone != nullptr) *rowsDone = data->getRowCount();
+    return true;
+}
+
+bool CKesOdbc::commit() {
+    KES_TRACE_CALL();
+    if (!m_conn || !m_conn->inCallersTransaction()) return false;
+    m_conn->endCallersTransaction(SQL_COMMIT);
+    return true;
+}
+
+bool CKesOdbc::rollback() {
+    KES_TRACE_CALL();
+    if (!m_conn || !m_conn->inCallersTransaction()) return false;
+    m_conn->endCallersTransaction(SQL_ROLLBACK);
     return true;
 }

@@ -141,7 +141,6 @@ TEST_P(KesGateTest, ManyRowsComeInBlocksAndABoundConditionSelectsThem) {
 }
 
 TEST_P(KesGateTest, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
-    if (GetParam() == Server::Postgres) GTEST_SKIP() << "the ODBC interface commits each statement itself";
     sqlCursors().activate(true);
     ASSERT_EQ(operations::setTransactionMode(close_code::kSession), 0);
     ASSERT_EQ(insert(1, "gone"), 0) << statusMessage();
