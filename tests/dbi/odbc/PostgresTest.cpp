@@ -135,6 +135,30 @@ TEST_F(Postgres, ACommitThatFailsFailsTheExecution) {
     EXPECT_EQ(peer("SELECT * FROM t"), "7\n");
 }
 
+TEST_F(Postgres, ATransactionOfTheCallersHoldsStatementsAndBlocksUntilItEnds) {
+    for (const char* autoCommit : {"1", "0"}) {
+        ASSERT_TRUE(connect(kPostgres, {{"AUTO_COMMIT", autoCommit}}));
+        ASSERT_TRUE(run("DROP TABLE IF EXISTS t"));
+        ASSERT_TRUE(run("CREATE TABLE t(id int)"));
+        EXPECT_FALSE(session.commit()) << "no transaction is open";
+        ASSERT_TRUE(succeeded(session.executeDirect(" begin  work; ")));
+        ASSERT_TRUE(run("INSERT INTO t VALUES (1)"));
+        ASSERT_TRUE(send("INSERT INTO t VALUES (?)", {{"2"}, {"3"}}));
+        EXPECT_EQ(peer("SELECT count(*) FROM t"), "0\n") << "nothing is visible outside before the end";
+        ASSERT_TRUE(succeeded(session.rollback()));
+        ASSERT_TRUE(succeeded(session.executeDirect("START TRANSACTION")));
+        ASSERT_TRUE(send("INSERT INTO t VALUES (?)", {{"4"}}));
+        ASSERT_TRUE(succeeded(session.executeDirect("COMMIT")));
+        ASSERT_TRUE(run("INSERT INTO t VALUES (5)"));
+        EXPECT_EQ(peer("SELECT id FROM t ORDER BY id"), "4\n5\n") << autoCommit;
+
+        ASSERT_TRUE(succeeded(session.executeDirect("BEGIN")));
+        ASSERT_TRUE(run("INSERT INTO t VALUES (6)"));
+        ASSERT_TRUE(succeeded(session.disconnect()));
+        EXPECT_EQ(peer("SELECT id FROM t ORDER BY id"), "4\n5\n") << "disconnecting rolls back";
+    }
+}
+
 TEST_F(Postgres, AnotherThreadInterruptsAQuery) {
     ASSERT_TRUE(connect(kPostgres));
     ASSERT_TRUE(succeeded(session.prepare("SELECT pg_sleep(100)")));
