@@ -171,7 +171,14 @@ KesString runtimeText(const XMLCh* text) {
 }
 
 CXMLSession::~CXMLSession() {
+    deleteTree();
+}
+
+void CXMLSession::deleteTree() {
     if (m_document) m_document->release();
+    m_document = nullptr;
+    m_nodes.clear();
+    m_numbers.clear();
 }
 
 void CXMLSession::parse(std::string_view bytes, const KesString& systemId, std::u16string_view encoding) {

@@ -30,6 +30,10 @@ public:
     /// success node 0 is the document and node 1 its first child.
     void parse(std::string_view bytes, const KesString& systemId, std::u16string_view encoding = {});
 
+    /// Releases the document with all its nodes at once, whatever its depth; a session without a tree has nothing to
+    /// release.
+    void deleteTree();
+
     /// Null when no document was parsed.
     xercesc::DOMDocument* document() const { return m_document; }
     /// Throws "Invalid Node ID" for a number outside the table.

@@ -102,7 +102,7 @@ private:
 };
 
 Stylesheet::Stylesheet(const kes::XmlSource& source) {
-    kes::startXsltLibrary();
+    kes::ensureXsltInit();
     m_processor = std::make_unique<Processor>(source);
 }
 

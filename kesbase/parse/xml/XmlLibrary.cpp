@@ -59,7 +59,7 @@ void startXmlLibrary() {
     g_libraries.startXml();
 }
 
-void startXsltLibrary() {
+void ensureXsltInit() {
     g_libraries.startXslt();
 }
 

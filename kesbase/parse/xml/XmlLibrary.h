@@ -4,6 +4,6 @@ namespace kes {
 
 /// Starts the XSLT processor and the XML library below it, once per process. Whoever calls the processor directly
 /// calls this first. Both end with the process.
-void startXsltLibrary();
+void ensureXsltInit();
 
 }  // namespace kes
