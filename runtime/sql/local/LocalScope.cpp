@@ -35,8 +35,7 @@ int16_t LocalScope::open(std::string_view fileName) {
     close();
     if (fileName.empty()) return 0;
     DataClient& client = dataClient();
-    if (const DataFileError opened = client.openDataFile(m_dataFile, fileName, {}, {.shared = true});
-        opened != DataFileError::None) {
+    if (const DataFileError opened = client.openDataFile(m_dataFile, fileName); opened != DataFileError::None) {
         m_dataFile = nullptr;
         return static_cast<int16_t>(opened);
     }

@@ -25,7 +25,8 @@ public:
     LocalScope& operator=(const LocalScope&) = delete;
     ~LocalScope();
 
-    /// Opens the data file that the connection names; an empty name works on the libraries' classes. 0 or an error.
+    /// Opens the data file that the connection names, for this process alone, so that reading it needs no locks; an
+    /// empty name works on the libraries' classes. 0 or an error.
     int16_t open(std::string_view fileName);
     void close();
 

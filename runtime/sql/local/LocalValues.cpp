@@ -90,9 +90,7 @@ int compareLocalValues(const Value& a, const Value& b) {
         return (x > y) - (x < y);
     }
     if (a.type() == DataType::Character && b.type() == DataType::Character) {
-        CountedString first;
-        CountedString second;
-        const int order = a.peekText(first).compare(b.peekText(second));
+        const int order = asText(a.bytes()).compare(asText(b.bytes()));
         return (order > 0) - (order < 0);
     }
     if (aNumber != bNumber && (a.type() == DataType::Character || b.type() == DataType::Character))
