@@ -37,12 +37,17 @@ std::string utf8Text(TextId id) {
 class ScriptedChoices {
 public:
     std::optional<std::string> next() {
+        std::optional<std::string> line = nextLine();
+        if (line && line->empty()) return std::nullopt;
+        return line;
+    }
+
+    /// Nothing when no line is left.
+    std::optional<std::string> nextLine() {
         const char* variable = std::getenv(kChoicesVariable.data());
         if (const std::string script = variable ? variable : ""; script != m_script) load(script);
         if (m_next >= m_names.size()) return std::nullopt;
-        std::string line = m_names[m_next++];
-        if (line.empty()) return std::nullopt;
-        return line;
+        return m_names[m_next++];
     }
 
 private:
@@ -151,6 +156,11 @@ const FileDialogSetup& newDataFileSetup() {
     return kSetup;
 }
 
+ScriptedChoices& scriptedChoices() {
+    static ScriptedChoices choices;
+    return choices;
+}
+
 }  // namespace
 
 std::vector<platform::desktop::FileFilter> parseFileFilter(std::string_view pairs) {
@@ -163,11 +173,14 @@ std::vector<platform::desktop::FileFilter> parseFileFilter(std::string_view pair
     return filters;
 }
 
+std::optional<std::string> nextScriptedDialogLine() {
+    return scriptedChoices().nextLine();
+}
+
 std::optional<platform::desktop::FileDialogAnswer> askForFileName(const platform::desktop::FileDialogRequest& request) {
     if (platform::desktop::Display::isOpen() && !platform::desktop::Display::isHeadless())
         return platform::desktop::runFileDialog(request);
-    static ScriptedChoices choices;
-    const auto line = choices.next();
+    const auto line = scriptedChoices().next();
     if (!line) return std::nullopt;
     return scriptedAnswer(*line, request.filterIndex);
 }

@@ -33,6 +33,10 @@ struct FileDialogSetup {
     int filterIndex = 0;
 };
 
+/// The next line of the script that answers the dialogs of a run without a screen, shared by every dialog in the
+/// order they come; nothing when no line is left. An empty line stands for a cancelled dialog.
+std::optional<std::string> nextScriptedDialogLine();
+
 /// The dialog's filters of a text such as "Libraries (*.lbs)|*.lbs|All files (*.*)|*.*|".
 std::vector<platform::desktop::FileFilter> parseFileFilter(std::string_view pairs);
 

@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "platform/Path.h"
+#include "platform/desktop/Display.h"
 #include "platform/settings/UserFolders.h"
+#include "runtime/desktop/dialogs/FileDialogs.h"
 
 namespace pardo {
 
@@ -128,6 +130,22 @@ void Printers::resetPrinterChoice() {
     m_chosenDevice.reset();
     m_current.reset();
     loadDefaultPrinter();
+}
+
+int16_t Printers::showPrintSetup() {
+    if (!hasPrinter()) return printer_error::kRefused;
+    std::optional<std::string> choice;
+    if (platform::desktop::Display::isOpen() && !platform::desktop::Display::isHeadless()) {
+        // The desktop's dialog offers the queues; with none, the own printer is all there is to confirm.
+        if (m_queues.queues().empty()) return 0;
+        choice = platform::desktop::runPrintSetupDialog(isOwnPrinter() ? std::string() : m_current->device);
+        if (!choice) return printer_error::kRefused;
+    } else {
+        choice = nextScriptedDialogLine();
+        if (!choice) return 0;
+        if (choice->empty()) return printer_error::kRefused;
+    }
+    return selectPrinter(*choice, true, false) ? 0 : printer_error::kRefused;
 }
 
 // Settings.

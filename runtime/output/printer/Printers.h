@@ -73,6 +73,10 @@ public:
     bool selectPrinter(std::string_view text, bool loadSettings, bool resetSettings);
     /// Forgets the choice and the settings.
     void resetPrinterChoice();
+    /// The set-up dialog, or on a display without a screen the next line of the dialog script (none left confirms
+    /// the current printer, an empty one cancels). 0 when a printer is confirmed and current; 1 when cancelled, when
+    /// the choice is not a printer or when there is none.
+    int16_t showPrintSetup();
 
     /// A copy of the current settings: 1113 without a printer.
     int16_t getPrinterSettings(std::vector<uint8_t>& block);

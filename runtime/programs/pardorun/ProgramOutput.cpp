@@ -29,4 +29,57 @@ void ProgramDestinationHost::showError(OutputError error) {
     alertMessage(static_cast<int16_t>(error));
 }
 
+namespace {
+
+DestinationCode codeOf(int destination) {
+    return static_cast<DestinationCode>(destination);
+}
+
+}  // namespace
+
+int ProgramReportOutput::reportDestination() const {
+    return static_cast<int>(m_output.destinations().settings().code);
+}
+
+void ProgramReportOutput::setReportDestination(int destination) {
+    m_output.destinations().resetDestinationSettings(codeOf(destination));
+    m_output.choices().clearScreen();
+}
+
+uint32_t ProgramReportOutput::pageSettingsWord(int destination) const {
+    return m_output.destinations().pageSettingsWord(codeOf(destination));
+}
+
+void ProgramReportOutput::setPageSettingsWord(int destination, uint32_t word) {
+    OutputDestinations& destinations = m_output.destinations();
+    destinations.setPageSettingsWord(codeOf(destination), word);
+    // The current destination takes its new settings at once.
+    if (destinations.settings().code == codeOf(destination)) destinations.setCurrentPageSettingsWord(word);
+}
+
+const std::string& ProgramReportOutput::outputFileName() const {
+    m_fileName = m_output.destinations().destinationFileName(DestinationCode::File, true);
+    return m_fileName;
+}
+
+void ProgramReportOutput::setOutputFileName(std::string name) {
+    const OutputError error = m_output.destinations().openReportDestination(DestinationCode::File, name);
+    if (hasMessage(error)) alertMessage(static_cast<int16_t>(error));
+}
+
+void ProgramReportOutput::closeReportDestination(int destination) {
+    m_output.endRunningReport(codeOf(destination));
+    m_output.destinations().closeReportDestination(codeOf(destination));
+}
+
+int ProgramReportOutput::printerSetupDialog(WindowObject* /*window*/) {
+    return m_output.printers().showPrintSetup();
+}
+
+int ProgramReportOutput::portSetupDialog(WindowObject* /*window*/) {
+    const OutputError error = m_output.destinations().checkReportDestination(DestinationCode::Port, true);
+    if (hasMessage(error)) alertMessage(static_cast<int16_t>(error));
+    return static_cast<int>(error);
+}
+
 }  // namespace pardo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/windows/ReportOutput.h"
 
 namespace pardo {
 
@@ -18,6 +19,30 @@ public:
     void showError(OutputError error) override;
 };
 
+/// What the built-in destination and page settings windows choose, on the run's destinations and printer.
+class ProgramReportOutput final : public ReportOutput {
+public:
+    explicit ProgramReportOutput(OutputRuntime& output) : m_output(output) {}
+
+    int reportDestination() const override;
+    void setReportDestination(int destination) override;
+    uint32_t pageSettingsWord(int destination) const override;
+    void setPageSettingsWord(int destination, uint32_t word) override;
+    const std::string& outputFileName() const override;
+    /// Opens the file as the print file; a file that cannot be made is reported.
+    void setOutputFileName(std::string name) override;
+    void closeReportDestination(int destination) override;
+    int printerSetupDialog(WindowObject* window) override;
+    /// The port is set up once it is open.
+    int portSetupDialog(WindowObject* window) override;
+    bool oemOption() const override { return m_output.oemText(); }
+    void setOemOption(bool on) override { m_output.setOemText(on); }
+
+private:
+    OutputRuntime& m_output;
+    mutable std::string m_fileName;
+};
+
 /// The output side of the run, on the program's destination host.
 class ProgramOutput {
 public:
@@ -27,6 +52,8 @@ private:
     ProgramDestinationHost m_host;
     OutputRuntime m_runtime{m_host};
     OutputRuntime::Scope m_scope{m_runtime};
+    ProgramReportOutput m_reportOutput{m_runtime};
+    Service<ReportOutput>::Scope m_reportOutputScope{m_reportOutput};
 };
 
 }  // namespace pardo

@@ -97,6 +97,29 @@ TEST(PrinterEntries, WithoutQueuesThePdfPrinterIsCurrentUnlessHidden) {
     EXPECT_EQ(hidden.getPrinterSettings(block), printer_error::kNoPrinter);
 }
 
+TEST(PrintSetup, WithoutAScreenTheDialogScriptChoosesConfirmsOrCancels) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    FixedQueues queues({"Office"}, "Office");
+    Printers printers(queues);
+    const struct {
+        const char* script;
+        int16_t result;
+        const char* current;
+    } cases[] = {
+        {"PDF,PDF:\n", 0, "PDF,PDF:"},
+        {"Nowhere\n", printer_error::kRefused, "PDF,PDF:"},
+        {"\n", printer_error::kRefused, "PDF,PDF:"},  // an empty line cancels
+        {"Office\n", 0, "Office,CUPS:"},
+        {"", 0, "Office,CUPS:"},  // no line left confirms the printer as it is
+    };
+    for (const auto& test : cases) {
+        ::setenv("QUELVANE_FILE_CHOICES", test.script, 1);
+        EXPECT_EQ(printers.showPrintSetup(), test.result) << test.script;
+        EXPECT_EQ(printers.currentPrinterName(), test.current) << test.script;
+    }
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+}
+
 /// Jobs printed on the PDF printer into a home of the test's own.
 class PdfPrinting : public ::testing::Test {
 protected:
