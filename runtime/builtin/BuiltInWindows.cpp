@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/AppLibraries.h"
@@ -30,6 +31,7 @@ int16_t currentPageSettings(Library* /*library*/) {
 constexpr OpenerRow kOpeners[] = {
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
     {PageSettingsWindow::kWindowId, currentPageSettings},
+    {LibraryOptionsWindow::kWindowId, static_cast<Opener>(openLibraryOptionsWindow)},
 };
 
 const OpenerRow* findOpener(int32_t windowId) {

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/builtin/namechecks/NameChecks.h"
+#include "runtime/builtin/options/OptionsWindows.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/shell/app/LibraryPreferences.h"
+#include "runtime/windows/DevTools.h"
+#include "support/BuiltInTesting.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+class OptionsWindow : public builtin_test::BuiltInWindowTest {
+protected:
+    OptionsWindow() {
+        EXPECT_EQ(library.open((folder / "Options.df1").native(), {}, {.create = true}), DataFileError::None);
+        preferences.read(library);
+        for (const int preference : {2, 3, 4, 5, 6, 7, 19, 22}) preferences.set(preference, 0);
+        devTools().clearTraceLog();
+    }
+
+    LibraryOptionsWindow* window() { return shown<LibraryOptionsWindow>(LibraryOptionsWindow::kWindowId); }
+    bool checked(int32_t box) { return fieldCheckState().isChecked(*window()->findChild(box)); }
+    bool enabled(int32_t box) { return !window()->findChild(box)->isDisabled(); }
+
+    void addFileClass(std::string_view name, std::initializer_list<std::string_view> fields) {
+        ClassNumber number = 0;
+        ASSERT_EQ(library.createClass(name, LibraryClassKind::File, number), DataFileError::None);
+        ClassDefinitions definitions(library, number);
+        int n = 0;
+        for (const std::string_view field : fields) {
+            ASSERT_TRUE(definitions.select(++n));
+            definitions.setName(field, true);
+        }
+        definitions.save(true);
+        ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
+    }
+
+    ::test::TempDir folder;
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    LibraryPreferences preferences;
+};
+
+TEST_F(OptionsWindow, ShowsThePreferencesAndAppliesOnlyOnOk) {
+    preferences.set(3, 1);
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    EXPECT_TRUE(checked(104));
+    EXPECT_TRUE(checked(107)) << "names may be in lower case while preference 4 is off";
+    EXPECT_FALSE(window()->findChild(113)->isShown());
+    tell(*window(), builtin_test::clickOn(104));
+    tell(*window(), builtin_test::clickOn(102));
+    tell(*window(), builtin_test::cancel());
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_TRUE(preferences.flag(3));
+    EXPECT_FALSE(preferences.flag(7));
+
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    tell(*window(), builtin_test::clickOn(104));
+    tell(*window(), builtin_test::clickOn(102));
+    tell(*window(), builtin_test::accept());
+    EXPECT_FALSE(preferences.flag(3));
+    EXPECT_TRUE(preferences.flag(7));
+}
+
+TEST_F(OptionsWindow, ZoomingFontsIsOfferedOnlyWhileFieldsZoom) {
+    preferences.set(20, 1);
+    preferences.set(21, 2);
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    EXPECT_FALSE(enabled(112));
+    tell(*window(), builtin_test::clickOn(111));
+    EXPECT_TRUE(enabled(112));
+    tell(*window(), builtin_test::clickOn(111));
+    EXPECT_FALSE(enabled(112));
+    tell(*window(), builtin_test::accept());
+    EXPECT_EQ(preferences.value(20), 1) << "the stored size is kept while fields do not zoom";
+
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    tell(*window(), builtin_test::clickOn(111));
+    tell(*window(), builtin_test::clickOn(112));
+    tell(*window(), builtin_test::accept());
+    EXPECT_TRUE(preferences.flag(19));
+    EXPECT_TRUE(preferences.flag(22));
+    EXPECT_EQ(preferences.value(20), Service<Desktop>::get().metrics().screenWidth);
+}
+
+TEST_F(OptionsWindow, UpperCaseNamesStayOffWhileNamesClash) {
+    addFileClass("Orders", {"amount", "AMOUNT"});
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    EXPECT_TRUE(enabled(108));
+    tell(*window(), builtin_test::clickOn(107));
+    EXPECT_FALSE(enabled(108)) << "keeping the case of new names needs lower-case names";
+    tell(*window(), builtin_test::accept());
+    EXPECT_FALSE(preferences.flag(name_preference::kUpperCaseNames));
+    bool listed = false;
+    for (const TraceLine& line : devTools().traceLines())
+        listed = listed || line.text.find("amount") != std::string::npos;
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(OptionsWindow, OpeningItForAnotherLibraryClosesTheFirst) {
+    LibraryFile other{client};
+    ASSERT_EQ(other.open((folder / "Other.df1").native(), {}, {.create = true}), DataFileError::None);
+    LibraryPreferences otherPreferences;
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    LibraryOptionsWindow* first = window();
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    EXPECT_EQ(window(), first);
+    ASSERT_EQ(openLibraryOptionsWindow(other, otherPreferences), 0);
+    desk.run();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->library(), &other);
+    EXPECT_EQ(other.close(), DataFileError::None);
+}
+
+}  // namespace
+}  // namespace pardo
