@@ -73,11 +73,12 @@ void BuiltInWindow::closeWindow() {
 }
 
 void BuiltInWindow::defaultEventAction(Event& event, EventSlot& slot) {
-    if (handleAction(WindowAction::of(event), event, slot)) {
+    const bool handled = handleAction(WindowAction::of(event), event, slot);
+    if (handled)
         slot.setNull();
-        return;
-    }
-    WindowObject::defaultEventAction(event, slot);
+    else
+        WindowObject::defaultEventAction(event, slot);
+    if (NativeWindow* native = nativeWindow(); native && !native->isClosing()) updateControls();
 }
 
 void BuiltInWindow::notify(int32_t code, int32_t a, int32_t b) {

@@ -80,6 +80,9 @@ protected:
     virtual void build() {}
     /// True when the window is done with the event and nothing else may handle it.
     virtual bool handleAction(const WindowAction& /*action*/, Event& /*event*/, EventSlot& /*slot*/) { return false; }
+    /// Shows, hides, enables and disables controls from the current choices; runs after every event, so that it
+    /// follows buttons that change themselves as they are pressed.
+    virtual void updateControls() {}
     /// The window came to the front, or another one came in front of it.
     virtual void activationChanged(bool /*active*/) {}
     /// The field that takes a placeholder's place, through the field factory by default.

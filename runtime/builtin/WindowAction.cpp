@@ -12,11 +12,16 @@ WindowAction WindowAction::fromDescription(const EventDescription& description) 
     WindowAction action;
     action.described = description;
     action.control = description.item;
-    // The codes that end a window come first: a cancel or an accept may arrive in any category.
-    if (description.eventNumber == kCancelCode)
+    const bool clicked = description.eventNumber > kClickBase && description.eventNumber <= kLastClick;
+    if (clicked) action.control = description.eventNumber - kClickBase;
+    // The codes that end a window come first: a cancel or an accept may arrive in any category, and the template's
+    // own buttons stand for them.
+    if (description.eventNumber == kCancelCode || (clicked && action.control == kCancelButton))
         action.kind = Kind::Cancel;
-    else if (description.eventNumber == kAcceptCode)
+    else if (description.eventNumber == kAcceptCode || (clicked && action.control == kDefaultButton))
         action.kind = Kind::Accept;
+    else if (clicked)
+        action.kind = Kind::Click;
     else if (description.category == kDoubleClickCategory)
         action.kind = Kind::DoubleClick;
     else if (description.category == kClickCategory && description.item != 0)

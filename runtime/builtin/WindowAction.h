@@ -39,6 +39,12 @@ struct WindowAction {
     static constexpr int32_t kDoubleClickCategory = 5;
     static constexpr int32_t kFirstNotificationCategory = 11;
     static constexpr int32_t kSecondNotificationCategory = 12;
+    /// A click on a field is told as this number plus the field's.
+    static constexpr int32_t kClickBase = 2000;
+    static constexpr int32_t kLastClick = 2999;
+    /// The buttons of a template that accept and cancel.
+    static constexpr int32_t kDefaultButton = 254;
+    static constexpr int32_t kCancelButton = 255;
 
     /// Nothing (kind Other) for an event that does not describe itself.
     static WindowAction of(const Event& event);

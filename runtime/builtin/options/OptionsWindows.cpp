@@ -96,10 +96,10 @@ void LibraryOptionsWindow::build() {
     showControl(kEventReporter, false);
     show(kAlwaysOn, true);
     showControl(kAlwaysOn, false);
-    enableDependants();
+    updateControls();
 }
 
-void LibraryOptionsWindow::enableDependants() {
+void LibraryOptionsWindow::updateControls() {
     enableControl(kZoomFonts, isChecked(kZoomFields));
     if (!isChecked(kMixedCaseNames)) setChecked(kPreference5, false);
     enableControl(kPreference5, isChecked(kMixedCaseNames));
@@ -117,7 +117,6 @@ bool LibraryOptionsWindow::handleAction(const WindowAction& action, Event& /*eve
     }
     if (action.is(WindowAction::Kind::Click) && action.control >= kFirstBox && action.control <= kLastBox) {
         checkBoxClicked(action.control);
-        enableDependants();
         return true;
     }
     return false;

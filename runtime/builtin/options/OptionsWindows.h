@@ -30,6 +30,7 @@ public:
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    void updateControls() override;
 
 private:
     /// What each check box showed when the window opened, by control from 101.
@@ -41,7 +42,6 @@ private:
     bool changed(int32_t box) const { return isChecked(box) != initially(box); }
     void apply();
     void applyBox(int32_t box);
-    void enableDependants();
 
     LibraryPreferences& m_preferences;
     BoxStates m_initial{};

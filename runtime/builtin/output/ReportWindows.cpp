@@ -164,10 +164,10 @@ void PageSettingsWindow::build() {
     setControlText(kLines, std::to_string(lines != 0 ? lines : kDefaultLines));
     setChecked(kHasWidth, width != 0);
     setControlText(kWidth, std::to_string(width != 0 ? width : kDefaultWidth));
-    showChoices();
+    updateControls();
 }
 
-void PageSettingsWindow::showChoices() {
+void PageSettingsWindow::updateControls() {
     const bool lines = isChecked(kHasLines);
     for (const int32_t id : {kLineOption, kLines, kLinesLabel}) showControl(id, lines);
     const bool width = isChecked(kHasWidth);
@@ -196,7 +196,6 @@ bool PageSettingsWindow::handleAction(const WindowAction& action, Event& /*event
     }
     if (action.isClickOn(kHasLines) || action.isClickOn(kHasWidth) || action.isClickOn(kLineOption)) {
         checkBoxClicked(action.control);
-        showChoices();
         return true;
     }
     return false;

@@ -50,9 +50,9 @@ protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
     void activationChanged(bool active) override;
+    void updateControls() override;
 
 private:
-    void showChoices();
     uint32_t typedWord() const;
 
     int m_destination;

@@ -2,6 +2,7 @@
 
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/windows/ReportOutput.h"
 #include "support/BuiltInTesting.h"
@@ -98,6 +99,42 @@ TEST_F(ReportWindows, PageSettingsShowTheDefaultsForAnEmptyWordAndStoreWhatWasTy
 TEST_F(ReportWindows, PageSettingsAreOnlyForTheFileAndThePort) {
     EXPECT_NE(openPageSettings(1), 0);
     EXPECT_EQ(pageSettings(), nullptr);
+}
+
+}  // namespace
+}  // namespace pardo
+
+namespace pardo {
+namespace {
+
+/// The same windows with the field framework's own fields, driven by the mouse.
+FieldFactory& frameworkFactory() {
+    registerFieldKinds();
+    return Service<FieldFactory>::get();
+}
+
+class ReportWindowsClicked : public ReportWindows {
+protected:
+    void clickOn(BuiltInWindow& window, int32_t control) {
+        const ScreenRect rect = window.findChild(control)->rect();
+        desk.click(window.nativeWindow()->toMainClient({rect.left + 4, rect.top + rect.height() / 2}));
+        desk.run();
+    }
+
+    Service<FieldFactory>::Scope frameworkScope{frameworkFactory()};
+};
+
+TEST_F(ReportWindowsClicked, ACheckBoxShowsItsEntryAndOkStoresTheWord) {
+    ASSERT_EQ(openPageSettings(ReportOutput::kPort), 0);
+    PageSettingsWindow* window = pageSettings();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(visible(*window, 12));
+    clickOn(*window, 10);
+    EXPECT_TRUE(checked(*window, 10));
+    EXPECT_TRUE(visible(*window, 12));
+    clickOn(*window, WindowAction::kDefaultButton);
+    EXPECT_EQ(pageSettings(), nullptr);
+    EXPECT_EQ(output.pageSettingsWord(ReportOutput::kPort), 66u);
 }
 
 }  // namespace
