@@ -157,14 +157,15 @@ bool RecordContext::readKept(const KeptPlace& place, const ItemRef& item, Value&
         inboundMap().convertValue(value);
         return true;
     }
-    buffer->getCell(place.column, DataType::AsStored, kNoSubtype, value);
+    if (!buffer->readCurrentCell(place.column, value))
+        buffer->getCell(place.column, DataType::AsStored, kNoSubtype, value);
     return true;
 }
 
 bool RecordContext::writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) {
     RecordBuffer* buffer = heldBuffer(place);
     if (!buffer) return false;
-    buffer->setCell(place.column, value);
+    if (!buffer->storeScalar(place.column, value)) buffer->setCell(place.column, value);
     itemHooks().notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
     return true;
 }

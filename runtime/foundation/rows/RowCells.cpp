@@ -46,6 +46,23 @@ void conform(Value& value, const TypeDesc& column, Precision precision) {
     }
 }
 
+/// Stores an inline scalar in a numeric or boolean column of a matching type as storeCell() would, without a value in
+/// between; false, and the cell unchanged, for any other pair of types.
+bool storeScalarIn(Value& cell, const Value& scalar, const TypeDesc& column) {
+    const DataType from = scalar.type();
+    const bool numeric = from == DataType::Integer || from == DataType::Number;
+    if (column.type == DataType::Integer && from == DataType::Number) {
+        cell.setInt(roundToInt32(scalar.getNumber()));
+    } else if ((column.type == DataType::Number && numeric) ||
+               (column.type == from && (from == DataType::Integer || from == DataType::Boolean))) {
+        cell.assignScalar(scalar);
+    } else {
+        return false;
+    }
+    conform(cell, column, Precision::OfColumn);
+    return true;
+}
+
 bool isObjectCode(StorageCode code) {
     return code == StorageCode::List || code == StorageCode::Definitions || code == StorageCode::Object;
 }
@@ -62,7 +79,7 @@ void RowValue::refresh() {
 RowValue::Column& RowValue::startCell(int column) {
     Column& target = columnAt(column);
     target.generation = m_generation;
-    target.unsaved = target.changed = target.apart = target.partial = false;
+    target.unsaved = target.changed = target.apart = target.partial = target.computesNothing = false;
     return target;
 }
 
@@ -102,7 +119,7 @@ RowValue::Column& RowValue::materialise(int column) {
     Column& current = columnAt(column);
     if (current.type.type == DataType::Sequence) {
         current.cell.setInt(m_packed.attribute(-kSequenceAttribute));
-    } else if (m_computeScope && !current.unsaved && !current.changed) {
+    } else if (m_computeScope && !current.unsaved && !current.changed && !current.computesNothing) {
         computeColumn(column);
     }
     return columnAt(column);
@@ -110,7 +127,10 @@ RowValue::Column& RowValue::materialise(int column) {
 
 void RowValue::computeColumn(int column) {
     const Calculation parameter = m_definitions ? m_definitions->getExtraParameter(column) : Calculation();
-    if (parameter.tokens.empty()) return;
+    if (parameter.tokens.empty()) {
+        columnAt(column).computesNothing = true;
+        return;
+    }
     // Marked before it is computed, so that a calculation that reads its own column comes to an end.
     columnAt(column).changed = true;
     const MemHandle tokens(parameter.tokens);
@@ -215,6 +235,16 @@ void RowValue::storeCell(int column, Value& value, Precision precision) {
     Column& target = startCell(column);
     target.cell = std::move(value);
     markUnsaved(target);
+}
+
+bool RowValue::storeScalar(int column, const Value& value) {
+    if (column < 1 || column > columnCount() || !m_fresh || hasFixedLayout() || !value.isPlainScalar()) return false;
+    Column& target = m_columns[column - 1];
+    if (!storeScalarIn(target.cell, value, target.type)) return false;
+    target.generation = m_generation;
+    target.partial = false;
+    markUnsaved(target);
+    return true;
 }
 
 int32_t RowValue::getCellInt(int column) {

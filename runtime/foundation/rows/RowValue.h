@@ -92,6 +92,21 @@ public:
     void setCell(int column, Value&& value, CellAccess access = CellAccess::FollowReference,
                  Precision precision = Precision::OfColumn);
 
+    // Cells used again and again, read and written in place. Both give false, having done nothing, where the cell
+    // is not current (not read since the row was loaded, or gone with a reload or new columns), counts records, stands
+    // for an item, is computed, shows only a part of its data, or lies in a fixed layout; the caller then takes
+    // getCell() or setCell(), which make it current.
+
+    /// getCell(column, AsStored) of a current cell.
+    bool readCurrentCell(int column, Value& value) {
+        const Column* const current = plainCurrentColumn(column);
+        if (!current || (value.ownsPayload() && isOwnedBy(value))) return false;
+        value.assignShared(current->cell);
+        return true;
+    }
+    /// setCell(column, value) of an inline integer, number or boolean that the column keeps in its own type.
+    bool storeScalar(int column, const Value& value);
+
     int32_t getCellInt(int column);
     void setCellInt(int column, int32_t number);
     /// An item reference as a calculation, which is how one is kept in stored data.
@@ -238,6 +253,7 @@ private:
         bool changed = false;
         bool apart = false;
         bool partial = false;
+        bool computesNothing = false;  ///< the column has no parameter to compute it from
     };
 
     /// A stored field that can be copied straight from the packed row.
@@ -262,6 +278,14 @@ private:
         return !isCurrent(column) && type != DataType::Sequence && !standsForItem(type) && !m_computeScope;
     }
     bool isOwnedBy(const Value& value) const;
+    /// A current cell that reads and writes as it is; see readCurrentCell().
+    Column* plainCurrentColumn(int column) {
+        if (column < 1 || column > columnCount() || !m_fresh) return nullptr;
+        Column& current = m_columns[column - 1];
+        const DataType type = current.type.type;
+        if (!isCurrent(current) || current.partial || type == DataType::Sequence || standsForItem(type)) return nullptr;
+        return !m_computeScope || current.unsaved || current.changed || current.computesNothing ? &current : nullptr;
+    }
     const Column* currentColumn(int column) const;
     Column& startCell(int column);
     Column& materialise(int column);

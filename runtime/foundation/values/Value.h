@@ -104,6 +104,15 @@ public:
     }
     /// Copies the source, borrowing what it has on the heap.
     void assignShared(const Value& source);
+    /// Copies an inline scalar's type, subtype and number, and no caches.
+    void assignScalar(const Value& scalar) {
+        start(scalar.m_type, scalar.m_subtype, StorageKind::InlineScalar);
+        m_payload = scalar.m_payload;
+    }
+    /// An inline scalar whose caches have no say in what it is.
+    bool isPlainScalar() const {
+        return m_kind == StorageKind::InlineScalar && !hasValidTextCache() && !hasValidDateFormat();
+    }
     /// Takes what the source owns, which leaves it empty, and copies what it borrows.
     void assignTakingOwnership(Value& source);
     void saveToSlot(ValueSlot& slot);

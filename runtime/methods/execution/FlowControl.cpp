@@ -46,6 +46,9 @@ constexpr int16_t kOutOfMemory = 1109;
 }  // namespace flow_error
 
 constexpr int kBreakPollTicks = 2;
+/// Where breaks do not cancel, a loop command reads the clock only this often: a break is seen as soon, within a
+/// fraction of the two ticks that the poll waits anyway.
+constexpr uint32_t kLoopCommandsPerClockRead = 64;
 constexpr CommandNumber kQuitRuntimeCommand = 9;
 constexpr CommandNumber kQuitMethod = 41;
 constexpr CommandNumber kQuitSettingFlag = 42;
@@ -95,6 +98,9 @@ MethodInstance* blockInstance(const ItemScope& scope) {
 /// A user break seen by a loop command: it quits every method when breaks cancel, else it is only noted.
 bool breakQuits() {
     ExecutionState& state = execution();
+    static uint32_t sinceClockRead = 0;
+    if (!state.breakCancels && ++sinceClockRead < kLoopCommandsPerClockRead) return false;
+    sinceClockRead = 0;
     if (!pollUserBreak(state.breakCancels, kBreakPollTicks)) return false;
     if (state.breakCancels) return true;
     state.breakPending = true;

@@ -345,5 +345,72 @@ TEST_F(Rows, ComputedColumnsAreComputedOnce) {
     EXPECT_EQ(row.copyOfCell(1).toText(), "22");
 }
 
+TEST_F(Rows, ScalarsAreStoredInPlaceAsSetCellStoresThem) {
+    struct Case {
+        TypeDesc column;
+        Value value;
+        bool inPlace;
+        std::string_view readBack;
+    };
+    const Case cases[] = {
+        {kIntegerColumn, Value::ofInt(200), true, "200"},
+        {kIntegerColumn, Value::ofNumber(7.6), true, "8"},
+        {{DataType::Integer, kShortStorage}, Value::ofInt(300), true, "255"},
+        {{DataType::Number, 2}, Value::ofNumber(1.456), true, "1.46"},
+        {{DataType::Number, 2}, Value::ofInt(5), true, "5.00"},
+        {{DataType::Number}, Value::ofInt(5), true, "5"},
+        {{DataType::Boolean}, Value::ofBoolean(true), true, "Yes"},
+        {kIntegerColumn, Value::ofText("12"), false, "12"},
+        {kTextColumn, Value::ofInt(12), false, "12"},
+        {{DataType::Sequence}, Value::ofInt(12), false, "12"},
+    };
+    for (const Case& test : cases) {
+        RowValue row(definitionsOf({test.column}));
+        EXPECT_EQ(row.storeScalar(1, test.value), test.inPlace) << test.readBack;
+        if (!test.inPlace) row.setCell(1, test.value);
+        EXPECT_TRUE(row.isChanged(1)) << test.readBack;
+        const std::string packed = saved(row);
+        row.rowLoaded(true);
+        EXPECT_EQ(row.copyOfCell(1).toText(), test.readBack) << packed;
+    }
+}
+
+TEST_F(Rows, ACellIsReadInPlaceOnlyWhileItIsCurrent) {
+    RowValue row(definitionsOf({kIntegerColumn, {DataType::Sequence}}));
+    load(row, "04 0000002A 67C8 E0");
+    Value value;
+    EXPECT_FALSE(row.readCurrentCell(1, value));
+    EXPECT_EQ(row.getCellInt(1), 200);
+    ASSERT_TRUE(row.readCurrentCell(1, value));
+    EXPECT_EQ(value.getInt(), 200);
+    EXPECT_TRUE(row.storeScalar(1, Value::ofInt(9)));
+    ASSERT_TRUE(row.readCurrentCell(1, value));
+    EXPECT_EQ(value.getInt(), 9);
+    EXPECT_EQ(row.getCellInt(2), 0x2A);
+    EXPECT_FALSE(row.readCurrentCell(2, value));
+    EXPECT_FALSE(row.readCurrentCell(3, value));
+    row.rowLoaded(true);
+    EXPECT_FALSE(row.readCurrentCell(1, value));
+}
+
+TEST_F(Rows, AComputedCellIsReadInPlaceOnceItHasNothingLeftToCompute) {
+    struct Constant : Evaluator {
+        void evaluateParameter(ItemAccess&, const ItemScope&, pardo::Calculation, Value& result) override {
+            result.setInt(4);
+        }
+    } constant;
+    const Service<Evaluator>::Scope scope(constant);
+    RowValue row(definitionsOf({kIntegerColumn, kIntegerColumn}));
+    row.enableComputedColumns({});
+    row.setColumnParameter(1, {CalculationKind::Tokens, bytesOf("0A")});
+    Value value;
+    EXPECT_EQ(row.getCellInt(2), 0);
+    EXPECT_TRUE(row.readCurrentCell(2, value));
+    EXPECT_FALSE(row.readCurrentCell(1, value));
+    EXPECT_EQ(row.getCellInt(1), 4);
+    ASSERT_TRUE(row.readCurrentCell(1, value));
+    EXPECT_EQ(value.getInt(), 4);
+}
+
 }  // namespace
 }  // namespace pardo
