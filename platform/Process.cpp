@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -79,6 +80,30 @@ void startProcess(const std::vector<std::string>& arguments) {
     if (const int error = ::posix_spawn(&child, arguments.at(0).c_str(), nullptr, nullptr, pointers.data(), environ))
         throw std::system_error(error, std::generic_category(), arguments.front());
     std::thread([child] { retryInterrupted([&] { return ::waitpid(child, nullptr, 0); }); }).detach();
+}
+
+pid_t startInOwnSession(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+    constexpr const char* kNullDevice = "/dev/null";
+    constexpr int kFirstInherited = 3;
+    std::vector<char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(const_cast<char*>(argument.c_str()));
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        ::posix_spawn_file_actions_addopen(&actions, stream, kNullDevice, stream == STDIN_FILENO ? O_RDONLY : O_WRONLY,
+                                           0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, kFirstInherited);
+    if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
+    const int error = ::posix_spawnp(&child, arguments.at(0).c_str(), &actions, &attributes, pointers.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error != 0) throw std::system_error(error, std::generic_category(), arguments.front());
+    return child;
 }
 
 }  // namespace platform

@@ -1,17 +1,15 @@
 // Row 1019: the node port of this process, and a node program of our own when none answers there. The nodes that
 // this module started are stopped when the process ends, and no others.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "externals/tessbridge/Bridge.h"
 #include "kesbase/foundation/app/CKesInstance.h"
 #include "kesbase/foundation/app/ProcessExit.h"
+#include "platform/Process.h"
 
 namespace tessbridge {
 namespace {
@@ -28,8 +27,6 @@ using namespace std::chrono_literals;
 constexpr const char* kProgramName = "TessNode";
 constexpr const char* kPortOption = "-p";
 constexpr const char* kLoopback = "127.0.0.1";
-constexpr const char* kNullDevice = "/dev/null";
-constexpr int kFirstInheritable = 3;
 constexpr auto kPingInterval = 50ms;
 constexpr auto kStartPatience = 10s;
 constexpr const char* kStartFailedText = "Could not start an instance of TessNode: %s";
@@ -51,30 +48,14 @@ std::filesystem::path installedProgram() {
     return std::filesystem::absolute(module.dli_fname).parent_path().parent_path() / kProgramName;
 }
 
-/// Starts the node in a session of its own, in the application folder, with its standard streams on the null device
-/// and none of this process's descriptors; its process id, or the system's text for why it did not start.
+/// Starts the node; its process id, or the system's text for why it did not start.
 std::variant<pid_t, std::string> spawnNode(int32_t port) {
-    const std::string program = installedProgram().string();
-    const std::string portText = std::to_string(port);
-    const std::string folder = CKesInstance::getApplicationPath().toUtf8();
-    std::vector<char*> arguments = {const_cast<char*>(program.c_str()), const_cast<char*>(kPortOption),
-                                    const_cast<char*>(portText.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        ::posix_spawn_file_actions_addopen(&actions, stream, kNullDevice, stream == STDIN_FILENO ? O_RDONLY : O_WRONLY,
-                                           0);
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, kFirstInheritable);
-    if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t child = 0;
-    const int error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, arguments.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-    if (error != 0) return std::string(std::strerror(error));
-    return child;
+    try {
+        return platform::startInOwnSession({installedProgram().string(), kPortOption, std::to_string(port)},
+                                           CKesInstance::getApplicationPath().toUtf8());
+    } catch (const std::system_error& error) {
+        return std::string(std::strerror(error.code().value()));
+    }
 }
 
 bool hasEnded(pid_t child) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "externals/taskdeck/Job.h"
+#include "externals/taskdeck/TriggerCalendar.h"
+
+namespace taskdeck {
+
+/// The scheduler's status codes of a job.
+enum class JobStatus : uint32_t {
+    Ready = 0x00041300,
+    Running = 0x00041301,
+    Disabled = 0x00041302,
+    NotRunYet = 0x00041303,
+    NoMoreRuns = 0x00041304,
+    Scheduled = 0x00041305,
+    Terminated = 0x00041306,
+    NoValidTriggers = 0x00041307,
+};
+
+/// Whether the process of the job's last run still lives.
+bool isRunning(const Job& job);
+
+/// Whether any enabled trigger can start the job from `from` on; system start and logon always can again.
+bool canRunAgain(const Job& job, Minute from);
+
+JobStatus statusOf(const Job& job, Minute now);
+
+}  // namespace taskdeck

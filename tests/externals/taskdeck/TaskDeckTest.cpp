@@ -1,0 +1,234 @@
+#include <gmock/gmock.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kesbase/foundation/app/Folders.h"
+#include "tests/externals/ListTesting.h"
+#include "tests/support/Subprocess.h"
+
+namespace {
+
+using externals::testing::ExternalTest;
+using externals::testing::Rows;
+using externals::testing::text;
+
+enum Command : int16_t {
+    GetList = 2,
+    GetTriggers,
+    GetRunTimes,
+    RunNow,
+    Terminate,
+    GetLastError,
+    Create,
+    AddTrigger,
+    DeleteTrigger,
+    SetSettings,
+    Delete,
+    ShowDialog,
+};
+
+enum ListColumn : size_t { Name = 0, Status = 1, Program = 3, Account = 4, NextRun = 6, LastRun = 7, ExitCode = 12 };
+
+constexpr const char* kNoTime = "000000000000000000";
+
+std::vector<std::string> columnNames(size_t count) {
+    std::vector<std::string> names;
+    for (size_t column = 0; column < count; ++column) names.push_back("c" + std::to_string(column));
+    return names;
+}
+
+class TaskDeck : public ExternalTest {
+protected:
+    TaskDeck() : ExternalTest(test::installedPath("external/taskdeck.so")) {
+        ::setenv("QUELVANE_UNIT_DIR", m_units.path().c_str(), 1);
+    }
+    ~TaskDeck() override { ::unsetenv("QUELVANE_UNIT_DIR"); }
+
+    void create(const std::string& name, const std::string& program, const std::string& parameters,
+                const std::string& flags = "") {
+        externals::testing::Parameters given{
+            text(name),      text(program), text(parameters), text(m_work.path().string()),
+            text("someone"), text(""),      text("a comment")};
+        if (!flags.empty()) given.push_back(text(flags));
+        run(Create, given);
+    }
+    /// A trigger from its columns 0 to 13.
+    void addTrigger(const std::string& job, const std::vector<std::string>& columns) {
+        const std::string list = fresh("trigger");
+        externals::testing::fillList(runtime, list, {columns}, columnNames(15));
+        run(AddTrigger, {text(job), runtime.passVariable(list)});
+    }
+    Rows triggers(const std::string& job) {
+        const std::string list = emptied("triggers", 15);
+        run(GetTriggers, {text(job), runtime.passVariable(list)});
+        return externals::testing::rowsOf(runtime, list);
+    }
+    Rows jobs() {
+        const std::string list = emptied("jobs", 13);
+        run(GetList, {runtime.passVariable(list)});
+        return externals::testing::rowsOf(runtime, list);
+    }
+    /// A new, empty list variable for each reading.
+    std::string fresh(const std::string& name) { return name + std::to_string(++m_lists); }
+    std::string emptied(const std::string& name, size_t columns) {
+        const std::string list = fresh(name);
+        runtime.list(list, columnNames(columns));
+        return list;
+    }
+    std::optional<std::vector<std::string>> job(const std::string& name) {
+        for (const auto& row : jobs()) {
+            if (row[Name] == name) return row;
+        }
+        return std::nullopt;
+    }
+    std::string statusOf(const std::string& name) {
+        const auto row = job(name);
+        return row ? row->at(Status) : "<none>";
+    }
+    test::Outcome wakeAt(const std::string& minute) {
+        return test::run({{test::installedPath("JobRunner"), "--now", minute}});
+    }
+
+    test::TempDir m_units;
+    test::TempDir m_work;
+    int m_lists = 0;
+};
+
+TEST_F(TaskDeck, CreatesListsAndDeletesJobsWhoseNamesStayInTheStore) {
+    create("nightly", "/bin/true", "");
+    expectSuccess();
+    addTrigger("nightly", {"203001020304", "", "0", "0", "0", "0", "0", "1", "1", "", "", "", "", ""});
+    EXPECT_EQ(job("nightly")->at(NextRun), "203001020304000000");
+    run(DeleteTrigger, {text("nightly"), text("0")});
+    EXPECT_TRUE(std::filesystem::exists(m_units / "quelvane-jobs.timer"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_units / "timers.target.wants/quelvane-jobs.timer"));
+    const auto listed = job("nightly");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->at(Status), "No valid triggers");
+    EXPECT_EQ(listed->at(Program), "/bin/true");
+    EXPECT_EQ(listed->at(Account), ::getpwuid(::getuid())->pw_name);
+    EXPECT_EQ(listed->at(NextRun), kNoTime);
+    EXPECT_EQ(listed->at(LastRun), kNoTime);
+
+    create("nightly", "/bin/true", "");
+    expectError(14, "A task with this name already exists.");
+    create("", "/bin/true", "");
+    expectError(14, "Unable to create task. Please check your settings.");
+
+    for (const std::string name : {"../escape", "a/b", "/etc/passwd"}) {
+        create(name, "/bin/true", "");
+        expectSuccess();
+        EXPECT_TRUE(job(name)) << name;
+    }
+    const std::filesystem::path store = kes::folderPath(kes::Folder::Config) / "jobs";
+    for (const auto& file : std::filesystem::directory_iterator(store))
+        EXPECT_EQ(file.path().parent_path(), store) << file.path();
+    EXPECT_FALSE(std::filesystem::exists(kes::folderPath(kes::Folder::Config) / "escape.job"));
+
+    run(RunNow, {text("NIGHTLY")});
+    expectError(10, "Job not found");
+    run(Delete, {text("NIGHTLY")});  // Job Delete alone ignores case
+    expectSuccess();
+    EXPECT_FALSE(job("nightly"));
+    run(GetLastError, {out("last")});
+    EXPECT_EQ(variable("last"), "Job not found");
+    run(14, {text("x")});
+    expectError(2, "Invalid command id");
+    run(Delete, {text("nightly")});
+    expectError(45, "Unable to delete job");
+}
+
+TEST_F(TaskDeck, TriggersOfEachKindReadBackAsTheyWereAdded) {
+    create("job", "/bin/true", "", "0");
+    const Rows added = {
+        {"200601020304", "00000000", "0", "0", "0", "0", "0", "0", "", "", "", "", "", ""},
+        {"200601020304", "20071231", "120", "30", "1", "1", "0", "1", "3", "", "", "", "", ""},
+        {"200601020304", "00000000", "0", "0", "0", "0", "1", "2", "", "2", "34", "", "", ""},
+        {"200601020304", "00000000", "0", "0", "0", "0", "0", "3", "", "", "", "4294967295", "4095", ""},
+        {"200601020304", "00000000", "0", "0", "0", "0", "0", "4", "", "", "65", "", "2049", "5"},
+        {"200601020304", "00000000", "0", "0", "0", "0", "0", "6", "", "", "", "", "", ""},
+    };
+    for (const auto& columns : added) {
+        addTrigger("job", columns);
+        expectSuccess();
+    }
+    const Rows read = triggers("job");
+    ASSERT_EQ(read.size(), added.size());
+    for (size_t row = 0; row < added.size(); ++row) {
+        for (size_t column = 0; column < 14; ++column) {
+            const std::string expected = added[row][column].empty() ? "" : added[row][column];
+            EXPECT_EQ(read[row][column], expected) << row << ":" << column;
+        }
+    }
+    EXPECT_EQ(read[1][14],
+              "At 03:04 every 3 days, every 30 minutes for 120 minutes, starting 2006-01-02, until 2007-12-31");
+    EXPECT_EQ(read[5][14], "At system start");
+
+    addTrigger("job", {"2006130203", "", "0", "0", "0", "0", "0", "1", "1", "", "", "", "", ""});
+    expectError(27, "Failed to set trigger to desired values");
+    run(DeleteTrigger, {text("job"), text("6")});
+    expectError(31, "Unable to delete trigger");
+    run(DeleteTrigger, {text("job"), text("0")});
+    expectSuccess();
+    EXPECT_EQ(triggers("job").size(), added.size() - 1);
+    run(GetTriggers, {text("other"), runtime.passVariable(emptied("triggers", 15))});
+    expectError(3, "Job not found");
+}
+
+TEST_F(TaskDeck, GivesPastRunTimesAndKeepsItsSettingsChecked) {
+    create("past", "/bin/true", "", "0");
+    addTrigger("past", {"202001011200", "20200103", "0", "0", "1", "0", "0", "1", "1", "", "", "", "", ""});
+    addTrigger("past", {"202005060708", "", "0", "0", "0", "0", "0", "0", "", "", "", "", "", ""});
+    runtime.list("times", {"time"});
+    run(GetRunTimes, {text("past"), runtime.passVariable("times")});
+    expectSuccess();
+    EXPECT_EQ(externals::testing::rowsOf(runtime, "times"),
+              (Rows{{"202001011200000000"}, {"202001021200000000"}, {"202001031200000000"}, {"202005060708000000"}}));
+    EXPECT_EQ(statusOf("past"), "No more runs");
+
+    runtime.list("narrow", columnNames(16));
+    run(SetSettings, {text("absent"), runtime.passVariable("narrow")});
+    expectError(34, "List does not contain enough columns");  // before the job is looked up
+    runtime.list("settings", columnNames(17));
+    run(SetSettings, {text("past"), runtime.passVariable("settings")});
+    expectSuccess();
+    run(ShowDialog, {text("past"), text("0")});
+    expectError(51, "No property pages selected");
+}
+
+TEST_F(TaskDeck, TheRunnerStartsADueJobInAProcessOfItsOwnAndDropsItWhenDone) {
+    create("marker", "/bin/sh", "-c \"echo ran >> marker\"");
+    addTrigger("marker", {"202002030405", "", "0", "0", "0", "0", "0", "0", "", "", "", "", "", ""});
+
+    ASSERT_EQ(wakeAt("2020-02-03T04:04").exitCode, 0);
+    EXPECT_EQ(job("marker")->at(LastRun), kNoTime);
+    EXPECT_FALSE(std::filesystem::exists(m_work / "marker"));
+
+    ASSERT_EQ(wakeAt("2020-02-03T04:05").exitCode, 0);
+    ASSERT_TRUE(test::eventually([&] { return !job("marker"); }));  // it cannot run again, and goes
+    EXPECT_EQ(test::readFile(m_work / "marker"), "ran\n");
+}
+
+TEST_F(TaskDeck, RunsAndTerminatesALongJob) {
+    create("long", "/bin/sleep", "300", "0");
+    addTrigger("long", {"203001010000", "", "0", "0", "0", "0", "0", "1", "1", "", "", "", "", ""});
+    run(Terminate, {text("long")});
+    expectError(13, "Failed to terminate task");
+    run(RunNow, {text("long")});
+    expectSuccess();
+    ASSERT_TRUE(test::eventually([&] { return statusOf("long") == "Running"; }));
+    run(Terminate, {text("long")});
+    expectSuccess();
+    // The watcher records the exit code once the process has gone.
+    ASSERT_TRUE(test::eventually([&] { return job("long")->at(ExitCode) == "143"; }));
+    EXPECT_EQ(statusOf("long"), "Terminated");
+    EXPECT_NE(job("long")->at(LastRun), kNoTime);
+}
+
+}  // namespace
