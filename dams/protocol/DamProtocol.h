@@ -105,6 +105,13 @@ typedef struct DamKeywordCommand { /* op 18 */
     char answer[DAM_ANSWER_SIZE];
 } DamKeywordCommand;
 
+typedef struct DamTypeName { /* op 14: the server's name of a runtime type */
+    int16_t runtimeType;
+    int16_t subtype;
+    int32_t length;
+    char name[DAM_TEXT_SIZE + 1];
+} DamTypeName;
+
 enum DamTextKind { DAM_TEXT_NULLABLE = 1, DAM_TEXT_NOT_NULLABLE = 2, DAM_TEXT_MARKER = 3 };
 
 typedef struct DamTexts { /* op 25: an empty answer means the runtime's default */

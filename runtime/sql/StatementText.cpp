@@ -1,12 +1,18 @@
 #include "runtime/sql/StatementText.h"
 
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/memory/MemHandle.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/foundation/values/Value.h"
+#include "runtime/methods/calculation/FieldListExpansion.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
+#include "runtime/sql/FieldListSql.h"
+#include "runtime/sql/KeywordRequests.h"
 #include "runtime/sql/SqlCursor.h"
 #include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/SqlText.h"
 
 namespace pardo::sql {
 namespace {
@@ -71,6 +77,112 @@ int16_t expandPass(std::string& text, SqlCursor& cursor, const ItemScope& scope,
     return status::kOk;
 }
 
+/// The markers that generate text from a field list: "<", a marker word, the list and ">".
+namespace marker {
+constexpr int16_t kBadOperator = -8734;
+constexpr int16_t kBadSuffix = -8751;
+constexpr int16_t kSuffixNotHere = -8752;
+constexpr int16_t kNoName = -8753;
+constexpr char kOpen = '<';
+constexpr char kClose = '>';
+constexpr char kSuffixMark = '/';
+constexpr std::string_view kOperatorCharacters = "!<=>";
+constexpr size_t kMaxOperator = 2;
+constexpr size_t kMarkerReach = 15;
+
+/// The field-list kind that each marker's list is read as.
+constexpr ParameterKind kListKinds[] = {ParameterKind::QueryFieldList, ParameterKind::QueryFieldList,
+                                        ParameterKind::QueryFieldList, ParameterKind::NamedFieldList,
+                                        ParameterKind::WordFieldList};
+
+/// Where the first marker of the text begins, and which it is.
+struct Found {
+    size_t at = std::string::npos;
+    FieldListSql kind = FieldListSql::Names;
+    size_t length = 0;
+};
+
+Found findMarker(std::string_view text) {
+    const std::string upper = upperCopy(text);
+    for (size_t at = upper.find(kOpen); at != std::string::npos; at = upper.find(kOpen, at + 1)) {
+        const std::string_view reach = std::string_view(upper).substr(at, kMarkerReach);
+        for (int n = sql_keyword::kFirstMarker; n <= sql_keyword::kLastMarker; ++n) {
+            const std::string_view word = resourceText(sql_keyword::text(n));
+            if (!word.empty() && reach.starts_with(word))
+                return {at, static_cast<FieldListSql>(n - sql_keyword::kFirstMarker), word.size()};
+        }
+    }
+    return {};
+}
+
+/// The comparison of a condition marker and its joiner, read from `at` on: at most two of "!<=>", none twice.
+int16_t readOperator(std::string_view text, size_t& at, ConditionWords& words) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    std::string op;
+    while (at < text.size() && kOperatorCharacters.find(text[at]) != std::string_view::npos) {
+        if (op.size() == kMaxOperator || op.find(text[at]) != std::string::npos) return kBadOperator;
+        op += text[at++];
+    }
+    words.comparison = " " + (op.empty() ? std::string("=") : op) + " ";
+    while (at < text.size() && text[at] == ' ') ++at;
+    const std::string rest = upperCopy(text.substr(at, 4));
+    words.joiner = " AND ";
+    if (rest.starts_with("AND ")) {
+        at += 4;
+    } else if (rest.starts_with("OR ")) {
+        words.joiner = " OR ";
+        at += 3;
+    }
+    return status::kOk;
+}
+
+/// The "/N", "/NN" and "/Q" of the list: each must follow a name, and suit the marker.
+int16_t checkSuffixes(std::string_view list, FieldListSql kind) {
+    const char separator = settings().calcSeparator;
+    for (size_t at = list.find(kSuffixMark); at != std::string_view::npos; at = list.find(kSuffixMark, at + 1)) {
+        const std::string suffix = upperCopy(list.substr(at + 1, 2));
+        const bool named = suffix.starts_with("N");
+        if (!named && !suffix.starts_with("Q")) return kBadSuffix;
+        if (named != (kind == FieldListSql::Definitions)) return kSuffixNotHere;
+        const size_t before = list.rfind(separator, at);
+        const std::string_view name = list.substr(before == std::string_view::npos ? 0 : before + 1,
+                                                  at - (before == std::string_view::npos ? 0 : before + 1));
+        if (name.find_first_not_of(' ') == std::string_view::npos && at != 0) return kNoName;
+    }
+    return status::kOk;
+}
+
+/// Replaces the markers of the text by what their field lists generate, each value bound to the cursor at once.
+int16_t expandMarkers(std::string& text, SqlCursor& cursor, const ItemScope& scope) {
+    std::string done;
+    for (Found found = findMarker(text); found.at != std::string::npos; found = findMarker(text)) {
+        done += text.substr(0, found.at);
+        size_t at = found.at + found.length;
+        ConditionWords words;
+        if (found.kind == FieldListSql::Condition)
+            if (const int16_t read = readOperator(text, at, words)) return read;
+        const size_t close = text.find(kClose, at);
+        if (close == std::string::npos && found.kind == FieldListSql::Condition) return kBadOperator;
+        const size_t end = close == std::string::npos ? text.size() : close;
+        std::string list = text.substr(at, end - at);
+        list.erase(0, list.find_first_not_of(' '));
+        list.erase(list.find_last_not_of(' ') + 1);
+        if (const int16_t checked = checkSuffixes(list, found.kind)) return checked;
+        MemHandle tokens;
+        const uint8_t kind = kindByte(kListKinds[static_cast<size_t>(found.kind)]);
+        if (const TextError error = tokenizeParameter(scope, kind, list, tokens); error.code != ErrorCode::None)
+            return static_cast<int16_t>(-static_cast<int16_t>(error.code));
+        std::vector<FieldListEntry> entries;
+        expandFieldListParameter(scope, tokens.bytes(), entries, false, true);
+        if (const int16_t written = writeFieldListSql(found.kind, entries, words, {&done, &cursor})) return written;
+        text.erase(0, std::min(text.size(), end + 1));
+    }
+    text = done + text;
+    return status::kOk;
+}
+
+}  // namespace marker
+
 }  // namespace
 
 std::string bound_marker::text(int number) {
@@ -109,6 +221,7 @@ int16_t appendStatement(SqlCursor& cursor, std::string_view given, const ItemSco
         else
             result = expandPass(text, cursor, scope, changed);
     }
+    if (result == status::kOk) result = marker::expandMarkers(text, cursor, scope);
     if (result == status::kOk && !cursor.statement().empty()) text.insert(text.begin(), SqlCursor::kStatementJoin);
     if (result == status::kOk) result = cursor.appendStatementText(text);
     if (result != status::kOk) cursor.truncateBindItems(bindsBefore);

@@ -291,8 +291,7 @@ void LocalQuery::addResultRow(const LocalRow& row) {
 
 void LocalQuery::finishRows() {
     if (m_distinct) {
-        std::ranges::stable_sort(
-            m_rows, [](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.values, b.values, {}); });
+        sortRows([](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.values, b.values, {}); });
         const auto last = std::unique(m_rows.begin(), m_rows.end(), [](const ResultRow& a, const ResultRow& b) {
             return sameValues(a.values, b.values);
         });
@@ -301,8 +300,19 @@ void LocalQuery::finishRows() {
     if (m_orderKeys.empty()) return;
     std::vector<bool> descending;
     for (const OrderKey& key : m_orderKeys) descending.push_back(key.descending);
-    std::ranges::stable_sort(
-        m_rows, [&](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.keys, b.keys, descending); });
+    sortRows([&](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.keys, b.keys, descending); });
+}
+
+template <class Before>
+void LocalQuery::sortRows(Before before) {
+    // The rows are put in order by their numbers, and moved only once.
+    std::vector<uint32_t> order(m_rows.size());
+    for (uint32_t n = 0; n < order.size(); ++n) order[n] = n;
+    std::ranges::stable_sort(order, [&](uint32_t a, uint32_t b) { return before(m_rows[a], m_rows[b]); });
+    std::vector<ResultRow> sorted;
+    sorted.reserve(m_rows.size());
+    for (const uint32_t n : order) sorted.push_back(std::move(m_rows[n]));
+    m_rows = std::move(sorted);
 }
 
 bool LocalQuery::fetch(std::vector<const Value*>& values) {

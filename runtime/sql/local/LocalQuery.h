@@ -92,6 +92,8 @@ private:
     int16_t collectRows(RecordCursor& cursor);
     void addResultRow(const LocalRow& row);
     void finishRows();
+    template <class Before>
+    void sortRows(Before before);
     /// The records of the statement's one table that its condition admits.
     int16_t collectRecords(const LocalCondition* where, std::vector<BlockAddress>& found);
 

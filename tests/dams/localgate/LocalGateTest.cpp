@@ -8,6 +8,7 @@
 
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/file/DataFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlServices.h"
@@ -25,6 +26,14 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAreArray;
+
+/// Variables that method text can name, as the statements' markers do.
+class NamedVariables : public test::Variables {
+public:
+    std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name, NameOptions) override {
+        return resolveItemName(scope, name);
+    }
+};
 
 class LocalGateHost : public SqlHost {
 public:
@@ -148,7 +157,8 @@ protected:
     LocalGateHost host;
     Service<SqlHost>::Scope hostScope{host};
     SqlServices services;
-    test::Variables variables;
+    MethodEngineServices engine{dataClient()};
+    NamedVariables variables;
     Service<ItemNames>::Scope namesScope{variables};
     Service<ItemAccess>::Scope itemsScope{variables};
 };
@@ -203,6 +213,32 @@ TEST_F(LocalGateTest, BoundValuesAreHostVariablesAndQuotesStayInTheirText) {
     EXPECT_THAT(rows("SELECT Id FROM Items WHERE Qty + 0 = @[QTY] AND Name = @[NAME]"), ElementsAre("5|"));
     EXPECT_THAT(rows("SELECT Name FROM Items WHERE Qty = @[QTY]"), ElementsAre("it's; DROP|"));
     EXPECT_THAT(rows("SELECT Id FROM Items WHERE Name = 'a ''quoted'' text'"), ElementsAre("6|"));
+}
+
+TEST_F(LocalGateTest, MarkersWriteTheListsOfTheirFieldsWithEveryValueBound) {
+    variables.set("Id", Value::ofInt(8));
+    variables.set("Name", Value::ofText("spring"));
+    variables.set("Qty", Value::ofInt(40));
+    ASSERT_EQ(run("INSERT INTO Items<INSERT Id, Name, Qty>"), 0) << statusMessage();
+    EXPECT_EQ(cursor().statement(), "INSERT INTO Items (Id, Name, Qty) VALUES (" + bound_marker::text(1) + ", " +
+                                        bound_marker::text(2) + ", " + bound_marker::text(3) + ")");
+    EXPECT_THAT(rows("SELECT<SELECT Name, Qty> FROM Items WHERE<WHERE Id>"), ElementsAre("spring|40|"));
+    EXPECT_THAT(rows("SELECT Id FROM Items WHERE<WHERE >= OR Qty, Id>"), ElementsAre("8|"));
+    EXPECT_EQ(cursor().statement(),
+              "SELECT Id FROM Items WHERE Qty >= " + bound_marker::text(1) + " OR Id >= " + bound_marker::text(2));
+    ASSERT_EQ(run("UPDATE Items<UPDATE Qty> WHERE Id = 8"), 0) << statusMessage();
+    struct Case {
+        std::string_view text;
+        int16_t status;
+    };
+    const Case refused[] = {{"SELECT<SELECT Name/N> FROM Items", -8752},
+                            {"SELECT<SELECT Name/X> FROM Items", -8751},
+                            {"SELECT Id FROM Items WHERE<WHERE =!= Id>", -8734},
+                            {"SELECT Id FROM Items WHERE<WHERE Id", -8734}};
+    for (const Case& c : refused) {
+        cursor().clearStatement();
+        EXPECT_EQ(appendStatement(cursor(), c.text, {}), c.status) << c.text;
+    }
 }
 
 TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {

@@ -1,0 +1,118 @@
+#include "runtime/sql/FieldListSql.h"
+
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/sql/ServerCursor.h"
+#include "runtime/sql/SqlCursor.h"
+#include "runtime/sql/SqlSession.h"
+#include "runtime/sql/SqlText.h"
+#include "runtime/sql/StatementText.h"
+
+namespace pardo::sql {
+namespace {
+
+constexpr char kUnusable = '?';
+constexpr char kQualifier = '.';
+
+/// Writes pieces of text and the values of fields where the target wants them.
+class Writer {
+public:
+    explicit Writer(const FieldListSqlTarget& target) : m_target(target) {}
+
+    void text(std::string_view piece) {
+        if (m_target.text)
+            m_target.text->append(piece);
+        else if (m_status == 0)
+            m_status = m_target.cursor->appendStatementText(piece);
+    }
+    void value(const FieldListEntry& entry, const std::string& name) {
+        if (m_target.cursor)
+            text(bound_marker::text(m_target.cursor->addBindItem(entry.item)));
+        else
+            text(std::string(bound_marker::kOpening) + name + bound_marker::kClosing);
+    }
+    SqlCursor* cursor() const { return m_target.cursor; }
+    int16_t status() const { return m_status; }
+
+private:
+    const FieldListSqlTarget& m_target;
+    int16_t m_status = 0;
+};
+
+/// The server's name for the field's type; empty when the module has none.
+std::string typeName(SqlCursor& cursor, const ItemRef& item, int16_t& status) {
+    const TypeDesc type = currentItems().getItemType(item);
+    DamTypeName record{static_cast<int16_t>(type.type), type.subtype, type.length, {}};
+    if (!cursor.session()) return {};
+    status = cursor.session()->request(DAM_OP_TYPE_NAME, reinterpret_cast<intptr_t>(&record));
+    return status == 0 ? std::string(fieldText(record.name, sizeof record.name)) : std::string();
+}
+
+}  // namespace
+
+std::string sqlColumnName(const FieldListEntry& entry) {
+    std::string name(itemNames().getItemName(entry.item).view());
+    if (name.find(kUnusable) != std::string::npos) return {};
+    const size_t qualifier = name.rfind(kQualifier);
+    if (entry.modifier == FieldListEntry::kQuery) {
+        if (qualifier != std::string::npos) return name;
+        const ClassDescriptor* owner = dataClient().findClass(entry.item);
+        return owner && !owner->name().empty() ? owner->name() + kQualifier + name : name;
+    }
+    return qualifier == std::string::npos ? name : name.substr(qualifier + 1);
+}
+
+int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& entries, const ConditionWords& words,
+                          const FieldListSqlTarget& target) {
+    Writer writer(target);
+    std::vector<std::pair<const FieldListEntry*, std::string>> usable;
+    for (const FieldListEntry& entry : entries)
+        if (std::string name = sqlColumnName(entry); !name.empty()) usable.emplace_back(&entry, std::move(name));
+    const auto separated = [&](size_t n, std::string_view first, std::string_view others) {
+        writer.text(n == 0 ? first : others);
+    };
+    switch (kind) {
+        case FieldListSql::Names:
+            for (size_t n = 0; n < usable.size(); ++n) separated(n, " ", ", "), writer.text(usable[n].second);
+            break;
+        case FieldListSql::Insert:
+            for (size_t n = 0; n < usable.size(); ++n) separated(n, " (", ", "), writer.text(usable[n].second);
+            writer.text(") VALUES");
+            for (size_t n = 0; n < usable.size(); ++n)
+                separated(n, " (", ", "), writer.value(*usable[n].first, usable[n].second);
+            writer.text(")");
+            break;
+        case FieldListSql::Update:
+            for (size_t n = 0; n < usable.size(); ++n) {
+                separated(n, " SET ", ", ");
+                writer.text(usable[n].second + "=");
+                writer.value(*usable[n].first, usable[n].second);
+            }
+            break;
+        case FieldListSql::Definitions:
+            for (size_t n = 0; n < usable.size(); ++n) {
+                separated(n, " ", ", ");
+                writer.text(usable[n].second);
+                if (!writer.cursor()) continue;
+                int16_t status = 0;
+                const std::string type = typeName(*writer.cursor(), usable[n].first->item, status);
+                if (status < 0) return status;
+                if (type.empty()) continue;
+                writer.text(" " + type);
+                const int32_t modifier = usable[n].first->modifier;
+                if (modifier == FieldListEntry::kNames) writer.text(" " + nullableText(*writer.cursor()));
+                if (modifier == FieldListEntry::kNamesDescending) writer.text(" " + notNullableText(*writer.cursor()));
+            }
+            break;
+        case FieldListSql::Condition:
+            for (size_t n = 0; n < usable.size(); ++n) {
+                separated(n, " ", words.joiner);
+                writer.text(usable[n].second + words.comparison);
+                writer.value(*usable[n].first, usable[n].second);
+            }
+            break;
+    }
+    return writer.status();
+}
+
+}  // namespace pardo::sql

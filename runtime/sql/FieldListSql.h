@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/methods/calculation/FieldListExpansion.h"
+
+namespace pardo::sql {
+
+class SqlCursor;
+
+/// What SQL text a field list makes: the column names, an INSERT's column and value lists, an UPDATE's SET list,
+/// column definitions with the server's type names, or a condition.
+enum class FieldListSql : uint8_t { Names = 0, Insert = 1, Update = 2, Definitions = 3, Condition = 4 };
+
+/// How a condition compares each field with its value and joins the comparisons.
+struct ConditionWords {
+    std::string comparison = " = ";
+    std::string joiner = " AND ";
+};
+
+/// Where the text goes: into `text`, or else onto the cursor's statement. With a cursor each value is a marker bound
+/// to the field at once; without, "@[", the field's name and "]".
+struct FieldListSqlTarget {
+    std::string* text = nullptr;
+    SqlCursor* cursor = nullptr;
+};
+
+/// The field's name as a column: qualified by its file class for the "/Q" modifier. Empty when it holds "?", which
+/// leaves the field out.
+std::string sqlColumnName(const FieldListEntry& entry);
+
+/// Writes the text of the fields in order. 0, or the status of the module that refused a type name.
+int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& entries, const ConditionWords& words,
+                          const FieldListSqlTarget& target);
+
+}  // namespace pardo::sql
