@@ -14,10 +14,11 @@ public:
     bool isLocalSqlScope(Library* scope) override;
 };
 
-/// The calculation functions that report on the current SQL session.
+/// The calculation functions that report on the current SQL session or write SQL text from a field list.
 class SessionReports : public SqlReports {
 public:
     void sqlKeyword(Value& keyword) override;
+    void fieldListSql(uint8_t code, Bytes fieldList, Value& result) override;
     ErrorCode sqlInfo(int n, Value& result) override;
 };
 

@@ -33,6 +33,9 @@ public:
     void noteFailedAssignment() override;
     bool systemValue(int n, Value& result) override;
     void sqlKeyword(Value& keyword) override { sqlReports().sqlKeyword(keyword); }
+    void fieldListSql(uint8_t code, Bytes block, Value& result) override {
+        sqlReports().fieldListSql(code, block, result);
+    }
     ErrorCode sqlInfo(int n, Value& result) override { return sqlReports().sqlInfo(n, result); }
 };
 

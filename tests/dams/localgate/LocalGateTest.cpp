@@ -8,6 +8,9 @@
 
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/file/DataFile.h"
+#include "runtime/foundation/memory/MemHandle.h"
+#include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
@@ -239,6 +242,34 @@ TEST_F(LocalGateTest, MarkersWriteTheListsOfTheirFieldsWithEveryValueBound) {
         cursor().clearStatement();
         EXPECT_EQ(appendStatement(cursor(), c.text, {}), c.status) << c.text;
     }
+}
+
+TEST_F(LocalGateTest, TextFunctionsWriteTheirListsOrPutThemIntoTheRunningStatement) {
+    variables.set("Id", Value::ofInt(8));
+    variables.set("Name", Value::ofText("spring"));
+    MemHandle fields;
+    ASSERT_EQ(tokenizeParameter({}, kindByte(ParameterKind::FieldList), "Id, Name", fields).code, ErrorCode::None);
+    SessionReports reports;
+    const auto text = [&](uint8_t code) {
+        Value result;
+        reports.fieldListSql(code, fields.bytes(), result);
+        return std::string(result.toText().view());
+    };
+    EXPECT_EQ(text(87), " Id, Name");
+    EXPECT_EQ(text(88), " (Id, Name) VALUES (@[Id], @[Name])");
+    EXPECT_EQ(text(89), " SET Id=@[Id], Name=@[Name]");
+    EXPECT_EQ(text(91), " Id = @[Id] AND Name = @[Name]");
+    EXPECT_EQ(text(90), " Id, Name");
+
+    cursor().clearStatement();
+    ASSERT_EQ(cursor().appendStatementText("INSERT INTO Items"), 0);
+    sqlCursors().activate(true);
+    sqlRun().inProgress = true;
+    EXPECT_EQ(text(88), "");
+    sqlRun().inProgress = false;
+    EXPECT_EQ(cursor().bindItemCount(), 2);
+    EXPECT_EQ(executeServer(cursor()), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT Name FROM Items WHERE Id = 8"), ElementsAre("spring|"));
 }
 
 TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {
