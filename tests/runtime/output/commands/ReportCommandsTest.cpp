@@ -6,15 +6,22 @@
 
 #include "../destinations/RecordingHost.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/commands/ReportCommands.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
@@ -212,6 +219,48 @@ TEST_F(ReportCommands, APrintJobKeepsTheDestinationOnThePrinterUntilItEnds) {
     EXPECT_TRUE(run(228).flag);
     EXPECT_TRUE(run(5).flag);
     EXPECT_EQ(destination(), DestinationCode::File);
+}
+
+/// A library built from its text, whose method 0 of class Example runs through the method queue.
+class ReportMethods : public ReportCommands {
+protected:
+    void runExample(const std::string& text) {
+        const auto source = folder.path() / "example.txt";
+        std::ofstream(source) << text;
+        const auto built = folder.path() / "example.lbs";
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+        LibraryFile library(client);
+        ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        ASSERT_TRUE(example);
+        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
+        Service<MethodQueueHooks>::get().run(methodQueue());
+        methodQueue().clear();
+        loaded_methods::clear();
+        (void)library.close();
+    }
+
+    MethodExecutionServices methods;
+    test::UnhandledErrors reports;
+    Service<MethodQueueHost>::Scope installedReports{reports};
+};
+
+TEST_F(ReportMethods, AMethodWritesThePrintFileLineByLine) {
+    const std::string path = (folder.path() / "printed.txt").string();
+    runExample(
+        "class 5 Example\n"
+        "    method 0 0\n"
+        "        Set print file name {" +
+        path +
+        "}\n"
+        "        Send text to print file (With line end) {First}\n"
+        "        Send text to print file {Sec[con('o','nd')]}\n"
+        "        Send text to print file (With line end) {}\n"
+        "        Close print file\n");
+    EXPECT_EQ(reports.errors, "");
+    EXPECT_EQ(contents(path), "First\r\nSecond\r\n");
 }
 
 }  // namespace
