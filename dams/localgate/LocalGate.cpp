@@ -17,6 +17,8 @@ namespace {
 constexpr int16_t kDefaultRowsPerBlock = 100;
 constexpr char kMarker[] = "?";
 constexpr int16_t kConnectionKind = 0;
+constexpr int16_t kRuntimeCharacter = 21;
+constexpr int32_t kCellSize = 256;
 
 struct Session {
     DamRoutine userBreak = nullptr;
@@ -33,6 +35,10 @@ struct Cursor {
     std::vector<LocalRowValue> row;
     DamBlockDescriptor block{};
     bool finished = false;
+    /// A listing of tables, columns or indexes: its rows of texts, in place of a query.
+    std::vector<std::vector<std::string>> listed;
+    size_t nextListed = 0;
+    bool listing = false;
 
     int16_t fail(std::string text) {
         error = std::move(text);
@@ -49,6 +55,9 @@ struct Cursor {
         query = nullptr;
         columns.clear();
         finished = false;
+        listing = false;
+        listed.clear();
+        nextListed = 0;
     }
 };
 
@@ -83,8 +92,80 @@ int16_t execute(Cursor& cursor, const DamParameterArray* parameters, const char*
     return DAM_OK;
 }
 
+/// Runs a listing op of the runtime and keeps its entries as rows of texts.
+template <class Entry>
+int16_t listFromRuntime(Cursor& cursor, int16_t op, int16_t kind, LocalListRequest& request,
+                        std::vector<std::string> (*row)(const Entry&)) {
+    cursor.freeQuery();
+    if (cursor.callback(op, &request) != DAM_OK) return cursor.failWithLocalError();
+    for (auto* entry = static_cast<const Entry*>(request.head); entry; entry = entry->next)
+        cursor.listed.push_back(row(*entry));
+    cursor.callback(LOCAL_OP_FREE_LIST, &kind);
+    cursor.listing = true;
+    return DAM_OK;
+}
+
+std::vector<std::string> tableRow(const LocalNameEntry& entry) {
+    return {entry.name};
+}
+
+std::vector<std::string> columnRow(const LocalColumnEntry& entry) {
+    return {entry.name,
+            std::to_string(entry.type),
+            std::to_string(entry.length),
+            entry.nullable ? "1" : "0",
+            entry.indexed ? "1" : "0",
+            entry.description};
+}
+
+std::vector<std::string> indexRow(const LocalIndexEntry& entry) {
+    return {entry.index, entry.column, std::to_string(entry.position)};
+}
+
+int16_t listTables(Cursor& cursor) {
+    LocalListRequest request{};
+    return listFromRuntime<LocalNameEntry>(cursor, LOCAL_OP_LIST_TABLES, LOCAL_LIST_TABLES, request, tableRow);
+}
+
+int16_t listColumns(Cursor& cursor, const char* table) {
+    LocalListRequest request{table, 0, nullptr};
+    return listFromRuntime<LocalColumnEntry>(cursor, LOCAL_OP_LIST_COLUMNS, LOCAL_LIST_COLUMNS, request, columnRow);
+}
+
+int16_t listIndexes(Cursor& cursor, const DamIndexListing& listing) {
+    LocalListRequest request{listing.table, static_cast<uint8_t>(listing.option), nullptr};
+    return listFromRuntime<LocalIndexEntry>(cursor, LOCAL_OP_LIST_INDEXES, LOCAL_LIST_INDEXES, request, indexRow);
+}
+
+int16_t describeListing(Cursor& cursor, DamDescribeBlock& record) {
+    const size_t count = cursor.listed.empty() ? 1 : cursor.listed.front().size();
+    cursor.columns.assign(count, DamColumnEntry{kRuntimeCharacter, DAM_TYPE_TEXT, 0, 0, kCellSize});
+    cursor.block = DamBlockDescriptor{static_cast<int16_t>(count), cursor.rowsPerBlock, 0, 0, cursor.columns.data()};
+    record.descriptor = &cursor.block;
+    return DAM_OK;
+}
+
+int16_t fetchListing(Cursor& cursor, const DamFetch& record) {
+    const int32_t room = std::min<int32_t>(std::max<int32_t>(record.maxRows, 1), cursor.block.rowsPerBlock);
+    int16_t row = 0;
+    for (; row < room && cursor.nextListed < cursor.listed.size(); ++row, ++cursor.nextListed) {
+        const std::vector<std::string>& cells = cursor.listed[cursor.nextListed];
+        for (size_t column = 0; column < cursor.columns.size(); ++column) {
+            DamColumnEntry& entry = cursor.columns[column];
+            const std::string cell = column < cells.size() ? cells[column].substr(0, kCellSize - 1) : std::string();
+            std::memcpy(entry.data + static_cast<size_t>(row) * kCellSize, cell.c_str(), cell.size() + 1);
+            entry.lengths[row] = static_cast<int32_t>(cell.size());
+            entry.indicators[row] = 0;
+            entry.largeSizes[row] = 0;
+        }
+    }
+    cursor.block.rowsInBlock = row;
+    return row == 0 ? DAM_NO_MORE_ROWS : DAM_OK;
+}
+
 int16_t describe(Cursor& cursor, DamDescribeBlock& record) {
     record.descriptor = nullptr;
+    if (cursor.listing) return describeListing(cursor, record);
     if (!cursor.query) return DAM_OK;
     LocalCountRequest count{cursor.query, 0, 0};
     if (cursor.callback(LOCAL_OP_COUNT, &count) != DAM_OK) return cursor.failWithLocalError();
@@ -106,6 +187,7 @@ int16_t describe(Cursor& cursor, DamDescribeBlock& record) {
 }
 
 int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
+    if (cursor.listing && !cursor.columns.empty()) return fetchListing(cursor, record);
     if (!cursor.query || cursor.columns.empty()) return DAM_NO_RESULT;
     if (cursor.finished) return DAM_NO_MORE_ROWS;
     if (session.userBreak && session.userBreak()) return DAM_USER_BREAK;
@@ -193,6 +275,10 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
             cursor->rowsPerBlock = static_cast<int16_t>(block.argument);
             return DAM_OK;
         case DAM_OP_STATUS: status(cursor, *reinterpret_cast<DamStatusRecord*>(block.argument)); return DAM_OK;
+        case DAM_OP_LIST_TABLES: return listTables(*cursor);
+        case DAM_OP_LIST_COLUMNS: return listColumns(*cursor, reinterpret_cast<const char*>(block.argument));
+        case DAM_OP_LIST_INDEXES:
+            return listIndexes(*cursor, *reinterpret_cast<const DamIndexListing*>(block.argument));
         default: return DAM_NOT_SUPPORTED;
     }
 }

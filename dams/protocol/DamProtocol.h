@@ -112,6 +112,11 @@ typedef struct DamTypeName { /* op 14: the server's name of a runtime type */
     char name[DAM_TEXT_SIZE + 1];
 } DamTypeName;
 
+typedef struct DamIndexListing { /* op 16 */
+    const char* table;
+    int16_t option; /* 0 unique indexes, 1 the others, 2 all */
+} DamIndexListing;
+
 enum DamTextKind { DAM_TEXT_NULLABLE = 1, DAM_TEXT_NOT_NULLABLE = 2, DAM_TEXT_MARKER = 3 };
 
 typedef struct DamTexts { /* op 25: an empty answer means the runtime's default */

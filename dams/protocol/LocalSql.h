@@ -244,6 +244,40 @@ typedef struct LocalErrorRequest { /* op 7 */
     int16_t number;                /* written */
 } LocalErrorRequest;
 
+/* ---- Lists of names (ops 1, 2 and 11), kept until op 0 frees them ---- */
+
+enum { LOCAL_NAME_SIZE = 256 };
+enum LocalListKind { LOCAL_LIST_TABLES = 1, LOCAL_LIST_COLUMNS = 2, LOCAL_LIST_INDEXES = 4 };
+
+typedef struct LocalNameEntry {
+    struct LocalNameEntry* next;
+    char name[LOCAL_NAME_SIZE];
+} LocalNameEntry;
+
+typedef struct LocalColumnEntry {
+    struct LocalColumnEntry* next;
+    char name[LOCAL_NAME_SIZE];
+    int16_t type;
+    int16_t subtype;
+    int32_t length;
+    uint8_t nullable;
+    uint8_t indexed;
+    char description[LOCAL_NAME_SIZE];
+} LocalColumnEntry;
+
+typedef struct LocalIndexEntry {
+    struct LocalIndexEntry* next;
+    char column[LOCAL_NAME_SIZE];
+    char index[LOCAL_NAME_SIZE];
+    int16_t position; /* of the column in the index, from 1 */
+} LocalIndexEntry;
+
+typedef struct LocalListRequest { /* ops 1, 2 and 11; op 0 takes the kind alone */
+    const char* table;
+    uint8_t selector; /* of indexes: 0 unique ones, 1 the others, 2 all */
+    void* head;       /* written: the first entry */
+} LocalListRequest;
+
 #pragma pack(pop)
 
 #ifdef __cplusplus

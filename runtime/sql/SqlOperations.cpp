@@ -232,10 +232,7 @@ int16_t listServerIndexes(std::string_view argument) {
     }
     table.erase(std::min(table.find(' '), table.size()));
     freeServerBuffers(*activeCursor());
-    struct {
-        const char* table;
-        int16_t option;
-    } record{table.c_str(), option};
+    DamIndexListing record{table.c_str(), option};
     return mapped(activeSession()->request(DAM_OP_LIST_INDEXES, reinterpret_cast<intptr_t>(&record)));
 }
 

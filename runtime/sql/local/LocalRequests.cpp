@@ -19,6 +19,29 @@ bool keepsError(int16_t op) {
            op == LOCAL_OP_OPEN_DATA_FILE || op == LOCAL_OP_CLOSE_DATA_FILE;
 }
 
+constexpr int16_t kNoSuchTable = 8838;
+
+void copyName(char* into, std::string_view name) {
+    const size_t length = std::min(name.size(), static_cast<size_t>(LOCAL_NAME_SIZE - 1));
+    std::memcpy(into, name.data(), length);
+    into[length] = '\0';
+}
+
+/// Links the entries of a list in their order and gives its head.
+template <class Entry>
+void* linked(std::deque<Entry>& entries) {
+    for (size_t n = 0; n + 1 < entries.size(); ++n) entries[n].next = &entries[n + 1];
+    return entries.empty() ? nullptr : &entries.front();
+}
+
+bool isIndexed(const DefinitionList& definitions, int field) {
+    for (int index = 1; index <= definitions.indexCount(); ++index) {
+        const IndexDescriptor descriptor = definitions.getIndex(index);
+        if (!descriptor.components.empty() && descriptor.components.front().field == field) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 LocalRequests::LocalRequests() = default;
@@ -49,6 +72,10 @@ int16_t LocalRequests::serve(int16_t op, void* argument) {
         case LOCAL_OP_FETCH:
         case LOCAL_OP_FETCH_SECOND: result = fetch(*static_cast<LocalFetchRequest*>(argument)); break;
         case LOCAL_OP_FREE_QUERY: m_queries.erase(argument); return 0;
+        case LOCAL_OP_FREE_LIST: freeList(argument ? *static_cast<const int16_t*>(argument) : 0); return 0;
+        case LOCAL_OP_LIST_TABLES: result = listTables(*static_cast<LocalListRequest*>(argument)); break;
+        case LOCAL_OP_LIST_COLUMNS: result = listColumns(*static_cast<LocalListRequest*>(argument)); break;
+        case LOCAL_OP_LIST_INDEXES: result = listIndexes(*static_cast<LocalListRequest*>(argument)); break;
         case LOCAL_OP_ERROR_TEXT: return errorText(*static_cast<LocalErrorRequest*>(argument));
         case LOCAL_OP_COUNT: return count(*static_cast<LocalCountRequest*>(argument));
         case LOCAL_OP_DESCRIBE: return describe(*static_cast<LocalDescribeRequest*>(argument));
@@ -124,6 +151,66 @@ int16_t LocalRequests::describe(LocalDescribeRequest& request) {
     request.type = static_cast<int16_t>(type.type);
     request.subtype = type.subtype;
     request.length = type.length;
+    return 0;
+}
+
+void LocalRequests::freeList(int16_t kind) {
+    if (kind & LOCAL_LIST_TABLES) m_tables.clear();
+    if (kind & LOCAL_LIST_COLUMNS) m_columns.clear();
+    if (kind & LOCAL_LIST_INDEXES) m_indexes.clear();
+}
+
+int16_t LocalRequests::listTables(LocalListRequest& request) {
+    m_tables.clear();
+    for (const std::string& name : scopeOfSession().tableNames()) copyName(m_tables.emplace_back().name, name);
+    request.head = linked(m_tables);
+    return 0;
+}
+
+int16_t LocalRequests::listColumns(LocalListRequest& request) {
+    m_columns.clear();
+    request.head = nullptr;
+    LocalScope& scope = scopeOfSession();
+    const std::optional<ItemRef> table = scope.findTable(request.table ? request.table : "");
+    DefinitionList* definitions = table ? scope.definitionsOf(*table) : nullptr;
+    if (!definitions) return kNoSuchTable;
+    for (const ItemRef& field : scope.fields(*table)) {
+        LocalColumnEntry& entry = m_columns.emplace_back();
+        const TypeDesc type = scope.fieldType(field);
+        copyName(entry.name, scope.fieldName(field));
+        copyName(entry.description, definitions->getDescription(field.itemNumber()).view());
+        entry.type = static_cast<int16_t>(type.type);
+        entry.subtype = type.subtype;
+        entry.length = type.length;
+        entry.nullable = scope.isNullable(field) ? 1 : 0;
+        entry.indexed = isIndexed(*definitions, field.itemNumber()) ? 1 : 0;
+    }
+    request.head = linked(m_columns);
+    return 0;
+}
+
+int16_t LocalRequests::listIndexes(LocalListRequest& request) {
+    constexpr uint8_t kUniqueOnes = 0;
+    constexpr uint8_t kOthers = 1;
+    m_indexes.clear();
+    request.head = nullptr;
+    LocalScope& scope = scopeOfSession();
+    const std::optional<ItemRef> table = scope.findTable(request.table ? request.table : "");
+    DefinitionList* definitions = table ? scope.definitionsOf(*table) : nullptr;
+    if (!definitions) return kNoSuchTable;
+    for (int index = 1; index <= definitions->indexCount(); ++index) {
+        const IndexDescriptor descriptor = definitions->getIndex(index);
+        const bool unique = descriptor.option != 0;
+        if ((request.selector == kUniqueOnes && !unique) || (request.selector == kOthers && unique)) continue;
+        int16_t position = 0;
+        for (const IndexComponent& component : descriptor.components) {
+            LocalIndexEntry& entry = m_indexes.emplace_back();
+            copyName(entry.column, definitions->getName(component.field).view());
+            copyName(entry.index, definitions->getIndexName(index).view());
+            entry.position = ++position;
+        }
+    }
+    request.head = linked(m_indexes);
     return 0;
 }
 

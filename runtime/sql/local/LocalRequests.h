@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,9 +34,16 @@ private:
     int16_t count(LocalCountRequest& request);
     int16_t describe(LocalDescribeRequest& request);
     int16_t errorText(LocalErrorRequest& request);
+    int16_t listTables(LocalListRequest& request);
+    int16_t listColumns(LocalListRequest& request);
+    int16_t listIndexes(LocalListRequest& request);
+    void freeList(int16_t kind);
 
     std::map<const SqlSession*, std::unique_ptr<LocalScope>> m_scopes;
     std::map<void*, std::unique_ptr<LocalQuery>> m_queries;
+    std::deque<LocalNameEntry> m_tables;
+    std::deque<LocalColumnEntry> m_columns;
+    std::deque<LocalIndexEntry> m_indexes;
     int16_t m_lastError = 0;
     std::string m_errorText;
 };

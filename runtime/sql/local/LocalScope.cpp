@@ -4,6 +4,8 @@
 
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/file/DataFile.h"
+#include "runtime/datafiles/format/Directories.h"
+#include "runtime/datafiles/maintenance/SlotCatalog.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/sql/SqlCursorList.h"
@@ -78,6 +80,21 @@ bool LocalScope::isTemporaryLibrary(const Library* library) const {
 ItemScope LocalScope::scope() const {
     if (m_library) return ItemScope{m_library.get(), 0, 0};
     return sqlRun().itemScope;
+}
+
+std::vector<std::string> LocalScope::tableNames() {
+    std::vector<std::string> names;
+    if (m_dataFile) {
+        DataFile& file = m_dataFile->dataFile();
+        for (uint32_t slot = 0; nextSlot(currentRecordContext(), file, slot);)
+            if (slot > static_cast<uint32_t>(slot_directory::kLastReservedNumber))
+                names.push_back(slotName(currentRecordContext(), file, slot));
+        return names;
+    }
+    const ItemScope where = scope();
+    for (ClassDescriptor* candidate = nullptr; dataClient().nextClassOfScope(where, candidate);)
+        if (isFileClassCode(candidate->code()) && !candidate->name().empty()) names.push_back(candidate->name());
+    return names;
 }
 
 std::optional<ItemRef> LocalScope::findTable(std::string_view name) {

@@ -32,6 +32,8 @@ public:
 
     bool isTemporaryLibrary(const Library* library) const;
 
+    /// The names of the tables: the classes of the data file, or the file classes that the SQL context sees.
+    std::vector<std::string> tableNames();
     /// The file class of that name, as an item of group n and number 0.
     std::optional<ItemRef> findTable(std::string_view name);
     /// A field of the class by its name; none for a name that it has no field of.
@@ -41,9 +43,9 @@ public:
     std::string fieldName(const ItemRef& field);
     TypeDesc fieldType(const ItemRef& field);
     bool isNullable(const ItemRef& field);
+    DefinitionList* definitionsOf(const ItemRef& table);
 
 private:
-    DefinitionList* definitionsOf(const ItemRef& table);
     ItemScope scope() const;
 
     DataFileHandle* m_dataFile = nullptr;

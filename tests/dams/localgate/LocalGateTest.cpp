@@ -14,6 +14,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
+#include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlServices.h"
 #include "runtime/sql/SqlStatus.h"
 #include "runtime/sql/StatementText.h"
@@ -270,6 +271,37 @@ TEST_F(LocalGateTest, TextFunctionsWriteTheirListsOrPutThemIntoTheRunningStateme
     EXPECT_EQ(cursor().bindItemCount(), 2);
     EXPECT_EQ(executeServer(cursor()), 0) << statusMessage();
     EXPECT_THAT(rows("SELECT Name FROM Items WHERE Id = 8"), ElementsAre("spring|"));
+}
+
+TEST_F(LocalGateTest, TheCatalogueListsTablesColumnsAndIndexes) {
+    const auto listed = [&](const auto& list) {
+        sqlCursors().activate(true);
+        EXPECT_EQ(list(), 0) << statusMessage();
+        std::vector<std::string> all;
+        std::vector<Value> row;
+        while (fetchServerRow(cursor(), 0, false, row) == 0) {
+            std::string line;
+            for (const Value& value : row) line += std::string(value.toText().view()) + "|";
+            all.push_back(line);
+        }
+        sqlCursors().activate(false);
+        return all;
+    };
+    EXPECT_THAT(listed([] { return operations::listCatalog(close_code::kCursor); }),
+                UnorderedElementsAreArray({"Items|", "Regions|"}));
+    const std::string integer = std::to_string(static_cast<int>(DataType::Integer));
+    const std::string character = std::to_string(static_cast<int>(DataType::Character));
+    EXPECT_THAT(listed([] { return operations::listColumns("regions"); }),
+                ElementsAre("Code|" + character + "|10|1|0||", "Title|" + character + "|20|1|0||"));
+    EXPECT_THAT(listed([] { return operations::listColumns("Items"); }),
+                testing::Contains("Id|" + integer + "|0|0|1||"));
+    EXPECT_THAT(listed([] { return operations::describeTable("Items/A", close_code::kSession); }),
+                UnorderedElementsAreArray({"|Id|1|", "|Qty|1|"}));
+    EXPECT_THAT(listed([] { return operations::describeTable("Items/U", close_code::kSession); }),
+                ElementsAre("|Id|1|"));
+    sqlCursors().activate(true);
+    EXPECT_NE(operations::listColumns("Nowhere"), 0);
+    EXPECT_THAT(statusMessage(), HasSubstr("8838"));
 }
 
 TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {
