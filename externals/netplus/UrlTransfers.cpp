@@ -2,11 +2,13 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/srcpool/ModuleInfo.h"
@@ -45,12 +47,38 @@ constexpr const char* kResolverText = "Failed to resolve host name: Winsock erro
 constexpr const char* kAddressText = "Failed to resolve host name: %d";
 constexpr unsigned kPostWithType = 4;
 constexpr unsigned kPostWithoutType = 3;
-constexpr size_t kReadChunk = 1 << 20;
+
+/// The bytes that a session has received and not yet handed over, in one buffer that doubles as it fills.
+class ReceivedBytes {
+public:
+    /// Reads what the transfer hands over until it has nothing more, or its wait reached the deadline.
+    void readFrom(CKesNetwork& transfer) {
+        for (;;) {
+            if (m_filled == m_bytes.size()) m_bytes.resize(std::max(kFirstSize, 2 * m_bytes.size()));
+            const size_t count = transfer.readInto({m_bytes.data() + m_filled, m_bytes.size() - m_filled});
+            m_filled += count;
+            if (count == 0) return;
+        }
+    }
+
+    /// Everything up to the first zero byte; empties the object.
+    std::string takeUpToZero() {
+        m_bytes.resize(std::min(m_filled, m_bytes.find('\0')));
+        m_filled = 0;
+        return std::exchange(m_bytes, {});
+    }
+
+private:
+    static constexpr size_t kFirstSize = 64 * 1024;
+
+    std::string m_bytes;
+    size_t m_filled = 0;
+};
 
 /// One open transfer, and what a read that timed out had received of it.
 struct NetSession {
     std::unique_ptr<CKesNetwork> transfer;
-    std::string received;
+    ReceivedBytes received;
     bool uploads = false;
 };
 
@@ -118,12 +146,6 @@ void startTransfer(RuntimeCallback cb, Start start, bool uploads = false) {
     keepSession(std::move(transfer), parameters.longNumber(2), uploads);
 }
 
-/// The bytes up to the first zero byte.
-KesString upToZero(std::string bytes) {
-    if (const size_t zero = bytes.find('\0'); zero != std::string::npos) bytes.resize(zero);
-    return KesString(std::move(bytes));
-}
-
 }  // namespace
 
 void httpGet(RuntimeCallback cb) {
@@ -179,18 +201,13 @@ void readSession(RuntimeCallback cb) {
     requireExactly(parameters, 2);
     NetSession& session = checkNetSession(parameters.longNumber(1).getValue());
     withinDeadline(*session.transfer, [&] {
-        for (;;) {
-            const size_t start = session.received.size();
-            session.received.resize(start + kReadChunk);
-            const size_t count = session.transfer->readInto({session.received.data() + start, kReadChunk});
-            session.received.resize(start + count);
-            if (count == 0) return true;
-        }
+        session.received.readFrom(*session.transfer);
+        return true;
     });
-    std::string received = std::exchange(session.received, {});
+    std::string received = session.received.takeUpToZero();
     if (session.transfer->getState() == eNetState::NET_FAILED)
         fail(kFailureCode, kReadText, session.transfer->getLastError());
-    parameters.text(2).setValue(upToZero(std::move(received)));
+    parameters.text(2).setValue(KesString(std::move(received)));
 }
 
 void writeSession(RuntimeCallback cb) {

@@ -1,8 +1,12 @@
 // Row 1019: the node port of this process, and a node program of our own when none answers there. The nodes that
 // this module started are stopped when the process ends, and no others.
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -28,6 +32,8 @@ constexpr const char* kProgramName = "TessNode";
 constexpr const char* kPortOption = "-p";
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr auto kPingInterval = 50ms;
+/// How often the port is tried between pings, so that a node is found soon after it listens.
+constexpr auto kListenInterval = 5ms;
 constexpr auto kStartPatience = 10s;
 constexpr const char* kStartFailedText = "Could not start an instance of TessNode: %s";
 constexpr const char* kNoAnswerText = "The TessNode instance failed to start";
@@ -62,13 +68,32 @@ bool hasEnded(pid_t child) {
     return ::waitpid(child, nullptr, WNOHANG) == child;
 }
 
-/// Pings the new node until it answers; false when it ends first or does not answer in time.
+/// Whether something accepts connections on the loopback port, which costs far less than a ping.
+bool isListening(int32_t port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool accepted = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return accepted;
+}
+
+/// Pings the new node until it answers: every 50 ms, and as soon as its port listens; false when it ends first or
+/// does not answer in time.
 bool awaitAnswer(pid_t child, int32_t port) {
-    const auto deadline = std::chrono::steady_clock::now() + kStartPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (CGridAPI::nms_ping(kLoopback, port)) return true;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + kStartPatience;
+    auto nextPing = Clock::now();
+    while (Clock::now() < deadline) {
+        if ((Clock::now() >= nextPing || isListening(port))) {
+            if (CGridAPI::nms_ping(kLoopback, port)) return true;
+            nextPing = Clock::now() + kPingInterval;
+        }
         if (hasEnded(child)) return false;
-        std::this_thread::sleep_for(kPingInterval);
+        std::this_thread::sleep_for(kListenInterval);
     }
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);

@@ -225,8 +225,18 @@ void KesCBString::setValue(const KesString& text) {
     }
     if (!hasScope()) return;
     m_fetched.reset();
-    writeText(encodeRuntimeText(text).c_str());
+    // A text of bytes goes as it is: a long answer is not copied on its way.
+    writeText(text.isUnicode() ? encodeRuntimeText(text).c_str() : text.c_str());
     m_value = text;
+}
+void KesCBString::setValue(KesString&& text) {
+    if (text.isNull() || !hasScope()) {
+        setValue(static_cast<const KesString&>(text));
+        return;
+    }
+    m_fetched.reset();
+    writeText(text.isUnicode() ? encodeRuntimeText(text).c_str() : text.c_str());
+    m_value = std::move(text);
 }
 void KesCBString::setValue(int32_t number) {
     setValue(std::to_string(number).c_str());

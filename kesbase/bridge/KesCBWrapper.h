@@ -107,6 +107,8 @@ public:
     void setValue(const char* text);
     /// A unicode string is written as the marker and UTF-8; a null one makes the item null.
     void setValue(const KesString& text);
+    /// The same, keeping the text without a copy.
+    void setValue(KesString&& text);
     void setValue(int32_t number);
     void setNull();
     bool isNull();
