@@ -105,10 +105,6 @@ bool keepsNullFirstArgument(uint8_t code) {
     }
 }
 
-bool isMathsFunction(uint8_t code) {
-    return (code >= 30 && code <= 32) || (code >= 58 && code <= 68) || code == 74;
-}
-
 constexpr double kDegreesPerRadian = 180.0 / M_PI;
 
 /// The maths functions: trigonometry in degrees unless the settings ask for radians.
@@ -128,14 +124,7 @@ double mathsByCode(uint8_t code, double x, double y) {
 }
 
 void runMaths(FunctionCall& call) {
-    Value& x = call.result();
-    double second = 0;
-    if (call.count() >= 2) {
-        const Value& y = call.argument(2);
-        if (y.isNull()) return x.setNull(DataType::Character, 0);
-        second = y.getNumber();
-    }
-    x.setNumber(clampHuge(mathsByCode(call.entry.code, x.getNumber(), second)));
+    applyMaths(call.entry.code, call.result(), call.count() >= 2 ? &call.argument(2) : nullptr);
 }
 
 void logicalNot(Value& x) {
@@ -412,6 +401,15 @@ int callBuiltinFunction(CalculationEvaluator& evaluator, CalculationEvaluator::P
     const ErrorCode error = runFinal(call);
     stack.setDepth(call.level);
     return static_cast<int>(error);
+}
+
+bool isMathsFunction(uint8_t code) {
+    return (code >= 30 && code <= 32) || (code >= 58 && code <= 68) || code == 74;
+}
+
+void applyMaths(uint8_t code, Value& x, const Value* second) {
+    if (second && second->isNull()) return x.setNull(DataType::Character, 0);
+    x.setNumber(clampHuge(mathsByCode(code, x.getNumber(), second ? second->getNumber() : 0)));
 }
 
 bool foldsArguments(uint8_t code) {

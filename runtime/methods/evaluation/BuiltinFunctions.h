@@ -22,6 +22,11 @@ bool foldsArguments(uint8_t code);
 /// total over list lines and the pairs of the formatting function do not.
 bool keepsToItsLevels(uint8_t code);
 
+/// Whether the function is one of the maths functions, which take numbers and give a number.
+bool isMathsFunction(uint8_t code);
+/// A maths function of x and, for those that take one, the second argument; the result replaces x.
+void applyMaths(uint8_t code, Value& x, const Value* second);
+
 /// Runs the built-in function of the entry over its arguments on the value stack and leaves its result at the
 /// entry's level. Gives 0, an error number or kCallAgain.
 int callBuiltinFunction(CalculationEvaluator& evaluator, CalculationEvaluator::PendingCode& entry, FunctionMode mode);

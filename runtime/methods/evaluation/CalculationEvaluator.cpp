@@ -66,6 +66,7 @@ EvaluationResult CalculationEvaluator::run(CalculationPlan& plan) {
     m_entryDepth = entryDepth;
     m_rawNext = false;
     m_codePosition = m_text.size();
+    if (plan.isScalar() && runScalars(plan)) return finish(ErrorCode::None, entryDepth);
     ErrorCode error = ErrorCode::None;
     for (const PlanStep& step : plan.steps())
         if ((error = runStep(plan, step)) != ErrorCode::None) break;
@@ -108,6 +109,54 @@ ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& s
         }
     }
     return error;
+}
+
+bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
+    ValueStack& stack = m_stack;
+    const int entryDepth = m_entryDepth;
+    if (entryDepth + plan.depth() + 1 >= ValueStack::kLevels) return false;
+    const auto giveUp = [&] {
+        stack.setDepth(entryDepth);
+        return false;
+    };
+    std::array<int, kMaxOperators> functionLevels{};
+    size_t literal = 0;
+    int depth = entryDepth;
+    for (const PlanStep& step : plan.steps()) {
+        switch (step.op) {
+            case PlanOp::Item: {
+                CalculationPlan::PlannedItem& planned = plan.item(step.index, m_scope);
+                ExtendedValue& value = stack.value(++depth);
+                if (planned.place.access != &m_items || !m_items.readKept(planned.place, planned.item, value))
+                    return giveUp();
+                if (!isScalarOperand(value)) {
+                    plan.stopScalars();
+                    return giveUp();
+                }
+                break;
+            }
+            case PlanOp::Literal: stack.value(++depth).assignScalar(plan.literal(literal++)); break;
+            case PlanOp::Push: functionLevels[step.slot] = entryDepth + step.level; break;
+            case PlanOp::Apply:
+                stack.setDepth(depth);
+                applyOperator(stack, {step.code, kUnstarted, 0, entryDepth + step.level, 0});
+                depth = stack.depth();
+                break;
+            case PlanOp::Argument:
+                if (depth < functionLevels[step.slot]) return giveUp();
+                break;
+            case PlanOp::Final: {
+                const int level = functionLevels[step.slot];
+                if (depth < level) return giveUp();
+                applyMaths(step.code, stack.value(level), depth > level ? &stack.value(level + 1) : nullptr);
+                depth = level;
+                break;
+            }
+            case PlanOp::Vacant: return giveUp();
+        }
+    }
+    stack.setDepth(depth);
+    return true;
 }
 
 bool CalculationEvaluator::takeLevel(ValueStack& stack, ErrorCode& error) {

@@ -76,6 +76,11 @@ private:
     bool takeLevel(ValueStack& stack, ErrorCode& error);
     EvaluationResult finish(ErrorCode error, int entryDepth);
     ErrorCode runStep(CalculationPlan& plan, const PlanStep& step);
+    /// Runs a scalar plan over its items' numbers as they stand, leaving the result where run(plan) leaves it. No
+    /// step of such a plan reads the items that levels came from, so they are not kept. False, with the depth as it
+    /// was and nothing else changed that anyone reads, when an item is not a plain number or has no kept place; an
+    /// item that is no number makes the plan run by its steps from then on.
+    bool runScalars(CalculationPlan& plan);
     /// Reads the operand at the position, if any, into the top level; gives the code that follows it.
     uint8_t readOperand(ValueStack& stack, bool& read);
     uint8_t readTokenOperand(ValueStack& stack, bool& read);

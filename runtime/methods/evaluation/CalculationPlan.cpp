@@ -27,7 +27,7 @@ public:
             const uint8_t code = codePosition < m_text.size() ? m_text[codePosition] : kEnd;
             position = codePosition + 1;
             if (read) {
-                ++m_depth;
+                m_plan.m_depth = std::max(m_plan.m_depth, ++m_depth);
             } else {
                 add({CalculationPlan::Op::Vacant, code, 0, 0, 0});
             }
@@ -42,7 +42,23 @@ private:
         int level;
     };
 
-    void add(CalculationPlan::Step step) { m_plan.m_steps.push_back(step); }
+    void add(CalculationPlan::Step step) {
+        if (!isScalarStep(step)) m_plan.m_scalar = false;
+        m_plan.m_steps.push_back(step);
+    }
+
+    static bool isScalarStep(const CalculationPlan::Step& step) {
+        switch (step.op) {
+            case PlanOp::Item:
+            case PlanOp::Literal:
+            case PlanOp::Apply: return true;
+            case PlanOp::Push:
+            case PlanOp::Argument:
+            case PlanOp::Final: return step.code == kOpen || isMathsFunction(step.code);
+            case PlanOp::Vacant: return false;
+        }
+        return false;
+    }
 
     bool readOperand(size_t& position, bool& read) {
         const uint8_t mark = position < m_text.size() ? m_text[position] : kEnd;
@@ -59,6 +75,10 @@ private:
             add({CalculationPlan::Op::Literal, 0, 0, 0, static_cast<uint32_t>(position + 1)});
             ExtendedValue literal;
             position = readLiteralStep(m_text, position + 1, literal);
+            if (isScalarOperand(literal))
+                m_plan.m_literals.push_back(literal);
+            else
+                m_plan.m_scalar = false;
             read = true;
         }
         return true;

@@ -10,6 +10,11 @@
 
 namespace pardo {
 
+/// An integer or number that nothing but its number decides: what a scalar plan works on.
+inline bool isScalarOperand(const Value& value) {
+    return (value.type() == DataType::Integer || value.type() == DataType::Number) && value.isPlainScalar();
+}
+
 enum class PlanOp : uint8_t {
     Item,      ///< an item read into a new level
     Literal,   ///< a literal read into a new level
@@ -57,11 +62,24 @@ public:
     /// The item of a step, seen from the scope.
     PlannedItem& item(size_t index, const ItemScope& scope);
 
+    /// Whether the plan computes its result from numbers alone: items, number literals, brackets, operators and the
+    /// maths functions. While its items hold integers and numbers, it may run on them directly
+    /// (CalculationEvaluator::runScalars()).
+    bool isScalar() const { return m_scalar; }
+    void stopScalars() { m_scalar = false; }
+    /// The most levels that the plan takes above its entry depth.
+    int depth() const { return m_depth; }
+    /// The literals of a scalar plan, in the order in which its steps read them.
+    const Value& literal(size_t n) const { return m_literals[n]; }
+
 private:
     friend class PlanBuilder;
 
     std::vector<Step> m_steps;
     std::vector<PlannedItem> m_items;
+    std::vector<Value> m_literals;
+    bool m_scalar = true;
+    int m_depth = 0;
 };
 
 /// getItemValue(item, AsStored, subtype) and setItemValue() through a place that the caller keeps with the item: the

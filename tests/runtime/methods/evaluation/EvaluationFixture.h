@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../calculation/CalculationNames.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
 #include "runtime/methods/evaluation/CalculationPlan.h"
 #include "runtime/methods/evaluation/CompiledCalculation.h"
@@ -28,6 +29,18 @@ public:
     void setItemValue(const ItemRef& item, const Value& value) override {
         m_values[key(item)] = value;
         m_values[key(item)].makeOwned();
+    }
+    bool findPlace(const ItemRef& item, KeptPlace& place) override {
+        place = {item_places::changeCount(), this, nullptr, item.groupCode(), item.itemNumber()};
+        return true;
+    }
+    bool readKept(const KeptPlace& /*place*/, const ItemRef& item, Value& value) override {
+        getItemValue(item, DataType::AsStored, 0, value);
+        return true;
+    }
+    bool writeKept(const KeptPlace& /*place*/, const ItemRef& item, const Value& value) override {
+        setItemValue(item, value);
+        return true;
     }
     Value* itemValuePointer(const ItemRef& item, bool /*markChanged*/) override {
         const auto found = m_values.find(key(item));
@@ -99,7 +112,7 @@ public:
         return outcome;
     }
     /// The token form's outcome, checked against the compiled form's and, where the compiled form has a plan, against
-    /// the plan's.
+    /// the plan's: run once to find its items, and again with them found.
     Outcome evaluate(std::string_view text) {
         const std::string tokens = tokenize(kindByte(ParameterKind::Calculation), text);
         const Outcome plain = outcomeOf(kindByte(ParameterKind::Calculation), asBytes(tokens));
@@ -109,8 +122,9 @@ public:
         if (compiled.isCompiled()) {
             if (const auto plan = CalculationPlan::make(compiled.bytes())) {
                 ++planned;
-                EXPECT_EQ(sharedOutcome(compiled.bytes(), plan.get()), sharedOutcome(compiled.bytes(), nullptr))
-                    << text;
+                const Outcome general = sharedOutcome(compiled.bytes(), nullptr);
+                EXPECT_EQ(sharedOutcome(compiled.bytes(), plan.get()), general) << text;
+                EXPECT_EQ(sharedOutcome(compiled.bytes(), plan.get()), general) << text << ", its items found";
             }
         }
         takeLastEvaluationError();
