@@ -26,7 +26,7 @@ constexpr const char* kTimedOutExceptionText = "Command timed out.";
 constexpr int32_t kUnknownFailureCode = 10099;
 constexpr const char* kUnknownFailureText = "Unspecified System Exception.";
 
-int32_t s_commandTimeout = kUnlimited;
+int32_t commandTimeout = kUnlimited;
 Deadline s_deadline = Deadline::unlimited();
 
 /// The items that a failed command writes; bound only once the command has failed, so that a success touches none.
@@ -62,8 +62,8 @@ void runHandler(int16_t command, RuntimeCallback cb) {
 
 void runCommand(RuntimeCallback cb, const RunnerStyle& style) {
     const ErrorItems errors(cb);
-    s_deadline = s_commandTimeout == kUnlimited ? Deadline::unlimited()
-                                                : Deadline::after(std::chrono::milliseconds(s_commandTimeout));
+    s_deadline = commandTimeout == kUnlimited ? Deadline::unlimited()
+                                              : Deadline::after(std::chrono::milliseconds(commandTimeout));
     try {
         runHandler(GetPackageId(cb), cb);
     } catch (const CommandTimedOut&) {
@@ -119,7 +119,7 @@ short awaitDescriptor(int descriptor, short events) {
 }
 
 void setCommandTimeout(int32_t milliseconds) {
-    s_commandTimeout = milliseconds < 1 ? kUnlimited : milliseconds;
+    commandTimeout = milliseconds < 1 ? kUnlimited : milliseconds;
 }
 
 int16_t runEntry(int16_t message, RuntimeCallback cb, const RunnerStyle& style) {

@@ -9,7 +9,7 @@
 #include "externals/network/CommandRunner.h"
 #include "externals/network/Deadline.h"
 #include "externals/network/NameLookup.h"
-#include "externals/network/TlsSession.h"
+#include "externals/network/SslSession.h"
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/transport/network/Proxy.h"
 #include "platform/HandleTable.h"
@@ -21,7 +21,7 @@ namespace {
 
 using kes::ext::CommandParameters;
 using kes::ext::fail;
-using kes::net::TlsSession;
+using kes::net::SslSession;
 
 constexpr unsigned kOpenParameters = 6;
 constexpr unsigned kTimeoutParameters = 2;
@@ -43,14 +43,14 @@ constexpr const char* kSessionText = "Invalid Session ID: %d";
 constexpr const char* kReadText = "Read operation failed. %s";
 constexpr const char* kProtocol = "https";
 
-platform::HandleTable<TlsSession>& sessions() {
-    static platform::HandleTable<TlsSession> table;
+platform::HandleTable<SslSession>& sslSessions() {
+    static platform::HandleTable<SslSession> table;
     return table;
 }
 
-std::shared_ptr<TlsSession> sessionOf(CommandParameters parameters) {
+std::shared_ptr<SslSession> sessionOf(CommandParameters parameters) {
     const int32_t id = parameters.longNumber(1).getValue();
-    std::shared_ptr<TlsSession> session = sessions().find(id);
+    std::shared_ptr<SslSession> session = sslSessions().find(id);
     if (!session) fail(kSessionCode, kSessionText, id);
     return session;
 }
@@ -119,20 +119,20 @@ void openSession(RuntimeCallback cb) {
     const CommandParameters parameters{cb};
     parameters.require(kOpenParameters);
     const Endpoint target{std::string(parameters.textValue(1).bytes()), std::string(parameters.textValue(2).bytes())};
-    auto session = std::make_shared<TlsSession>();
+    auto session = std::make_shared<SslSession>();
     const std::optional<Endpoint> proxy = configuredProxy(target);
     kes::net::Socket socket = proxy ? openTunnel(*proxy, target) : connectTo(target, kConnectText);
-    const TlsSession::Peer peer = session->handshake(std::move(socket), target.host);
+    const SslSession::Peer peer = session->handshake(std::move(socket), target.host);
     parameters.text(3).setValue(KesString::fromUtf8(peer.cipher));
     if (peer.subject) parameters.text(4).setValue(KesString::fromUtf8(*peer.subject));
     if (peer.issuer) parameters.text(5).setValue(KesString::fromUtf8(*peer.issuer));
-    parameters.longNumber(6).setValue(sessions().add(std::move(session)));
+    parameters.longNumber(6).setValue(sslSessions().add(std::move(session)));
 }
 
 void closeSession(RuntimeCallback cb) {
     const CommandParameters parameters{cb};
     sessionOf(parameters);
-    sessions().remove(parameters.longNumber(1).getValue());
+    sslSessions().remove(parameters.longNumber(1).getValue());
 }
 
 void writeSession(RuntimeCallback cb) {
@@ -142,7 +142,7 @@ void writeSession(RuntimeCallback cb) {
 
 void readSession(RuntimeCallback cb) {
     const CommandParameters parameters{cb};
-    const std::shared_ptr<TlsSession> session = sessionOf(parameters);
+    const std::shared_ptr<SslSession> session = sessionOf(parameters);
     std::string received;
     try {
         received = session->readToEnd();

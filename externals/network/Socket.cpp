@@ -12,6 +12,10 @@
 
 namespace kes::net {
 
+std::string getSystemErrorText(int number) {
+    return std::strerror(number);
+}
+
 Socket::Socket(Socket&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
 
 Socket& Socket::operator=(Socket&& other) noexcept {
@@ -34,12 +38,12 @@ std::string Socket::connect(in_addr_t address, in_port_t port) {
     target.sin_addr.s_addr = address;
     target.sin_port = port;
     if (::connect(m_descriptor, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) return {};
-    if (errno != EINPROGRESS) return std::strerror(errno);
+    if (errno != EINPROGRESS) return getSystemErrorText(errno);
     awaitDescriptor(m_descriptor, POLLOUT);
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
-    return error == 0 ? std::string() : std::strerror(error);
+    return error == 0 ? std::string() : getSystemErrorText(error);
 }
 
 std::string Socket::sendAll(std::string_view bytes) {
@@ -50,7 +54,7 @@ std::string Socket::sendAll(std::string_view bytes) {
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             awaitDescriptor(m_descriptor, POLLOUT);
         } else if (errno != EINTR) {
-            return std::strerror(errno);
+            return getSystemErrorText(errno);
         }
     }
     return {};
@@ -67,7 +71,7 @@ std::string Socket::receiveOnce(size_t limit, std::string& failure) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             awaitDescriptor(m_descriptor, POLLIN);
         } else if (errno != EINTR) {
-            failure = std::strerror(errno);
+            failure = getSystemErrorText(errno);
             return {};
         }
     }

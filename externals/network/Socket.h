@@ -7,6 +7,9 @@
 
 namespace kes::net {
 
+/// The system's text for a socket error number.
+std::string getSystemErrorText(int number);
+
 /// A non-blocking IPv4 stream socket whose waits end at the running command's deadline (CommandTimedOut).
 /// Closed when the object goes.
 class Socket {

@@ -14,7 +14,7 @@ namespace kes::net {
 
 /// One TLS client connection: its context, its socket and the connection over it, released together. Every wait ends
 /// at the running command's deadline (CommandTimedOut). Failures throw the module's KesException.
-class TlsSession {
+class SslSession {
 public:
     /// What the handshake settled.
     struct Peer {
@@ -25,10 +25,10 @@ public:
 
     /// A client context that trusts the system's roots (SSL_CERT_FILE and SSL_CERT_DIR override them); code 225
     /// "Cannot create SSL context." when there is none.
-    TlsSession();
-    TlsSession(const TlsSession&) = delete;
-    TlsSession& operator=(const TlsSession&) = delete;
-    ~TlsSession();
+    SslSession();
+    SslSession(const SslSession&) = delete;
+    SslSession& operator=(const SslSession&) = delete;
+    ~SslSession();
 
     /// Takes the connected socket and runs the handshake, which checks the chain and that the certificate was issued
     /// for `host` (a name, or a dotted address). 225 "Cannot connect. %s" with the reasons when it fails.

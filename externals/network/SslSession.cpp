@@ -1,4 +1,4 @@
-#include "externals/network/TlsSession.h"
+#include "externals/network/SslSession.h"
 
 #include <arpa/inet.h>
 #include <openssl/err.h>
@@ -66,15 +66,15 @@ bool collectSslErrors(std::string& text) {
     return empty;
 }
 
-void TlsSession::Deleters::operator()(SSL_CTX* context) const {
+void SslSession::Deleters::operator()(SSL_CTX* context) const {
     SSL_CTX_free(context);
 }
 
-void TlsSession::Deleters::operator()(SSL* connection) const {
+void SslSession::Deleters::operator()(SSL* connection) const {
     SSL_free(connection);
 }
 
-TlsSession::TlsSession() : m_context(SSL_CTX_new(TLS_client_method())) {
+SslSession::SslSession() : m_context(SSL_CTX_new(TLS_client_method())) {
     if (!m_context) ext::fail(kTlsCode, kNoContextText);
     SSL_CTX_set_default_verify_paths(m_context.get());
     SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
@@ -83,10 +83,10 @@ TlsSession::TlsSession() : m_context(SSL_CTX_new(TLS_client_method())) {
     SSL_CTX_set_mode(m_context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
 }
 
-TlsSession::~TlsSession() = default;
+SslSession::~SslSession() = default;
 
 template <class Step>
-int TlsSession::retry(Step step) {
+int SslSession::retry(Step step) {
     for (;;) {
         const int result = step();
         if (result > 0) return result;
@@ -98,7 +98,7 @@ int TlsSession::retry(Step step) {
     }
 }
 
-TlsSession::Peer TlsSession::handshake(Socket socket, const std::string& host) {
+SslSession::Peer SslSession::handshake(Socket socket, const std::string& host) {
     m_socket = std::move(socket);
     std::string errors;
     collectSslErrors(errors);
@@ -112,7 +112,7 @@ TlsSession::Peer TlsSession::handshake(Socket socket, const std::string& host) {
     if (result != 1 || anyError) {
         if (const long verdict = SSL_get_verify_result(m_connection.get()); verdict != X509_V_OK)
             errors.append(X509_verify_cert_error_string(verdict)).push_back('\n');
-        if (errors.empty()) errors = errno != 0 ? std::string(std::strerror(errno)) + '\n' : kClosedInHandshake;
+        if (errors.empty()) errors = errno != 0 ? getSystemErrorText(errno) + '\n' : kClosedInHandshake;
         ext::fail(kTlsCode, kHandshakeText, errors);
     }
     Peer peer{.cipher = SSL_get_cipher_name(m_connection.get())};
@@ -123,7 +123,7 @@ TlsSession::Peer TlsSession::handshake(Socket socket, const std::string& host) {
     return peer;
 }
 
-void TlsSession::write(std::string_view bytes) {
+void SslSession::write(std::string_view bytes) {
     bool failed = bytes.empty();
     while (!failed && !bytes.empty()) {
         const int limit = static_cast<int>(std::min<size_t>(bytes.size(), kWriteChunk));
@@ -143,7 +143,7 @@ void TlsSession::write(std::string_view bytes) {
     ext::fail(kTransferCode, kWriteText, errors);
 }
 
-std::string TlsSession::readToEnd() {
+std::string SslSession::readToEnd() {
     std::array<char, kReadChunk> chunk{};
     for (;;) {
         const int count =
