@@ -1,6 +1,8 @@
 #include "runtime/output/jobs/PrintJob.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "runtime/foundation/text/CodePage850.h"
 
@@ -161,6 +163,60 @@ void PrintJob::setPageBands(int32_t slot, int16_t headerHeight, int16_t footerHe
         }
         for (const PageItem& item : continued) addOverflow(item, page, page.dataOf(item), slot);
     }
+}
+
+int32_t PrintJob::distanceTo(JobPosition to) {
+    int32_t distance = m_position.top - to.top;
+    for (int32_t slot = to.slot; slot < m_position.slot; ++slot)
+        distance += usableHeight() - pageAt(slot).footerHeight - pageAt(slot + 1).headerHeight;
+    return distance;
+}
+
+void PrintJob::stretchPendingItems(JobPosition from, JobPosition to, int16_t section) {
+    const int32_t distance = distanceTo(to);
+    const auto isPending = [section](const PageItem& item) {
+        return item.kind < 0 && std::abs(item.section) == std::abs(section);
+    };
+    for (int32_t slot = from.slot; slot <= to.slot; ++slot) {
+        Page& page = pageAt(slot);
+        std::vector<PageItem>& objects = page.objects();
+        // Grown items take their place among the others by their kind, so they go in again.
+        std::vector<std::pair<PageItem, std::string>> grown;
+        for (const PageItem& item : objects) {
+            if (!isPending(item)) continue;
+            PageItem stretched = item;
+            stretched.kind = static_cast<int16_t>(-item.kind);
+            stretched.height = static_cast<int16_t>(item.height + distance);
+            grown.emplace_back(stretched, std::string(page.dataOf(item)));
+        }
+        if (grown.empty()) continue;
+        std::erase_if(objects, isPending);
+        for (const auto& [item, data] : grown) {
+            page.add(item, data);
+            continueGrownItem(item, data, slot);
+        }
+    }
+}
+
+void PrintJob::continueGrownItem(const PageItem& item, std::string_view data, int32_t slot) {
+    if (m_continuous || item.hasPlaceOfItsOwn()) return;
+    const int32_t bodyBottom = usableHeight() - pageAt(slot).footerHeight;
+    const int32_t overflow = item.top + item.height - bodyBottom;
+    if (overflow <= 0) return;
+    const Page& next = pageAt(slot + 1);
+    PageItem rest = item;
+    rest.height = static_cast<int16_t>(overflow);
+    if (next.bodyLeft != 0) {
+        rest.top = next.headerHeight;
+    } else {
+        // The next page's header is not known yet: its bands move the rest below it.
+        rest.top = 0;
+        rest.section = static_cast<int16_t>(-std::abs(item.section));
+    }
+    const JobPosition kept = m_position;
+    m_position = {slot + 1, 0};
+    addItem(rest, data);
+    m_position = kept;
 }
 
 void PrintJob::printLine(std::string_view text) {

@@ -68,6 +68,9 @@ public:
     /// Reserves a page's header and footer; items that continue onto it from the page before move below the
     /// header, and what then passes its footer continues on the next page.
     void setPageBands(int32_t slot, int16_t headerHeight, int16_t footerHeight);
+    /// Items that wait for their height (a negative kind), of `section` on the pages from `from` to `to`, reach down
+    /// to the current position; what then passes a page's body continues on the next page.
+    void stretchPendingItems(JobPosition from, JobPosition to, int16_t section);
     /// A line in the job's font below the last, on a new page when this one is full.
     void printLine(std::string_view text);
     void endPage();
@@ -129,6 +132,8 @@ public:
 
 protected:
     Page& pageAt(int32_t slot);
+    /// Where the next item goes, as the report engine lays out its sections.
+    void setPosition(JobPosition position) { m_position = position; }
     /// The height of a page less both margins.
     int32_t usableHeight() const;
 
@@ -136,6 +141,10 @@ private:
     const Resolution& resolutionOf(DestinationCode code) const;
     OutputError openTextDestination(TextPageSettings settings);
     void addOverflow(const PageItem& item, const Page& page, std::string_view data, int32_t slot);
+    /// The height from the top of `to` down to the current position, across the bodies of the pages between.
+    int32_t distanceTo(JobPosition to);
+    /// A grown item's part below the body of its page goes to the top of the next page's body.
+    void continueGrownItem(const PageItem& item, std::string_view data, int32_t slot);
     OutputError renderTextPage(const Page& page);
     /// Moves an endless page's position back by the lines written, or ends a page with a form feed or blank lines.
     OutputError endTextPage(int32_t written);

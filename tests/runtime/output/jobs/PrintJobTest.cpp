@@ -94,6 +94,54 @@ TEST_F(TextJobs, AnItemTallerThanFortyPagesContinuesOnEveryOne) {
     EXPECT_EQ(finish(job), expected);
 }
 
+/// A job whose pages and position a test sets as the report engine would.
+class LaidOutJob : public PrintJob {
+public:
+    using PrintJob::pageAt;
+    using PrintJob::PrintJob;
+    using PrintJob::setPosition;
+};
+
+PageItem pendingBox(int16_t top, int16_t section) {
+    PageItem box;
+    box.top = top;
+    box.kind = -30;
+    box.section = section;
+    return box;
+}
+
+TEST_F(TextJobs, PendingItemsGrowToThePositionAndContinueBelowTheNextHeader) {
+    LaidOutJob boxes{PrintJob::Kind::Report, Code::File, destinations};
+    ASSERT_EQ(boxes.open(TextPageSettings::fromWord(20)), OutputError::None);
+    boxes.setPageBands(0, 0, 2);
+    boxes.setPageBands(1, 3, 2);
+    boxes.addItem(pendingBox(2, 5), {});
+    boxes.addItem(pendingBox(15, 6), {});
+    boxes.addItem(pendingBox(4, 7), {});  // another section: left pending
+
+    boxes.setPosition({0, 9});
+    boxes.stretchPendingItems({0, 2}, {0, 2}, 5);
+    // The second box runs from line 15 of the first page to line 4 of the second: three lines of the first body,
+    // then one below the second page's header.
+    boxes.setPosition({1, 4});
+    boxes.stretchPendingItems({0, 15}, {0, 15}, -6);
+
+    const auto& first = boxes.pageAt(0).objects();
+    ASSERT_EQ(first.size(), 3u);
+    const auto find = [&](int16_t section) {
+        return *std::find_if(first.begin(), first.end(), [&](const PageItem& item) { return item.section == section; });
+    };
+    EXPECT_EQ(find(5).kind, 30);
+    EXPECT_EQ(find(5).height, 7);
+    EXPECT_EQ(find(6).height, 4);
+    EXPECT_EQ(find(7).kind, -30);
+    const auto& second = boxes.pageAt(1).objects();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].top, 3);
+    EXPECT_EQ(second[0].height, 1);
+    EXPECT_EQ(second[0].section, 6);
+}
+
 TEST_F(TextJobs, TheOemOptionWritesFileLinesInCodePage850) {
     job.setOemText(true);
     ASSERT_EQ(job.open(TextPageSettings::fromWord(0)), OutputError::None);
