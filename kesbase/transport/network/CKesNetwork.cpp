@@ -201,6 +201,8 @@ void CKesNetwork::disconnect() {
     m_closing = true;
     m_inQueue.close();
     m_outQueue.close();
+    // Nothing more of a download is wanted; an upload is sent to its end.
+    if (!m_isUpload) cutOff();
     if (m_thread.joinable()) {
         std::unique_lock lock(m_mutex);
         if (!awaitUntilDeadline(lock, [this] { return m_performed; })) {

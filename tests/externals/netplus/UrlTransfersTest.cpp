@@ -191,8 +191,10 @@ TEST_F(UrlTransfers, ASilentServerTimesOutAndLeavesNoThreadOrDescriptor) {
     EXPECT_EQ(entriesOf("/proc/self/fd"), descriptors);
     EXPECT_EQ(entriesOf("/proc/self/task"), threads);
 
+    run(SetTimeout, {text("-1")});
     const int stalled = start(HttpGet, m_peers.http("stalled"));  // a part of the body, then nothing
     ASSERT_GT(stalled, 0) << errorText();
+    run(SetTimeout, {text("200")});
     run(Read, {text(std::to_string(stalled)), out("received")});
     expectError(1022, "Command timed out.");
     close(stalled);

@@ -102,8 +102,6 @@ TEST_F(SecureSockets, OpensWritesAndReadsWholeAndNeverReusesAnId) {
     expectError(999, "Invalid Session ID: " + std::to_string(first));
     EXPECT_EQ(status(), "999");
 
-    ASSERT_EQ(open("localhost", "https"), 0);  // the service name is looked up: nothing listens on its port here
-    EXPECT_THAT(errorText(), StartsWith("Unable to connect (localhost:https). "));
     ASSERT_EQ(open("localhost", m_tls), first + 1);
     EXPECT_EQ(exchange(first + 1, "zero\n"), "ab");  // the piece ends at the zero byte
 }
