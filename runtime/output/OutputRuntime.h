@@ -55,6 +55,7 @@ public:
           m_queues(queues != nullptr ? queues : &m_systemQueues),
           m_printers(*m_queues, showOwnPrinter),
           m_printerDevice(m_printers, host) {}
+    ~OutputRuntime() { m_printers.releasePrinter(); }
     OutputRuntime(const OutputRuntime&) = delete;
     OutputRuntime& operator=(const OutputRuntime&) = delete;
 

@@ -29,7 +29,7 @@ DeviceContext& PrinterDevice::measuring(int pixelsPerInch) {
     return *m_measuring;
 }
 
-OutputError PrinterDevice::open(PrintJob& job) {
+OutputError PrinterDevice::startPrinterJob(PrintJob& job) {
     if (m_printing != nullptr && m_printing != &job) return fromCode(printer_error::kAnotherJobPrints);
     const auto metrics = m_printers.currentMetrics();
     if (!metrics) return fromCode(printer_error::kNoPrinter);
@@ -42,7 +42,7 @@ OutputError PrinterDevice::open(PrintJob& job) {
     return OutputError::None;
 }
 
-void PrinterDevice::outputPage(PrintJob& job, const Page& page) {
+void PrinterDevice::printPage(PrintJob& job, const Page& page) {
     if (m_printing != &job || m_document == nullptr) return;
     for (int32_t panel = 0; panel < page.panels && !job.isCancelled(); ++panel) {
         platform::desktop::PageSurface& surface = m_document->newPage();
@@ -68,7 +68,7 @@ bool PrinterDevice::drawTexts(PrintJob& job, const Page& page, int32_t panel, pl
     return true;
 }
 
-void PrinterDevice::close(PrintJob& job) {
+void PrinterDevice::endPrinterJob(PrintJob& job) {
     if (m_printing != &job) return;
     m_printers.closeDocument(job.isCancelled());
     m_document = nullptr;

@@ -15,13 +15,19 @@ class PrinterDevice final : public PageDevice {
 public:
     explicit PrinterDevice(Printers& printers, DestinationHost& host) : m_printers(printers), m_host(host) {}
 
-    /// 9117 while another job prints; 1113 without a printer or when the document does not start.
-    OutputError open(PrintJob& job) override;
-    void outputPage(PrintJob& job, const Page& page) override;
-    void close(PrintJob& job) override;
+    OutputError open(PrintJob& job) override { return startPrinterJob(job); }
+    void outputPage(PrintJob& job, const Page& page) override { printPage(job, page); }
+    void close(PrintJob& job) override { endPrinterJob(job); }
     int32_t fontHeight(const FontSpec& font) override;
     int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) override;
 
+    /// Takes the printer's metrics for the job and opens its document, or goes on in the held one. 9117 while
+    /// another job prints; 1113 without a printer or when the document does not start.
+    OutputError startPrinterJob(PrintJob& job);
+    /// One sheet for each panel of the page.
+    void printPage(PrintJob& job, const Page& page);
+    /// A cancelled job's document prints nothing.
+    void endPrinterJob(PrintJob& job);
     bool isPrinterBusy() const { return m_printing != nullptr; }
 
 private:

@@ -235,6 +235,12 @@ void Printers::closeDocument(bool cancelled) {
     if (!m_held) endDocument(cancelled);
 }
 
+void Printers::releasePrinter() {
+    if (m_held) (void)endHeldPrinterDocument();
+    endDocument(true);
+    m_settings.reset();
+}
+
 int16_t Printers::beginHeldPrinterDocument(std::string_view title) {
     if (m_held) return printer_error::kHeldDocumentOpen;
     if (m_document) return printer_error::kPrinterInUse;

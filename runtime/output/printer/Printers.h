@@ -94,6 +94,9 @@ public:
     void closeDocument(bool cancelled);
     bool isDocumentOpen() const { return m_document != nullptr; }
 
+    /// Ends a held document, so that its pages print, and forgets the settings: at the end of the run.
+    void releasePrinter();
+
     int16_t beginHeldPrinterDocument(std::string_view title);
     int16_t endHeldPrinterDocument();
     bool isPrinterDocumentHeld() const { return m_held; }

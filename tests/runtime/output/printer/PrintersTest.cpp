@@ -204,6 +204,13 @@ TEST_F(PdfPrinting, AHeldDocumentTakesTwoJobsAndACancelledJobLeavesNothing) {
     std::filesystem::remove(files[0]);
     printJob({"never"}, true);
     EXPECT_TRUE(printed().empty());
+
+    // The end of the run ends a held document with what it holds.
+    ASSERT_EQ(printers.beginHeldPrinterDocument("Quelvane"), 0);
+    printJob({"last"});
+    printers.releasePrinter();
+    EXPECT_FALSE(printers.isPrinterDocumentHeld());
+    EXPECT_EQ(printed().size(), 1u);
 }
 
 }  // namespace
