@@ -32,6 +32,7 @@ enum Command : int16_t {
     CallWait = 25,
     VariableGet = 28,
     VariableSet = 29,
+    EngineInfo = 32,
     ErrorText = 34,
 };
 
@@ -123,6 +124,21 @@ TEST_F(Tessbridge, StartsANodeWhereNoneAnswersAndRunsAProjectOnIt) {
     const int project = newProject({text("127.0.0.1"), text(std::to_string(port))});
     ASSERT_GT(project, 0) << errorText();
     runToEnd(project, test::CopyProject());
+
+    std::vector<std::string> columns;
+    for (int column = 0; column < 17; ++column) columns.push_back("e" + std::to_string(column));
+    auto& engines = runtime.list("engines", columns);
+    auto& definitions = runtime.list("definitions", {"name", "type"});
+    for (int call = 0; call < 2; ++call) {  // the second call updates the engine that the first appended
+        run(EngineInfo, {runtime.passVariable("engines"), runtime.passVariable("definitions"), text("0")});
+        expectSuccess();
+        ASSERT_EQ(engines.rowCount(), 1);
+        EXPECT_EQ(externals::testing::textOf(*engines.cellAt(1, 3)), "GRID");
+        EXPECT_EQ(externals::testing::textOf(*engines.cellAt(1, 9)), "1");  // online
+    }
+    ASSERT_EQ(definitions.rowCount(), 17);
+    EXPECT_EQ(externals::testing::textOf(*definitions.cellAt(4, 1)), "Host");
+    EXPECT_EQ(externals::testing::textOf(*definitions.cellAt(9, 2)), "online");
 
     run(VariableSet, {text("greeting"), text("hello")});
     expectSuccess();
