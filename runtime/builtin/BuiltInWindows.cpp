@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "runtime/builtin/about/AboutWindow.h"
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -23,6 +24,10 @@ struct OpenerRow {
     Opener open;
 };
 
+int16_t untimedAbout(Library* /*library*/) {
+    return openAbout(false);
+}
+
 int16_t currentPageSettings(Library* /*library*/) {
     return openPageSettings(reportOutput().reportDestination());
 }
@@ -32,6 +37,7 @@ constexpr OpenerRow kOpeners[] = {
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
     {PageSettingsWindow::kWindowId, currentPageSettings},
     {LibraryOptionsWindow::kWindowId, static_cast<Opener>(openLibraryOptionsWindow)},
+    {AboutWindow::kWindowId, untimedAbout},
 };
 
 const OpenerRow* findOpener(int32_t windowId) {

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "runtime/builtin/about/AboutWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/KeyCode.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "support/BuiltInTesting.h"
+
+namespace pardo {
+namespace {
+
+class About : public builtin_test::BuiltInWindowTest {
+protected:
+    AboutWindow* window() {
+        NativeWindow* native = findWindowById(AboutWindow::kWindowId);
+        return native ? dynamic_cast<AboutWindow*>(native->windowObject()) : nullptr;
+    }
+    void clickInside() {
+        desk.click(window()->nativeWindow()->toMainClient({20, 20}));
+        desk.run();
+    }
+};
+
+TEST_F(About, OpensCentredWithTheVersionAndClosesOnAClick) {
+    ASSERT_EQ(openAbout(false), 0);
+    ASSERT_NE(window(), nullptr);
+    const ScreenRect client = window()->nativeWindow()->getRect();
+    const ScreenRect main = windowManager().mainClient();
+    EXPECT_EQ(client.width(), AboutWindow::kWidth);
+    EXPECT_EQ(client.left - main.left, main.right - client.right);
+    EXPECT_EQ(window()->findChild(103)->text(), aboutVersionText());
+    EXPECT_EQ(aboutVersionText().rfind("Version ", 0), 0u);
+    ASSERT_EQ(openAbout(false), 0);
+    clickInside();
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(About, ATimedWindowStaysOnAClickAndClosesWhenItsTimeIsUp) {
+    ASSERT_EQ(openAbout(true), 0);
+    clickInside();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_FALSE(window()->isTimed());
+    clickInside();
+    EXPECT_EQ(window(), nullptr);
+
+    ASSERT_EQ(openAbout(true), 0);
+    desk.clock.advance(AboutWindow::kTimerMilliseconds + 1);
+    desk.run();
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(About, AltWithAKeyShowsTheFreeMemoryInsteadOfClosing) {
+    ASSERT_EQ(openAbout(false), 0);
+    // The key that reaches the window: the window procedures hand a key on without a window.
+    AppEvent key(AppEventCode::Key, nullptr, {}, makeCharKeyCode('m', {.alt = true}));
+    EventSlot slot;
+    window()->processEvent(key, slot);
+    EXPECT_TRUE(slot.holdsNull());
+    ASSERT_NE(window(), nullptr);
+    EXPECT_NE(window()->findChild(100)->text().find("KB"), std::string_view::npos);
+    EXPECT_FALSE(window()->findChild(102)->text().empty());
+    EXPECT_GT(availableMemoryKilobytes(), 0);
+}
+
+}  // namespace
+}  // namespace pardo
