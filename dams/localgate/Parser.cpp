@@ -143,6 +143,20 @@ public:
         } else if (accept("DELETE")) {
             statement->kind = LOCAL_DELETE;
             statement->remove = deleteBody();
+        } else if (accept("CREATE")) {
+            createBody(*statement);
+        } else if (accept("DROP")) {
+            statement->kind = accept("TABLE") ? LOCAL_DROP_TABLE : (expect("INDEX"), LOCAL_DROP_INDEX);
+            statement->dropped = name();
+        } else if (accept("ALTER")) {
+            expect("TABLE");
+            statement->kind = LOCAL_ALTER_TABLE;
+            statement->createTable = m_parsed.arena.make<LocalCreateTable>();
+            statement->createTable->table = name();
+            expect("ADD");
+            const bool bracketed = acceptSymbol("(");
+            statement->createTable->columns = columnDefinitions();
+            if (bracketed) expectSymbol(")");
         } else {
             fail(syntax_error::kUnknownStatement);
         }
@@ -332,6 +346,92 @@ private:
         remove->table = name();
         if (accept("WHERE")) remove->where = condition();
         return remove;
+    }
+
+    void createBody(LocalStatement& statement) {
+        if (accept("TABLE")) {
+            statement.kind = LOCAL_CREATE_TABLE;
+            LocalCreateTable* table = m_parsed.arena.make<LocalCreateTable>();
+            table->table = name();
+            expectSymbol("(");
+            table->columns = columnDefinitions();
+            while (acceptSymbol(",")) {
+                accept("PRIMARY");
+                expect("KEY");
+                expectSymbol("(");
+                table->keys = nameList();
+                expectSymbol(")");
+            }
+            expectSymbol(")");
+            statement.createTable = table;
+            return;
+        }
+        statement.kind = LOCAL_CREATE_INDEX;
+        LocalCreateIndex* index = m_parsed.arena.make<LocalCreateIndex>();
+        index->unique = accept("UNIQUE") ? 1 : 0;
+        expect("INDEX");
+        index->index = name();
+        expect("ON");
+        index->table = name();
+        expectSymbol("(");
+        index->columns = nameList();
+        expectSymbol(")");
+        statement.createIndex = index;
+    }
+
+    /// Column definitions separated by ",", up to the first that is a key list.
+    LocalColumnDefinition* columnDefinitions() {
+        ListBuilder<LocalColumnDefinition> columns;
+        do {
+            if (isWord("PRIMARY") || isWord("KEY")) {
+                --m_next;  // the "," before the key list belongs to it
+                break;
+            }
+            LocalColumnDefinition* column = m_parsed.arena.make<LocalColumnDefinition>();
+            column->name = name();
+            column->type = sqlType();
+            if (acceptSymbol("(")) {
+                column->length = wholeNumber();
+                if (acceptSymbol(",")) column->scale = static_cast<int16_t>(wholeNumber());
+                expectSymbol(")");
+            }
+            if (accept("NOT")) {
+                expect("NULL");
+                column->nullOption = LOCAL_NOT_NULL;
+            } else if (accept("NULL")) {
+                column->nullOption = LOCAL_NULLABLE;
+            }
+            columns.append(column);
+        } while (acceptSymbol(","));
+        return columns.first();
+    }
+
+    uint8_t sqlType() {
+        struct TypeName {
+            std::string_view name;
+            uint8_t code;
+        };
+        constexpr TypeName kTypes[] = {
+            {"CHAR", LOCAL_TYPE_CHAR},       {"CHARACTER", LOCAL_TYPE_CHAR},  {"VARCHAR", LOCAL_TYPE_VARCHAR},
+            {"TEXT", LOCAL_TYPE_VARCHAR},    {"NUMERIC", LOCAL_TYPE_NUMERIC}, {"DECIMAL", LOCAL_TYPE_DECIMAL},
+            {"INTEGER", LOCAL_TYPE_INTEGER}, {"INT", LOCAL_TYPE_INTEGER},     {"SMALLINT", LOCAL_TYPE_SMALLINT},
+            {"FLOAT", LOCAL_TYPE_FLOAT},     {"REAL", LOCAL_TYPE_REAL},       {"DOUBLE", LOCAL_TYPE_DOUBLE},
+            {"DATE", LOCAL_TYPE_DATE},       {"TIME", LOCAL_TYPE_TIME},       {"TIMESTAMP", LOCAL_TYPE_TIMESTAMP},
+            {"BINARY", LOCAL_TYPE_BINARY},   {"BOOLEAN", LOCAL_TYPE_BOOLEAN},
+        };
+        for (const TypeName& type : kTypes) {
+            if (accept(type.name)) {
+                if (type.code == LOCAL_TYPE_DOUBLE) accept("PRECISION");
+                return type.code;
+            }
+        }
+        fail(syntax_error::kUnknownType);
+    }
+
+    int32_t wholeNumber() {
+        if (peek().kind != TokenKind::Number || peek().text.find('.') != std::string::npos)
+            fail(syntax_error::kValueExpected);
+        return static_cast<int32_t>(std::stol(take().text));
     }
 
     LocalCondition* condition() {
@@ -541,12 +641,13 @@ struct MessageText {
     std::string_view text;
 };
 constexpr MessageText kMessages[] = {
-    {syntax_error::kUnknownStatement, "The statement does not begin with SELECT, INSERT, UPDATE or DELETE"},
+    {syntax_error::kUnknownStatement, "The statement does not begin with a word of the dialect"},
     {syntax_error::kNameExpected, "A name is missing"},
     {syntax_error::kOutOfPlace, "A word or a sign is missing or out of place"},
     {syntax_error::kUnterminatedText, "A text has no closing quote"},
     {syntax_error::kValueExpected, "A value is missing"},
     {syntax_error::kTrailingText, "The statement goes on after its end"},
+    {syntax_error::kUnknownType, "That is not a type of a column"},
 };
 
 }  // namespace

@@ -182,11 +182,58 @@ typedef struct LocalDelete {
     LocalCondition* where;
 } LocalDelete;
 
+/* SQL type codes of column definitions. */
+enum LocalSqlType {
+    LOCAL_TYPE_CHAR = 1,
+    LOCAL_TYPE_NUMERIC = 2,
+    LOCAL_TYPE_DECIMAL = 3,
+    LOCAL_TYPE_INTEGER = 4,
+    LOCAL_TYPE_SMALLINT = 5,
+    LOCAL_TYPE_FLOAT = 6,
+    LOCAL_TYPE_REAL = 7,
+    LOCAL_TYPE_DOUBLE = 8,
+    LOCAL_TYPE_DATE = 9,
+    LOCAL_TYPE_TIME = 10,
+    LOCAL_TYPE_TIMESTAMP = 11,
+    LOCAL_TYPE_VARCHAR = 12,
+    LOCAL_TYPE_BINARY = 14,
+    LOCAL_TYPE_BOOLEAN = 16
+};
+/* The null option of a column: none given, NULL, NOT NULL. */
+enum { LOCAL_NULL_UNSAID = 0, LOCAL_NULLABLE = 1, LOCAL_NOT_NULL = 2 };
+
+typedef struct LocalColumnDefinition {
+    struct LocalColumnDefinition* next;
+    const char* name;
+    uint8_t type;   /* LocalSqlType */
+    int32_t length; /* 0 when none was given */
+    int16_t scale;
+    uint8_t nullOption;
+} LocalColumnDefinition;
+
+typedef struct LocalCreateTable { /* also ALTER TABLE ... ADD, without keys */
+    const char* table;
+    LocalColumnDefinition* columns;
+    LocalName* keys;
+} LocalCreateTable;
+
+typedef struct LocalCreateIndex {
+    uint8_t unique;
+    const char* index;
+    const char* table;
+    LocalName* columns;
+} LocalCreateIndex;
+
 enum LocalStatementKind {
+    LOCAL_CREATE_TABLE = 1,
+    LOCAL_CREATE_INDEX = 2,
     LOCAL_DELETE = 3,
+    LOCAL_DROP_INDEX = 4,
+    LOCAL_DROP_TABLE = 5,
     LOCAL_INSERT = 6,
     LOCAL_SELECT = 7,
     LOCAL_UPDATE = 8,
+    LOCAL_ALTER_TABLE = 9,
     LOCAL_UPDATE_CURRENT = 11
 };
 
@@ -196,6 +243,9 @@ typedef struct LocalStatement {
     LocalInsert* insert;
     LocalUpdate* update;
     LocalDelete* remove;
+    LocalCreateTable* createTable; /* and ALTER TABLE */
+    LocalCreateIndex* createIndex;
+    const char* dropped; /* the table or index of DROP */
 } LocalStatement;
 
 /* ---- Requests ---- */

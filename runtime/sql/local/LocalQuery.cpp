@@ -15,10 +15,6 @@ namespace {
 /// At most this many ORDER BY or GROUP BY columns.
 constexpr size_t kMaxKeys = 9;
 
-int16_t errorNumber(DataFileError error) {
-    return static_cast<int16_t>(error);
-}
-
 bool containsAggregate(const LocalExpression* expression);
 
 bool primaryHasAggregate(const LocalPrimary* primary) {
@@ -211,7 +207,7 @@ int16_t LocalQuery::openCursor(std::unique_ptr<SearchSpec> search, std::unique_p
         options.search = std::move(search);
         opened = createJoinedSelection(context, std::move(options), cursor);
     }
-    return errorNumber(opened);
+    return local_error::of(opened);
 }
 
 int16_t LocalQuery::select(const LocalSelect& statement) {
@@ -259,7 +255,7 @@ int16_t LocalQuery::collectRows(RecordCursor& cursor) {
         }
         for (size_t i = 0; i < aggregates.size(); ++i) place->second.accumulators[i].add(aggregates[i], row);
     }
-    if (step != DataFileError::EndOfRecords) return errorNumber(step);
+    if (step != DataFileError::EndOfRecords) return local_error::of(step);
     if (m_grouped && groups.empty() && m_groupSlots.empty()) {
         Group& empty = groups[{}];
         empty.slots.resize(m_binder.slotItems().size());
@@ -345,7 +341,7 @@ int16_t LocalQuery::collectRecords(const LocalCondition* where, std::vector<Bloc
         if (m_residual && !m_residual->evaluate({slots, {}})) continue;
         found.push_back(context.currentRecordId(table));
     }
-    return step == DataFileError::EndOfRecords ? local_error::kNone : errorNumber(step);
+    return step == DataFileError::EndOfRecords ? local_error::kNone : local_error::of(step);
 }
 
 int16_t LocalQuery::remove(const LocalDelete& statement, int32_t& count) {
@@ -360,7 +356,7 @@ int16_t LocalQuery::remove(const LocalDelete& statement, int32_t& count) {
         if (done == DataFileError::None) done = context.deleteRecord(table, Wait::No);
         const DataFileError ended = context.endOperation(done == DataFileError::None);
         if (done == DataFileError::None) done = ended;
-        if (done != DataFileError::None) return errorNumber(done);
+        if (done != DataFileError::None) return local_error::of(done);
         ++count;
     }
     return local_error::kNone;
@@ -401,7 +397,7 @@ int16_t LocalQuery::update(const LocalUpdate& statement, int32_t& count) {
         }
         const DataFileError ended = context.endOperation(done == DataFileError::None);
         if (done == DataFileError::None) done = ended;
-        if (done != DataFileError::None) return errorNumber(done);
+        if (done != DataFileError::None) return local_error::of(done);
         ++count;
     }
     return local_error::kNone;
@@ -456,7 +452,7 @@ int16_t LocalQuery::insert(const LocalInsert& statement, int32_t& count) {
         DataFileError done = context.writeRecord(Write::Insert, table, Wait::No);
         const DataFileError ended = context.endOperation(done == DataFileError::None);
         if (done == DataFileError::None) done = ended;
-        if (done != DataFileError::None) return errorNumber(done);
+        if (done != DataFileError::None) return local_error::of(done);
         ++count;
     }
     return local_error::kNone;

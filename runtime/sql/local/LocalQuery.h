@@ -45,6 +45,11 @@ constexpr int16_t kNotGrouped = 8846;
 constexpr int16_t kSecondDistinctAggregate = 8847;
 constexpr int16_t kDistinctAggregateGrouped = 8849;
 constexpr int16_t kNotNullable = 8852;
+
+/// A data file's error as the error of the statement.
+inline int16_t of(DataFileError error) {
+    return static_cast<int16_t>(error);
+}
 }  // namespace local_error
 
 /// One statement over the data files: its tables, columns and conditions bound to items once, then run. A SELECT

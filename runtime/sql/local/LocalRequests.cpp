@@ -5,6 +5,7 @@
 
 #include "dams/protocol/LocalSql.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/sql/local/LocalDefinitions.h"
 #include "runtime/sql/local/LocalQuery.h"
 #include "runtime/sql/local/LocalScope.h"
 
@@ -116,6 +117,17 @@ int16_t LocalRequests::run(LocalRunRequest& request) {
         case LOCAL_DELETE:
             if (statement->remove) error = query->remove(*statement->remove, request.count);
             break;
+        case LOCAL_CREATE_TABLE:
+            if (statement->createTable) error = createTable(scopeOfSession(), *statement->createTable);
+            break;
+        case LOCAL_ALTER_TABLE:
+            if (statement->createTable) error = addColumns(scopeOfSession(), *statement->createTable);
+            break;
+        case LOCAL_CREATE_INDEX:
+            if (statement->createIndex) error = createIndex(scopeOfSession(), *statement->createIndex);
+            break;
+        case LOCAL_DROP_INDEX: error = dropIndex(scopeOfSession(), statement->dropped); break;
+        case LOCAL_DROP_TABLE: error = dropTable(scopeOfSession(), statement->dropped); break;
         default: break;
     }
     return error;

@@ -5,6 +5,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/format/Directories.h"
+#include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -147,6 +148,19 @@ std::string LocalScope::fieldName(const ItemRef& field) {
 TypeDesc LocalScope::fieldType(const ItemRef& field) {
     DefinitionList* definitions = definitionsOf(field);
     return definitions ? definitions->getType(field.itemNumber()) : TypeDesc{};
+}
+
+void LocalScope::refreshTable(const ItemRef& table) {
+    ClassDescriptor* descriptor = dataClient().findClass(table);
+    if (!descriptor || !m_dataFile) return;
+    RecordContext& context = currentRecordContext();
+    const auto slot = static_cast<uint32_t>(table.groupCode());
+    if (m_dataFile->dataFile().findClassByNumber(context, slot))
+        descriptor->setDefinitions(classStoredDefinitions(context, m_dataFile->dataFile(), slot));
+}
+
+void LocalScope::forgetTable(const ItemRef& table) {
+    dataClient().removeClass(table.scope(), table.groupCode());
 }
 
 bool LocalScope::isNullable(const ItemRef& field) {

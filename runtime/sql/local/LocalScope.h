@@ -31,6 +31,8 @@ public:
     void close();
 
     bool isTemporaryLibrary(const Library* library) const;
+    /// The connection's data file; null on the libraries' classes.
+    DataFileHandle* dataFile() const { return m_dataFile; }
 
     /// The names of the tables: the classes of the data file, or the file classes that the SQL context sees.
     std::vector<std::string> tableNames();
@@ -44,6 +46,10 @@ public:
     TypeDesc fieldType(const ItemRef& field);
     bool isNullable(const ItemRef& field);
     DefinitionList* definitionsOf(const ItemRef& table);
+    /// The class's definitions read again from the data file, after they changed.
+    void refreshTable(const ItemRef& table);
+    /// The class is no longer named in the temporary library, before it goes.
+    void forgetTable(const ItemRef& table);
 
 private:
     ItemScope scope() const;

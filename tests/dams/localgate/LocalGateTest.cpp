@@ -304,6 +304,48 @@ TEST_F(LocalGateTest, TheCatalogueListsTablesColumnsAndIndexes) {
     EXPECT_THAT(statusMessage(), HasSubstr("8838"));
 }
 
+TEST_F(LocalGateTest, TablesAndIndexesAreMadeChangedAndDropped) {
+    const auto runs = [&](std::string_view statement) {
+        const int16_t status = run(statement);
+        EXPECT_EQ(status, 0) << statement << ": " << statusMessage();
+        return status == 0;
+    };
+    ASSERT_TRUE(runs("CREATE TABLE Parts (No INTEGER NOT NULL, Label VARCHAR(30), Price DECIMAL(8, 2), KEY (No))"));
+    ASSERT_TRUE(runs("INSERT INTO Parts VALUES (1, 'pin', 0.5)"));
+    EXPECT_EQ(run("INSERT INTO Parts (Label) VALUES ('no number')"), status::kFailed);
+    EXPECT_THAT(statusMessage(), HasSubstr("8852"));
+    ASSERT_TRUE(runs("ALTER TABLE Parts ADD Stock INTEGER"));
+    ASSERT_TRUE(runs("INSERT INTO Parts VALUES (2, 'cog', 3.25, 7)"));
+    EXPECT_THAT(rows("SELECT * FROM Parts ORDER BY No"), ElementsAre("1|pin|0.50|<null>|", "2|cog|3.25|7|"));
+    ASSERT_TRUE(runs("CREATE UNIQUE INDEX ByLabel ON Parts (Label)"));
+    EXPECT_THAT(rows("SELECT No FROM Parts WHERE Label = 'cog'"), ElementsAre("2|"));
+
+    struct Case {
+        std::string_view statement;
+        std::string_view number;
+    };
+    const Case refused[] = {
+        {"CREATE TABLE Items (A INTEGER)", "8836"},
+        {"CREATE TABLE Other (A INTEGER, KEY (B))", "8839"},
+        {"CREATE INDEX ByLabel ON Items (Name)", "8833"},
+        {"CREATE INDEX Again ON Parts (Label)", "8831"},
+        {"CREATE INDEX Wide ON Parts (No, Label, Price, Stock, No, Label, Price, Stock, No, Label)", "8832"},
+        {"CREATE INDEX ByColour ON Parts (Colour)", "8829"},
+        {"CREATE INDEX ByColour ON Nowhere (Colour)", "8828"},
+        {"DROP INDEX Nothing", "8834"},
+        {"DROP TABLE Nowhere", "8838"},
+        {"CREATE TABLE Other (A WIDGET)", "8859"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(run(c.statement), status::kFailed) << c.statement;
+        EXPECT_THAT(statusMessage(), HasSubstr(c.number)) << c.statement;
+    }
+    ASSERT_TRUE(runs("DROP INDEX ByLabel"));
+    ASSERT_TRUE(runs("DROP TABLE Parts"));
+    EXPECT_EQ(run("SELECT * FROM Parts"), status::kFailed);
+    EXPECT_THAT(statusMessage(), HasSubstr("8802"));
+}
+
 TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {
     addShop();
     struct Case {
@@ -323,7 +365,7 @@ TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {
         {"SELECT FROM Items", "8855"},
         {"SELECT Name FROM Items WHERE Qty =", "8857"},
         {"SELECT Name FROM Items WHERE Name = 'open", "8856"},
-        {"DROP Items", "8853"},
+        {"TRUNCATE Items", "8853"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.statement), status::kFailed) << c.statement;

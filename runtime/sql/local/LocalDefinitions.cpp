@@ -1,0 +1,213 @@
+#include "runtime/sql/local/LocalDefinitions.h"
+
+#include <string>
+#include <vector>
+
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/file/DataFile.h"
+#include "runtime/datafiles/maintenance/ClassDeletion.h"
+#include "runtime/datafiles/maintenance/Redefinition.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/sql/SqlCursorList.h"
+#include "runtime/sql/local/LocalQuery.h"
+#include "runtime/sql/local/LocalScope.h"
+
+namespace pardo::sql {
+namespace {
+
+namespace definition_error {
+constexpr int16_t kUnknownTable = 8802;
+constexpr int16_t kIndexTableUnknown = 8828;
+constexpr int16_t kIndexColumnUnknown = 8829;
+constexpr int16_t kSameIndex = 8831;
+constexpr int16_t kTooManyIndexColumns = 8832;
+constexpr int16_t kIndexNameTaken = 8833;
+constexpr int16_t kNoSuchIndex = 8834;
+constexpr int16_t kIndexNameTwice = 8835;
+constexpr int16_t kTableExists = 8836;
+constexpr int16_t kColumnExists = 8837;
+constexpr int16_t kKeyNotAColumn = 8839;
+constexpr int16_t kNoSuchTable = 8838;
+constexpr int16_t kTableInUse = 8843;
+}  // namespace definition_error
+
+constexpr size_t kMaxIndexColumns = 9;
+constexpr uint8_t kLongestTextKey = 75;
+constexpr int32_t kDefaultTextLength = 255;
+constexpr uint8_t kFloating = 24;
+
+/// The runtime's type of an SQL column type.
+TypeDesc typeOf(const LocalColumnDefinition& column) {
+    switch (column.type) {
+        case LOCAL_TYPE_CHAR:
+        case LOCAL_TYPE_VARCHAR:
+            return {DataType::Character, 0, column.length > 0 ? column.length : kDefaultTextLength};
+        case LOCAL_TYPE_NUMERIC:
+        case LOCAL_TYPE_DECIMAL: return {DataType::Number, static_cast<uint8_t>(std::max<int16_t>(column.scale, 0)), 0};
+        case LOCAL_TYPE_INTEGER:
+        case LOCAL_TYPE_SMALLINT: return {DataType::Integer, 0, 0};
+        case LOCAL_TYPE_DATE:
+        case LOCAL_TYPE_TIME:
+        case LOCAL_TYPE_TIMESTAMP: return {DataType::Date, kNoSubtype, 0};
+        case LOCAL_TYPE_BINARY: return {DataType::Binary, 0, column.length};
+        case LOCAL_TYPE_BOOLEAN: return {DataType::Boolean, 0, 0};
+        default: return {DataType::Number, kFloating, 0};
+    }
+}
+
+/// Appends the columns; 8837 for a name that the class has already. The records that a class has already read an
+/// added column as null.
+int16_t appendColumns(DefinitionList& definitions, const LocalColumnDefinition* columns, int32_t nullable = 0) {
+    for (const LocalColumnDefinition* column = columns; column; column = column->next) {
+        if (definitions.findByName(column->name, true) > 0) return definition_error::kColumnExists;
+        const int field = definitions.count() + 1;
+        definitions.setName(field, column->name);
+        definitions.setType(field, typeOf(*column));
+        definitions.setCount(field, column->nullOption == LOCAL_NOT_NULL ? DefinitionList::kMustNotBeNull : nullable);
+    }
+    return 0;
+}
+
+void addIndex(DefinitionList& definitions, const IndexDescriptor& index, std::string_view name) {
+    const int number = definitions.indexCount() + 1;
+    definitions.setIndex(number, index);
+    if (!name.empty()) definitions.setIndexName(number, name);
+}
+
+/// Stores new definitions for the class and lets the connection see them.
+int16_t storeDefinitions(LocalScope& scope, const ItemRef& table, const DefinitionList& definitions) {
+    RecordContext& context = currentRecordContext();
+    DataFile& file = scope.dataFile()->dataFile();
+    const auto slot = static_cast<uint32_t>(table.groupCode());
+    const NewDefinitions wanted{definitions};
+    ChangeAnalysis analysis;
+    DataFileError changed = analyseDefinitionChange(context, file, slot, wanted, analysis);
+    // Even a change that leaves records and indexes alone stores the new definitions.
+    if (changed == DataFileError::None)
+        changed =
+            changeDefinitions(context, file, slot, wanted, std::max(analysis.level, ChangeLevel::DefinitionsOnly));
+    const DataFileError ended = context.endOperation(changed == DataFileError::None);
+    if (changed == DataFileError::None) changed = ended;
+    scope.refreshTable(table);
+    return local_error::of(changed);
+}
+
+/// The table and its stored definitions; `unknown` when there is none.
+int16_t storedTable(LocalScope& scope, const char* name, int16_t unknown, ItemRef& table,
+                    std::unique_ptr<DefinitionList>& definitions) {
+    if (!scope.dataFile()) return LocalSqlService::kNotAvailable;
+    const std::optional<ItemRef> found = scope.findTable(name ? name : "");
+    if (!found) return unknown;
+    table = *found;
+    RecordContext& context = currentRecordContext();
+    DataFile& file = scope.dataFile()->dataFile();
+    const auto slot = static_cast<uint32_t>(table.groupCode());
+    // The class is opened first, so that its indexes are read with it.
+    definitions = file.findClassByNumber(context, slot) ? classStoredDefinitions(context, file, slot) : nullptr;
+    return definitions ? 0 : unknown;
+}
+
+}  // namespace
+
+int16_t createTable(LocalScope& scope, const LocalCreateTable& statement) {
+    if (!scope.dataFile()) return LocalSqlService::kNotAvailable;
+    if (scope.findTable(statement.table ? statement.table : "")) return definition_error::kTableExists;
+    DefinitionList definitions;
+    if (const int16_t error = appendColumns(definitions, statement.columns)) return error;
+    for (const LocalName* key = statement.keys; key; key = key->next) {
+        const int field = definitions.findByName(key->name, true);
+        if (field <= 0) return definition_error::kKeyNotAColumn;
+        addIndex(definitions, {0, {{.field = static_cast<uint16_t>(field)}}}, {});
+    }
+    RecordContext& context = currentRecordContext();
+    scope.dataFile()->dataFile().createClass(context, statement.table, definitions, NameCase::Ignore);
+    const DataFileError made = context.error();
+    return made == DataFileError::None ? local_error::of(context.endOperation(true)) : local_error::of(made);
+}
+
+int16_t addColumns(LocalScope& scope, const LocalCreateTable& statement) {
+    ItemRef table;
+    std::unique_ptr<DefinitionList> definitions;
+    if (const int16_t error = storedTable(scope, statement.table, definition_error::kUnknownTable, table, definitions))
+        return error;
+    if (const int16_t error = appendColumns(*definitions, statement.columns, DefinitionList::kEmptyReadsAsNull))
+        return error;
+    return storeDefinitions(scope, table, *definitions);
+}
+
+int16_t createIndex(LocalScope& scope, const LocalCreateIndex& statement) {
+    ItemRef table;
+    std::unique_ptr<DefinitionList> definitions;
+    if (const int16_t error =
+            storedTable(scope, statement.table, definition_error::kIndexTableUnknown, table, definitions))
+        return error;
+    IndexDescriptor index{statement.unique, {}};
+    for (const LocalName* column = statement.columns; column; column = column->next) {
+        if (index.components.size() == kMaxIndexColumns) return definition_error::kTooManyIndexColumns;
+        const int field = definitions->findByName(column->name, true);
+        if (field <= 0) return definition_error::kIndexColumnUnknown;
+        index.components.push_back({.field = static_cast<uint16_t>(field)});
+    }
+    if (index.components.size() == 1) {
+        const TypeDesc type = definitions->getType(index.components.front().field);
+        if (type.type == DataType::Character)
+            index.components.front().keyLength = static_cast<uint8_t>(std::min<int32_t>(type.length, kLongestTextKey));
+    }
+    for (const std::string& name : scope.tableNames()) {
+        ItemRef other;
+        std::unique_ptr<DefinitionList> otherDefinitions;
+        if (storedTable(scope, name.c_str(), definition_error::kUnknownTable, other, otherDefinitions)) continue;
+        for (int n = 1; n <= otherDefinitions->indexCount(); ++n)
+            if (sameText(otherDefinitions->getIndexName(n).view(), statement.index, true))
+                return definition_error::kIndexNameTaken;
+    }
+    for (int n = 1; n <= definitions->indexCount(); ++n) {
+        const IndexDescriptor existing = definitions->getIndex(n);
+        if (existing.components.size() != index.components.size()) continue;
+        bool same = true;
+        for (size_t c = 0; c < index.components.size(); ++c)
+            same = same && existing.components[c].field == index.components[c].field;
+        if (same) return definition_error::kSameIndex;
+    }
+    addIndex(*definitions, index, statement.index ? statement.index : "");
+    return storeDefinitions(scope, table, *definitions);
+}
+
+int16_t dropIndex(LocalScope& scope, const char* name) {
+    if (!scope.dataFile()) return LocalSqlService::kNotAvailable;
+    ItemRef owner;
+    std::unique_ptr<DefinitionList> changed;
+    int found = 0;
+    for (const std::string& tableName : scope.tableNames()) {
+        ItemRef table;
+        std::unique_ptr<DefinitionList> definitions;
+        if (storedTable(scope, tableName.c_str(), definition_error::kUnknownTable, table, definitions)) continue;
+        for (int n = 1; n <= definitions->indexCount(); ++n) {
+            if (!sameText(definitions->getIndexName(n).view(), name ? name : "", true)) continue;
+            if (changed) return definition_error::kIndexNameTwice;
+            found = n;
+            owner = table;
+            changed = std::move(definitions);
+            break;
+        }
+    }
+    if (!changed) return definition_error::kNoSuchIndex;
+    changed->clearIndex(found);
+    return storeDefinitions(scope, owner, *changed);
+}
+
+int16_t dropTable(LocalScope& scope, const char* name) {
+    if (!scope.dataFile()) return LocalSqlService::kNotAvailable;
+    const std::optional<ItemRef> table = scope.findTable(name ? name : "");
+    if (!table) return definition_error::kNoSuchTable;
+    scope.forgetTable(*table);
+    const uint32_t slots[] = {static_cast<uint32_t>(table->groupCode())};
+    RecordContext& context = currentRecordContext();
+    DataFileError deleted = deleteSlots(context, scope.dataFile()->dataFile(), slots);
+    const DataFileError ended = context.endOperation(deleted == DataFileError::None);
+    if (deleted == DataFileError::None) deleted = ended;
+    if (deleted == DataFileError::ClassInUse) return definition_error::kTableInUse;
+    return local_error::of(deleted);
+}
+
+}  // namespace pardo::sql
