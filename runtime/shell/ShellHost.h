@@ -43,6 +43,8 @@ public:
     virtual void offerToLayers(AppEvent& event, EventSlot& slot);
     /// The parameters become the application's current event parameters, which methods read.
     virtual void setCurrentEventParameters(const EventParameters& /*parameters*/) {}
+    /// The application's current event parameters, which commands may change; null without an application.
+    virtual EventParameters* currentEventParameters() { return nullptr; }
     /// The menus take their events: those of the menu layer that is installed.
     virtual void menusHandleEvent(Event& event, EventSlot& slot);
 

@@ -14,6 +14,9 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
@@ -87,11 +90,6 @@ bool isKeyword(std::string_view part, TextId keyword) {
     return part == upperCased(resourceText(keyword));
 }
 
-ClassRef runningClass(const ItemScope& scope) {
-    if (MethodInstance* running = MethodInstance::fromScope(scope)) return running->owner();
-    return {scope.library, 0};
-}
-
 /// A window class by name, as the open and close commands take it: 0 and the class, or the error to give.
 std::pair<int16_t, ClassRef> resolveWindowClass(std::string_view name, const ItemScope& scope) {
     const ExpectedKinds windows{static_cast<int32_t>(LibraryClassKind::Window),
@@ -119,6 +117,22 @@ void closeWindow(WindowInstance& window) {
 void repaintAllWindows() {
     for (NativeWindow* window = firstWindowList().front(); window; window = window->nextInList())
         windowManager().invalidateAll(window->handle());
+}
+
+/// The queue of the running method, or the main queue when none runs.
+EventQueue& queueOfScope(const ItemScope& scope) {
+    return MethodInstance::fromScope(scope) ? methodQueue() : mainEventQueue();
+}
+
+/// After windows open or close: the activation upkeep runs first, then the end of data entry, then the event
+/// parameters of now become current again. The current ones start afresh meanwhile.
+void queueWindowChangeEvents(EventQueue& queue) {
+    if (EventParameters* current = shellHost().currentEventParameters()) {
+        queue.postFront(std::make_unique<EventParametersEvent>(*current));
+        current->reset();
+    }
+    queue.postFront(std::make_unique<MenuCommandEvent>(window_change::kFinishEntryCommand));
+    queue.postFront(std::make_unique<MenuCommandEvent>(window_change::kActivationUpkeep));
 }
 
 // --- opening ---
@@ -156,7 +170,12 @@ int16_t openWindow(CommandLine& line, const ItemScope& scope) {
     const bool isNew = window == nullptr;
     const CommandNumber number = line.command();
     if (isNew) {
-        window = &WindowInstance::openInstance(*found.library, found.number, true, true);
+        window = &WindowInstance::openInstance(*found.library, found.number, true, false);
+        // The window's method 0 runs before the events that follow the opening.
+        EventQueue& queue = queueOfScope(scope);
+        queueWindowChangeEvents(queue);
+        if (windowMethodExists(*found.library, found.number, 0))
+            queue.postFront(std::make_unique<MethodInstance>(found.library, found.number, 0));
         const uint32_t serial = window->serial();
         addUndo(scope, [serial] {
             if (WindowInstance* opened = windowWithSerial(serial)) {
@@ -180,11 +199,13 @@ int16_t openWindow(CommandLine& line, const ItemScope& scope) {
 
 // --- closing ---
 
-int16_t closeWindows(CommandNumber number) {
+int16_t closeWindows(CommandNumber number, const ItemScope& scope) {
     std::vector<WindowInstance*> open = windowInstances();
     if (number == command::kCloseOthers && !open.empty()) open.erase(open.begin());
     for (WindowInstance* window : open) closeWindow(*window);
-    if (!open.empty()) repaintAllWindows();
+    if (open.empty()) return succeed(true);
+    repaintAllWindows();
+    if (number == command::kCloseAll) queueWindowChangeEvents(queueOfScope(scope));
     return succeed(true);
 }
 
@@ -201,14 +222,16 @@ int16_t closeOrTestClass(CommandLine& line, const ItemScope& scope) {
     if (window) {
         closeWindow(*window);
         repaintAllWindows();
+        queueWindowChangeEvents(queueOfScope(scope));
     }
     return succeed(true);
 }
 
-int16_t closeTop(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+int16_t closeTop(CommandLine& /*line*/, const ItemScope& scope) {
     if (WindowInstance* top = topWindowInstance()) {
         closeWindow(*top);
         repaintAllWindows();
+        queueWindowChangeEvents(queueOfScope(scope));
     }
     return succeed(true);
 }
@@ -335,7 +358,7 @@ int16_t windowCommandHandler(CommandLine& line, const ItemScope& scope) {
         case command::kOpenMinimised:
         case command::kOpenMaximised: return openWindow(line, scope);
         case command::kCloseAll:
-        case command::kCloseOthers: return closeWindows(line.command());
+        case command::kCloseOthers: return closeWindows(line.command(), scope);
         case command::kClose:
         case command::kTestOpen: return closeOrTestClass(line, scope);
         case command::kCloseTop: return closeTop(line, scope);
@@ -379,6 +402,11 @@ std::optional<int> positionNumber(std::string_view part) {
 
 }  // namespace
 
+ClassRef runningClass(const ItemScope& scope) {
+    if (MethodInstance* running = MethodInstance::fromScope(scope)) return running->owner();
+    return {scope.library, 0};
+}
+
 OpenWindowText parseOpenWindowText(std::string_view text) {
     OpenWindowText position;
     std::vector<std::optional<int>> numbers;  // from the end
@@ -415,6 +443,8 @@ void registerWindowCommands() {
     static bool registered = false;
     if (std::exchange(registered, true)) return;
     command_table::registerFamily(kWindowCommands);
+    registerEventCodeCommands();
+    registerRedrawCommands();
 }
 
 }  // namespace pardo

@@ -1,6 +1,7 @@
 #include "runtime/windows/WindowInstance.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -314,6 +315,38 @@ int32_t fieldNumberOfObject(const WindowInstance& window, int32_t childIdentifie
     for (FieldObject* field : window.fields())
         if (field->number() == childIdentifier) return field->fieldNumber();
     return 0;
+}
+
+namespace {
+
+std::optional<NamedField> fieldByNumber(std::string_view digits) {
+    int32_t number = 0;
+    const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (failure != std::errc() || end != digits.data() + digits.size() || number <= 0) return std::nullopt;
+    WindowInstance* top = topWindowInstance();
+    FieldObject* field = top ? top->findField(number) : nullptr;
+    if (!field) return std::nullopt;
+    return NamedField{top, field};
+}
+
+}  // namespace
+
+std::optional<NamedField> findFieldByName(const ItemScope& scope, std::string_view text, bool allWindows,
+                                          bool preferEnabled) {
+    if (text.empty()) return std::nullopt;
+    if (text.front() >= '0' && text.front() <= '9') return fieldByNumber(text);
+    const std::optional<ItemRef> item = itemNames().resolveItemName(scope, text);
+    if (!item || item->isEmpty()) return std::nullopt;
+    std::optional<NamedField> disabled;
+    std::vector<WindowInstance*> windows = windowInstances();
+    if (!allWindows && !windows.empty()) windows.resize(1);
+    for (WindowInstance* window : windows)
+        for (FieldObject* field : window->fields()) {
+            if (!field->valueItem().sameItem(*item)) continue;
+            if (!preferEnabled || !field->isDisabled()) return NamedField{window, field};
+            if (!disabled) disabled = NamedField{window, field};
+        }
+    return disabled;
 }
 
 bool windowMethodExists(Library& library, ClassNumber classNumber, int32_t methodNumber) {

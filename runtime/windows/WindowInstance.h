@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/fields/FieldObject.h"
@@ -137,6 +139,18 @@ WindowInstance* topWindowInstance();
 WindowInstance* findWindowInstanceOfClass(const Library* library, ClassNumber classNumber);
 /// The field number of a child identifier: the item number of that foreground item; 0 for none.
 int32_t fieldNumberOfObject(const WindowInstance& window, int32_t childIdentifier);
+/// A field found by its name: its window and the field.
+struct NamedField {
+    WindowInstance* window = nullptr;
+    FieldObject* field = nullptr;
+};
+/// The field that a text names: a text of digits only is a field number of the top window instance; any other text
+/// is the name of an item in the scope, and the field is the first that shows it, in the top window or, with
+/// `allWindows`, in each window instance in window order. With `preferEnabled` a disabled field is taken only when
+/// no enabled one shows the item. None when nothing matches.
+std::optional<NamedField> findFieldByName(const ItemScope& scope, std::string_view text, bool allWindows,
+                                          bool preferEnabled);
+
 /// Whether method n of the window class has code.
 bool windowMethodExists(Library& library, ClassNumber classNumber, int32_t methodNumber);
 

@@ -19,6 +19,10 @@ void RuntimeShellHost::setCurrentEventParameters(const EventParameters& paramete
     m_app.setCurrentEventParameters(parameters);
 }
 
+EventParameters* RuntimeShellHost::currentEventParameters() {
+    return &m_app.currentEventParameters();
+}
+
 int RuntimeShellHost::runState() const {
     return m_app.runMode();
 }

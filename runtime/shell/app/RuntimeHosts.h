@@ -20,6 +20,7 @@ public:
     void offerToLayers(AppEvent& event, EventSlot& slot) override;
     void handleAppEvent(Event& event, EventSlot& slot) override;
     void setCurrentEventParameters(const EventParameters& parameters) override;
+    EventParameters* currentEventParameters() override;
     int runState() const override;
     bool modeFlag() const override;
     bool leaveMode() override;

@@ -3,6 +3,7 @@
 #include "WindowTestbed.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -66,6 +67,23 @@ TEST_F(WindowCommands, FlagsOfEveryFieldOfARangeComeBackWhenTheReversibleBlockEn
     EXPECT_EQ(hiddenCount(), 0);                  // all 300, not only the first 256, are shown again
     EXPECT_FALSE(top().findField(5)->flagA());
     EXPECT_TRUE(top().findField(300)->isShown());
+}
+
+/// Notes the application commands that events run.
+class NotedCommands : public CommandDispatcher {
+public:
+    void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
+    std::vector<int32_t> commands;
+};
+
+TEST_F(WindowCommands, OpeningAndClosingAWindowQueueTheActivationUpkeepAndTheEndOfEntry) {
+    NotedCommands noted;
+    Service<CommandDispatcher>::Scope installed(noted);
+    runMethod("Start", 1);
+    EXPECT_EQ(noted.commands, (std::vector<int32_t>{8001, 8000}));
+    noted.commands.clear();
+    runMethod("Start", 4);
+    EXPECT_EQ(noted.commands, (std::vector<int32_t>{8001, 8000}));
 }
 
 TEST_F(WindowCommands, FlagsTitleAndClosingOutsideABlockStay) {

@@ -151,6 +151,10 @@ void WindowTestbed::tab() {
     pressKey(KeyNumber::Tab);
 }
 
+std::vector<int32_t> WindowTestbed::takeErrors() {
+    return std::exchange(m_parts->reports.errors, {});
+}
+
 void WindowTestbed::saveShot(const std::string& name) {
     if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
         desk.grab().savePng(std::string(shots) + "/" + name + ".png");

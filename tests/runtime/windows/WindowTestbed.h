@@ -54,6 +54,8 @@ protected:
     void tab();
     /// Presses and releases a key (Tab, Return, Escape, Up or Down) on the keyboard.
     void pressKey(KeyNumber key);
+    /// The errors that methods reported since the last call, which the test then expects.
+    std::vector<int32_t> takeErrors();
     /// With QUELVANE_WINDOW_SHOTS set, writes the main window's image there as NAME.png, for a person to look at.
     void saveShot(const std::string& name);
 
