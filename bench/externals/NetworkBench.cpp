@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/externals/RatioReporter.h"
 #include "platform/Process.h"
 #include "runtime/interop/EngineCallback.h"
 #include "runtime/interop/ExternalModule.h"
@@ -161,26 +162,11 @@ void LoopStartsANode(benchmark::State& state) {
 }
 BENCHMARK(LoopStartsANode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// Keeps the time per iteration of each benchmark, for the ratios.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double ratio(const std::string& measured, const std::string& peer) {
-        const double a = times[measured];
-        const double b = times[peer];
-        return a > 0 && b > 0 ? a / b : 0;
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("netplus / libcurl: %.2f (at most %.1f)\n",
                 reporter.ratio("NetplusGetAndRead/iterations:1", "CurlIntoMemory/iterations:1"), kLimit);

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/externals/RatioReporter.h"
 #include "kesbase/bridge/KesCBList.h"
 #include "runtime/interop/CallFrame.h"
 #include "runtime/interop/EngineCallback.h"
@@ -102,25 +103,14 @@ void HandlerReadsEveryCell(benchmark::State& state) {
 }
 BENCHMARK(HandlerReadsEveryCell)->Unit(benchmark::kMillisecond);
 
-/// Keeps the time per iteration of each benchmark, for the ratio.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double script = reporter.times["ScriptReadsEveryCell"];
-    const double handler = reporter.times["HandlerReadsEveryCell"];
-    if (script > 0 && handler > 0) std::printf("script / handler: %.2f (at most %.1f)\n", script / handler, kLimit);
+    if (const double ratio = reporter.ratio("ScriptReadsEveryCell", "HandlerReadsEveryCell"); ratio > 0)
+        std::printf("script / handler: %.2f (at most %.1f)\n", ratio, kLimit);
     benchmark::Shutdown();
     return 0;
 }

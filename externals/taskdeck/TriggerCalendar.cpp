@@ -141,15 +141,26 @@ Minute currentMinute() {
     return duration_cast<minutes>(system_clock::now().time_since_epoch()).count();
 }
 
-LocalTime localTimeOf(Minute minute) {
-    const std::time_t seconds = minute * 60;
+LocalTime localTimeOf(std::time_t seconds, uint32_t millisecond) {
     std::tm local{};
     ::localtime_r(&seconds, &local);
     return {.year = static_cast<uint32_t>(local.tm_year + 1900),
             .month = static_cast<uint32_t>(local.tm_mon + 1),
             .day = static_cast<uint32_t>(local.tm_mday),
             .hour = static_cast<uint32_t>(local.tm_hour),
-            .minute = static_cast<uint32_t>(local.tm_min)};
+            .minute = static_cast<uint32_t>(local.tm_min),
+            .second = static_cast<uint32_t>(local.tm_sec),
+            .millisecond = millisecond};
+}
+
+LocalTime localTimeOf(Minute minute) {
+    return localTimeOf(static_cast<std::time_t>(minute * 60), 0);
+}
+
+LocalTime localTimeNow() {
+    const auto now = system_clock::now();
+    const auto millisecond = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return localTimeOf(system_clock::to_time_t(now), static_cast<uint32_t>(millisecond));
 }
 
 Minute minuteOf(const LocalTime& time) {

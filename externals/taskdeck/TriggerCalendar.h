@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ using Minute = int64_t;
 Minute currentMinute();
 /// The local time of a minute, and the minute of a local time (its seconds dropped).
 LocalTime localTimeOf(Minute minute);
+/// The moment, to the millisecond.
+LocalTime localTimeNow();
 Minute minuteOf(const LocalTime& time);
 
 /// The minutes in [from, to) at which the trigger starts its job, in order, at most `limit` of them. Triggers that

@@ -78,20 +78,6 @@ std::optional<Minute> loginMinute() {
     return latest;
 }
 
-LocalTime localNow() {
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    return {.year = static_cast<uint32_t>(local.tm_year + 1900),
-            .month = static_cast<uint32_t>(local.tm_mon + 1),
-            .day = static_cast<uint32_t>(local.tm_mday),
-            .hour = static_cast<uint32_t>(local.tm_hour),
-            .minute = static_cast<uint32_t>(local.tm_min),
-            .second = static_cast<uint32_t>(local.tm_sec),
-            .millisecond = static_cast<uint32_t>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000)};
-}
-
 /// When a trigger of the job wants it started in this wake: the minute it fell due, if it has one.
 struct Start {
     std::optional<Minute> due;
@@ -203,13 +189,13 @@ int run(const std::string& name, std::optional<Minute> until) {
     } catch (const std::system_error& error) {
         KES_LOG_WARN("The job '%s' did not start: %s", name, error.what());
         store.update(name, [&](Job& stored) {
-            stored.lastRun = localNow();
+            stored.lastRun = localTimeNow();
             stored.exitCode = kNotStartedCode;
         });
         return kFailureStatus;
     }
     store.update(name, [&](Job& stored) {
-        stored.lastRun = localNow();
+        stored.lastRun = localTimeNow();
         stored.runningProcess = process;
         stored.terminated = false;
     });
