@@ -130,6 +130,8 @@ TEST_F(TaskDeck, CreatesListsAndDeletesJobsWhoseNamesStayInTheStore) {
     for (const auto& file : std::filesystem::directory_iterator(store))
         EXPECT_EQ(file.path().parent_path(), store) << file.path();
     EXPECT_FALSE(std::filesystem::exists(kes::folderPath(kes::Folder::Config) / "escape.job"));
+    test::writeFile(store / "broken.job", "not a job\n");
+    EXPECT_EQ(statusOf("broken"), "Unknown");
 
     run(RunNow, {text("NIGHTLY")});
     expectError(10, "Job not found");
