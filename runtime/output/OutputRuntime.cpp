@@ -1,5 +1,7 @@
 #include "runtime/output/OutputRuntime.h"
 
+#include <utility>
+
 namespace pardo {
 
 void OutputRuntime::endRunningReport(std::optional<DestinationCode> onlyOn) {
@@ -13,6 +15,44 @@ void OutputRuntime::endRunningReport(std::optional<DestinationCode> onlyOn) {
     }
     m_jobs.setLastReportCounts(job->pagesBegun(), job->recordsPrinted());
     m_jobs.closePrintJob(*job, false);
+}
+
+ListingJob* OutputRuntime::beginListing(DestinationCode code, TextId title, std::string_view titleOverride,
+                                        OutputError& error) {
+    error = OutputError::None;
+    if (m_listingBatch != nullptr) {
+        m_listingBatch->retitle(title, titleOverride);
+        return m_listingBatch;
+    }
+    if (error = m_destinations.checkReportDestination(code, true); error != OutputError::None) return nullptr;
+    m_jobs.closeCurrentPrintJob(true);
+    PageDevice* device = code == DestinationCode::Printer ? &m_printerDevice : nullptr;
+    auto& job = static_cast<ListingJob&>(
+        m_jobs.add(std::make_unique<ListingJob>(code, m_destinations, device, title, titleOverride)));
+    job.setOemText(m_oemText);
+    error = job.start(m_jobs, TextPageSettings::fromWord(m_destinations.pageSettingsWord(code)));
+    if (error != OutputError::None) {
+        m_jobs.closePrintJob(job, true);
+        return nullptr;
+    }
+    return &job;
+}
+
+void OutputRuntime::endListing(ListingJob& job) {
+    job.finish();
+    if (&job != m_listingBatch) m_jobs.closePrintJob(job, true);
+}
+
+OutputError OutputRuntime::openListingBatch(DestinationCode code, TextId title) {
+    closeListingBatch();
+    OutputError error = OutputError::None;
+    m_listingBatch = beginListing(code, title, {}, error);
+    return error;
+}
+
+void OutputRuntime::closeListingBatch() {
+    ListingJob* batch = std::exchange(m_listingBatch, nullptr);
+    if (batch != nullptr) endListing(*batch);
 }
 
 }  // namespace pardo

@@ -10,6 +10,7 @@
 #include "runtime/library/LibraryClass.h"
 #include "runtime/output/destinations/OutputDestinations.h"
 #include "runtime/output/jobs/PrintJobs.h"
+#include "runtime/output/listings/ListingJob.h"
 #include "runtime/output/printer/PrinterDevice.h"
 #include "runtime/output/printer/Printers.h"
 
@@ -72,6 +73,15 @@ public:
     /// Ends the current report job with everything it laid out; `onlyOn` limits it to a job of that destination.
     void endRunningReport(std::optional<DestinationCode> onlyOn = std::nullopt);
 
+    /// A listing's job: the batch's, retitled, while a batch is open, else a new job made current. Null with the
+    /// error when the destination cannot take it.
+    ListingJob* beginListing(DestinationCode code, TextId title, std::string_view titleOverride, OutputError& error);
+    /// Finishes the listing and, unless a batch holds it, closes its job.
+    void endListing(ListingJob& job);
+    /// One job for the listings until the batch closes; an open batch is closed first.
+    OutputError openListingBatch(DestinationCode code, TextId title);
+    void closeListingBatch();
+
     /// Null while none is installed: the process has no output.
     static OutputRuntime* installed() { return s_installed; }
 
@@ -96,6 +106,7 @@ private:
     PrinterDevice m_printerDevice;
     PrintJobs m_jobs;
     ReportChoices m_choices;
+    ListingJob* m_listingBatch = nullptr;
     bool m_oemText = false;
 };
 

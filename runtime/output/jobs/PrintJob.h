@@ -134,6 +134,14 @@ protected:
     Page& pageAt(int32_t slot);
     /// Where the next item goes, as the report engine lays out its sections.
     void setPosition(JobPosition position) { m_position = position; }
+    bool isPageEnded() const { return m_pageEnded; }
+    /// The next item opens a page, which counts.
+    void startNewPage() {
+        m_pageEnded = false;
+        ++m_pagesBegun;
+    }
+    void setPagesBegun(int32_t count) { m_pagesBegun = count; }
+    OutputDestinations& destinations() { return m_destinations; }
     /// The height of a page less both margins.
     int32_t usableHeight() const;
 

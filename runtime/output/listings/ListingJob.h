@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/foundation/text/CountedString.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/output/jobs/PrintJob.h"
+#include "runtime/output/jobs/PrintJobs.h"
+
+namespace pardo {
+
+class OutputRuntime;
+
+/// A built-in listing: lines of text whose parts stand at column stops, under a page heading of a rule, the title
+/// with the page number, the column headings and a second rule, repeated on every page.
+class ListingJob : public PrintJob {
+public:
+    /// Dashes of the rules on text destinations, and on the printer and the screen.
+    static constexpr int kTextRule = 78;
+    static constexpr int kDrawnRule = 200;
+    /// The page number stands right-aligned at this column.
+    static constexpr int kTitleColumn = 78;
+
+    /// `titleOverride`, when not empty, stands for the title text; either has the date and time put in its "$".
+    ListingJob(DestinationCode code, OutputDestinations& destinations, PageDevice* device, TextId title,
+               std::string_view titleOverride = {});
+
+    /// Opens the job on its destination as the current one: its error when it cannot take output.
+    OutputError start(PrintJobs& jobs, TextPageSettings textSettings);
+    /// A batch job that takes the next listing: it counts its pages again under the new title.
+    void retitle(TextId title, std::string_view titleOverride = {});
+    /// Headings with tab codes, printed under the title on every page; empty for none.
+    void setColumnHeadings(const CountedString& headings) { m_headings = headings; }
+    const std::string& title() const { return m_title; }
+
+    /// One line of the listing, on a new page under its heading when this one is full. With `headingRequest` the
+    /// page heading is printed in the line's place. False when the listing was cancelled, which finishes it.
+    bool printLine(std::string_view line, bool headingRequest = false);
+    void printPageHeading(bool continuing);
+    /// Puts the parts of a line at its tab codes: a column byte after each code, and a 1 after that to end the part
+    /// at the column instead of starting it there.
+    void printTabbedLine(std::string_view line);
+    /// Ends the last page and hands it on.
+    void finish();
+
+private:
+    void buildTitle(TextId title, std::string_view titleOverride);
+    void addText(int32_t left, std::string_view text);
+    void advance() { setPosition({position().slot, position().top + m_lineHeight}); }
+
+    std::string m_title;
+    CountedString m_headings;
+    int32_t m_lineHeight = 1;
+    int32_t m_columnWidth = 1;
+};
+
+}  // namespace pardo

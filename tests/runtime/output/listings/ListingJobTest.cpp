@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "../destinations/RecordingHost.h"
+#include "runtime/output/OutputRuntime.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1u << 10;
+constexpr TextId kNoTitle{0};
+
+/// Listings written to the print file of a run's output.
+class Listings : public test::DataFileTest {
+protected:
+    void SetUp() override {
+        host.breakAfter = std::numeric_limits<int>::max();
+        ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()), OutputError::None);
+        output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf66WithFormFeed);
+    }
+
+    ListingJob& begin(std::string_view title) {
+        OutputError error = OutputError::None;
+        ListingJob* job = output.beginListing(DestinationCode::File, kNoTitle, title, error);
+        EXPECT_EQ(error, OutputError::None);
+        return *job;
+    }
+
+    /// The pages of the file, cut at its form feeds.
+    std::vector<std::vector<std::string>> pages() {
+        output.destinations().closeReportDestination(DestinationCode::File);
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        std::vector<std::vector<std::string>> result;
+        std::stringstream pageTexts(whole.str());
+        for (std::string page; std::getline(pageTexts, page, '\f');) {
+            std::vector<std::string> lines;
+            std::stringstream lineTexts(page);
+            for (std::string line; std::getline(lineTexts, line, '\n');)
+                lines.push_back(line.substr(0, line.size() - 1));
+            result.push_back(lines);
+        }
+        return result;
+    }
+
+    static std::string tabbed(std::string_view first, int column, std::string_view second, bool right = false) {
+        CountedString line(first);
+        line.putAtColumn(second, column, right, true);
+        return std::string(line.view());
+    }
+
+    test::RecordingHost host;
+    OutputRuntime output{host};
+    std::filesystem::path path = folder / "listing.txt";
+};
+
+TEST_F(Listings, EveryPageOfAFileListingBeginsWithItsHeading) {
+    ListingJob& job = begin("Fields of Orders");
+    job.setColumnHeadings(CountedString(tabbed("No", 6, "Name")));
+    for (int line = 1; line <= 100; ++line) ASSERT_TRUE(job.printLine(tabbed(std::to_string(line), 6, "field")));
+    output.endListing(job);
+    EXPECT_EQ(output.jobs().size(), 0u);
+
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 2u);
+    const std::string rule(78, '-');
+    for (size_t page = 0; page < printed.size(); ++page) {
+        const auto& lines = printed[page];
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[0], rule);
+        const std::string number = "Page " + std::to_string(page + 1);
+        EXPECT_EQ(lines[1].rfind("Fields of Orders", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[1].substr(lines[1].size() - number.size()), number);
+        EXPECT_EQ(lines[1].size(), 78u);  // the page number ends at column 78
+        EXPECT_EQ(lines[2], "");
+        EXPECT_EQ(lines[3], "No    Name");
+        EXPECT_EQ(lines[4], rule);
+    }
+    EXPECT_EQ(printed[0][5], "1     field");
+    EXPECT_EQ(printed[0].size(), 66u);
+    EXPECT_EQ(printed[1][5], "62    field");  // 61 lines below the 5 of the heading
+}
+
+TEST_F(Listings, ABatchKeepsOneJobForItsListingsEachUnderItsOwnTitle) {
+    ASSERT_EQ(output.openListingBatch(DestinationCode::File, kNoTitle), OutputError::None);
+    ListingJob& first = begin("First");
+    first.printLine("a");
+    output.endListing(first);
+    ListingJob& second = begin("Second");
+    EXPECT_EQ(&first, &second);
+    second.printLine(tabbed("b", 10, "right", true));
+    output.endListing(second);
+    EXPECT_EQ(output.jobs().size(), 1u);
+    output.closeListingBatch();
+    EXPECT_EQ(output.jobs().size(), 0u);
+
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0][1].rfind("First", 0), 0u);
+    EXPECT_EQ(printed[1][1].rfind("Second", 0), 0u);
+    EXPECT_NE(printed[1][1].find("Page 1"), std::string::npos);  // each listing counts its own pages
+    EXPECT_EQ(printed[1][3], "b    right");
+}
+
+}  // namespace
+}  // namespace pardo
