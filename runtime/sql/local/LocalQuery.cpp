@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+
+#include <fmt/format.h>
 
 #include "runtime/datafiles/search/SearchSpec.h"
 #include "runtime/datafiles/sets/JoinedSelection.h"
@@ -74,6 +77,13 @@ bool searchableValue(const TypeDesc& field, const LocalValueNode* value) {
     if (value->kind != LocalValueNode::Kind::Constant || value->constant.isNull()) return false;
     if (field.type == DataType::Integer) return given == DataType::Integer;
     return field.type == DataType::Number && (given == DataType::Integer || given == DataType::Number);
+}
+
+/// The key under which a value of a join column is found: equal keys for the values that compare equal.
+std::string joinKey(const Value& value) {
+    if (value.isNull()) return {};
+    if (value.type() == DataType::Character) return "t" + std::string(asText(value.bytes()));
+    return fmt::format("n{}", value.getNumber());
 }
 
 }  // namespace
@@ -155,7 +165,8 @@ int16_t LocalQuery::setOrderBy(const LocalOrderItem* items) {
 int16_t LocalQuery::setCondition(const LocalCondition* where, std::unique_ptr<SearchSpec>& search) {
     if (!where) return local_error::kNone;
     if (const int16_t error = m_binder.bindCondition(where, {}, m_residual)) return error;
-    if (m_residual->children.size() != 1) return local_error::kNone;
+    // A join tests its condition row by row.
+    if (m_residual->children.size() != 1 || m_binder.tables().size() != 1) return local_error::kNone;
     auto& factors = m_residual->children.front()->children;
     RecordContext& context = currentRecordContext();
     auto spec = std::make_unique<SearchSpec>();
@@ -222,24 +233,109 @@ int16_t LocalQuery::select(const LocalSelect& statement) {
     if (!error) error = setOrderBy(statement.orderBy);
     if (error) return error;
     m_distinct = statement.distinct != 0;
+    if (std::optional<EqualColumns> join = equalityJoin()) return collectJoinedRows(*join);
     std::unique_ptr<RecordCursor> cursor;
     if (const int16_t opened = openCursor(std::move(search), cursor)) return opened;
-    return collectRows(*cursor);
+    RecordContext& context = currentRecordContext();
+    bool started = false;
+    return collectRows([&](std::vector<Value>& slots, int16_t& error) {
+        const DataFileError step =
+            cursor->navigate(std::exchange(started, true) ? FindOperation::Next : FindOperation::First);
+        if (step != DataFileError::None) {
+            if (step != DataFileError::EndOfRecords) error = local_error::of(step);
+            return false;
+        }
+        m_binder.readSlots(context, slots);
+        return true;
+    });
 }
 
-int16_t LocalQuery::collectRows(RecordCursor& cursor) {
+std::optional<LocalQuery::EqualColumns> LocalQuery::equalityJoin() const {
+    constexpr size_t kJoinedTables = 2;
+    if (m_binder.tables().size() != kJoinedTables || !m_residual || m_residual->children.size() != 1) return {};
+    for (const auto& factor : m_residual->children.front()->children) {
+        const LocalTestNode& test = *factor;
+        const bool columns = test.kind == LocalTestNode::Kind::Compare && test.op == LOCAL_EQUAL && test.left &&
+                             test.value && test.left->kind == LocalValueNode::Kind::Column &&
+                             test.value->kind == LocalValueNode::Kind::Column;
+        if (!columns) continue;
+        const int first = tableOfSlot(test.left->index);
+        const int second = tableOfSlot(test.value->index);
+        if (first == second) continue;
+        return first == 0 ? EqualColumns{test.left->index, test.value->index}
+                          : EqualColumns{test.value->index, test.left->index};
+    }
+    return {};
+}
+
+int LocalQuery::tableOfSlot(int slot) const {
+    const ItemRef& field = m_binder.slotItems()[static_cast<size_t>(slot)];
+    const std::vector<LocalBoundTable>& tables = m_binder.tables();
+    for (size_t n = 0; n < tables.size(); ++n)
+        if (tables[n].fileClass.groupCode() == field.groupCode()) return static_cast<int>(n);
+    return 0;
+}
+
+/// Reads the second table once into a table of its rows by the join column, then walks the first and pairs each of
+/// its records with the rows of equal key.
+int16_t LocalQuery::collectJoinedRows(const EqualColumns& join) {
+    RecordContext& context = currentRecordContext();
+    std::vector<std::unique_ptr<RecordCursor>> cursors(2);
+    for (size_t n = 0; n < cursors.size(); ++n) {
+        const DataFileError opened = createRecordSet(context, m_binder.tables()[n].fileClass, {}, cursors[n]);
+        if (opened != DataFileError::None) return local_error::of(opened);
+    }
+    std::vector<int> innerSlots;
+    for (int slot = 0; slot < static_cast<int>(m_binder.slotItems().size()); ++slot)
+        if (tableOfSlot(slot) == 1) innerSlots.push_back(slot);
+    std::vector<std::vector<Value>> innerRows;
+    std::unordered_multimap<std::string, size_t> byKey;
+    std::vector<Value> slots;
+    DataFileError step = cursors[1]->navigate(FindOperation::First);
+    for (; step == DataFileError::None; step = cursors[1]->navigate(FindOperation::Next)) {
+        m_binder.readSlots(context, slots);
+        byKey.emplace(joinKey(slots[static_cast<size_t>(join.inner)]), innerRows.size());
+        innerRows.push_back(slots);
+    }
+    if (step != DataFileError::EndOfRecords) return local_error::of(step);
+    std::vector<size_t> matches;
+    size_t nextMatch = 0;
+    bool started = false;
+    std::vector<Value> outer;
+    return collectRows([&](std::vector<Value>& row, int16_t& error) {
+        while (nextMatch == matches.size()) {
+            const DataFileError moved =
+                cursors[0]->navigate(std::exchange(started, true) ? FindOperation::Next : FindOperation::First);
+            if (moved != DataFileError::None) {
+                if (moved != DataFileError::EndOfRecords) error = local_error::of(moved);
+                return false;
+            }
+            m_binder.readSlots(context, outer);
+            matches.clear();
+            nextMatch = 0;
+            const auto [first, last] = byKey.equal_range(joinKey(outer[static_cast<size_t>(join.outer)]));
+            for (auto match = first; match != last; ++match) matches.push_back(match->second);
+            std::ranges::sort(matches);
+        }
+        row = outer;
+        for (const int slot : innerSlots)
+            row[static_cast<size_t>(slot)] = innerRows[matches[nextMatch]][static_cast<size_t>(slot)];
+        ++nextMatch;
+        return true;
+    });
+}
+
+int16_t LocalQuery::collectRows(const RowSource& next) {
     struct Group {
         std::vector<Value> slots;
         std::vector<LocalAccumulator> accumulators;
     };
-    RecordContext& context = currentRecordContext();
     std::map<std::vector<Value>, Group, KeyOrder> groups;
     std::vector<Value> slots;
     std::vector<Value> key;
     const std::vector<LocalAggregate>& aggregates = m_binder.aggregates();
-    DataFileError step = cursor.navigate(FindOperation::First);
-    for (; step == DataFileError::None; step = cursor.navigate(FindOperation::Next)) {
-        m_binder.readSlots(context, slots);
+    int16_t error = local_error::kNone;
+    while (next(slots, error)) {
         const LocalRow row{slots, {}};
         if (m_residual && !m_residual->evaluate(row)) continue;
         if (!m_grouped) {
@@ -255,7 +351,7 @@ int16_t LocalQuery::collectRows(RecordCursor& cursor) {
         }
         for (size_t i = 0; i < aggregates.size(); ++i) place->second.accumulators[i].add(aggregates[i], row);
     }
-    if (step != DataFileError::EndOfRecords) return local_error::of(step);
+    if (error) return error;
     if (m_grouped && groups.empty() && m_groupSlots.empty()) {
         Group& empty = groups[{}];
         empty.slots.resize(m_binder.slotItems().size());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +96,17 @@ private:
     int16_t setOrderBy(const LocalOrderItem* items);
     int16_t setCondition(const LocalCondition* where, std::unique_ptr<SearchSpec>& search);
     int16_t openCursor(std::unique_ptr<SearchSpec> search, std::unique_ptr<RecordCursor>& cursor);
-    int16_t collectRows(RecordCursor& cursor);
+    /// Gives the slots of the next row that the statement reads; false at the end, with `error` set on a failure.
+    using RowSource = std::function<bool(std::vector<Value>& slots, int16_t& error)>;
+    int16_t collectRows(const RowSource& next);
+    /// The slots of a condition's "a = b" between a column of the first table and one of the second.
+    struct EqualColumns {
+        int outer = 0;
+        int inner = 0;
+    };
+    std::optional<EqualColumns> equalityJoin() const;
+    int tableOfSlot(int slot) const;
+    int16_t collectJoinedRows(const EqualColumns& join);
     void addResultRow(const LocalRow& row);
     void finishRows();
     template <class Before>
