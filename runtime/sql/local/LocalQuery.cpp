@@ -46,16 +46,6 @@ bool valuesBefore(const std::vector<Value>& a, const std::vector<Value>& b, cons
     return false;
 }
 
-bool sameValues(const std::vector<Value>& a, const std::vector<Value>& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (compareLocalValues(a[i], b[i]) != 0) return false;
-    return a.size() == b.size();
-}
-
-struct KeyOrder {
-    bool operator()(const std::vector<Value>& a, const std::vector<Value>& b) const { return valuesBefore(a, b, {}); }
-};
-
 /// A search term for a comparison of the data file's own kind: a number field against a number.
 std::optional<SearchOperation> searchOperationFor(uint8_t op) {
     switch (op) {
@@ -79,7 +69,9 @@ bool searchableValue(const TypeDesc& field, const LocalValueNode* value) {
     return field.type == DataType::Number && (given == DataType::Integer || given == DataType::Number);
 }
 
-/// The key under which a value of a join column is found: equal keys for the values that compare equal.
+constexpr char kKeySeparator = '\x1f';
+
+/// The key under which a value is found: equal keys for the values that compare equal.
 std::string joinKey(const Value& value) {
     if (value.isNull()) return {};
     if (value.type() == DataType::Character) return "t" + std::string(asText(value.bytes()));
@@ -327,12 +319,13 @@ int16_t LocalQuery::collectJoinedRows(const EqualColumns& join) {
 
 int16_t LocalQuery::collectRows(const RowSource& next) {
     struct Group {
+        std::vector<Value> key;
         std::vector<Value> slots;
         std::vector<LocalAccumulator> accumulators;
     };
-    std::map<std::vector<Value>, Group, KeyOrder> groups;
+    std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> groupOfKey;
     std::vector<Value> slots;
-    std::vector<Value> key;
     const std::vector<LocalAggregate>& aggregates = m_binder.aggregates();
     int16_t error = local_error::kNone;
     while (next(slots, error)) {
@@ -342,24 +335,29 @@ int16_t LocalQuery::collectRows(const RowSource& next) {
             addResultRow(row);
             continue;
         }
-        key.clear();
-        for (const int slot : m_groupSlots) key.push_back(slots[static_cast<size_t>(slot)]);
-        auto [place, added] = groups.try_emplace(key);
+        std::string key;
+        for (const int slot : m_groupSlots) key += joinKey(slots[static_cast<size_t>(slot)]) + kKeySeparator;
+        auto [place, added] = groupOfKey.try_emplace(std::move(key), groups.size());
         if (added) {
-            place->second.slots = slots;
-            place->second.accumulators.resize(aggregates.size());
+            Group& group = groups.emplace_back();
+            for (const int slot : m_groupSlots) group.key.push_back(slots[static_cast<size_t>(slot)]);
+            group.slots = slots;
+            group.accumulators.resize(aggregates.size());
         }
-        for (size_t i = 0; i < aggregates.size(); ++i) place->second.accumulators[i].add(aggregates[i], row);
+        Group& group = groups[place->second];
+        for (size_t i = 0; i < aggregates.size(); ++i) group.accumulators[i].add(aggregates[i], row);
     }
     if (error) return error;
     if (m_grouped && groups.empty() && m_groupSlots.empty()) {
-        Group& empty = groups[{}];
+        Group& empty = groups.emplace_back();
         empty.slots.resize(m_binder.slotItems().size());
         for (Value& value : empty.slots) value.setNull(DataType::Character, kNoSubtype);
         empty.accumulators.resize(aggregates.size());
     }
+    // Groups come in the order of their keys.
+    std::ranges::stable_sort(groups, [](const Group& a, const Group& b) { return valuesBefore(a.key, b.key, {}); });
     std::vector<Value> totals;
-    for (const auto& [groupKey, group] : groups) {
+    for (const Group& group : groups) {
         totals.clear();
         for (size_t i = 0; i < aggregates.size(); ++i) totals.push_back(group.accumulators[i].result(aggregates[i]));
         const LocalRow row{group.slots, totals};
@@ -377,17 +375,20 @@ void LocalQuery::addResultRow(const LocalRow& row) {
         result.values.push_back(column.value->evaluate(row));
         result.values.back().makeOwned();
     }
+    if (m_distinct) {
+        // Only the first of equal rows is kept; they are put in order when all are in.
+        std::string key;
+        for (const Value& value : result.values) key += joinKey(value) + kKeySeparator;
+        if (!m_seenRows.insert(std::move(key)).second) return;
+    }
     for (const OrderKey& key : m_orderKeys) result.keys.push_back(row.slots[static_cast<size_t>(key.slot)]);
     m_rows.push_back(std::move(result));
 }
 
 void LocalQuery::finishRows() {
     if (m_distinct) {
+        m_seenRows.clear();
         sortRows([](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.values, b.values, {}); });
-        const auto last = std::unique(m_rows.begin(), m_rows.end(), [](const ResultRow& a, const ResultRow& b) {
-            return sameValues(a.values, b.values);
-        });
-        m_rows.erase(last, m_rows.end());
     }
     if (m_orderKeys.empty()) return;
     std::vector<bool> descending;

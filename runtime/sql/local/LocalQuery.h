@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dams/protocol/LocalSql.h"
@@ -125,6 +126,7 @@ private:
     bool m_distinct = false;
     bool m_grouped = false;
     std::vector<ResultRow> m_rows;
+    std::unordered_set<std::string> m_seenRows;  ///< of a DISTINCT statement, while its rows are collected
     size_t m_nextRow = 0;
 };
 
