@@ -250,19 +250,30 @@ kes::ScriptClass tableClass(ScriptForm form) {
 
 }  // namespace
 
-bool defineScriptClasses(CKesScript& engine, ScriptForm form) {
+bool initVKTNotationClass(CKesScript& engine) {
+    return engine.defineClass(notationClass());
+}
+
+bool initVKTShortClass(CKesScript& engine) {
+    return engine.defineClass(valueClass<KesCBShort>("VKTShort"));
+}
+
+bool initVKTStringClass(CKesScript& engine) {
+    return engine.defineClass(valueClass<KesCBString>("VKTString"));
+}
+
+bool initVKTTableClass(CKesScript& engine, ScriptForm form) {
     kes::ScriptClass table = tableClass(form);
     if (form == ScriptForm::Older) {
         std::erase_if(table.properties, [](const auto& property) { return property.name == "$line"; });
         std::erase_if(table.methods, [](const auto& method) { return method.name == "setNull"; });
-    } else if (!engine.defineClass(notationClass())) {
-        return false;
     }
-    for (const kes::ScriptClass& description :
-         {valueClass<KesCBShort>("VKTShort"), valueClass<KesCBString>("VKTString"), table}) {
-        if (!engine.defineClass(description)) return false;
-    }
-    return true;
+    return engine.defineClass(table);
+}
+
+bool defineScriptClasses(CKesScript& engine, ScriptForm form) {
+    return (form == ScriptForm::Older || initVKTNotationClass(engine)) && initVKTShortClass(engine) &&
+           initVKTStringClass(engine) && initVKTTableClass(engine, form);
 }
 
 }  // namespace corecmd

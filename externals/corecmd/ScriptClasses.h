@@ -13,4 +13,10 @@ enum class ScriptForm { Sessions, Older };
 /// made it. False, with the reason as the engine's last error, when the engine refuses them.
 bool defineScriptClasses(CKesScript& engine, ScriptForm form = ScriptForm::Sessions);
 
+/// Each gives the engine one of the classes; false, as above, when the engine refuses it.
+bool initVKTNotationClass(CKesScript& engine);
+bool initVKTShortClass(CKesScript& engine);
+bool initVKTStringClass(CKesScript& engine);
+bool initVKTTableClass(CKesScript& engine, ScriptForm form);
+
 }  // namespace corecmd
