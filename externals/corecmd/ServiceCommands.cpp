@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Corecmd.h"
@@ -151,7 +153,7 @@ UnitCommand unitCommand(const std::string& name) {
 
 /// Starts the unit's program apart from this process, as the service manager would, with a socket of ours for its
 /// reports, and waits until it reports that it runs. Each report counts as progress; a start that makes none for
-/// the time of a check point has failed.
+/// the time of a check point has failed. A program that cannot be started fails with the reason.
 bool startDetached(const std::string& name) {
     const UnitCommand command = unitCommand(name);
     if (command.words.empty()) return false;
@@ -182,8 +184,13 @@ bool startDetached(const std::string& name) {
     pid_t child = 0;
     const int started = ::posix_spawn(&child, arguments[0], nullptr, &attributes, arguments.data(), pointers.data());
     posix_spawnattr_destroy(&attributes);
+    if (started != 0) {
+        std::filesystem::remove_all(socketFolder);
+        fail(started == ENOENT || started == ENOTDIR ? "The service binary file could not be found"
+                                                     : "No error text available");
+    }
     bool running = false;
-    for (pollfd waiting{socket.get(), POLLIN, 0}; started == 0 && !running;) {
+    for (pollfd waiting{socket.get(), POLLIN, 0}; !running;) {
         if (::poll(&waiting, 1, kCheckPointMilliseconds) <= 0) break;
         std::array<char, 512> report{};
         if (::recv(socket.get(), report.data(), report.size() - 1, 0) > 0)
@@ -216,8 +223,10 @@ void remove(RuntimeCallback cb) {
     if (!isInstalled(services, name)) fail("Cannot find specified service");
     try {
         services.remove(name);
-    } catch (const std::system_error&) {
-        fail("No errortext available");
+    } catch (const std::system_error& failure) {
+        const bool refused =
+            failure.code() == std::errc::permission_denied || failure.code() == std::errc::operation_not_permitted;
+        fail(refused ? "The specified handle was not opened with DELETE access" : "No errortext available");
     }
 }
 

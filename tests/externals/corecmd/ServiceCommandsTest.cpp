@@ -56,5 +56,14 @@ TEST_F(ServiceCommands, MissingServicesAndNamesAreRefused) {
     expectError(123, "Cannot create Service ");
 }
 
+TEST_F(ServiceCommands, AServiceWhoseProgramIsMissingDoesNotStart) {
+    run(ServiceInstall, {text("quelvane-missing"), text("A lost service"), text((units / "gone/program").string())});
+    expectSuccess();
+    run(ServiceStart, {text("quelvane-missing")});
+    expectError(123, "The service binary file could not be found");
+    run(ServiceDelete, {text("quelvane-missing")});
+    expectSuccess();
+}
+
 }  // namespace
 }  // namespace externals::testing
