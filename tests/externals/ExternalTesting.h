@@ -22,6 +22,11 @@ inline ValueParameters::Parameter text(std::string_view value) {
     return {Value::ofText(value), std::nullopt};
 }
 
+/// A number, as the runtime passes one in a text.
+inline ValueParameters::Parameter number(int64_t value) {
+    return text(std::to_string(value));
+}
+
 inline std::string textOf(const Value& value) {
     pardo::CountedString scratch;
     return std::string(value.peekText(scratch));

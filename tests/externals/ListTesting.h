@@ -32,4 +32,15 @@ inline Rows rowsOf(pardo::interop::StandInRuntime& runtime, const std::string& n
     return rows;
 }
 
+/// An external whose commands take and fill lists of the stand-in runtime.
+class ListExternalTest : public ExternalTest {
+protected:
+    using ExternalTest::ExternalTest;
+
+    pardo::ListValue& fillList(const std::string& name, const Rows& rows, const std::vector<std::string>& columns) {
+        return testing::fillList(runtime, name, rows, columns);
+    }
+    Rows rowsOf(const std::string& name) { return testing::rowsOf(runtime, name); }
+};
+
 }  // namespace externals::testing

@@ -9,13 +9,8 @@
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
 
+namespace externals::testing {
 namespace {
-
-using externals::testing::ExternalTest;
-using externals::testing::Parameters;
-using externals::testing::text;
-using externals::testing::textOf;
-using pardo::Value;
 
 enum Command : int16_t {
     SetErrorHandlerMenu = 2,
@@ -36,7 +31,6 @@ enum Command : int16_t {
     NodeList,
 };
 
-using externals::testing::Rows;
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 /// Runs `work` as the runtime's thread on a stack far smaller than the main thread's, where a walk that takes stack
@@ -59,11 +53,9 @@ void onSmallStack(const std::function<void()>& work) {
     pardo::interop::setRuntimeThread(std::this_thread::get_id());
 }
 
-class Domlink : public ExternalTest {
+class Domlink : public ListExternalTest {
 protected:
-    Domlink() : ExternalTest(test::installedPath("external/domlink.so")) {}
-
-    static externals::testing::ValueParameters::Parameter number(int value) { return text(std::to_string(value)); }
+    Domlink() : ListExternalTest(test::installedPath("external/domlink.so")) {}
 
     int newString(int type, const std::string& xml) {
         run(NewString, {number(type), text(xml), text("0"), out("session")});
@@ -86,9 +78,8 @@ protected:
         return {variable("name"), variable("value"), variable("type")};
     }
     pardo::ListValue& list(const std::string& name, const Rows& rows, const std::vector<std::string>& columns) {
-        return externals::testing::fillList(runtime, name, rows, columns);
+        return fillList(name, rows, columns);
     }
-    Rows rowsOf(const std::string& name) { return externals::testing::rowsOf(runtime, name); }
 
     test::TempDir folder;
 };
@@ -316,3 +307,4 @@ TEST_F(Domlink, ListsTheElementsAndAttributesOfAText) {
 }
 
 }  // namespace
+}  // namespace externals::testing

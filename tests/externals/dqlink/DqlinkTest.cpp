@@ -10,13 +10,8 @@
 #include "tests/support/PostgresServer.h"
 #include "tests/support/Subprocess.h"
 
+namespace externals::testing {
 namespace {
-
-using externals::testing::ExternalTest;
-using externals::testing::Parameters;
-using externals::testing::text;
-using externals::testing::textOf;
-using pardo::Value;
 
 enum Command : int16_t {
     Connect = 2,
@@ -46,7 +41,6 @@ enum Command : int16_t {
     GetFeatures = 35,
 };
 
-using externals::testing::Rows;
 constexpr const char* kPostgresSource = "dqlink-postgres";
 constexpr int kRows = 10'000;
 constexpr const char* kColumns[] = {"id", "name", "amount", "day", "note"};
@@ -88,11 +82,9 @@ Rows parseLines(const std::string& output) {
     return rows;
 }
 
-class Dqlink : public ExternalTest {
+class Dqlink : public ListExternalTest {
 protected:
-    Dqlink() : ExternalTest(test::installedPath("external/dqlink.so")) {}
-
-    static externals::testing::ValueParameters::Parameter number(int value) { return text(std::to_string(value)); }
+    Dqlink() : ListExternalTest(test::installedPath("external/dqlink.so")) {}
 
     std::string connect(const std::string& interface, const std::string& host, const std::string& database,
                         const std::string& user = "", const std::string& password = "") {
@@ -101,9 +93,8 @@ protected:
     }
     void list(const std::string& name, const Rows& rows, const std::vector<std::string>& columns) {
         ASSERT_EQ(runtime.list(name, columns).rowCount(), 0) << name;
-        externals::testing::fillList(runtime, name, rows, columns);
+        fillList(name, rows, columns);
     }
-    Rows rowsOf(const std::string& name) { return externals::testing::rowsOf(runtime, name); }
     void sql(const std::string& handle, const std::string& statement) {
         run(Prepare, {text(handle), text(statement)});
         ASSERT_EQ(errorCode(), 0) << errorText();
@@ -353,3 +344,4 @@ TEST_F(DqlinkPostgres, NoPasswordIsShownOrLogged) {
 }
 
 }  // namespace
+}  // namespace externals::testing

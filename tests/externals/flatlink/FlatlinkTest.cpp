@@ -4,13 +4,8 @@
 #include "tests/externals/ListTesting.h"
 #include "tests/support/Files.h"
 
+namespace externals::testing {
 namespace {
-
-using externals::testing::ExternalTest;
-using externals::testing::Parameters;
-using externals::testing::text;
-using externals::testing::textOf;
-using pardo::Value;
 
 enum Command : int16_t {
     New = 2,
@@ -29,11 +24,9 @@ enum Command : int16_t {
     SimulationBuffer,
 };
 
-using externals::testing::Rows;
-
-class Flatlink : public ExternalTest {
+class Flatlink : public ListExternalTest {
 protected:
-    Flatlink() : ExternalTest(test::installedPath("external/flatlink.so")) {}
+    Flatlink() : ListExternalTest(test::installedPath("external/flatlink.so")) {}
 
     std::string path(const std::string& name) { return (folder / name).string(); }
 
@@ -49,14 +42,12 @@ protected:
         run(Definitions,
             {number(session), text(lineLength), text(rowDelimiter), text(columnDelimiter), text(""), text(quote)});
     }
-    static externals::testing::ValueParameters::Parameter number(int value) { return text(std::to_string(value)); }
 
     pardo::ListValue& list(const std::string& name, const Rows& rows, std::vector<std::string> columns = {}) {
         const size_t width = rows.empty() ? columns.size() : rows.front().size();
         for (size_t c = columns.size(); c < width; ++c) columns.push_back(name + "_c" + std::to_string(c + 1));
-        return externals::testing::fillList(runtime, name, rows, columns);
+        return fillList(name, rows, columns);
     }
-    Rows rowsOf(const std::string& name) { return externals::testing::rowsOf(runtime, name); }
     Rows read(int session, Command command, int columns, int lines = 0, int skip = 0) {
         const std::string name = "read" + std::to_string(++m_reads);
         std::vector<std::string> names;
@@ -271,3 +262,4 @@ TEST_F(Flatlink, ChecksItsParametersAndDefinitions) {
 }
 
 }  // namespace
+}  // namespace externals::testing
