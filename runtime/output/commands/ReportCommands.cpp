@@ -12,6 +12,7 @@
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -52,6 +53,8 @@ constexpr CommandNumber kSetOrientation = 214;
 constexpr CommandNumber kSetPageHeight = 215;
 constexpr CommandNumber kSetPageLength = 217;
 constexpr CommandNumber kSetLineWidth = 218;
+constexpr CommandNumber kSetReportName = 187;
+constexpr CommandNumber kSetReportMainFile = 216;
 constexpr CommandNumber kBeginPrintJob = 227;
 constexpr CommandNumber kEndPrintJob = 228;
 }  // namespace report_command
@@ -68,6 +71,8 @@ constexpr int16_t kNoOutput = 1239;
 constexpr int16_t kFormatNotFound = 8166;
 constexpr int16_t kOutOfRange = 8165;
 constexpr int16_t kReportRuns = 1287;
+constexpr int16_t kNoSuchClass = 8114;
+constexpr int16_t kNoSuchFileClass = 8139;
 constexpr int16_t kPrintJobOpen = 1293;
 constexpr TextId kDocumentName{1};
 
@@ -311,6 +316,19 @@ void setTextWord(OutputDestinations& destinations, uint32_t keep, uint32_t bits)
     destinations.setCurrentPageSettingsWord((destinations.settings().pageSettingsWord & keep) | bits);
 }
 
+/// The file class whose records the report prints; an empty name leaves the runtime's current main file.
+int16_t chooseMainFile(ReportChoices& choices, const CommandLine& line, const ItemScope& scope) {
+    const std::string name = textParameter(line, scope);
+    if (name.empty()) {
+        choices.mainFile = {};
+        return 0;
+    }
+    const auto file = resolveClassReference(scope, name);
+    if (!file) return kNoSuchFileClass;
+    choices.mainFile = *file;
+    return 0;
+}
+
 /// The report settings that methods set; each first ends a running report.
 int16_t reportSettingCommands(CommandLine& line, const ItemScope& scope) {
     namespace c = report_command;
@@ -320,6 +338,11 @@ int16_t reportSettingCommands(CommandLine& line, const ItemScope& scope) {
     output->endRunningReport();
     ReportChoices& choices = output->choices();
     const CommandNumber command = line.command();
+    if (command == c::kSetReportMainFile) {
+        const int16_t error = chooseMainFile(choices, line, scope);
+        flag() = error == 0;
+        return error;
+    }
     if (command == c::kSetExportFormat) {
         const int16_t error = chooseExportFormat(choices, textParameter(line, scope));
         flag() = error == 0;
@@ -347,6 +370,25 @@ int16_t reportSettingCommands(CommandLine& line, const ItemScope& scope) {
     const auto thousandths = measurement(line, scope);
     if (!thousandths) return kOutOfRange;
     choices.measurements[measurementSlot(command)] = *thousandths;
+    flag() = true;
+    return 0;
+}
+
+/// The report class that the report commands print; the one before comes back when the reversible block is undone.
+int16_t setReportName(CommandLine& line, const ItemScope& scope) {
+    flag() = false;
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return kNoOutput;
+    const MethodInstance* instance = MethodInstance::fromScope(scope);
+    const ClassRef current = instance ? instance->owner() : ClassRef{scope.library, 0};
+    const ClassResolution report =
+        resolveClassParameter(line, true, current, scope, {.kinds = {static_cast<int32_t>(LibraryClassKind::Report)}});
+    if (report.result == MethodError::NothingToDo) return kNoSuchClass;
+    if (report.result != MethodError::None) return static_cast<int16_t>(report.result);
+    ReportChoices& choices = output->choices();
+    if (report.owner.library != choices.currentReport.library || report.owner.number != choices.currentReport.number)
+        addUndo(scope, [&choices, was = choices.currentReport] { choices.currentReport = was; });
+    choices.currentReport = report.owner;
     flag() = true;
     return 0;
 }
@@ -380,12 +422,13 @@ constexpr CommandRow kReportCommands[] = {
     {report_command::kSendToPreview, report_command::kSendToPreview, destinationCommands},
     {report_command::kSendToFeature, report_command::kSendToFeature, destinationCommands},
     {report_command::kSendToLink, report_command::kSendToLink, destinationCommands},
+    {report_command::kSetReportName, report_command::kSetReportName, setReportName},
     {report_command::kSendToPrinter, report_command::kSendToClipboard, destinationCommands},
     {report_command::kSetPrintFileName, report_command::kPromptForPrintFile, portAndFileCommands},
     {report_command::kSetImportFileName, report_command::kCloseImportFile, portAndFileCommands},
     {report_command::kSendTextToPrintFile, report_command::kSendTextToPort, sendTextCommands},
     {report_command::kSetExportFormat, report_command::kSetPageHeight, reportSettingCommands},
-    {report_command::kSetPageLength, report_command::kSetLineWidth, reportSettingCommands},
+    {report_command::kSetReportMainFile, report_command::kSetLineWidth, reportSettingCommands},
     {report_command::kBeginPrintJob, report_command::kEndPrintJob, printJobCommands},
 };
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../destinations/RecordingHost.h"
@@ -224,7 +225,8 @@ TEST_F(ReportCommands, APrintJobKeepsTheDestinationOnThePrinterUntilItEnds) {
 /// A library built from its text, whose method 0 of class Example runs through the method queue.
 class ReportMethods : public ReportCommands {
 protected:
-    void runExample(const std::string& text) {
+    /// Runs method 0 of class Example; `afterwards` looks at the library before it closes.
+    void runExample(const std::string& text, const std::function<void(LibraryFile&)>& afterwards = {}) {
         const auto source = folder.path() / "example.txt";
         std::ofstream(source) << text;
         const auto built = folder.path() / "example.lbs";
@@ -237,6 +239,7 @@ protected:
         ASSERT_TRUE(example);
         methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
         Service<MethodQueueHooks>::get().run(methodQueue());
+        if (afterwards) afterwards(library);
         methodQueue().clear();
         loaded_methods::clear();
         (void)library.close();
@@ -261,6 +264,29 @@ TEST_F(ReportMethods, AMethodWritesThePrintFileLineByLine) {
         "        Close print file\n");
     EXPECT_EQ(reports.errors, "");
     EXPECT_EQ(contents(path), "First\r\nSecond\r\n");
+}
+
+TEST_F(ReportMethods, TheReportNameChoosesAReportClassOfTheLibrary) {
+    runExample(
+        "class 3 Sales listing\n"
+        "    item 16 0 0 -1 3000 38\n"
+        "        Sales\n"
+        "class 5 Example\n"
+        "    method 0 0\n"
+        "        Set report name {Sales listing}\n"
+        "        Set report name {No such report}\n",
+        [&](LibraryFile& library) {
+            const auto sales = library.findClass("Sales listing", {.includeOrdinary = true, .includeAll = true});
+            ASSERT_TRUE(sales);
+            EXPECT_EQ(output.choices().currentReport.number, sales->number);
+        });
+    EXPECT_NE(reports.errors, "");  // the second name is no class
+}
+
+TEST_F(ReportCommands, TheMainFileMustBeAFileClassAndAnEmptyNameClearsIt) {
+    EXPECT_EQ(run(216, "Nowhere").result, 8139);
+    EXPECT_TRUE(run(216).flag);
+    EXPECT_TRUE(output.choices().mainFile.isEmpty());
 }
 
 }  // namespace
