@@ -1,6 +1,7 @@
 #include "runtime/builtin/BuiltInServices.h"
 
 #include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/builtin/placements/PlacementEditor.h"
 #include "runtime/builtin/placements/WindowPlacements.h"
 #include "runtime/library/file/LibraryFile.h"
 
@@ -20,7 +21,9 @@ bool BuiltInServices::standardPlacement(int code, ScreenRect& rect, bool& cascad
     return true;
 }
 
-void BuiltInServices::storeWindowPosition(NativeWindow& /*window*/) {}
+void BuiltInServices::storeWindowPosition(NativeWindow& window) {
+    if (auto* sample = dynamic_cast<PlacementWindow*>(window.windowObject())) sample->storePlacement();
+}
 
 void BuiltInServices::libraryBecameCurrent(LibraryFile& library) {
     loadWindowPlacements(library);

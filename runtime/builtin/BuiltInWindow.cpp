@@ -35,7 +35,7 @@ void BuiltInWindow::showNew(std::unique_ptr<BuiltInWindow> window) {
     made.replacePlaceholders();
     made.build();
     made.open();
-    if (owner) native.setOwnerObject(owner, true);
+    if (owner) native.setOwnerObject(owner, false);
     native.bringToFront(true);
 }
 

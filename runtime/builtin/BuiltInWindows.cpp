@@ -6,6 +6,7 @@
 #include "runtime/builtin/about/AboutWindow.h"
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/builtin/placements/PlacementEditor.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/Application.h"
@@ -36,6 +37,7 @@ int16_t currentPageSettings(Library* /*library*/) {
 constexpr OpenerRow kOpeners[] = {
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
     {PageSettingsWindow::kWindowId, currentPageSettings},
+    {PlacementWindow::kWindowId, openPlacementEditor},
     {LibraryOptionsWindow::kWindowId, static_cast<Opener>(openLibraryOptionsWindow)},
     {AboutWindow::kWindowId, untimedAbout},
 };

@@ -1,0 +1,192 @@
+#include "runtime/builtin/placements/PlacementEditor.h"
+
+#include <vector>
+
+#include "runtime/builtin/BuiltInWindows.h"
+#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/compiler/CommandText.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/windows/DesignHooks.h"
+
+namespace pardo {
+namespace {
+
+constexpr int16_t kDone = 0;
+constexpr int16_t kNotDone = 1;
+
+constexpr int32_t kDragStrip = 1;
+constexpr int32_t kTitleLabel = 2;
+constexpr int kKeepsItsSize = 6;
+constexpr int kStandardDialogFont = 1;
+/// The titles of the sample windows: this text plus the code.
+constexpr int32_t kTitleTexts = 16400;
+
+/// The sample windows are laid out by code: strips along the bottom, a fixed column, a column on the right, a
+/// small window, and the ordinary one.
+const BuiltInWindowRow kRows[] = {
+    {.windowId = PlacementWindow::kWindowId, .templateId = 670, .opener = OpenerRule::Fresh, .owner = OwnerRule::None},
+    {.windowId = PlacementWindow::kWindowId, .templateId = 671, .opener = OpenerRule::Fresh, .owner = OwnerRule::None},
+    {.windowId = PlacementWindow::kWindowId, .templateId = 672, .opener = OpenerRule::Fresh, .owner = OwnerRule::None},
+    {.windowId = PlacementWindow::kWindowId, .templateId = 673, .opener = OpenerRule::Fresh, .owner = OwnerRule::None},
+    {.windowId = PlacementWindow::kWindowId, .templateId = 674, .opener = OpenerRule::Fresh, .owner = OwnerRule::None},
+};
+
+const BuiltInWindowRow& rowOf(int code) {
+    switch (code) {
+        case 5:
+        case 8: return kRows[1];
+        case 6: return kRows[2];
+        case 9: return kRows[3];
+        case 14: return kRows[4];
+        default: return kRows[0];
+    }
+}
+
+/// Every open sample window, front first.
+std::vector<PlacementWindow*> placementWindows() {
+    std::vector<PlacementWindow*> windows;
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor))
+        if (auto* window = dynamic_cast<PlacementWindow*>(cursor->windowObject())) windows.push_back(window);
+    return windows;
+}
+
+PlacementWindow* openMember(Library* library, int code, PlacementWindow* leader) {
+    return BuiltInWindow::openWindow<PlacementWindow>(rowOf(code), library, code, leader);
+}
+
+}  // namespace
+
+PlacementWindow::PlacementWindow(const BuiltInWindowRow& row, Library* library, int code, PlacementWindow* leader)
+    : BuiltInWindow(row, library), m_code(code), m_leader(leader) {}
+
+void PlacementWindow::build() {
+    const std::string title = stripAmpersands(resourceText(TextId{kTitleTexts + m_code}));
+    nativeWindow()->setTitle(title);
+    if (ScreenObject* strip = findChild(kDragStrip)) strip->setVisible(false);
+    if (ScreenObject* label = findChild(kTitleLabel)) {
+        label->setFont(defaultFont(kStandardDialogFont), 0);
+        label->setText(title, true);
+    }
+    if (m_leader) {
+        nativeWindow()->setOwnerObject(m_leader, false);
+    } else {
+        m_saved = std::make_unique<WindowPlacementTable::Bytes416>(windowPlacements().bytes());
+    }
+    applyPlacement(false);
+    centreTitle();
+}
+
+void PlacementWindow::resize(int width, int height) {
+    BuiltInWindow::resize(width, height);
+    centreTitle();
+}
+
+void PlacementWindow::centreTitle() {
+    ScreenObject* label = findChild(kTitleLabel);
+    if (!label) return;
+    const ScreenRect area = visibleRect();
+    const ScreenRect place = label->rect();
+    const int left = (area.left + area.right - place.width()) / 2;
+    label->setRect(ScreenRect::ofSize(left, place.top, place.width(), place.height()));
+    label->invalidate();
+}
+
+void PlacementWindow::storePlacement() {
+    NativeWindow* native = nativeWindow();
+    if (!native || m_applying) return;
+    WindowPlacementTable& table = windowPlacements();
+    WindowPlacement placement = table.entry(m_code);
+    placement.rect = native->getRect();
+    if (m_code == kKeepsItsSize) {
+        const ScreenRect fixed = WindowPlacementTable::defaultPlacement(m_code, PlacementMetrics::current()).rect;
+        placement.rect.right = placement.rect.left + fixed.width();
+        placement.rect.bottom = placement.rect.top + fixed.height();
+    }
+    table.setEntry(m_code, placement);
+}
+
+void PlacementWindow::applyPlacement(bool keepPrevious) {
+    WindowPlacementTable& table = windowPlacements();
+    if (keepPrevious) {
+        const auto target = table.entryBytes(m_code);
+        storePlacement();
+        m_previous = table.entryBytes(m_code);
+        table.setEntryBytes(m_code, target);
+    }
+    NativeWindow* native = nativeWindow();
+    if (!native) return;
+    m_applying = true;
+    native->moveRepaint(table.entry(m_code).rect, true);
+    m_applying = false;
+}
+
+void PlacementWindow::restorePrevious() {
+    storePlacement();
+    WindowPlacementTable& table = windowPlacements();
+    const auto current = table.entryBytes(m_code);
+    table.setEntryBytes(m_code, m_previous);
+    m_previous = current;
+    applyPlacement(false);
+}
+
+void PlacementWindow::restoreSaved() {
+    if (!m_saved) return;
+    windowPlacements().setBytes(*m_saved);
+    applyAllPlacements();
+}
+
+void PlacementWindow::rectChanged(const ScreenRect& /*rect*/, const ScreenRect& /*content*/) {
+    storePlacement();
+    invalidate();
+}
+
+void PlacementWindow::windowClosing() {
+    storePlacement();
+    if (isLeader()) closeGroup();
+    BuiltInWindow::windowClosing();
+}
+
+void PlacementWindow::closeGroup() {
+    for (PlacementWindow* window : placementWindows()) {
+        if (window == this) continue;
+        window->storePlacement();
+        window->closeWindow();
+    }
+    if (!library()) return;
+    if (const DataFileError error = saveWindowPlacements(*library()); error != DataFileError::None)
+        alertMessage(static_cast<int32_t>(error));
+}
+
+PlacementWindow* findPlacementWindow(int code) {
+    for (PlacementWindow* window : placementWindows())
+        if (window->code() == code) return window;
+    return nullptr;
+}
+
+void applyAllPlacements() {
+    for (PlacementWindow* window : placementWindows()) window->applyPlacement(true);
+}
+
+int16_t openPlacementEditor(Library* library) {
+    if (!designHooks().mayOpenDesignEditors()) return kNotDone;
+    if (!library) library = currentLibrary();
+    if (!library) return kNotDone;
+    if (PlacementWindow* leader = findPlacementWindow(WindowPlacementTable::kFirstCode)) {
+        if (leader->library() == library) {
+            leader->nativeWindow()->bringToFront(true);
+            return kDone;
+        }
+        leader->closeWindow();
+    }
+    closeAllWindows();
+    PlacementWindow* leader = openMember(library, WindowPlacementTable::kFirstCode, nullptr);
+    if (!leader) return kNotDone;
+    for (int code = WindowPlacementTable::kLastCode; code > WindowPlacementTable::kFirstCode; --code)
+        (void)openMember(library, code, leader);
+    leader->nativeWindow()->bringToFront(true);
+    return kDone;
+}
+
+}  // namespace pardo

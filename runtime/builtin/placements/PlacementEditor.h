@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/builtin/placements/WindowPlacements.h"
+
+namespace pardo {
+
+/// One of the fifteen sample windows of the placement editor (window 670): it lies where the placement of its code
+/// places windows, and where the developer moves or sizes it is recorded in the table. The window of code 1 leads
+/// the group: it made the others, keeps a copy of the table as it was, and closing it closes the group and writes
+/// the table into its library.
+class PlacementWindow final : public BuiltInWindow {
+public:
+    static constexpr int32_t kWindowId = 670;
+
+    PlacementWindow(const BuiltInWindowRow& row, Library* library, int code, PlacementWindow* leader);
+
+    int code() const { return m_code; }
+    bool isLeader() const { return m_leader == nullptr; }
+
+    /// Records where the window lies as its code's placement; code 6 keeps its default size.
+    void storePlacement();
+    /// Moves the window to its code's placement; with `keepPrevious` the place it leaves can be gone back to.
+    void applyPlacement(bool keepPrevious);
+    /// Exchanges the placement with the one before the last move to it.
+    void restorePrevious();
+    /// The table as it was when the editor opened, back in place.
+    void restoreSaved();
+
+    /// The title stays in the middle however wide the window becomes.
+    void resize(int width, int height) override;
+    void windowClosing() override;
+    void rectChanged(const ScreenRect& rect, const ScreenRect& content) override;
+
+protected:
+    void build() override;
+
+private:
+    void centreTitle();
+    /// Closes the members, records every rectangle and writes the table.
+    void closeGroup();
+
+    int m_code;
+    PlacementWindow* m_leader;
+    std::array<uint8_t, WindowPlacementTable::kEntrySize> m_previous{};
+    /// The leader's copy of the table as it was when the editor opened.
+    std::unique_ptr<WindowPlacementTable::Bytes416> m_saved;
+    bool m_applying = false;
+};
+
+/// Application command 670: the editor for `library` (null: the current library), when design mode lets editors of
+/// a library open. An editor of another library closes first.
+int16_t openPlacementEditor(Library* library);
+/// The open sample window of a code.
+PlacementWindow* findPlacementWindow(int code);
+/// Every sample window to its placement, the place it leaves kept.
+void applyAllPlacements();
+
+}  // namespace pardo
