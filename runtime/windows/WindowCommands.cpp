@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/datafiles/commands/FindCommands.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/text/LetterCase.h"
@@ -46,6 +48,7 @@ constexpr CommandNumber kSetFlagA = 297;
 constexpr CommandNumber kClearFlagA = 298;
 constexpr CommandNumber kOpenMinimised = 1822;
 constexpr CommandNumber kOpenMaximised = 1823;
+constexpr CommandNumber kPromptedFind = 63;
 }  // namespace command
 
 namespace error {
@@ -55,6 +58,7 @@ constexpr int16_t kNoWindowForTitle = 8121;
 constexpr int16_t kNoMethodNumber = 8123;
 constexpr int16_t kNoWindowForFlags = 8128;
 constexpr int16_t kNoWindowForRedraw = 8133;
+constexpr int16_t kNoWindowToFindIn = 8147;
 }  // namespace error
 
 /// The position keywords of open-window texts.
@@ -328,6 +332,25 @@ int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     return result_code::kGoOn;
 }
 
+/// 63: find mode on the top window; the find runs when the user accepts the value that the fields take.
+int16_t promptedFind(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+    WindowInstance* top = topWindowInstance();
+    if (!top) return error::kNoWindowToFindIn;
+    recordCommandState().promptedFindField.clear();
+    clearMainAndConnectedRecords();
+    top->redisplayAllFields();
+    top->nativeWindow()->bringToFront(true);
+    EventParameters* current = shellHost().currentEventParameters();
+    std::optional<EventParameters> saved;
+    if (current) {
+        saved = *current;
+        current->reset();
+    }
+    methodQueue().postFront(std::make_unique<ModeEvent>(*top, entry_mode::kFind, std::move(saved), top->entryMode()));
+    top->setEntryMode(entry_mode::kFind);
+    return result_code::kGoOn;
+}
+
 // --- control methods ---
 
 int16_t controlMethod(CommandLine& line, const ItemScope& scope) {
@@ -372,6 +395,7 @@ int16_t windowCommandHandler(CommandLine& line, const ItemScope& scope) {
         case command::kClearFlagA: return setFlags(line, scope);
         case command::kSetTitle: return setTitle(line, scope);
         case command::kEnterData: return enterData(line, scope);
+        case command::kPromptedFind: return promptedFind(line, scope);
         default: return controlMethod(line, scope);
     }
 }
@@ -380,6 +404,7 @@ constexpr CommandRow kWindowCommands[] = {
     {command::kCloseAll, command::kCloseAll, windowCommandHandler},
     {command::kCloseOthers, command::kCloseOthers, windowCommandHandler},
     {command::kEnterData, command::kEnterData, windowCommandHandler},
+    {command::kPromptedFind, command::kPromptedFind, windowCommandHandler},
     {command::kInstallControl, command::kInstallControl, windowCommandHandler},
     {command::kRemoveControl, command::kRemoveControl, windowCommandHandler},
     {command::kOpen, command::kCloseTop, windowCommandHandler},

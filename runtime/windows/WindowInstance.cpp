@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/datafiles/commands/FindCommands.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/EntryField.h"
@@ -10,6 +14,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -209,15 +214,49 @@ bool WindowInstance::finishModeStep(bool accept) {
     if (!entry) return false;
     if (accept)
         if (FieldObject* field = asField(currentField()); field && field->window() == this) {
+            const bool typed = field->isModified();
             const FieldCommit stored = field->commit();
             if (!stored.stored) {
                 tellRefusal(stored);
                 return false;
             }
+            if (typed && entry->mode() == entry_mode::kFind)
+                recordCommandState().promptedFindField = field->valueItem();
         }
+    if (entry->mode() == entry_mode::kFind && !findStepEnds(accept)) return false;
+    if (accept && entry->mode() == entry_mode::kEntry && holdsDuplicate()) {
+        alertMessage(static_cast<int32_t>(kDuplicateValue));
+        return false;
+    }
     execution().commandFlag = accept;
     entry->finish(accept ? event_code::kAccept : event_code::kCancel);
     return true;
+}
+
+bool WindowInstance::findStepEnds(bool accept) {
+    if (accept) {
+        const ItemRef findField = recordCommandState().promptedFindField;
+        if (!findField.isEmpty() && runFind(find_command::kPrompted, findField) == 0) return true;
+        alertMessage(static_cast<int32_t>(findField.isEmpty() ? kNothingToFindBy : kNothingFound));
+    }
+    // The fields show empty records again, ready for another value to find by, or for what comes after the find.
+    clearMainAndConnectedRecords();
+    redisplayAllFields();
+    return !accept;
+}
+
+bool WindowInstance::holdsDuplicate() {
+    RecordContext& context = currentRecordContext();
+    if (!context.isPrepareInForce()) return false;
+    const bool editing = recordCommandState().prepareMode == 0;
+    for (FieldObject* field : fields()) {
+        const bool checked = field->objectKind() == kTextField &&
+                             field->definition().option(field_option::kUniqueCheck) &&
+                             !field->definition().option(field_option::kUniqueExempt);
+        if (!checked || field->valueItem().isEmpty() || !isIndexedField(context, field->valueItem())) continue;
+        if (context.indexValueExists(field->valueItem(), editing)) return true;
+    }
+    return false;
 }
 
 void WindowInstance::processEvent(Event& event, EventSlot& slot) {

@@ -93,6 +93,9 @@ public:
     static constexpr int kScrollRounding = 16;
     static constexpr int kScrollMargin = 32;
     static constexpr int kScrollStep = 8;
+    static constexpr TextId kNothingFound{8202};
+    static constexpr TextId kNothingToFindBy{8206};
+    static constexpr TextId kDuplicateValue{8207};
 
 private:
     WindowInstance(Library& library, ClassNumber classNumber);
@@ -106,6 +109,10 @@ private:
     };
 
     void buildFromClass(ItemList& items);
+    /// Find mode's answer to accept or cancel: true when the mode ends. A find that fails keeps the mode on.
+    bool findStepEnds(bool accept);
+    /// Whether a field that checks for unique values holds one that its index has already.
+    bool holdsDuplicate();
     /// A column field of a grid goes to its grid, which shows it; true when it went.
     bool adoptedByGrid(const FieldObject& field);
     ScreenRect classClientRect(ItemList& items) const;

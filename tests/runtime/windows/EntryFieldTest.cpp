@@ -3,6 +3,8 @@
 #include "WindowTestbed.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/EntryField.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
@@ -35,6 +37,13 @@ class 5 Start
         Open window {Customer}
         Enter data
         Calculate outcome as con("after entry ",#F)
+    method 4 4
+        Open window {Customer}
+        Prompted find
+        Calculate outcome as con("after find ",#F)
+    method 5 5
+        Close all windows
+        Prompted find
 )";
 
 class EntryFields : public WindowTestbed {
@@ -112,6 +121,31 @@ TEST_F(EntryFields, TheMethodWaitsForDataEntryAndGoesOnWithTheFlagOfAcceptOrCanc
     pressKey(KeyNumber::Escape);
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "outcome"), "after entry 0");
+}
+
+TEST_F(EntryFields, FindModeStaysOnUntilAFindSucceedsOrTheUserCancels) {
+    const Service<AlertPresenter>::Scope noted(alerts);
+    runMethod("Start", 4);
+    EXPECT_EQ(top().entryMode(), 2);
+    ASSERT_TRUE(ModeEvent::waitingFor(top()));
+    pressKey(KeyNumber::Enter);  // nothing typed: nothing to find by
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0], resourceText(TextId{8206}));
+    EXPECT_TRUE(ModeEvent::waitingFor(top()));
+    typeText("Lovelace");
+    pressKey(KeyNumber::Enter);  // a value, but no file to find it in
+    ASSERT_EQ(alerts.texts.size(), 2u);
+    EXPECT_EQ(alerts.texts[1], resourceText(TextId{8202}));
+    EXPECT_TRUE(ModeEvent::waitingFor(top()));
+    EXPECT_EQ(variable("Start", "outcome"), "");
+    pressKey(KeyNumber::Escape);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "outcome"), "after find 0");
+}
+
+TEST_F(EntryFields, APromptedFindNeedsAWindow) {
+    runMethod("Start", 5);
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{kStandardErrorBase + 8147});
 }
 
 }  // namespace
