@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Parser.h"
@@ -29,6 +30,8 @@ struct Cursor {
     DamCallback callback = nullptr;
     std::unique_ptr<ParsedStatement> parsed;
     void* query = nullptr;
+    /// The query of a SELECT ... FOR UPDATE, kept for the UPDATE ... WHERE CURRENT OF that follows it.
+    void* held = nullptr;
     std::string error;
     int16_t rowsPerBlock = kDefaultRowsPerBlock;
     std::vector<DamColumnEntry> columns;
@@ -50,9 +53,25 @@ struct Cursor {
         callback(LOCAL_OP_ERROR_TEXT, &request);
         return fail(std::to_string(request.number) + ": " + (request.text ? request.text : ""));
     }
+    void freeHeld() {
+        if (held && callback) callback(LOCAL_OP_FREE_QUERY, held);
+        held = nullptr;
+    }
+    bool fetchesForUpdate() const {
+        const LocalStatement* statement = parsed ? parsed->statement : nullptr;
+        return query && statement && statement->kind == LOCAL_SELECT && statement->select->forUpdate;
+    }
+    /// The query stays for the statement that updates its current row.
+    void holdQuery() {
+        freeHeld();
+        held = std::exchange(query, nullptr);
+        columns.clear();
+        finished = false;
+    }
     void freeQuery() {
         if (query && callback) callback(LOCAL_OP_FREE_QUERY, query);
         query = nullptr;
+        freeHeld();
         columns.clear();
         finished = false;
         listing = false;
@@ -73,20 +92,26 @@ int16_t connect(Cursor& cursor, const DamConnect& record, Session& session) {
 }
 
 int16_t prepare(Cursor& cursor, const DamPrepare& record) {
-    cursor.freeQuery();
     const std::string_view text(record.text ? record.text : "", record.length);
     SyntaxError error;
-    cursor.parsed = parseStatement(text, error);
+    std::unique_ptr<ParsedStatement> parsed = parseStatement(text, error);
+    if (!parsed || parsed->statement->kind != LOCAL_UPDATE_CURRENT)
+        cursor.freeQuery();
+    else if (cursor.query)
+        cursor.holdQuery();
+    cursor.parsed = std::move(parsed);
     if (!cursor.parsed) return cursor.fail(syntaxMessage(error, text));
     return DAM_OK;
 }
 
 int16_t execute(Cursor& cursor, const DamParameterArray* parameters, const char* cursorName) {
-    cursor.freeQuery();
+    const bool updatesHeld = cursor.parsed && cursor.parsed->statement->kind == LOCAL_UPDATE_CURRENT;
+    if (updatesHeld && cursor.query) cursor.holdQuery();
+    if (!updatesHeld) cursor.freeQuery();
     if (!cursor.parsed) return cursor.fail("");
     const int16_t given = parameters ? parameters->count : 0;
     if (given < cursor.parsed->hostVariables) return cursor.fail(std::to_string(syntax_error::kValueExpected));
-    LocalRunRequest request{cursor.parsed->statement, 0, nullptr, parameters, cursorName};
+    LocalRunRequest request{cursor.parsed->statement, 0, updatesHeld ? cursor.held : nullptr, parameters, cursorName};
     if (cursor.callback(LOCAL_OP_RUN, &request) != DAM_OK) return cursor.failWithLocalError();
     cursor.query = request.query;
     return DAM_OK;
@@ -265,7 +290,13 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
             return execute(*cursor, reinterpret_cast<const DamParameterArray*>(block.argument), block.cursorName);
         case DAM_OP_DESCRIBE_BLOCK: return describe(*cursor, *reinterpret_cast<DamDescribeBlock*>(block.argument));
         case DAM_OP_FETCH: return fetch(*cursor, *reinterpret_cast<DamFetch*>(block.argument), *session);
-        case DAM_OP_CANCEL: cursor->freeQuery(); return DAM_OK;
+        case DAM_OP_CANCEL:
+            // The row of a query for update stays current for the statement that changes it.
+            if (cursor->fetchesForUpdate())
+                cursor->holdQuery();
+            else
+                cursor->freeQuery();
+            return DAM_OK;
         // Every change is committed as it is made.
         case DAM_OP_COMMIT:
         case DAM_OP_ROLLBACK: return DAM_OK;

@@ -141,6 +141,8 @@ std::optional<ItemRef> MethodItemNames::findItemByName(const ItemScope& scope, s
         return findQualified(scope, name.substr(0, split), name.substr(split + 1));
     const bool plain = std::ranges::all_of(name, isNameCharacter);
     if (!plain) return std::nullopt;
+    // The library in which local SQL names the classes of a data file holds those classes' fields alone.
+    if (classLibraries().isLocalSqlScope(scope.library)) return findField(scope, name);
     if (name.size() >= 2 && name.front() == '#') return findHashItem(scope, name);
     if (auto found = findVariable(scope, name)) return found;
     if (auto found = findField(scope, name)) return found;

@@ -225,6 +225,7 @@ int16_t LocalQuery::select(const LocalSelect& statement) {
     if (!error) error = setOrderBy(statement.orderBy);
     if (error) return error;
     m_distinct = statement.distinct != 0;
+    m_forUpdate = statement.forUpdate != 0 && m_binder.tables().size() == 1 && !m_grouped && !m_distinct;
     if (std::optional<EqualColumns> join = equalityJoin()) return collectJoinedRows(*join);
     std::unique_ptr<RecordCursor> cursor;
     if (const int16_t opened = openCursor(std::move(search), cursor)) return opened;
@@ -238,6 +239,7 @@ int16_t LocalQuery::select(const LocalSelect& statement) {
             return false;
         }
         m_binder.readSlots(context, slots);
+        if (m_forUpdate) m_rowRecord = context.currentRecordId(m_binder.tables().front().fileClass);
         return true;
     });
 }
@@ -382,6 +384,7 @@ void LocalQuery::addResultRow(const LocalRow& row) {
         if (!m_seenRows.insert(std::move(key)).second) return;
     }
     for (const OrderKey& key : m_orderKeys) result.keys.push_back(row.slots[static_cast<size_t>(key.slot)]);
+    if (m_forUpdate) result.record = m_rowRecord;
     m_rows.push_back(std::move(result));
 }
 
@@ -406,6 +409,11 @@ void LocalQuery::sortRows(Before before) {
     sorted.reserve(m_rows.size());
     for (const uint32_t n : order) sorted.push_back(std::move(m_rows[n]));
     m_rows = std::move(sorted);
+}
+
+std::optional<BlockAddress> LocalQuery::heldRecord() const {
+    if (!m_forUpdate || m_nextRow == 0 || m_nextRow > m_rows.size()) return std::nullopt;
+    return m_rows[m_nextRow - 1].record;
 }
 
 bool LocalQuery::fetch(std::vector<const Value*>& values) {
@@ -459,9 +467,8 @@ int16_t LocalQuery::remove(const LocalDelete& statement, int32_t& count) {
     return local_error::kNone;
 }
 
-int16_t LocalQuery::update(const LocalUpdate& statement, int32_t& count) {
+int16_t LocalQuery::update(const LocalUpdate& statement, int32_t& count, const LocalQuery* held) {
     RecordContextSwitch working(m_contextOwner);
-    if (statement.currentOf) return local_error::kNoRecord;
     if (m_binder.addTable(statement.table, nullptr)) return local_error::kUnknownTable;
     struct Assignment {
         ItemRef field;
@@ -477,9 +484,16 @@ int16_t LocalQuery::update(const LocalUpdate& statement, int32_t& count) {
         assignments.push_back(std::move(assignment));
     }
     std::vector<BlockAddress> found;
-    if (const int16_t error = collectRecords(statement.where, found)) return error;
-    RecordContext& context = currentRecordContext();
     const ItemRef& table = m_binder.tables().front().fileClass;
+    if (statement.currentOf) {
+        const std::optional<BlockAddress> record = held ? held->heldRecord() : std::nullopt;
+        if (!record) return local_error::kNoRecord;
+        if (!held->m_binder.tables().front().fileClass.sameItem(table, true)) return local_error::kNotHeldTable;
+        found.push_back(*record);
+    } else if (const int16_t error = collectRecords(statement.where, found)) {
+        return error;
+    }
+    RecordContext& context = currentRecordContext();
     std::vector<Value> slots;
     std::vector<Value> values;
     for (const BlockAddress& record : found) {

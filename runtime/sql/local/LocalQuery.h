@@ -42,6 +42,8 @@ constexpr int16_t kBadComparison = 8815;
 constexpr int16_t kUnknownColumn = 8816;
 constexpr int16_t kUnknownInsertTable = 8817;
 constexpr int16_t kUnknownSetColumn = 8818;
+constexpr int16_t kNotHeldTable = 8841;
+constexpr int16_t kNotThisCursor = 8842;
 constexpr int16_t kAggregateArguments = 8844;
 constexpr int16_t kNestedAggregate = 8845;
 constexpr int16_t kNotGrouped = 8846;
@@ -66,13 +68,16 @@ public:
 
     int16_t select(const LocalSelect& statement);
     int16_t insert(const LocalInsert& statement, int32_t& count);
-    int16_t update(const LocalUpdate& statement, int32_t& count);
+    /// For WHERE CURRENT OF, `held` is the query whose row was fetched for update.
+    int16_t update(const LocalUpdate& statement, int32_t& count, const LocalQuery* held = nullptr);
     int16_t remove(const LocalDelete& statement, int32_t& count);
 
     /// The next row's values, one per result column; false at the end.
     bool fetch(std::vector<const Value*>& values);
     int32_t rowCount() const { return static_cast<int32_t>(m_rows.size()); }
     int16_t columnCount() const { return static_cast<int16_t>(m_columns.size()); }
+    /// The record of the row fetched last by a query for update.
+    std::optional<BlockAddress> heldRecord() const;
     /// Column from 1; false outside the result.
     bool describe(int column, std::string& heading, TypeDesc& type) const;
 
@@ -89,6 +94,7 @@ private:
     struct ResultRow {
         std::vector<Value> values;
         std::vector<Value> keys;
+        std::optional<BlockAddress> record;  ///< of a query for update
     };
 
     int16_t setTables(const LocalTable* tables);
@@ -124,6 +130,8 @@ private:
     std::unique_ptr<LocalTestNode> m_residual;
     std::unique_ptr<LocalTestNode> m_having;
     bool m_distinct = false;
+    bool m_forUpdate = false;
+    std::optional<BlockAddress> m_rowRecord;  ///< of the row being collected
     bool m_grouped = false;
     std::vector<ResultRow> m_rows;
     std::unordered_set<std::string> m_seenRows;  ///< of a DISTINCT statement, while its rows are collected

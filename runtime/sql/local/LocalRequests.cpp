@@ -1,10 +1,12 @@
 #include "runtime/sql/local/LocalRequests.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "dams/protocol/LocalSql.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/sql/SqlText.h"
 #include "runtime/sql/local/LocalDefinitions.h"
 #include "runtime/sql/local/LocalQuery.h"
 #include "runtime/sql/local/LocalScope.h"
@@ -96,7 +98,7 @@ int16_t LocalRequests::run(LocalRunRequest& request) {
     if (!statement) return local_error::kBadValue;
     auto query = std::make_unique<LocalQuery>(scopeOfSession(), request.parameters);
     request.count = 0;
-    request.query = nullptr;
+    void* const held = std::exchange(request.query, nullptr);
     int16_t error = local_error::kBadValue;
     switch (statement->kind) {
         case LOCAL_SELECT:
@@ -111,8 +113,10 @@ int16_t LocalRequests::run(LocalRunRequest& request) {
             if (statement->insert) error = query->insert(*statement->insert, request.count);
             break;
         case LOCAL_UPDATE:
-        case LOCAL_UPDATE_CURRENT:
             if (statement->update) error = query->update(*statement->update, request.count);
+            break;
+        case LOCAL_UPDATE_CURRENT:
+            if (statement->update) error = updateCurrent(*query, *statement->update, queryOf(held), request);
             break;
         case LOCAL_DELETE:
             if (statement->remove) error = query->remove(*statement->remove, request.count);
@@ -131,6 +135,16 @@ int16_t LocalRequests::run(LocalRunRequest& request) {
         default: break;
     }
     return error;
+}
+
+int16_t LocalRequests::updateCurrent(LocalQuery& query, const LocalUpdate& statement, const LocalQuery* held,
+                                     LocalRunRequest& request) {
+    constexpr size_t kCursorNameLength = 15;
+    const std::string named =
+        upperCopy(std::string_view(statement.currentOf ? statement.currentOf : "").substr(0, kCursorNameLength));
+    const std::string running = upperCopy(request.cursorName ? request.cursorName : "");
+    if (named != running) return local_error::kNotThisCursor;
+    return query.update(statement, request.count, held);
 }
 
 int16_t LocalRequests::fetch(LocalFetchRequest& request) {

@@ -30,6 +30,8 @@ private:
     LocalScope& scopeOfSession();
     LocalQuery* queryOf(void* handle);
     int16_t run(LocalRunRequest& request);
+    int16_t updateCurrent(LocalQuery& query, const LocalUpdate& statement, const LocalQuery* held,
+                          LocalRunRequest& request);
     int16_t fetch(LocalFetchRequest& request);
     int16_t count(LocalCountRequest& request);
     int16_t describe(LocalDescribeRequest& request);

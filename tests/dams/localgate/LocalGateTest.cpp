@@ -209,6 +209,21 @@ TEST_F(LocalGateTest, ChangesReachTheRecordsTheyName) {
                 ElementsAre("11|The North|<null>|", "13|The North|<null>|"));
 }
 
+TEST_F(LocalGateTest, TheRowFetchedForUpdateIsTheOneThatWhereCurrentOfChanges) {
+    addShop();
+    EXPECT_EQ(run("UPDATE Items SET Name = 'x' WHERE CURRENT OF LOCAL"), status::kFailed);
+    EXPECT_THAT(statusMessage(), HasSubstr("8805"));
+    ASSERT_EQ(run("SELECT Id, Name FROM Items WHERE Qty = 100 ORDER BY Id DESC FOR UPDATE"), 0) << statusMessage();
+    std::vector<Value> row;
+    ASSERT_EQ(fetchServerRow(cursor(), 0, true, row), 0);
+    EXPECT_EQ(run("UPDATE Items SET Name = 'x' WHERE CURRENT OF OTHER"), status::kFailed);
+    EXPECT_THAT(statusMessage(), HasSubstr("8842"));
+    ASSERT_EQ(run("SELECT Id, Name FROM Items WHERE Qty = 100 ORDER BY Id DESC FOR UPDATE"), 0) << statusMessage();
+    ASSERT_EQ(fetchServerRow(cursor(), 0, true, row), 0);
+    EXPECT_EQ(run("UPDATE Items SET Name = 'rivet' WHERE CURRENT OF local"), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT Id, Name FROM Items WHERE Qty = 100 ORDER BY Id"), ElementsAre("2|nut|", "4|rivet|"));
+}
+
 TEST_F(LocalGateTest, BoundValuesAreHostVariablesAndQuotesStayInTheirText) {
     variables.set("NAME", Value::ofText("it's; DROP"));
     variables.set("QTY", Value::ofInt(7));
