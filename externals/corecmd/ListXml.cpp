@@ -46,7 +46,7 @@ public:
 
     /// The first root with its attributes and children. Empty when there is none; a node that is one of its own
     /// ancestors is left out.
-    KesString document(const KesString& encoding) {
+    KesString buildNodeXml(const KesString& encoding) {
         m_out = KesString("");
         if (!m_firstRoot) return m_out;
         std::optional<Element> root = open(*m_firstRoot, true, encoding);
@@ -138,7 +138,7 @@ void constructXml(RuntimeCallback cb) {
     CKesMemTable table;
     parameters.list(1).getTable(&table);
     const KesString encoding = parameters.text(2).getValue();
-    const KesString text = TreeWriter(table).document(encoding);
+    const KesString text = TreeWriter(table).buildNodeXml(encoding);
     CKesBuffer bytes;
     if (!text.uniExport(bytes, encoding, true)) kes::ext::fail(kFailureCode, "Conversion Failed");
     parameters.text(3).setValue(bytes.getString());
