@@ -1,6 +1,20 @@
 #include "kesbase/transport/network/ByteQueue.h"
 
 namespace kes {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Waits until the condition holds; false when the deadline came first.
+template <class Condition>
+bool waitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, Clock::time_point deadline,
+               Condition condition) {
+    if (deadline != Clock::time_point::max()) return changed.wait_until(lock, deadline, condition);
+    changed.wait(lock, condition);
+    return true;
+}
+
+}  // namespace
 
 void ByteQueue::reset(size_t capacity) {
     discard();
@@ -16,9 +30,14 @@ void ByteQueue::discard() {
 }
 
 bool ByteQueue::push(std::string_view bytes) {
+    return push(bytes, Clock::time_point::max());
+}
+
+bool ByteQueue::push(std::string_view bytes, Clock::time_point deadline) {
     std::unique_lock lock(m_mutex);
     while (!bytes.empty()) {
-        m_changed.wait(lock, [this] { return m_closed || m_filling.size() < m_capacity; });
+        if (!waitUntil(m_changed, lock, deadline, [this] { return m_closed || m_filling.size() < m_capacity; }))
+            return false;
         if (m_closed) return false;
         const std::string_view piece = bytes.substr(0, m_capacity - m_filling.size());
         m_filling.append(piece);
@@ -29,19 +48,15 @@ bool ByteQueue::push(std::string_view bytes) {
 }
 
 std::string_view ByteQueue::take(size_t limit) {
-    return take(limit, std::chrono::steady_clock::time_point::max());
+    return take(limit, Clock::time_point::max());
 }
 
-std::string_view ByteQueue::take(size_t limit, std::chrono::steady_clock::time_point deadline) {
+std::string_view ByteQueue::take(size_t limit, Clock::time_point deadline) {
     if (m_drained == m_draining.size()) {
         m_draining.clear();
         m_drained = 0;
         std::unique_lock lock(m_mutex);
-        const auto ready = [this] { return m_closed || !m_filling.empty(); };
-        if (deadline == std::chrono::steady_clock::time_point::max())
-            m_changed.wait(lock, ready);
-        else if (!m_changed.wait_until(lock, deadline, ready))
-            return {};
+        if (!waitUntil(m_changed, lock, deadline, [this] { return m_closed || !m_filling.empty(); })) return {};
         m_draining.swap(m_filling);
         m_changed.notify_all();
     }

@@ -22,6 +22,8 @@ public:
 
     /// Appends the bytes, waiting for room as often as needed. False when the queue is closed.
     [[nodiscard]] bool push(std::string_view bytes);
+    /// The same, but false also when there is no room by the deadline; what fitted before stays queued.
+    [[nodiscard]] bool push(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
 
     /// Waits for data and hands out up to `limit` bytes (at least one), valid until the next call.
     /// Empty when the queue is closed and drained.

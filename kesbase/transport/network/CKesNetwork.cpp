@@ -278,7 +278,9 @@ bool CKesNetwork::write(const void* data, size_t length) {
     }
     if (m_state != eNetState::NET_CONNECTED) return false;
     KES_TRACE(3, "write: setting event");
-    return m_outQueue.push({static_cast<const char*>(data), length});
+    if (m_outQueue.push({static_cast<const char*>(data), length}, m_deadline)) return true;
+    if (std::chrono::steady_clock::now() >= m_deadline) m_timedOut = true;
+    return false;
 }
 
 bool CKesNetwork::write(const KesString& text) {

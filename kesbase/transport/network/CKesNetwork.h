@@ -51,8 +51,8 @@ public:
 
     /// Forgets the URL and any transfer.
     bool init();
-    /// The moment at which connect(), awaitData(), getHeaders(), read() and disconnect() stop waiting; none until
-    /// set. connect() and disconnect() then cut the transfer off, the others hand over what has come.
+    /// The moment at which connect(), awaitData(), getHeaders(), read(), write() and disconnect() stop waiting; none
+    /// until set. connect() and disconnect() then cut the transfer off, the others hand over what has come.
     void setDeadline(std::chrono::steady_clock::time_point deadline);
     /// Whether a wait reached the deadline since it was set.
     bool timedOut() const { return m_timedOut; }
