@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -138,6 +139,21 @@ TEST_F(SecureSockets, TunnelsThroughAProxyAndSendsItNothingForAnUnsafeHost) {
     ASSERT_TRUE(test::eventually([this] { return m_peers->output().find("CONNECT") != std::string::npos; }));
     const std::string request = "b'CONNECT localhost:" + std::to_string(m_tls) + " HTTP/1.1\\n\\n'\n";
     EXPECT_THAT(m_peers->output(), testing::EndsWith("\n" + request));  // the only request after the ports
+
+    EXPECT_EQ(open("localhost", 1), 0);  // the proxy cannot reach that port
+    EXPECT_EQ(errorCode(), 226);
+    EXPECT_THAT(errorText(), StartsWith("Proxy(127.0.0.1:" + std::to_string(m_proxy) +
+                                        ") CONNECT failed: HTTP/1.1 502 Bad Gateway"));
+
+    CKesINIFile().write("network", "https_proxy", "explorer");  // the environment's
+    ::setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(m_proxy) + "/").c_str(), 1);
+    const int viaEnvironment = open("localhost", m_tls);
+    ::unsetenv("https_proxy");
+    ASSERT_GT(viaEnvironment, 0) << errorText();
+    ASSERT_TRUE(test::eventually([this] {
+        const std::string output = m_peers->output();
+        return std::count(output.begin(), output.end(), '\n') == 4;  // the ports and three requests
+    }));
 }
 
 TEST_F(SecureSockets, ASilentServerTimesOutAndLeavesNoDescriptorOrThread) {
