@@ -7,6 +7,7 @@
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
@@ -174,6 +175,39 @@ TEST_F(ControlFields, TheDataTypeListShowsTheTypesByListCodeAndAddsTheReferenceO
     EXPECT_EQ(types.lineText(11), "Item reference");
     types.selectType(DataType::Reference);
     EXPECT_EQ(types.currentLine(), 11);
+}
+
+TEST_F(ControlFields, AStatusBarSharesItsWidthAmongItsPanesAndAnswersForPanesItHas) {
+    auto& bar =
+        static_cast<StatusBarField&>(window.insertChild(std::make_unique<StatusBarField>(ScreenRect{0, 0, 304, 20})));
+    EXPECT_EQ(bar.paneCount(), 1);
+    bar.setPaneCount(3);
+    ASSERT_TRUE(bar.setPaneWidth(1, 100, false));
+    const ScreenRect inside = bar.getContentRect();
+    const int shared = (inside.width() - 100 - 2 * StatusBarField::kPaneGap) / 2;
+    EXPECT_EQ(bar.paneRect(1).width(), 100);
+    EXPECT_EQ(bar.paneRect(2).width(), shared);
+    EXPECT_EQ(bar.paneRect(3).right, inside.right);
+    EXPECT_TRUE(bar.paneRect(4).isEmpty());
+
+    EXPECT_TRUE(bar.setPaneText(2, "Ready", true));
+    EXPECT_EQ(bar.paneText(2), "Ready");
+    EXPECT_TRUE(bar.setProgressRange(3, 10, 20, false));
+    EXPECT_TRUE(bar.setProgressPosition(3, 99, false));
+    EXPECT_EQ(bar.progressPosition(3), 20);  // held within the range
+    // A pane that the bar lacks: reads give 0 and the colour -1, and setters refuse.
+    EXPECT_EQ(bar.paneColour(1), 0);
+    EXPECT_EQ(bar.paneColour(4), StatusBarField::kNoColour);
+    EXPECT_EQ(bar.paneIcon(0), 0);
+    EXPECT_EQ(bar.progressGreatest(4), 0);
+    EXPECT_FALSE(bar.setPaneText(4, "x", false));
+    EXPECT_FALSE(bar.setCurrentPane(0));
+    EXPECT_TRUE(bar.setCurrentPane(3));
+
+    EXPECT_TRUE(bar.removePane(1));
+    EXPECT_EQ(bar.paneText(1), "Ready");
+    EXPECT_EQ(bar.currentPane(), 2);
+    EXPECT_EQ(StatusBarField::of(window), &bar);
 }
 
 }  // namespace

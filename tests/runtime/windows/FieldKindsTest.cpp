@@ -6,6 +6,7 @@
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/events/Focus.h"
@@ -223,6 +224,21 @@ TEST_F(FieldKinds, DropDownFieldsDropTheirChoicesAndStoreThePickedOne) {
     EXPECT_EQ(variable("Start", "pick"), "3");
     EXPECT_FALSE(menu->isDropped());
     pressKey(KeyNumber::Escape);  // nothing is dropped: Escape passes on
+
+    // A status bar along the bottom of the window, to look at beside them.
+    const ScreenRect client = top().rect();
+    auto bar = std::make_unique<StatusBarField>(ScreenRect{0, client.height() - 22, client.width(), client.height()});
+    bar->setPaneCount(3);
+    bar->setPaneWidth(1, 120, false);
+    bar->setPaneText(1, "Ready", false);
+    bar->setPaneText(2, "Right", false);
+    bar->setPaneAlignment(2, StatusBarField::Alignment::Right, false);
+    bar->setProgressRange(3, 0, 10, false);
+    bar->setProgressPosition(3, 4, false);
+    bar->setShowsProgress(3, true, false);
+    top().insertChild(std::move(bar)).open();
+    top().invalidate(true, true);
+    desk.run();
     saveShot("drop-down-fields");
 }
 
