@@ -416,7 +416,7 @@ std::optional<BlockAddress> LocalQuery::heldRecord() const {
     return m_rows[m_nextRow - 1].record;
 }
 
-bool LocalQuery::fetch(std::vector<const Value*>& values) {
+bool LocalQuery::fetchResultRow(std::vector<const Value*>& values) {
     if (m_nextRow >= m_rows.size()) return false;
     values.clear();
     for (const Value& value : m_rows[m_nextRow].values) values.push_back(&value);
@@ -449,7 +449,7 @@ int16_t LocalQuery::collectRecords(const LocalCondition* where, std::vector<Bloc
     return step == DataFileError::EndOfRecords ? local_error::kNone : local_error::of(step);
 }
 
-int16_t LocalQuery::remove(const LocalDelete& statement, int32_t& count) {
+int16_t LocalQuery::deleteRows(const LocalDelete& statement, int32_t& count) {
     RecordContextSwitch working(m_contextOwner);
     if (m_binder.addTable(statement.table, nullptr)) return local_error::kUnknownTable;
     std::vector<BlockAddress> found;
@@ -467,7 +467,7 @@ int16_t LocalQuery::remove(const LocalDelete& statement, int32_t& count) {
     return local_error::kNone;
 }
 
-int16_t LocalQuery::update(const LocalUpdate& statement, int32_t& count, const LocalQuery* held) {
+int16_t LocalQuery::updateRows(const LocalUpdate& statement, int32_t& count, const LocalQuery* held) {
     RecordContextSwitch working(m_contextOwner);
     if (m_binder.addTable(statement.table, nullptr)) return local_error::kUnknownTable;
     struct Assignment {
@@ -514,6 +514,14 @@ int16_t LocalQuery::update(const LocalUpdate& statement, int32_t& count, const L
     return local_error::kNone;
 }
 
+int16_t LocalQuery::insertFromSelect(const LocalSelect& select, size_t columns, std::vector<std::vector<Value>>& rows) {
+    LocalQuery inner(m_binder.scope(), m_binder.parameters());
+    if (const int16_t error = inner.select(select)) return error;
+    if (inner.columnCount() != static_cast<int16_t>(columns)) return local_error::kCountMismatch;
+    for (ResultRow& row : inner.m_rows) rows.push_back(std::move(row.values));
+    return local_error::kNone;
+}
+
 int16_t LocalQuery::insert(const LocalInsert& statement, int32_t& count) {
     RecordContextSwitch working(m_contextOwner);
     if (m_binder.addTable(statement.table, nullptr)) return local_error::kUnknownInsertTable;
@@ -527,10 +535,7 @@ int16_t LocalQuery::insert(const LocalInsert& statement, int32_t& count) {
     if (fields.empty()) fields = m_binder.scope().fields(table);
     std::vector<std::vector<Value>> rows;
     if (statement.select) {
-        LocalQuery inner(m_binder.scope(), m_binder.parameters());
-        if (const int16_t error = inner.select(*statement.select)) return error;
-        if (inner.columnCount() != static_cast<int16_t>(fields.size())) return local_error::kCountMismatch;
-        for (ResultRow& row : inner.m_rows) rows.push_back(std::move(row.values));
+        if (const int16_t error = insertFromSelect(*statement.select, fields.size(), rows)) return error;
     } else {
         rows.emplace_back();
         for (const LocalExpressionList* entry = statement.values; entry; entry = entry->next) {

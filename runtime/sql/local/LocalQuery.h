@@ -69,11 +69,11 @@ public:
     int16_t select(const LocalSelect& statement);
     int16_t insert(const LocalInsert& statement, int32_t& count);
     /// For WHERE CURRENT OF, `held` is the query whose row was fetched for update.
-    int16_t update(const LocalUpdate& statement, int32_t& count, const LocalQuery* held = nullptr);
-    int16_t remove(const LocalDelete& statement, int32_t& count);
+    int16_t updateRows(const LocalUpdate& statement, int32_t& count, const LocalQuery* held = nullptr);
+    int16_t deleteRows(const LocalDelete& statement, int32_t& count);
 
     /// The next row's values, one per result column; false at the end.
-    bool fetch(std::vector<const Value*>& values);
+    bool fetchResultRow(std::vector<const Value*>& values);
     int32_t rowCount() const { return static_cast<int32_t>(m_rows.size()); }
     int16_t columnCount() const { return static_cast<int16_t>(m_columns.size()); }
     /// The record of the row fetched last by a query for update.
@@ -115,6 +115,8 @@ private:
     int tableOfSlot(int slot) const;
     int16_t collectJoinedRows(const EqualColumns& join);
     void addResultRow(const LocalRow& row);
+    /// The rows of the inner SELECT of an INSERT, which must have as many columns as the insert.
+    int16_t insertFromSelect(const LocalSelect& select, size_t columns, std::vector<std::vector<Value>>& rows);
     void finishRows();
     template <class Before>
     void sortRows(Before before);

@@ -57,6 +57,19 @@ LocalScope& LocalRequests::scopeOfSession() {
     return *scope;
 }
 
+int16_t LocalRequests::openLocalDataFile(const char* fileName) {
+    return scopeOfSession().open(fileName ? fileName : "");
+}
+
+int16_t LocalRequests::closeLocalDataFile() {
+    m_scopes.erase(sqlCursors().activeSession());
+    return 0;
+}
+
+void LocalRequests::freeLocalQuery(void* handle) {
+    m_queries.erase(handle);
+}
+
 LocalQuery* LocalRequests::queryOf(void* handle) {
     const auto found = m_queries.find(handle);
     return found == m_queries.end() ? nullptr : found->second.get();
@@ -71,29 +84,26 @@ bool LocalRequests::isLocalScope(const Library* library) {
 int16_t LocalRequests::serve(int16_t op, void* argument) {
     int16_t result = LocalSqlService::kNotAvailable;
     switch (op) {
-        case LOCAL_OP_RUN: result = run(*static_cast<LocalRunRequest*>(argument)); break;
+        case LOCAL_OP_RUN: result = runLocalStatement(*static_cast<LocalRunRequest*>(argument)); break;
         case LOCAL_OP_FETCH:
-        case LOCAL_OP_FETCH_SECOND: result = fetch(*static_cast<LocalFetchRequest*>(argument)); break;
-        case LOCAL_OP_FREE_QUERY: m_queries.erase(argument); return 0;
-        case LOCAL_OP_FREE_LIST: freeList(argument ? *static_cast<const int16_t*>(argument) : 0); return 0;
-        case LOCAL_OP_LIST_TABLES: result = listTables(*static_cast<LocalListRequest*>(argument)); break;
-        case LOCAL_OP_LIST_COLUMNS: result = listColumns(*static_cast<LocalListRequest*>(argument)); break;
-        case LOCAL_OP_LIST_INDEXES: result = listIndexes(*static_cast<LocalListRequest*>(argument)); break;
-        case LOCAL_OP_ERROR_TEXT: return errorText(*static_cast<LocalErrorRequest*>(argument));
-        case LOCAL_OP_COUNT: return count(*static_cast<LocalCountRequest*>(argument));
-        case LOCAL_OP_DESCRIBE: return describe(*static_cast<LocalDescribeRequest*>(argument));
-        case LOCAL_OP_OPEN_DATA_FILE: result = scopeOfSession().open(static_cast<const char*>(argument)); break;
-        case LOCAL_OP_CLOSE_DATA_FILE:
-            m_scopes.erase(sqlCursors().activeSession());
-            result = 0;
-            break;
+        case LOCAL_OP_FETCH_SECOND: result = fetchLocalRow(*static_cast<LocalFetchRequest*>(argument)); break;
+        case LOCAL_OP_FREE_QUERY: freeLocalQuery(argument); return 0;
+        case LOCAL_OP_FREE_LIST: freeLocalNameList(argument ? *static_cast<const int16_t*>(argument) : 0); return 0;
+        case LOCAL_OP_LIST_TABLES: result = listLocalTables(*static_cast<LocalListRequest*>(argument)); break;
+        case LOCAL_OP_LIST_COLUMNS: result = listLocalColumns(*static_cast<LocalListRequest*>(argument)); break;
+        case LOCAL_OP_LIST_INDEXES: result = listLocalIndexes(*static_cast<LocalListRequest*>(argument)); break;
+        case LOCAL_OP_ERROR_TEXT: return localErrorText(*static_cast<LocalErrorRequest*>(argument));
+        case LOCAL_OP_COUNT: return localResultCount(*static_cast<LocalCountRequest*>(argument));
+        case LOCAL_OP_DESCRIBE: return describeLocalColumn(*static_cast<LocalDescribeRequest*>(argument));
+        case LOCAL_OP_OPEN_DATA_FILE: result = openLocalDataFile(static_cast<const char*>(argument)); break;
+        case LOCAL_OP_CLOSE_DATA_FILE: result = closeLocalDataFile(); break;
         default: break;
     }
     if (keepsError(op)) m_lastError = result;
     return result;
 }
 
-int16_t LocalRequests::run(LocalRunRequest& request) {
+int16_t LocalRequests::runLocalStatement(LocalRunRequest& request) {
     const LocalStatement* statement = request.statement;
     if (!statement) return local_error::kBadValue;
     auto query = std::make_unique<LocalQuery>(scopeOfSession(), request.parameters);
@@ -113,13 +123,13 @@ int16_t LocalRequests::run(LocalRunRequest& request) {
             if (statement->insert) error = query->insert(*statement->insert, request.count);
             break;
         case LOCAL_UPDATE:
-            if (statement->update) error = query->update(*statement->update, request.count);
+            if (statement->update) error = query->updateRows(*statement->update, request.count);
             break;
         case LOCAL_UPDATE_CURRENT:
-            if (statement->update) error = updateCurrent(*query, *statement->update, queryOf(held), request);
+            if (statement->update) error = updateCurrentRow(*query, *statement->update, queryOf(held), request);
             break;
         case LOCAL_DELETE:
-            if (statement->remove) error = query->remove(*statement->remove, request.count);
+            if (statement->remove) error = query->deleteRows(*statement->remove, request.count);
             break;
         case LOCAL_CREATE_TABLE:
             if (statement->createTable) error = createTable(scopeOfSession(), *statement->createTable);
@@ -137,29 +147,29 @@ int16_t LocalRequests::run(LocalRunRequest& request) {
     return error;
 }
 
-int16_t LocalRequests::updateCurrent(LocalQuery& query, const LocalUpdate& statement, const LocalQuery* held,
-                                     LocalRunRequest& request) {
+int16_t LocalRequests::updateCurrentRow(LocalQuery& query, const LocalUpdate& statement, const LocalQuery* held,
+                                        LocalRunRequest& request) {
     constexpr size_t kCursorNameLength = 15;
     const std::string named =
         upperCopy(std::string_view(statement.currentOf ? statement.currentOf : "").substr(0, kCursorNameLength));
     const std::string running = upperCopy(request.cursorName ? request.cursorName : "");
     if (named != running) return local_error::kNotThisCursor;
-    return query.update(statement, request.count, held);
+    return query.updateRows(statement, request.count, held);
 }
 
-int16_t LocalRequests::fetch(LocalFetchRequest& request) {
+int16_t LocalRequests::fetchLocalRow(LocalFetchRequest& request) {
     LocalQuery* query = queryOf(request.query);
     request.status = LOCAL_ROW_END;
     if (!query) return local_error::kNoRecord;
     std::vector<const Value*> values;
-    if (!query->fetch(values)) return 0;
+    if (!query->fetchResultRow(values)) return 0;
     const size_t room = std::min(values.size(), static_cast<size_t>(std::max<int16_t>(request.columns, 0)));
     for (size_t column = 0; column < room; ++column) request.values[column] = {LOCAL_ROW_VALUE, values[column]};
     request.status = LOCAL_ROW_CAME;
     return 0;
 }
 
-int16_t LocalRequests::count(LocalCountRequest& request) {
+int16_t LocalRequests::localResultCount(LocalCountRequest& request) {
     const LocalQuery* query = queryOf(request.query);
     if (!query) return local_error::kNoRecord;
     request.rows = query->rowCount();
@@ -167,7 +177,7 @@ int16_t LocalRequests::count(LocalCountRequest& request) {
     return 0;
 }
 
-int16_t LocalRequests::describe(LocalDescribeRequest& request) {
+int16_t LocalRequests::describeLocalColumn(LocalDescribeRequest& request) {
     const LocalQuery* query = queryOf(request.query);
     std::string heading;
     TypeDesc type;
@@ -180,20 +190,20 @@ int16_t LocalRequests::describe(LocalDescribeRequest& request) {
     return 0;
 }
 
-void LocalRequests::freeList(int16_t kind) {
+void LocalRequests::freeLocalNameList(int16_t kind) {
     if (kind & LOCAL_LIST_TABLES) m_tables.clear();
     if (kind & LOCAL_LIST_COLUMNS) m_columns.clear();
     if (kind & LOCAL_LIST_INDEXES) m_indexes.clear();
 }
 
-int16_t LocalRequests::listTables(LocalListRequest& request) {
+int16_t LocalRequests::listLocalTables(LocalListRequest& request) {
     m_tables.clear();
     for (const std::string& name : scopeOfSession().tableNames()) copyName(m_tables.emplace_back().name, name);
     request.head = linked(m_tables);
     return 0;
 }
 
-int16_t LocalRequests::listColumns(LocalListRequest& request) {
+int16_t LocalRequests::listLocalColumns(LocalListRequest& request) {
     m_columns.clear();
     request.head = nullptr;
     LocalScope& scope = scopeOfSession();
@@ -215,7 +225,7 @@ int16_t LocalRequests::listColumns(LocalListRequest& request) {
     return 0;
 }
 
-int16_t LocalRequests::listIndexes(LocalListRequest& request) {
+int16_t LocalRequests::listLocalIndexes(LocalListRequest& request) {
     constexpr uint8_t kUniqueOnes = 0;
     constexpr uint8_t kOthers = 1;
     m_indexes.clear();
@@ -240,7 +250,7 @@ int16_t LocalRequests::listIndexes(LocalListRequest& request) {
     return 0;
 }
 
-int16_t LocalRequests::errorText(LocalErrorRequest& request) {
+int16_t LocalRequests::localErrorText(LocalErrorRequest& request) {
     const int16_t number = m_lastError < 0 ? static_cast<int16_t>(-m_lastError) : m_lastError;
     m_errorText = std::string(resourceText(number == 0 ? kNoErrorText : TextId{number}));
     request.text = m_errorText.c_str();

@@ -29,17 +29,20 @@ public:
 private:
     LocalScope& scopeOfSession();
     LocalQuery* queryOf(void* handle);
-    int16_t run(LocalRunRequest& request);
-    int16_t updateCurrent(LocalQuery& query, const LocalUpdate& statement, const LocalQuery* held,
-                          LocalRunRequest& request);
-    int16_t fetch(LocalFetchRequest& request);
-    int16_t count(LocalCountRequest& request);
-    int16_t describe(LocalDescribeRequest& request);
-    int16_t errorText(LocalErrorRequest& request);
-    int16_t listTables(LocalListRequest& request);
-    int16_t listColumns(LocalListRequest& request);
-    int16_t listIndexes(LocalListRequest& request);
-    void freeList(int16_t kind);
+    int16_t openLocalDataFile(const char* fileName);
+    int16_t closeLocalDataFile();
+    void freeLocalQuery(void* handle);
+    int16_t runLocalStatement(LocalRunRequest& request);
+    int16_t updateCurrentRow(LocalQuery& query, const LocalUpdate& statement, const LocalQuery* held,
+                             LocalRunRequest& request);
+    int16_t fetchLocalRow(LocalFetchRequest& request);
+    int16_t localResultCount(LocalCountRequest& request);
+    int16_t describeLocalColumn(LocalDescribeRequest& request);
+    int16_t localErrorText(LocalErrorRequest& request);
+    int16_t listLocalTables(LocalListRequest& request);
+    int16_t listLocalColumns(LocalListRequest& request);
+    int16_t listLocalIndexes(LocalListRequest& request);
+    void freeLocalNameList(int16_t kind);
 
     std::map<const SqlSession*, std::unique_ptr<LocalScope>> m_scopes;
     std::map<void*, std::unique_ptr<LocalQuery>> m_queries;
