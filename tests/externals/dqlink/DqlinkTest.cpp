@@ -322,6 +322,19 @@ TEST_F(DqlinkPostgres, CreatesFillsAndFetchesATable) {
     }
 }
 
+TEST_F(DqlinkPostgres, CommitAndRollbackEndATransactionThatAScriptBegan) {
+    const std::string handle = connectToServer();
+    server().query("CREATE TABLE sample(id integer)");
+    for (const auto& [command, kept] : {std::pair{Rollback, ""}, std::pair{Commit, "2\n"}}) {
+        run(ExecuteScript, {text(handle), text("BEGIN; INSERT INTO sample VALUES (2)"), out("script")});
+        expectSuccess();
+        EXPECT_EQ(server().query("SELECT id FROM sample"), "") << "nothing shows before the end";
+        run(command, {text(handle)});
+        expectSuccess();
+        EXPECT_EQ(server().query("SELECT id FROM sample"), kept);
+    }
+}
+
 TEST_F(DqlinkPostgres, NoPasswordIsShownOrLogged) {
     const std::string wrong = "wrong-Pa55word";
     connectToServer(wrong);
