@@ -1,6 +1,7 @@
 #include "runtime/sql/local/LocalQuery.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -70,6 +71,45 @@ bool searchableValue(const TypeDesc& field, const LocalValueNode* value) {
 }
 
 constexpr char kKeySeparator = '\x1f';
+
+/// The values in a form whose bytes sort as compareLocalValues orders them: nulls, then numbers, then texts; none
+/// when a value is of another kind.
+std::optional<std::string> sortKeyOf(const std::vector<Value>& values, const std::vector<bool>& descending) {
+    constexpr char kNullMark = 0;
+    constexpr char kNumberMark = 1;
+    constexpr char kTextMark = 2;
+    constexpr int kByteBits = 8;
+    constexpr uint64_t kSignBit = uint64_t{1} << 63;
+    std::string key;
+    for (size_t n = 0; n < values.size(); ++n) {
+        const Value& value = values[n];
+        const size_t start = key.size();
+        if (value.isNull()) {
+            key += kNullMark;
+        } else if (value.type() == DataType::Character) {
+            key += kTextMark;
+            for (const char c : asText(value.bytes())) {
+                key += c;
+                if (c == '\0') key += '\x01';  // a NUL within the text stays below its end
+            }
+            key.append(2, '\0');
+        } else if (value.type() == DataType::Integer || value.type() == DataType::Number ||
+                   value.type() == DataType::Boolean) {
+            key += kNumberMark;
+            double number = value.getNumber();
+            if (number == 0) number = 0;  // one form for -0 and 0
+            uint64_t bits = 0;
+            std::memcpy(&bits, &number, sizeof bits);
+            bits = (bits & kSignBit) ? ~bits : bits | kSignBit;
+            for (int shift = 56; shift >= 0; shift -= kByteBits) key += static_cast<char>((bits >> shift) & 0xFF);
+        } else {
+            return std::nullopt;
+        }
+        if (n < descending.size() && descending[n])
+            for (size_t i = start; i < key.size(); ++i) key[i] = static_cast<char>(~key[i]);
+    }
+    return key;
+}
 
 /// The key under which a value is found: equal keys for the values that compare equal.
 std::string joinKey(const Value& value) {
@@ -391,20 +431,36 @@ void LocalQuery::addResultRow(const LocalRow& row) {
 void LocalQuery::finishRows() {
     if (m_distinct) {
         m_seenRows.clear();
-        sortRows([](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.values, b.values, {}); });
+        sortRows([](const ResultRow& row) -> const std::vector<Value>& { return row.values; }, {});
     }
     if (m_orderKeys.empty()) return;
     std::vector<bool> descending;
     for (const OrderKey& key : m_orderKeys) descending.push_back(key.descending);
-    sortRows([&](const ResultRow& a, const ResultRow& b) { return valuesBefore(a.keys, b.keys, descending); });
+    sortRows([](const ResultRow& row) -> const std::vector<Value>& { return row.keys; }, descending);
 }
 
-template <class Before>
-void LocalQuery::sortRows(Before before) {
-    // The rows are put in order by their numbers, and moved only once.
-    std::vector<uint32_t> order(m_rows.size());
-    for (uint32_t n = 0; n < order.size(); ++n) order[n] = n;
-    std::ranges::stable_sort(order, [&](uint32_t a, uint32_t b) { return before(m_rows[a], m_rows[b]); });
+template <class Keys>
+void LocalQuery::sortRows(Keys keysOf, const std::vector<bool>& descending) {
+    // The rows are put in order by their numbers, and moved only once. Where every key has a byte form the rows are
+    // sorted by that, which keeps the comparisons within one array.
+    std::vector<std::pair<std::string, uint32_t>> keyed;
+    keyed.reserve(m_rows.size());
+    for (uint32_t n = 0; n < m_rows.size(); ++n) {
+        std::optional<std::string> key = sortKeyOf(keysOf(m_rows[n]), descending);
+        if (!key) break;
+        keyed.emplace_back(std::move(*key), n);
+    }
+    std::vector<uint32_t> order;
+    order.reserve(m_rows.size());
+    if (keyed.size() == m_rows.size()) {
+        std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, n] : keyed) order.push_back(n);
+    } else {
+        for (uint32_t n = 0; n < m_rows.size(); ++n) order.push_back(n);
+        std::ranges::stable_sort(order, [&](uint32_t a, uint32_t b) {
+            return valuesBefore(keysOf(m_rows[a]), keysOf(m_rows[b]), descending);
+        });
+    }
     std::vector<ResultRow> sorted;
     sorted.reserve(m_rows.size());
     for (const uint32_t n : order) sorted.push_back(std::move(m_rows[n]));

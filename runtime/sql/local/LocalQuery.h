@@ -118,8 +118,8 @@ private:
     /// The rows of the inner SELECT of an INSERT, which must have as many columns as the insert.
     int16_t insertFromSelect(const LocalSelect& select, size_t columns, std::vector<std::vector<Value>>& rows);
     void finishRows();
-    template <class Before>
-    void sortRows(Before before);
+    template <class Keys>
+    void sortRows(Keys keysOf, const std::vector<bool>& descending);
     /// The records of the statement's one table that its condition admits.
     int16_t collectRecords(const LocalCondition* where, std::vector<BlockAddress>& found);
 
