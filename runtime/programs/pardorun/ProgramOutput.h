@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/windows/ReportOutput.h"
 
@@ -43,6 +44,27 @@ private:
     mutable std::string m_fileName;
 };
 
+/// The desktop as the shell gives it, but for the name of the current printer, which the run's printers know.
+class PrinterNamingDesktop final : public Desktop {
+public:
+    PrinterNamingDesktop(Desktop& desktop, Printers& printers) : m_desktop(desktop), m_printers(printers) {}
+
+    std::string printerName() const override { return m_printers.currentPrinterDevice(); }
+    Metrics metrics() const override { return m_desktop.metrics(); }
+    void beep() override { m_desktop.beep(); }
+    bool hasHostWindow() const override { return m_desktop.hasHostWindow(); }
+    std::string hostWindowText() const override { return m_desktop.hostWindowText(); }
+    void showCursor(CursorShape shape) override { m_desktop.showCursor(shape); }
+    bool isHelpMode() const override { return m_desktop.isHelpMode(); }
+    bool targetOwnsCursor() const override { return m_desktop.targetOwnsCursor(); }
+    bool isKeyDown(VirtualKey key) const override { return m_desktop.isKeyDown(key); }
+    VirtualKey keyOfCharacter(char character) const override { return m_desktop.keyOfCharacter(character); }
+
+private:
+    Desktop& m_desktop;
+    Printers& m_printers;
+};
+
 /// The output side of the run, on the program's destination host.
 class ProgramOutput {
 public:
@@ -54,6 +76,8 @@ private:
     OutputRuntime::Scope m_scope{m_runtime};
     ProgramReportOutput m_reportOutput{m_runtime};
     Service<ReportOutput>::Scope m_reportOutputScope{m_reportOutput};
+    PrinterNamingDesktop m_desktop{Service<Desktop>::get(), m_runtime.printers()};
+    Service<Desktop>::Scope m_desktopScope{m_desktop};
 };
 
 }  // namespace pardo
