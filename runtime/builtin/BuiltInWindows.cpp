@@ -4,6 +4,7 @@
 #include <span>
 
 #include "runtime/builtin/about/AboutWindow.h"
+#include "runtime/builtin/formats/FormatEditors.h"
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/placements/PlacementEditor.h"
@@ -29,6 +30,11 @@ int16_t untimedAbout(Library* /*library*/) {
     return openAbout(false);
 }
 
+template <int Type>
+int16_t formatTable(Library* library) {
+    return openFormatTableEditor(Type, library);
+}
+
 int16_t currentPageSettings(Library* /*library*/) {
     return openPageSettings(reportOutput().reportDestination());
 }
@@ -37,6 +43,11 @@ int16_t currentPageSettings(Library* /*library*/) {
 constexpr OpenerRow kOpeners[] = {
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
     {PageSettingsWindow::kWindowId, currentPageSettings},
+    {FormatEditorWindow::kDateFormats, openDateFormatEditor},
+    {661, formatTable<1>},
+    {662, formatTable<2>},
+    {663, formatTable<3>},
+    {664, formatTable<4>},
     {PlacementWindow::kWindowId, openPlacementEditor},
     {LibraryOptionsWindow::kWindowId, static_cast<Opener>(openLibraryOptionsWindow)},
     {AboutWindow::kWindowId, untimedAbout},

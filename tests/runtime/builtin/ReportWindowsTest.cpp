@@ -2,7 +2,6 @@
 
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/output/ReportWindows.h"
-#include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/windows/ReportOutput.h"
 #include "support/BuiltInTesting.h"
@@ -108,11 +107,6 @@ namespace pardo {
 namespace {
 
 /// The same windows with the field framework's own fields, driven by the mouse.
-FieldFactory& frameworkFactory() {
-    registerFieldKinds();
-    return Service<FieldFactory>::get();
-}
-
 class ReportWindowsClicked : public ReportWindows {
 protected:
     void clickOn(BuiltInWindow& window, int32_t control) {
@@ -121,7 +115,7 @@ protected:
         desk.run();
     }
 
-    Service<FieldFactory>::Scope frameworkScope{frameworkFactory()};
+    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
 };
 
 TEST_F(ReportWindowsClicked, ACheckBoxShowsItsEntryAndOkStoresTheWord) {

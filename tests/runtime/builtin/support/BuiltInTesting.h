@@ -6,6 +6,7 @@
 
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/fields/FieldFactory.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -31,6 +32,12 @@ public:
         return std::make_unique<ControlField>(request);
     }
 };
+
+/// The field framework's own factory of template fields.
+inline FieldFactory& frameworkFactory() {
+    static pardo::ControlFieldFactory factory;
+    return factory;
+}
 
 /// An event that describes itself as the user's action on a built-in window.
 class DescribedEvent : public Event {

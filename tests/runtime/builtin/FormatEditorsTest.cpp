@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "runtime/builtin/formats/FormatEditors.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/systemtables/SystemTables.h"
+#include "runtime/systemtables/TableBlock.h"
+#include "support/BuiltInTesting.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kNumbers = 1;
+
+/// The editors with the field framework's own list and entry fields, over a library whose tables are loaded.
+class FormatEditors : public builtin_test::BuiltInWindowTest {
+protected:
+    FormatEditors() {
+        EXPECT_EQ(library.open((folder / "Formats.df1").native(), {}, {.create = true}), DataFileError::None);
+        system_tables::loadSystemTables(library);
+    }
+    ~FormatEditors() override { system_tables::forget(library); }
+
+    FormatEditorWindow* editor(int32_t id = 661) { return shown<FormatEditorWindow>(id); }
+    ListField& lines() { return *dynamic_cast<ListField*>(editor()->findChild(FormatEditorWindow::kList)); }
+    void type(std::string_view text) { editor()->findChild(FormatEditorWindow::kEntry)->setText(text, false); }
+    /// The user makes another line current.
+    void choose(int line) {
+        lines().setCurrentLine(line);
+        tell(*editor(), builtin_test::clickOn(FormatEditorWindow::kList));
+    }
+    std::vector<uint8_t> stored(std::string_view name) {
+        const auto block = table_class::read(library, name);
+        return block ? std::vector<uint8_t>(block->bytes().begin(), block->bytes().end()) : std::vector<uint8_t>{};
+    }
+
+    ::test::TempDir folder;
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
+};
+
+TEST_F(FormatEditors, ListTheThirtyEntriesAndStoreWhatWasTypedOnOk) {
+    ASSERT_EQ(openFormatTableEditor(kNumbers, &library), 0);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(lines().lineCount(), 30);
+    EXPECT_EQ(editor()->currentEntry(), 1);
+    type("0.00");
+    choose(3);
+    EXPECT_EQ(editor()->currentEntry(), 3);
+    EXPECT_EQ(lines().lineText(1), "1\t0.00");
+    type("#,##0");
+    tell(*editor(), builtin_test::accept());
+    EXPECT_EQ(editor(), nullptr);
+    system_tables::reloadSystemTable(library, "#NFORMS");
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, kNumbers, 1), "0.00");
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, kNumbers, 3), "#,##0");
+}
+
+TEST_F(FormatEditors, CancelLeavesTheStoredTableByteForByte) {
+    const std::vector<uint8_t> before = stored("#NFORMS");
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(openFormatTableEditor(kNumbers, &library), 0);
+    type("0.000");
+    choose(2);
+    type("0.0");
+    tell(*editor(), builtin_test::cancel());
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(stored("#NFORMS"), before);
+    EXPECT_NE(system_tables::getFormatTableEntry(&library, kNumbers, 1), "0.000") << "the edits are dropped";
+}
+
+TEST_F(FormatEditors, AnInvalidFormatKeepsItsLineCurrent) {
+    ASSERT_EQ(openFormatTableEditor(kNumbers, &library), 0);
+    const std::string kept = system_tables::getFormatTableEntry(&library, kNumbers, 1);
+    type("0.0.0.0x");
+    choose(4);
+    EXPECT_EQ(editor()->currentEntry(), 1);
+    EXPECT_EQ(lines().currentLine(), 1);
+    choose(4);
+    EXPECT_EQ(editor()->currentEntry(), 1);
+    tell(*editor(), builtin_test::cancel());
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, kNumbers, 1), kept);
+}
+
+TEST_F(FormatEditors, AnEditorOfAnotherLibraryClosesFirst) {
+    LibraryFile other{client};
+    ASSERT_EQ(other.open((folder / "Other.df1").native(), {}, {.create = true}), DataFileError::None);
+    system_tables::loadSystemTables(other);
+    ASSERT_EQ(openFormatTableEditor(kNumbers, &library), 0);
+    FormatEditorWindow* first = editor();
+    ASSERT_EQ(openFormatTableEditor(kNumbers, &library), 0);
+    EXPECT_EQ(editor(), first);
+    ASSERT_EQ(openFormatTableEditor(kNumbers, &other), 0);
+    desk.run();
+    EXPECT_EQ(editor()->library(), &other);
+    editor()->closeWindow();
+    desk.run();
+    system_tables::forget(other);
+}
+
+}  // namespace
+}  // namespace pardo
