@@ -238,6 +238,36 @@ int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
     return row == 0 ? DAM_NO_MORE_ROWS : DAM_OK;
 }
 
+/// The dialect's name of a runtime type, for the column definitions that the runtime writes.
+int16_t typeName(DamTypeName& record) {
+    enum RuntimeType : int16_t {
+        kCharacter = 21,
+        kBoolean = 22,
+        kDate = 23,
+        kNumber = 25,
+        kInteger = 26,
+        kBinary = 28
+    };
+    constexpr uint8_t kFloatingSubtype = 24;
+    std::string name;
+    switch (record.runtimeType) {
+        case kCharacter:
+            name = "VARCHAR(" + std::to_string(record.length > 0 ? record.length : kCellSize - 1) + ")";
+            break;
+        case kBoolean: name = "BOOLEAN"; break;
+        case kDate: name = "TIMESTAMP"; break;
+        case kNumber:
+            name =
+                record.subtype == kFloatingSubtype ? "DOUBLE" : "DECIMAL(15, " + std::to_string(record.subtype) + ")";
+            break;
+        case kInteger: name = "INTEGER"; break;
+        case kBinary: name = "BINARY"; break;
+        default: return DAM_NOT_SUPPORTED;
+    }
+    std::strncpy(record.name, name.c_str(), sizeof record.name - 1);
+    return DAM_OK;
+}
+
 void status(const Cursor* cursor, DamStatusRecord& record) {
     const std::string error = cursor ? cursor->error : std::string();
     std::strncpy(record.message, error.c_str(), sizeof record.message - 1);
@@ -255,6 +285,7 @@ int16_t sessionOp(uint16_t op, DamCursorHandle* handle, DamParamBlock& block, bo
         case DAM_OP_LEVEL: return DAM_LEVEL;
         case DAM_OP_CONNECTION_KIND: return kConnectionKind;
         case DAM_OP_TYPE_MAP_ENTRY: return DAM_OK;
+        case DAM_OP_TYPE_NAME: return typeName(*reinterpret_cast<DamTypeName*>(block.argument));
         case DAM_OP_OPEN_CURSOR: *handle = reinterpret_cast<DamCursorHandle>(new Cursor); return DAM_OK;
         case DAM_OP_TEXTS: {
             auto* record = reinterpret_cast<DamTexts*>(block.argument);

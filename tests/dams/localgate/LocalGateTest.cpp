@@ -246,6 +246,8 @@ TEST_F(LocalGateTest, MarkersWriteTheListsOfTheirFieldsWithEveryValueBound) {
     EXPECT_EQ(cursor().statement(),
               "SELECT Id FROM Items WHERE Qty >= " + bound_marker::text(1) + " OR Id >= " + bound_marker::text(2));
     ASSERT_EQ(run("UPDATE Items<UPDATE Qty> WHERE Id = 8"), 0) << statusMessage();
+    ASSERT_EQ(run("CREATE TABLE Copies (<CREATE Id/NN, Name, Qty/N>)"), 0) << statusMessage();
+    EXPECT_EQ(cursor().statement(), "CREATE TABLE Copies ( Id INTEGER NOT NULL, Name VARCHAR(255), Qty INTEGER NULL)");
     struct Case {
         std::string_view text;
         int16_t status;
