@@ -8,6 +8,7 @@
 
 #include "runtime/datafiles/io/FileErrorMessage.h"
 #include "runtime/datafiles/ports/PortDevice.h"
+#include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/text/CodePage850.h"
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
@@ -53,6 +54,7 @@ constexpr CommandNumber kSetOrientation = 214;
 constexpr CommandNumber kSetPageHeight = 215;
 constexpr CommandNumber kSetPageLength = 217;
 constexpr CommandNumber kSetLineWidth = 218;
+constexpr CommandNumber kSetMainList = 103;
 constexpr CommandNumber kSetReportName = 187;
 constexpr CommandNumber kSetReportMainFile = 216;
 constexpr CommandNumber kBeginPrintJob = 227;
@@ -73,6 +75,7 @@ constexpr int16_t kOutOfRange = 8165;
 constexpr int16_t kReportRuns = 1287;
 constexpr int16_t kNoSuchClass = 8114;
 constexpr int16_t kNoSuchFileClass = 8139;
+constexpr int16_t kNotAList = 2865;
 constexpr int16_t kPrintJobOpen = 1293;
 constexpr TextId kDocumentName{1};
 
@@ -329,6 +332,22 @@ int16_t chooseMainFile(ReportChoices& choices, const CommandLine& line, const It
     return 0;
 }
 
+/// The list whose lines the report prints; an empty reference takes the default list. Either way reports print
+/// from a list from now on.
+int16_t chooseMainList(ReportChoices& choices, const CommandLine& line, const ItemScope& scope) {
+    ItemRef item;
+    if (line.getReferenceParameter(scope, item) && !item.isEmpty()) {
+        ListRef list;
+        list.bindToItem(item);
+        if (!list.isValid()) return kNotAList;
+        choices.mainList = item;
+    } else {
+        choices.mainList = {};
+    }
+    choices.printFromList = true;
+    return 0;
+}
+
 /// The report settings that methods set; each first ends a running report.
 int16_t reportSettingCommands(CommandLine& line, const ItemScope& scope) {
     namespace c = report_command;
@@ -338,8 +357,9 @@ int16_t reportSettingCommands(CommandLine& line, const ItemScope& scope) {
     output->endRunningReport();
     ReportChoices& choices = output->choices();
     const CommandNumber command = line.command();
-    if (command == c::kSetReportMainFile) {
-        const int16_t error = chooseMainFile(choices, line, scope);
+    if (command == c::kSetReportMainFile || command == c::kSetMainList) {
+        const int16_t error =
+            command == c::kSetMainList ? chooseMainList(choices, line, scope) : chooseMainFile(choices, line, scope);
         flag() = error == 0;
         return error;
     }
@@ -420,6 +440,7 @@ constexpr CommandRow kReportCommands[] = {
     {report_command::kClosePrintFile, report_command::kSetPortParameters, portAndFileCommands},
     {report_command::kSendToPort, report_command::kSendToPort, destinationCommands},
     {report_command::kSendToPreview, report_command::kSendToPreview, destinationCommands},
+    {report_command::kSetMainList, report_command::kSetMainList, reportSettingCommands},
     {report_command::kSendToFeature, report_command::kSendToFeature, destinationCommands},
     {report_command::kSendToLink, report_command::kSendToLink, destinationCommands},
     {report_command::kSetReportName, report_command::kSetReportName, setReportName},

@@ -283,6 +283,28 @@ TEST_F(ReportMethods, TheReportNameChoosesAReportClassOfTheLibrary) {
     EXPECT_NE(reports.errors, "");  // the second name is no class
 }
 
+TEST_F(ReportMethods, TheMainListMustBeAListAndSwitchesReportsToLists) {
+    runExample(
+        "class 5 Example\n"
+        "    variables\n"
+        "        Class variable lines (List)\n"
+        "        Class variable count (Long integer) = 0\n"
+        "    method 0 0\n"
+        "        Set main list count\n");
+    EXPECT_NE(reports.errors, "");
+    EXPECT_FALSE(output.choices().printFromList);
+    reports.errors.clear();
+    runExample(
+        "class 5 Example\n"
+        "    variables\n"
+        "        Class variable lines (List)\n"
+        "    method 0 0\n"
+        "        Set main list lines\n");
+    EXPECT_EQ(reports.errors, "");
+    EXPECT_TRUE(output.choices().printFromList);
+    EXPECT_FALSE(output.choices().mainList.isEmpty());
+}
+
 TEST_F(ReportCommands, TheMainFileMustBeAFileClassAndAnEmptyNameClearsIt) {
     EXPECT_EQ(run(216, "Nowhere").result, 8139);
     EXPECT_TRUE(run(216).flag);
