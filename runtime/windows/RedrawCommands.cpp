@@ -32,13 +32,6 @@ constexpr int kAllLists = 2;
 constexpr int kKeepSelection = 3;
 }  // namespace option
 
-/// The object kinds of the fields that show a list.
-constexpr int32_t kListLikeKinds[] = {1027, 1030, 1033, 1035};
-
-bool isListLike(const FieldObject& field) {
-    return std::ranges::find(kListLikeKinds, field.objectKind()) != std::end(kListLikeKinds);
-}
-
 std::vector<WindowInstance*> windowsOfLine(const CommandLine& line) {
     std::vector<WindowInstance*> windows = windowInstances();
     if (!line.testOption(option::kAllWindows) && !windows.empty()) windows.resize(1);
@@ -93,7 +86,7 @@ int16_t redrawLists(CommandLine& line, const ItemScope& /*scope*/) {
     const bool allLists = line.testOption(option::kAllLists);
     const ItemRef current = getCurrentListRef();
     const auto matches = [&](const FieldObject& field) {
-        return isListLike(field) && (allLists || (!current.isEmpty() && field.valueItem().sameItem(current)));
+        return isListLikeField(field) && (allLists || (!current.isEmpty() && field.valueItem().sameItem(current)));
     };
     for (WindowInstance* window : windowsOfLine(line)) {
         if (!line.testOption(option::kKeepSelection)) {
@@ -102,7 +95,7 @@ int16_t redrawLists(CommandLine& line, const ItemScope& /*scope*/) {
         }
         // Only the lines are drawn again; what depends on the lists stays.
         for (FieldObject* field : window->fields())
-            if (matches(*field)) field->redisplayValue();
+            if (matches(*field)) refreshListLikeField(*field);
     }
     execution().commandFlag = true;
     return result_code::kGoOn;

@@ -130,7 +130,7 @@ EventQueue& queueOfScope(const ItemScope& scope) {
 
 /// After windows open or close: the activation upkeep runs first, then the end of data entry, then the event
 /// parameters of now become current again. The current ones start afresh meanwhile.
-void queueWindowChangeEvents(EventQueue& queue) {
+void queueWindowClosedEvents(EventQueue& queue) {
     if (EventParameters* current = shellHost().currentEventParameters()) {
         queue.postFront(std::make_unique<EventParametersEvent>(*current));
         current->reset();
@@ -177,7 +177,7 @@ int16_t openWindow(CommandLine& line, const ItemScope& scope) {
         window = &WindowInstance::openInstance(*found.library, found.number, true, false);
         // The window's method 0 runs before the events that follow the opening.
         EventQueue& queue = queueOfScope(scope);
-        queueWindowChangeEvents(queue);
+        queueWindowClosedEvents(queue);
         if (windowMethodExists(*found.library, found.number, 0))
             queue.postFront(std::make_unique<MethodInstance>(found.library, found.number, 0));
         const uint32_t serial = window->serial();
@@ -209,7 +209,7 @@ int16_t closeWindows(CommandNumber number, const ItemScope& scope) {
     for (WindowInstance* window : open) closeWindow(*window);
     if (open.empty()) return succeed(true);
     repaintAllWindows();
-    if (number == command::kCloseAll) queueWindowChangeEvents(queueOfScope(scope));
+    if (number == command::kCloseAll) queueWindowClosedEvents(queueOfScope(scope));
     return succeed(true);
 }
 
@@ -226,7 +226,7 @@ int16_t closeOrTestClass(CommandLine& line, const ItemScope& scope) {
     if (window) {
         closeWindow(*window);
         repaintAllWindows();
-        queueWindowChangeEvents(queueOfScope(scope));
+        queueWindowClosedEvents(queueOfScope(scope));
     }
     return succeed(true);
 }
@@ -235,7 +235,7 @@ int16_t closeTop(CommandLine& /*line*/, const ItemScope& scope) {
     if (WindowInstance* top = topWindowInstance()) {
         closeWindow(*top);
         repaintAllWindows();
-        queueWindowChangeEvents(queueOfScope(scope));
+        queueWindowClosedEvents(queueOfScope(scope));
     }
     return succeed(true);
 }

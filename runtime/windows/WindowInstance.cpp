@@ -293,10 +293,12 @@ void WindowInstance::routeEvent(Event& event) {
                                       .fieldDisabled = field && field->isDisabled(),
                                       .mode = m_entryMode});
     const bool controlRuns = plan.windowMethods && !m_controlMethod.isEmpty();
-    const bool fieldRuns = plan.fieldMethod && number > 0 && windowMethodExists(*m_library, m_classNumber, number);
+    const std::optional<FieldMethodBinding> fieldHandler =
+        plan.fieldMethod && number > 0 ? getFieldMethod(*this, number, true) : std::nullopt;
+    const bool fieldRuns = fieldHandler.has_value();
     if (!controlRuns && !fieldRuns) return;
     if (controlRuns) queueMethod({m_controlMethod.library, m_controlMethod.classNumber, m_controlMethod.methodNumber});
-    if (fieldRuns) queueMethod(fieldMethod(number));
+    if (fieldRuns) queueMethod(*fieldHandler);
     EventParameters parameters;
     parameters.kind = described.category;
     parameters.eventCode = ui->code();
@@ -356,6 +358,15 @@ int32_t fieldNumberOfObject(const WindowInstance& window, int32_t childIdentifie
     return 0;
 }
 
+bool isListLikeField(const FieldObject& field) {
+    constexpr int32_t kListLikeKinds[] = {1027, 1030, 1033, 1035};
+    return std::ranges::find(kListLikeKinds, field.objectKind()) != std::end(kListLikeKinds);
+}
+
+void refreshListLikeField(FieldObject& field) {
+    if (isListLikeField(field)) field.redisplayValue();
+}
+
 namespace {
 
 std::optional<NamedField> fieldByNumber(std::string_view digits) {
@@ -386,6 +397,14 @@ std::optional<NamedField> findFieldByName(const ItemScope& scope, std::string_vi
             if (!disabled) disabled = NamedField{window, field};
         }
     return disabled;
+}
+
+std::optional<FieldMethodBinding> getFieldMethod(const WindowInstance& window, int32_t n, bool requireCode) {
+    const FieldMethodBinding method = window.fieldMethod(n);
+    if (method.isEmpty() || !method.library) return std::nullopt;
+    if (requireCode && !windowMethodExists(*method.library, method.classNumber, method.methodNumber))
+        return std::nullopt;
+    return method;
 }
 
 bool windowMethodExists(Library& library, ClassNumber classNumber, int32_t methodNumber) {

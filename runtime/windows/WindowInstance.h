@@ -146,6 +146,11 @@ WindowInstance* topWindowInstance();
 WindowInstance* findWindowInstanceOfClass(const Library* library, ClassNumber classNumber);
 /// The field number of a child identifier: the item number of that foreground item; 0 for none.
 int32_t fieldNumberOfObject(const WindowInstance& window, int32_t childIdentifier);
+/// Whether the field shows a list: a list, a combo box, a pop-up list or a grid.
+bool isListLikeField(const FieldObject& field);
+/// Draws a list-like field's lines again from its list.
+void refreshListLikeField(FieldObject& field);
+
 /// A field found by its name: its window and the field.
 struct NamedField {
     WindowInstance* window = nullptr;
@@ -157,6 +162,10 @@ struct NamedField {
 /// no enabled one shows the item. None when nothing matches.
 std::optional<NamedField> findFieldByName(const ItemScope& scope, std::string_view text, bool allWindows,
                                           bool preferEnabled);
+
+/// Method n of the window (0 its own): field n's binding, else the class's method n. None when the binding is empty,
+/// or when `requireCode` asks for a method with code and it has none.
+std::optional<FieldMethodBinding> getFieldMethod(const WindowInstance& window, int32_t n, bool requireCode);
 
 /// Whether method n of the window class has code.
 bool windowMethodExists(Library& library, ClassNumber classNumber, int32_t methodNumber);
