@@ -56,6 +56,7 @@ constexpr CommandNumber kSetPageLength = 217;
 constexpr CommandNumber kSetLineWidth = 218;
 constexpr CommandNumber kSetMainList = 103;
 constexpr CommandNumber kSetReportName = 187;
+constexpr CommandNumber kPromptForReport = 188;
 constexpr CommandNumber kSetReportMainFile = 216;
 constexpr CommandNumber kBeginPrintJob = 227;
 constexpr CommandNumber kEndPrintJob = 228;
@@ -67,6 +68,7 @@ constexpr int32_t kDestination = 90;
 constexpr int32_t kPrintFile = 91;
 constexpr int32_t kImportFile = 92;
 constexpr int32_t kPortSettings = 93;
+constexpr int32_t kReportChoice = 1553;
 }  // namespace posted_command
 
 constexpr int16_t kNoOutput = 1239;
@@ -394,18 +396,25 @@ int16_t reportSettingCommands(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
-/// The report class that the report commands print; the one before comes back when the reversible block is undone.
+/// The report class that the report commands print, by name or chosen by the user; the one before comes back when
+/// the reversible block is undone.
 int16_t setReportName(CommandLine& line, const ItemScope& scope) {
-    flag() = false;
     OutputRuntime* output = OutputRuntime::installed();
     if (output == nullptr) return kNoOutput;
+    ReportChoices& choices = output->choices();
+    if (line.command() == report_command::kPromptForReport) {
+        // The choice that the prompt makes is undone with the method's reversible block; the flag stays.
+        addUndo(scope, [&choices, was = choices.currentReport] { choices.currentReport = was; });
+        postApplicationCommand(scope, posted_command::kReportChoice);
+        return 0;
+    }
+    flag() = false;
     const MethodInstance* instance = MethodInstance::fromScope(scope);
     const ClassRef current = instance ? instance->owner() : ClassRef{scope.library, 0};
     const ClassResolution report =
         resolveClassParameter(line, true, current, scope, {.kinds = {static_cast<int32_t>(LibraryClassKind::Report)}});
     if (report.result == MethodError::NothingToDo) return kNoSuchClass;
     if (report.result != MethodError::None) return static_cast<int16_t>(report.result);
-    ReportChoices& choices = output->choices();
     if (report.owner.library != choices.currentReport.library || report.owner.number != choices.currentReport.number)
         addUndo(scope, [&choices, was = choices.currentReport] { choices.currentReport = was; });
     choices.currentReport = report.owner;
@@ -443,7 +452,7 @@ constexpr CommandRow kReportCommands[] = {
     {report_command::kSetMainList, report_command::kSetMainList, reportSettingCommands},
     {report_command::kSendToFeature, report_command::kSendToFeature, destinationCommands},
     {report_command::kSendToLink, report_command::kSendToLink, destinationCommands},
-    {report_command::kSetReportName, report_command::kSetReportName, setReportName},
+    {report_command::kSetReportName, report_command::kPromptForReport, setReportName},
     {report_command::kSendToPrinter, report_command::kSendToClipboard, destinationCommands},
     {report_command::kSetPrintFileName, report_command::kPromptForPrintFile, portAndFileCommands},
     {report_command::kSetImportFileName, report_command::kCloseImportFile, portAndFileCommands},

@@ -305,6 +305,17 @@ TEST_F(ReportMethods, TheMainListMustBeAListAndSwitchesReportsToLists) {
     EXPECT_FALSE(output.choices().mainList.isEmpty());
 }
 
+TEST_F(ReportCommands, PromptsPostTheirWindowsCommandAndTheReportPromptLeavesTheFlag) {
+    for (const CommandNumber command : {2, 4, 188, 193, 198}) {
+        EditableCommandLine line(command);
+        execution().commandFlag = true;
+        EXPECT_EQ(commandHandler(command)(line, {}), 0) << command;
+        EXPECT_EQ(execution().commandFlag, command == 188) << command;
+        EXPECT_FALSE(mainEventQueue().isEmpty()) << command;
+        mainEventQueue().clear();
+    }
+}
+
 TEST_F(ReportCommands, TheMainFileMustBeAFileClassAndAnEmptyNameClearsIt) {
     EXPECT_EQ(run(216, "Nowhere").result, 8139);
     EXPECT_TRUE(run(216).flag);
