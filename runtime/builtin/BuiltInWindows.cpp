@@ -71,6 +71,13 @@ int16_t openBuiltInWindow(int32_t windowId, Library* library) {
     return row ? row->open(library) : kNotDone;
 }
 
+uint8_t platformFeatureFlags(uint8_t /*mask*/) {
+    // The probed feature and every feature of the newest platform version.
+    constexpr uint8_t kProbedFeature = 0x08;
+    constexpr uint8_t kNewestPlatform = 0x37;
+    return kProbedFeature | kNewestPlatform;
+}
+
 bool hasBuiltInWindow(int32_t windowId) {
     return findOpener(windowId) != nullptr;
 }

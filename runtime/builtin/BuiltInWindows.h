@@ -18,4 +18,9 @@ bool hasBuiltInWindow(int32_t windowId);
 /// The application's current library; null when none is open.
 Library* currentLibrary();
 
+/// The features of the platform that the file dialogs, pop-up menus and printing ask for by `mask`: 0x01 recursive
+/// pop-up menus, 0x02 the larger file-dialog record, and the others of the newest platform. High contrast (0x40) is
+/// never on here.
+uint8_t platformFeatureFlags(uint8_t mask);
+
 }  // namespace pardo

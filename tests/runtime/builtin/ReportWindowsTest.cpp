@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/shell/app/MethodEngineLink.h"
@@ -129,6 +130,16 @@ TEST_F(ReportWindowsClicked, ACheckBoxShowsItsEntryAndOkStoresTheWord) {
     clickOn(*window, WindowAction::kDefaultButton);
     EXPECT_EQ(pageSettings(), nullptr);
     EXPECT_EQ(output.pageSettingsWord(ReportOutput::kPort), 66u);
+}
+
+}  // namespace
+}  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST(PlatformFeatures, AreThoseOfTheNewestPlatformWithoutHighContrast) {
+    for (const uint8_t mask : {0x00, 0x01, 0x40, 0xFF}) EXPECT_EQ(platformFeatureFlags(mask), 0x3F) << int(mask);
 }
 
 }  // namespace
