@@ -17,7 +17,7 @@ bool BuiltInServices::standardPlacement(int code, ScreenRect& rect, bool& cascad
     if (code < WindowPlacementTable::kFirstCode || code > WindowPlacementTable::kLastCode) return false;
     const WindowPlacement placement = windowPlacements().entry(code);
     rect = placement.rect;
-    cascade = placement.cascade;
+    cascade = placement.cascadeFlag;
     return true;
 }
 

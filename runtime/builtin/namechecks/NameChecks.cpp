@@ -215,7 +215,7 @@ NameCheckResult LibraryNameChecks::findDuplicateFieldNames() {
 
 // ---- Preference 6 ----
 
-NameCheckResult LibraryNameChecks::switchClassNameCase() {
+NameCheckResult LibraryNameChecks::checkClassNameCase() {
     if (!m_preferences.flag(name_preference::kClassNamesDifferInCase)) {
         m_preferences.set(name_preference::kClassNamesDifferInCase, 1);
         return {.switched = true};

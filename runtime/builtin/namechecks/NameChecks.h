@@ -41,7 +41,7 @@ public:
     NameCheckResult switchUpperCaseNames();
     /// Preference 6 switched: off, no two file-class names may differ only in case; on, at once. The result's error
     /// is 1 when names clash, also outside silent mode.
-    NameCheckResult switchClassNameCase();
+    NameCheckResult checkClassNameCase();
 
     /// A name of the library in the working list: upper case first, then where it comes from.
     struct Row {

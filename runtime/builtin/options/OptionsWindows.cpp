@@ -143,7 +143,7 @@ void LibraryOptionsWindow::applyBox(int32_t box) {
         case kRuntimeOption105: options.optionOf105 = on; break;
         case kPreference5: m_preferences.set(preference::kFive, on); break;
         case kUniqueFieldNames: (void)checks.switchUniqueFieldNames(); break;
-        case kClassNamesDifferInCase: (void)checks.switchClassNameCase(); break;
+        case kClassNamesDifferInCase: (void)checks.checkClassNameCase(); break;
         case kMixedCaseNames: (void)checks.switchUpperCaseNames(); break;
         case kRuntimeOption110: options.optionOf110 = on; break;
         case kZoomFonts: m_preferences.set(preference::kZoomFonts, on); break;

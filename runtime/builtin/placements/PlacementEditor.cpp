@@ -59,20 +59,20 @@ PlacementWindow* openMember(Library* library, int code, PlacementWindow* leader)
 }  // namespace
 
 PlacementWindow::PlacementWindow(const BuiltInWindowRow& row, Library* library, int code, PlacementWindow* leader)
-    : BuiltInWindow(row, library), m_code(code), m_leader(leader) {}
+    : BuiltInWindow(row, library), m_placementCode(code), m_groupLeader(leader) {}
 
 void PlacementWindow::build() {
-    const std::string title = stripAmpersands(resourceText(TextId{kTitleTexts + m_code}));
+    const std::string title = stripAmpersands(resourceText(TextId{kTitleTexts + m_placementCode}));
     nativeWindow()->setTitle(title);
     if (ScreenObject* strip = findChild(kDragStrip)) strip->setVisible(false);
     if (ScreenObject* label = findChild(kTitleLabel)) {
         label->setFont(defaultFont(kStandardDialogFont), 0);
         label->setText(title, true);
     }
-    if (m_leader) {
-        nativeWindow()->setOwnerObject(m_leader, false);
+    if (m_groupLeader) {
+        nativeWindow()->setOwnerObject(m_groupLeader, false);
     } else {
-        m_saved = std::make_unique<WindowPlacementTable::Bytes416>(windowPlacements().bytes());
+        m_savedPlacements = std::make_unique<WindowPlacementTable::Bytes416>(windowPlacements().bytes());
     }
     applyPlacement(false);
     centreTitle();
@@ -97,43 +97,44 @@ void PlacementWindow::storePlacement() {
     NativeWindow* native = nativeWindow();
     if (!native || m_applying) return;
     WindowPlacementTable& table = windowPlacements();
-    WindowPlacement placement = table.entry(m_code);
+    WindowPlacement placement = table.entry(m_placementCode);
     placement.rect = native->getRect();
-    if (m_code == kKeepsItsSize) {
-        const ScreenRect fixed = WindowPlacementTable::defaultPlacement(m_code, PlacementMetrics::current()).rect;
+    if (m_placementCode == kKeepsItsSize) {
+        const ScreenRect fixed =
+            WindowPlacementTable::defaultPlacement(m_placementCode, PlacementMetrics::current()).rect;
         placement.rect.right = placement.rect.left + fixed.width();
         placement.rect.bottom = placement.rect.top + fixed.height();
     }
-    table.setEntry(m_code, placement);
+    table.setEntry(m_placementCode, placement);
 }
 
 void PlacementWindow::applyPlacement(bool keepPrevious) {
     WindowPlacementTable& table = windowPlacements();
     if (keepPrevious) {
-        const auto target = table.entryBytes(m_code);
+        const auto target = table.entryBytes(m_placementCode);
         storePlacement();
-        m_previous = table.entryBytes(m_code);
-        table.setEntryBytes(m_code, target);
+        m_previousPlacement = table.entryBytes(m_placementCode);
+        table.setEntryBytes(m_placementCode, target);
     }
     NativeWindow* native = nativeWindow();
     if (!native) return;
     m_applying = true;
-    native->moveRepaint(table.entry(m_code).rect, true);
+    native->moveRepaint(table.entry(m_placementCode).rect, true);
     m_applying = false;
 }
 
 void PlacementWindow::restorePrevious() {
     storePlacement();
     WindowPlacementTable& table = windowPlacements();
-    const auto current = table.entryBytes(m_code);
-    table.setEntryBytes(m_code, m_previous);
-    m_previous = current;
+    const auto current = table.entryBytes(m_placementCode);
+    table.setEntryBytes(m_placementCode, m_previousPlacement);
+    m_previousPlacement = current;
     applyPlacement(false);
 }
 
 void PlacementWindow::restoreSaved() {
-    if (!m_saved) return;
-    windowPlacements().setBytes(*m_saved);
+    if (!m_savedPlacements) return;
+    windowPlacements().setBytes(*m_savedPlacements);
     applyAllPlacements();
 }
 
@@ -143,12 +144,19 @@ void PlacementWindow::rectChanged(const ScreenRect& /*rect*/, const ScreenRect& 
 }
 
 void PlacementWindow::windowClosing() {
-    storePlacement();
-    if (isLeader()) closeGroup();
+    if (isLeader())
+        leaderClosing();
+    else
+        memberClosing();
     BuiltInWindow::windowClosing();
 }
 
-void PlacementWindow::closeGroup() {
+void PlacementWindow::memberClosing() {
+    storePlacement();
+}
+
+void PlacementWindow::leaderClosing() {
+    storePlacement();
     for (PlacementWindow* window : placementWindows()) {
         if (window == this) continue;
         window->storePlacement();

@@ -18,8 +18,8 @@ public:
 
     PlacementWindow(const BuiltInWindowRow& row, Library* library, int code, PlacementWindow* leader);
 
-    int code() const { return m_code; }
-    bool isLeader() const { return m_leader == nullptr; }
+    int code() const { return m_placementCode; }
+    bool isLeader() const { return m_groupLeader == nullptr; }
 
     /// Records where the window lies as its code's placement; code 6 keeps its default size.
     void storePlacement();
@@ -40,14 +40,16 @@ protected:
 
 private:
     void centreTitle();
-    /// Closes the members, records every rectangle and writes the table.
-    void closeGroup();
+    /// A member records where it lies.
+    void memberClosing();
+    /// The leader closes the members, records every rectangle and writes the table.
+    void leaderClosing();
 
-    int m_code;
-    PlacementWindow* m_leader;
-    std::array<uint8_t, WindowPlacementTable::kEntrySize> m_previous{};
+    int m_placementCode;
+    PlacementWindow* m_groupLeader;
+    std::array<uint8_t, WindowPlacementTable::kEntrySize> m_previousPlacement{};
     /// The leader's copy of the table as it was when the editor opened.
-    std::unique_ptr<WindowPlacementTable::Bytes416> m_saved;
+    std::unique_ptr<WindowPlacementTable::Bytes416> m_savedPlacements;
     bool m_applying = false;
 };
 

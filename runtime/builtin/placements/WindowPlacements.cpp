@@ -66,7 +66,7 @@ void WindowPlacementTable::setEntry(int code, const WindowPlacement& placement) 
     const std::array<int, kWordCount> parts = {placement.rect.left, placement.rect.top, placement.rect.right,
                                                placement.rect.bottom};
     for (size_t n = 0; n < kWordCount; ++n) storeLittle<int16_t>(m_bytes, at + 2 * n, word(parts[n]));
-    m_bytes[at + kCascadeOffset] = placement.cascade ? 1 : 0;
+    m_bytes[at + kCascadeOffset] = placement.cascadeFlag ? 1 : 0;
 }
 
 std::array<uint8_t, WindowPlacementTable::kEntrySize> WindowPlacementTable::entryBytes(int code) const {

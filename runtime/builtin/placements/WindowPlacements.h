@@ -17,7 +17,7 @@ class Library;
 /// One placement: a rectangle in the main window's client area and whether windows placed by it cascade.
 struct WindowPlacement {
     ScreenRect rect;
-    bool cascade = false;
+    bool cascadeFlag = false;
 };
 
 /// What the default placements are computed from: the main window's client area, the toolbars docked at its top and

@@ -52,7 +52,7 @@ protected:
         switch (preference) {
             case kUniqueFieldNames: return checks.switchUniqueFieldNames();
             case kUpperCaseNames: return checks.switchUpperCaseNames();
-            default: return checks.switchClassNameCase();
+            default: return checks.checkClassNameCase();
         }
     }
 

@@ -89,7 +89,7 @@ TEST(WindowPlacementTable, ReadsBothByteOrdersAndCarriesReservedBytes) {
         table.load(storedBlock(tableBytes(416, big), big, 416), kMetrics);
         for (int code = 1; code <= 15; ++code) {
             EXPECT_EQ(table.entry(code).rect, storedRect(code)) << "code " << code << (big ? " big" : " little");
-            EXPECT_EQ(table.entry(code).cascade, code % 2 == 1) << code;
+            EXPECT_EQ(table.entry(code).cascadeFlag, code % 2 == 1) << code;
             EXPECT_EQ(table.entryBytes(code)[9], 0x5A) << code;
         }
     }
