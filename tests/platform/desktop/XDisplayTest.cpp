@@ -13,8 +13,6 @@
 namespace platform::desktop {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr Rgb kMarker = 0xC01020;
 
 /// The pixels of the whole X screen, as another program sees them.
@@ -57,18 +55,15 @@ TEST(XDisplay, ShowsTheFrameAndTakesAParent) {
 
     const test::TempDir folder;
     int marked = 0;
-    ASSERT_TRUE(test::eventually(
-        [&] {
-            Pump::processPending();
-            const auto screen = grabScreen(server.name(), folder);
-            marked = 0;
-            if (screen)
-                for (int y = 0; y < screen->height(); ++y)
-                    for (int x = 0; x < screen->width(); ++x) marked += screen->pixel(x, y) == kMarker;
-            return marked == 100 * 60;
-        },
-        20s))
-        << marked;
+    ASSERT_TRUE(test::eventually([&] {
+        Pump::processPending();
+        const auto screen = grabScreen(server.name(), folder);
+        marked = 0;
+        if (screen)
+            for (int y = 0; y < screen->height(); ++y)
+                for (int x = 0; x < screen->width(); ++x) marked += screen->pixel(x, y) == kMarker;
+        return marked == 100 * 60;
+    })) << marked;
 
     ASSERT_TRUE(window.embedInto(host.nativeId()));
     window.setGeometry({10, 10, 210, 160});
