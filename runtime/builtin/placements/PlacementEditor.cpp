@@ -138,6 +138,61 @@ void PlacementWindow::restoreSaved() {
     applyAllPlacements();
 }
 
+PlacementWindow* PlacementWindow::front() {
+    NativeWindow* native = frontWindow();
+    return native ? dynamic_cast<PlacementWindow*>(native->windowObject()) : nullptr;
+}
+
+void PlacementWindow::resetToDefault() {
+    storePlacement();
+    WindowPlacementTable& table = windowPlacements();
+    m_previousPlacement = table.entryBytes(m_placementCode);
+    WindowPlacement placement = table.entry(m_placementCode);
+    placement.rect = WindowPlacementTable::defaultPlacement(m_placementCode, PlacementMetrics::current()).rect;
+    table.setEntry(m_placementCode, placement);
+    applyPlacement(false);
+}
+
+void PlacementWindow::switchCascade() {
+    WindowPlacementTable& table = windowPlacements();
+    WindowPlacement placement = table.entry(m_placementCode);
+    placement.cascadeFlag = !placement.cascadeFlag;
+    table.setEntry(m_placementCode, placement);
+}
+
+void PlacementWindow::menuCommand(int32_t command) {
+    constexpr int32_t kClose = 2601, kDefaults = 2602, kAsOpened = 2603;
+    constexpr int32_t kShowCode = 2610, kLastShowCode = 2649;
+    constexpr int32_t kPrevious = 2651, kDefault = 2652, kCascade = 2653;
+    switch (command) {
+        case kClose: return closeWindow();
+        case kDefaults: {
+            const PlacementMetrics metrics = PlacementMetrics::current();
+            for (int code = WindowPlacementTable::kFirstCode; code <= WindowPlacementTable::kLastCode; ++code)
+                windowPlacements().setEntry(code, WindowPlacementTable::defaultPlacement(code, metrics));
+            return applyAllPlacements();
+        }
+        case kAsOpened: return restoreSaved();
+        case kPrevious:
+            if (PlacementWindow* window = front()) window->restorePrevious();
+            return;
+        case kDefault:
+            if (PlacementWindow* window = front()) window->resetToDefault();
+            return;
+        case kCascade:
+            if (PlacementWindow* window = front()) window->switchCascade();
+            return;
+        default: break;
+    }
+    const int code = command - kShowCode;
+    if (command <= kShowCode || command > kLastShowCode || code > WindowPlacementTable::kLastCode) return;
+    if (PlacementWindow* shown = findPlacementWindow(code)) {
+        shown->nativeWindow()->bringToFront(true);
+        return;
+    }
+    if (PlacementWindow* made = openMember(library(), code, this)) made->nativeWindow()->bringToFront(true);
+}
+
 void PlacementWindow::rectChanged(const ScreenRect& /*rect*/, const ScreenRect& /*content*/) {
     storePlacement();
     invalidate();

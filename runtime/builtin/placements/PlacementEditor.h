@@ -30,6 +30,12 @@ public:
     /// The table as it was when the editor opened, back in place.
     void restoreSaved();
 
+    /// The commands of the editor's menu: 2601 closes this window, 2602 puts every placement back to its default,
+    /// 2603 the table back as it was when the editor opened; 2611 to 2625 show the window of code n - 2610; 2651 goes
+    /// back to the placement before the last move, 2652 to the default, and 2653 switches cascading, for the front
+    /// sample window.
+    void menuCommand(int32_t command);
+
     /// The title stays in the middle however wide the window becomes.
     void resize(int width, int height) override;
     void windowClosing() override;
@@ -40,6 +46,10 @@ protected:
 
 private:
     void centreTitle();
+    /// The front sample window.
+    static PlacementWindow* front();
+    void resetToDefault();
+    void switchCascade();
     /// A member records where it lies.
     void memberClosing();
     /// The leader closes the members, records every rectangle and writes the table.

@@ -102,6 +102,36 @@ TEST_F(PlacementEditor, GoingBackTwiceReturnsAWindowToWhereItWas) {
     EXPECT_EQ(first, back);
 }
 
+TEST_F(PlacementEditor, TheMenuCommandsGoBackResetCascadeAndReopen) {
+    Service<DesignHooks>::Scope scope{allowed};
+    ASSERT_EQ(openPlacementEditor(&library), 0);
+    PlacementWindow* leader = findPlacementWindow(1);
+    PlacementWindow* window = findPlacementWindow(7);
+    window->nativeWindow()->bringToFront(true);
+    const ScreenRect start = window->nativeWindow()->getRect();
+    window->nativeWindow()->move({11, 12, 213, 214});
+    leader->menuCommand(2652);
+    EXPECT_EQ(window->nativeWindow()->getRect(), start) << "the default again";
+    leader->menuCommand(2651);
+    EXPECT_EQ(window->nativeWindow()->getRect(), (ScreenRect{11, 12, 213, 214})) << "back where it was moved";
+    leader->menuCommand(2651);
+    EXPECT_EQ(window->nativeWindow()->getRect(), start);
+
+    const bool cascaded = windowPlacements().entry(7).cascadeFlag;
+    leader->menuCommand(2653);
+    EXPECT_NE(windowPlacements().entry(7).cascadeFlag, cascaded);
+
+    window->closeWindow();
+    desk.run();
+    EXPECT_EQ(findPlacementWindow(7), nullptr);
+    leader->menuCommand(2617);
+    ASSERT_NE(findPlacementWindow(7), nullptr);
+
+    findPlacementWindow(7)->nativeWindow()->move({30, 30, 100, 100});
+    leader->menuCommand(2603);
+    EXPECT_EQ(findPlacementWindow(7)->nativeWindow()->getRect(), start) << "the table as the editor opened";
+}
+
 TEST_F(PlacementEditor, AnEditorOfAnotherLibraryClosesFirst) {
     Service<DesignHooks>::Scope scope{allowed};
     LibraryFile other{client};
