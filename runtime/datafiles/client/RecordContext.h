@@ -114,6 +114,7 @@ public:
     bool findPlace(const ItemRef& item, KeptPlace& place) override;
     bool readKept(const KeptPlace& place, const ItemRef& item, Value& value) override;
     bool writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) override;
+    bool writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) override;
 
     /// The value as stored. A record that was only located through that index is not read if its key has the value.
     void getItemValueForKey(uint32_t indexNumber, const ItemRef& item, Value& value);
@@ -234,6 +235,8 @@ private:
     RecordBuffer* keptBuffer(const ItemRef& item);
     /// The buffer of a kept place, current again; null when the place no longer holds.
     RecordBuffer* heldBuffer(const KeptPlace& place);
+    /// writeKept(), taking the payload of `taken` where it is given; it is then the value itself.
+    bool storeKept(const KeptPlace& place, const ItemRef& item, const Value& value, Value* taken);
     void keepBuffer(const ItemRef& item, RecordBuffer& buffer);
 
     static inline RecordContext* s_current = nullptr;

@@ -163,9 +163,22 @@ bool RecordContext::readKept(const KeptPlace& place, const ItemRef& item, Value&
 }
 
 bool RecordContext::writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) {
+    return storeKept(place, item, value, nullptr);
+}
+
+bool RecordContext::writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) {
+    return storeKept(place, item, value, &value);
+}
+
+bool RecordContext::storeKept(const KeptPlace& place, const ItemRef& item, const Value& value, Value* taken) {
     RecordBuffer* buffer = heldBuffer(place);
     if (!buffer) return false;
-    if (!buffer->storeScalar(place.column, value)) buffer->setCell(place.column, value);
+    if (!buffer->storeScalar(place.column, value)) {
+        if (taken)
+            buffer->setCell(place.column, std::move(*taken));
+        else
+            buffer->setCell(place.column, value);
+    }
     itemHooks().notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
     return true;
 }

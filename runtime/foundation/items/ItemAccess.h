@@ -54,6 +54,10 @@ public:
     virtual bool writeKept(const KeptPlace& /*place*/, const ItemRef& /*item*/, const Value& /*value*/) {
         return false;
     }
+    /// writeKept() of a value that is not used again, whose payload the item may take.
+    virtual bool writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) {
+        return writeKept(place, item, value);
+    }
 
     /// The list rows that stand in for variables here, oldest first.
     const std::vector<ListBinding*>& listBindings() const { return m_listBindings; }

@@ -101,7 +101,10 @@ public:
     bool readCurrentCell(int column, Value& value) {
         const Column* const current = plainCurrentColumn(column);
         if (!current || (value.ownsPayload() && isOwnedBy(value))) return false;
-        value.assignShared(current->cell);
+        if (current->cell.storageKind() == StorageKind::InlineScalar)
+            value.assignScalar(current->cell);
+        else
+            value.assignShared(current->cell);
         return true;
     }
     /// setCell(column, value) of an inline integer, number or boolean that the column keeps in its own type.

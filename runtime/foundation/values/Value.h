@@ -175,9 +175,10 @@ public:
         return m_payload.integer;
     }
     double getNumber(bool* ok = nullptr) const {
-        if (m_type != DataType::Number || m_kind != StorageKind::InlineScalar) return getNumberAndPlaces(ok).value;
+        if (m_kind != StorageKind::InlineScalar || (m_type != DataType::Number && m_type != DataType::Integer))
+            return getNumberAndPlaces(ok).value;
         if (ok) *ok = true;
-        return m_payload.number;
+        return m_type == DataType::Number ? m_payload.number : m_payload.integer;
     }
     ParsedNumber getNumberAndPlaces(bool* ok = nullptr) const;
     BooleanState getBoolean(bool* ok = nullptr) const {

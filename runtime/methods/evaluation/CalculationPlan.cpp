@@ -194,4 +194,10 @@ void writeKeptItem(ItemAccess& items, const ItemRef& item, KeptPlace& place, con
     findPlace(items, item, place);
 }
 
+void writeKeptItemTaking(ItemAccess& items, const ItemRef& item, KeptPlace& place, Value& value) {
+    if (place.access == &items && items.writeKeptTaking(place, item, value)) return;
+    items.setItemValue(item, value);
+    findPlace(items, item, place);
+}
+
 }  // namespace pardo

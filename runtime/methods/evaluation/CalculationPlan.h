@@ -86,5 +86,7 @@ private:
 /// place is found on first use and found again whenever the items say that it no longer holds.
 void readKeptItem(ItemAccess& items, const ItemRef& item, KeptPlace& place, Value& value, uint8_t subtype = 0);
 void writeKeptItem(ItemAccess& items, const ItemRef& item, KeptPlace& place, const Value& value);
+/// The same for a value that is not used again, whose payload the item may take.
+void writeKeptItemTaking(ItemAccess& items, const ItemRef& item, KeptPlace& place, Value& value);
 
 }  // namespace pardo

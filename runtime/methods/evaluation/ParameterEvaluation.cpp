@@ -205,10 +205,14 @@ ErrorCode evaluateAndAssignOfKind(ItemAccess& items, const ItemScope& scope, con
     ValueStack& stack = valueStack();
     const int depth = stack.depth();
     stack.setDepth(std::max(depth, stack.resultMark()));
-    if (result.value->type() == DataType::Untyped)
+    if (result.value->type() == DataType::Untyped) {
         store(Value::ofText(""));
-    else
+    } else if (ExtendedValue& level = stack.value(stack.resultMark()); targetPlace && &level == result.value) {
+        // The result's level is free once the evaluation has ended, so the target takes what it holds.
+        writeKeptItemTaking(items, target, *targetPlace, level);
+    } else {
         store(*result.value);
+    }
     stack.setDepth(depth);
     return ErrorCode::None;
 }

@@ -38,17 +38,19 @@ int16_t followIndirectTarget(const ItemScope& scope, ItemRef& target, bool& assi
 /// the line has no plan for this scope.
 std::optional<int16_t> plannedCalculate(CommandLine& line, const ItemScope& scope) {
     LinePlan* plan = line_plans::of(line);
-    if (!plan || line.testOption(kIndirectTarget)) return std::nullopt;
+    if (!plan) return std::nullopt;
+    static_assert(kIndirectTarget == 1, "the option that the line's plan keeps");
+    const LinePlan::Main& main = plan->main(line);
+    if (main.firstOption) return std::nullopt;
     LinePlan::Target* target = plan->takeTarget(line, scope);
     if (!target) return std::nullopt;
     if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(target->item);
     execution().assignmentFailed = false;
-    const Parameter parameter = line.getParameter(0, true);
-    if (parameter.empty()) {
+    if (main.parameter.empty()) {
         writeKeptItem(currentItems(), target->item, target->place, Value::ofText(""));
     } else {
-        evaluateAndAssignOfKind(currentItems(), scope, target->item, parameter.kind, parameter.bytes,
-                                plan->calculation(parameter), &target->place);
+        evaluateAndAssignOfKind(currentItems(), scope, target->item, main.parameter.kind, main.parameter.bytes,
+                                main.plan, &target->place);
     }
     plan->release();
     return execution().assignmentFailed ? kAssignmentIncomplete : result_code::kGoOn;

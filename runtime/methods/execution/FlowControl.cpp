@@ -110,10 +110,10 @@ bool breakQuits() {
 /// The line's calculation, read where it was evaluated: a condition needs no copy of its result. It runs by the
 /// line's plan when there is one.
 bool conditionHolds(const CommandLine& line, const ItemScope& scope, LinePlan* plan) {
-    const Parameter parameter = line.getParameter(0, true);
+    const LinePlan::Main main = plan ? plan->main(line) : LinePlan::Main{line.getParameter(0, true)};
+    const Parameter& parameter = main.parameter;
     if (parameter.empty()) return false;
-    const Value& result = evaluateToShared(currentItems(), scope, parameter.kind, parameter.bytes,
-                                           plan ? plan->calculation(parameter) : nullptr);
+    const Value& result = evaluateToShared(currentItems(), scope, parameter.kind, parameter.bytes, main.plan);
     return result.type() == DataType::Integer ? result.getInt() != 0 : result.getNumber() != 0;
 }
 

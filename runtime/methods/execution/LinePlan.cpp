@@ -1,6 +1,7 @@
 #include "runtime/methods/execution/LinePlan.h"
 
 #include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
 
 namespace pardo {
 
@@ -26,6 +27,14 @@ CalculationPlan* LinePlan::calculation(Bytes compiled) {
     if (m_calculations.size() == kMaxCalculations) return nullptr;
     m_calculations.push_back({compiled.data(), compiled.size(), CalculationPlan::make(compiled)});
     return m_calculations.back().plan.get();
+}
+
+LinePlan::Main LinePlan::findMain(const CommandLine& line) {
+    constexpr int kFirstOption = 1;
+    Main found{line.getParameter(0, true)};
+    if (found.parameter.kind == kCompiledKind) found.plan = calculation(found.parameter);
+    found.firstOption = line.testOption(kFirstOption);
+    return found;
 }
 
 LinePlan::Target* LinePlan::takeTarget(const CommandLine& line, const ItemScope& scope) {

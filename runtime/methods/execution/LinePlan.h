@@ -28,12 +28,26 @@ public:
     CalculationPlan* calculation(Bytes compiled);
     CalculationPlan* calculation(const Parameter& compiled) { return calculation(compiled.bytes); }
 
+    /// The line's main parameter, asked for compiled, with the plan of its calculation and the line's first option,
+    /// which Calculate reads as an indirect target. A loaded line never changes, so this is found once.
+    struct Main {
+        Parameter parameter;
+        CalculationPlan* plan = nullptr;
+        bool firstOption = false;
+    };
+    const Main& main(const CommandLine& line) {
+        if (!m_main) m_main = findMain(line);
+        return *m_main;
+    }
+
     /// The item of the line's value seen from the scope, when it is the item itself and nobody else uses the kept
     /// one now; null otherwise, and the caller takes the general path. Valid until release().
     Target* takeTarget(const CommandLine& line, const ItemScope& scope);
     void release() { m_targetBusy = false; }
 
 private:
+    Main findMain(const CommandLine& line);
+
     /// A line has a few calculations at most; beyond these the others run without plans.
     static constexpr size_t kMaxCalculations = 8;
     struct Planned {
@@ -42,6 +56,7 @@ private:
         std::unique_ptr<CalculationPlan> plan;
     };
     std::vector<Planned> m_calculations;
+    std::optional<Main> m_main;
 
     uint64_t m_targetCount = 0;
     ItemScope m_targetScope;
