@@ -56,6 +56,7 @@ CKesOdbc::CKesOdbc() : m_dm(&m_odbcOptions) {
 void CKesOdbc::int_cleanup() {
     KES_TRACE_CALL();
     m_stmt.reset();
+    m_preparedTransaction = TransactionStatement::None;
     m_bindings.clear();
     m_fixedBlockSize = 0;
     errorRows().clear();

@@ -16,6 +16,8 @@
 /// operations that it does not offer answer false. docs/odbc.md lists its options.
 class CKesOdbc final : public CKesDatabase {
 public:
+    enum class TransactionStatement { None, Begin, Commit, Rollback };
+
     CKesOdbc();
 
     /// NATIVE_DATA, BLOCKSIZE and LOB_MODE. They are for a program that holds this object itself: a session's settings
@@ -46,8 +48,9 @@ public:
     bool execute(int64_t rows, int64_t* affected) override;
     /// The result is closed by the fetch that meets its end, or fails.
     bool fetch(int64_t rows, int64_t* fetched) override;
-    /// A statement that begins or ends a transaction (BEGIN, COMMIT, ROLLBACK and their longer forms) is done by the
-    /// calls of the interface, since a driver that commits by itself would end the transaction at once.
+    /// A statement that begins or ends a transaction (BEGIN, COMMIT, ROLLBACK and their longer forms), directly or
+    /// prepared, is done by the calls of the interface, since a driver that commits by itself would end the
+    /// transaction at once.
     bool executeDirect(const KesString& statement) override;
     /// The values go as text, whatever CONVERT says. Columns that a mapping leaves out take their defaults.
     bool bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable* mapping, size_t* rowsDone) override;
@@ -86,11 +89,15 @@ private:
     dqodbc::ReadSettings readSettings();
     void sendBoundRows(size_t limit);
     void closeResult();
+    bool perform(TransactionStatement statement);
 
     CKesOptions m_odbcOptions;  ///< between the environment's options and this object's
     dqodbc::CODBCDM m_dm;
     std::unique_ptr<dqodbc::CODBCConn> m_conn;
     std::unique_ptr<dqodbc::CODBCStmt> m_stmt;
     kes::StatementBindings m_bindings;
-    size_t m_fixedBlockSize = 0;  ///< with FIX_BLOCK_SIZE, the row limit of the statement's first fetch
+    size_t m_fixedBlockSize = 0;
+    TransactionStatement m_preparedTransaction =
+        TransactionStatement::None;  ///< the prepared statement's, if any  ///< with FIX_BLOCK_SIZE, the row limit of
+                                     ///< the statement's first fetch
 };

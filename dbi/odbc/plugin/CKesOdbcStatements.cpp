@@ -19,11 +19,10 @@ using dqodbc::ODBCException;
 
 namespace {
 
-enum class TransactionStatement { None, Begin, Commit, Rollback };
-
 /// The statements that begin or end a transaction. A driver that commits by itself keeps no transaction open across
 /// them: only the calls of the ODBC interface do that.
-TransactionStatement transactionStatementOf(const KesString& statement) {
+CKesOdbc::TransactionStatement transactionStatementOf(const KesString& statement) {
+    using TransactionStatement = CKesOdbc::TransactionStatement;
     static constexpr std::pair<std::string_view, TransactionStatement> kStatements[] = {
         {"BEGIN", TransactionStatement::Begin},
         {"BEGIN WORK", TransactionStatement::Begin},
@@ -85,7 +84,9 @@ bool CKesOdbc::prepare(const KesString& statement) {
     if (!m_conn) throw ODBCException("Can not prepare a statement on an invalid connection");
     if (m_stmt) closeResult();
     int_cleanup();
-    m_stmt = m_conn->prepare(KesString::fromUtf8(kes::withPlainSqlMarkers(statement.toUtf8())));
+    m_preparedTransaction = transactionStatementOf(statement);
+    if (m_preparedTransaction == TransactionStatement::None)
+        m_stmt = m_conn->prepare(KesString::fromUtf8(kes::withPlainSqlMarkers(statement.toUtf8())));
     return true;
 }
 
@@ -100,6 +101,7 @@ bool CKesOdbc::execute(int64_t rows, int64_t* affected) {
     KES_TRACE_CALL();
     errorRows().clear();
     if (affected != nullptr) *affected = 0;
+    if (m_preparedTransaction != TransactionStatement::None) return perform(m_preparedTransaction);
     if (!m_stmt) throw ODBCException("Can not operate on invalid statement");
     closeResult();
     if (m_bindings.sendsNothing(m_stmt->getParamCount(), m_stmt->mayHaveResults())) return true;
@@ -171,12 +173,8 @@ void CKesOdbc::closeResult() {
 
 bool CKesOdbc::executeDirect(const KesString& statement) {
     KES_TRACE_CALL();
-    switch (transactionStatementOf(statement)) {
-        case TransactionStatement::Begin: connection().beginTransaction(); return true;
-        case TransactionStatement::Commit: connection().endCallersTransaction(SQL_COMMIT); return true;
-        case TransactionStatement::Rollback: connection().endCallersTransaction(SQL_ROLLBACK); return true;
-        case TransactionStatement::None: break;
-    }
+    if (const TransactionStatement kind = transactionStatementOf(statement); kind != TransactionStatement::None)
+        return perform(kind);
     const auto direct = connection().prepare(statement);
     direct->execute();
     direct->closeResult();
@@ -206,6 +204,16 @@ bool CKesOdbc::bulkOut(const KesString& table, CKesMemTable* data, CKesMemTable*
     settings.convert = false;
     insert->execute(*data, sources, data->getRowCount(), settings);
     if (rowsDone != nullptr) *rowsDone = data->getRowCount();
+    return true;
+}
+
+bool CKesOdbc::perform(TransactionStatement statement) {
+    switch (statement) {
+        case TransactionStatement::Begin: connection().beginTransaction(); break;
+        case TransactionStatement::Commit: connection().endCallersTransaction(SQL_COMMIT); break;
+        case TransactionStatement::Rollback: connection().endCallersTransaction(SQL_ROLLBACK); break;
+        case TransactionStatement::None: break;
+    }
     return true;
 }
 

@@ -146,9 +146,10 @@ TEST_F(Postgres, ATransactionOfTheCallersHoldsStatementsAndBlocksUntilItEnds) {
         ASSERT_TRUE(send("INSERT INTO t VALUES (?)", {{"2"}, {"3"}}));
         EXPECT_EQ(peer("SELECT count(*) FROM t"), "0\n") << "nothing is visible outside before the end";
         ASSERT_TRUE(succeeded(session.rollback()));
-        ASSERT_TRUE(succeeded(session.executeDirect("START TRANSACTION")));
+        ASSERT_TRUE(run("START TRANSACTION"));
         ASSERT_TRUE(send("INSERT INTO t VALUES (?)", {{"4"}}));
-        ASSERT_TRUE(succeeded(session.executeDirect("COMMIT")));
+        EXPECT_EQ(peer("SELECT count(*) FROM t"), "0\n") << "a prepared statement begins one as well";
+        ASSERT_TRUE(run("Commit"));
         ASSERT_TRUE(run("INSERT INTO t VALUES (5)"));
         EXPECT_EQ(peer("SELECT id FROM t ORDER BY id"), "4\n5\n") << autoCommit;
 
