@@ -8,6 +8,7 @@
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/placements/PlacementEditor.h"
+#include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/Application.h"
@@ -35,6 +36,11 @@ int16_t formatTable(Library* library) {
     return openFormatTableEditor(Type, library);
 }
 
+int16_t windowList(Library* /*library*/) {
+    constexpr int32_t kListCommand = 8509;
+    return handleWindowMenuCommand(kListCommand, false);
+}
+
 int16_t currentPageSettings(Library* /*library*/) {
     return openPageSettings(reportOutput().reportDestination());
 }
@@ -50,6 +56,7 @@ constexpr OpenerRow kOpeners[] = {
     {664, formatTable<4>},
     {PlacementWindow::kWindowId, openPlacementEditor},
     {LibraryOptionsWindow::kWindowId, static_cast<Opener>(openLibraryOptionsWindow)},
+    {WindowListWindow::kWindowId, windowList},
     {AboutWindow::kWindowId, untimedAbout},
 };
 

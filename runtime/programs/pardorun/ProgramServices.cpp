@@ -4,6 +4,7 @@
 #include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
@@ -228,6 +229,7 @@ void CommandMenuHost::endHelpMode() {
 
 int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) {
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
+    if (family == CommandFamily::WindowList) return handleWindowMenuCommand(command, false);
     if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
     HelpManager::instance().runCommand(command);
     return kDone;

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "runtime/builtin/about/AboutWindow.h"
+#include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/builtin/windowlist/WindowList.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/windows/ReportOutput.h"
+#include "support/BuiltInTesting.h"
+
+namespace pardo {
+namespace {
+
+/// Two titled windows and the about window, which has no title and is not listed.
+class WindowList : public builtin_test::BuiltInWindowTest {
+protected:
+    WindowList() {
+        EXPECT_EQ(openAbout(false), 0);
+        EXPECT_EQ(openReportDestinationWindow(nullptr), 0);
+        EXPECT_EQ(openPageSettings(ReportOutput::kFile), 0);
+        desk.run();
+    }
+    std::string frontTitle() { return frontWindow() ? frontWindow()->getTitle() : std::string(); }
+
+    ReportOutput output;
+    Service<ReportOutput>::Scope outputScope{output};
+    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
+};
+
+TEST_F(WindowList, ListsTheTitledWindowsInWindowOrder) {
+    const std::vector<NativeWindow*> listed = listedWindows();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]->getTitle(), "Page Settings");
+    EXPECT_EQ(listed[1]->getTitle(), "Report Destination");
+}
+
+TEST_F(WindowList, AWindowMenuCommandBringsItsWindowToTheFront) {
+    EXPECT_EQ(handleWindowMenuCommand(8501, false), 0);
+    EXPECT_EQ(frontTitle(), "Report Destination");
+    EXPECT_EQ(handleWindowMenuCommand(8505, false), 1) << "no fifth window";
+}
+
+TEST_F(WindowList, TheListWindowBringsTheChosenLineToTheFront) {
+    ASSERT_EQ(handleWindowMenuCommand(8509, false), 0);
+    auto* window = shown<WindowListWindow>(WindowListWindow::kWindowId);
+    ASSERT_NE(window, nullptr);
+    auto* list = dynamic_cast<ListField*>(window->findChild(WindowListWindow::kList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->lineCount(), 2);
+    list->setCurrentLine(2);
+    tell(*window, builtin_test::accept());
+    EXPECT_EQ(shown<WindowListWindow>(WindowListWindow::kWindowId), nullptr);
+    EXPECT_EQ(frontTitle(), "Report Destination");
+}
+
+}  // namespace
+}  // namespace pardo
