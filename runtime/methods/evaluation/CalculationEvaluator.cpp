@@ -152,7 +152,9 @@ bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
                 depth = level;
                 break;
             }
-            case PlanOp::Vacant: return giveUp();
+            case PlanOp::Vacant:
+                // Only a gap before a closing bracket leaves anything behind, and such a plan is no scalar one.
+                break;
         }
     }
     stack.setDepth(depth);

@@ -29,6 +29,8 @@ public:
             if (read) {
                 m_plan.m_depth = std::max(m_plan.m_depth, ++m_depth);
             } else {
+                // A gap takes a level for a moment, as if an operand stood there.
+                m_plan.m_depth = std::max(m_plan.m_depth, m_depth + 1);
                 add({CalculationPlan::Op::Vacant, code, 0, 0, 0});
             }
             if (!actOn(code, codePosition, done)) return false;
@@ -55,7 +57,7 @@ private:
             case PlanOp::Push:
             case PlanOp::Argument:
             case PlanOp::Final: return step.code == kOpen || isMathsFunction(step.code);
-            case PlanOp::Vacant: return false;
+            case PlanOp::Vacant: return step.code != kClose;
         }
         return false;
     }

@@ -67,7 +67,7 @@ public:
     /// (CalculationEvaluator::runScalars()).
     bool isScalar() const { return m_scalar; }
     void stopScalars() { m_scalar = false; }
-    /// The most levels that the plan takes above its entry depth.
+    /// The most levels that the plan takes above its entry depth, also for a moment.
     int depth() const { return m_depth; }
     /// The literals of a scalar plan, in the order in which its steps read them.
     const Value& literal(size_t n) const { return m_literals[n]; }
