@@ -177,6 +177,18 @@ TEST_F(ControlFields, TheDataTypeListShowsTheTypesByListCodeAndAddsTheReferenceO
     EXPECT_EQ(types.currentLine(), 11);
 }
 
+TEST_F(ControlFields, AnItemNameFieldTakesThePlaceOfItsPlaceholder) {
+    auto& placeholder = make<TextField>(request(ControlFieldKind::Text, 6, "placeholder"));
+    const ScreenRect where = placeholder.rect();
+    const size_t children = window.children().size();
+    ItemNameField* field = ItemNameField::replacePlaceholder(placeholder);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(window.children().size(), children);
+    EXPECT_EQ(window.findChild(6), field);
+    EXPECT_EQ(field->rect(), where);
+    EXPECT_EQ(field->getItem(), std::nullopt);  // no scope yet
+}
+
 TEST_F(ControlFields, AStatusBarSharesItsWidthAmongItsPanesAndAnswersForPanesItHas) {
     auto& bar =
         static_cast<StatusBarField&>(window.insertChild(std::make_unique<StatusBarField>(ScreenRect{0, 0, 304, 20})));
