@@ -13,6 +13,7 @@
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/windows/DevTools.h"
+#include "support/BuiltInTesting.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 
@@ -33,18 +34,6 @@ protected:
         for (const int preference : {kUniqueFieldNames, kUpperCaseNames, kClassNamesDifferInCase})
             preferences.set(preference, 0);
         devTools().clearTraceLog();
-    }
-
-    void addFileClass(std::string_view name, const std::vector<std::string>& fields) {
-        ClassNumber number = 0;
-        ASSERT_EQ(library.createClass(name, LibraryClassKind::File, number), DataFileError::None);
-        ClassDefinitions definitions(library, number);
-        for (size_t n = 0; n < fields.size(); ++n) {
-            ASSERT_TRUE(definitions.select(static_cast<int>(n + 1)));
-            definitions.setName(fields[n], true);
-        }
-        definitions.save(true);
-        ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
     }
 
     NameCheckResult run(int preference) {
@@ -120,7 +109,7 @@ TEST_F(NameChecks, UpperCaseNamesAreRefusedWhileTwoNamesOfOneScopeDifferInCase) 
 
 TEST_F(NameChecks, UpperCaseNamesRenameEveryNameThatAnotherProcessReadsBack) {
     test::buildLibraryText(library, kLocalsInTwoMethods);
-    addFileClass("Orders", {"amount", "Total"});
+    builtin_test::addFileClass(library, "Orders", {"amount", "Total"});
     const NameCheckResult result = run(kUpperCaseNames);
     EXPECT_TRUE(result.switched);
     EXPECT_EQ(result.error, 0);
@@ -157,13 +146,13 @@ TEST_F(NameChecks, NamesInUpperCaseAlreadyAreNotRenamed) {
     variables
         Class variable TOTAL (Number) = 0
 )");
-    addFileClass("Orders", {"AMOUNT"});
+    builtin_test::addFileClass(library, "Orders", {"AMOUNT"});
     EXPECT_TRUE(run(kUpperCaseNames).switched);
     EXPECT_TRUE(devTools().traceLines().empty());
 }
 
 TEST_F(NameChecks, SwitchingUpperCaseNamesOffChangesNoName) {
-    addFileClass("Orders", {"amount"});
+    builtin_test::addFileClass(library, "Orders", {"amount"});
     preferences.set(kUpperCaseNames, 1);
     EXPECT_TRUE(run(kUpperCaseNames).switched);
     EXPECT_FALSE(preferences.flag(kUpperCaseNames));
@@ -171,8 +160,8 @@ TEST_F(NameChecks, SwitchingUpperCaseNamesOffChangesNoName) {
 }
 
 TEST_F(NameChecks, FieldNamesAreComparedAcrossFileClassesOnlyWhenTheyAreUnique) {
-    addFileClass("Orders", {"Amount"});
-    addFileClass("Lines", {"AMOUNT"});
+    builtin_test::addFileClass(library, "Orders", {"Amount"});
+    builtin_test::addFileClass(library, "Lines", {"AMOUNT"});
     EXPECT_TRUE(run(kUpperCaseNames).switched) << "each file class alone";
     preferences.set(kUpperCaseNames, 0);
     preferences.set(kUniqueFieldNames, 1);
@@ -182,7 +171,7 @@ TEST_F(NameChecks, FieldNamesAreComparedAcrossFileClassesOnlyWhenTheyAreUnique) 
 }
 
 TEST_F(NameChecks, AFailedRenameStopsAndLeavesUpperCaseNamesOff) {
-    addFileClass("Orders", {"amount"});
+    builtin_test::addFileClass(library, "Orders", {"amount"});
     ASSERT_EQ(library.close(), DataFileError::None);
     ASSERT_EQ(library.open(path.native(), {}, {.readOnly = true}), DataFileError::None);
     const NameCheckResult result = run(kUpperCaseNames);
@@ -192,19 +181,19 @@ TEST_F(NameChecks, AFailedRenameStopsAndLeavesUpperCaseNamesOff) {
 }
 
 TEST_F(NameChecks, UniqueFieldNamesAreRefusedForAFieldNameOfTwoFileClasses) {
-    addFileClass("Orders", {"Amount", "Code"});
-    addFileClass("Lines", {"Amount"});
+    builtin_test::addFileClass(library, "Orders", {"Amount", "Code"});
+    builtin_test::addFileClass(library, "Lines", {"Amount"});
     EXPECT_FALSE(run(kUniqueFieldNames).switched);
     EXPECT_FALSE(preferences.flag(kUniqueFieldNames));
     EXPECT_EQ(tracedNames(), (std::vector<std::string>{"Amount", "Amount"}));
 }
 
 TEST_F(NameChecks, UniqueFieldNamesGoOffOnlyWhileEveryFileClassHasAValidName) {
-    addFileClass("Orders", {"Amount"});
+    builtin_test::addFileClass(library, "Orders", {"Amount"});
     preferences.set(kUniqueFieldNames, 1);
     EXPECT_TRUE(run(kUniqueFieldNames).switched);
     EXPECT_FALSE(preferences.flag(kUniqueFieldNames));
-    addFileClass("2025Sales", {"Total"});
+    builtin_test::addFileClass(library, "2025Sales", {"Total"});
     preferences.set(kUniqueFieldNames, 1);
     EXPECT_FALSE(run(kUniqueFieldNames).switched);
     EXPECT_TRUE(preferences.flag(kUniqueFieldNames));
@@ -214,8 +203,8 @@ TEST_F(NameChecks, UniqueFieldNamesGoOffOnlyWhileEveryFileClassHasAValidName) {
 TEST_F(NameChecks, FileClassNamesMayStopDifferingInCaseOnlyWhenNoneDo) {
     EXPECT_TRUE(run(kClassNamesDifferInCase).switched);
     EXPECT_TRUE(preferences.flag(kClassNamesDifferInCase));
-    addFileClass("Orders", {"Amount"});
-    addFileClass("ORDERS", {"Amount"});
+    builtin_test::addFileClass(library, "Orders", {"Amount"});
+    builtin_test::addFileClass(library, "ORDERS", {"Amount"});
     const NameCheckResult refused = run(kClassNamesDifferInCase);
     EXPECT_FALSE(refused.switched);
     EXPECT_EQ(refused.error, 1);

@@ -28,19 +28,6 @@ protected:
     bool checked(int32_t box) { return fieldCheckState().isChecked(*window()->findChild(box)); }
     bool enabled(int32_t box) { return !window()->findChild(box)->isDisabled(); }
 
-    void addFileClass(std::string_view name, std::initializer_list<std::string_view> fields) {
-        ClassNumber number = 0;
-        ASSERT_EQ(library.createClass(name, LibraryClassKind::File, number), DataFileError::None);
-        ClassDefinitions definitions(library, number);
-        int n = 0;
-        for (const std::string_view field : fields) {
-            ASSERT_TRUE(definitions.select(++n));
-            definitions.setName(field, true);
-        }
-        definitions.save(true);
-        ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
-    }
-
     ::test::TempDir folder;
     DataFileServer server;
     DataClient& client = server.connect();
@@ -92,7 +79,7 @@ TEST_F(OptionsWindow, ZoomingFontsIsOfferedOnlyWhileFieldsZoom) {
 }
 
 TEST_F(OptionsWindow, UpperCaseNamesStayOffWhileNamesClash) {
-    addFileClass("Orders", {"amount", "AMOUNT"});
+    builtin_test::addFileClass(library, "Orders", {"amount", "AMOUNT"});
     ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
     EXPECT_TRUE(enabled(108));
     tell(*window(), builtin_test::clickOn(107));

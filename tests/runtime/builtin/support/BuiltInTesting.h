@@ -7,6 +7,7 @@
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/fields/FieldFactory.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -32,6 +33,20 @@ public:
         return std::make_unique<ControlField>(request);
     }
 };
+
+/// A file class with its fields in order, made through its definitions (a library text holds no file classes).
+inline void addFileClass(Library& library, std::string_view name, std::initializer_list<std::string_view> fields) {
+    ClassNumber number = 0;
+    ASSERT_EQ(library.createClass(name, LibraryClassKind::File, number), DataFileError::None);
+    ClassDefinitions definitions(library, number);
+    int n = 0;
+    for (const std::string_view field : fields) {
+        ASSERT_TRUE(definitions.select(++n));
+        definitions.setName(field, true);
+    }
+    definitions.save(true);
+    ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
+}
 
 /// The field framework's own factory of template fields.
 inline FieldFactory& frameworkFactory() {
