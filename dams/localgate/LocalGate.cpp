@@ -238,6 +238,25 @@ int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
     return row == 0 ? DAM_NO_MORE_ROWS : DAM_OK;
 }
 
+/// Tells the runtime the name, length and decimals of each column of the result.
+int16_t describeResult(Cursor& cursor, DamDescribeCallback describeColumn) {
+    constexpr uint8_t kNoDecimals = 255;
+    if (!cursor.query || !describeColumn) return DAM_NO_RESULT;
+    LocalCountRequest count{cursor.query, 0, 0};
+    if (cursor.callback(LOCAL_OP_COUNT, &count) != DAM_OK) return cursor.failWithLocalError();
+    for (int16_t column = 1; column <= count.columns; ++column) {
+        LocalDescribeRequest described{};
+        described.query = cursor.query;
+        described.column = column;
+        if (cursor.callback(LOCAL_OP_DESCRIBE, &described) != DAM_OK) return cursor.failWithLocalError();
+        const int32_t scale = described.subtype == kNoDecimals ? 0 : described.subtype;
+        const DamDescribeColumn record{described.heading, 0, static_cast<uint32_t>(std::max(described.length, 0)),
+                                       scale, -1};
+        if (const int16_t status = describeColumn(column, &record); status != DAM_OK) return status;
+    }
+    return DAM_OK;
+}
+
 /// The dialect's name of a runtime type, for the column definitions that the runtime writes.
 int16_t typeName(DamTypeName& record) {
     enum RuntimeType : int16_t {
@@ -320,6 +339,8 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
         case DAM_OP_EXECUTE:
             return execute(*cursor, reinterpret_cast<const DamParameterArray*>(block.argument), block.cursorName);
         case DAM_OP_DESCRIBE_BLOCK: return describe(*cursor, *reinterpret_cast<DamDescribeBlock*>(block.argument));
+        case DAM_OP_DESCRIBE_RESULT:
+            return describeResult(*cursor, reinterpret_cast<DamDescribeCallback>(block.argument));
         case DAM_OP_FETCH: return fetch(*cursor, *reinterpret_cast<DamFetch*>(block.argument), *session);
         case DAM_OP_CANCEL:
             // The row of a query for update stays current for the statement that changes it.

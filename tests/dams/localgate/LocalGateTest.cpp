@@ -194,6 +194,21 @@ TEST_F(LocalGateTest, QueriesOfTheDialectGiveTheRowsOfTheirModel) {
     for (const Case& c : cases) EXPECT_THAT(rows(c.query), ElementsAreArray(c.rows)) << c.query;
 }
 
+std::vector<std::string> g_described;
+
+TEST_F(LocalGateTest, TheResultDescribesItsColumns) {
+    addShop();
+    ASSERT_EQ(run("SELECT Name, Amount, COUNT(*) FROM Items GROUP BY Name, Amount"), 0) << statusMessage();
+    g_described.clear();
+    const DamDescribeCallback note = [](int16_t column, const DamDescribeColumn* record) -> int16_t {
+        g_described.push_back(fmt::format("{} {} {} {}", column, record->name, record->length, record->scale));
+        return 0;
+    };
+    sqlCursors().activate(true);
+    EXPECT_EQ(session().request(DAM_OP_DESCRIBE_RESULT, reinterpret_cast<intptr_t>(note)), 0);
+    EXPECT_THAT(g_described, ElementsAre("1 Name 20 0", "2 Amount 0 2", "3 COUNT(*) 0 0"));
+}
+
 TEST_F(LocalGateTest, ChangesReachTheRecordsTheyName) {
     addShop();
     EXPECT_EQ(run("UPDATE Items SET Name = Region, Region = Name WHERE Qty = 100"), 0) << statusMessage();
