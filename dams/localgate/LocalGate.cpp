@@ -23,6 +23,8 @@ constexpr int32_t kCellSize = 256;
 
 struct Session {
     DamRoutine userBreak = nullptr;
+    /// The cursors that have connected; the data file closes when the last of them disconnects or goes.
+    int connectedCursors = 0;
 };
 
 /// One cursor: its parsed statement and, after a SELECT ran, the runtime's query over it.
@@ -42,6 +44,7 @@ struct Cursor {
     std::vector<std::vector<std::string>> listed;
     size_t nextListed = 0;
     bool listing = false;
+    bool connected = false;
 
     int16_t fail(std::string text) {
         error = std::move(text);
@@ -88,7 +91,14 @@ int16_t connect(Cursor& cursor, const DamConnect& record, Session& session) {
     session.userBreak = record.userBreak;
     const char* host = record.host ? record.host : "";
     if (cursor.callback(LOCAL_OP_OPEN_DATA_FILE, const_cast<char*>(host)) != DAM_OK) return cursor.failWithLocalError();
+    if (!std::exchange(cursor.connected, true)) ++session.connectedCursors;
     return DAM_OK;
+}
+
+void disconnect(Cursor& cursor, Session& session) {
+    cursor.freeQuery();
+    if (!std::exchange(cursor.connected, false)) return;
+    if (--session.connectedCursors == 0) cursor.callback(LOCAL_OP_CLOSE_DATA_FILE, nullptr);
 }
 
 int16_t prepare(Cursor& cursor, const DamPrepare& record) {
@@ -326,14 +336,14 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
     auto* session = static_cast<Session*>(block.session);
     switch (op) {
         case DAM_OP_CLOSE_CURSOR:
+            if (session) disconnect(*cursor, *session);
             cursor->freeQuery();
             delete cursor;
             *handle = 0;
             return DAM_OK;
         case DAM_OP_CONNECT: return connect(*cursor, *reinterpret_cast<DamConnect*>(block.argument), *session);
         case DAM_OP_DISCONNECT:
-            cursor->freeQuery();
-            cursor->callback(LOCAL_OP_CLOSE_DATA_FILE, nullptr);
+            if (session) disconnect(*cursor, *session);
             return DAM_OK;
         case DAM_OP_PREPARE: return prepare(*cursor, *reinterpret_cast<DamPrepare*>(block.argument));
         case DAM_OP_EXECUTE:

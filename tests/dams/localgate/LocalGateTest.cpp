@@ -8,6 +8,8 @@
 
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/file/DataFile.h"
+#include "runtime/datafiles/records/FileClass.h"
+#include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
@@ -83,6 +85,28 @@ void makeShop(const std::filesystem::path& path) {
         definitionsOf({{"Code", {DataType::Character, 0, 10}}, {"Title", {DataType::Character, 0, 20}}}),
         NameCase::Ignore);
     test::require(context.error());
+    client.closeDataFile(*handle);
+}
+
+/// Adds the items 1 to `count` straight into the data file, with quantities 0 to 9 in turn.
+void addManyItems(const std::filesystem::path& path, int count) {
+    constexpr int kCommitEvery = 5'000;
+    constexpr int kQuantities = 10;
+    DataFileServer server;
+    DataClient& client = server.connect();
+    RecordContext& context = client.createContext();
+    DataFileHandle* handle = nullptr;
+    test::require(client.openDataFile(handle, path.native(), {}, {}));
+    FileClass* items = handle->dataFile().findClassByName(context, "Items", NameCase::Ignore);
+    const auto buffer = RecordBuffer::forFileClass(context, *items);
+    for (int id = 1; id <= count; ++id) {
+        buffer->clearRecord();
+        buffer->setCellInt(1, id);
+        buffer->setCellInt(5, id % kQuantities);
+        test::require(context.resolve(items->addRecord(context, *buffer)));
+        if (id % kCommitEvery == 0) test::require(context.endOperation(true));
+    }
+    test::require(context.endOperation(true));
     client.closeDataFile(*handle);
 }
 
@@ -207,6 +231,24 @@ TEST_F(LocalGateTest, TheResultDescribesItsColumns) {
     sqlCursors().activate(true);
     EXPECT_EQ(session().request(DAM_OP_DESCRIBE_RESULT, reinterpret_cast<intptr_t>(note)), 0);
     EXPECT_THAT(g_described, ElementsAre("1 Name 20 0", "2 Amount 0 2", "3 COUNT(*) 0 0"));
+}
+
+/// More records than an earlier limit of sorted and grouped queries let through.
+TEST_F(LocalGateTest, GroupedSortedAndDistinctQueriesSeeEveryRecord) {
+    constexpr int kRecords = 100'003;
+    sqlCursors().closeAll();
+    addManyItems(file, kRecords);
+    EXPECT_EQ(sqlCursors().select(false, "LOCAL", false), 0);
+    EXPECT_EQ(logon("localgate"), 0);
+    session().setHostName(file.string());
+    ASSERT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT COUNT(*), SUM(Qty) FROM Items"), ElementsAre("100003|450006|"));
+    EXPECT_THAT(rows("SELECT Qty, COUNT(*) FROM Items WHERE Qty < 2 GROUP BY Qty"),
+                ElementsAre("0|10000|", "1|10001|"));
+    const std::vector<std::string> last = rows("SELECT Id FROM Items ORDER BY Id DESC");
+    ASSERT_EQ(last.size(), static_cast<size_t>(kRecords));
+    EXPECT_EQ(last.front(), "100003|");
+    EXPECT_EQ(rows("SELECT DISTINCT Qty FROM Items").size(), 10u);
 }
 
 TEST_F(LocalGateTest, ChangesReachTheRecordsTheyName) {
