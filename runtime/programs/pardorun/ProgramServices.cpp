@@ -3,6 +3,7 @@
 #include "EngineMethods.h"
 #include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/BuiltInWindows.h"
+#include "runtime/builtin/about/AboutWindow.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -241,6 +242,10 @@ void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {
 
 int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* library) {
     return openBuiltInWindow(windowId, library ? &library->file() : nullptr);
+}
+
+int16_t ProgramCommandServices::openTimedWindow(int32_t windowId) {
+    return windowId == AboutWindow::kWindowId ? openAbout(true) : openWindow(windowId, nullptr);
 }
 
 int ProgramCommandServices::reportDestination() const {

@@ -86,6 +86,7 @@ class ProgramCommandServices final : public CommandServices {
 public:
     /// The runtime's built-in windows open by their numbers.
     int16_t openWindow(int32_t windowId, OpenLibrary* library) override;
+    int16_t openTimedWindow(int32_t windowId) override;
     int reportDestination() const override;
     int16_t runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) override;
     bool isHelpAvailable() const override;

@@ -135,7 +135,7 @@ Result about(CommandCall& call) {
 }
 
 Result startupScreen(CommandCall& call) {
-    return windowOf(call, window::kAbout, nullptr);
+    return call.services.openTimedWindow(window::kAbout);
 }
 
 /// Asks for a library's file name and opens it, or creates it; the dialog asks again after an error.

@@ -59,6 +59,8 @@ public:
 
     /// Brings the open window `windowId` (of `library`, or of none) to the front, or opens it.
     virtual int16_t openWindow(int32_t /*windowId*/, OpenLibrary* /*library*/) { return kNotDone; }
+    /// The same for a window that closes by itself after a while, as the start-up screen does.
+    virtual int16_t openTimedWindow(int32_t windowId) { return openWindow(windowId, nullptr); }
     /// Asks every open runtime window in turn to close; false as soon as one refuses.
     virtual bool allWindowsAgreeToClose() { return true; }
     /// The plug-in manager's offer of a command for a field; true when a plug-in took it.
