@@ -1,6 +1,7 @@
 // RowValue: reading and writing cells.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "runtime/foundation/dates/DateNumber.h"
@@ -52,7 +53,10 @@ bool storeScalarIn(Value& cell, const Value& scalar, const TypeDesc& column) {
     const DataType from = scalar.type();
     const bool numeric = from == DataType::Integer || from == DataType::Number;
     if (column.type == DataType::Integer && from == DataType::Number) {
-        cell.setInt(roundToInt32(scalar.getNumber()));
+        // A whole number, which loop counters are, is its own rounding.
+        const double number = scalar.getNumber();
+        const bool whole = number >= -INT32_MAX && number <= INT32_MAX && number == std::trunc(number);
+        cell.setInt(whole ? static_cast<int32_t>(number) : roundToInt32(number));
     } else if ((column.type == DataType::Number && numeric) ||
                (column.type == from && (from == DataType::Integer || from == DataType::Boolean))) {
         cell.assignScalar(scalar);

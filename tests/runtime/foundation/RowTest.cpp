@@ -355,6 +355,8 @@ TEST_F(Rows, ScalarsAreStoredInPlaceAsSetCellStoresThem) {
     const Case cases[] = {
         {kIntegerColumn, Value::ofInt(200), true, "200"},
         {kIntegerColumn, Value::ofNumber(7.6), true, "8"},
+        {kIntegerColumn, Value::ofNumber(-12), true, "-12"},
+        {kIntegerColumn, Value::ofNumber(3e9), true, "2147483647"},
         {{DataType::Integer, kShortStorage}, Value::ofInt(300), true, "255"},
         {{DataType::Number, 2}, Value::ofNumber(1.456), true, "1.46"},
         {{DataType::Number, 2}, Value::ofInt(5), true, "5.00"},
