@@ -1,5 +1,5 @@
 // The commands that tell data entry where to go next by setting the event code of the current event (340 to 348),
-// and the two that queue events for a window instance (398, 408).
+// and the two that queue events for a window instance (398 its close, 408 a press that brings it to the front).
 
 #include "runtime/windows/WindowCommands.h"
 
@@ -32,8 +32,8 @@ constexpr CommandNumber kGoToField = 345;
 constexpr CommandNumber kKeepEventCode = 346;
 constexpr CommandNumber kCodeFromKey = 347;
 constexpr CommandNumber kStayInField = 348;
-constexpr CommandNumber kBringToFront = 398;
-constexpr CommandNumber kQueueClose = 408;
+constexpr CommandNumber kQueueClose = 398;
+constexpr CommandNumber kBringToFront = 408;
 }  // namespace command
 
 /// The event codes that the commands set.
@@ -46,7 +46,7 @@ constexpr int32_t kFieldBase = 1000;
 
 constexpr int16_t kNoKeyCode = 8179;
 
-/// The events that 398 and 408 queue for a window, by their code and sub-code: a press on the window's frame, which
+/// The events that 408 and 398 queue for a window, by their code and sub-code: a press on the window's frame, which
 /// brings it to the front, and the request to close it.
 constexpr int32_t kFrontCode = kUiClassActivatingClick, kFrontSubCode = kUiNonClientPress;
 constexpr int32_t kCloseCode = kUiClassObject, kCloseSubCode = kUiCloseRequest;
@@ -134,19 +134,20 @@ void postWindowEvent(WindowInstance* window, int32_t eventCode, int32_t subCode)
 int16_t windowEventCommandHandler(CommandLine& line, const ItemScope& scope) {
     const NamedWindow target = namedWindow(line, scope);
     if (!target.resolved) return result_code::kGoOn;
-    if (line.command() == command::kQueueClose) {
-        if (target.window) postWindowEvent(target.window, kCloseCode, kCloseSubCode);
+    if (line.command() == command::kBringToFront) {
+        if (target.window) postWindowEvent(target.window, kFrontCode, kFrontSubCode);
         return result_code::kGoOn;
     }
-    if (target.window || !target.named) postWindowEvent(target.window, kFrontCode, kFrontSubCode);
+    // Without a name the close request goes to whichever window the shell takes it for.
+    if (target.window || !target.named) postWindowEvent(target.window, kCloseCode, kCloseSubCode);
     mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(window_change::kActivationUpkeep));
     return result_code::kGoOn;
 }
 
 constexpr CommandRow kEventCodeCommands[] = {
     {command::kStayInCurrentField, command::kStayInField, eventCodeCommandHandler},
-    {command::kBringToFront, command::kBringToFront, windowEventCommandHandler},
     {command::kQueueClose, command::kQueueClose, windowEventCommandHandler},
+    {command::kBringToFront, command::kBringToFront, windowEventCommandHandler},
 };
 
 }  // namespace
