@@ -16,6 +16,7 @@ public:
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
     int32_t tag() const { return m_tag; }
+    void setTag(int32_t tag) { m_tag = tag; }
 
     /// 0 for a number that is not in the map.
     int32_t lookup(int32_t number) const {
@@ -23,6 +24,12 @@ public:
         return found == m_numbers.end() ? 0 : found->second;
     }
     void set(int32_t number, int32_t value) { m_numbers[number] = value; }
+    /// Sets the value of every number from low to high to 0; the numbers stay in the map.
+    void clearValues(int32_t low, int32_t high) {
+        for (auto& [number, value] : m_numbers) {
+            if (number >= low && number <= high) value = 0;
+        }
+    }
     /// Every number in the map with its value, in no particular order.
     const std::unordered_map<int32_t, int32_t>& numbers() const { return m_numbers; }
 
