@@ -269,8 +269,10 @@ OutputError OutputDestinations::readDestination(DestinationCode code, size_t cou
         if (fetchInput(code, *buffer, error)) continue;
         if (error != OutputError::None) return error;
         if (isImport) {
+            // A last line read with `keepPosition` stays there for the next read.
+            if (buffer->takeRest(keepPosition, out)) return OutputError::None;
             buffer->markEnd();
-            return buffer->takeRest(keepPosition, out) ? OutputError::None : OutputError::EndOfData;
+            return OutputError::EndOfData;
         }
         if (code == DestinationCode::Dde) buffer->clear();
         if (!allowBreak) return OutputError::EndOfData;

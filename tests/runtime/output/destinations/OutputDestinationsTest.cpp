@@ -203,6 +203,8 @@ TEST_F(Destinations, TheImportFileGivesLinesThenEndOfData) {
     EXPECT_EQ(line, "be");
     EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), None);
     EXPECT_EQ(line, "ta");
+    EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, true, line), None);
+    EXPECT_EQ(line, "gamma");  // a last line without its end stays unread as well
     EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), None);
     EXPECT_EQ(line, "gamma");
     EXPECT_EQ(destinations.readDestination(Code::ImportFile, 0, false, false, line), EndOfData);

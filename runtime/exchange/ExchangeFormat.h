@@ -1,0 +1,105 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/exchange/ExchangeResult.h"
+#include "runtime/exchange/ExchangeSpec.h"
+#include "runtime/foundation/values/Value.h"
+#include "runtime/output/destinations/OutputDestinations.h"
+
+namespace pardo {
+
+/// The types whose values delimited text leaves unquoted and whose separator reading converts.
+constexpr bool isExchangeNumber(DataType type) {
+    return type == DataType::Sequence || type == DataType::Number || type == DataType::Integer;
+}
+
+/// How values become text and text becomes values during one export or import.
+struct ExchangeSettings {
+    /// The separator that numbers are written with in exchange files, and the one they are shown with.
+    char exchangeSeparator = '.';
+    char displaySeparator = '.';
+    /// The separator of delimited text.
+    char delimiter = ',';
+    std::string nullMarker = "NULL";
+    bool nullsAsEmpty = false;
+    /// Text is written in the OEM character set and read from it.
+    bool oem = false;
+    /// Delimited text puts text values inside double quotes.
+    bool quoteText = false;
+
+    /// The runtime's resource texts and display separator, with the preferences given.
+    static ExchangeSettings fromRuntime(bool nullsAsEmpty, bool oem, bool quoteText);
+};
+
+/// One format of rows of values, written to or read from a destination. The engine makes one for each export or
+/// import, gives it a specification and a destination, and deletes it at the end.
+class ExchangeFormat {
+public:
+    enum class Direction : uint8_t { Write, ReadFirstMode, ReadSecondMode };
+
+    ExchangeFormat(OutputDestinations& destinations, ExchangeSettings settings)
+        : m_destinations(destinations), m_settings(std::move(settings)) {}
+    virtual ~ExchangeFormat();
+    ExchangeFormat(const ExchangeFormat&) = delete;
+    ExchangeFormat& operator=(const ExchangeFormat&) = delete;
+
+    /// Keeps the specification when one is given.
+    virtual void setSpec(Direction direction, const ExchangeSpec* spec);
+    /// `file` is the destination's file; with `owning` the format closes it when it is deleted. The OEM set is kept
+    /// only for the file, the port, the clipboard and the import file.
+    virtual ExchangeResult attach(DestinationCode code, FileObject* file, bool owning);
+
+    virtual ExchangeResult writeHeader() = 0;
+    /// `column` counts from 1.
+    virtual ExchangeResult writeValue(int column, Value& value) = 0;
+    virtual ExchangeResult endRow() = 0;
+    virtual ExchangeResult writeEnd() = 0;
+
+    /// Formats whose header names the columns fill the specification from it, in `scope`.
+    virtual ExchangeResult readHeader(const ItemScope& scope) = 0;
+    /// `value` comes with the target's type. Done, RowEnded, DataEnded or an error.
+    virtual ExchangeResult readValue(int column, Value& value) = 0;
+    /// Reads on to the start of the next row: Done, DataEnded or an error.
+    virtual ExchangeResult skipToNextRow() = 0;
+    /// Forgets what the DDE link sent and was not read.
+    virtual void finish();
+
+    const ExchangeSpec& spec() const { return m_spec; }
+    ExchangeSpec& spec() { return m_spec; }
+    Direction direction() const { return m_direction; }
+    DestinationCode destination() const { return m_code; }
+    const ExchangeSettings& settings() const { return m_settings; }
+
+protected:
+    OutputDestinations& destinations() { return m_destinations; }
+    FileObject* file() { return m_file; }
+
+    /// The text that a value is written as; the marker for a null unless nulls are written as empty text.
+    std::string_view textOf(Value& value) const;
+    /// Whether a value is written as the empty-value marker.
+    bool writesMarker(const Value& value) const { return value.isNull() && !m_settings.nullsAsEmpty; }
+    /// Puts the OEM form of the text's bytes from `from` on in place when the OEM set is used.
+    void toOem(std::string& text, size_t from = 0) const;
+    /// Turns text read into what goes to the target: the marker unquoted is a null, an empty text an empty value
+    /// of the target's type, other text is handed over as it stands, a number's separator made the display one.
+    void handOver(std::string_view text, bool quoted, Value& target);
+    /// Every character below a space becomes a space; tabs stay with `keepTabs`.
+    static void blankControls(std::string& text, size_t from, bool keepTabs);
+    /// Reads a line of the destination; `peek` leaves it unread.
+    OutputError readLine(std::string& line, bool peek = false);
+
+private:
+    OutputDestinations& m_destinations;
+    ExchangeSettings m_settings;
+    ExchangeSpec m_spec;
+    Direction m_direction = Direction::Write;
+    DestinationCode m_code = DestinationCode::File;
+    FileObject* m_file = nullptr;
+    bool m_ownsFile = false;
+    std::string m_readText;  ///< what a value read is converted in
+};
+
+}  // namespace pardo
