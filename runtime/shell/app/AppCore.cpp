@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 
 #include "runtime/foundation/system/Cursor.h"
@@ -27,6 +28,14 @@ constexpr TextId kDefaultVersion{2};
 constexpr size_t kVersionFileLimit = 255;
 constexpr size_t kLongestVersion = 15;
 constexpr size_t kLongestTitle = 80;
+
+/// The setting that keeps the standard menus of the bar between runs, as their numbers separated by commas.
+constexpr std::string_view kStandardMenusSetting = "StandardMenus";
+constexpr char kMenuSeparator = ',';
+/// A recorded list begins with the system menu or the first standard menu; any other start means none is recorded.
+constexpr int32_t kSystemMenu = 101;
+constexpr int32_t kFirstStandardMenu = 102;
+constexpr int32_t kUsualStandardMenus[] = {102, 103, 104, 106, 107, 111, 115, 116};
 
 bool startsWithDigit(std::string_view text) {
     return !text.empty() && std::isdigit(static_cast<unsigned char>(text.front()));
@@ -95,6 +104,40 @@ const std::string& AppCore::versionText() {
     return versionTexts().version;
 }
 
+std::vector<int32_t> AppCore::recordedStandardMenus() const {
+    const std::string text = settings().read(SettingsStore::kGeneralSection, kStandardMenusSetting);
+    std::vector<int32_t> menus;
+    std::string_view rest = text;
+    while (!rest.empty() && menus.size() < kRecordedMenus) {
+        const size_t end = rest.find(kMenuSeparator);
+        const std::string_view entry = rest.substr(0, end);
+        int32_t number = 0;
+        const auto [last, error] = std::from_chars(entry.data(), entry.data() + entry.size(), number);
+        if (error != std::errc{} || last != entry.data() + entry.size() || number == 0) break;
+        menus.push_back(number);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    if (menus.empty() || (menus.front() != kSystemMenu && menus.front() != kFirstStandardMenu)) return {};
+    return menus;
+}
+
+void AppCore::installStandardMenus() {
+    const std::vector<int32_t> recorded = recordedStandardMenus();
+    const std::span<const int32_t> menus = recorded.empty() ? std::span<const int32_t>(kUsualStandardMenus) : recorded;
+    applicationMenus().installStartingMenus(menus, isNewLook());
+}
+
+void AppCore::recordStandardMenus() {
+    std::vector<int32_t> menus = applicationMenus().standardMenusInBar();
+    if (menus.size() > kRecordedMenus) menus.resize(kRecordedMenus);
+    std::string text;
+    for (const int32_t number : menus) {
+        if (!text.empty()) text += kMenuSeparator;
+        text += std::to_string(number);
+    }
+    (void)settings().write(SettingsStore::kGeneralSection, kStandardMenusSetting, text);
+}
+
 AppCore::~AppCore() {
     AutomationHook::uninstall();
     mainEventQueue().clear();
@@ -109,6 +152,7 @@ int16_t AppCore::initCore(const CommandLine& commandLine, HostRequests& requests
     postStartCommand(AppCommand::StartupScreen);
     // Automation starts switched off; the application's runtime options switch it on.
     AutomationHook::install(false, versionText());
+    installStandardMenus();
     return 0;
 }
 
@@ -127,6 +171,7 @@ void AppCore::handleCoreEvent(AppEvent& event, EventSlot& slot) {
         slot.setNull();
     } else if (event.code() == AppEventCode::Close) {
         AutomationHook::uninstall();
+        recordStandardMenus();
     } else if (event.code() == AppEventCode::Fatal) {
         mainEventQueue().clear();
     } else if (refreshesStandardMenus(event.code())) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/desktop/app/AppPlatform.h"
 
@@ -41,6 +42,16 @@ public:
     /// once.
     const std::string& titleText();
     const std::string& versionText();
+
+    /// The standard menus that the last run recorded go into the bar in their order; with none recorded, the
+    /// runtime's usual eight. The new look has no system menu in the bar.
+    void installStandardMenus();
+    /// Keeps the standard menus in the bar, in their order, for the next run.
+    void recordStandardMenus();
+    /// The recorded standard menus, at most `kRecordedMenus`; empty when none are recorded.
+    std::vector<int32_t> recordedStandardMenus() const;
+
+    static constexpr size_t kRecordedMenus = 20;
 
 private:
     struct VersionTexts {

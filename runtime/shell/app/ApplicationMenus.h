@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "runtime/foundation/core/Service.h"
 
@@ -31,6 +33,11 @@ public:
     virtual void refreshMenu(int32_t /*menu*/, bool /*enabled*/) {}
     /// Installs a standard menu in the bar unless its state says it is disabled or unavailable.
     virtual void installStandardMenu(int32_t /*menu*/) {}
+    /// The bar's standard menus at start: each of `menus` goes in at its own place, whatever its state; without the
+    /// system menu, that menu leaves the bar. The bar is drawn again.
+    virtual void installStartingMenus(std::span<const int32_t> /*menus*/, bool /*withoutSystemMenu*/) {}
+    /// The standard menus in the bar, front to back; a library menu in a standard menu's place counts as that menu.
+    virtual std::vector<int32_t> standardMenusInBar() const { return {}; }
     /// Puts a library's menu class into the bar, or a standard menu (102 to 116) for no library; without `install`
     /// it takes the menu out.
     virtual void installMenu(OpenLibrary* /*owner*/, int32_t /*menu*/, bool /*install*/) {}

@@ -164,6 +164,32 @@ void LibraryMenus::installStandardMenu(int32_t menu) {
     updateMenuBar(false);
 }
 
+void LibraryMenus::installStartingMenus(std::span<const int32_t> menus, bool withoutSystemMenu) {
+    for (const int32_t number : menus) {
+        if (!menu::isStandard(number)) continue;
+        MenuRef standard;
+        standard.open(number, static_cast<int32_t>(standardMenuText(number)));
+        standard.install(standardKey(number));
+    }
+    if (MenuRef system; withoutSystemMenu && system.find(menu::kSystem)) system.install(0);
+    updateMenuBar(true);
+}
+
+std::vector<int32_t> LibraryMenus::standardMenusInBar() const {
+    std::vector<int32_t> numbers;
+    const MenuTable& table = menuTable();
+    for (uint16_t at = table.barHead(); at != 0; at = table.record(at)->nextInBar) {
+        const MenuRecord& menu = *table.record(at);
+        const auto place = std::ranges::find_if(m_places, [&](const Place& held) { return held.ref.index() == at; });
+        if (place != m_places.end()) {
+            numbers.push_back(place->standard);
+        } else if (menu.ownerKey == 0 && menu::isStandard(menu.number)) {
+            numbers.push_back(menu.number);
+        }
+    }
+    return numbers;
+}
+
 void LibraryMenus::refreshStandardMenus() {
     for (int32_t number = menu::kFirstStandard; number <= menu::kLastStandard; ++number) {
         MenuRef standard;

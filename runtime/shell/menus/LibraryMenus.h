@@ -44,6 +44,8 @@ public:
     void refreshStandardMenus() override;
     void refreshMenu(int32_t menu, bool enabled) override;
     void installStandardMenu(int32_t menu) override;
+    void installStartingMenus(std::span<const int32_t> menus, bool withoutSystemMenu) override;
+    std::vector<int32_t> standardMenusInBar() const override;
     void removeInstalledMenuClasses() override;
     void forgetLibraryMenus(OpenLibrary& library) override;
 

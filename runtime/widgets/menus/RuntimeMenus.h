@@ -7,8 +7,7 @@
 namespace pardo {
 
 /// The runtime's menus for the life of the program: the bar in the main window's frame, the menu layer's handler of
-/// events, the system menus of runtime windows, and the standard menus that a runtime starts with (File, Edit, the
-/// window list and Help).
+/// events and the system menus of runtime windows. Every menu goes when the program ends.
 class RuntimeMenus {
 public:
     RuntimeMenus();

@@ -231,5 +231,49 @@ TEST_F(LibraryMenusTest, MethodsInstallMenusAndSetTheStateOfTheirLines) {
     EXPECT_FALSE(menus.menuIsInstalled(shop, classNumber("Listing")));
 }
 
+/// The numbers of the menus in the bar, front to back; a class menu shows as 0.
+std::vector<int32_t> barNumbers() {
+    std::vector<int32_t> numbers;
+    for (uint16_t at = menuTable().barHead(); at != 0; at = menuTable().record(at)->nextInBar) {
+        const MenuRecord& menu = *menuTable().record(at);
+        numbers.push_back(menu.ownerKey == 0 ? menu.number : 0);
+    }
+    return numbers;
+}
+
+void takeOut(int32_t number) {
+    MenuRef menu;
+    if (menu.find(number)) menu.install(0);
+}
+
+TEST_F(LibraryMenusTest, WithNothingRecordedTheUsualEightStandardMenusComeIntoTheBar) {
+    app.installStandardMenus();
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 104, 106, 107, 111, 115, 116}));
+}
+
+TEST_F(LibraryMenusTest, TheRecordedStandardMenusComeBackInTheirOrder) {
+    app.installStandardMenus();
+    takeOut(104);
+    takeOut(111);
+    // A menu class in the Edit menu's place is recorded as the Edit menu.
+    ASSERT_TRUE(menus.replaceStandardMenu(69, shop, classNumber("Listing")));
+    app.recordStandardMenus();
+    EXPECT_EQ(app.recordedStandardMenus(), (std::vector<int32_t>{102, 103, 106, 107, 115, 116}));
+
+    ASSERT_TRUE(menus.replaceStandardMenu(69, nullptr, 0));
+    for (const int32_t number : {102, 103, 106, 107, 115, 116}) takeOut(number);
+    app.installStandardMenus();
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 106, 107, 115, 116}));
+}
+
+TEST_F(LibraryMenusTest, ARecordThatDoesNotBeginWithTheFirstMenusCountsAsNone) {
+    for (const std::string_view recorded : {"", "106,107", "junk", "102,x,104"}) {
+        ASSERT_TRUE(app.settings().write(SettingsStore::kGeneralSection, "StandardMenus", recorded));
+        const std::vector<int32_t> expected =
+            recorded == "102,x,104" ? std::vector<int32_t>{102} : std::vector<int32_t>{};
+        EXPECT_EQ(app.recordedStandardMenus(), expected) << recorded;
+    }
+}
+
 }  // namespace
 }  // namespace pardo
