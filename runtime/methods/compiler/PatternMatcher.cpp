@@ -22,6 +22,8 @@ constexpr TextId kFirstChoice{20461};
 constexpr int kChoiceCount = 20;
 constexpr uint8_t kCalculationKind = kindByte(ParameterKind::Calculation);
 constexpr uint8_t kItemNameKind = kindByte(ParameterKind::ItemReference);
+/// The longest name that a definition list keeps whole.
+constexpr size_t kLongestName = CountedString::kMaxCapacity;
 /// The first of the four radio buttons stores this number plus its place.
 constexpr int32_t kRadioBase = 22;
 
@@ -315,13 +317,18 @@ private:
         return true;
     }
 
+    /// A name that the list would keep only cut short, or a new one for a full list, is refused.
     bool declare(std::string_view name, bool commit) {
-        if (name.find(' ') != std::string_view::npos || !checkParameterText(kItemNameKind, name)) return false;
+        if (name.find(' ') != std::string_view::npos || name.size() > kLongestName ||
+            !checkParameterText(kItemNameKind, name))
+            return false;
         m_declared = declaredGroup(m_context, m_layout.label(layout_position::kDeclaration));
         if (!m_declared.list) return false;
-        if (!commit) return true;
         DefinitionList& list = *m_declared.list;
-        m_declaredNumber = list.findByName(name, true);
+        const int known = list.findByName(name, true);
+        if (known == 0 && list.count() >= DefinitionList::kMaxDefinitions) return false;
+        if (!commit) return true;
+        m_declaredNumber = known;
         if (m_declaredNumber == 0) {
             m_declaredNumber = list.count() + 1;
             list.setName(m_declaredNumber, name);

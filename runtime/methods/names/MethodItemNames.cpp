@@ -227,8 +227,10 @@ int16_t MethodItemNames::defineVariable(const ItemScope& scope, int32_t group, s
     std::string spelled(withoutSpaces(name, true, true));
     std::ranges::replace(spelled, ' ', '_');
     const bool percentAllowed = group != item_group::kLibraryVariables;
+    // A longer name would be cut where it is stored, and then never be found again by the name it was given.
     const bool valid =
-        !spelled.empty() && std::ranges::all_of(spelled, isNameCharacter) &&
+        !spelled.empty() && spelled.size() <= static_cast<size_t>(CountedString::kMaxCapacity) &&
+        std::ranges::all_of(spelled, isNameCharacter) &&
         (static_cast<uint8_t>(spelled.front()) >= 'A' || (percentAllowed && spelled.front() == kLocalMark));
     if (!valid) return kNotAName;
     const std::vector<DefinitionList*> lists = variableLists(scope, group);

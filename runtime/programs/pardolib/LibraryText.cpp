@@ -31,6 +31,8 @@ constexpr std::string_view kClassHeader = "class";
 constexpr std::string_view kVariablesHeader = "variables";
 constexpr std::string_view kMethodHeader = "method";
 constexpr char kComment = '#';
+/// The library keeps no longer class name whole.
+constexpr size_t kLongestClassName = CountedString::kMaxCapacity;
 
 /// The kinds of class that a text can hold, and what it calls them.
 constexpr LibraryClassKind kKinds[] = {LibraryClassKind::Window, LibraryClassKind::Report, LibraryClassKind::Menu};
@@ -95,6 +97,8 @@ private:
         if (known == std::end(kKinds))
             return problemAt(number, 0, "A class is of kind 2 (a window), 3 (a report) or 5 (a menu).");
         if (rest.empty()) return problemAt(number, 0, "The class has no name.");
+        if (rest.size() > kLongestClassName)
+            return problemAt(number, 0, fmt::format("A class name has at most {} characters.", kLongestClassName));
         m_entry.classes.push_back({*known, std::string(rest), number, {}, {}, {}});
         return {};
     }
@@ -115,7 +119,9 @@ private:
             return problemAt(number, kLevel,
                              "Expected \"variables\" or \"method INDEX NUMBER NAME\", INDEX up to 500.");
         }
-        owner.methods.push_back({*index, *methodNumber, std::string(rest), {}});
+        if (std::ranges::any_of(owner.methods, [&](const MethodEntry& method) { return method.index == *index; }))
+            return problemAt(number, kLevel, "The class has a method at this index already.");
+        owner.methods.push_back({*index, *methodNumber, std::string(rest), number, {}});
         return open(owner.methods.back().lines, number, 2 * kLevel);
     }
 
@@ -177,6 +183,21 @@ Problem compileBlock(Library& library, const TextBlock& block, DefinitionList& c
     return {};
 }
 
+/// Writes the method that a temporary class holds into its place in the class's method list.
+Problem storeMethod(Library& library, const ClassRef& compiled, const MethodEntry& method, MethodList& methods) {
+    MethodList temporary(library, compiled.number);
+    temporary.selectRow(0);
+    methods.selectRow(method.index);
+    methods.setRowName(method.name);
+    // A name that is no name text (one with an unclosed bracket, say) would be stored as none.
+    if (!method.name.empty() && methods.getRowNameText().empty())
+        return {method.line, kLevel + 1, "The method's name cannot be stored as it is written."};
+    const DefinitionList locals = temporary.localVariables();
+    const int16_t error = methods.writeRowCode(method.number, temporary.codeBytes(), &locals);
+    if (error != 0) return {method.lines.firstLine, method.lines.indent + 1, fmt::format("Error {}", error)};
+    return {};
+}
+
 Problem buildClass(Library& library, const ClassEntry& entry) {
     ClassNumber number = 0;
     if (library.createClass(entry.name, entry.kind, number) != DataFileError::None) {
@@ -187,15 +208,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     const auto compile = [&](const TextBlock& block, const MethodEntry* method) -> Problem {
         ClassRef compiled;
         Problem problem = compileBlock(library, block, variables, compiled);
-        if (!problem && method) {
-            MethodList temporary(library, compiled.number);
-            temporary.selectRow(0);
-            methods.selectRow(method->index);
-            methods.setRowName(method->name);
-            const DefinitionList locals = temporary.localVariables();
-            const int16_t error = methods.writeRowCode(method->number, temporary.codeBytes(), &locals);
-            if (error != 0) problem = {block.firstLine, block.indent + 1, fmt::format("Error {}", error)};
-        }
+        if (!problem && method) problem = storeMethod(library, compiled, *method, methods);
         if (compiled.library) library.forgetClass(compiled.number);
         return problem;
     };
@@ -227,18 +240,27 @@ void appendLine(std::string& out, int indent, std::string_view text) {
     out += '\n';
 }
 
-void dumpMethod(std::string& out, Library& library, ClassNumber number, MethodList& methods, int index) {
+/// Writes the method's text; a method that cannot be read is left out, and told.
+void dumpMethod(std::string& out, Library& library, const Library::ListedClass& owner, MethodList& methods, int index,
+                std::vector<std::string>* unreadable) {
+    const ClassNumber number = owner.number;
     methods.selectRow(index);
     const std::string name = methods.getRowNameText();
     if (name.empty() && methods.codeBytes().size() <= method_code::kReservedBytes) return;
     const int32_t methodNumber = methods.methodNumber();
+    MethodEditBuffer code;
+    if (const MethodError error = code.load(methods.codeBytes()); error != MethodError::None) {
+        if (unreadable) {
+            unreadable->push_back(
+                fmt::format("class {}, method {}: error {}", owner.name.view(), index, static_cast<int>(error)));
+        }
+        return;
+    }
     out += fmt::format("{:{}}{} {} {}", "", kLevel, kMethodHeader, index, methodNumber);
     if (!name.empty()) out += fmt::format(" {}", name);
     out += '\n';
     MethodScope scope(&library, number, methodNumber);
     scope.setLocalVariables(methods.localVariables());
-    MethodEditBuffer code;
-    if (code.load(methods.codeBytes()) != MethodError::None) return;
     code.recomputeIndentation();
     EditableCommandLine line;
     for (int n = 1; n <= code.lastLine(); ++n) {
@@ -248,7 +270,8 @@ void dumpMethod(std::string& out, Library& library, ClassNumber number, MethodLi
     }
 }
 
-void dumpClass(std::string& out, Library& library, const Library::ListedClass& listed) {
+void dumpClass(std::string& out, Library& library, const Library::ListedClass& listed,
+               std::vector<std::string>* unreadable) {
     out += fmt::format("{} {} {}\n", kClassHeader, static_cast<int>(listed.kind), listed.name.view());
     MethodList methods(library, listed.number);
     const DefinitionList variables = methods.classVariables();
@@ -259,7 +282,8 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
                    declarationText(kDeclareClassVariable, item_group::kClassVariables, variables, n,
                                    {&library, listed.number}, scope));
     }
-    for (int index = 0; index < methods.rowCount(); ++index) dumpMethod(out, library, listed.number, methods, index);
+    for (int index = 0; index < methods.rowCount(); ++index)
+        dumpMethod(out, library, listed, methods, index, unreadable);
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
     if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);
 }
@@ -282,7 +306,7 @@ Problem build(Library& library, const LibraryEntry& entry) {
     return problem;
 }
 
-std::string dump(Library& library) {
+std::string dump(Library& library, std::vector<std::string>* unreadable) {
     std::string out;
     const DefinitionList variables = readLibraryVariables(library);
     const ItemScope scope{&library};
@@ -293,7 +317,7 @@ std::string dump(Library& library) {
             declarationText(kDeclareLibraryVariable, item_group::kLibraryVariables, variables, n, {&library}, scope));
     }
     for (auto listed = library.nextClass(0, {}); listed; listed = library.nextClass(listed->number, {})) {
-        if (std::ranges::find(kKinds, listed->kind) != std::end(kKinds)) dumpClass(out, library, *listed);
+        if (std::ranges::find(kKinds, listed->kind) != std::end(kKinds)) dumpClass(out, library, *listed, unreadable);
     }
     return out;
 }

@@ -22,6 +22,7 @@ struct MethodEntry {
     int index = 0;
     int32_t number = 0;
     std::string name;
+    int line = 0;  ///< of the method's header
     TextBlock lines;
 };
 
@@ -80,7 +81,8 @@ Problem parse(std::string_view text, LibraryEntry& entry);
 /// does not compile stops the building.
 Problem build(Library& library, const LibraryEntry& entry);
 
-/// The text of a library's variables and of its classes of the kinds that the text knows.
-std::string dump(Library& library);
+/// The text of a library's variables and of its classes of the kinds that the text knows. A method whose code cannot
+/// be read (damaged, or too long) is left out; when asked, `unreadable` gets a line for each such method.
+std::string dump(Library& library, std::vector<std::string>* unreadable = nullptr);
 
 }  // namespace pardo::library_text

@@ -23,7 +23,7 @@ namespace {
 using namespace pardo;
 namespace fs = std::filesystem;
 
-enum Exit { kDone = 0, kTextRefused = 1, kUsage = 2, kFileError = 3 };
+enum Exit { kDone = 0, kTextRefused = 1, kUsage = 2, kFileError = 3, kMethodsUnreadable = 4 };
 
 constexpr std::string_view kUsageText =
     "usage: pardolib build TEXT -o LIBRARY\n"
@@ -88,9 +88,12 @@ int dump(const fs::path& libraryPath) {
     if (library.open(fs::absolute(libraryPath).string(), {}, {.readOnly = true}) != DataFileError::None) {
         return fail(kFileError, fmt::format("{} is not a library that can be read", libraryPath.string()));
     }
-    std::cout << library_text::dump(library);
+    std::vector<std::string> unreadable;
+    std::cout << library_text::dump(library, &unreadable);
     (void)library.close();
-    return std::cout.good() ? kDone : kFileError;
+    if (!std::cout.good()) return kFileError;
+    for (const std::string& method : unreadable) std::cerr << "pardolib: left out " << method << '\n';
+    return unreadable.empty() ? kDone : kMethodsUnreadable;
 }
 
 }  // namespace

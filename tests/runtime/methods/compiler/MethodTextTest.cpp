@@ -135,6 +135,30 @@ TEST_F(MethodTexts, GivenVariablesAreNamedAndKeptWithTheMethod) {
     EXPECT_EQ(kept.getName(2).view(), "added");
 }
 
+TEST_F(MethodTexts, ADeclarationThatTheListCannotKeepIsRefused) {
+    DefinitionList full;
+    for (int n = 1; n <= DefinitionList::kMaxDefinitions; ++n) full.setName(n, "v" + std::to_string(n));
+    const std::string longest(CountedString::kMaxCapacity, 'n');
+    struct Case {
+        std::string text;
+        bool compiles;
+    };
+    const Case cases[] = {
+        {"Local variable " + longest + " (Number)", true},
+        {"Local variable " + longest + "x (Number)", false},
+        {"Local variable v400 (Long integer)", true},  // one that the list holds already takes another type
+        {"Local variable v401 (Number)", false},
+    };
+    for (const auto& [text, compiles] : cases) {
+        DefinitionList locals = full;
+        if (text.starts_with("Local variable n")) locals = {};
+        ClassRef compiled;
+        const CompileResult result = compileMethodText(library, text, compiled, nullptr, &locals);
+        EXPECT_EQ(result.error == 0, compiles) << text.substr(0, 40) << ": " << result.message;
+        if (compiled.library) library.forgetClass(compiled.number);
+    }
+}
+
 TEST_F(MethodTexts, AMethodHasAtMost120Lines) {
     std::string text;
     for (int n = 0; n < MethodEditBuffer::kSlots; ++n) text += "End if\n";

@@ -197,6 +197,12 @@ TEST_F(Names, VariablesAreDefinedOrRefused) {
     EXPECT_FALSE(changed);
     EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "1st", {}, item, changed), 1546);
     EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "", {}, item, changed), 1546);
+    // A name that could only be stored cut short is refused; the longest that is kept whole is taken.
+    const std::string longest(CountedString::kMaxCapacity, 'n');
+    EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, longest + "x", {}, item, changed), 1546);
+    EXPECT_EQ(names.defineVariable(scope, item_group::kLocalVariables, longest, {}, item, changed), 0);
+    EXPECT_EQ(method.localVariables().getName(item).view(), longest);
+    method.localVariables().setName(item, "");
     EXPECT_EQ(names.defineVariable(scope, item_group::kClassVariables, "x", {}, item, changed), 1225);
     for (int n = 4; n <= DefinitionList::kMaxDefinitions; ++n)
         ASSERT_EQ(names.defineVariable(scope, item_group::kLocalVariables, "v" + std::to_string(n), {}, item, changed),

@@ -289,6 +289,58 @@ TEST_F(LibraryTexts, AMethodThatDoesNotCompileIsRefusedWithItsPlace) {
     EXPECT_FALSE(std::filesystem::exists(library));
 }
 
+TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
+    const std::string longName(CountedString::kMaxCapacity + 1, 'N');
+    struct Case {
+        std::string text;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"class 5 Startup\n    method 0 0 A\n        OK message {one}\n    method 0 0 B\n        OK message {two}\n",
+         "4:5: The class has a method at this index already."},
+        {"class 5 Startup\n    method 0 0 Total [x\n        OK message {one}\n",
+         "2:5: The method's name cannot be stored as it is written."},
+        {"class 5 " + longName + "\n", "1:1: A class name has at most 255 characters."},
+        {"class 5 Startup\n    variables\n        Class variable " + longName + " (Number)\n", "3:"},
+    };
+    const std::string program = test::installedPath("pardolib").string();
+    const auto text = folder / "refused.txt";
+    const auto library = folder / "refused.lbs";
+    for (const auto& [source, refusal] : cases) {
+        std::ofstream(text, std::ios::binary) << source;
+        const test::Outcome outcome = test::run({{program, "build", text.string(), "-o", library.string()}});
+        EXPECT_EQ(outcome.exitCode, 1) << source;
+        EXPECT_TRUE(outcome.errors.starts_with(fmt::format("pardolib: {}:{}", text.string(), refusal)))
+            << outcome.errors;
+        EXPECT_FALSE(std::filesystem::exists(library));
+    }
+}
+
+TEST_F(LibraryTexts, ADamagedMethodIsLeftOutOfTheDumpAndTold) {
+    {
+        Runtime runtime;
+        test::require(runtime.library().open(path.native(), {}, {.create = true}));
+        ClassNumber number = 0;
+        test::require(runtime.library().createClass("Startup", LibraryClassKind::Menu, number));
+        MethodList methods(runtime.library(), number);
+        // The reserved byte, then empty lines; the second line of the damaged code claims 64 bytes that it lacks.
+        const std::vector<uint8_t> good{0, 0, 0, 0};
+        const std::vector<uint8_t> damaged{0, 0, 0, 0, 0, 0, 64, 1, 2};
+        methods.selectRow(0);
+        methods.setRowName("kept");
+        ASSERT_EQ(methods.writeRowCode(1, good, nullptr), 0);
+        methods.selectRow(1);
+        methods.setRowName("broken");
+        ASSERT_EQ(methods.writeRowCode(2, damaged, nullptr), 0);
+        test::require(runtime.library().saveChangedClasses());
+        test::require(runtime.library().close());
+    }
+    const test::Outcome dumped = test::run({{test::installedPath("pardolib").string(), "dump", path.string()}});
+    EXPECT_EQ(dumped.exitCode, 4);
+    EXPECT_EQ(dumped.output, "class 5 Startup\n    method 0 1 kept\n\n");
+    EXPECT_EQ(dumped.errors, "pardolib: left out class Startup, method 1: error 1056\n");
+}
+
 TEST_F(LibraryTexts, APathWithTooManyArgumentsIsRefusedWithTheCountsItTakes) {
     const auto text = folder / "arguments.txt";
     std::ofstream(text, std::ios::binary) << "class 5 Startup\n    variables\n        Class variable total (Number)\n"
