@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,10 @@ struct ItemEntry {
     int16_t left = 0;
     int16_t height = 0;
     int16_t width = 0;
-    std::vector<int> options;  ///< the attribute numbers that are on
-    std::string dataName;      ///< the name of the item whose value a field shows; empty for none
-    int32_t container = 0;     ///< the field number of the grid whose column the field is; 0 for none
+    std::vector<int> options;          ///< the attribute numbers that are on
+    std::string dataName;              ///< the name of the item whose value a field shows; empty for none
+    int32_t container = 0;             ///< the field number of the grid whose column the field is; 0 for none
+    std::array<int16_t, 5> section{};  ///< a section marker's kind and words
     TextBlock text;
     int line = 0;
 };

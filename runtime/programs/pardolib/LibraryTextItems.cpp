@@ -1,6 +1,7 @@
 #include "runtime/programs/pardolib/LibraryTextItems.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <charconv>
 #include <vector>
@@ -71,6 +72,15 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
         }
         end -= 2;
     }
+    constexpr size_t kSectionWords = std::tuple_size_v<decltype(entry.section)>;
+    if (end >= kGeometry + kSectionWords + 1 && parts[end - kSectionWords - 1] == kSectionWord) {
+        for (size_t word = 0; word < kSectionWords; ++word) {
+            const auto value = number(parts[end - kSectionWords + word]);
+            if (!value) return std::nullopt;
+            entry.section[word] = static_cast<int16_t>(*value);
+        }
+        end -= kSectionWords + 1;
+    }
     for (size_t i = kGeometry; i < end; ++i) {
         const auto option = number(parts[i]);
         if (!option || *option < 1 || *option >= kAttributeLimit) return std::nullopt;
@@ -95,6 +105,7 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         descriptor.left = item.left;
         descriptor.height = item.height;
         descriptor.width = item.width;
+        if (item.kind == item_kind::kSection) descriptor.section = item.section;
         if (!item.dataName.empty()) {
             const auto named = itemNames().resolveItemName(items.getScope(), item.dataName);
             if (!named) return {item.line, 1, fmt::format("The data name {} names no item.", item.dataName)};
@@ -118,6 +129,8 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
             fmt::format("{:{}}{} {} {} {} {} {}", "", indent, kItemHeader, d.kind, d.top, d.left, d.height, d.width);
         for (int option = 1; option < kAttributeLimit; ++option)
             if (d.options.contains(option)) line += fmt::format(" {}", option);
+        if (d.kind == item_kind::kSection && d.section != decltype(d.section){})
+            line += fmt::format(" {} {}", kSectionWord, fmt::join(d.section, " "));
         if (!d.dataName.isEmpty())
             line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());
         if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);

@@ -14,6 +14,8 @@ namespace pardo::library_text {
 inline constexpr std::string_view kItemHeader = "item";
 inline constexpr std::string_view kDataNameWord = "data";
 inline constexpr std::string_view kContainerWord = "in";
+/// A section marker's kind and its four words follow it.
+inline constexpr std::string_view kSectionWord = "section";
 
 /// Nothing when the rest of the line is not five numbers and option numbers, with at most a data name behind them.
 std::optional<ItemEntry> parseItemLine(std::string_view rest);

@@ -201,7 +201,7 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
                                              "        Two lines\n"
                                              "        of text\n"
                                              "class 3 Listing\n"
-                                             "    item 32 0 0 -1 30000\n"
+                                             "    item 32 0 0 -1 30000 section 2 1 3 250 500\n"
                                              "    item 0 20 100 -1 2000 12\n";
     const std::string program = test::installedPath("pardolib").string();
     const auto built = folder / "items.lbs";
@@ -229,6 +229,9 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     EXPECT_EQ(report.foregroundCount(), 2);
     report.selectItem(1);
     EXPECT_TRUE(report.isKind32());
+    ItemDescriptor marker;
+    report.describeItem(marker, false);
+    EXPECT_EQ(marker.section, (std::array<int16_t, 5>{2, 1, 3, 250, 500}));
 
     const test::Outcome first = test::run({{program, "dump", built.string()}});
     const auto dumped = folder / "dumped.txt";
@@ -237,6 +240,7 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
     EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
     EXPECT_NE(first.output.find("    item 0 10 20 20 100 17 27 31 34 data total\n"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("    item 32 0 0 -1 30000 section 2 1 3 250 500\n"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("    item 16 40 5 16 80 31 34\n        Two lines\n        of text\n"),
               std::string::npos)
         << first.output;

@@ -1,0 +1,587 @@
+#include "runtime/output/reports/ReportInstance.h"
+
+#include <algorithm>
+
+#include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/MappedCase.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/output/jobs/PrintJobs.h"
+
+namespace pardo {
+
+namespace {
+
+namespace rs = report_section;
+namespace ro = report_option;
+
+constexpr TextId kNullText{25015};
+/// Sort values are compared on this many characters.
+constexpr size_t kSortTextLength = 70;
+constexpr int32_t kDefaultLinePoints = 12;
+constexpr int16_t kMinLabelWidth = 200;
+constexpr int32_t kLabelSpan = 30000;
+constexpr int32_t kUnlimitedLines = 32000;
+/// From this line limit on, the lines that a wrapped text leaves empty take no room.
+constexpr int32_t kOpenEndedLimit = 240;
+constexpr int32_t kLinesBetweenBreakChecks = 20;
+constexpr int16_t kNoRightEdge = 30000;
+/// Each number is followed by this character unless it is negative and in parentheses.
+constexpr char kNumberTrail = static_cast<char>(160);
+constexpr char kFullStop = '.';
+constexpr uint8_t kNumberPlaces = 24;
+/// The grid of text destinations: characters across and lines down per inch.
+constexpr Resolution kTextGrid{10, 6};
+/// The screen's page without a printer.
+constexpr Resolution kScreenGrid{96, 96};
+
+enum Alignment : int16_t { kLeft = 0, kRight = 1, kCentre = 2, kUnlimited = 3 };
+enum PositionMode : int16_t { kAfterStart = 1, kAfterEnd = 2, kFromPageTop = 3, kFromPageBottom = 4 };
+enum PageBreakMode : int16_t { kAlways = 1, kWhenNoRoom = 2 };
+
+Value readValue(const ItemRef& item) {
+    Value value;
+    if (item.groupCode() == 0 && item.itemNumber() == 0) return value;
+    currentItems().getItemValue(item, DataType::AsStored, 0, value);
+    value.makeOwned();
+    return value;
+}
+
+bool isZeroLike(const Value& value) {
+    if (value.isNull()) return true;
+    switch (value.type()) {
+        case DataType::Number:
+        case DataType::Integer: return value.getNumber() == 0;
+        default: return value.isEmpty();
+    }
+}
+
+bool isPlainNumber(std::string_view text) {
+    bool ok = false;
+    Value::ofText(text).getNumber(&ok);
+    return ok && !text.empty();
+}
+
+/// Thousands separators every three digits left of the decimal separator, never straight after a minus sign.
+std::string groupThousands(std::string_view text) {
+    const size_t point = std::min(text.find(settings().decimalSeparator), text.size());
+    const size_t firstDigit = !text.empty() && text[0] == '-' ? 1 : 0;
+    std::string grouped(text.substr(point));
+    for (size_t at = point, digits = 0; at > firstDigit; --at, ++digits) {
+        if (digits > 0 && digits % 3 == 0) grouped.insert(grouped.begin(), settings().thousandsSeparator);
+        grouped.insert(grouped.begin(), text[at - 1]);
+    }
+    return std::string(text.substr(0, firstDigit)) + grouped;
+}
+
+std::string trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+}  // namespace
+
+ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destinations, PageDevice* device,
+                               ItemList& report, ReportRunSettings settings)
+    : PrintJob(Kind::Report, code, destinations, device), m_settings(std::move(settings)) {
+    setResolutions(kScreenGrid, deviceResolution(), kTextGrid);
+    if (m_settings.sortLevels.size() > ReportRunSettings::kMaxSortLevels)
+        m_settings.sortLevels.resize(ReportRunSettings::kMaxSortLevels);
+    for (const ReportSortLevel& level : m_settings.sortLevels) m_levels.push_back({.settings = level});
+    m_layout.read(report, m_settings.noSubtotalOrTotalSections);
+    m_accumulators.push_back({});  // the record count
+    scanItems();
+}
+
+OutputError ReportInstance::start(PrintJobs& jobs, TextPageSettings textSettings) {
+    applySettings();
+    if (const auto error = jobs.open(*this, textSettings); error != OutputError::None) return error;
+    numberAccumulatorRows();
+    measureLines();
+    return OutputError::None;
+}
+
+void ReportInstance::applySettings() {
+    setMargins(toDeviceWidth(m_settings.leftMargin), toDeviceHeight(m_settings.topMargin),
+               toDeviceHeight(m_settings.bottomMargin));
+    m_settings.repeatCount = std::max<int16_t>(m_settings.repeatCount, 0);
+    if (!m_settings.labels) return;
+    m_settings.labelWidth = std::max(m_settings.labelWidth, kMinLabelWidth);
+    m_settings.labelsAcross =
+        static_cast<int16_t>(std::min<int32_t>(m_settings.labelsAcross, kLabelSpan / m_settings.labelWidth));
+    if (m_settings.labelsAcross <= 0) m_settings.labels = false;
+    m_labelColumnWidth = toDeviceWidth(m_settings.labelWidth);
+}
+
+void ReportInstance::scanItems() {
+    for (const ReportItem& item : m_layout.items()) {
+        if (item.isMarker() && item.marker[0] == rs::kEndOfLayout) break;
+        if (item.isField() && item.has(ro::kTotalled)) addAccumulator(item);
+    }
+}
+
+void ReportInstance::addAccumulator(const ReportItem& item) {
+    const bool known =
+        std::ranges::any_of(m_accumulators, [&](const Accumulator& a) { return a.item.sameItem(item.dataName); });
+    if (known || item.dataName.itemNumber() == 0) return;
+    const Value current = readValue(item.dataName);
+    const uint8_t places = current.type() == DataType::Number ? current.subtype() : kNumberPlaces;
+    m_accumulators.push_back({.item = item.dataName, .kind = TotalKind::Sum, .places = places});
+    addHeldValue(item.dataName);
+}
+
+void ReportInstance::addHeldValue(const ItemRef& item) {
+    if (std::ranges::none_of(m_held, [&](const HeldValue& held) { return held.item.sameItem(item); }))
+        m_held.push_back({.item = item});
+}
+
+void ReportInstance::numberAccumulatorRows() {
+    int16_t row = 0;
+    for (size_t level = m_levels.size(); level >= 1; --level) {
+        const ReportSortLevel& settings = m_levels[level - 1].settings;
+        if (!settings.printSubtotals) continue;
+        m_layout.section(rs::subtotalOf(static_cast<int>(level))).accumulatorRow = ++row;
+        addHeldValue(settings.field);
+    }
+    m_layout.section(rs::kTotals).accumulatorRow = ++row;
+    m_rows.assign(static_cast<size_t>(row), std::vector<Value>(m_accumulators.size()));
+}
+
+void ReportInstance::measureLines() {
+    const auto defaultHeight = static_cast<int16_t>(pointsToDevice(code(), kDefaultLinePoints));
+    std::array<bool, ReportLayout::kLines> measured{};
+    m_lineHeights.fill(defaultHeight);
+    for (const ReportItem& item : m_layout.items()) {
+        if (item.line < 0 || item.line >= ReportLayout::kLines) continue;
+        auto& height = m_lineHeights[static_cast<size_t>(item.line)];
+        auto& seen = measured[static_cast<size_t>(item.line)];
+        if (item.isMarker()) {
+            height = 0;
+            seen = true;
+        } else if ((item.isField() || item.isText()) && !item.has(ro::kNoFontHeight) && height != 0) {
+            const auto itemHeight = static_cast<int16_t>(fontHeight(font()));
+            height = seen ? std::max(height, itemHeight) : itemHeight;
+            seen = true;
+        }
+    }
+    const auto [first, last] = m_layout.itemRange(rs::kPageFooter);
+    const ReportSection& footer = m_layout.section(rs::kPageFooter);
+    m_footerHeight = 0;
+    if (footer.isDefined() && first <= last)
+        for (int line = footer.firstLine; line <= std::min<int>(footer.lastLine, ReportLayout::kLines - 1); ++line)
+            m_footerHeight = static_cast<int16_t>(m_footerHeight + m_lineHeights[static_cast<size_t>(line)]);
+}
+
+// Records.
+
+OutputError ReportInstance::printRecord() {
+    if (isCancelled()) return OutputError::UserBreak;
+    detectBreaks();
+    ++m_records;
+    setRecordsPrinted(m_records);
+    if (m_groupStart) printGroupStart();
+    const ReportSection& record = m_layout.section(rs::kRecord);
+    for (int copy = 0; copy < m_settings.repeatCount && record.isDefined() && !isCancelled(); ++copy) {
+        printSection(rs::kRecord);
+        flushPages();
+    }
+    if (m_layout.section(rs::kRecord).isDefined() == false && m_pagePending) beginPendingPage();
+    accumulate();
+    return isCancelled() ? OutputError::UserBreak : OutputError::None;
+}
+
+void ReportInstance::printRecordUnlessCancelled() {
+    if (isCancelled()) return;
+    printRecord();
+    if (!isCancelled()) flushPages();
+}
+
+bool ReportInstance::detectBreaks() {
+    bool broke = false;
+    for (size_t n = 0; n < m_levels.size(); ++n) {
+        Level& level = m_levels[n];
+        if (level.settings.field.itemNumber() == 0) continue;
+        const Value value = readValue(level.settings.field);
+        std::string text = value.isNull() ? std::string(resourceText(kNullText)) : std::string(value.toText().view());
+        text.resize(std::min(text.size(), kSortTextLength));
+        if (level.settings.upperCase) upperCaseBuffer({reinterpret_cast<uint8_t*>(text.data()), text.size()});
+        level.unchanged = m_records > 0 && text == level.previous;
+        if (level.unchanged) continue;
+        level.previous = std::move(text);
+        if (broke || m_records == 0) continue;
+        broke = true;
+        printSubtotals(rs::subtotalOf(static_cast<int>(n + 1)));
+        flushPages();
+    }
+    return broke;
+}
+
+void ReportInstance::printGroupStart() {
+    for (Level& level : m_levels) level.unchanged = false;
+    endLabelRow();
+    printSection(rs::kGroupHeading);
+    flushPages();
+    for (size_t n = 0; n < m_levels.size(); ++n) {
+        if (!m_levels[n].printed) continue;
+        m_levels[n].printed = false;
+        printSection(rs::headingOf(static_cast<int>(n + 1)));
+        flushPages();
+    }
+    m_groupStart = false;
+}
+
+void ReportInstance::accumulate() {
+    for (HeldValue& held : m_held) held.last = readValue(held.item);
+    std::vector<Value>& row = m_rows.front();
+    for (size_t column = 0; column < m_accumulators.size(); ++column) {
+        const Accumulator& accumulator = m_accumulators[column];
+        Value& cell = row[column];
+        if (accumulator.kind == TotalKind::Count) {
+            cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + 1, 0);
+            continue;
+        }
+        const Value value = readValue(accumulator.item);
+        if (value.isNull()) continue;
+        const uint8_t places = std::max(cell.isNull() ? uint8_t{0} : cell.subtype(), accumulator.places);
+        cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + value.getNumber(), places);
+    }
+}
+
+// Subtotals and totals.
+
+void ReportInstance::printSubtotals(int upTo) {
+    bool newPage = false;
+    bool labelRowEnded = false;
+    for (int number = rs::kFirstSubtotal; number <= upTo; ++number) {
+        const int row = m_layout.section(number).accumulatorRow;
+        if (row == 0) continue;
+        if (!std::exchange(labelRowEnded, true)) endLabelRow();
+        for (HeldValue& held : m_held) {
+            held.saved = readValue(held.item);
+            currentItems().setItemValue(held.item, held.last);
+        }
+        putTotalsIntoItems(row - 1);
+        printSection(number);
+        if (number == rs::kTotals) continue;
+        const int level = rs::kTotals - number;
+        m_levels[static_cast<size_t>(level - 1)].printed = true;
+        for (const HeldValue& held : m_held) currentItems().setItemValue(held.item, held.saved);
+        rollRow(row - 1);
+        newPage = newPage || m_levels[static_cast<size_t>(level - 1)].settings.newPageAfterSubtotals;
+    }
+    if (newPage || upTo == rs::kTotals) {
+        if (pagesBegun() > 1 || m_layout.footerOnFirstPage()) printSection(rs::kPageFooter);
+    }
+    if (newPage && upTo != rs::kTotals) {
+        endLabelRow();
+        endPage();
+        m_pagePending = true;
+    }
+}
+
+void ReportInstance::putTotalsIntoItems(int row) {
+    const std::vector<Value>& cells = m_rows[static_cast<size_t>(row)];
+    for (size_t column = 1; column < m_accumulators.size(); ++column)
+        currentItems().setItemValue(m_accumulators[column].item, cells[column]);
+}
+
+void ReportInstance::rollRow(int row) {
+    std::vector<Value>& cells = m_rows[static_cast<size_t>(row)];
+    std::vector<Value>& next = m_rows[static_cast<size_t>(row + 1)];
+    for (size_t column = 0; column < cells.size(); ++column) {
+        Value& cell = cells[column];
+        if (!cell.isNull()) {
+            const uint8_t places =
+                std::max(next[column].isNull() ? uint8_t{0} : next[column].subtype(), cell.subtype());
+            next[column] =
+                Value::ofNumber((next[column].isNull() ? 0 : next[column].getNumber()) + cell.getNumber(), places);
+        }
+        cell = Value::ofNumber(0, cell.isNull() ? m_accumulators[column].places : cell.subtype());
+    }
+}
+
+int32_t ReportInstance::endReport() {
+    setComplete(false);
+    if (pagesBegun() == 0 || isCancelled()) return pagesBegun();
+    printSubtotals(rs::kTotals);
+    endLabelRow();
+    endPage();
+    flushPages();
+    setComplete(!isCancelled());
+    return pagesBegun();
+}
+
+// Sections and pages.
+
+int32_t ReportInstance::pageLength() const {
+    return bodyHeight();
+}
+
+int32_t ReportInstance::footerReserve() const {
+    return pagesBegun() > 1 || m_layout.footerOnFirstPage() ? m_footerHeight : 0;
+}
+
+bool ReportInstance::pageIsFull(int32_t bottom) const {
+    return pageLength() - footerReserve() < bottom;
+}
+
+void ReportInstance::printSection(int number) {
+    if (number == rs::kPageHeader || number == rs::kReportHeading) {
+        m_pagePending = false;
+    } else if (m_pagePending) {
+        beginPendingPage();
+    }
+    const ReportSection& section = m_layout.section(number);
+    if (!section.isDefined()) {
+        if (number == rs::kPageHeader) m_lastSection = rs::kPageHeader;
+        return;
+    }
+    if (!(m_settings.labels && m_labelColumn != 0)) {
+        positionSection(number, section);
+        m_labelRowTop = position().top;
+    } else {
+        setPosition({position().slot, m_labelRowTop});
+    }
+    const JobPosition start = position();
+    m_sectionBottom = position().top;
+    printLines(number, section);
+    stretchPendingItems(start, position(), static_cast<int16_t>(number));
+    setPosition({position().slot, std::max(position().top, m_sectionBottom)});
+    if (number == rs::kRecord && m_settings.labels) {
+        m_labelRowBottom = std::max(m_labelRowBottom, position().top);
+        if (++m_labelColumn >= m_settings.labelsAcross) endLabelRow();
+    }
+    if (rs::isSubtotalOrTotals(number)) m_groupStart = true;
+    m_lastSection = static_cast<int16_t>(number);
+}
+
+void ReportInstance::beginPendingPage() {
+    m_pagePending = false;
+    if (isContinuous() && pagesBegun() > 0) return;
+    startNewPage();
+    if (pagesBegun() == 1) printSection(rs::kReportHeading);
+    const int32_t headingEnd = position().top;
+    printSection(rs::kPageHeader);
+    setPosition({position().slot, std::max(headingEnd, position().top)});
+    setPageBands(position().slot, static_cast<int16_t>(position().top), static_cast<int16_t>(footerReserve()));
+}
+
+void ReportInstance::positionSection(int number, const ReportSection& section) {
+    int16_t positionMode = section.positionMode;
+    int32_t distance = toDeviceHeight(section.distance);
+    if (number == rs::kRecord && m_lastSection == rs::kRecord && m_layout.spaceRecords()) {
+        positionMode = kAfterEnd;
+        distance = toDeviceHeight(m_settings.recordSpacing);
+    }
+    int32_t top = position().top;
+    if (positionMode == kAfterStart) top = std::max(0, m_sectionStart + distance);
+    if (positionMode == kAfterEnd) top += distance;
+    setPosition({position().slot, top});
+    const bool afterHeader = m_lastSection == rs::kPageHeader;
+    const bool breaks = section.pageBreakMode == kAlways ||
+                        (section.pageBreakMode == kWhenNoRoom && pageIsFull(top + toDeviceHeight(section.spaceNeeded)));
+    if (!afterHeader && breaks) {
+        pageBreak(number);
+        top = position().top;
+    }
+    if (!isContinuous()) {
+        if (positionMode == kFromPageTop) top = distance;
+        if (positionMode == kFromPageBottom) top = distance > pageLength() ? 0 : pageLength() - distance;
+    }
+    setPosition({position().slot, top});
+    m_sectionStart = top;
+}
+
+void ReportInstance::pageBreak(int number) {
+    const bool lastLabelColumn = !m_settings.labels || m_labelColumn == m_settings.labelsAcross - 1;
+    if ((pagesBegun() > 1 || m_layout.footerOnFirstPage()) && lastLabelColumn && number != rs::kPageFooter) {
+        const int16_t column = std::exchange(m_labelColumn, 0);
+        const JobPosition before = position();
+        printSection(rs::kPageFooter);
+        setPosition(before);
+        m_labelColumn = column;
+    }
+    endPage();
+    if (isContinuous()) return;
+    startNewPage();
+    const bool hasHeader = m_layout.section(rs::kPageHeader).isDefined();
+    if (number == rs::kPageHeader && hasHeader) return;
+    if (hasHeader) {
+        printSection(rs::kPageHeader);
+    } else {
+        addItem(PageItem{}, {});
+        m_lastSection = rs::kPageHeader;
+    }
+    setPageBands(position().slot, static_cast<int16_t>(position().top), static_cast<int16_t>(footerReserve()));
+    m_sectionBottom = position().top;
+}
+
+void ReportInstance::printLines(int number, const ReportSection& section) {
+    const auto [first, last] = m_layout.itemRange(number);
+    const auto& items = m_layout.items();
+    const bool checksRoom = number != rs::kPageHeader && number != rs::kReportHeading && number != rs::kPageFooter;
+    m_suppressRest = false;
+    size_t at = first;
+    for (int line = section.firstLine; line <= section.lastLine && line < ReportLayout::kLines; ++line) {
+        while (at < last && items[at].line < line) ++at;
+        size_t end = at;
+        while (end < last && items[end].line == line) ++end;
+        const int32_t height = m_lineHeights[static_cast<size_t>(line)];
+        bool suppressed = false;
+        for (size_t i = at; i < end; ++i) {
+            const ReportItem& item = items[i];
+            if (!item.isField() || !item.has(ro::kSuppressLine)) continue;
+            std::string ignored;
+            if (fieldText(item, false, ignored) != Suppression::None) suppressed = true;
+            if (suppressed && item.has(ro::kSuppressRest)) m_suppressRest = true;
+        }
+        if (m_suppressRest) return;
+        if (suppressed) continue;
+        if (checksRoom && at < end && pageIsFull(position().top + height)) pageBreak(number);
+        const int32_t top = position().top;
+        for (size_t i = at; i < end && !m_suppressRest; ++i) {
+            const Suppression result = printItem(number, items[i], top);
+            if (result == Suppression::Rest || result == Suppression::LineAndRest) m_suppressRest = true;
+        }
+        setPosition({position().slot, top + height});
+        if (m_suppressRest) return;
+        if (destinations().host().checkUserBreak()) {
+            cancel();
+            return;
+        }
+    }
+}
+
+ReportInstance::Suppression ReportInstance::printItem(int number, const ReportItem& item, int32_t top) {
+    if (item.isField()) {
+        std::string text;
+        if (const Suppression result = fieldText(item, true, text); result != Suppression::None) return result;
+        if (!text.empty()) printWrappedText(number, item, text, top);
+    } else if (item.isText()) {
+        printWrappedText(number, item, item.text, top);
+    }
+    return Suppression::None;
+}
+
+bool ReportInstance::sortFieldUnchanged(const ItemRef& item) const {
+    return std::ranges::any_of(
+        m_levels, [&](const Level& level) { return level.unchanged && level.settings.field.sameItem(item); });
+}
+
+ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bool formatted, std::string& text) {
+    text.clear();
+    const Value value = readValue(item.dataName);
+    const int code = (item.has(ro::kSuppressLine) ? 1 : 0) + (item.has(ro::kSuppressRest) ? 2 : 0);
+    if (code != 0 && isZeroLike(value)) return static_cast<Suppression>(code);
+    if (item.has(ro::kNotOutput) || (item.has(ro::kBlankWhenUnchanged) && sortFieldUnchanged(item.dataName)))
+        return Suppression::None;
+    if (item.has(ro::kNullAsText) && value.isNull()) {
+        text = resourceText(kNullText);
+        return Suppression::None;
+    }
+    text = std::string(value.toText().view());
+    if (!formatted || !(item.has(ro::kParentheses) || item.has(ro::kThousands)) || !isPlainNumber(trimmed(text)))
+        return Suppression::None;
+    text = trimmed(text);
+    const bool negative = !text.empty() && text[0] == '-';
+    if (item.has(ro::kThousands)) text = groupThousands(text);
+    if (item.has(ro::kParentheses)) text = negative ? "(" + text.substr(1) + ")" : text + kNumberTrail;
+    return Suppression::None;
+}
+
+void ReportInstance::printWrappedText(int number, const ReportItem& item, std::string_view text, int32_t top) {
+    const int32_t lineHeight = std::max<int32_t>(1, m_lineHeights[static_cast<size_t>(item.line)]);
+    int32_t left = toDeviceWidth(item.left) + m_labelColumn * m_labelColumnWidth;
+    int32_t width = toDeviceWidth(item.width);
+    const auto place = [&](std::string_view run, int32_t runLeft, int32_t runTop) {
+        PageItem placed;
+        placed.section = static_cast<int16_t>(number);
+        placed.font = font();
+        placed.itemNumber = item.number;
+        placed.left = static_cast<int16_t>(runLeft);
+        placed.top = static_cast<int16_t>(runTop - position().top);
+        placed.width = static_cast<int16_t>(textWidth(run, font(), 0));
+        placed.height = static_cast<int16_t>(lineHeight);
+        addItem(placed, run);
+        m_sectionBottom = std::max(m_sectionBottom, runTop + lineHeight);
+    };
+    const auto offset = [&](int32_t used) {
+        if (item.alignment == kRight) return width - used;
+        if (item.alignment == kCentre) return (width - used) / 2;
+        return 0;
+    };
+    if (item.height == -1 && item.alignment != kUnlimited) {
+        const int32_t rightEdge = m_settings.noRightLimit ? kNoRightEdge : pageWidth();
+        if (!item.has(ro::kFullStops)) {
+            if (item.alignment == kRight) {
+                width += left;
+                left = 0;
+            } else if (item.alignment == kCentre) {
+                const int32_t side = std::min(left, std::max(0, rightEdge - left - width));
+                left -= side;
+                width += 2 * side;
+            } else {
+                width = std::max(width, rightEdge - left);
+            }
+        }
+        std::string line(text.substr(0, text.find_first_of("\r\n")));
+        const bool cut = textWidth(line, font(), 0) > width;
+        while (!line.empty() && textWidth(line, font(), 0) > width) line.pop_back();
+        if (cut && item.has(ro::kFullStops)) {
+            for (size_t stops = 1; stops <= line.size(); ++stops) {
+                std::string marked = line.substr(0, line.size() - stops) + std::string(stops, kFullStop);
+                if (textWidth(marked, font(), 0) <= width || stops == line.size()) {
+                    line = std::move(marked);
+                    break;
+                }
+            }
+        }
+        place(line, left + offset(textWidth(line, font(), 0)), top);
+        return;
+    }
+    int32_t limit = kUnlimitedLines;
+    if (item.alignment != kUnlimited) {
+        const int32_t height = item.height >= 0 ? pointsToDevice(code(), item.height) : -item.height;
+        limit = item.height >= 0 ? std::max<int32_t>(1, (height + lineHeight - 1) / lineHeight) : height;
+    }
+    const bool checksRoom = number >= rs::kRecord && number != rs::kPageFooter;
+    for (int32_t count = 0; count < limit; ++count) {
+        if (text.empty() && limit >= kOpenEndedLimit) break;
+        if (checksRoom && pageIsFull(top + lineHeight)) {
+            pageBreak(number);
+            top = position().top;
+        }
+        // A line ends at a carriage return, else after its last space that fits; a word wider than the field is
+        // cut, and every line takes at least one character, so that the text is always used up.
+        size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        size_t take = 0;
+        size_t breakAt = 0;
+        while (take < end && textWidth(text.substr(0, take + 1), font(), 0) <= width) {
+            ++take;
+            if (text[take - 1] == ' ') breakAt = take;
+        }
+        if (take < end && breakAt > 0) take = breakAt;
+        take = std::max<size_t>(take, std::min<size_t>(1, end));
+        std::string_view line = text.substr(0, take);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        if (!line.empty()) place(line, left + offset(textWidth(line, font(), 0)), top);
+        text.remove_prefix(take == end && end < text.size() ? take + 1 : take);
+        m_sectionBottom = std::max(m_sectionBottom, top + lineHeight);
+        top += lineHeight;
+        if ((count + 1) % kLinesBetweenBreakChecks == 0 && destinations().host().checkUserBreak()) {
+            cancel();
+            return;
+        }
+    }
+}
+
+void ReportInstance::endLabelRow() {
+    if (m_labelColumn == 0) return;
+    m_labelColumn = 0;
+    setPosition({position().slot, std::max(m_labelRowBottom, position().top)});
+    m_labelRowBottom = 0;
+}
+
+}  // namespace pardo

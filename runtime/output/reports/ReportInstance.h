@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/values/Value.h"
+#include "runtime/output/jobs/PrintJob.h"
+#include "runtime/output/reports/ReportLayout.h"
+
+namespace pardo {
+
+class ItemList;
+class PrintJobs;
+
+/// A sort level of a report: the field whose changes begin a new group, and what the report does then.
+struct ReportSortLevel {
+    ItemRef field;
+    bool upperCase = false;
+    bool newPageAfterSubtotals = false;
+    bool printSubtotals = false;
+};
+
+/// What a run takes from its report's settings. Lengths are thousandths of an inch.
+struct ReportRunSettings {
+    static constexpr size_t kMaxSortLevels = 9;
+
+    int16_t leftMargin = 0;
+    int16_t topMargin = 0;
+    int16_t bottomMargin = 0;
+    bool labels = false;
+    int16_t labelsAcross = 0;
+    int16_t labelWidth = 0;
+    int16_t recordSpacing = 0;
+    int16_t repeatCount = 1;
+    std::vector<ReportSortLevel> sortLevels;  ///< outermost first; those beyond nine are passed over
+    bool noSubtotalOrTotalSections = false;
+    bool noRightLimit = false;
+};
+
+/// The print job of one report: it prints the record section for every record that it is handed, notices when
+/// the sort fields change and then prints subtotals, headings and totals, and places the sections on pages with
+/// their headers and footers. The class is read once, when the job is made; a record costs its values and one pass
+/// over the accumulators.
+class ReportInstance : public PrintJob {
+public:
+    ReportInstance(DestinationCode code, OutputDestinations& destinations, PageDevice* device, ItemList& report,
+                   ReportRunSettings settings);
+
+    /// Opens the job on its destination as the current one.
+    OutputError start(PrintJobs& jobs, TextPageSettings textSettings);
+    /// Prints the record that the fields of the report now show.
+    OutputError printRecord();
+    /// Nothing once the job is cancelled; else prints the record and hands on the pages that are complete.
+    void printRecordUnlessCancelled();
+    /// Prints the subtotals, the totals and the last footer and hands on the last page: the page count.
+    int32_t endReport();
+
+    const ReportLayout& layout() const { return m_layout; }
+    int16_t lineHeight(int line) const { return m_lineHeights[static_cast<size_t>(line)]; }
+
+private:
+    enum class TotalKind : int16_t { Sum = 1, Average = 2, Count = 3, Minimum = 4, Maximum = 5 };
+    struct Accumulator {
+        ItemRef item;  ///< empty for the record count
+        TotalKind kind = TotalKind::Count;
+        uint8_t places = 0;
+    };
+    /// An item that subtotals change for the time being: its value at the last printed record, and its value
+    /// before the subtotals put that back.
+    struct HeldValue {
+        ItemRef item;
+        Value last;
+        Value saved;
+    };
+    struct Level {
+        ReportSortLevel settings;
+        std::string previous;
+        bool unchanged = false;
+        bool printed = true;  ///< every heading prints before the first record
+    };
+    /// Why a field printed nothing and what that does to the rest of its section.
+    enum class Suppression : int { None = 0, Line = 1, Rest = 2, LineAndRest = 3 };
+
+    void applySettings();
+    void scanItems();
+    void addAccumulator(const ReportItem& item);
+    void addHeldValue(const ItemRef& item);
+    void numberAccumulatorRows();
+    void measureLines();
+
+    bool detectBreaks();
+    void printGroupStart();
+    void accumulate();
+    void printSubtotals(int upTo);
+    void putTotalsIntoItems(int row);
+    void rollRow(int row);
+
+    void printSection(int number);
+    void beginPendingPage();
+    void positionSection(int number, const ReportSection& section);
+    void pageBreak(int number);
+    bool pageIsFull(int32_t height) const;
+    void printLines(int number, const ReportSection& section);
+    Suppression printItem(int number, const ReportItem& item, int32_t top);
+    Suppression fieldText(const ReportItem& item, bool formatted, std::string& text);
+    void printWrappedText(int number, const ReportItem& item, std::string_view text, int32_t top);
+    void endLabelRow();
+
+    int32_t pageLength() const;
+    int32_t footerReserve() const;
+    int16_t toDeviceWidth(int32_t thousandths) const { return static_cast<int16_t>(toDeviceX(code(), thousandths)); }
+    int16_t toDeviceHeight(int32_t thousandths) const { return static_cast<int16_t>(toDeviceY(code(), thousandths)); }
+    bool sortFieldUnchanged(const ItemRef& item) const;
+
+    ReportRunSettings m_settings;
+    ReportLayout m_layout;
+    std::array<int16_t, ReportLayout::kLines> m_lineHeights{};
+    std::vector<Level> m_levels;
+    std::vector<HeldValue> m_held;
+    std::vector<Accumulator> m_accumulators;
+    std::vector<std::vector<Value>> m_rows;  ///< one row per level that prints subtotals, innermost first; then totals
+
+    bool m_groupStart = true;
+    bool m_pagePending = true;
+    int32_t m_records = 0;
+    int16_t m_lastSection = 0;
+    int16_t m_footerHeight = 0;
+    int32_t m_sectionStart = 0;
+    int16_t m_labelColumn = 0;
+    int16_t m_labelColumnWidth = 0;
+    int32_t m_labelRowTop = 0;
+    int32_t m_labelRowBottom = 0;
+    int32_t m_sectionBottom = 0;
+    bool m_suppressRest = false;
+};
+
+}  // namespace pardo

@@ -1,0 +1,124 @@
+#include "runtime/output/reports/ReportLayout.h"
+
+#include <algorithm>
+
+#include "runtime/library/views/ItemColumns.h"
+#include "runtime/library/views/ItemList.h"
+
+namespace pardo {
+
+namespace {
+
+constexpr int16_t kFieldKind = 0;
+constexpr int16_t kNothingKind = 33;
+constexpr int kAlignmentAttribute = 9;
+constexpr size_t kKindWord = 0, kPageBreakWord = 1, kPositionWord = 2, kSpaceWord = 3, kDistanceWord = 4;
+/// The page footer always stands at a distance from the bottom of the page.
+constexpr int16_t kFooterPositionMode = 4;
+
+ReportItem readItem(ItemList& items, int number) {
+    items.selectItem(number);
+    ItemDescriptor d;
+    items.describeItem(d, false);
+    ReportItem item;
+    item.number = static_cast<int16_t>(number);
+    item.kind = d.kind;
+    item.line = d.top;
+    item.left = d.left;
+    item.width = d.width;
+    item.height = d.height;
+    item.options = d.options;
+    item.dataName = d.dataName;
+    item.marker = d.section;
+    if (items.hasStyleAttribute(kAlignmentAttribute))
+        item.alignment = static_cast<int16_t>(items.getStyleAttribute(kAlignmentAttribute).payload());
+    if (item.kind == item_kind::kText) item.text = std::string(items.getItemText().view());
+    return item;
+}
+
+}  // namespace
+
+bool ReportItem::isField() const {
+    return kind == kFieldKind;
+}
+bool ReportItem::isText() const {
+    return kind == item_kind::kText;
+}
+bool ReportItem::isMarker() const {
+    return kind == item_kind::kSection;
+}
+bool ReportItem::printsNothing() const {
+    return kind == kNothingKind;
+}
+
+void ReportLayout::read(ItemList& items, bool noSubtotalsOrTotals) {
+    m_items.clear();
+    m_sections = {};
+    m_open = 0;
+    for (int number = items.stepItemNumber(0, 1); number != 0; number = items.stepItemNumber(number, 1))
+        m_items.push_back(readItem(items, number));
+    std::ranges::stable_sort(m_items, [](const ReportItem& a, const ReportItem& b) {
+        return a.line != b.line ? a.line < b.line : a.left < b.left;
+    });
+    for (size_t index = 0; index < m_items.size(); ++index) {
+        const ReportItem& item = m_items[index];
+        const int16_t type = item.marker[kKindWord];
+        // Types beyond the section table are passed over, as are position markers, which only move the print
+        // position inside their section.
+        if (!item.isMarker() || type < 0 || type >= report_section::kCount || type == report_section::kPositionMarker)
+            continue;
+        closeOpenSection(index);
+        if (type == report_section::kEndOfLayout) break;
+        if (section(type).isDefined() || type == 0) continue;
+        if (noSubtotalsOrTotals && report_section::isSubtotalOrTotals(type)) continue;
+        define(type, index);
+    }
+    fillSubtotalsFromAbove();
+}
+
+void ReportLayout::closeOpenSection(size_t index) {
+    if (m_open == 0) return;
+    ReportSection& open = section(m_open);
+    open.lastItem = static_cast<int16_t>(index);  // the item before the marker, counted from 1
+    open.lastLine = static_cast<int16_t>(m_items[index].line - 1);
+    m_open = 0;
+}
+
+void ReportLayout::define(int16_t type, size_t index) {
+    const ReportItem& marker = m_items[index];
+    ReportSection& defined = section(type);
+    defined.firstItem = static_cast<int16_t>(index + 2);
+    defined.lastItem = static_cast<int16_t>(m_items.size());
+    defined.firstLine = static_cast<int16_t>(marker.line + 1);
+    defined.lastLine = kLines - 1;
+    defined.pageBreakMode = marker.marker[kPageBreakWord];
+    defined.positionMode = marker.marker[kPositionWord];
+    defined.spaceNeeded = marker.marker[kSpaceWord];
+    defined.distance = marker.marker[kDistanceWord];
+    if (type == report_section::kRecord) m_spaceRecords = marker.has(report_option::kSpaceRecords);
+    if (type == report_section::kPageFooter) {
+        defined.positionMode = kFooterPositionMode;
+        m_footerOnFirstPage = marker.has(report_option::kFooterOnFirstPage);
+    }
+    m_open = type;
+}
+
+void ReportLayout::fillSubtotalsFromAbove() {
+    for (int number = report_section::kTotals - 1; number >= report_section::kFirstSubtotal; --number) {
+        if (section(number).isDefined()) continue;
+        for (int above = number + 1; above <= report_section::kTotals; ++above) {
+            if (!section(above).isDefined()) continue;
+            section(number) = section(above);
+            break;
+        }
+    }
+}
+
+std::pair<size_t, size_t> ReportLayout::itemRange(int number) const {
+    const ReportSection& s = section(number);
+    if (!s.isDefined()) return {0, 0};
+    const auto last = std::min(static_cast<size_t>(std::max<int16_t>(s.lastItem, 0)), m_items.size());
+    return {static_cast<size_t>(s.firstItem - 1), std::max(last, static_cast<size_t>(s.firstItem - 1))};
+}
+
+}  // namespace pardo

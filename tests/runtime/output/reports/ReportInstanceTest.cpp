@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "../destinations/RecordingHost.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/reports/ReportInstance.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+constexpr uint32_t kPagesOf20WithFormFeed = 20 | 1u << 10;
+
+/// Sales by region: a report heading, a page header, a heading and subtotals for the region, the records, the totals
+/// and a page footer three lines above the bottom of the page.
+constexpr std::string_view kSalesLibrary =
+    "library variables\n"
+    "    Library variable region (Character 20) = \"\"\n"
+    "    Library variable name (Character 20) = \"\"\n"
+    "    Library variable amount (Number 2 dp) = 0\n"
+    "    Library variable note (Character 100) = \"\"\n"
+    "class 3 Sales\n"
+    "    item 32 0 0 -1 30000 section 16 0 0 0 0\n"
+    "    item 16 1 0 -1 3000\n"
+    "        Sales report\n"
+    "    item 32 2 0 -1 30000 section 1 0 0 0 0\n"
+    "    item 16 3 0 -1 1000\n"
+    "        Name\n"
+    "    item 16 3 2000 -1 1000\n"
+    "        Amount\n"
+    "    item 32 4 0 -1 30000 section 18 0 0 0 0\n"
+    "    item 0 5 0 -1 2000 data region\n"
+    "    item 32 6 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 7 0 -1 1900 16 data region\n"
+    "    item 0 7 1000 -1 1000 data name\n"
+    "    item 0 7 2000 -1 1000 13 21 data amount\n"
+    "    item 0 8 1000 -3 1000 17 data note\n"
+    "    item 32 9 0 -1 30000 section 11 0 0 0 0\n"
+    "    item 16 10 0 -1 1000\n"
+    "        Subtotal\n"
+    "    item 0 10 2000 -1 1000 21 data amount\n"
+    "    item 32 11 0 -1 30000 section 12 0 0 0 0\n"
+    "    item 16 12 0 -1 1000\n"
+    "        Total\n"
+    "    item 0 12 2000 -1 1000 21 data amount\n"
+    "    item 32 13 0 -1 30000 section 17 0 4 0 500\n"
+    "    item 16 14 0 -1 1000\n"
+    "        Footer\n"
+    "    item 32 15 0 -1 30000 section 40 0 0 0 0\n"
+    "    item 32 15 0 -1 30000 section 14 0 0 0 0\n"
+    "    item 16 16 0 -1 1000\n"
+    "        After the end\n";
+
+struct Sale {
+    std::string_view region;
+    std::string_view name;
+    double amount;
+    std::string_view note;
+};
+
+/// A report class built from its text, run over records that the test puts into the library's variables.
+class Reports : public test::DataFileTest {
+protected:
+    Reports() {
+        client.createContext();
+        host.breakAfter = std::numeric_limits<int>::max();
+    }
+
+    void SetUp() override {
+        const auto source = folder.path() / "sales.txt";
+        std::ofstream(source, std::ios::binary) << kSalesLibrary;
+        const auto built = folder.path() / "sales.lbs";
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+        ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+        const auto sales = library.findClass("Sales", {.includeOrdinary = true, .includeAll = true});
+        ASSERT_TRUE(sales);
+        report = std::make_unique<ItemList>(library, sales->number, true);
+        ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()), OutputError::None);
+        output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf20WithFormFeed);
+    }
+
+    void TearDown() override {
+        report.reset();
+        (void)library.close();
+    }
+
+    ItemRef variable(std::string_view name) {
+        const auto found = itemNames().resolveItemName(report->getScope(), name);
+        EXPECT_TRUE(found) << name;
+        return found.value_or(ItemRef());
+    }
+
+    ReportRunSettings byRegion() {
+        ReportRunSettings settings;
+        settings.sortLevels.push_back({.field = variable("region"), .printSubtotals = true});
+        return settings;
+    }
+
+    /// Runs the report over the sales and gives the lines of each page of the file.
+    std::vector<std::vector<std::string>> run(const std::vector<Sale>& sales, ReportRunSettings settings) {
+        auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
+            DestinationCode::File, output.destinations(), nullptr, *report, std::move(settings))));
+        EXPECT_EQ(job.start(output.jobs(), TextPageSettings::fromWord(kPagesOf20WithFormFeed)), OutputError::None);
+        for (const Sale& sale : sales) {
+            currentItems().setItemValue(variable("region"), Value::ofText(sale.region));
+            currentItems().setItemValue(variable("name"), Value::ofText(sale.name));
+            currentItems().setItemValue(variable("amount"), Value::ofNumber(sale.amount, 2));
+            currentItems().setItemValue(variable("note"), Value::ofText(sale.note));
+            job.printRecordUnlessCancelled();
+        }
+        pageCount = job.endReport();
+        output.jobs().closePrintJob(job, true);
+        return pages();
+    }
+
+    std::vector<std::vector<std::string>> pages() {
+        output.destinations().closeReportDestination(DestinationCode::File);
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        std::vector<std::vector<std::string>> result;
+        std::stringstream pageTexts(whole.str());
+        for (std::string page; std::getline(pageTexts, page, '\f');) {
+            std::vector<std::string> lines;
+            std::stringstream lineTexts(page);
+            for (std::string line; std::getline(lineTexts, line, '\n');)
+                lines.push_back(line.substr(0, line.size() - 1));
+            result.push_back(lines);
+        }
+        return result;
+    }
+
+    /// Texts at the columns of the report: 0, 10 and 20.
+    static std::string columns(std::string_view first, std::string_view second = {}, std::string_view third = {}) {
+        std::string line(first);
+        for (const auto& [column, text] : {std::pair<size_t, std::string_view>{10, second}, {20, third}}) {
+            if (text.empty()) continue;
+            line.resize(column, ' ');
+            line += text;
+        }
+        return line;
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    std::unique_ptr<ItemList> report;
+    test::RecordingHost host;
+    OutputRuntime output{host, nullptr, false};
+    test::TempDir folder;
+    std::filesystem::path path = folder.path() / "report.txt";
+    int32_t pageCount = 0;
+};
+
+TEST_F(Reports, SectionsComeFromTheMarkersAndTheEndOfLayoutEndsThem) {
+    ReportRunSettings tooManyLevels;
+    tooManyLevels.sortLevels.resize(ReportRunSettings::kMaxSortLevels + 3);
+    ReportInstance job(DestinationCode::File, output.destinations(), nullptr, *report, tooManyLevels);
+    const ReportLayout& layout = job.layout();
+    EXPECT_EQ(layout.section(report_section::kRecord).firstLine, 7);
+    EXPECT_EQ(layout.section(report_section::kRecord).lastLine, 8);
+    EXPECT_EQ(layout.section(report_section::kPageFooter).lastLine, 14);
+    EXPECT_EQ(layout.section(report_section::kPageFooter).positionMode, 4);
+    EXPECT_FALSE(layout.section(report_section::kGroupHeading).isDefined());
+    // A marker of a kind beyond the section table neither closes the footer nor defines anything.
+    // Levels 2 to 9 have no subtotals of their own and print those of level 1.
+    EXPECT_EQ(layout.section(3).firstLine, layout.section(report_section::subtotalOf(1)).firstLine);
+    EXPECT_EQ(layout.section(report_section::kPositionMarker).isDefined(), false);
+}
+
+TEST_F(Reports, AFileReportPrintsHeadingsRecordsSubtotalsTotalsAndFooters) {
+    const auto printed = run({{"North", "Ann", 1250.5, ""},
+                              {"North", "Bob", 5.25, "paid late"},
+                              {"South", "Cy", 7, ""},
+                              {"South", "Dee", 2, ""},
+                              {"West", "Eve", 1, ""}},
+                             byRegion());
+    const std::vector<std::string> first = {
+        columns("Sales report"),
+        columns("Name", {}, "Amount"),
+        columns("North"),
+        columns("North", "Ann", "1,250.50"),
+        columns("", "Bob", "5.25"),
+        columns("", "paid late"),
+        "",
+        "",
+        columns("Subtotal", {}, "1,255.75"),
+        columns("South"),
+        columns("South", "Cy", "7.00"),
+        columns("", "Dee", "2.00"),
+        columns("Subtotal", {}, "9.00"),
+        columns("West"),
+        columns("West", "Eve", "1.00"),
+        columns("Subtotal", {}, "1.00"),
+        columns("Total", {}, "1,265.75"),
+    };
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed[0], first);
+    EXPECT_EQ(pageCount, 1);
+}
+
+TEST_F(Reports, ALongReportRepeatsItsPageHeaderAndPutsTheFooterAtTheBottomOfLaterPages) {
+    std::vector<Sale> sales;
+    for (int n = 0; n < 30; ++n) sales.push_back({"North", "Name", 1, ""});
+    const auto printed = run(sales, byRegion());
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(pageCount, static_cast<int32_t>(printed.size()));
+    for (size_t page = 1; page < printed.size(); ++page) {
+        const auto& lines = printed[page];
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], columns("Name", {}, "Amount")) << page;
+        if (page + 1 < printed.size()) {
+            ASSERT_EQ(lines.size(), 18u) << page;  // twenty lines less the three of the footer's distance
+            EXPECT_EQ(lines[17], "Footer");
+        }
+    }
+    EXPECT_EQ(printed.back().back().find("Footer"), 0u);
+    EXPECT_EQ(std::ranges::count(printed[0], "Footer"), 0);  // not on the first page
+    EXPECT_NE(std::ranges::find(printed.back(), columns("Total", {}, "30.00")), printed.back().end());
+}
+
+TEST_F(Reports, AWordTooLongForItsFieldIsCutIntoLinesThatUseTheTextUp) {
+    const auto printed = run({{"North", "Ann", 1, "abcdefghijklmnopqrstuvwxyz"}}, byRegion());
+    ASSERT_FALSE(printed.empty());
+    const auto& lines = printed[0];
+    EXPECT_EQ(lines[4], columns("", "abcdefghij"));
+    EXPECT_EQ(lines[5], columns("", "klmnopqrst"));
+    EXPECT_EQ(lines[6], columns("", "uvwxyz"));
+}
+
+}  // namespace
+}  // namespace pardo
