@@ -37,6 +37,8 @@ public:
     virtual bool isStandardMenu(std::string_view /*name*/) { return false; }
     /// The character between library, class and method names.
     virtual char libraryNameSeparator() { return '.'; }
+    /// The number, 11000 plus its command, of the item at that place of a standard menu.
+    virtual std::optional<int32_t> menuItemCommand(std::string_view /*menu*/, int /*item*/) { return std::nullopt; }
 };
 
 inline ClassNameHost& classNameHost() {
@@ -63,8 +65,10 @@ public:
     virtual std::optional<NotationClass> resolveNotationClass(const ItemScope& /*context*/, std::string_view /*path*/) {
         return std::nullopt;
     }
-    /// The number, 11000 plus its command, of the item at that place of a standard menu.
-    virtual std::optional<int32_t> menuItemCommand(std::string_view /*menu*/, int /*item*/) { return std::nullopt; }
+    /// The number, 11000 plus its command, of the item at that place of a standard menu; the shell knows them.
+    virtual std::optional<int32_t> menuItemCommand(std::string_view menu, int item) {
+        return classNameHost().menuItemCommand(menu, item);
+    }
 };
 
 inline ClassNotation& classNotation() {

@@ -518,10 +518,14 @@ int16_t callCommand(CommandLine& line, const ItemScope& scope) {
     }
     if (target.method < 0) return flow_error::kNoMethod;
     EventQueue* queue = caller && caller->queue() ? caller->queue() : &methodQueue();
-    if (!target.owner.library && target.method >= method_number::kFirstBuiltIn) {
+    int32_t routine = target.method;
+    // An item of a standard menu, by its place, runs the application command of that item.
+    if (!target.owner.library && routine < method_number::kFirstBuiltIn && !target.standardMenu.empty())
+        routine = classNotation().menuItemCommand(target.standardMenu, routine).value_or(routine);
+    if (!target.owner.library && routine >= method_number::kFirstBuiltIn) {
         // A number from 11000 on names an application command.
         execution().commandFlag = false;
-        queue->postFront(std::make_unique<MenuCommandEvent>(target.method - method_number::kFirstBuiltIn));
+        queue->postFront(std::make_unique<MenuCommandEvent>(routine - method_number::kFirstBuiltIn));
         return kGoOn;
     }
     if (!target.owner.library) return flow_error::kNoMethod;

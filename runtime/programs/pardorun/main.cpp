@@ -39,6 +39,7 @@
 #include "runtime/shell/app/WorkingMessageWindow.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/menus/MenuCommands.h"
+#include "runtime/shell/menus/MenuItemNames.h"
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
@@ -125,6 +126,7 @@ private:
     Service<CommandServices>::Scope m_commandServicesScope{m_commandServices};
     LibraryMenus m_libraryMenus;
     Service<ApplicationMenus>::Scope m_libraryMenusScope{m_libraryMenus};
+    StandardMenuNames m_menuNames;
     CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;

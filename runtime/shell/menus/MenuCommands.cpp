@@ -10,6 +10,7 @@
 #include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/menus/MenuItemNames.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -36,7 +37,7 @@ constexpr CommandNumber kUncheckLine = 283;
 constexpr int16_t kNoSuchClass = 8114;
 constexpr int16_t kBadMenuLine = 8116;
 /// From this number on a line names an application command.
-constexpr int32_t kFirstCommandLine = 11000;
+constexpr int32_t kFirstCommandLine = menu_items::kFirstCommandItem;
 
 int16_t succeed(bool flag) {
     execution().commandFlag = flag;
@@ -54,7 +55,7 @@ NamedClass namedClass(const CommandLine& line, const ItemScope& scope, bool with
     const MethodInstance* caller = MethodInstance::fromScope(scope);
     const ClassRef current = caller ? caller->owner() : ClassRef{};
     NamedClass named;
-    named.resolution = resolveClassParameter(line, true, current, scope, {.number = withMethod});
+    named.resolution = resolveClassParameter(line, true, current, scope, {.number = withMethod, .menus = withMethod});
     const MethodError result = named.resolution.result;
     if (result != MethodError::None && result != MethodError::NothingToDo) {
         if (!named.resolution.message.empty()) setRuntimeError(static_cast<int32_t>(result), named.resolution.message);
@@ -126,7 +127,13 @@ struct NamedLine {
 };
 
 std::optional<NamedLine> namedLine(const NamedClass& named) {
-    const int32_t number = named.resolution.method;
+    int32_t number = named.resolution.method;
+    if (!named.library && !named.resolution.standardMenu.empty() && number < kFirstCommandLine) {
+        // A line of a standard menu, by its place, stands for the application command of that item.
+        const auto item = menu_items::itemAt(menu_items::standardMenuNamed(named.resolution.standardMenu), number);
+        if (!item) return std::nullopt;
+        number = item->number;
+    }
     NamedLine found;
     if (!named.library && number > kFirstCommandLine) {
         found.command = number - kFirstCommandLine;

@@ -1,5 +1,6 @@
 #include "runtime/shell/menus/LibraryMenus.h"
 #include "runtime/shell/menus/MenuCommands.h"
+#include "runtime/shell/menus/MenuItemNames.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,16 @@ class 5 Commands
         End If
     method 1 1
         Remove menu Listing
+class 5 StandardLines
+    variables
+        Class variable copyEnabled (Number) = 0
+    method 0 0
+        Disable menu line *File/2
+        Check menu line *edit/3
+        Test if menu line enabled *Edit/3
+        If flag true
+            Calculate copyEnabled as 1
+        End If
 )";
 
 /// A library whose start-up class is a menu, opened by the application with the method engine behind it.
@@ -128,6 +139,7 @@ protected:
     Service<ApplicationMenus>::Scope menusInstalled{menus};
     ClassMenus classMenus{menus};
     Service<MenuHost>::Scope hosting{classMenus};
+    StandardMenuNames menuNames;
     OpenLibrary* shop = nullptr;
 };
 
@@ -273,6 +285,59 @@ TEST_F(LibraryMenusTest, ARecordThatDoesNotBeginWithTheFirstMenusCountsAsNone) {
             recorded == "102,x,104" ? std::vector<int32_t>{102} : std::vector<int32_t>{};
         EXPECT_EQ(app.recordedStandardMenus(), expected) << recorded;
     }
+}
+
+TEST(MenuItemNames, StandardMenusAndTheirItemsAreFoundByNameCommandAndPlace) {
+    EXPECT_EQ(menu_items::standardMenuNamed("*File"), 102);
+    EXPECT_EQ(menu_items::standardMenuNamed("*eDiT"), 103);
+    for (const std::string_view none : {"File", "*", "*Fil", "*Files"})
+        EXPECT_EQ(menu_items::standardMenuNamed(none), 0) << none;
+
+    struct Case {
+        std::optional<MenuItemName> found;
+        int32_t number;  ///< 0: none is found
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {menu_items::itemAt(102, 2), 11020, "&Open Library..."},
+        {menu_items::itemAt(103, 3), 11002, "Cu&t"},
+        {menu_items::itemAt(102, 4), 0, {}},  // a separator
+        {menu_items::itemAt(102, 99), 0, {}},
+        {menu_items::itemAt(101, 1), 0, {}},
+        {menu_items::itemOfCommand(11003), 11003, "&Copy"},
+        {menu_items::itemOfCommand(11000), 0, {}},
+        {menu_items::itemOfCommand(19999), 0, {}},
+    };
+    for (const Case& check : cases) {
+        EXPECT_EQ(check.found.has_value(), check.number != 0) << check.number << " " << check.text;
+        if (!check.found || check.number == 0) continue;
+        EXPECT_EQ(check.found->number, check.number);
+        EXPECT_EQ(check.found->text.substr(0, check.text.size()), check.text);
+    }
+}
+
+TEST_F(LibraryMenusTest, AMenuItemIsNamedByItsCommandItsPlaceOrItsClassMenuLine) {
+    EXPECT_EQ(menuItemForCommand(menus, nullptr, 0, 11003)->number, 11003);
+    EXPECT_EQ(menuItemForCommand(menus, nullptr, 103, 3)->number, 11002);
+    const auto line = menuItemForCommand(menus, shop, classNumber("Listing"), 1);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "Daily");
+    EXPECT_EQ(line->number, 1);
+    EXPECT_FALSE(menuItemForCommand(menus, shop, classNumber("Listing"), 2));
+}
+
+TEST_F(LibraryMenusTest, MethodsNameTheLinesOfStandardMenusByTheirPlace) {
+    registerMenuCommands();
+    app.installStandardMenus();
+    postMethodInstance(shop->file(), classNumber("StandardLines"), 0);
+    runMethodQueue(methodQueue());
+    MenuRef file;
+    MenuRef edit;
+    ASSERT_TRUE(file.find(102));
+    ASSERT_TRUE(edit.find(103));
+    EXPECT_FALSE(file.isItemEnabled(20)) << "the second line of File opens a library";
+    EXPECT_TRUE(edit.isItemChecked(2)) << "the third line of Edit cuts";
+    EXPECT_EQ(startupText("copyEnabled", "StandardLines"), edit.isItemEnabled(2) ? "1" : "0");
 }
 
 }  // namespace
