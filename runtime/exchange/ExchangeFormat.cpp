@@ -1,7 +1,9 @@
 #include "runtime/exchange/ExchangeFormat.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "platform/ByteOrder.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/text/CodePage850.h"
 #include "runtime/foundation/text/LetterCase.h"
@@ -15,7 +17,10 @@ constexpr TextId kExchangeSeparatorsText{660};
 constexpr TextId kNullMarkerText{25015};
 
 constexpr char kSpace = ' ';
+constexpr char kSingleQuote = '\'';
 constexpr char kTab = '\t';
+
+constexpr ExchangeResult kFileWriteFailed = exchangeResultOf(OutputError::FileWriteFailed);
 
 bool keepsOemSet(DestinationCode code) {
     return code == DestinationCode::File || code == DestinationCode::Port || code == DestinationCode::Clipboard ||
@@ -67,23 +72,30 @@ void ExchangeFormat::toOem(std::string& text, size_t from) const {
     if (m_settings.oem && from < text.size()) ansiToOem(std::span<char>(text).subspan(from));
 }
 
-void ExchangeFormat::handOver(std::string_view text, bool quoted, Value& target) {
-    const DataType type = target.type();
-    if (!quoted && text.size() == m_settings.nullMarker.size() &&
-        compareBytesNoCase(text, m_settings.nullMarker) == 0) {
-        target.setNull(DataType::Character, 0);
-        return;
-    }
-    if (text.empty()) {
-        target.setEmptyOfType(type, kNoSubtype);
-        return;
-    }
+void ExchangeFormat::handOverText(std::string_view text, Value& target) {
     m_readText.assign(text);
     if (m_settings.oem) oemToAnsi(std::span<char>(m_readText));
-    if (isExchangeNumber(type) && m_settings.exchangeSeparator != m_settings.displaySeparator) {
+    if (isExchangeNumber(target.type()) && m_settings.exchangeSeparator != m_settings.displaySeparator) {
         std::replace(m_readText.begin(), m_readText.end(), m_settings.exchangeSeparator, m_settings.displaySeparator);
     }
     target.setText(m_readText);
+}
+
+void ExchangeFormat::handOverTextOrMarker(std::string_view text, bool quoted, Value& target) {
+    if (!quoted && text.size() == m_settings.nullMarker.size() &&
+        compareBytesNoCase(text, m_settings.nullMarker) == 0) {
+        target.setNull(DataType::Character, 0);
+    } else if (text.empty()) {
+        target.setEmptyOfType(target.type(), kNoSubtype);
+    } else {
+        handOverText(text, target);
+    }
+}
+
+std::string_view ExchangeFormat::withoutEnclosingQuotes(std::string_view text, bool& quoted) {
+    quoted =
+        text.size() >= 2 && text.front() == text.back() && (text.front() == kQuote || text.front() == kSingleQuote);
+    return quoted ? text.substr(1, text.size() - 2) : text;
 }
 
 void ExchangeFormat::blankControls(std::string& text, size_t from, bool keepTabs) {
@@ -93,8 +105,47 @@ void ExchangeFormat::blankControls(std::string& text, size_t from, bool keepTabs
     }
 }
 
+std::optional<int32_t> ExchangeFormat::wholeNumber(std::string_view text) {
+    int32_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return number;
+}
+
+ExchangeResult ExchangeFormat::writeLine(std::string& line) {
+    if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+    blankControls(line, 0, false);
+    return exchangeResultOf(m_destinations.writeDestination(m_code, line, true));
+}
+
 OutputError ExchangeFormat::readLine(std::string& line, bool peek) {
     return m_destinations.readDestination(m_code, 0, false, peek, line);
+}
+
+bool ExchangeFormat::writesToFile() const {
+    return m_code == DestinationCode::File && m_file != nullptr && m_file->isOpen() && !m_file->isDevice();
+}
+
+ExchangeResult ExchangeFormat::cutFileHere() {
+    int64_t position = 0;
+    if (const ExchangeResult flushed = flushToPosition(position); flushed != ExchangeResult::Done) return flushed;
+    return m_file->setSize(position) == DataFileError::None ? ExchangeResult::Done : kFileWriteFailed;
+}
+
+ExchangeResult ExchangeFormat::flushToPosition(int64_t& position) {
+    if (const OutputError error = m_destinations.flushDestination(m_code); error != OutputError::None) {
+        return exchangeResultOf(error);
+    }
+    position = m_file->position();
+    return ExchangeResult::Done;
+}
+
+ExchangeResult ExchangeFormat::rewriteAt(int64_t offset, std::string_view bytes) {
+    const int64_t end = m_file->position();
+    const bool written = m_file->write(platform::asBytes(bytes), offset) == DataFileError::None;
+    if (m_file->seek(end) != DataFileError::None || !written) return kFileWriteFailed;
+    return ExchangeResult::Done;
 }
 
 }  // namespace pardo

@@ -83,13 +83,36 @@ protected:
     bool writesMarker(const Value& value) const { return value.isNull() && !m_settings.nullsAsEmpty; }
     /// Puts the OEM form of the text's bytes from `from` on in place when the OEM set is used.
     void toOem(std::string& text, size_t from = 0) const;
-    /// Turns text read into what goes to the target: the marker unquoted is a null, an empty text an empty value
-    /// of the target's type, other text is handed over as it stands, a number's separator made the display one.
-    void handOver(std::string_view text, bool quoted, Value& target);
+    /// Hands text read to the target as text, from the OEM set when that is used, and with the exchange decimal
+    /// separator made the display one for a number target.
+    void handOverText(std::string_view text, Value& target);
+    /// As the text formats read: the marker unquoted is a null, an empty text an empty value of the target's type,
+    /// other text is handed over as text.
+    void handOverTextOrMarker(std::string_view text, bool quoted, Value& target);
+    /// The text without a pair of equal enclosing quotes, double or single; `quoted` says whether it had them.
+    static std::string_view withoutEnclosingQuotes(std::string_view text, bool& quoted);
     /// Every character below a space becomes a space; tabs stay with `keepTabs`.
     static void blankControls(std::string& text, size_t from, bool keepTabs);
+
+    /// Writes a line of at most kMaxLineLength characters, those below a space made spaces.
+    ExchangeResult writeLine(std::string& line);
     /// Reads a line of the destination; `peek` leaves it unread.
     OutputError readLine(std::string& line, bool peek = false);
+
+    /// Whether the format writes to the output file, where it can go back to write counts in place.
+    bool writesToFile() const;
+    /// Cuts the output file off at the position where the next line goes.
+    ExchangeResult cutFileHere();
+    /// Writes out what is buffered and gives the file position of the next line.
+    ExchangeResult flushToPosition(int64_t& position);
+    /// After the output is flushed: writes the bytes at the offset and comes back to the end of the output.
+    ExchangeResult rewriteAt(int64_t offset, std::string_view bytes);
+
+    /// The whole number that is all of the text, if it is one.
+    static std::optional<int32_t> wholeNumber(std::string_view text);
+
+    static constexpr size_t kMaxLineLength = 255;
+    static constexpr char kQuote = '"';
 
 private:
     OutputDestinations& m_destinations;

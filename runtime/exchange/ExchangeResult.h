@@ -15,6 +15,8 @@ enum class ExchangeResult : int32_t {
     DataEnded = 22,
     OutOfMemory = 1109,
     WrongDestination = 10100,
+    NotDif = 10103,
+    NotSylk = 10203,
     UnknownFormat = 10108,
     LineUnreadable = 10303,
 };

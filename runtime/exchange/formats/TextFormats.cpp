@@ -3,13 +3,7 @@
 namespace pardo {
 namespace {
 
-constexpr char kQuote = '"';
-constexpr char kSingleQuote = '\'';
 constexpr char kTab = '\t';
-
-bool isEnclosedInQuotes(std::string_view line) {
-    return line.size() >= 2 && line.front() == line.back() && (line.front() == kQuote || line.front() == kSingleQuote);
-}
 
 }  // namespace
 
@@ -84,7 +78,7 @@ ExchangeResult DelimitedFormat::readValue(int, Value& value) {
     }
     const FieldSpan field = nextField();
     ++m_currentColumn;
-    handOver(std::string_view(m_line).substr(field.begin, field.end - field.begin), field.quoted, value);
+    handOverTextOrMarker(std::string_view(m_line).substr(field.begin, field.end - field.begin), field.quoted, value);
     m_position = field.next;
     if (m_currentColumn >= m_columnCount || field.next == std::string_view::npos) noteRowEnd();
     return ExchangeResult::Done;
@@ -124,9 +118,9 @@ ExchangeResult LineFormat::readValue(int, Value& value) {
     const OutputError error = readLine(m_line);
     if (error == OutputError::EndOfData) m_dataEnded = true;
     if (error != OutputError::None) return exchangeResultOf(error);
-    const bool quoted = isEnclosedInQuotes(m_line);
-    const std::string_view text = quoted ? std::string_view(m_line).substr(1, m_line.size() - 2) : m_line;
-    handOver(text, quoted, value);
+    bool quoted = false;
+    const std::string_view text = withoutEnclosingQuotes(m_line, quoted);
+    handOverTextOrMarker(text, quoted, value);
     return ExchangeResult::Done;
 }
 

@@ -1,108 +1,29 @@
 #include "runtime/exchange/formats/TextFormats.h"
 
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <vector>
+#include <gmock/gmock.h>
 
-#include "../../output/destinations/RecordingHost.h"
-#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "FormatTest.h"
 
 namespace pardo {
 namespace {
 
+using namespace test;
 using Code = DestinationCode;
-using Row = std::vector<Value>;
 
 constexpr int kDelimited = 5;
 constexpr int kTabs = 6;
 constexpr int kLines = 7;
 
-Value null() {
-    Value value;
-    value.setNull(DataType::Character, 0);
-    return value;
-}
-
-/// How a value read shows in the expectations: its text, or <null> and <empty>.
-std::string shown(Value& value) {
-    if (value.isNull()) return "<null>";
-    if (value.isEmpty()) return "<empty>";
-    return std::string(value.textPointer());
-}
-
-class TextFormats : public test::DataFileTest {
+class TextFormats : public FormatTest {
 protected:
-    std::unique_ptr<ExchangeFormat> make(int number) {
+    std::unique_ptr<ExchangeFormat> make(int number) override {
         if (number == kLines) return std::make_unique<LineFormat>(destinations, settings);
         return std::make_unique<DelimitedFormat>(destinations, settings, number == kTabs);
     }
-
-    ExchangeSpec specOf(int columns) const {
-        ExchangeSpec spec;
-        spec.columnCount = static_cast<int16_t>(columns);
-        return spec;
-    }
-
     std::string exportRows(int number, std::vector<Row> rows) {
-        EXPECT_EQ(destinations.openReportDestination(Code::File, file.string()), OutputError::None);
-        {
-            auto format = make(number);
-            const ExchangeSpec spec = specOf(rows.empty() ? 0 : static_cast<int>(rows[0].size()));
-            format->setSpec(ExchangeFormat::Direction::Write, &spec);
-            format->attach(Code::File, &destinations.destinationFile(Code::File), false);
-            EXPECT_EQ(format->writeHeader(), ExchangeResult::Done);
-            for (Row& row : rows) {
-                for (size_t column = 0; column < row.size(); ++column) {
-                    EXPECT_EQ(format->writeValue(static_cast<int>(column + 1), row[column]), ExchangeResult::Done);
-                }
-                EXPECT_EQ(format->endRow(), ExchangeResult::Done);
-            }
-            EXPECT_EQ(format->writeEnd(), ExchangeResult::Done);
-        }
-        destinations.closeReportDestination(Code::File);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        spec.columnCount = 0;
+        return FormatTest::exportRows(number, std::move(rows));
     }
-
-    /// The rows read from the text, each value shown as its text joined by "|", into values of `types`.
-    std::vector<std::string> importRows(int number, std::string_view text, std::vector<DataType> types) {
-        std::ofstream(file, std::ios::binary) << text;
-        EXPECT_EQ(destinations.openReportDestination(Code::ImportFile, file.string()), OutputError::None);
-        std::vector<std::string> rows;
-        {
-            auto format = make(number);
-            const ExchangeSpec spec = specOf(static_cast<int>(types.size()));
-            format->setSpec(ExchangeFormat::Direction::ReadFirstMode, &spec);
-            format->attach(Code::ImportFile, &destinations.destinationFile(Code::ImportFile), false);
-            EXPECT_EQ(format->readHeader(ItemScope()), ExchangeResult::Done);
-            for (size_t guard = 0; guard < text.size() + 2; ++guard) {
-                std::string row;
-                ExchangeResult result = ExchangeResult::Done;
-                for (size_t column = 0; column < types.size() && result == ExchangeResult::Done; ++column) {
-                    Value value;
-                    value.setEmptyOfType(types[column], kNoSubtype);
-                    result = format->readValue(static_cast<int>(column + 1), value);
-                    if (result == ExchangeResult::Done) row += (column == 0 ? "" : "|") + shown(value);
-                }
-                if (result != ExchangeResult::Done && result != ExchangeResult::RowEnded &&
-                    result != ExchangeResult::DataEnded) {
-                    ADD_FAILURE() << "read gave " << static_cast<int>(result);
-                }
-                if (!row.empty() || result != ExchangeResult::DataEnded) rows.push_back(row);
-                if (result == ExchangeResult::DataEnded || format->skipToNextRow() == ExchangeResult::DataEnded) break;
-            }
-        }
-        destinations.closeReportDestination(Code::ImportFile);
-        return rows;
-    }
-
-    test::RecordingHost host;
-    OutputDestinations destinations{host};
-    ExchangeSettings settings;
-    std::filesystem::path file = folder / "rows.txt";
 };
 
 TEST_F(TextFormats, DelimitedTextQuotesTextButNotNumbersOrTheNullMarker) {

@@ -1,0 +1,200 @@
+#include "runtime/exchange/formats/DifFormat.h"
+
+#include <fmt/format.h>
+
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/Resources.h"
+
+namespace pardo {
+namespace {
+
+constexpr TextId kTableTitleText{1};
+
+constexpr std::string_view kTable = "TABLE";
+constexpr std::string_view kVectors = "VECTORS";
+constexpr std::string_view kTuples = "TUPLES";
+constexpr std::string_view kLabel = "LABEL";
+constexpr std::string_view kData = "DATA";
+constexpr std::string_view kBeginRow = "BOT";
+constexpr std::string_view kEndData = "EOD";
+constexpr std::string_view kMarkerNumbers = "-1,0";
+constexpr std::string_view kNumberString = "V";
+constexpr int32_t kMarker = -1;
+/// Group codes of the fields of file classes.
+constexpr int32_t kFileGroupsEnd = 99;
+constexpr int32_t kSecondFileGroups = 256;
+constexpr int32_t kSecondFileGroupsEnd = 1073737727;
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    upperBytes(MutableBytes(reinterpret_cast<uint8_t*>(result.data()), result.size()));
+    return result;
+}
+
+bool isFileGroup(int32_t group) {
+    return (group >= 1 && group <= kFileGroupsEnd) || (group >= kSecondFileGroups && group <= kSecondFileGroupsEnd);
+}
+
+}  // namespace
+
+ExchangeResult DifFormat::writeChunk(std::string_view topic, std::string_view numbers, std::string_view text,
+                                     bool quoted) {
+    if (!topic.empty()) {
+        m_line.assign(topic);
+        if (const ExchangeResult result = writeLine(m_line); result != ExchangeResult::Done) return result;
+    }
+    m_line.assign(numbers);
+    if (const ExchangeResult result = writeLine(m_line); result != ExchangeResult::Done) return result;
+    if (!quoted) {
+        m_line.assign(text);
+    } else {
+        m_line.assign(1, kQuote);
+        m_line.append(text.substr(0, std::min(text.size(), kMaxLineLength - 2)));
+        m_line += kQuote;
+    }
+    return writeLine(m_line);
+}
+
+std::string DifFormat::tuplesNumbers(int32_t rows) const {
+    return fmt::format("0,{:010}", rows);
+}
+
+ExchangeResult DifFormat::writeHeader() {
+    m_rows = 0;
+    m_tuplesOffset = 0;
+    m_rowStarted = false;
+    const bool toFile = writesToFile();
+    if (toFile) {
+        if (const ExchangeResult cut = cutFileHere(); cut != ExchangeResult::Done) return cut;
+    }
+    ExchangeResult result = writeChunk(kTable, "0,1", resourceText(kTableTitleText), true);
+    if (result == ExchangeResult::Done)
+        result = writeChunk(kVectors, fmt::format("0,{}", spec().columnCount), "", true);
+    if (result == ExchangeResult::Done && toFile) {
+        result = flushToPosition(m_tuplesOffset);
+        if (result == ExchangeResult::Done) result = writeChunk(kTuples, tuplesNumbers(0), "", true);
+    }
+    for (int column = 1; column <= spec().columnCount && result == ExchangeResult::Done; ++column) {
+        const ItemRef& item = spec().columns[column];
+        if (item.isEmpty()) continue;
+        const CountedString name = itemNames().getItemName(item);
+        if (!name.empty()) result = writeChunk(kLabel, fmt::format("{},1", column), name.view(), true);
+    }
+    if (result == ExchangeResult::Done) result = writeChunk(kData, "0,0", "", true);
+    return result;
+}
+
+ExchangeResult DifFormat::writeValue(int, Value& value) {
+    if (!m_rowStarted) {
+        m_rowStarted = true;
+        ++m_rows;
+        if (const ExchangeResult result = writeChunk({}, kMarkerNumbers, kBeginRow, false);
+            result != ExchangeResult::Done) {
+            return result;
+        }
+    }
+    std::string text(value.isNull() ? std::string_view() : value.toText().view());
+    toOem(text);
+    if (value.type() == DataType::Number) return writeChunk({}, "0," + text, kNumberString, false);
+    return writeChunk({}, "1,0", text, true);
+}
+
+ExchangeResult DifFormat::endRow() {
+    m_rowStarted = false;
+    return ExchangeResult::Done;
+}
+
+ExchangeResult DifFormat::writeEnd() {
+    ExchangeResult result = writeChunk({}, kMarkerNumbers, kEndData, false);
+    if (result == ExchangeResult::Done) result = exchangeResultOf(destinations().flushDestination(destination()));
+    if (result != ExchangeResult::Done || m_tuplesOffset == 0) return result;
+    const std::string_view lineEnd = OutputDestinations::getLineEnd(destination());
+    return rewriteAt(m_tuplesOffset, fmt::format("{}{}{}{}", kTuples, lineEnd, tuplesNumbers(m_rows), lineEnd));
+}
+
+bool DifFormat::readChunk(bool withTopic, Chunk& chunk) {
+    if (withTopic) {
+        if (readLine(m_line) != OutputError::None) return false;
+        chunk.topic = upper(m_line);
+    }
+    if (readLine(m_line) != OutputError::None) return false;
+    const size_t comma = m_line.find(',');
+    chunk.first = wholeNumber(std::string_view(m_line).substr(0, comma)).value_or(0);
+    chunk.second = comma == std::string::npos ? std::string() : m_line.substr(comma + 1);
+    if (readLine(m_line) != OutputError::None) return false;
+    bool quoted = false;
+    chunk.text.assign(withoutEnclosingQuotes(m_line, quoted));
+    return true;
+}
+
+void DifFormat::nameColumn(const ItemScope& scope, const Chunk& label, bool& first) {
+    if (label.first < 1 || label.first > ExchangeSpec::kMaxColumns) return;
+    const std::optional<ItemRef> item = itemNames().resolveItemName(scope, label.text);
+    if (!item || item->isEmpty()) return;
+    ExchangeSpec& columns = spec();
+    if (first) {
+        first = false;
+        for (ItemRef& column : columns.columns) column.clear();
+        columns.columnCount = 0;
+        if (isFileGroup(item->groupCode())) {
+            columns.fileClass = *item;
+            columns.fileClass.setItemNumber(0);
+        }
+    }
+    columns.columns[label.first] = *item;
+    columns.columnCount = static_cast<int16_t>(std::max<int>(columns.columnCount, label.first));
+}
+
+ExchangeResult DifFormat::readHeader(const ItemScope& scope) {
+    m_ended = false;
+    if (readLine(m_line) != OutputError::None || upper(m_line) != kTable) return ExchangeResult::NotDif;
+    // The rest of the table chunk: its numbers and its title.
+    Chunk chunk;
+    if (!readChunk(false, chunk)) return ExchangeResult::NotDif;
+    bool firstLabel = true;
+    while (true) {
+        if (!readChunk(true, chunk)) return ExchangeResult::NotDif;
+        if (chunk.topic == kData) break;
+        if (chunk.topic == kLabel) nameColumn(scope, chunk, firstLabel);
+    }
+    if (!readChunk(false, m_last) || upper(m_last.text) != kBeginRow) return ExchangeResult::NotDif;
+    m_last.first = kMarker;
+    return ExchangeResult::Done;
+}
+
+ExchangeResult DifFormat::readValue(int, Value& value) {
+    if (m_ended) return ExchangeResult::DataEnded;
+    if (!readChunk(false, m_last)) {
+        m_ended = true;
+        return ExchangeResult::DataEnded;
+    }
+    if (m_last.first < 0) {
+        const std::string marker = upper(m_last.text);
+        if (marker == kBeginRow) return ExchangeResult::RowEnded;
+        if (marker == kEndData) {
+            m_ended = true;
+            return ExchangeResult::DataEnded;
+        }
+        return ExchangeResult::NotDif;
+    }
+    handOverText(m_last.first == 0 ? m_last.second : m_last.text, value);
+    return ExchangeResult::Done;
+}
+
+ExchangeResult DifFormat::skipToNextRow() {
+    if (m_ended) return ExchangeResult::DataEnded;
+    ExchangeResult result = ExchangeResult::Done;
+    if (m_last.first >= 0) {
+        Value scratch;
+        do {
+            scratch.setEmptyText(DataType::Character, 0);
+            result = readValue(0, scratch);
+        } while (result == ExchangeResult::Done);
+        if (result == ExchangeResult::RowEnded) result = ExchangeResult::Done;
+    }
+    m_last.first = 0;
+    return result;
+}
+
+}  // namespace pardo
