@@ -241,5 +241,52 @@ TEST_F(Reports, AWordTooLongForItsFieldIsCutIntoLinesThatUseTheTextUp) {
     EXPECT_EQ(lines[6], columns("", "uvwxyz"));
 }
 
+TEST_F(Reports, LabelsStandSideBySideUntilTheRowIsFullOrASubtotalEndsIt) {
+    ReportRunSettings settings = byRegion();
+    settings.labels = true;
+    settings.labelsAcross = 2;
+    settings.labelWidth = 3000;
+    const auto printed = run(
+        {{"North", "Ann", 1, ""}, {"North", "Bob", 2, ""}, {"North", "Cy", 3, ""}, {"South", "Dee", 4, ""}}, settings);
+    ASSERT_FALSE(printed.empty());
+    const std::vector<std::string> expected = {
+        columns("Sales report"),
+        columns("Name", {}, "Amount"),
+        columns("North"),
+        columns("North", "Ann", "1.00") + std::string(6, ' ') + columns("", "Bob", "2.00"),
+        columns("", "Cy", "3.00"),
+        columns("Subtotal", {}, "6.00"),
+        columns("South"),
+        columns("South", "Dee", "4.00"),
+        columns("Subtotal", {}, "4.00"),
+        columns("Total", {}, "10.00"),
+    };
+    EXPECT_EQ(printed[0], expected);
+}
+
+TEST_F(Reports, LabelSettingsAreBroughtWithinTheirLimits) {
+    const struct {
+        int16_t across;
+        int16_t width;
+        std::string firstLine;
+    } cases[] = {
+        // A width below 200 counts as 200, two columns: the second label lies over the first.
+        {2, 50, "North     AnBob     1.2.00"},
+        // No labels across prints without labels.
+        {0, 3000, columns("North", "Ann", "1.00")},
+    };
+    for (const auto& test : cases) {
+        ReportRunSettings settings = byRegion();
+        settings.labels = true;
+        settings.labelsAcross = test.across;
+        settings.labelWidth = test.width;
+        output.destinations().openReportDestination(DestinationCode::File, path.string());
+        const auto printed = run({{"North", "Ann", 1, ""}, {"North", "Bob", 2, ""}}, settings);
+        ASSERT_FALSE(printed.empty());
+        ASSERT_GE(printed[0].size(), 4u);
+        EXPECT_EQ(printed[0][3], test.firstLine) << test.width;
+    }
+}
+
 }  // namespace
 }  // namespace pardo
