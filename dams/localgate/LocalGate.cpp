@@ -181,7 +181,8 @@ int16_t describeListing(Cursor& cursor, DamDescribeBlock& record) {
 }
 
 int16_t fetchListing(Cursor& cursor, const DamFetch& record) {
-    const int32_t room = std::min<int32_t>(std::max<int32_t>(record.maxRows, 1), cursor.block.rowsPerBlock);
+    const int32_t wanted = record.maxRows;  // a copy: the packed member binds to no reference
+    const int32_t room = std::min<int32_t>(std::max<int32_t>(wanted, 1), cursor.block.rowsPerBlock);
     int16_t row = 0;
     for (; row < room && cursor.nextListed < cursor.listed.size(); ++row, ++cursor.nextListed) {
         const std::vector<std::string>& cells = cursor.listed[cursor.nextListed];
@@ -226,7 +227,8 @@ int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
     if (!cursor.query || cursor.columns.empty()) return DAM_NO_RESULT;
     if (cursor.finished) return DAM_NO_MORE_ROWS;
     if (session.userBreak && session.userBreak()) return DAM_USER_BREAK;
-    const int32_t room = std::min<int32_t>(std::max<int32_t>(record.maxRows, 1), cursor.block.rowsPerBlock);
+    const int32_t wanted = record.maxRows;  // a copy: the packed member binds to no reference
+    const int32_t room = std::min<int32_t>(std::max<int32_t>(wanted, 1), cursor.block.rowsPerBlock);
     int16_t row = 0;
     for (; row < room; ++row) {
         LocalFetchRequest request{cursor.query, LOCAL_ROW_END, static_cast<int16_t>(cursor.row.size()),
@@ -260,8 +262,8 @@ int16_t describeResult(Cursor& cursor, DamDescribeCallback describeColumn) {
         described.column = column;
         if (cursor.callback(LOCAL_OP_DESCRIBE, &described) != DAM_OK) return cursor.failWithLocalError();
         const int32_t scale = described.subtype == kNoDecimals ? 0 : described.subtype;
-        const DamDescribeColumn record{described.heading, 0, static_cast<uint32_t>(std::max(described.length, 0)),
-                                       scale, -1};
+        const int32_t length = described.length;  // a copy: the packed member binds to no reference
+        const DamDescribeColumn record{described.heading, 0, static_cast<uint32_t>(std::max(length, 0)), scale, -1};
         if (const int16_t status = describeColumn(column, &record); status != DAM_OK) return status;
     }
     return DAM_OK;

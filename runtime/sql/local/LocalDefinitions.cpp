@@ -43,7 +43,10 @@ TypeDesc typeOf(const LocalColumnDefinition& column) {
         case LOCAL_TYPE_VARCHAR:
             return {DataType::Character, 0, column.length > 0 ? column.length : kDefaultTextLength};
         case LOCAL_TYPE_NUMERIC:
-        case LOCAL_TYPE_DECIMAL: return {DataType::Number, static_cast<uint8_t>(std::max<int16_t>(column.scale, 0)), 0};
+        case LOCAL_TYPE_DECIMAL: {
+            const int16_t scale = column.scale;  // a copy: the packed member binds to no reference
+            return {DataType::Number, static_cast<uint8_t>(std::max<int16_t>(scale, 0)), 0};
+        }
         case LOCAL_TYPE_INTEGER:
         case LOCAL_TYPE_SMALLINT: return {DataType::Integer, 0, 0};
         case LOCAL_TYPE_DATE:

@@ -106,9 +106,12 @@ int16_t LocalRequests::serve(int16_t op, void* argument) {
 int16_t LocalRequests::runLocalStatement(LocalRunRequest& request) {
     const LocalStatement* statement = request.statement;
     if (!statement) return local_error::kBadValue;
-    auto query = std::make_unique<LocalQuery>(scopeOfSession(), request.parameters);
+    // The request is packed: its pointers are copied, since a reference to one would be misaligned.
+    const DamParameterArray* const parameters = request.parameters;
+    auto query = std::make_unique<LocalQuery>(scopeOfSession(), parameters);
     request.count = 0;
-    void* const held = std::exchange(request.query, nullptr);
+    void* const held = request.query;
+    request.query = nullptr;
     int16_t error = local_error::kBadValue;
     switch (statement->kind) {
         case LOCAL_SELECT:
@@ -163,7 +166,8 @@ int16_t LocalRequests::fetchLocalRow(LocalFetchRequest& request) {
     if (!query) return local_error::kNoRecord;
     std::vector<const Value*> values;
     if (!query->fetchResultRow(values)) return 0;
-    const size_t room = std::min(values.size(), static_cast<size_t>(std::max<int16_t>(request.columns, 0)));
+    const int16_t columns = request.columns;  // a copy: the packed member binds to no reference
+    const size_t room = std::min(values.size(), static_cast<size_t>(std::max<int16_t>(columns, 0)));
     for (size_t column = 0; column < room; ++column) request.values[column] = {LOCAL_ROW_VALUE, values[column]};
     request.status = LOCAL_ROW_CAME;
     return 0;
