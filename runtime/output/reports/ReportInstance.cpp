@@ -33,6 +33,9 @@ constexpr char kFullStop = '.';
 constexpr uint8_t kNumberPlaces = 24;
 /// The grid of text destinations: characters across and lines down per inch.
 constexpr Resolution kTextGrid{10, 6};
+/// The face of texts whose items name none.
+constexpr std::string_view kReportFace = "Arial";
+constexpr uint8_t kReportPoints = 10;
 /// The screen's page without a printer.
 constexpr Resolution kScreenGrid{96, 96};
 
@@ -87,6 +90,9 @@ ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destina
                                ItemList& report, ReportRunSettings settings)
     : PrintJob(Kind::Report, code, destinations, device), m_settings(std::move(settings)) {
     setResolutions(kScreenGrid, deviceResolution(), kTextGrid);
+    FontSpec standard;
+    setFontSpec(standard, kReportFace, kReportPoints, kVariableSwiss, 0, 0);
+    setFont(standard);
     if (m_settings.sortLevels.size() > ReportRunSettings::kMaxSortLevels)
         m_settings.sortLevels.resize(ReportRunSettings::kMaxSortLevels);
     for (const ReportSortLevel& level : m_settings.sortLevels) m_levels.push_back({.settings = level});
@@ -96,8 +102,15 @@ ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destina
 }
 
 OutputError ReportInstance::start(PrintJobs& jobs, TextPageSettings textSettings) {
-    applySettings();
+    // Text destinations lay out their body from the margins as they open; devices give their resolution and page
+    // only then, and the body is measured again inside the margins.
+    const bool textDestination = isTextDestination(code());
+    if (textDestination) applySettings();
     if (const auto error = jobs.open(*this, textSettings); error != OutputError::None) return error;
+    if (!textDestination) {
+        applySettings();
+        setPageMetrics(pageWidth(), pageHeight());
+    }
     numberAccumulatorRows();
     measureLines();
     return OutputError::None;

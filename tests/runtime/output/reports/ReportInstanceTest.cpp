@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../destinations/RecordingHost.h"
+#include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -13,6 +14,7 @@
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportInstance.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
 
@@ -60,6 +62,13 @@ constexpr std::string_view kSalesLibrary =
     "    item 32 15 0 -1 30000 section 14 0 0 0 0\n"
     "    item 16 16 0 -1 1000\n"
     "        After the end\n";
+
+/// No print service queues: the own "PDF" printer is the current one.
+class NoQueues : public PrintQueues {
+public:
+    std::vector<std::string> queues() override { return {}; }
+    std::string defaultQueue() override { return {}; }
+};
 
 struct Sale {
     std::string_view region;
@@ -110,8 +119,14 @@ protected:
 
     /// Runs the report over the sales and gives the lines of each page of the file.
     std::vector<std::vector<std::string>> run(const std::vector<Sale>& sales, ReportRunSettings settings) {
-        auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
-            DestinationCode::File, output.destinations(), nullptr, *report, std::move(settings))));
+        runOn(DestinationCode::File, sales, std::move(settings));
+        return pages();
+    }
+
+    void runOn(DestinationCode code, const std::vector<Sale>& sales, ReportRunSettings settings) {
+        PageDevice* device = code == DestinationCode::Printer ? &output.printerDevice() : nullptr;
+        auto& job = static_cast<ReportInstance&>(output.jobs().add(
+            std::make_unique<ReportInstance>(code, output.destinations(), device, *report, std::move(settings))));
         EXPECT_EQ(job.start(output.jobs(), TextPageSettings::fromWord(kPagesOf20WithFormFeed)), OutputError::None);
         for (const Sale& sale : sales) {
             currentItems().setItemValue(variable("region"), Value::ofText(sale.region));
@@ -122,7 +137,6 @@ protected:
         }
         pageCount = job.endReport();
         output.jobs().closePrintJob(job, true);
-        return pages();
     }
 
     std::vector<std::vector<std::string>> pages() {
@@ -159,7 +173,8 @@ protected:
     LibraryFile library{client};
     std::unique_ptr<ItemList> report;
     test::RecordingHost host;
-    OutputRuntime output{host, nullptr, false};
+    NoQueues queues;
+    OutputRuntime output{host, &queues, true};
     test::TempDir folder;
     std::filesystem::path path = folder.path() / "report.txt";
     int32_t pageCount = 0;
@@ -286,6 +301,55 @@ TEST_F(Reports, LabelSettingsAreBroughtWithinTheirLimits) {
         ASSERT_GE(printed[0].size(), 4u);
         EXPECT_EQ(printed[0][3], test.firstLine) << test.width;
     }
+}
+
+/// Reports on the PDF printer into a home of the test's own.
+class PdfReports : public Reports {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(kit::openOffscreenDisplay()); }
+
+    PdfReports() { ::setenv(platform::kHomeVariable, folder.path().c_str(), 1); }
+    ~PdfReports() override { ::unsetenv(platform::kHomeVariable); }
+
+    std::vector<std::filesystem::path> printed() const {
+        std::vector<std::filesystem::path> files;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "print", ignored))
+            if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+        return files;
+    }
+
+    static std::string tool(std::vector<std::string> arguments) { return test::run({std::move(arguments)}).output; }
+
+    /// The left edge in points of the first word that is the text.
+    static double leftOf(const std::string& words, std::string_view text) {
+        const size_t word = words.find(">" + std::string(text) + "<");
+        if (word == std::string::npos) return -1;
+        const size_t xMin = words.rfind("xMin=\"", word);
+        return std::stod(words.substr(xMin + 6));
+    }
+};
+
+TEST_F(PdfReports, APrinterReportPlacesItsTextsWhereTheUnitsSay) {
+    ReportRunSettings settings = byRegion();
+    settings.leftMargin = 500;
+    std::vector<Sale> sales;
+    for (int n = 0; n < 120; ++n) sales.push_back({n < 60 ? "North" : "South", "Name", 2.5, ""});
+    runOn(DestinationCode::Printer, sales, settings);
+    const auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string info = tool({"pdfinfo", files[0].string()});
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), pageCount);
+    EXPECT_GT(pageCount, 1);
+    const std::string words = tool({"pdftotext", "-bbox", files[0].string(), "-"});
+    // A left margin of half an inch is 36 points; the amounts stand two inches further in.
+    EXPECT_NEAR(leftOf(words, "Sales"), 36.0, 1.0);
+    EXPECT_NEAR(leftOf(words, "Amount"), 36.0 + 144.0, 1.0);
+    EXPECT_NE(words.find(">150.00<"), std::string::npos);  // the subtotal of each region
+    EXPECT_NE(words.find(">300.00<"), std::string::npos);  // and the total
+    tool({"pdftoppm", "-png", "-r", "72", "-f", "1", "-singlefile", files[0].string(), "report-page"});
 }
 
 }  // namespace
