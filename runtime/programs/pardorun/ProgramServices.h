@@ -69,6 +69,7 @@ public:
     uint16_t findMenuByName(int32_t ownerKey, std::string_view name) override {
         return m_libraryMenus.findMenuByName(ownerKey, name);
     }
+    void fillLibraryMenu(MenuRef& menu) override { m_libraryMenus.recentClasses().fill(menu); }
     /// A standard menu's help shows on the help line.
     void showMenuHelp(int32_t textNumber) override;
     void clearMenuHelp() override;

@@ -136,7 +136,10 @@ void AppLayer3::handleLayer3Event(AppEvent& event, EventSlot& slot) {
             menus.installStandardMenu(kDesignMenu);
             menus.refreshMenu(kDebugMenu, true);
             break;
-        case kLastLibraryClosedCode: menus.removeInstalledMenuClasses(); break;
+        case kLastLibraryClosedCode:
+            menus.removeInstalledMenuClasses();
+            menus.installMenuClass(0, nullptr, 0);
+            break;
         case kCurrentLibraryChangedCode:
         case kDesignClosedCode:
             for (const int32_t menu : kDevelopmentMenus) menus.refreshMenu(menu, design);

@@ -60,6 +60,11 @@ public:
     virtual void forgetLibraryMenus(OpenLibrary& /*library*/) {}
     /// Menu classes of libraries are forgotten.
     virtual void removeInstalledMenuClasses() {}
+    /// The list of recently opened classes hears of a class: 0 empties it, 1 and 2 a class opened (2 as an
+    /// instance), 3 a class gone, 4 a class renamed and 5 a library gone.
+    virtual void installMenuClass(int /*change*/, OpenLibrary* /*library*/, int32_t /*menuClass*/) {}
+    /// Command 5900 + n opens the n-th recent class; 1 when there is none.
+    virtual int16_t runRecentClassCommand(int32_t /*command*/, bool /*alternate*/) { return 1; }
     /// The item that starts the about method is called `text`.
     virtual void setAboutItemText(std::string_view /*text*/) {}
 };

@@ -118,6 +118,7 @@ void LibraryMenus::installMenu(OpenLibrary* owner, int32_t menu, bool install) {
     entry.ref.openFor(keyOf(*owner), menu);
     entry.ref.install(kInstalledKeyBase + static_cast<int32_t>(m_installed.size()) + 1);
     m_installed.push_back(std::move(entry));
+    m_recent.change(RecentClasses::Change::Opened, owner, menu);
     updateMenuBar(false);
 }
 
@@ -152,6 +153,12 @@ void LibraryMenus::removeNewestMenu() {
 
 void LibraryMenus::removeInstalledMenuClasses() {
     while (!m_installed.empty()) removeEntry(m_installed.size() - 1);
+}
+
+void LibraryMenus::installMenuClass(int change, OpenLibrary* library, int32_t menuClass) {
+    constexpr int kLastChange = static_cast<int>(RecentClasses::Change::LibraryGone);
+    if (change < 0 || change > kLastChange) return;
+    m_recent.change(static_cast<RecentClasses::Change>(change), library, menuClass);
 }
 
 // --- the standard menus and their places ---
@@ -283,6 +290,7 @@ void LibraryMenus::refreshReplacedMenus() {
 // --- a library closes ---
 
 void LibraryMenus::forgetLibraryMenus(OpenLibrary& library) {
+    m_recent.change(RecentClasses::Change::LibraryGone, &library, 0);
     for (size_t at = m_installed.size(); at-- > 0;)
         if (m_installed[at].owner == &library) removeEntry(at);
     for (Place& place : m_places) {

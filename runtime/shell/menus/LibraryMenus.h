@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/shell/app/ApplicationMenus.h"
+#include "runtime/shell/menus/RecentClasses.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/Menus.h"
 
@@ -47,6 +48,11 @@ public:
     void installStartingMenus(std::span<const int32_t> menus, bool withoutSystemMenu) override;
     std::vector<int32_t> standardMenusInBar() const override;
     void removeInstalledMenuClasses() override;
+    void installMenuClass(int change, OpenLibrary* library, int32_t menuClass) override;
+    int16_t runRecentClassCommand(int32_t command, bool alternate) override {
+        return m_recent.runCommand(command, alternate);
+    }
+    RecentClasses& recentClasses() { return m_recent; }
     void forgetLibraryMenus(OpenLibrary& library) override;
 
     // What the menus ask of a class menu.
@@ -91,6 +97,7 @@ private:
     int32_t m_nextKey = 1;
     /// Class menus opened as cascades, held until their library closes.
     std::vector<std::pair<int32_t, MenuRef>> m_cascades;
+    RecentClasses m_recent;
 };
 
 }  // namespace pardo

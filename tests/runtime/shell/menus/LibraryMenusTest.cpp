@@ -33,6 +33,7 @@ public:
         return m_menus.classMenuEvent(key, menuClass, line);
     }
     uint16_t findMenuByName(int32_t key, std::string_view name) override { return m_menus.findMenuByName(key, name); }
+    void fillLibraryMenu(MenuRef& menu) override { m_menus.recentClasses().fill(menu); }
 
 private:
     LibraryMenus& m_menus;
@@ -338,6 +339,52 @@ TEST_F(LibraryMenusTest, MethodsNameTheLinesOfStandardMenusByTheirPlace) {
     EXPECT_FALSE(file.isItemEnabled(20)) << "the second line of File opens a library";
     EXPECT_TRUE(edit.isItemChecked(2)) << "the third line of Edit cuts";
     EXPECT_EQ(startupText("copyEnabled", "StandardLines"), edit.isItemEnabled(2) ? "1" : "0");
+}
+
+/// The numbers of the recent classes' entries, most recent first, with their classes.
+std::vector<std::pair<int32_t, ClassNumber>> recentOf(const LibraryMenus& menus) {
+    std::vector<std::pair<int32_t, ClassNumber>> shown;
+    for (const RecentClasses::Entry& entry : const_cast<LibraryMenus&>(menus).recentClasses().entries())
+        shown.emplace_back(entry.number, entry.classNumber);
+    return shown;
+}
+
+TEST_F(LibraryMenusTest, RecentClassesKeepTwelveMostRecentFirstAndTheirNumbers) {
+    using Change = RecentClasses::Change;
+    for (ClassNumber number = 1; number <= 13; ++number) menus.installMenuClass(1, shop, number);
+    auto recent = recentOf(menus);
+    ASSERT_EQ(recent.size(), 12u);
+    EXPECT_EQ(recent.front(), (std::pair<int32_t, ClassNumber>{1, 13})) << "the newest takes the number of the oldest";
+    EXPECT_EQ(recent.back(), (std::pair<int32_t, ClassNumber>{2, 2}));
+
+    menus.installMenuClass(1, shop, 13);
+    EXPECT_EQ(recentOf(menus), recent) << "the most recent again changes nothing";
+    menus.installMenuClass(1, shop, 5);
+    EXPECT_EQ(recentOf(menus).front(), (std::pair<int32_t, ClassNumber>{5, 5})) << "an older one keeps its number";
+    EXPECT_EQ(recentOf(menus).size(), 12u);
+
+    menus.installMenuClass(static_cast<int>(Change::ClassGone), shop, 5);
+    EXPECT_EQ(recentOf(menus).size(), 11u);
+    menus.installMenuClass(1, shop, 0x0FF00001);
+    EXPECT_EQ(recentOf(menus).size(), 11u) << "a temporary class is never listed";
+    menus.installMenuClass(static_cast<int>(Change::Clear), nullptr, 0);
+    EXPECT_TRUE(recentOf(menus).empty());
+}
+
+TEST_F(LibraryMenusTest, InstalledMenusAreListedInMenu110UntilTheirLibraryCloses) {
+    const ClassNumber listing = classNumber("Listing");
+    menus.installMenu(shop, listing, true);
+    MenuRef recent;
+    ASSERT_TRUE(recent.find(menu::kLibraries));
+    ASSERT_EQ(recent.itemCount(), 1);
+    EXPECT_EQ(recent.itemCommand(1), RecentClasses::kFirstCommand + 1);
+    EXPECT_EQ(recent.getItemText(recent.itemCommand(1)), std::string(resourceText(TextId{1515})) + " Listing");
+    EXPECT_EQ(menus.runRecentClassCommand(RecentClasses::kFirstCommand + 2, false), RecentClasses::kNoEntry);
+
+    app.closeLibrary(shop);
+    shop = nullptr;
+    EXPECT_TRUE(recentOf(menus).empty());
+    EXPECT_EQ(recent.itemCount(), 0);
 }
 
 }  // namespace
