@@ -200,6 +200,7 @@ Problem storeMethod(Library& library, const ClassRef& compiled, const MethodEntr
 
 Problem buildClass(Library& library, const ClassEntry& entry) {
     ClassNumber number = 0;
+    if (library.findClass(entry.name, {})) return {entry.line, 1, "The library has a class of this name already."};
     if (library.createClass(entry.name, entry.kind, number) != DataFileError::None) {
         return {entry.line, 1, fmt::format("The class {} cannot be made.", entry.name)};
     }

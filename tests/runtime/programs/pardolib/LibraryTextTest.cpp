@@ -305,6 +305,7 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
         {"class 5 Startup\n    method 0 0 Total [x\n        OK message {one}\n",
          "2:5: The method's name cannot be stored as it is written."},
         {"class 5 " + longName + "\n", "1:1: A class name has at most 255 characters."},
+        {"class 5 Startup\nclass 2 Startup\n", "2:1: The library has a class of this name already."},
         {"class 5 Startup\n    variables\n        Class variable " + longName + " (Number)\n", "3:"},
     };
     const std::string program = test::installedPath("pardolib").string();
