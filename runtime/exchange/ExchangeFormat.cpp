@@ -5,6 +5,7 @@
 
 #include "platform/ByteOrder.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/CodePage850.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
@@ -21,6 +22,15 @@ constexpr char kSingleQuote = '\'';
 constexpr char kTab = '\t';
 
 constexpr ExchangeResult kFileWriteFailed = exchangeResultOf(OutputError::FileWriteFailed);
+
+/// Group codes of the fields of file classes.
+constexpr int32_t kFileGroupsEnd = 99;
+constexpr int32_t kSecondFileGroups = 256;
+constexpr int32_t kSecondFileGroupsEnd = 1073737727;
+
+bool isFileGroup(int32_t group) {
+    return (group >= 1 && group <= kFileGroupsEnd) || (group >= kSecondFileGroups && group <= kSecondFileGroupsEnd);
+}
 
 bool keepsOemSet(DestinationCode code) {
     return code == DestinationCode::File || code == DestinationCode::Port || code == DestinationCode::Clipboard ||
@@ -103,6 +113,22 @@ void ExchangeFormat::blankControls(std::string& text, size_t from, bool keepTabs
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < static_cast<unsigned char>(kSpace) && !(keepTabs && text[at] == kTab)) text[at] = kSpace;
     }
+}
+
+bool ExchangeFormat::nameColumn(const ItemScope& scope, int column, std::string_view name, bool& first) {
+    const std::optional<ItemRef> item = itemNames().resolveItemName(scope, name);
+    if (!item || item->isEmpty()) return false;
+    if (first) {
+        first = false;
+        for (ItemRef& each : m_spec.columns) each.clear();
+        m_spec.columnCount = 0;
+        if (isFileGroup(item->groupCode())) {
+            m_spec.fileClass = *item;
+            m_spec.fileClass.setItemNumber(0);
+        }
+    }
+    m_spec.columns[column] = *item;
+    return true;
 }
 
 std::optional<int32_t> ExchangeFormat::wholeNumber(std::string_view text) {

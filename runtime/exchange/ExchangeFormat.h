@@ -108,6 +108,10 @@ protected:
     /// After the output is flushed: writes the bytes at the offset and comes back to the end of the output.
     ExchangeResult rewriteAt(int64_t offset, std::string_view bytes);
 
+    /// Makes the item of the name, when it resolves in the scope, the item of the column. The first name that
+    /// resolves (`first` is then cleared) empties the other columns and gives the specification its file class.
+    bool nameColumn(const ItemScope& scope, int column, std::string_view name, bool& first);
+
     /// The whole number that is all of the text, if it is one.
     static std::optional<int32_t> wholeNumber(std::string_view text);
 

@@ -15,9 +15,11 @@ enum class ExchangeResult : int32_t {
     DataEnded = 22,
     OutOfMemory = 1109,
     WrongDestination = 10100,
-    NotDif = 10103,
+    Malformed = 10103,
+    MemoWriteFailed = 10105,
     NotSylk = 10203,
     UnknownFormat = 10108,
+    BadTable = 10302,
     LineUnreadable = 10303,
 };
 

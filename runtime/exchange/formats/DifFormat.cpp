@@ -21,19 +21,11 @@ constexpr std::string_view kEndData = "EOD";
 constexpr std::string_view kMarkerNumbers = "-1,0";
 constexpr std::string_view kNumberString = "V";
 constexpr int32_t kMarker = -1;
-/// Group codes of the fields of file classes.
-constexpr int32_t kFileGroupsEnd = 99;
-constexpr int32_t kSecondFileGroups = 256;
-constexpr int32_t kSecondFileGroupsEnd = 1073737727;
 
 std::string upper(std::string_view text) {
     std::string result(text);
     upperBytes(MutableBytes(reinterpret_cast<uint8_t*>(result.data()), result.size()));
     return result;
-}
-
-bool isFileGroup(int32_t group) {
-    return (group >= 1 && group <= kFileGroupsEnd) || (group >= kSecondFileGroups && group <= kSecondFileGroupsEnd);
 }
 
 }  // namespace
@@ -128,37 +120,22 @@ bool DifFormat::readChunk(bool withTopic, Chunk& chunk) {
     return true;
 }
 
-void DifFormat::nameColumn(const ItemScope& scope, const Chunk& label, bool& first) {
-    if (label.first < 1 || label.first > ExchangeSpec::kMaxColumns) return;
-    const std::optional<ItemRef> item = itemNames().resolveItemName(scope, label.text);
-    if (!item || item->isEmpty()) return;
-    ExchangeSpec& columns = spec();
-    if (first) {
-        first = false;
-        for (ItemRef& column : columns.columns) column.clear();
-        columns.columnCount = 0;
-        if (isFileGroup(item->groupCode())) {
-            columns.fileClass = *item;
-            columns.fileClass.setItemNumber(0);
-        }
-    }
-    columns.columns[label.first] = *item;
-    columns.columnCount = static_cast<int16_t>(std::max<int>(columns.columnCount, label.first));
-}
-
 ExchangeResult DifFormat::readHeader(const ItemScope& scope) {
     m_ended = false;
-    if (readLine(m_line) != OutputError::None || upper(m_line) != kTable) return ExchangeResult::NotDif;
+    if (readLine(m_line) != OutputError::None || upper(m_line) != kTable) return ExchangeResult::Malformed;
     // The rest of the table chunk: its numbers and its title.
     Chunk chunk;
-    if (!readChunk(false, chunk)) return ExchangeResult::NotDif;
+    if (!readChunk(false, chunk)) return ExchangeResult::Malformed;
     bool firstLabel = true;
     while (true) {
-        if (!readChunk(true, chunk)) return ExchangeResult::NotDif;
+        if (!readChunk(true, chunk)) return ExchangeResult::Malformed;
         if (chunk.topic == kData) break;
-        if (chunk.topic == kLabel) nameColumn(scope, chunk, firstLabel);
+        if (chunk.topic == kLabel && chunk.first >= 1 && chunk.first <= ExchangeSpec::kMaxColumns &&
+            nameColumn(scope, chunk.first, chunk.text, firstLabel)) {
+            spec().columnCount = static_cast<int16_t>(std::max<int>(spec().columnCount, chunk.first));
+        }
     }
-    if (!readChunk(false, m_last) || upper(m_last.text) != kBeginRow) return ExchangeResult::NotDif;
+    if (!readChunk(false, m_last) || upper(m_last.text) != kBeginRow) return ExchangeResult::Malformed;
     m_last.first = kMarker;
     return ExchangeResult::Done;
 }
@@ -176,7 +153,7 @@ ExchangeResult DifFormat::readValue(int, Value& value) {
             m_ended = true;
             return ExchangeResult::DataEnded;
         }
-        return ExchangeResult::NotDif;
+        return ExchangeResult::Malformed;
     }
     handOverText(m_last.first == 0 ? m_last.second : m_last.text, value);
     return ExchangeResult::Done;

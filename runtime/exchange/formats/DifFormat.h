@@ -35,7 +35,6 @@ private:
     std::string tuplesNumbers(int32_t rows) const;
     /// False at the end of the data or on a failed read.
     bool readChunk(bool withTopic, Chunk& chunk);
-    void nameColumn(const ItemScope& scope, const Chunk& label, bool& first);
 
     int64_t m_tuplesOffset = 0;
     int32_t m_rows = 0;

@@ -22,6 +22,9 @@ using pardo::Value;
 
 using Row = std::vector<Value>;
 
+/// The file class whose fields the tests export and import.
+constexpr int32_t kOrders = 5;
+
 inline Value null() {
     Value value;
     value.setNull(DataType::Character, 0);

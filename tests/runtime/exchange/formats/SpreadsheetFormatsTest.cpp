@@ -17,7 +17,6 @@ using testing::ElementsAre;
 
 constexpr int kDif = 1;
 constexpr int kSylk = 2;
-constexpr int32_t kOrders = 5;
 
 /// The fields of file class 5, by name.
 class OrderNames : public ItemNames {
