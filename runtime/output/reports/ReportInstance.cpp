@@ -43,10 +43,16 @@ enum Alignment : int16_t { kLeft = 0, kRight = 1, kCentre = 2, kUnlimited = 3 };
 enum PositionMode : int16_t { kAfterStart = 1, kAfterEnd = 2, kFromPageTop = 3, kFromPageBottom = 4 };
 enum PageBreakMode : int16_t { kAlways = 1, kWhenNoRoom = 2 };
 
+/// The value may borrow from the item until the item changes.
+void peekValue(const ItemRef& item, Value& value) {
+    value.clear();
+    if (item.groupCode() == 0 && item.itemNumber() == 0) return;
+    currentItems().getItemValue(item, DataType::AsStored, 0, value);
+}
+
 Value readValue(const ItemRef& item) {
     Value value;
-    if (item.groupCode() == 0 && item.itemNumber() == 0) return value;
-    currentItems().getItemValue(item, DataType::AsStored, 0, value);
+    peekValue(item, value);
     value.makeOwned();
     return value;
 }
@@ -216,13 +222,17 @@ bool ReportInstance::detectBreaks() {
     for (size_t n = 0; n < m_levels.size(); ++n) {
         Level& level = m_levels[n];
         if (level.settings.field.itemNumber() == 0) continue;
-        const Value value = readValue(level.settings.field);
-        std::string text = value.isNull() ? std::string(resourceText(kNullText)) : std::string(value.toText().view());
-        text.resize(std::min(text.size(), kSortTextLength));
-        if (level.settings.upperCase) upperCaseBuffer({reinterpret_cast<uint8_t*>(text.data()), text.size()});
+        peekValue(level.settings.field, m_scratch);
+        std::string_view text = m_scratch.isNull() ? resourceText(kNullText) : m_scratch.peekText(m_scratchText);
+        text = text.substr(0, kSortTextLength);
+        if (level.settings.upperCase) {
+            m_upperText.assign(text);
+            upperCaseBuffer({reinterpret_cast<uint8_t*>(m_upperText.data()), m_upperText.size()});
+            text = m_upperText;
+        }
         level.unchanged = m_records > 0 && text == level.previous;
         if (level.unchanged) continue;
-        level.previous = std::move(text);
+        level.previous.assign(text);
         if (broke || m_records == 0) continue;
         broke = true;
         printSubtotals(rs::subtotalOf(static_cast<int>(n + 1)));
@@ -255,7 +265,8 @@ void ReportInstance::accumulate() {
             cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + 1, 0);
             continue;
         }
-        const Value value = readValue(accumulator.item);
+        peekValue(accumulator.item, m_scratch);
+        const Value& value = m_scratch;
         if (value.isNull()) continue;
         const uint8_t places = std::max(cell.isNull() ? uint8_t{0} : cell.subtype(), accumulator.places);
         cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + value.getNumber(), places);
@@ -485,7 +496,8 @@ bool ReportInstance::sortFieldUnchanged(const ItemRef& item) const {
 
 ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bool formatted, std::string& text) {
     text.clear();
-    const Value value = readValue(item.dataName);
+    peekValue(item.dataName, m_scratch);
+    const Value& value = m_scratch;
     const int code = (item.has(ro::kSuppressLine) ? 1 : 0) + (item.has(ro::kSuppressRest) ? 2 : 0);
     if (code != 0 && isZeroLike(value)) return static_cast<Suppression>(code);
     if (item.has(ro::kNotOutput) || (item.has(ro::kBlankWhenUnchanged) && sortFieldUnchanged(item.dataName)))
@@ -494,7 +506,7 @@ ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bo
         text = resourceText(kNullText);
         return Suppression::None;
     }
-    text = std::string(value.toText().view());
+    text.assign(value.peekText(m_scratchText));
     if (!formatted || !(item.has(ro::kParentheses) || item.has(ro::kThousands)) || !isPlainNumber(trimmed(text)))
         return Suppression::None;
     text = trimmed(text);

@@ -135,6 +135,10 @@ private:
     int32_t m_labelRowBottom = 0;
     int32_t m_sectionBottom = 0;
     bool m_suppressRest = false;
+    /// Values and texts read on the way, kept so that a record allocates nothing for them.
+    Value m_scratch;
+    CountedString m_scratchText;
+    std::string m_upperText;
 };
 
 }  // namespace pardo
