@@ -21,6 +21,7 @@ public:
     /// Another handler has taken the event over: it runs no method.
     void markTaken() { m_suppressed = true; }
     void setKeyState(KeyCode key) { m_key = key; }
+    Library* library() const { return m_library; }
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;

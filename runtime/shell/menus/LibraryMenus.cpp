@@ -305,20 +305,32 @@ void LibraryMenus::forgetLibraryMenus(OpenLibrary& library) {
         }
     }
     const auto found = std::ranges::find_if(m_keys, [&](const Key& key) { return key.library == &library; });
-    if (found == m_keys.end()) return;
-    const int32_t key = found->key;
-    std::erase_if(m_cascades, [&](const auto& cascade) { return cascade.first == key; });
-    m_keys.erase(found);
-    // The other menus let go of the library's menus that they showed as cascades.
+    const int32_t key = found == m_keys.end() ? 0 : found->key;
+    if (found != m_keys.end()) {
+        std::erase_if(m_cascades, [&](const auto& cascade) { return cascade.first == key; });
+        m_keys.erase(found);
+    }
+    removeItemsOf(library, key);
+    updateMenuBar(false);
+}
+
+void LibraryMenus::removeItemsOf(const OpenLibrary& library, int32_t key) {
+    const auto belongs = [&](const MenuItem& item) {
+        const MenuRecord* submenu = item.submenu ? menuTable().record(item.submenu) : nullptr;
+        if (key != 0 && submenu && submenu->ownerKey == key) return true;
+        const auto* call = dynamic_cast<const MethodCallEvent*>(item.event.get());
+        return call && call->library() == &library.file();
+    };
+    // Every menu is visited, so the items of nested menus go too.
     for (uint16_t index = 1; index <= menuTable().highestIndex(); ++index) {
         MenuRecord* menu = menuTable().record(index);
-        if (!menu || menu->ownerKey == key) continue;
-        for (MenuItem& item : menu->items) {
-            const MenuRecord* submenu = item.submenu ? menuTable().record(item.submenu) : nullptr;
-            if (submenu && submenu->ownerKey == key) MenuRef(index).setItemSubmenu(item.command, MenuRef());
-        }
+        if (!menu || (key != 0 && menu->ownerKey == key)) continue;
+        std::vector<int32_t> commands;
+        for (const MenuItem& item : menu->items)
+            if (!item.separator && belongs(item)) commands.push_back(item.command);
+        MenuRef ref(index);
+        for (const int32_t command : commands) ref.removeItem(command);
     }
-    updateMenuBar(false);
 }
 
 // --- class menus ---

@@ -90,6 +90,8 @@ private:
     Place* placeHolding(const OpenLibrary* owner, int32_t menu);
     void showPlace(Place& place);
     void removeEntry(size_t at);
+    /// The items of other menus that run the library's methods or show its menus go.
+    void removeItemsOf(const OpenLibrary& library, int32_t key);
 
     std::vector<Installed> m_installed;
     std::array<Place, 3> m_places;

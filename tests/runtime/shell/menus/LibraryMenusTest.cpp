@@ -10,6 +10,7 @@
 
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/execution/MethodCallEvent.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/app/Application.h"
@@ -194,6 +195,27 @@ TEST_F(LibraryMenusTest, ClosingTheLibraryTakesItsMenusAway) {
     EXPECT_FALSE(menu.findFor(key, startup) && menu.record()->isInstalled());
     std::vector<MenuClassLine> lines;
     EXPECT_FALSE(menus.classMenuLines(key, startup, lines)) << "a closed library's key names nothing";
+}
+
+TEST_F(LibraryMenusTest, ClosingTheLibraryTakesItsItemsOutOfTheOtherMenus) {
+    constexpr int32_t kOtherMenu = 7000;
+    MenuRef other;
+    other.create(kOtherMenu, "Other");
+    const int before = other.itemCount();
+    constexpr int32_t kCallsShop = 900, kShowsShop = 901, kStays = 902;
+    other.addItem(kCallsShop, "Daily");
+    other.setItemEvent(kCallsShop, std::make_unique<MethodCallEvent>(&shop->file(), classNumber("Listing"), 1));
+    other.addItem(kShowsShop, "Lists");
+    MenuRef listing;
+    listing.openFor(menus.keyOf(*shop), classNumber("Listing"));
+    other.setItemSubmenu(kShowsShop, listing);
+    other.addItem(kStays, "Other");
+
+    app.closeLibrary(shop);
+    shop = nullptr;
+    EXPECT_EQ(other.itemCount(), before + 1);
+    EXPECT_EQ(other.getItemText(kStays), "Other");
+    EXPECT_EQ(other.getItemText(kCallsShop), "");
 }
 
 TEST_F(LibraryMenusTest, InstalledMenusKeepTheirOrderAndCloseUpWhenOneGoes) {
