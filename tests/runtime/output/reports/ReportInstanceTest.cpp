@@ -303,6 +303,39 @@ TEST_F(Reports, LabelSettingsAreBroughtWithinTheirLimits) {
     }
 }
 
+TEST_F(Reports, SortValuesCompareOnTheirFirstSeventyCharactersAndInUpperCaseWhenAsked) {
+    const std::string prefix(70, 'r');
+    const struct {
+        std::string first, second;
+        bool upperCase;
+        size_t subtotals;
+    } cases[] = {
+        {prefix + "a", prefix + "b", false, 1},  // equal on the characters compared: one group
+        {"North", "NORTH", true, 1},
+        {"North", "NORTH", false, 2},
+    };
+    for (const auto& test : cases) {
+        ReportRunSettings settings = byRegion();
+        settings.sortLevels[0].upperCase = test.upperCase;
+        output.destinations().openReportDestination(DestinationCode::File, path.string());
+        const auto printed = run({{test.first, "Ann", 1, ""}, {test.second, "Bob", 2, ""}}, settings);
+        ASSERT_FALSE(printed.empty());
+        const auto subtotals =
+            std::ranges::count_if(printed[0], [](const std::string& line) { return line.rfind("Subtotal", 0) == 0; });
+        EXPECT_EQ(static_cast<size_t>(subtotals), test.subtotals) << test.second;
+    }
+}
+
+TEST_F(Reports, ARepeatCountOfZeroPrintsNoRecordsButStillTotals) {
+    ReportRunSettings settings = byRegion();
+    settings.repeatCount = 0;
+    const auto printed = run({{"North", "Ann", 1, ""}, {"North", "Bob", 2, ""}}, settings);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed[0],
+              (std::vector<std::string>{columns("Sales report"), columns("Name", {}, "Amount"), columns("North"),
+                                        columns("Subtotal", {}, "3.00"), columns("Total", {}, "3.00")}));
+}
+
 /// Reports on the PDF printer into a home of the test's own.
 class PdfReports : public Reports {
 protected:
