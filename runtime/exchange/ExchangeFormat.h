@@ -84,8 +84,8 @@ protected:
     /// Puts the OEM form of the text's bytes from `from` on in place when the OEM set is used.
     void toOem(std::string& text, size_t from = 0) const;
     /// Hands text read to the target as text, from the OEM set when that is used, and with the exchange decimal
-    /// separator made the display one for a number target.
-    void handOverText(std::string_view text, Value& target);
+    /// separator made the display one for a number target. `fromOem` is cleared by formats of their own set.
+    void handOverText(std::string_view text, Value& target, bool fromOem = true);
     /// As the text formats read: the marker unquoted is a null, an empty text an empty value of the target's type,
     /// other text is handed over as text.
     void handOverTextOrMarker(std::string_view text, bool quoted, Value& target);
@@ -116,6 +116,8 @@ protected:
     static std::optional<int32_t> wholeNumber(std::string_view text);
 
     static constexpr size_t kMaxLineLength = 255;
+    /// Spreadsheets count days from the start of 1900 and take it for a leap year: their day less this is ours.
+    static constexpr int32_t kSpreadsheetDayOffset = 366;
     static constexpr char kQuote = '"';
 
 private:

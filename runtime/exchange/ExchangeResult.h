@@ -17,10 +17,12 @@ enum class ExchangeResult : int32_t {
     WrongDestination = 10100,
     Malformed = 10103,
     MemoWriteFailed = 10105,
+    RecordUnreadable = 10106,
     NotSylk = 10203,
     UnknownFormat = 10108,
     BadTable = 10302,
     LineUnreadable = 10303,
+    NotWorksheet = 10400,
 };
 
 /// The end of the destination's data becomes the end of the rows; other errors keep their numbers.

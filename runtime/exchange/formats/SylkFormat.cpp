@@ -17,8 +17,6 @@ constexpr std::string_view kValuePart = ";K";
 constexpr std::string_view kEndRecord = "E";
 constexpr char kCell = 'C';
 constexpr char kEnd = 'E';
-/// Spreadsheets count days from the start of 1900 and take it for a leap year.
-constexpr int32_t kSpreadsheetDayOffset = 366;
 
 bool containsNoCase(std::string_view text, std::string_view part) {
     for (size_t at = 0; at + part.size() <= text.size(); ++at) {
