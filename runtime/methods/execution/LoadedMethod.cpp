@@ -64,6 +64,7 @@ LoadedMethod::LoadedMethod(MethodCode code) : m_code(std::move(code)) {
         m_commands.push_back(walker.line().command);
         m_lines.push_back(std::make_unique<MethodLine>(m_code.code(), walker.offset()));
     }
+    m_damaged = walker.isDamaged();
     m_offsets.push_back(static_cast<uint32_t>(m_code.codeLength()));
     m_plans.resize(m_lines.size());
     for (auto& found : m_found) found.assign(m_lines.size() + 1, kUnscanned);

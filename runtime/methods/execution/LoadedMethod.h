@@ -37,6 +37,8 @@ public:
     LoadedMethod& operator=(const LoadedMethod&) = delete;
 
     const MethodCode& code() const { return m_code; }
+    /// Whether a line runs past the end of the code; the lines before it are the method's lines.
+    bool damaged() const { return m_damaged; }
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     /// Line n, from 1.
     MethodLine& line(int number) { return *m_lines[static_cast<size_t>(number - 1)]; }
@@ -58,6 +60,7 @@ private:
     int scan(int from, BlockTarget target) const;
 
     MethodCode m_code;
+    bool m_damaged = false;
     std::vector<std::unique_ptr<MethodLine>> m_lines;
     std::vector<CommandNumber> m_commands;
     std::vector<LinePlan> m_plans;

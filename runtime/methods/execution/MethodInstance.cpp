@@ -9,6 +9,7 @@
 #include "runtime/foundation/core/Error.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/code/MethodErrors.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/SequenceLog.h"
@@ -88,8 +89,7 @@ int MethodInstance::runningLine() const {
 }
 
 int16_t MethodInstance::load() {
-    if (m_loaded && !m_loaded->discarded()) return result_code::kGoOn;
-    {
+    if (!m_loaded || m_loaded->discarded()) {
         const int line = runningLine();
         m_loaded = library() ? loaded_methods::find(*library(), classNumber(), methodNumber()) : nullptr;
         // A method that cannot be read runs as an empty one.
@@ -100,7 +100,8 @@ int16_t MethodInstance::load() {
             m_lineOffset = m_loaded->offset(std::min(m_lineNumber, m_loaded->lineCount() + 1));
         }
     }
-    return result_code::kGoOn;
+    // Damaged code is never run, not even the lines before the damage.
+    return m_loaded->damaged() ? static_cast<int16_t>(MethodError::DamagedMethod) : result_code::kGoOn;
 }
 
 int16_t MethodInstance::execute(Value* holder) {

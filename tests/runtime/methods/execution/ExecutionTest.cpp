@@ -22,6 +22,7 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/execution/SequenceLog.h"
+#include "runtime/methods/scope/MethodList.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/AppEvent.h"
@@ -553,6 +554,29 @@ TEST_F(Execution, ALibraryThatClosesTakesItsLoadedMethodsAlong) {
     EXPECT_TRUE(loaded->discarded());
     test::require(library.open(path.native(), {}, {}));
     EXPECT_NE(loaded_methods::find(library, classNumber("Flow"), 0), loaded);
+}
+
+TEST_F(Execution, AMethodWhoseStoredCodeIsDamagedReportsItAndRunsNoLine) {
+    build(R"(class 5 Damaged
+    method 0 0
+        Redraw
+        Redraw
+)");
+    {
+        MethodList list(library, classNumber("Damaged"));
+        list.selectRow(0);
+        MethodCode code;
+        list.readRowCode(code, true);
+        std::vector<uint8_t> bytes(code.codeBytes().begin(), code.codeBytes().end());
+        const uint8_t lineRunningPastTheEnd[] = {0, 7, 40, 1, 2};
+        bytes.insert(bytes.end(), std::begin(lineRunningPastTheEnd), std::end(lineRunningPastTheEnd));
+        code.setCode(bytes);
+        ASSERT_EQ(list.writeRowCode(code, true), result_code::kGoOn);
+    }
+    const MethodExecutionServices engine;
+    run("Damaged", 0);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(reports.errors, std::vector<int32_t>{kStandardErrorBase + 1056});
 }
 
 TEST_F(Execution, AnIndirectAssignmentGoesToTheItemThatTheTargetNames) {
