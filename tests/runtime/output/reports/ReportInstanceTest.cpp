@@ -47,6 +47,7 @@ constexpr std::string_view kSalesLibrary =
     "    item 0 7 1000 -1 1000 data name\n"
     "    item 0 7 2000 -1 1000 13 21 data amount\n"
     "    item 0 8 1000 -3 1000 17 data note\n"
+    "    item 0 8 3000 -3 40 data note\n"
     "    item 32 9 0 -1 30000 section 11 0 0 0 0\n"
     "    item 16 10 0 -1 1000\n"
     "        Subtotal\n"
@@ -209,9 +210,9 @@ TEST_F(Reports, AFileReportPrintsHeadingsRecordsSubtotalsTotalsAndFooters) {
         columns("North"),
         columns("North", "Ann", "1,250.50"),
         columns("", "Bob", "5.25"),
-        columns("", "paid late"),
-        "",
-        "",
+        columns("", "paid late") + std::string(11, ' ') + "p",  // a field narrower than a character takes one
+        std::string(30, ' ') + "a",
+        std::string(30, ' ') + "i",
         columns("Subtotal", {}, "1,255.75"),
         columns("South"),
         columns("South", "Cy", "7.00"),
@@ -251,9 +252,9 @@ TEST_F(Reports, AWordTooLongForItsFieldIsCutIntoLinesThatUseTheTextUp) {
     const auto printed = run({{"North", "Ann", 1, "abcdefghijklmnopqrstuvwxyz"}}, byRegion());
     ASSERT_FALSE(printed.empty());
     const auto& lines = printed[0];
-    EXPECT_EQ(lines[4], columns("", "abcdefghij"));
-    EXPECT_EQ(lines[5], columns("", "klmnopqrst"));
-    EXPECT_EQ(lines[6], columns("", "uvwxyz"));
+    EXPECT_EQ(lines[4], columns("", "abcdefghij") + std::string(10, ' ') + "a");
+    EXPECT_EQ(lines[5], columns("", "klmnopqrst") + std::string(10, ' ') + "b");
+    EXPECT_EQ(lines[6], columns("", "uvwxyz") + std::string(14, ' ') + "c");
 }
 
 TEST_F(Reports, LabelsStandSideBySideUntilTheRowIsFullOrASubtotalEndsIt) {
