@@ -9,6 +9,7 @@
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/LibraryClassItem.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationHost.h"
@@ -137,10 +138,19 @@ bool isClassGroup(int16_t property) {
 GenericClassItem::GenericClassItem(const ClassRef& ref, LibraryClassKind kind, int16_t propertyCode)
     : NotationItem(ItemClass::GenericClass, propertyCode, kClassProperties), m_ref(ref), m_kind(kind) {}
 
-bool GenericClassItem::isValid() const {
+bool isLiveClass(const ClassRef& ref) {
     // The library of the scope is open, also while its methods are being compiled.
-    const bool open = m_ref.library == currentEvaluationScope().library || notationHost().isOpenLibrary(m_ref.library);
-    return m_ref.number != 0 && open && kindOfClass(m_ref).has_value();
+    const bool open = ref.library == currentEvaluationScope().library || notationHost().isOpenLibrary(ref.library);
+    return ref.number != 0 && open && kindOfClass(ref).has_value();
+}
+
+bool GenericClassItem::isValid() const {
+    return isLiveClass(m_ref);
+}
+
+std::unique_ptr<NotationItem> GenericClassItem::makeChild(int16_t code) const {
+    if (code == kOwnView) return std::make_unique<LibraryClassItem>(m_ref, m_kind);
+    return NotationItem::makeChild(code);
 }
 
 bool GenericClassItem::sameFields(const NotationItem& other) const {

@@ -21,11 +21,15 @@ public:
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
     bool appendSegmentTokens(PathWriter& out) const override;
+    std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
 private:
     ClassRef m_ref;
     LibraryClassKind m_kind;
 };
+
+/// The class's library is open, or is the one of the running method, and the library has the class.
+bool isLiveClass(const ClassRef& ref);
 
 /// A class item below its library's group of classes of its kind.
 std::unique_ptr<NotationItem> makeGenericClassItem(const ClassRef& ref, LibraryClassKind kind);

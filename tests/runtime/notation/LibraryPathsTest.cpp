@@ -268,6 +268,66 @@ TEST_F(LibraryPaths, ItemsOfAClosedLibraryAnswerOnlyWhatEveryItemDoes) {
     }
 }
 
+/// Method lines that make the file classes Customers and Items, and name Customers' connections `$c`.
+std::string withFileClasses(std::string_view lines) {
+    std::string method =
+        "        Calculate result as con($clib.$files.$add('Customers').$name,$clib.$files.$add('Items').$name)\n";
+    for (std::string_view rest = lines; !rest.empty();) {
+        const size_t end = rest.find('\n') + 1;
+        std::string line(rest.substr(0, end));
+        for (size_t at; (at = line.find("$c.")) != std::string::npos;)
+            line.replace(at, 3, "$clib.$files.Customers.$classdata.$connections.");
+        method += line;
+        rest.remove_prefix(end);
+    }
+    return method;
+}
+
+TEST_F(LibraryPaths, AFileClassConnectsToOtherFileClassesOnce) {
+    const Case cases[] = {
+        {withFileClasses("        Calculate result as con($c.$add('Items').$name,'/',$c.$add('Items').$name,'/',"
+                         "$c.$first().$name,'/',$c.$next($c.$first()).$name,'/',$c.$findname('ITEMS').$name)\n"),
+         "Items/Items/Items//Items"},
+        {withFileClasses("        Calculate result as con($c.$add('Orders').$name,'/',$c.$add('Nothing').$name,'/',"
+                         "$c.$first().$name,'/',$c.$findname('Orders').$name)\n"),
+         "///"},
+        {withFileClasses("        Calculate result as con($c.$add('Items').$name,'/',"
+                         "$c.$findident($clib.$files.Items.$ident).$name,'/',"
+                         "$c.$findident($clib.$files.Customers.$ident).$name,'/',"
+                         "$c.$remove($clib.$files.Items),$c.$remove($clib.$files.Items),'/',$c.$first().$name)\n"),
+         "Items/Items//1/"},
+    };
+    expectResults(cases);
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(LibraryPaths, AFullListOfConnectionsTakesAnotherOnceOneIsRemoved) {
+    const std::string method = withFileClasses(
+        "        For count from 1 to 13 step 1\n"
+        "            Calculate result as $clib.$files.$add(con('F',count)).$name\n"
+        "            Calculate result as $c.$add(con('F',count)).$name\n"
+        "        End for\n"
+        "        Calculate result as con(result,'/',$c.$remove($clib.$files.F1),'/',$c.$add('F13').$name,'/',"
+        "$c.$first().$name)\n");
+    EXPECT_EQ(run(method), "/1/F13/F2");
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(LibraryPaths, AFileClassKeepsItsModeAndClassWord) {
+    const Case cases[] = {
+        {withFileClasses("        Calculate result as con($clib.$files.Items.$classdata.$classword.$assign(7),"
+                         "$clib.$files.Items.$classdata.$classword,'/',"
+                         "$clib.$files.Items.$classdata.$filemode.$assign(ReadOnlyFile),"
+                         "$clib.$files.Items.$classdata.$filemode.$assign(5),'/',"
+                         "$clib.$files.Items.$classdata.$filemode)\n"),
+         "17/10/ReadOnlyFile"},
+        {withFileClasses("        Calculate result as con($clib.$formats.Orders.$classdata.$filemode,'/',"
+                         "$clib.$files.Items.$classdata().$name)\n"),
+         "/$classdata"},
+    };
+    expectResults(cases);
+}
+
 TEST_F(LibraryPaths, ALockedClassStaysLocked) {
     const Case cases[] = {
         {"        Calculate $cclass.$locked as 1\n"
