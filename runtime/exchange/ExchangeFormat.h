@@ -112,6 +112,10 @@ protected:
     /// resolves (`first` is then cleared) empties the other columns and gives the specification its file class.
     bool nameColumn(const ItemScope& scope, int column, std::string_view name, bool& first);
 
+    static MutableBytes writable(std::string& bytes) {
+        return {reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()};
+    }
+
     /// The whole number that is all of the text, if it is one.
     static std::optional<int32_t> wholeNumber(std::string_view text);
 

@@ -18,6 +18,7 @@ enum class ExchangeResult : int32_t {
     Malformed = 10103,
     MemoWriteFailed = 10105,
     RecordUnreadable = 10106,
+    NotTransfer = 10107,
     NotSylk = 10203,
     UnknownFormat = 10108,
     BadTable = 10302,

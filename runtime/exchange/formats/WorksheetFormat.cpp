@@ -66,10 +66,6 @@ bool isWhole(uint16_t opcode, size_t length) {
     }
 }
 
-MutableBytes writable(std::string& bytes) {
-    return {reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()};
-}
-
 std::string_view upToZero(std::string_view text) {
     return text.substr(0, text.find('\0'));
 }

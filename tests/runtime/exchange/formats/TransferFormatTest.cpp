@@ -1,0 +1,96 @@
+#include "runtime/exchange/formats/TransferFormat.h"
+
+#include <gmock/gmock.h>
+
+#include "FormatTest.h"
+#include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/dates/DateTime.h"
+#include "runtime/foundation/items/ItemAccess.h"
+
+namespace pardo {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+
+constexpr int kTransfer = 8;
+
+class ColumnNames : public ItemNames {
+public:
+    CountedString getItemName(const ItemRef& item) override {
+        return CountedString(item.itemNumber() == 1 ? "Name" : "Count");
+    }
+    std::optional<ItemRef> resolveItemName(const ItemScope& scope, std::string_view name) override {
+        if (name == "Name") return ItemRef(scope, kOrders, 1);
+        if (name == "Count") return ItemRef(scope, kOrders, 2);
+        return std::nullopt;
+    }
+};
+
+class Transfer : public FormatTest {
+protected:
+    std::unique_ptr<ExchangeFormat> make(int) override {
+        return std::make_unique<TransferFormat>(destinations, settings);
+    }
+
+    ColumnNames names;
+    Service<ItemNames>::Scope namesInstalled{names};
+};
+
+TEST_F(Transfer, TheRowCountIsWrittenInPlaceAtTheEnd) {
+    spec.columns[1] = ItemRef(ItemScope(), kOrders, 2);
+    spec.columnCount = 1;
+    const std::string file = exportRows(kTransfer, {{Value::ofInt(7)}, {Value::ofInt(-1)}});
+    EXPECT_EQ(file.substr(0, 14), std::string("ZDT \xF0\x08\x00\x02\x00\x01\x00\x00\x00\x02", 14));
+    EXPECT_EQ(file.substr(14, 7), std::string("\xF1\x05"
+                                              "Count",
+                                              7));
+    EXPECT_EQ(file.substr(21, 2), std::string("\xF2\x00", 2));
+    EXPECT_EQ(file.substr(23, 2), std::string("\xF3\x00", 2));
+    EXPECT_EQ(static_cast<uint8_t>(file[25]), 4);  // integers travel in four bytes
+    EXPECT_EQ(file.substr(file.size() - 2), std::string("\xF4\x00", 2));
+}
+
+TEST_F(Transfer, LengthsTakeOneThreeOrFiveBytes) {
+    EXPECT_EQ(TransferFormat::recordHead(1, 252), std::string("\x01\xFC", 2));
+    EXPECT_EQ(TransferFormat::recordHead(1, 253), std::string("\x01\xFE\x00\xFD", 4));
+    EXPECT_EQ(TransferFormat::recordHead(1, 65534), std::string("\x01\xFE\xFF\xFE", 4));
+    EXPECT_EQ(TransferFormat::recordHead(1, 65535), std::string("\x01\xFF\x00\x00\xFF\xFF", 6));
+}
+
+TEST_F(Transfer, ValuesKeepTheirTypes) {
+    spec.columns[1] = ItemRef(ItemScope(), kOrders, 1);
+    spec.columns[2] = ItemRef(ItemScope(), kOrders, 2);
+    spec.columnCount = 4;
+    const std::string longText(70000, 'y');
+    const std::string file = exportRows(
+        kTransfer, {{Value::ofText("Zoë"), Value::ofInt(12), Value::ofNumber(2.5, 1), Value::ofBoolean(true)},
+                    {Value::ofText(longText), null(), Value::ofDate(dayNumberToDate(45000)),
+                     Value::ofText(std::string(253, 'z'))}});
+    spec = ExchangeSpec();
+    const std::vector<DataType> types(4, DataType::Character);
+    const std::vector<std::string> rows = importRows(kTransfer, file, types);
+    Value date = Value::ofDate(dayNumberToDate(45000));
+    Value truth = Value::ofBoolean(true);
+    EXPECT_THAT(rows,
+                ElementsAre("Zoë|12|2.5|" + std::string(truth.textPointer()),
+                            longText + "|<null>|" + std::string(date.textPointer()) + "|" + std::string(253, 'z')));
+    EXPECT_EQ(spec.columnCount, 2);
+    EXPECT_EQ(spec.columns[2].itemNumber(), 2);
+}
+
+TEST_F(Transfer, DamagedFilesAreRefused) {
+    spec.columnCount = 1;
+    const std::string file = exportRows(kTransfer, {{Value::ofInt(1)}});
+    EXPECT_THAT(importRows(kTransfer, file.substr(0, file.size() - 2), {DataType::Integer}),
+                ElementsAre("1", "skip gave 10107"));
+    std::string versionOne = file;
+    versionOne[7] = 1;
+    EXPECT_THAT(importRows(kTransfer, versionOne, {DataType::Integer}), ElementsAre("header gave 10107"));
+    EXPECT_THAT(importRows(kTransfer, "ZDT!", {DataType::Integer}), ElementsAre("header gave 10107"));
+    TransferFormat format(destinations, settings);
+    EXPECT_EQ(format.attach(DestinationCode::Dde, nullptr, false), ExchangeResult::WrongDestination);
+}
+
+}  // namespace
+}  // namespace pardo
