@@ -5,6 +5,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/notation/ClassItem.h"
+#include "runtime/notation/FileIndexItems.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
@@ -16,6 +17,7 @@ namespace file_property {
 constexpr int16_t kClassWord = 246;
 constexpr int16_t kMode = 580;
 constexpr int16_t kConnections = 582;
+constexpr int16_t kIndexes = 581;
 }  // namespace file_property
 
 constexpr auto kWindowClassProperties = withCommonProperties(
@@ -74,6 +76,7 @@ void LibraryClassItem::handleRequest(Request request, const CallRecord& call, Va
     if (isTypeCode(asked) && onItself) return dataTypeConstant(asked, DataType::Object, 0, 0, result);
     if (m_kind == LibraryClassKind::File && isValid()) {
         if (asked == file_property::kConnections) return answerConnectionsGroup(*this, request, call, result);
+        if (asked == file_property::kIndexes) return answerIndexesGroup(*this, request, call, result);
         if (answerFileClassProperty(request, call, result)) return;
     }
     handleCommonRequest(request, call, result);

@@ -33,6 +33,8 @@ enum class ItemClass : int32_t {
     RowTableClass = 14,
     FileClass = 15,
     ClassMethod = 19,
+    FileIndex = 22,
+    IndexComponent = 23,
     Variable = 26,
     DataFile = 30,
     Slot = 31,

@@ -6,6 +6,8 @@
 
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
+#include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/LibraryItem.h"
@@ -326,6 +328,55 @@ TEST_F(LibraryPaths, AFileClassKeepsItsModeAndClassWord) {
          "/$classdata"},
     };
     expectResults(cases);
+}
+
+/// The library with a file class Items of the fields code, name and price, and one index on code, made before the
+/// method runs.
+class FileIndexPaths : public LibraryPaths {
+protected:
+    void libraryOpen(Library* library) override {
+        LibraryPaths::libraryOpen(library);
+        if (!library) return;
+        ClassRef ref{library, 0};
+        ASSERT_EQ(doClassOperation(ref, class_operation::kCreateBase + 1, "Items"), 0);
+        ClassDefinitions definitions(*library, ref.number);
+        for (int field = 1; const char* name : {"code", "name", "price"}) {
+            ASSERT_TRUE(definitions.select(field++));
+            definitions.setName(name, false);
+        }
+        ASSERT_TRUE(definitions.selectIndex(1));
+        definitions.setIndexName("bycode", false);
+        definitions.setIndexComponent(1, {.field = 1});
+        definitions.save(true);
+        ASSERT_EQ(library->writeClassData(ref.number, std::nullopt), DataFileError::None);
+    }
+};
+
+std::string onIndexes(std::string_view line) {
+    std::string method(line);
+    for (size_t at; (at = method.find("$i.")) != std::string::npos;)
+        method.replace(at, 3, "$clib.$files.Items.$classdata.$indexes.");
+    return method;
+}
+
+TEST_F(FileIndexPaths, IndexesAreAddedOnAFieldFoundAndRemoved) {
+    const Case cases[] = {
+        {onIndexes("        Calculate result as con($i.$add('price',1,0,3).$name,'/',$i.$findname('BYCODE').$ident,'/',"
+                   "$i.2.$dataname,$i.2.$indexoption,$i.2.$fieldoption6,$i.2.$components.1.$componentorder,'/',"
+                   "$i.$add('none').$name,'/',$i.$next($i.1).$name,'/',$i.$next($i.2).$name)\n"),
+         "price/1/price103//price/"},
+        {onIndexes("        Calculate result as con($i.$addafter($i.1,'name').$ident,'/',$i.$remove($i.1),'/',"
+                   "$i.1.$name,'/',$i.$remove($i.5),'/',$i.$first().$ident,'/',$i.$next($i.1).$ident)\n"),
+         "2/1/name//1/"},
+        {onIndexes("        Calculate result as con($i.1.$singlefield,$i.1.$components.$add('name',1).$ident,"
+                   "$i.1.$singlefield,'/',$i.1.$components.2.$componentorder.$assign(4),"
+                   "$i.1.$components.1.$componentorder,$i.1.$components.2.$componentorder,'/',"
+                   "$i.1.$components.$remove($i.1.$components.1),$i.1.$dataname,'/',"
+                   "$i.1.$name.$assign('renamed'),$i.1.$name,'/',$i.1.$dataname.$assign('price'),$i.1.$dataname)\n"),
+         "120/104/1name/1renamed/1price"},
+    };
+    expectResults(cases);
+    EXPECT_EQ(reports.errors, "");
 }
 
 TEST_F(LibraryPaths, ALockedClassStaysLocked) {
