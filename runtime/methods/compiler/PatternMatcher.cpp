@@ -341,29 +341,11 @@ private:
 
     bool readType(std::string_view text, bool commit) {
         if (!enclosedIn(text, '(', ')')) return false;
-        const std::optional<TypeDesc> type = typeNamed(trimmed(text.substr(1, text.size() - 2)));
+        const std::optional<TypeDesc> type =
+            typeNamed(trimmed(text.substr(1, text.size() - 2)), m_context.scope.library);
         if (!type) return false;
         if (commit && m_declared.list) m_declared.list->setType(m_declaredNumber, *type);
         return true;
-    }
-
-    /// A type as the line text writes it: its name and detail, and for text and binary their length. A name alone
-    /// stands for the first type that has it.
-    std::optional<TypeDesc> typeNamed(std::string_view text) const {
-        const size_t split = text.find_last_of(' ');
-        const auto length = split == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(split + 1));
-        const Library* library = m_context.scope.library;
-        std::optional<TypeDesc> byName;
-        OfferedType offered;
-        while (nextOfferedType(offered, library)) {
-            const CountedString full = describeDataType(offered.type, library, {.main = true, .detail = true});
-            if (sameWords(full.view(), text)) return offered.type;
-            if (length && isVariableLengthType(offered.type.type) && sameWords(full.view(), text.substr(0, split))) {
-                return TypeDesc{offered.type.type, offered.type.subtype, *length};
-            }
-            if (!byName && sameWords(describeDataType(offered.type, library).view(), text)) byName = offered.type;
-        }
-        return byName;
     }
 
     bool readComment(std::string_view text) {
@@ -390,6 +372,22 @@ private:
 };
 
 }  // namespace
+
+std::optional<TypeDesc> typeNamed(std::string_view text, const Library* library) {
+    const size_t split = text.find_last_of(' ');
+    const auto length = split == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(split + 1));
+    std::optional<TypeDesc> byName;
+    OfferedType offered;
+    while (nextOfferedType(offered, library)) {
+        const CountedString full = describeDataType(offered.type, library, {.main = true, .detail = true});
+        if (sameWords(full.view(), text)) return offered.type;
+        if (length && isVariableLengthType(offered.type.type) && sameWords(full.view(), text.substr(0, split))) {
+            return TypeDesc{offered.type.type, offered.type.subtype, *length};
+        }
+        if (!byName && sameWords(describeDataType(offered.type, library).view(), text)) byName = offered.type;
+    }
+    return byName;
+}
 
 LineMatch matchSyntaxPattern(CompileContext& context, const CommandLayout& layout, const SyntaxPattern& pattern,
                              std::string_view text, const std::vector<Word>& words, size_t firstWord,

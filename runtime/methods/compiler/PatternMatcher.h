@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +23,9 @@ struct LineMatch {
 LineMatch matchSyntaxPattern(CompileContext& context, const CommandLayout& layout, const SyntaxPattern& pattern,
                              std::string_view text, const std::vector<Word>& words, size_t firstWord,
                              EditableCommandLine& line);
+
+/// A type as the line text writes it: its name and detail, and for text and binary their length. A name alone stands
+/// for the first type that has it. The library's own date formats count; it may be null.
+std::optional<TypeDesc> typeNamed(std::string_view text, const Library* library);
 
 }  // namespace pardo

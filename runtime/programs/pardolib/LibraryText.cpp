@@ -5,12 +5,14 @@
 #include <charconv>
 
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
+#include "runtime/programs/pardolib/LibraryTextFields.h"
 #include "runtime/programs/pardolib/LibraryTextItems.h"
 #include "runtime/programs/pardolib/LibraryTextToolbars.h"
 
@@ -35,7 +37,8 @@ constexpr char kComment = '#';
 constexpr size_t kLongestClassName = CountedString::kMaxCapacity;
 
 /// The kinds of class that a text can hold, and what it calls them.
-constexpr LibraryClassKind kKinds[] = {LibraryClassKind::Window, LibraryClassKind::Report, LibraryClassKind::Menu};
+constexpr LibraryClassKind kKinds[] = {LibraryClassKind::File, LibraryClassKind::Window, LibraryClassKind::Report,
+                                       LibraryClassKind::Menu};
 
 std::optional<int32_t> numberIn(std::string_view text) {
     int32_t number = 0;
@@ -95,7 +98,8 @@ private:
         const auto known =
             std::ranges::find_if(kKinds, [&](LibraryClassKind k) { return kind == static_cast<int>(k); });
         if (known == std::end(kKinds))
-            return problemAt(number, 0, "A class is of kind 2 (a window), 3 (a report) or 5 (a menu).");
+            return problemAt(number, 0,
+                             "A class is of kind 1 (a file class), 2 (a window), 3 (a report) or 5 (a menu).");
         if (rest.empty()) return problemAt(number, 0, "The class has no name.");
         if (rest.size() > kLongestClassName)
             return problemAt(number, 0, fmt::format("A class name has at most {} characters.", kLongestClassName));
@@ -106,6 +110,7 @@ private:
     Problem readClassPart(std::string_view header, int number) {
         ClassEntry& owner = m_entry.classes.back();
         m_block = nullptr;
+        if (owner.kind == LibraryClassKind::File) return readField(owner, header, number);
         if (header == kVariablesHeader) return open(owner.variables, number, 2 * kLevel);
         std::string_view rest = header;
         if (header.starts_with(kItemHeader) && owner.kind != LibraryClassKind::Menu)
@@ -131,6 +136,15 @@ private:
         item->line = number;
         owner.items.push_back(std::move(*item));
         return open(owner.items.back().text, number, 2 * kLevel);
+    }
+
+    Problem readField(ClassEntry& owner, std::string_view header, int number) {
+        std::string_view rest = header;
+        auto field = takeWord(rest) == kFieldHeader ? parseFieldLine(rest) : std::nullopt;
+        if (!field) return problemAt(number, kLevel, "Expected \"field NAME (TYPE) FLAG...\".");
+        field->line = number;
+        owner.fields.push_back(std::move(*field));
+        return {};
     }
 
     Problem readToolbar(ClassEntry& owner, std::string_view rest, int number) {
@@ -204,6 +218,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     if (library.createClass(entry.name, entry.kind, number) != DataFileError::None) {
         return {entry.line, 1, fmt::format("The class {} cannot be made.", entry.name)};
     }
+    if (entry.kind == LibraryClassKind::File) return buildFields(library, number, entry);
     MethodList methods(library, number);
     DefinitionList variables;
     const auto compile = [&](const TextBlock& block, const MethodEntry* method) -> Problem {
@@ -274,6 +289,7 @@ void dumpMethod(std::string& out, Library& library, const Library::ListedClass& 
 void dumpClass(std::string& out, Library& library, const Library::ListedClass& listed,
                std::vector<std::string>* unreadable) {
     out += fmt::format("{} {} {}\n", kClassHeader, static_cast<int>(listed.kind), listed.name.view());
+    if (listed.kind == LibraryClassKind::File) return dumpFields(out, library, listed.number, kLevel);
     MethodList methods(library, listed.number);
     const DefinitionList variables = methods.classVariables();
     const ItemScope scope = makeScopeRef(&library, listed.number);
@@ -309,6 +325,8 @@ Problem build(Library& library, const LibraryEntry& entry) {
 
 std::string dump(Library& library, std::vector<std::string>* unreadable) {
     std::string out;
+    // The data names of fields can name the fields of file classes.
+    registerFileClasses(library);
     const DefinitionList variables = readLibraryVariables(library);
     const ItemScope scope{&library};
     if (variables.count() > 0) out += fmt::format("{}\n", kLibraryHeader);

@@ -52,6 +52,18 @@ struct ToolbarEntry {
     int line = 0;
 };
 
+/// A field of a file class: its name, the text of its type and the flags of its definition.
+struct FieldEntry {
+    std::string name;
+    std::string type;
+    bool indexed = false;
+    uint8_t keyLength = 0;  ///< of the index; 0 for the whole field
+    bool unique = false;
+    bool nullable = false;
+    bool emptyAsNull = false;
+    int line = 0;
+};
+
 struct ClassEntry {
     LibraryClassKind kind = LibraryClassKind::Menu;
     std::string name;
@@ -60,6 +72,7 @@ struct ClassEntry {
     std::vector<MethodEntry> methods;
     std::vector<ItemEntry> items;
     std::optional<ToolbarEntry> toolbar;
+    std::vector<FieldEntry> fields;
 };
 
 struct LibraryEntry {

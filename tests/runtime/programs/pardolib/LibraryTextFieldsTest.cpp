@@ -1,0 +1,195 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/file/DataFile.h"
+#include "runtime/datafiles/file/DataFileServer.h"
+#include "runtime/datafiles/indexes/FileIndex.h"
+#include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+/// A file class of every sort of field and flag, and a window whose field shows one of its fields.
+constexpr std::string_view kCustomers =
+    "class 1 Customers\n"
+    "    field id (Sequence)\n"
+    "    field code (Character 10) indexed unique\n"
+    "    field name (Character 40) indexed 12 nullable\n"
+    "    field balance (Number 2 dp) empty-as-null\n"
+    "    field born (Date)\n"
+    "    field active (Boolean) nullable empty-as-null\n"
+    "    field visits (Long integer) indexed\n"
+    "    field notes (Character)\n"
+    "    field photo (Picture)\n"
+    "class 2 Edit customer\n"
+    "    item 0 10 20 20 100 data Customers.code\n";
+
+enum Field { kId = 1, kCode, kName, kBalance, kBorn, kActive, kVisits, kNotes, kPhoto, kFieldCount = kPhoto };
+
+struct Expected {
+    Field field;
+    std::string_view line;
+    TypeDesc type;
+    bool indexed;
+    uint8_t keyLength;
+    bool unique;
+    int32_t countWord;
+};
+
+/// The count word keeps "may be null" as bit 0 clear and "empty reads as null" as bit 1.
+constexpr int32_t kPlain = DefinitionList::kMustNotBeNull;
+
+const Expected kFields[] = {
+    {kId, "field id (Sequence)", {DataType::Sequence}, false, 0, false, kPlain},
+    {kCode, "field code (Character   10) indexed unique", {DataType::Character, 0, 10}, true, 0, true, kPlain},
+    {kName, "field name (Character   40) indexed 12 nullable", {DataType::Character, 0, 40}, true, 12, false, 0},
+    {kBalance, "field balance (Number   2 dp) empty-as-null", {DataType::Number, 2}, false, 0, false, 3},
+    {kActive, "field active (Boolean) nullable empty-as-null", {DataType::Boolean}, false, 0, false, 2},
+    {kVisits, "field visits (Long integer) indexed", {DataType::Integer}, true, 0, false, kPlain},
+};
+
+/// A data client with the engine's objects, and the library open on it.
+class Opened {
+public:
+    explicit Opened(const std::filesystem::path& path) {
+        m_client.createContext();
+        test::require(m_library.open(path.native(), {}, {.readOnly = true}));
+        registerFileClasses(m_library);
+    }
+
+    LibraryFile& library() { return m_library; }
+    DataFileServer& server() { return m_server; }
+    DataClient& client() { return m_client; }
+
+    ClassNumber classNumber(std::string_view name) {
+        const auto found = m_library.findClass(name, {});
+        EXPECT_TRUE(found) << name;
+        return found ? found->number : 0;
+    }
+
+    DefinitionList definitions(std::string_view name) {
+        const auto definitions = fileClassDefinitions(m_library, classNumber(name));
+        return definitions ? *definitions : DefinitionList();
+    }
+
+private:
+    DataFileServer m_server;
+    DataClient& m_client = m_server.connect();
+    LibraryFile m_library{m_client};
+    MethodEngineServices m_services{m_client};
+};
+
+class FileClassTexts : public test::DataFileTest {
+protected:
+    std::filesystem::path write(std::string_view name, std::string_view text) {
+        const auto written = folder / name;
+        std::ofstream(written, std::ios::binary) << text;
+        return written;
+    }
+
+    test::Outcome build(const std::filesystem::path& text, const std::filesystem::path& library) {
+        return test::run({{program, "build", text.string(), "-o", library.string()}});
+    }
+
+    test::Outcome dump(const std::filesystem::path& library) {
+        return test::run({{program, "dump", library.string()}});
+    }
+
+    const std::string program = test::installedPath("pardolib").string();
+};
+
+TEST_F(FileClassTexts, FieldsKeepTheirTypesAndFlagsThroughBuildDumpAndBuild) {
+    const auto first = folder / "first.lbs";
+    ASSERT_EQ(build(write("customers.txt", kCustomers), first).exitCode, 0);
+    const test::Outcome dumped = dump(first);
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
+    for (const Expected& expected : kFields)
+        EXPECT_NE(dumped.output.find(fmt::format("\n    {}\n", expected.line)), std::string::npos) << expected.line;
+
+    const auto again = folder / "again.lbs";
+    ASSERT_EQ(build(write("dumped.txt", dumped.output), again).exitCode, 0);
+    EXPECT_EQ(dump(again).output, dumped.output);
+
+    Opened built(first);
+    Opened rebuilt(again);
+    const DefinitionList definitions = built.definitions("Customers");
+    const MemHandle bytes = definitions.toBinary();
+    const MemHandle rebuiltBytes = rebuilt.definitions("Customers").toBinary();
+    EXPECT_TRUE(std::ranges::equal(bytes.bytes(), rebuiltBytes.bytes()));
+    ASSERT_EQ(definitions.count(), kFieldCount);
+    for (const Expected& expected : kFields) {
+        const int n = expected.field;
+        const int index = definitions.findIndexForField(n);
+        EXPECT_EQ(definitions.getType(n), expected.type) << expected.line;
+        EXPECT_EQ(index != 0, expected.indexed) << expected.line;
+        EXPECT_EQ(definitions.firstIndexComponent(index).keyLength, expected.keyLength) << expected.line;
+        EXPECT_EQ(definitions.indexOption(index) != 0, expected.unique) << expected.line;
+        EXPECT_EQ(definitions.getCount(n), expected.countWord) << expected.line;
+    }
+}
+
+TEST_F(FileClassTexts, AWindowFieldShowsAFileFieldAndADataFileGetsTheClassWithItsIndexes) {
+    const auto library = folder / "customers.lbs";
+    ASSERT_EQ(build(write("customers.txt", kCustomers), library).exitCode, 0);
+    EXPECT_NE(dump(library).output.find("    item 0 10 20 20 100 34 data code\n"), std::string::npos);
+
+    Opened opened(library);
+    const ClassNumber customers = opened.classNumber("Customers");
+    ItemList window(opened.library(), opened.classNumber("Edit customer"), false);
+    ASSERT_EQ(window.foregroundCount(), 1);
+    window.selectItem(1);
+    ItemDescriptor field;
+    window.describeItem(field, false);
+    EXPECT_EQ(field.dataName.groupCode(), static_cast<int32_t>(opened.library().fileClassRecord(customers)));
+    EXPECT_EQ(field.dataName.itemNumber(), kCode);
+
+    test::require(opened.server().createDataFile(path.native(), {}));
+    DataFileHandle* handle = nullptr;
+    test::require(opened.client().openDataFile(handle, path.native(), {}, {}));
+    RecordContext& context = *opened.client().mainContext();
+    FileClass* made =
+        handle->dataFile().createClass(context, "Customers", opened.definitions("Customers"), NameCase::Ignore);
+    test::require(context.error());
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->indexOnColumn(kCode), nullptr);
+    EXPECT_TRUE(made->indexOnColumn(kCode)->header().unique);
+    ASSERT_NE(made->indexOnColumn(kName), nullptr);
+    EXPECT_FALSE(made->indexOnColumn(kName)->header().unique);
+    EXPECT_NE(made->indexOnColumn(kVisits), nullptr);
+    EXPECT_EQ(made->indexOnColumn(kBalance), nullptr);
+}
+
+TEST_F(FileClassTexts, AFieldThatCannotBeDefinedIsRefusedWithItsPlace) {
+    const struct {
+        std::string_view field;
+        std::string_view message;
+    } cases[] = {
+        {"    field code (Colour)", "1: Colour is not a data type."},
+        {"    field code (Number) unique", "1: The field code is unique but not indexed."},
+        {"    field id (Sequence) indexed unique", "1: The field id is unique but not indexed."},
+        {"    field Name (Number)", "1: The class has a field Name already."},
+        {"    field code (Number) sorted", "5: Expected \"field NAME (TYPE) FLAG...\"."},
+        {"    field code Number", "5: Expected \"field NAME (TYPE) FLAG...\"."},
+        {"    method 0 0", "5: Expected \"field NAME (TYPE) FLAG...\"."},
+    };
+    for (const auto& bad : cases) {
+        const auto text =
+            write("bad.txt", fmt::format("class 1 Customers\n    field name (Character 10)\n{}\n", bad.field));
+        const auto library = folder / "bad.lbs";
+        const test::Outcome outcome = build(text, library);
+        EXPECT_EQ(outcome.exitCode, 1) << bad.field;
+        EXPECT_EQ(outcome.errors, fmt::format("pardolib: {}:3:{}\n", text.string(), bad.message)) << bad.field;
+        EXPECT_FALSE(std::filesystem::exists(library)) << bad.field;
+    }
+}
+
+}  // namespace
+}  // namespace pardo
