@@ -35,7 +35,7 @@ struct ExchangeSettings {
 };
 
 /// One format of rows of values, written to or read from a destination. The engine makes one for each export or
-/// import, gives it a specification and a destination, and deletes it at the end.
+/// import, gives it the description of its columns and a destination, and deletes it at the end.
 class ExchangeFormat {
 public:
     enum class Direction : uint8_t { Write, ReadFirstMode, ReadSecondMode };
@@ -46,7 +46,7 @@ public:
     ExchangeFormat(const ExchangeFormat&) = delete;
     ExchangeFormat& operator=(const ExchangeFormat&) = delete;
 
-    /// Keeps the specification when one is given.
+    /// Keeps the description of the columns when one is given.
     virtual void setSpec(Direction direction, const ExchangeSpec* spec);
     /// `file` is the destination's file; with `owning` the format closes it when it is deleted. The OEM set is kept
     /// only for the file, the port, the clipboard and the import file.
@@ -58,7 +58,7 @@ public:
     virtual ExchangeResult endRow() = 0;
     virtual ExchangeResult writeEnd() = 0;
 
-    /// Formats whose header names the columns fill the specification from it, in `scope`.
+    /// Formats whose header names the columns fill the description of the columns from it, in `scope`.
     virtual ExchangeResult readHeader(const ItemScope& scope) = 0;
     /// `value` comes with the target's type. Done, RowEnded, DataEnded or an error.
     virtual ExchangeResult readValue(int column, Value& value) = 0;
@@ -109,7 +109,7 @@ protected:
     ExchangeResult rewriteAt(int64_t offset, std::string_view bytes);
 
     /// Makes the item of the name, when it resolves in the scope, the item of the column. The first name that
-    /// resolves (`first` is then cleared) empties the other columns and gives the specification its file class.
+    /// resolves (`first` is then cleared) empties the other columns and gives the description its file class.
     bool nameColumn(const ItemScope& scope, int column, std::string_view name, bool& first);
 
     static MutableBytes writable(std::string& bytes) {

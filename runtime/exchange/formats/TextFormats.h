@@ -7,7 +7,7 @@
 namespace pardo {
 
 /// Rows as lines of values between separators: the configured delimiter (format 5) or a tab (format 6). No header
-/// is written or read; an import's columns come from its specification.
+/// is written or read; an import's columns come from the description of its columns.
 class DelimitedFormat final : public ExchangeFormat {
 public:
     DelimitedFormat(OutputDestinations& destinations, ExchangeSettings settings, bool tabs);

@@ -11,7 +11,7 @@ namespace pardo {
 class ItemAccess;
 class ListValue;
 
-/// A sort specification, built for one list. Sorting asks for each row's key once and then only compares keys.
+/// A sort order, built for one list. Sorting asks for each row's key once and then only compares keys.
 class RowOrder {
 public:
     virtual ~RowOrder() = default;

@@ -43,7 +43,7 @@ class FormatTest : public DataFileTest {
 protected:
     virtual std::unique_ptr<ExchangeFormat> make(int number) = 0;
 
-    /// The specification of the export or import; its columns have only their count unless a test sets them.
+    /// What the export or import says of its columns: only their count unless a test sets them.
     ExchangeSpec spec;
 
     std::string exportRows(int number, std::vector<Row> rows, DestinationCode code = DestinationCode::File);

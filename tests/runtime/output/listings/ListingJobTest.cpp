@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../destinations/RecordingHost.h"
+#include "../support/PrintedPages.h"
 #include "runtime/output/OutputRuntime.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -33,19 +34,7 @@ protected:
     /// The pages of the file, cut at its form feeds.
     std::vector<std::vector<std::string>> pages() {
         output.destinations().closeReportDestination(DestinationCode::File);
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream whole;
-        whole << in.rdbuf();
-        std::vector<std::vector<std::string>> result;
-        std::stringstream pageTexts(whole.str());
-        for (std::string page; std::getline(pageTexts, page, '\f');) {
-            std::vector<std::string> lines;
-            std::stringstream lineTexts(page);
-            for (std::string line; std::getline(lineTexts, line, '\n');)
-                lines.push_back(line.substr(0, line.size() - 1));
-            result.push_back(lines);
-        }
-        return result;
+        return test::printedPages(path);
     }
 
     static std::string tabbed(std::string_view first, int column, std::string_view second, bool right = false) {

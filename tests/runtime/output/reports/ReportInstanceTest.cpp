@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../destinations/RecordingHost.h"
+#include "../support/PrintedPages.h"
 #include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/items/ItemAccess.h"
@@ -142,19 +143,7 @@ protected:
 
     std::vector<std::vector<std::string>> pages() {
         output.destinations().closeReportDestination(DestinationCode::File);
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream whole;
-        whole << in.rdbuf();
-        std::vector<std::vector<std::string>> result;
-        std::stringstream pageTexts(whole.str());
-        for (std::string page; std::getline(pageTexts, page, '\f');) {
-            std::vector<std::string> lines;
-            std::stringstream lineTexts(page);
-            for (std::string line; std::getline(lineTexts, line, '\n');)
-                lines.push_back(line.substr(0, line.size() - 1));
-            result.push_back(lines);
-        }
-        return result;
+        return test::printedPages(path);
     }
 
     /// Texts at the columns of the report: 0, 10 and 20.
