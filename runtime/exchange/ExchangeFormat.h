@@ -72,6 +72,8 @@ public:
     Direction direction() const { return m_direction; }
     DestinationCode destination() const { return m_code; }
     const ExchangeSettings& settings() const { return m_settings; }
+    /// The file of the destination; null before the format is attached.
+    const FileObject* attachedFile() const { return m_file; }
 
 protected:
     OutputDestinations& destinations() { return m_destinations; }

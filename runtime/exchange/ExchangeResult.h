@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/datafiles/DataFileError.h"
 #include "runtime/output/destinations/OutputError.h"
 
 namespace pardo {
@@ -14,6 +15,16 @@ enum class ExchangeResult : int32_t {
     UserBreak = 3,
     DataEnded = 22,
     OutOfMemory = 1109,
+    FormatNameUnknown = 8167,
+    NoWindowToImportInto = 8168,
+    NoMethodImport = 8169,
+    NoFileClass = 8203,
+    WrongClassKind = 8208,
+    NoDataFile = 8209,
+    SortColumnNotIndexed = 17003,
+    NoExportColumn = 17004,
+    NoImportColumn = 18004,
+    KeyColumnNotIndexed = 18006,
     WrongDestination = 10100,
     Malformed = 10103,
     MemoWriteFailed = 10105,
@@ -25,6 +36,11 @@ enum class ExchangeResult : int32_t {
     LineUnreadable = 10303,
     NotWorksheet = 10400,
 };
+
+/// Errors of the data files keep their numbers.
+constexpr ExchangeResult exchangeResultOf(DataFileError error) {
+    return static_cast<ExchangeResult>(error);
+}
 
 /// The end of the destination's data becomes the end of the rows; other errors keep their numbers.
 constexpr ExchangeResult exchangeResultOf(OutputError error) {

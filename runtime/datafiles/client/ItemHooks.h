@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/values/Value.h"
@@ -28,5 +30,23 @@ public:
 inline ItemHooks& itemHooks() {
     return Service<ItemHooks>::get();
 }
+
+/// The item-change notification: while it is off, assignments tell the hooks nothing.
+inline bool& itemChangeNotification() {
+    static bool on = true;
+    return on;
+}
+
+/// Switches the item-change notification off for the length of a scope, as imports do around their assignments.
+class QuietAssignments {
+public:
+    QuietAssignments() : m_was(std::exchange(itemChangeNotification(), false)) {}
+    QuietAssignments(const QuietAssignments&) = delete;
+    QuietAssignments& operator=(const QuietAssignments&) = delete;
+    ~QuietAssignments() { itemChangeNotification() = m_was; }
+
+private:
+    bool m_was;
+};
 
 }  // namespace pardo

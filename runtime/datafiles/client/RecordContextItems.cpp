@@ -179,7 +179,7 @@ bool RecordContext::storeKept(const KeptPlace& place, const ItemRef& item, const
         else
             buffer->setCell(place.column, value);
     }
-    itemHooks().notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
+    if (itemChangeNotification()) itemHooks().notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
     return true;
 }
 
@@ -228,7 +228,7 @@ void RecordContext::setItemValue(const ItemRef& item, const Value& value) {
     } else if (!item_group::isSystem(plain->group) || !setSystemItem(column, buffer->storedColumnType(column), value)) {
         buffer->setCell(column, value);
     }
-    itemHooks().notifyItemChanged(*plain);
+    if (itemChangeNotification()) itemHooks().notifyItemChanged(*plain);
 }
 
 std::optional<ItemRef> RecordContext::indirectTarget(const ItemRef& item) {

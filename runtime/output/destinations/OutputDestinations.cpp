@@ -138,7 +138,7 @@ OutputError OutputDestinations::openFile(std::string_view name) {
 }
 
 OutputError OutputDestinations::openPort(std::string_view name) {
-    m_port.close();
+    closePort();
     m_portInput.clear();
     return fromFileError(openDevice(m_port, name));
 }
@@ -160,12 +160,23 @@ OutputError OutputDestinations::openDde(std::string_view name) {
 
 // Closing.
 
+void OutputDestinations::closingFile(const FileObject& file) {
+    if (s_closingHook != nullptr && file.isOpen()) s_closingHook(file);
+}
+
+void OutputDestinations::closePort() {
+    closingFile(m_port);
+    m_port.close();
+}
+
 void OutputDestinations::closeFile() {
+    closingFile(m_outputFile);
     if (const auto error = m_fileBuffer.flush(m_outputFile); hasMessage(error)) m_host.showError(error);
     m_outputFile.close();
 }
 
 void OutputDestinations::closeImportFile() {
+    closingFile(m_importFile);
     m_importFile.close();
     m_importInput.clear();
 }

@@ -72,6 +72,13 @@ public:
     void setPortTranslate(bool translate) { m_portTranslate = translate; }
     PortCharacterMap& portCharacterMap() { return m_portMap; }
 
+    /// Forgets what the port sent and was not read.
+    void purgePortInput() { m_portInput.clear(); }
+
+    /// Told before the output file, the port or the import file closes, so that an exchange on it ends first.
+    using ClosingHook = void (*)(const FileObject& file);
+    static void setClosingHook(ClosingHook hook) { s_closingHook = hook; }
+
     /// Code 5 only: sends the memory block to the DDE link for `item` and frees it. 0 for other codes.
     OutputError sendDdeDestination(DestinationCode code, std::string_view item);
     /// Code 5 only: forgets what arrived on the link and was not read.
@@ -112,7 +119,9 @@ private:
     OutputError openDde(std::string_view name);
 
     void closeFile();
-    void closePort() { m_port.close(); }
+    void closePort();
+    /// Ends an exchange that reads or writes the file.
+    static void closingFile(const FileObject& file);
     void closeImportFile();
     void closeClipboard();
     void closeFeatureTarget();
@@ -128,6 +137,8 @@ private:
     /// Adds what the source has to the buffer; false when nothing came.
     bool fetchInput(DestinationCode code, InputBuffer& buffer, OutputError& error);
     InputBuffer* inputBufferOf(DestinationCode code);
+
+    static inline ClosingHook s_closingHook = nullptr;
 
     DestinationHost& m_host;
     FileObject m_outputFile;

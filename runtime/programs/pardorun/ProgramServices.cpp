@@ -8,6 +8,7 @@
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/exchange/engine/MethodImport.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/ExternalCommands.h"
@@ -153,6 +154,7 @@ void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
     BuiltInServices::libraryClosing(library);
     toolbarManager().removeLibraryToolbars(library);
     forgetLibraryMethods(library);
+    discardExchangeState();
     interop::unloadExternals(false);
 }
 

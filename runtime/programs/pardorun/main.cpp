@@ -21,6 +21,7 @@
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/exchange/engine/ExchangeCommands.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Cursor.h"
@@ -99,6 +100,7 @@ public:
         interop::registerOsCommands();
         sql::registerSqlCommands();
         registerDestinationCommands();
+        registerExchangeCommands();
         interop::startExternals();
     }
 

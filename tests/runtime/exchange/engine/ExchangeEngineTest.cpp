@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "ExchangeFixture.h"
+#include "runtime/foundation/core/Settings.h"
+
+namespace test {
+namespace {
+
+using pardo::ExchangeFormat;
+using pardo::ExchangeResult;
+using pardo::ExchangeSpec;
+
+constexpr int kDif = 1;
+constexpr int kDelimited = 5;
+
+using ExchangeEngine = ExchangeFixture;
+
+TEST_F(ExchangeEngine, ASpecificationIsCheckedAndSettledBeforeItRuns) {
+    using Direction = ExchangeFormat::Direction;
+    struct Case {
+        const char* what;
+        ExchangeSpec spec;
+        Direction direction;
+        ExchangeResult result;
+    };
+    ExchangeSpec noClass = specOf({kOrderNumber});
+    noClass.fileClass = {};
+    ExchangeSpec unsorted = specOf({kOrderNumber, kOrderAmount});
+    unsorted.sortColumn = 2;
+    ExchangeSpec sorted = specOf({kOrderAmount, kOrderName, 0, 0});
+    sorted.sortColumn = 2;
+    const Case cases[] = {
+        {"no file class", noClass, Direction::Write, ExchangeResult::NoFileClass},
+        {"sorted by a field without an index", unsorted, Direction::Write, ExchangeResult::SortColumnNotIndexed},
+        {"no column to export", specOf({0, 0}), Direction::Write, ExchangeResult::NoExportColumn},
+        {"no column to import", specOf({0}), Direction::ReadFirstMode, ExchangeResult::NoImportColumn},
+        {"second mode by a field without an index", specOf({0, kOrderAmount, kOrderNumber}), Direction::ReadSecondMode,
+         ExchangeResult::KeyColumnNotIndexed},
+        {"second mode by an indexed field", specOf({kOrderName, kOrderAmount}), Direction::ReadSecondMode,
+         ExchangeResult::Done},
+        {"sorted by an indexed field", sorted, Direction::Write, ExchangeResult::Done},
+    };
+    for (auto [what, spec, direction, result] : cases) EXPECT_EQ(checkExchangeSpec(spec, direction), result) << what;
+
+    ExchangeSpec settled = sorted;
+    ASSERT_EQ(checkExchangeSpec(settled, Direction::Write), ExchangeResult::Done);
+    EXPECT_EQ(settled.columnCount, 2);
+    EXPECT_EQ(settled.sortColumn, 2);
+}
+
+TEST_F(ExchangeEngine, AnExportWritesEveryColumnUpToTheLastInTheOrderOfTheSortColumn) {
+    addOrders({{3, "Cyd", 1.5}, {1, "Ann", 20}, {2, "Bob", 0.25}});
+    ExchangeSpec spec = specOf({kOrderName, 0, kOrderAmount});
+    std::string text;
+    ASSERT_EQ(exportTo(kDelimited, spec, text), ExchangeResult::Done);
+    EXPECT_EQ(text, "Cyd,,1.50\r\nAnn,,20.00\r\nBob,,0.25\r\n");  // the order of the records' numbers
+
+    spec.columns[4] = order(kOrderNumber);
+    spec.sortColumn = 4;
+    ASSERT_EQ(checkExchangeSpec(spec, ExchangeFormat::Direction::Write), ExchangeResult::Done);
+    ASSERT_EQ(exportTo(kDelimited, spec, text), ExchangeResult::Done);
+    EXPECT_EQ(text, "Ann,,20.00,1\r\nBob,,0.25,2\r\nCyd,,1.50,3\r\n");
+    EXPECT_EQ(alerts.texts, (std::vector<std::string>{"3 records were exported.", "3 records were exported."}));
+}
+
+TEST_F(ExchangeEngine, AnExportOfNoRecordsWritesTheHeaderAndTheEnd) {
+    std::string text;
+    ASSERT_EQ(exportTo(kDif, specOf({kOrderNumber, kOrderName}), text), ExchangeResult::Done);
+    EXPECT_NE(text.find("TABLE"), std::string::npos);
+    EXPECT_NE(text.find("EOD"), std::string::npos);
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"0 records were exported."});
+}
+
+TEST_F(ExchangeEngine, ACommaAsTheExchangeSeparatorGoesOutAndComesBackAsANumber) {
+    addOrders({{1, "Ann", 1.5}});
+    settings.exchangeSeparator = ',';
+    settings.delimiter = ';';
+    std::string text;
+    ASSERT_EQ(exportTo(kDelimited, specOf({kOrderNumber, kOrderAmount}), text), ExchangeResult::Done);
+    EXPECT_EQ(text, "1;1,50\r\n");
+    EXPECT_EQ(pardo::settings().decimalSeparator, '.');  // put back after the export
+
+    ASSERT_EQ(importFrom(kDelimited, specOf({kOrderNumber, kOrderAmount}), "2;2,75\r\n"), ExchangeResult::Done);
+    EXPECT_EQ(storedOrders(), (std::vector<std::string>{"1|Ann|1.50||No", "2||2.75||"}));
+}
+
+TEST_F(ExchangeEngine, AUserBreakEndsTheExportWithItsEndWrittenAndTheRowsCounted) {
+    addNumberedOrders(100000);
+    SteppingHost clock;
+    clock.breakAt = 3;
+    const pardo::Service<pardo::Host>::Scope installed(clock);
+    std::string text;
+    ASSERT_EQ(exportTo(kDif, specOf({kOrderNumber, kOrderName}), text), ExchangeResult::UserBreak);
+    size_t rows = 0;
+    for (size_t at = text.find("\r\nBOT\r\n"); at != std::string::npos; at = text.find("\r\nBOT\r\n", at + 1)) ++rows;
+    const std::string tuples = fmt::format("TUPLES\r\n0,{:010}\r\n", rows);
+    EXPECT_NE(text.find(tuples), std::string::npos) << text.substr(0, 80);
+    EXPECT_NE(text.find("EOD"), std::string::npos);
+    EXPECT_GT(rows, 0u);
+    EXPECT_LT(rows, 100000u);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0], "The export was stopped after " + std::to_string(rows) + " records.");
+}
+
+TEST_F(ExchangeEngine, TheFirstImportModeAddsEveryRowAndARowThatEndsEarlyLeavesTheRestEmpty) {
+    const ExchangeSpec spec = specOf({kOrderNumber, kOrderName, kOrderAmount, kOrderPaid, kOrderNote});
+    ASSERT_EQ(importFrom(kDelimited, spec, "1,Ann,1.5,YES,x\r\n2,Bob\r\n3,Cyd,3,NO,y\r\n"), ExchangeResult::Done);
+    EXPECT_EQ(storedOrders(), (std::vector<std::string>{"1|Ann|1.50||Yes", "2|Bob|0.00||", "3|Cyd|3.00||No"}));
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"3 rows were imported."});
+}
+
+TEST_F(ExchangeEngine, ADuplicateKeyInTheFirstModeAsksWhetherToGoOn) {
+    addOrders({{1, "Ann", 1}});
+    const ExchangeSpec spec = specOf({kOrderNumber, kOrderName});
+    alerts.answers = {true};
+    ASSERT_EQ(importFrom(kDelimited, spec, "2,Bob\r\n1,Again\r\n3,Cyd\r\n"), ExchangeResult::Done);
+    EXPECT_EQ(storedCount(), 3);
+    ASSERT_EQ(alerts.texts.size(), 2u);
+    EXPECT_EQ(alerts.texts[0].rfind("A row could not be written: ", 0), 0u) << alerts.texts[0];
+    EXPECT_EQ(alerts.texts[1], "2 rows were imported.");
+
+    alerts.texts.clear();
+    alerts.answers = {false};
+    EXPECT_EQ(importFrom(kDelimited, spec, "4,Dee\r\n1,Again\r\n5,Eve\r\n"), ExchangeResult::UserBreak);
+    EXPECT_EQ(storedCount(), 4);  // the row before the stop stays
+    EXPECT_EQ(alerts.texts.back(), "The import was stopped after 1 rows.");
+}
+
+TEST_F(ExchangeEngine, TheSecondImportModeAsksBeforeAddingARowWhoseKeyExists) {
+    addOrders({{1, "Ann", 1}});
+    const ExchangeSpec spec = specOf({kOrderNumber, kOrderName});
+    alerts.answers = {true};
+    ASSERT_EQ(importFrom(kDelimited, spec, "1,Again\r\n2,Bob\r\n", true), ExchangeResult::Done);
+    EXPECT_EQ(storedOrders(), (std::vector<std::string>{"1|Ann|1.00||No", "2|Bob|0.00||"}));
+    EXPECT_EQ(alerts.texts,
+              (std::vector<std::string>{
+                  "A record with the value 1 exists already. Do you want to pass over this row and go on?",
+                  "1 rows were imported."}));
+
+    alerts.texts.clear();
+    alerts.answers = {false};
+    EXPECT_EQ(importFrom(kDelimited, spec, "3,Cyd\r\n2,Again\r\n4,Dee\r\n", true), ExchangeResult::UserBreak);
+    EXPECT_EQ(storedCount(), 3);
+}
+
+}  // namespace
+}  // namespace test
