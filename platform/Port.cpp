@@ -72,6 +72,10 @@ bool isSerialPort(const File& port) {
     return ::isatty(port.descriptor()) == 1;
 }
 
+void purgeSerialPort(File& port) {
+    if (isSerialPort(port)) (void)::tcflush(port.descriptor(), TCIOFLUSH);
+}
+
 void configureSerialPort(File& port, const SerialSettings& settings) {
     const auto* speed = std::ranges::find(kSpeeds, settings.baudRate, &std::pair<uint32_t, speed_t>::first);
     const auto size = static_cast<size_t>(settings.dataBits - kFewestDataBits);

@@ -28,6 +28,10 @@ File openPortAlone(std::string_view name);
 
 bool isSerialPort(const File& port);
 
+/// Throws away what a serial port has received and not yet been read, and what waits to be sent. Other files are
+/// left alone.
+void purgeSerialPort(File& port);
+
 /// Settings that the system cannot make give invalid_argument and change nothing.
 void configureSerialPort(File& port, const SerialSettings& settings);
 

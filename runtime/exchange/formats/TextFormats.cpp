@@ -38,7 +38,8 @@ ExchangeResult DelimitedFormat::writeEnd() {
 }
 
 ExchangeResult DelimitedFormat::readHeader(const ItemScope&) {
-    m_columnCount = spec().columnCount;
+    // Without a description of its columns, as when methods read it, a row is all of its line.
+    m_columnCount = spec().columnCount > 0 ? spec().columnCount : ExchangeSpec::kMaxColumns;
     m_currentColumn = 0;
     m_position = 0;
     m_rowEnded = false;

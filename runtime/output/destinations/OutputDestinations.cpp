@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Port.h"
 #include "runtime/datafiles/io/FileNames.h"
 #include "runtime/datafiles/ports/PortDevice.h"
 
@@ -162,6 +163,11 @@ OutputError OutputDestinations::openDde(std::string_view name) {
 
 void OutputDestinations::closingFile(const FileObject& file) {
     if (s_closingHook != nullptr && file.isOpen()) s_closingHook(file);
+}
+
+void OutputDestinations::purgePortInput() {
+    m_portInput.clear();
+    if (m_port.isOpen() && m_port.isDevice()) platform::purgeSerialPort(m_port.platformFile());
 }
 
 void OutputDestinations::closePort() {

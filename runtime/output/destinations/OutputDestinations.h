@@ -72,8 +72,8 @@ public:
     void setPortTranslate(bool translate) { m_portTranslate = translate; }
     PortCharacterMap& portCharacterMap() { return m_portMap; }
 
-    /// Forgets what the port sent and was not read.
-    void purgePortInput() { m_portInput.clear(); }
+    /// Forgets what the port sent and was not read, and what waits to go out on it.
+    void purgePortInput();
 
     /// Told before the output file, the port or the import file closes, so that an exchange on it ends first.
     using ClosingHook = void (*)(const FileObject& file);

@@ -1,0 +1,144 @@
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "../../output/destinations/RecordingHost.h"
+#include "../../windows/WindowTestbed.h"
+#include "runtime/exchange/engine/ExchangeCommands.h"
+#include "runtime/exchange/engine/MethodImport.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/commands/ReportCommands.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+/// A window of two entry fields, and methods that prepare an import from a file and read it into the window, or
+/// read single texts from the import file and from the port.
+std::string importLibrary(const std::string& file, const std::string& port) {
+    return R"(library variables
+    Library variable result (Character 255) = ""
+    Library variable name (Character 30) = ""
+    Library variable town (Character 30) = ""
+    Library variable code (Long integer) = 0
+class 2 Entry
+    item 0 10 10 20 100 data name
+    item 0 40 10 20 100 data town
+class 5 Start
+    method 1 1
+        Set import file name {)" +
+           file + R"(}
+        Prepare import from file {Delimited}
+        Calculate result as con(#F)
+        Open window {Entry}
+    method 2 2
+        Import data
+        Calculate result as con(#F,name,'/',town,';')
+    method 3 3
+        End import
+        Set import file name {)" +
+           file + R"(}
+        Import field from file into name
+        Calculate result as con(#F,name,';')
+        Import field from file into code (Single character)
+        Calculate result as con(result,#F,code,';')
+        Import field from file into town
+        Calculate result as con(result,#F,town,';')
+    method 4 4
+        Set port name {)" +
+           port + R"(}
+        Import field from port into name
+        Calculate result as con(#F,name,';')
+        Import field from port into code (Single character,Do not wait)
+        Calculate result as con(result,#F,code,';')
+)";
+}
+
+/// The runtime's output on a host that records what reaches it, and the exchange commands.
+class ExchangeCommands : public WindowTestbed {
+protected:
+    ExchangeCommands() {
+        static const bool registered = [] {
+            registerDestinationCommands();
+            registerExchangeCommands();
+            releaseCommandTable();
+            return true;
+        }();
+        (void)registered;
+    }
+    ~ExchangeCommands() override { discardExchangeState(); }
+
+    std::string result() { return variable("Start", "result"); }
+
+    test::RecordingHost host;
+    OutputRuntime output{host};
+    OutputRuntime::Scope installed{output};
+    std::filesystem::path rows = folder / "rows.csv";
+};
+
+TEST_F(ExchangeCommands, ImportDataFillsTheTopWindowARowAtATimeAndEndImportStopsIt) {
+    std::ofstream(rows, std::ios::binary) << "Ann,Leeds\r\nBob\r\nCyd,York,extra\r\n";
+    openLibrary(importLibrary(rows.string(), "/dev/null"));
+    runMethod("Start", 1);
+    ASSERT_EQ(result(), "1");
+    ASSERT_EQ(top().fields().size(), 2u);
+
+    // A row that ends early leaves the fields after it as they were; cells beyond the fields are passed over.
+    const std::string expected[] = {"1Ann/Leeds;", "1Bob/Leeds;", "1Cyd/York;", "0Cyd/York;"};
+    for (const std::string& row : expected) {
+        runMethod("Start", 2);
+        EXPECT_EQ(result(), row);
+    }
+    EXPECT_NE(exchangeState().methodImport(), nullptr);
+    runMethod("Start", 3);
+    EXPECT_EQ(exchangeState().methodImport(), nullptr);
+}
+
+TEST_F(ExchangeCommands, ClosingTheImportFileEndsTheImportThatReadsIt) {
+    std::ofstream(rows, std::ios::binary) << "Ann,Leeds\r\n";
+    openLibrary(importLibrary(rows.string(), "/dev/null"));
+    runMethod("Start", 1);
+    ASSERT_NE(exchangeState().methodImport(), nullptr);
+    output.destinations().closeReportDestination(DestinationCode::ImportFile);
+    EXPECT_EQ(exchangeState().methodImport(), nullptr);
+}
+
+TEST_F(ExchangeCommands, ImportFieldReadsLinesAndSingleCharactersFromTheImportFile) {
+    std::ofstream(rows, std::ios::binary) << "first line\r\nAsecond\nthird";
+    openLibrary(importLibrary(rows.string(), "/dev/null"));
+    runMethod("Start", 3);
+    EXPECT_EQ(result(), "1first line;165;1second;");
+}
+
+TEST_F(ExchangeCommands, ImportFieldReadsFromAPseudoTerminal) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string port = ::ptsname(master);
+    // The terminal passes bytes unchanged from the first, as the port does once it is open.
+    const int terminal = ::open(port.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(terminal, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &raw), 0);
+    const std::string sent = "from the port\rZ";
+    ASSERT_EQ(::write(master, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    openLibrary(importLibrary(rows.string(), port));
+    runMethod("Start", 4);
+    EXPECT_EQ(result(), "1from the port;190;");
+    output.destinations().closeReportDestination(DestinationCode::Port);
+    ::close(terminal);
+    ::close(master);
+}
+
+}  // namespace
+}  // namespace pardo
