@@ -70,8 +70,6 @@ bool searchableValue(const TypeDesc& field, const LocalValueNode* value) {
     return field.type == DataType::Number && (given == DataType::Integer || given == DataType::Number);
 }
 
-constexpr char kKeySeparator = '\x1f';
-
 /// The values in a form whose bytes sort as compareLocalValues orders them: nulls, then numbers, then texts; none
 /// when a value is of another kind.
 std::optional<std::string> sortKeyOf(const std::vector<Value>& values, const std::vector<bool>& descending) {
@@ -111,11 +109,33 @@ std::optional<std::string> sortKeyOf(const std::vector<Value>& values, const std
     return key;
 }
 
-/// The key under which a value is found: equal keys for the values that compare equal.
-std::string joinKey(const Value& value) {
-    if (value.isNull()) return {};
-    if (value.type() == DataType::Character) return "t" + std::string(asText(value.bytes()));
-    return fmt::format("n{}", value.getNumber());
+/// Adds a value to a key under which equal values are found: numbers by value, texts by their bytes. The key of
+/// several values is the keys of each in turn.
+void appendKey(std::string& key, const Value& value) {
+    constexpr char kNullMark = 'z';
+    constexpr char kNumberMark = 'n';
+    constexpr char kTextMark = 't';
+    if (value.isNull()) {
+        key += kNullMark;
+    } else if (value.type() == DataType::Character) {
+        const std::string_view text = asText(value.bytes());
+        const auto length = static_cast<uint32_t>(text.size());
+        key += kTextMark;
+        key.append(reinterpret_cast<const char*>(&length), sizeof length);
+        key += text;
+    } else {
+        double number = value.getNumber();
+        if (number == 0) number = 0;  // one form for -0 and 0
+        key += kNumberMark;
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    }
+}
+
+/// "a = b" between two columns.
+bool isColumnEquality(const LocalTestNode& test) {
+    return test.kind == LocalTestNode::Kind::Compare && test.op == LOCAL_EQUAL && !test.negated && test.left &&
+           test.value && test.left->kind == LocalValueNode::Kind::Column &&
+           test.value->kind == LocalValueNode::Kind::Column;
 }
 
 }  // namespace
@@ -289,12 +309,9 @@ std::optional<LocalQuery::EqualColumns> LocalQuery::equalityJoin() const {
     if (m_binder.tables().size() != kJoinedTables || !m_residual || m_residual->children.size() != 1) return {};
     for (const auto& factor : m_residual->children.front()->children) {
         const LocalTestNode& test = *factor;
-        const bool columns = test.kind == LocalTestNode::Kind::Compare && test.op == LOCAL_EQUAL && test.left &&
-                             test.value && test.left->kind == LocalValueNode::Kind::Column &&
-                             test.value->kind == LocalValueNode::Kind::Column;
-        if (!columns) continue;
-        const int first = tableOfSlot(test.left->index);
-        const int second = tableOfSlot(test.value->index);
+        if (!isColumnEquality(test)) continue;
+        const int first = m_binder.tableOfSlot(test.left->index);
+        const int second = m_binder.tableOfSlot(test.value->index);
         if (first == second) continue;
         return first == 0 ? EqualColumns{test.left->index, test.value->index}
                           : EqualColumns{test.value->index, test.left->index};
@@ -302,16 +319,8 @@ std::optional<LocalQuery::EqualColumns> LocalQuery::equalityJoin() const {
     return {};
 }
 
-int LocalQuery::tableOfSlot(int slot) const {
-    const ItemRef& field = m_binder.slotItems()[static_cast<size_t>(slot)];
-    const std::vector<LocalBoundTable>& tables = m_binder.tables();
-    for (size_t n = 0; n < tables.size(); ++n)
-        if (tables[n].fileClass.groupCode() == field.groupCode()) return static_cast<int>(n);
-    return 0;
-}
-
 /// Reads the second table once into a table of its rows by the join column, then walks the first and pairs each of
-/// its records with the rows of equal key.
+/// its records with the rows of equal key. The equality itself is then met by every pair and is not tested again.
 int16_t LocalQuery::collectJoinedRows(const EqualColumns& join) {
     RecordContext& context = currentRecordContext();
     std::vector<std::unique_ptr<RecordCursor>> cursors(2);
@@ -319,23 +328,27 @@ int16_t LocalQuery::collectJoinedRows(const EqualColumns& join) {
         const DataFileError opened = createRecordSet(context, m_binder.tables()[n].fileClass, {}, cursors[n]);
         if (opened != DataFileError::None) return local_error::of(opened);
     }
+    dropJoinTest(join);
     std::vector<int> innerSlots;
     for (int slot = 0; slot < static_cast<int>(m_binder.slotItems().size()); ++slot)
-        if (tableOfSlot(slot) == 1) innerSlots.push_back(slot);
+        if (m_binder.tableOfSlot(slot) == 1) innerSlots.push_back(slot);
     std::vector<std::vector<Value>> innerRows;
     std::unordered_multimap<std::string, size_t> byKey;
     std::vector<Value> slots;
+    std::string key;
     DataFileError step = cursors[1]->navigate(FindOperation::First);
     for (; step == DataFileError::None; step = cursors[1]->navigate(FindOperation::Next)) {
-        m_binder.readSlots(context, slots);
-        byKey.emplace(joinKey(slots[static_cast<size_t>(join.inner)]), innerRows.size());
+        m_binder.readSlots(context, slots, 1);
+        key.clear();
+        appendKey(key, slots[static_cast<size_t>(join.inner)]);
+        byKey.emplace(key, innerRows.size());
         innerRows.push_back(slots);
     }
     if (step != DataFileError::EndOfRecords) return local_error::of(step);
     std::vector<size_t> matches;
     size_t nextMatch = 0;
     bool started = false;
-    std::vector<Value> outer;
+    // The outer record's slots are read once into the row; each match puts its own values in the inner slots.
     return collectRows([&](std::vector<Value>& row, int16_t& error) {
         while (nextMatch == matches.size()) {
             const DataFileError moved =
@@ -344,19 +357,30 @@ int16_t LocalQuery::collectJoinedRows(const EqualColumns& join) {
                 if (moved != DataFileError::EndOfRecords) error = local_error::of(moved);
                 return false;
             }
-            m_binder.readSlots(context, outer);
+            m_binder.readSlots(context, row, 0);
             matches.clear();
             nextMatch = 0;
-            const auto [first, last] = byKey.equal_range(joinKey(outer[static_cast<size_t>(join.outer)]));
+            key.clear();
+            appendKey(key, row[static_cast<size_t>(join.outer)]);
+            const auto [first, last] = byKey.equal_range(key);
             for (auto match = first; match != last; ++match) matches.push_back(match->second);
             std::ranges::sort(matches);
         }
-        row = outer;
         for (const int slot : innerSlots)
             row[static_cast<size_t>(slot)] = innerRows[matches[nextMatch]][static_cast<size_t>(slot)];
         ++nextMatch;
         return true;
     });
+}
+
+void LocalQuery::dropJoinTest(const EqualColumns& join) {
+    auto& factors = m_residual->children.front()->children;
+    const auto isJoin = [&](const std::unique_ptr<LocalTestNode>& factor) {
+        return isColumnEquality(*factor) &&
+               std::minmax(factor->left->index, factor->value->index) == std::minmax(join.outer, join.inner);
+    };
+    if (const auto found = std::ranges::find_if(factors, isJoin); found != factors.end()) factors.erase(found);
+    if (factors.empty()) m_residual.reset();
 }
 
 int16_t LocalQuery::collectRows(const RowSource& next) {
@@ -377,10 +401,11 @@ int16_t LocalQuery::collectRows(const RowSource& next) {
             addResultRow(row);
             continue;
         }
-        std::string key;
-        for (const int slot : m_groupSlots) key += joinKey(slots[static_cast<size_t>(slot)]) + kKeySeparator;
-        auto [place, added] = groupOfKey.try_emplace(std::move(key), groups.size());
-        if (added) {
+        m_rowKey.clear();
+        for (const int slot : m_groupSlots) appendKey(m_rowKey, slots[static_cast<size_t>(slot)]);
+        auto place = groupOfKey.find(m_rowKey);
+        if (place == groupOfKey.end()) {
+            place = groupOfKey.emplace(m_rowKey, groups.size()).first;
             Group& group = groups.emplace_back();
             for (const int slot : m_groupSlots) group.key.push_back(slots[static_cast<size_t>(slot)]);
             group.slots = slots;
@@ -419,9 +444,10 @@ void LocalQuery::addResultRow(const LocalRow& row) {
     }
     if (m_distinct) {
         // Only the first of equal rows is kept; they are put in order when all are in.
-        std::string key;
-        for (const Value& value : result.values) key += joinKey(value) + kKeySeparator;
-        if (!m_seenRows.insert(std::move(key)).second) return;
+        m_rowKey.clear();
+        for (const Value& value : result.values) appendKey(m_rowKey, value);
+        if (m_seenRows.contains(m_rowKey)) return;
+        m_seenRows.insert(m_rowKey);
     }
     for (const OrderKey& key : m_orderKeys) result.keys.push_back(row.slots[static_cast<size_t>(key.slot)]);
     if (m_forUpdate) result.record = m_rowRecord;

@@ -112,8 +112,9 @@ private:
         int inner = 0;
     };
     std::optional<EqualColumns> equalityJoin() const;
-    int tableOfSlot(int slot) const;
     int16_t collectJoinedRows(const EqualColumns& join);
+    /// Takes the join's equality out of the condition.
+    void dropJoinTest(const EqualColumns& join);
     void addResultRow(const LocalRow& row);
     /// The rows of the inner SELECT of an INSERT, which must have as many columns as the insert.
     int16_t insertFromSelect(const LocalSelect& select, size_t columns, std::vector<std::vector<Value>>& rows);
@@ -137,6 +138,7 @@ private:
     bool m_grouped = false;
     std::vector<ResultRow> m_rows;
     std::unordered_set<std::string> m_seenRows;  ///< of a DISTINCT statement, while its rows are collected
+    std::string m_rowKey;                        ///< the key of the row at hand, of a group or a DISTINCT row
     size_t m_nextRow = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/local/LocalQuery.h"
@@ -249,13 +250,26 @@ int LocalBinder::slotOf(const ItemRef& field) {
         if (m_slots[slot].sameItem(field, true)) return static_cast<int>(slot);
     m_slots.push_back(field);
     m_slotTypes.push_back(m_scope.fieldType(field));
+    const auto table = std::ranges::find_if(
+        m_tables, [&](const LocalBoundTable& bound) { return bound.fileClass.groupCode() == field.groupCode(); });
+    m_slotTables.push_back(table == m_tables.end() ? 0 : static_cast<int>(table - m_tables.begin()));
     return static_cast<int>(m_slots.size() - 1);
 }
 
-void LocalBinder::readSlots(RecordContext& context, std::vector<Value>& values) const {
+void LocalBinder::readSlots(RecordContext& context, std::vector<Value>& values, std::optional<int> table) {
     values.resize(m_slots.size());
+    if (m_slotBuffers.size() != m_slots.size()) {
+        m_slotBuffers.resize(m_slots.size());
+        for (size_t slot = 0; slot < m_slots.size(); ++slot)
+            m_slotBuffers[slot] = context.recordBuffer(m_slots[slot], {.load = true});
+    }
     for (size_t slot = 0; slot < m_slots.size(); ++slot) {
-        context.getItemValue(m_slots[slot], m_slotTypes[slot].type, m_slotTypes[slot].subtype, values[slot]);
+        if (table && m_slotTables[slot] != *table) continue;
+        const TypeDesc& type = m_slotTypes[slot];
+        if (RecordBuffer* buffer = m_slotBuffers[slot])
+            buffer->getCell(m_slots[slot].itemNumber(), type.type, type.subtype, values[slot]);
+        else
+            context.getItemValue(m_slots[slot], type.type, type.subtype, values[slot]);
         values[slot].makeOwned();
     }
 }

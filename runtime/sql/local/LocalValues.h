@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,8 +13,9 @@
 #include "runtime/foundation/values/Value.h"
 
 namespace pardo {
+class RecordBuffer;
 class RecordContext;
-}
+}  // namespace pardo
 
 namespace pardo::sql {
 
@@ -106,7 +108,11 @@ public:
     int slotOf(const ItemRef& field);
     TypeDesc slotType(int slot) const;
     const std::vector<ItemRef>& slotItems() const { return m_slots; }
-    void readSlots(RecordContext& context, std::vector<Value>& values) const;
+    /// The number of the table in FROM that the slot's column belongs to.
+    int tableOfSlot(int slot) const { return m_slotTables[static_cast<size_t>(slot)]; }
+    /// Reads the slots from the current records, of every table or of the one with that number. The values own what
+    /// they hold. The buffers of the records are found once, on the first read, and kept for the statement.
+    void readSlots(RecordContext& context, std::vector<Value>& values, std::optional<int> table = {});
 
     /// Aggregates are allowed where `aggregates` is set; in a grouped statement a column must be a group key.
     struct Rules {
@@ -136,6 +142,8 @@ private:
     std::vector<LocalBoundTable> m_tables;
     std::vector<ItemRef> m_slots;
     std::vector<TypeDesc> m_slotTypes;
+    std::vector<int> m_slotTables;
+    std::vector<RecordBuffer*> m_slotBuffers;  ///< null where none was found; filled by readSlots()
     std::vector<LocalAggregate> m_aggregates;
     bool m_insideAggregate = false;
 };
