@@ -41,6 +41,12 @@ int16_t windowList(Library* /*library*/) {
     return handleWindowMenuCommand(kListCommand, false);
 }
 
+/// The port settings, which choose the port destination when confirmed.
+int16_t portSettings(Library* /*library*/) {
+    (void)reportOutput().portSetupDialog(nullptr);
+    return kDone;
+}
+
 int16_t currentPageSettings(Library* /*library*/) {
     return openPageSettings(reportOutput().reportDestination());
 }
@@ -48,6 +54,7 @@ int16_t currentPageSettings(Library* /*library*/) {
 /// Sorted by window id.
 constexpr OpenerRow kOpeners[] = {
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
+    {93, portSettings},
     {PageSettingsWindow::kWindowId, currentPageSettings},
     {FormatEditorWindow::kDateFormats, openDateFormatEditor},
     {661, formatTable<1>},

@@ -1,6 +1,7 @@
 #include "runtime/output/destinations/OutputDestinations.h"
 
 #include <chrono>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -142,6 +143,17 @@ OutputError OutputDestinations::openPort(std::string_view name) {
     closePort();
     m_portInput.clear();
     return fromFileError(openDevice(m_port, name));
+}
+
+OutputError OutputDestinations::configurePort() {
+    if (!m_port.isOpen()) return OutputError::PortNotOpen;
+    try {
+        if (platform::isSerialPort(m_port.platformFile()))
+            platform::configureSerialPort(m_port.platformFile(), m_portSettings.serialSettings());
+    } catch (const std::exception&) {
+        return OutputError::PortSettingsRefused;
+    }
+    return OutputError::None;
 }
 
 OutputError OutputDestinations::openImportFile(std::string_view name) {

@@ -12,6 +12,7 @@
 #include "runtime/output/destinations/InputBuffer.h"
 #include "runtime/output/destinations/OutputError.h"
 #include "runtime/output/destinations/PortCharacterMap.h"
+#include "runtime/output/destinations/PortSettings.h"
 
 namespace pardo {
 
@@ -71,6 +72,11 @@ public:
     /// The port's translate option: text for the port goes through the character map, loaded on first use.
     void setPortTranslate(bool translate) { m_portTranslate = translate; }
     PortCharacterMap& portCharacterMap() { return m_portMap; }
+    /// The serial parameters and text metrics that the port settings window stores.
+    PortSettings& portSettings() { return m_portSettings; }
+    const PortSettings& portSettings() const { return m_portSettings; }
+    /// Gives the open port the stored serial parameters; a port that is not serial keeps its own.
+    OutputError configurePort();
 
     /// Forgets what the port sent and was not read, and what waits to go out on it.
     void purgePortInput();
@@ -147,6 +153,7 @@ private:
     InputBuffer m_portInput;
     bool m_portTranslate = false;
     PortCharacterMap m_portMap;
+    PortSettings m_portSettings;
     FileObject m_importFile;
     InputBuffer m_importInput;
     std::optional<std::string> m_memoryBlock;

@@ -22,6 +22,7 @@ enum class OutputError : int16_t {
     PortNotOpen = 8162,
     ImportFileNotOpen = 8164,
     ReadFailed = 10104,
+    PortSettingsRefused = 16300,
 };
 
 constexpr bool hasMessage(OutputError error) {

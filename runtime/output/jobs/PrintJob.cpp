@@ -24,6 +24,8 @@ bool drawsPages(DestinationCode code) {
 
 PrintJob::PrintJob(Kind kind, DestinationCode code, OutputDestinations& destinations, PageDevice* device)
     : m_kind(kind), m_code(code), m_destinations(destinations), m_device(device) {
+    const PortSettings& port = destinations.portSettings();
+    m_textResolution = {port.textCharactersPerInch(), port.textLinesPerInch()};
     if (m_code == DestinationCode::ScreenPreview) {
         m_code = DestinationCode::Screen;
         m_preview = true;

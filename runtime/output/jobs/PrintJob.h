@@ -96,6 +96,8 @@ public:
     void setPageMetrics(int16_t pageWidth, int16_t pageHeight);
     void setDeviceResolution(Resolution device) { m_deviceResolution = device; }
     Resolution deviceResolution() const { return m_deviceResolution; }
+    /// Characters and lines per inch of text destinations, from the port settings when the job was made.
+    Resolution textResolution() const { return m_textResolution; }
     int16_t leftOffset() const { return m_leftOffset; }
     int16_t topMargin() const { return m_topMargin; }
     int16_t pageWidth() const { return m_pageWidth; }

@@ -31,8 +31,6 @@ constexpr int16_t kNoRightEdge = 30000;
 constexpr char kNumberTrail = static_cast<char>(160);
 constexpr char kFullStop = '.';
 constexpr uint8_t kNumberPlaces = 24;
-/// The grid of text destinations: characters across and lines down per inch.
-constexpr Resolution kTextGrid{10, 6};
 /// The face of texts whose items name none.
 constexpr std::string_view kReportFace = "Arial";
 constexpr uint8_t kReportPoints = 10;
@@ -95,7 +93,7 @@ std::string trimmed(std::string_view text) {
 ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destinations, PageDevice* device,
                                ItemList& report, ReportRunSettings settings)
     : PrintJob(Kind::Report, code, destinations, device), m_settings(std::move(settings)) {
-    setResolutions(kScreenGrid, deviceResolution(), kTextGrid);
+    setResolutions(kScreenGrid, deviceResolution(), textResolution());
     FontSpec standard;
     setFontSpec(standard, kReportFace, kReportPoints, kVariableSwiss, 0, 0);
     setFont(standard);

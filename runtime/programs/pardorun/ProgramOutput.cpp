@@ -3,6 +3,7 @@
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/methods/execution/ClipboardCommands.h"
+#include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -72,11 +73,20 @@ void ProgramReportOutput::closeReportDestination(int destination) {
     m_output.destinations().closeReportDestination(codeOf(destination));
 }
 
-int ProgramReportOutput::printerSetupDialog(WindowObject* /*window*/) {
+namespace {
+
+/// The window sets the destination up when the user confirms it.
+constexpr int kConfirmedLater = 1;
+
+}  // namespace
+
+int ProgramReportOutput::printerSetupDialog(WindowObject* window) {
+    if (openPrinterChoice(m_output, window) != nullptr) return kConfirmedLater;
     return m_output.printers().showPrintSetup();
 }
 
-int ProgramReportOutput::portSetupDialog(WindowObject* /*window*/) {
+int ProgramReportOutput::portSetupDialog(WindowObject* window) {
+    if (openPortSettings(m_output, window) != nullptr) return kConfirmedLater;
     const OutputError error = m_output.destinations().checkReportDestination(DestinationCode::Port, true);
     if (hasMessage(error)) alertMessage(static_cast<int16_t>(error));
     return static_cast<int>(error);

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "../../builtin/support/BuiltInTesting.h"
+#include "../destinations/RecordingHost.h"
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/windows/DeviceWindows.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+/// A print service with the queues that a test names.
+class FixedQueues : public PrintQueues {
+public:
+    explicit FixedQueues(std::vector<std::string> names) : m_names(std::move(names)) {}
+    std::vector<std::string> queues() override { return m_names; }
+    std::string defaultQueue() override { return m_names.empty() ? std::string() : m_names.front(); }
+
+private:
+    std::vector<std::string> m_names;
+};
+
+class Alerts final : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        shown.push_back(alert.text);
+        return std::nullopt;
+    }
+    std::vector<std::string> shown;
+};
+
+/// A window that keeps what it is told.
+class Listener final : public WindowObject {
+public:
+    Listener() : WindowObject(1) {}
+    void notify(int32_t code, int32_t a, int32_t /*b*/) override { told.emplace_back(code, a); }
+    void close(bool /*flag*/) override { closed = true; }
+    std::vector<std::pair<int32_t, int32_t>> told;
+    bool closed = false;
+};
+
+/// The other end of a pseudo-terminal, which stands for a port that opens.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : m_master(posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) m_path = ptsname(m_master);
+    }
+    ~PseudoTerminal() {
+        if (m_master >= 0) ::close(m_master);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    int m_master;
+    std::string m_path;
+};
+
+class DeviceWindows : public builtin_test::BuiltInWindowTest {
+protected:
+    template <class Field>
+    Field& field(BuiltInWindow& window, int32_t id) {
+        auto* found = dynamic_cast<Field*>(window.findChild(id));
+        EXPECT_NE(found, nullptr) << id;
+        return *found;
+    }
+    bool checked(BuiltInWindow& window, int32_t id) { return fieldCheckState().isChecked(*window.findChild(id)); }
+    std::string text(BuiltInWindow& window, int32_t id) { return std::string(window.findChild(id)->text()); }
+    int32_t baudShown(BuiltInWindow& window) {
+        std::string typed;
+        return field<ComboField>(window, PortSettingsWindow::kBaud).getChoice(typed);
+    }
+    void chooseLine(BuiltInWindow& window, int32_t list, int32_t line) {
+        field<ListField>(window, list).setCurrentLine(line);
+        tell(window, builtin_test::clickOn(list));
+    }
+
+    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
+    Alerts alerts;
+    Service<AlertPresenter>::Scope alertScope{alerts};
+    ::test::RecordingHost host;
+    FixedQueues queues{{"Office"}};
+    OutputRuntime output{host, &queues};
+};
+
+TEST(PortSettingsBaud, UnlistedRatesShowTheChoiceOf9600) {
+    const std::pair<uint32_t, int32_t> cases[] = {{110, 1}, {7200, 10}, {9600, 11}, {57600, 14}, {0, 11}, {14400, 11}};
+    for (const auto& [baud, choice] : cases) EXPECT_EQ(PortSettingsWindow::baudChoice(baud), choice) << baud;
+}
+
+TEST_F(DeviceWindows, ThePortWindowShowsTheStoredSettingsAndDisablesTheBaudBeyondTheSerialPorts) {
+    PortSettings& stored = output.destinations().portSettings();
+    stored.baudRate = 2400;
+    stored.parity = PortSettings::Parity::Even;
+    stored.dataBits = 7;
+    stored.xonXoff = true;
+    PortSettingsWindow* window = openPortSettings(output, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(field<ListField>(*window, PortSettingsWindow::kPortList).lineCount(), 6);
+    EXPECT_EQ(field<ListField>(*window, PortSettingsWindow::kPortList).currentLine(), 1);
+    EXPECT_EQ(baudShown(*window), 7);
+    EXPECT_TRUE(checked(*window, PortSettingsWindow::kEvenParity));
+    EXPECT_TRUE(checked(*window, PortSettingsWindow::kSevenBits));
+    EXPECT_TRUE(checked(*window, PortSettingsWindow::kXonXoff));
+    EXPECT_EQ(text(*window, PortSettingsWindow::kCharactersPerInch), "10") << "nothing stored yet";
+    EXPECT_EQ(text(*window, PortSettingsWindow::kLinesPerInch), "6");
+
+    fieldCheckState().setChecked(*window->findChild(PortSettingsWindow::kEvenParity), false);
+    fieldCheckState().setChecked(*window->findChild(PortSettingsWindow::kOddParity), true);
+    chooseLine(*window, PortSettingsWindow::kPortList, 5);
+    EXPECT_TRUE(window->findChild(PortSettingsWindow::kBaud)->isDisabled()) << "LPT1: is no serial port";
+    EXPECT_EQ(window->settings().parity, PortSettings::Parity::Odd) << "read back when the serial line was left";
+    chooseLine(*window, PortSettingsWindow::kPortList, 2);
+    EXPECT_FALSE(window->findChild(PortSettingsWindow::kBaud)->isDisabled());
+    EXPECT_TRUE(checked(*window, PortSettingsWindow::kOddParity));
+    EXPECT_EQ(baudShown(*window), 7) << "the serial parameters stayed as they were";
+
+    tell(*window, builtin_test::cancel());
+    EXPECT_EQ(BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId), nullptr);
+    EXPECT_EQ(output.destinations().portSettings().parity, PortSettings::Parity::Even) << "cancel stores nothing";
+    EXPECT_FALSE(output.destinations().portSettings().dialogConfirmed);
+}
+
+TEST_F(DeviceWindows, OkOpensThePortMakesItTheDestinationAndGivesNewJobsItsTextMetrics) {
+    PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.path().empty());
+    Listener owner;
+    PortSettingsWindow* window = openPortSettings(output, &owner);
+    ASSERT_NE(window, nullptr);
+    auto& ports = field<ListField>(*window, PortSettingsWindow::kPortList);
+    ASSERT_TRUE(ports.setLine(5, terminal.path(), 0));
+    chooseLine(*window, PortSettingsWindow::kPortList, 5);
+    window->findChild(PortSettingsWindow::kCharactersPerInch)->setText("12", false);
+    window->findChild(PortSettingsWindow::kLinesPerInch)->setText("8", false);
+    tell(*window, builtin_test::accept());
+
+    EXPECT_EQ(BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId), nullptr);
+    EXPECT_TRUE(alerts.shown.empty()) << alerts.shown.front();
+    EXPECT_EQ(output.destinations().settings().code, DestinationCode::Port);
+    EXPECT_TRUE(output.destinations().port().isOpen());
+    const PortSettings& stored = output.destinations().portSettings();
+    EXPECT_EQ(stored.line, 5);
+    EXPECT_TRUE(stored.dialogConfirmed);
+    EXPECT_EQ(owner.told, (std::vector<std::pair<int32_t, int32_t>>{{22, 0}}));
+    EXPECT_TRUE(owner.closed);
+    const PrintJob job(PrintJob::Kind::Listing, DestinationCode::File, output.destinations());
+    EXPECT_EQ(job.textResolution().horizontal, 12);
+    EXPECT_EQ(job.textResolution().vertical, 8);
+    EXPECT_EQ(job.toDeviceX(DestinationCode::File, 500), 6) << "half an inch at 12 characters an inch";
+}
+
+TEST_F(DeviceWindows, APortThatDoesNotOpenKeepsTheWindowOpen) {
+    PortSettingsWindow* window = openPortSettings(output, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(field<ListField>(*window, PortSettingsWindow::kPortList).setLine(6, "/nonexistent/port", 0));
+    chooseLine(*window, PortSettingsWindow::kPortList, 6);
+    tell(*window, builtin_test::accept());
+    EXPECT_EQ(BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId), window);
+    EXPECT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(output.destinations().settings().code, DestinationCode::Printer);
+}
+
+TEST(PrinterChoiceLines, EachPortOfAnEntryIsALine) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(PrinterChoiceWindow::choiceLines("Office", "CUPS,CUPS:,15,45"), (Lines{"Office,CUPS:"}));
+    EXPECT_EQ(PrinterChoiceWindow::choiceLines("Lab", "winspool,LPT1:,15,45,\\\\host\\lab,15,45"),
+              (Lines{"Lab,LPT1:", "Lab,\\\\host\\lab"}));
+    EXPECT_EQ(PrinterChoiceWindow::choiceLines("Bare", "driver"), Lines{});
+}
+
+TEST_F(DeviceWindows, ThePrinterWindowListsThePrintersAndMakesTheChosenOneCurrent) {
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    PrinterChoiceWindow* window = openPrinterChoice(output, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto& list = field<ListField>(*window, PrinterChoiceWindow::kPrinterList);
+    ASSERT_EQ(list.lineCount(), 2);
+    EXPECT_EQ(list.lineText(1), "Office,CUPS:");
+    EXPECT_EQ(list.lineText(2), "PDF,PDF:");
+    EXPECT_EQ(list.currentLine(), 1) << "the current printer";
+    list.setCurrentLine(2);
+    tell(*window, builtin_test::doubleClickOn(PrinterChoiceWindow::kPrinterList));
+    EXPECT_EQ(BuiltInWindow::find<PrinterChoiceWindow>(PrinterChoiceWindow::kWindowId), nullptr);
+    EXPECT_EQ(output.printers().currentPrinterName(), "PDF,PDF:");
+    EXPECT_EQ(output.destinations().settings().code, DestinationCode::Printer);
+    EXPECT_TRUE(output.destinations().portSettings().dialogConfirmed);
+}
+
+TEST_F(DeviceWindows, TheFontSizeWindowHandsTheChosenSizeToItsTarget) {
+    Listener target;
+    FontSizeWindow* window = openFontSize(&target, "Arial", 12);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->nativeWindow()->getTitle(), "Font Size: Arial");
+    EXPECT_EQ(text(*window, FontSizeWindow::kLabel), resourceText(TextId{5202}));
+    auto& sizes = field<ListField>(*window, FontSizeWindow::kSizeList);
+    ASSERT_EQ(sizes.lineCount(), 18);
+    EXPECT_EQ(sizes.lineText(sizes.currentLine()), "12");
+    EXPECT_EQ(sizes.lineText(18), "72");
+
+    window->findChild(FontSizeWindow::kSizeEntry)->setText("501", false);
+    tell(*window, builtin_test::accept());
+    EXPECT_EQ(alerts.shown.size(), 1u) << "a size beyond 500";
+    EXPECT_TRUE(target.told.empty());
+
+    chooseLine(*window, FontSizeWindow::kSizeList, sizes.findLineByText("36"));
+    EXPECT_EQ(text(*window, FontSizeWindow::kSizeEntry), "36");
+    tell(*window, builtin_test::accept());
+    EXPECT_EQ(BuiltInWindow::find<FontSizeWindow>(FontSizeWindow::kWindowId), nullptr);
+    EXPECT_EQ(target.told, (std::vector<std::pair<int32_t, int32_t>>{{5, 36}}));
+}
+
+}  // namespace
+}  // namespace pardo
