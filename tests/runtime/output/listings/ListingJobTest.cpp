@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1u << 10;
 constexpr TextId kNoTitle{0};
+/// Listings keep half an inch above and below; text destinations count six lines an inch unless set otherwise.
+constexpr size_t kTopLines = 3;
 
 /// Listings written to the print file of a run's output.
 class Listings : public test::DataFileTest {
@@ -60,19 +62,22 @@ TEST_F(Listings, EveryPageOfAFileListingBeginsWithItsHeading) {
     const std::string rule(78, '-');
     for (size_t page = 0; page < printed.size(); ++page) {
         const auto& lines = printed[page];
-        ASSERT_GE(lines.size(), 5u);
-        EXPECT_EQ(lines[0], rule);
+        ASSERT_GE(lines.size(), kTopLines + 5);
+        for (size_t line = 0; line < kTopLines; ++line) EXPECT_EQ(lines[line], "");
+        const auto* heading = &lines[kTopLines];
+        EXPECT_EQ(heading[0], rule);
         const std::string number = "Page " + std::to_string(page + 1);
-        EXPECT_EQ(lines[1].rfind("Fields of Orders", 0), 0u) << lines[1];
-        EXPECT_EQ(lines[1].substr(lines[1].size() - number.size()), number);
-        EXPECT_EQ(lines[1].size(), 78u);  // the page number ends at column 78
-        EXPECT_EQ(lines[2], "");
-        EXPECT_EQ(lines[3], "No    Name");
-        EXPECT_EQ(lines[4], rule);
+        EXPECT_EQ(heading[1].rfind("Fields of Orders", 0), 0u) << heading[1];
+        EXPECT_EQ(heading[1].substr(heading[1].size() - number.size()), number);
+        EXPECT_EQ(heading[1].size(), 78u);  // the page number ends at column 78
+        EXPECT_EQ(heading[2], "");
+        EXPECT_EQ(heading[3], "No    Name");
+        EXPECT_EQ(heading[4], rule);
     }
-    EXPECT_EQ(printed[0][5], "1     field");
-    EXPECT_EQ(printed[0].size(), 66u);
-    EXPECT_EQ(printed[1][5], "62    field");  // 61 lines below the 5 of the heading
+    EXPECT_EQ(printed[0][kTopLines + 5], "1     field");
+    EXPECT_EQ(printed[0].size(), 63u) << "the form feed comes at the bottom margin";
+    // 66 lines less both margins leave 60 a page, 55 of them below the heading.
+    EXPECT_EQ(printed[1][kTopLines + 5], "56    field");
 }
 
 TEST_F(Listings, ABatchKeepsOneJobForItsListingsEachUnderItsOwnTitle) {
@@ -90,10 +95,10 @@ TEST_F(Listings, ABatchKeepsOneJobForItsListingsEachUnderItsOwnTitle) {
 
     const auto printed = pages();
     ASSERT_EQ(printed.size(), 2u);
-    EXPECT_EQ(printed[0][1].rfind("First", 0), 0u);
-    EXPECT_EQ(printed[1][1].rfind("Second", 0), 0u);
-    EXPECT_NE(printed[1][1].find("Page 1"), std::string::npos);  // each listing counts its own pages
-    EXPECT_EQ(printed[1][3], "b    right");
+    EXPECT_EQ(printed[0][kTopLines + 1].rfind("First", 0), 0u);
+    EXPECT_EQ(printed[1][kTopLines + 1].rfind("Second", 0), 0u);
+    EXPECT_NE(printed[1][kTopLines + 1].find("Page 1"), std::string::npos);  // each listing counts its own pages
+    EXPECT_EQ(printed[1][kTopLines + 3], "b    right");
 }
 
 }  // namespace
