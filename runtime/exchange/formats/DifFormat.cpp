@@ -20,6 +20,8 @@ constexpr std::string_view kBeginRow = "BOT";
 constexpr std::string_view kEndData = "EOD";
 constexpr std::string_view kMarkerNumbers = "-1,0";
 constexpr std::string_view kNumberString = "V";
+constexpr std::string_view kNumberPrefix = "0,";
+constexpr std::string_view kStringNumbers = "1,0";
 constexpr int32_t kMarker = -1;
 
 std::string upper(std::string_view text) {
@@ -32,20 +34,25 @@ std::string upper(std::string_view text) {
 
 ExchangeResult DifFormat::writeChunk(std::string_view topic, std::string_view numbers, std::string_view text,
                                      bool quoted) {
-    if (!topic.empty()) {
-        m_line.assign(topic);
-        if (const ExchangeResult result = writeLine(m_line); result != ExchangeResult::Done) return result;
-    }
-    m_line.assign(numbers);
-    if (const ExchangeResult result = writeLine(m_line); result != ExchangeResult::Done) return result;
-    if (!quoted) {
-        m_line.assign(text);
-    } else {
-        m_line.assign(1, kQuote);
+    // The lines of a chunk go to the destination in one piece.
+    m_line.clear();
+    if (!topic.empty()) appendLine(topic, false);
+    appendLine(numbers, false);
+    appendLine(text, quoted);
+    return exchangeResultOf(destinations().writeDestination(destination(), m_line, true));
+}
+
+void DifFormat::appendLine(std::string_view text, bool quoted) {
+    if (!m_line.empty()) m_line += OutputDestinations::getLineEnd(destination());
+    const size_t start = m_line.size();
+    if (quoted) {
+        m_line += kQuote;
         m_line.append(text.substr(0, std::min(text.size(), kMaxLineLength - 2)));
         m_line += kQuote;
+    } else {
+        m_line.append(text.substr(0, std::min(text.size(), kMaxLineLength)));
     }
-    return writeLine(m_line);
+    blankControls(m_line, start, false);
 }
 
 std::string DifFormat::tuplesNumbers(int32_t rows) const {
@@ -86,10 +93,14 @@ ExchangeResult DifFormat::writeValue(int, Value& value) {
             return result;
         }
     }
-    std::string text(value.isNull() ? std::string_view() : value.toText().view());
-    toOem(text);
-    if (value.type() == DataType::Number) return writeChunk({}, "0," + text, kNumberString, false);
-    return writeChunk({}, "1,0", text, true);
+    const bool number = value.type() == DataType::Number;
+    m_value.assign(number ? kNumberPrefix : std::string_view());
+    if (!value.isNull()) m_value += value.textPointer();
+    if (!number) {
+        toOem(m_value);
+        return writeChunk({}, kStringNumbers, m_value, true);
+    }
+    return writeChunk({}, m_value, kNumberString, false);
 }
 
 ExchangeResult DifFormat::endRow() {

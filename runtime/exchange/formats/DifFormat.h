@@ -32,6 +32,8 @@ private:
     };
 
     ExchangeResult writeChunk(std::string_view topic, std::string_view numbers, std::string_view text, bool quoted);
+    /// Adds a line of at most kMaxLineLength characters, those below a space made spaces, after those before it.
+    void appendLine(std::string_view text, bool quoted);
     std::string tuplesNumbers(int32_t rows) const;
     /// False at the end of the data or on a failed read.
     bool readChunk(bool withTopic, Chunk& chunk);
@@ -40,6 +42,7 @@ private:
     int32_t m_rows = 0;
     bool m_rowStarted = false;
     std::string m_line;
+    std::string m_value;  ///< the numbers line of a number, or the text of any other value
     Chunk m_last;
     bool m_ended = false;
 };

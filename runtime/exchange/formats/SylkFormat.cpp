@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <iterator>
+#include <limits>
+
 #include "runtime/foundation/dates/DateTime.h"
 #include "runtime/foundation/text/LetterCase.h"
 
@@ -17,6 +21,12 @@ constexpr std::string_view kValuePart = ";K";
 constexpr std::string_view kEndRecord = "E";
 constexpr char kCell = 'C';
 constexpr char kEnd = 'E';
+
+void appendNumber(std::string& text, int32_t number) {
+    char digits[std::numeric_limits<int32_t>::digits10 + 2];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    text.append(digits, end);
+}
 
 bool containsNoCase(std::string_view text, std::string_view part) {
     for (size_t at = 0; at + part.size() <= text.size(); ++at) {
@@ -56,12 +66,18 @@ ExchangeResult SylkFormat::writeHeader() {
 ExchangeResult SylkFormat::writeValue(int, Value& value) {
     m_currentColumn = m_currentColumn >= spec().columnCount ? 1 : m_currentColumn + 1;
     m_line.assign(kCellPart);
-    if (m_currentColumn == 1) m_line += fmt::format("Y{};", ++m_rows);
-    m_line += fmt::format("X{}{}", m_currentColumn, kValuePart);
+    if (m_currentColumn == 1) {
+        m_line += 'Y';
+        appendNumber(m_line, ++m_rows);
+        m_line += ';';
+    }
+    m_line += 'X';
+    appendNumber(m_line, m_currentColumn);
+    m_line += kValuePart;
     const size_t textStart = m_line.size();
     const bool quoted = value.type() != DataType::Number;
     if (quoted) m_line += kQuote;
-    if (!value.isNull()) m_line += value.toText().view();
+    if (!value.isNull()) m_line += value.textPointer();
     toOem(m_line, textStart);
     if (quoted) {
         m_line.resize(std::min(m_line.size(), kMaxLineLength - 1));
