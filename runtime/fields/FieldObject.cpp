@@ -34,7 +34,7 @@ std::string formatted(const Value& value, const std::string& format) {
 FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& described) {
     FieldDefinition d;
     d.itemKind = described.kind;
-    d.identifier = items.itemIdent() + ItemList::kIdentityBase;
+    d.identifier = items.itemIdent();
     d.number = items.currentItem();
     d.rect = {described.left, described.top, described.left + described.width, described.top + described.height};
     d.value = std::move(described.dataName);

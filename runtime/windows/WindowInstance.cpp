@@ -81,8 +81,7 @@ void WindowInstance::buildFromClass(ItemList& items) {
     while (items.nextItem(false)) {
         items.describeItem(d, false);
         if (item_kind::isBackground(d.kind)) {
-            m_background.push_back(
-                {d.kind, {d.left, d.top, d.left + d.width, d.top + d.height}, std::string(items.getItemText().view())});
+            m_background.push_back(backgroundItem(items, d));
             right = std::max(right, d.left + std::max<int>(d.width, 0));
             bottom = std::max(bottom, d.top + std::max<int>(d.height, 0));
             continue;
@@ -95,6 +94,29 @@ void WindowInstance::buildFromClass(ItemList& items) {
     }
     setScrollSteps(kScrollStep, kScrollStep, kScrollStep, kScrollStep);
     setScrollRange(0, 0, roundedRange(right), roundedRange(bottom));
+}
+
+void WindowInstance::coverInScrollRange(const ScreenRect& rect) {
+    const ScrollSettings& scroll = scrollSettings();
+    setScrollRange(scroll.minX, scroll.minY, std::max(scroll.maxX, roundedRange(rect.right)),
+                   std::max(scroll.maxY, roundedRange(rect.bottom)));
+}
+
+WindowInstance::BackgroundItem WindowInstance::backgroundItem(ItemList& items, const ItemDescriptor& d) const {
+    return {d.kind, {d.left, d.top, d.left + d.width, d.top + d.height}, std::string(items.getItemText().view())};
+}
+
+void WindowInstance::loadBackground(ItemList& items) {
+    m_background.clear();
+    const int kept = items.currentItem();
+    items.selectItem(0);
+    ItemDescriptor d;
+    while (items.nextItem(false)) {
+        if (!items.isBackgroundKind()) continue;
+        items.describeItem(d, false);
+        m_background.push_back(backgroundItem(items, d));
+    }
+    items.selectItem(kept);
 }
 
 bool WindowInstance::adoptedByGrid(const FieldObject& field) {

@@ -78,6 +78,35 @@ public:
     /// them. The event itself goes on.
     void routeEvent(Event& event);
 
+    // Changes of the fields while the window is open. The class's items change with them, its methods do not: a
+    // field whose number changes is bound to the method that it had, so that its method keeps running.
+
+    /// Where a new field goes: appended for position 0 (or a position past the last field); else inserted before
+    /// field `position` with `keep`, and without it in place of that field, whose item and object go.
+    struct FieldPlace {
+        int32_t position = 0;
+        bool keep = true;
+    };
+    /// Copies the current item of another item list into the class, bound to `method`, and gives the field number
+    /// of the new item (0 when it could not be added). A background item is only drawn; a field gets its object,
+    /// shows its value and, when asked, opens.
+    int32_t addFieldFromItem(ItemList& source, FieldPlace place, const FieldMethodBinding& method, bool open);
+    /// The same for field `number` of another window instance, with its method.
+    int32_t addFieldFromWindow(WindowInstance& source, int32_t number, FieldPlace place, bool open);
+    /// What a field of a kind starts with besides its kind and rectangle.
+    struct NewFieldState {
+        bool flagB = false;
+        bool flagA = false;
+        int32_t order = 0;  ///< the number of the grid whose column it is; 0 for none
+    };
+    /// Adds an item of the kind with that rectangle; its field opens. Gives the new field number, 0 for none.
+    int32_t addFieldOfKind(int16_t kind, const ScreenRect& rect, FieldPlace place, const NewFieldState& state);
+    /// Makes field n's object again from its item; the new one takes over the old one's place and state. False
+    /// when field n has no object.
+    bool recreateField(int32_t n);
+    /// Deletes field n's object and its item; the later fields keep their methods.
+    void removeField(int32_t n);
+
     /// The library, class and number of field n's method (0 the window's): its binding, else the class's method n.
     FieldMethodBinding fieldMethod(int32_t n) const;
     /// Binds field n to a method; binding it to its own default method removes the binding.
@@ -109,6 +138,21 @@ private:
     };
 
     void buildFromClass(ItemList& items);
+    /// The class's background items, as the window draws them.
+    void loadBackground(ItemList& items);
+    BackgroundItem backgroundItem(ItemList& items, const ItemDescriptor& d) const;
+    /// Makes the object of the list's current item and puts it among the children in item order; null for an item
+    /// that has none.
+    FieldObject* placeField(ItemList& items);
+    /// Deletes the list's current item and field n's object, leaving the class's methods where they are.
+    void deleteField(ItemList& items, int32_t n);
+    /// Each field takes its item's number again; one whose number changed and that has no binding is bound to the
+    /// method of its former number.
+    void renumberFields(ItemList& items);
+    /// A field was added: it shows its value, opens when asked and the scroll range covers it.
+    void showAddedField(FieldObject* field, bool open);
+    /// Where the rectangle's right and bottom edges end up in the scroll range.
+    void coverInScrollRange(const ScreenRect& rect);
     /// Find mode's answer to accept or cancel: true when the mode ends. A find that fails keeps the mode on.
     bool findStepEnds(bool accept);
     /// Whether a field that checks for unique values holds one that its index has already.

@@ -231,7 +231,7 @@ void ItemList::deleteItem() {
     (void)list->deleteRow(rowOf(number));
     markColumnChanged(field ? root_column::kForegroundItems : root_column::kBackgroundItems);
     notifyOwner(true);
-    if (field && !m_reportFlag && number - 1 < MethodList::rowCount()) moveRow(number - 1, -1);
+    if (field && !m_reportFlag && number < MethodList::rowCount()) moveRow(number, -1);
     m_item = 0;
     if (field) {
         shiftContainers(number, -1);
@@ -317,15 +317,15 @@ void ItemList::swapContainerNumbers(int32_t a, int32_t b) {
     notifyOwner(true);
 }
 
-// Names: the name of foreground item n is that of method n.
+// Names: the name of foreground item n is that of method n (method 0 being the window's own).
 
 bool ItemList::hasMethodRow() {
-    return !m_reportFlag && m_item >= 1 && m_item < kBackgroundBase && m_item - 1 < MethodList::rowCount();
+    return !m_reportFlag && m_item >= 1 && m_item < kBackgroundBase && m_item < MethodList::rowCount();
 }
 
 std::string ItemList::getItemMethodName(bool outbound) {
     if (!hasMethodRow()) return {};
-    selectRow(m_item - 1);
+    selectRow(m_item);
     std::string name = getRowNameText();
     if (outbound) outboundMap().convertBuffer({reinterpret_cast<uint8_t*>(name.data()), name.size()});
     return name;
@@ -338,7 +338,7 @@ std::string ItemList::getItemName() {
 void ItemList::setItemName(const std::string* name) {
     if (m_reportFlag || m_item < 1 || m_item >= kBackgroundBase) return;
     const std::string text = name ? *name : std::string(itemDisplayText(DisplayMode::Automatic).view());
-    selectRow(m_item - 1);
+    selectRow(m_item);
     setRowName(text);
     if (library() && classNumber() != 0) itemHost().itemRenamed(*this, m_item);
 }

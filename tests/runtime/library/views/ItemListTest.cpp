@@ -303,9 +303,10 @@ TEST_F(Items, GridsKeepTheirColumnsThroughInsertionAndDeletion) {
     items->deleteItem();
     EXPECT_EQ(items->foregroundCount(), 1);
     EXPECT_EQ(host.notices.back(), "grid gone 2");
-    items->selectRow(0);
-    EXPECT_EQ(items->getRowNameText(), "m0");
-    EXPECT_EQ(items->MethodList::rowCount(), 1);
+    // The columns' methods went with them; the new field at 1 holds method 1, and the grid had none.
+    EXPECT_EQ(items->MethodList::rowCount(), 2);
+    items->selectRow(1);
+    EXPECT_EQ(items->getRowNameText(), "m1");
 }
 
 TEST_F(Items, DeletingTheSelectionLeavesTheRest) {
@@ -356,7 +357,7 @@ TEST_F(Items, NamesAreThoseOfTheMethodRows) {
     EXPECT_FALSE(items->nameMatchesText());
     items->selectItem(0);
     EXPECT_TRUE(items->selectItemByMethod("total"));
-    EXPECT_EQ(items->currentItem(), 1);
+    EXPECT_EQ(items->currentItem(), 2);
 }
 
 TEST_F(Items, LibraryVariablesThatNoClassNamesAreCleared) {

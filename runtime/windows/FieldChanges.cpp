@@ -1,0 +1,193 @@
+// Fields added, made again and removed while a window instance is open.
+
+#include <algorithm>
+
+#include "runtime/fields/FieldKinds.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+/// The items that deleting the current item takes: the item, and a grid's column fields with it; ascending.
+std::vector<int> itemsGoingWith(ItemList& items) {
+    const int number = items.currentItem();
+    std::vector<int> going{number};
+    if (items.itemKind() == item_kind::kGrid) {
+        for (int n = 1; n <= items.foregroundCount(); ++n)
+            if (items.selectItem(n) && items.itemOrder() == number) going.push_back(n);
+        items.selectItem(number);
+    }
+    std::ranges::sort(going);
+    return going;
+}
+
+bool sameClass(ItemList& a, ItemList& b) {
+    return a.library() == b.library() && a.classNumber() == b.classNumber();
+}
+
+}  // namespace
+
+FieldObject* WindowInstance::placeField(ItemList& items) {
+    ItemDescriptor d;
+    items.describeItem(d, false);
+    std::unique_ptr<FieldObject> made = field_kinds::makeField(items, d, *this);
+    if (!made) return nullptr;
+    FieldObject* field = made.get();
+    if (FieldObject* grid = field->containerNumber() != 0 ? findField(field->containerNumber()) : nullptr;
+        grid && grid->adoptColumn(field->definition())) {
+        grid->invalidate(true, false);
+        return nullptr;
+    }
+    ScreenObject* before = nullptr;
+    for (FieldObject* other : fields())
+        if (other->fieldNumber() >= field->fieldNumber()) {
+            before = other;
+            break;
+        }
+    insertChild(std::move(made), before);
+    return field;
+}
+
+void WindowInstance::deleteField(ItemList& items, int32_t n) {
+    if (FieldObject* field = findField(n)) {
+        field->invalidate(true, true);
+        if (currentField() == field) setCurrentField(nullptr);
+        (void)unlinkChild(*field);
+    }
+    // The item list takes the method at each deleted item's number with it: an empty one put there first goes
+    // instead, and every method keeps its number.
+    const int number = items.currentItem();
+    for (const int going : itemsGoingWith(items))
+        if (going < items.MethodList::rowCount()) items.insertRow(going);
+    items.selectItem(number);
+    items.deleteItem();
+}
+
+void WindowInstance::renumberFields(ItemList& items) {
+    for (FieldObject* field : fields()) {
+        const int32_t before = field->fieldNumber();
+        if (!items.selectItemByIdent(field->number())) continue;
+        const int32_t now = items.currentItem();
+        if (now == before) continue;
+        field->setFieldNumber(now);
+        if (!field->methodBinding()) field->setMethodBinding(FieldMethodBinding{m_library, m_classNumber, before});
+    }
+}
+
+void WindowInstance::showAddedField(FieldObject* field, bool open) {
+    if (!field) return;
+    field->refreshState();
+    field->redisplayValue();
+    coverInScrollRange(field->rect());
+    if (!open || !isOpen()) return;
+    field->open();
+    field->invalidate(true, true);
+}
+
+int32_t WindowInstance::addFieldFromItem(ItemList& source, FieldPlace place, const FieldMethodBinding& method,
+                                         bool open) {
+    ItemList items(*this);
+    const bool append = place.position <= 0 || place.position > items.foregroundCount();
+    if (!append) items.selectItem(place.position);
+    const ItemScope sourceScope = source.getScope();
+    const bool foreign = !sameClass(items, source);
+    if (items.copyItemFrom(source, append, false, foreign ? &sourceScope : nullptr, true) != ItemList::Error::None)
+        return 0;
+    const int32_t added = items.currentItem();
+    if (!append && !place.keep && items.isForegroundKind()) {
+        items.selectItem(added + 1);
+        const int32_t identity = items.itemIdent();
+        deleteField(items, identity);
+        items.selectItem(added);
+        items.setItemIdent(identity);
+    }
+    items.selectItem(added);
+    if (items.isBackgroundKind()) {
+        ItemDescriptor d;
+        items.describeItem(d, false);
+        loadBackground(items);
+        const BackgroundItem shown = backgroundItem(items, d);
+        coverInScrollRange(shown.rect);
+        invalidateRectInPanes(shown.rect);
+        return added;
+    }
+    FieldObject* field = placeField(items);
+    renumberFields(items);
+    bindFieldMethod(added, method);
+    showAddedField(field, open);
+    return added;
+}
+
+int32_t WindowInstance::addFieldFromWindow(WindowInstance& source, int32_t number, FieldPlace place, bool open) {
+    ItemList items(source);
+    if (!items.selectItem(number) || !items.isForegroundKind()) return 0;
+    return addFieldFromItem(items, place, source.fieldMethod(number), open);
+}
+
+int32_t WindowInstance::addFieldOfKind(int16_t kind, const ScreenRect& rect, FieldPlace place,
+                                       const NewFieldState& state) {
+    ItemList items(*this);
+    const bool append = place.position <= 0 || place.position > items.foregroundCount();
+    if (!append) items.selectItem(place.position);
+    if (items.addItem(kind, append, static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.left),
+                      static_cast<int16_t>(rect.height()), static_cast<int16_t>(rect.width()),
+                      true) != ItemList::Error::None)
+        return 0;
+    const int32_t added = items.currentItem();
+    if (!items.isForegroundKind()) {
+        loadBackground(items);
+        coverInScrollRange(rect);
+        invalidateRectInPanes(rect);
+        return added;
+    }
+    if (state.order != 0) items.setItemOrder(state.order);
+    FieldObject* field = placeField(items);
+    renumberFields(items);
+    if (field) {
+        field->setFlagB(state.flagB);
+        field->setFlagA(state.flagA);
+    }
+    showAddedField(field, true);
+    return added;
+}
+
+bool WindowInstance::recreateField(int32_t n) {
+    FieldObject* old = findField(n);
+    ItemList items(*this);
+    if (!old || !items.selectItem(old->fieldNumber())) return false;
+    ItemDescriptor d;
+    items.describeItem(d, false);
+    std::unique_ptr<FieldObject> made = field_kinds::makeField(items, d, *this);
+    if (!made) return false;
+    FieldObject& field = *made;
+    field.setMethodBinding(old->methodBinding());
+    field.setFlagA(old->flagA());
+    field.setFlagB(old->flagB());
+    const bool wasCurrent = currentField() == old;
+    if (wasCurrent) setCurrentField(nullptr);
+    (void)replaceChild(std::move(made), *old);
+    field.redisplayValue();
+    if (isOpen()) {
+        field.open();
+        field.invalidate(true, true);
+    }
+    field.refreshState();
+    return true;
+}
+
+void WindowInstance::removeField(int32_t n) {
+    ItemList items(*this);
+    FieldObject* field = findField(n);
+    const int32_t number = field ? field->fieldNumber() : n;
+    if (number <= 0 || number >= ItemList::kIdentityBase || !items.selectItem(number)) return;
+    if (!field) {
+        ItemDescriptor d;
+        items.describeItem(d, false);
+        invalidateRectInPanes(backgroundItem(items, d).rect);
+    }
+    deleteField(items, items.itemIdent());
+    renumberFields(items);
+}
+
+}  // namespace pardo
