@@ -1,5 +1,6 @@
 #include "runtime/fields/EntryMask.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "runtime/foundation/text/LetterCase.h"
@@ -88,6 +89,25 @@ EntryMask::Outcome EntryMask::check(std::string_view text) const {
     }
     if (at < text.size()) return {false, {}, kTextTooLong, at};
     return outcome;
+}
+
+std::optional<TextId> EntryMask::problemOf(std::string_view mask) {
+    if (mask.empty()) return std::nullopt;
+    if (mask.size() > kMaxLength) return kMaskTooLong;
+    size_t escapes = 0;
+    for (size_t at = mask.size(); at > 0 && mask[at - 1] == kEscape; --at) ++escapes;
+    if (escapes % 2 == 1) return kDanglingEscape;
+    const EntryMask parsed(mask);
+    const bool typable =
+        std::ranges::any_of(parsed.m_positions, [](const Position& p) { return p.accepts != Accepts::Literal; });
+    if (!typable) return kNothingToType;
+    return std::nullopt;
+}
+
+std::optional<std::string> validateMaskText(std::string_view mask) {
+    const std::optional<TextId> problem = EntryMask::problemOf(mask);
+    if (!problem) return std::nullopt;
+    return std::string(resourceText(*problem));
 }
 
 }  // namespace pardo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ public:
     };
     Outcome check(std::string_view text) const;
 
+    /// Why a mask text cannot serve as a mask; nothing for one that can (the empty mask among them).
+    static std::optional<TextId> problemOf(std::string_view mask);
+
+    static constexpr size_t kMaxLength = 80;
+    static constexpr TextId kMaskTooLong{16133};
+    static constexpr TextId kDanglingEscape{16134};
+    static constexpr TextId kNothingToType{16135};
     static constexpr TextId kDigitNeeded{16120};
     static constexpr TextId kLetterNeeded{16121};
     static constexpr TextId kCharacterNeeded{16122};
@@ -54,5 +62,8 @@ private:
 
     std::vector<Position> m_positions;
 };
+
+/// Whether the text can be stored as an entry mask: nothing when it can, else the message that says why not.
+std::optional<std::string> validateMaskText(std::string_view mask);
 
 }  // namespace pardo

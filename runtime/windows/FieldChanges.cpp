@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/widgets/scrolling/ScrollBar.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -188,6 +190,56 @@ void WindowInstance::removeField(int32_t n) {
     }
     deleteField(items, items.itemIdent());
     renumberFields(items);
+}
+
+namespace {
+
+/// Puts the code of the bound method into the method of the field's number.
+void copyBoundMethod(MethodList& methods, int32_t number, const FieldMethodBinding& bound) {
+    MethodList source(*bound.library, bound.classNumber);
+    for (int row = 0; row < source.rowCount(); ++row) {
+        source.selectRow(row);
+        if (source.methodNumber() != bound.methodNumber) continue;
+        const DefinitionList locals = source.localVariables();
+        methods.selectRow(number);
+        (void)methods.writeRowCode(number, source.codeBytes(), &locals);
+        return;
+    }
+}
+
+uint32_t wordPair(int low, int high) {
+    constexpr int kHighWord = 16;
+    return static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << kHighWord;
+}
+
+}  // namespace
+
+MemHandle WindowInstance::captureLayout() {
+    DataFileError error = DataFileError::None;
+    ItemList own(*this, &error);
+    if (error != DataFileError::None || !own.row()) return {};
+    auto data = std::make_shared<RowValue>(*own.row());
+    ItemList copy(data, own.getScope(), false);
+    for (FieldObject* field : fields()) {
+        if (!copy.selectItemByIdent(field->number())) continue;
+        const ScreenRect at = field->rect();
+        copy.setItemColumn(item_column::kLeft, at.left);
+        copy.setItemColumn(item_column::kTop, at.top);
+        copy.setItemColumn(item_column::kWidth, at.width());
+        copy.setItemColumn(item_column::kHeight, at.height());
+        if (const auto& bound = field->methodBinding(); bound && bound->library)
+            copyBoundMethod(copy, copy.currentItem(), *bound);
+    }
+    if (NativeWindow* native = nativeWindow()) {
+        ScreenRect client = native->getFrameRect();  // the client area, where the class's bounds lie
+        constexpr int kBarAddition = ScrollBar::kThickness - 1;
+        if (m_options.verticalScrollBar) client.right -= kBarAddition;
+        if (m_options.horizontalScrollBar) client.bottom -= kBarAddition;
+        copy.setClassBounds(wordPair(client.top, client.left), wordPair(client.bottom, client.right));
+    }
+    RowValue stored(*data);
+    stored.saveRow();
+    return stored.copyPackedData();
 }
 
 }  // namespace pardo

@@ -36,6 +36,12 @@ ModeEvent* ModeEvent::waitingFor(const WindowInstance& window) {
     return nullptr;
 }
 
+int32_t ModeEvent::queuedMode() {
+    for (Event* event = methodQueue().first(); event; event = event->next())
+        if (auto* entry = dynamic_cast<ModeEvent*>(event)) return entry->m_mode;
+    return 0;
+}
+
 void ModeEvent::perform(std::unique_ptr<Event>& /*self*/) {
     if (m_saved) shellHost().setCurrentEventParameters(*m_saved);
     if (WindowInstance* shown = window(); shown && shown == topWindowInstance()) shown->setEntryMode(m_savedMode);

@@ -33,6 +33,8 @@ public:
 
     /// The unfinished entry that waits in the method queue for the window; null for none.
     static ModeEvent* waitingFor(const WindowInstance& window);
+    /// The mode of the first data entry that the method queue holds: the application's mode; 0 for none.
+    static int32_t queuedMode();
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;

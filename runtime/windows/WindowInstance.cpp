@@ -12,15 +12,21 @@
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/calculation/ParameterText.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/scrolling/ObjectScrollBars.h"
+#include "runtime/widgets/scrolling/ScrollBar.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
 
@@ -41,7 +47,16 @@ int roundedRange(int extent) {
 WindowInstance::WindowInstance(Library& library, ClassNumber classNumber)
     : WindowObject(kWindowId), m_library(&library), m_classNumber(classNumber) {}
 
-WindowInstance::~WindowInstance() = default;
+WindowClassOptions WindowClassOptions::of(ItemList& items) {
+    constexpr uint16_t kStaysInEntryBit = 1U << 13;
+    const ClassFlags flags = items.getClassFlags();
+    const auto& v = flags.values;
+    return {v[0], v[1], v[2], v[3], v[4], v[5], (flags.style & kStaysInEntryBit) != 0};
+}
+
+WindowInstance::~WindowInstance() {
+    if (m_menu107Installed) commandServices().showMenu(kStandardMenu107, false);
+}
 
 ItemScope WindowInstance::scope() const {
     return makeScopeRef(m_library, m_classNumber);
@@ -51,12 +66,14 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     std::unique_ptr<WindowInstance> made(new WindowInstance(library, classNumber));
     WindowInstance& window = *made;
     ItemList items(window);
+    window.m_options = WindowClassOptions::of(items);
     const ScreenRect client = window.classClientRect(items);
     const ScreenRect frame = NativeWindow::frameFromClient(kInstanceWindowType, client);
     NativeWindow& native = openNativeWindow(std::move(made), frame, kInstanceWindowType, true);
     native.setWindowId(kWindowId);
     window.buildFromClass(items);
-    window.setTitle(window.classTitle(), window.classTitle());
+    window.applyClassSettings(items);
+    window.setTitle(window.classTitle(), window.evaluatedTitle());
     if (queueMethod && windowMethodExists(library, classNumber, 0))
         methodQueue().postFront(std::make_unique<MethodInstance>(&library, classNumber, 0));
     // The fields take their values before they are open, so that none asks to be drawn on its own.
@@ -68,8 +85,46 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
 
 ScreenRect WindowInstance::classClientRect(ItemList& items) const {
     const ItemList::Bounds bounds = items.getClassBounds();
-    if (bounds.right - bounds.left < 1 || bounds.bottom - bounds.top < 1) return kDefaultRect;
-    return {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    ScreenRect client = kDefaultRect;
+    if (bounds.right - bounds.left >= 1 && bounds.bottom - bounds.top >= 1)
+        client = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    // Each scroll bar takes its width from the class's size, less the pixel that it shares with the frame.
+    constexpr int kBarAddition = ScrollBar::kThickness - 1;
+    if (m_options.verticalScrollBar) client.right += kBarAddition;
+    if (m_options.horizontalScrollBar) client.bottom += kBarAddition;
+    return client;
+}
+
+void WindowInstance::applyClassSettings(ItemList& items) {
+    if (const Rgb fore = items.getClassColour(false); fore != AttrValue::kNoColour) setForeground(fore, 0);
+    if (const Rgb back = items.getClassColour(true); back != AttrValue::kNoColour)
+        setBackground(back, items.getClassWord13());
+    if (m_options.hasScrollBars())
+        setScrollBars(std::make_unique<ObjectScrollBars>(
+            *this, ObjectScrollBars::Directions{.horizontal = m_options.horizontalScrollBar,
+                                                .vertical = m_options.verticalScrollBar,
+                                                .splittable = false}));
+    CommandServices& services = commandServices();
+    if (m_options.installsMenu107 && !services.menuIsShown(kStandardMenu107)) {
+        services.showMenu(kStandardMenu107, true);
+        m_menu107Installed = true;
+    }
+}
+
+std::string WindowInstance::evaluatedTitle() {
+    std::string title = classTitle();
+    if (title.find('[') != std::string::npos) {
+        const ItemScope own = scope();
+        MemHandle tokens;
+        Value shown;
+        constexpr uint8_t kBracketText = kindByte(ParameterKind::BracketText);
+        if (tokenizeParameter(own, kBracketText, title, tokens).code == ErrorCode::None &&
+            evaluateParameterOfKind(currentItems(), own, kBracketText, tokens.bytes(), DataType::Character, 0, shown) ==
+                ErrorCode::None)
+            title = std::string(shown.toText().view());
+    }
+    if (title.size() > kMaxTitleLength) title.resize(kMaxTitleLength);
+    return title;
 }
 
 void WindowInstance::buildFromClass(ItemList& items) {

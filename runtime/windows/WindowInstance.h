@@ -30,6 +30,21 @@ struct ControlMethod {
     bool operator==(const ControlMethod&) const = default;
 };
 
+/// The settings of a window class that its window takes when it opens: the six yes/no settings of the class's
+/// option bits, in order, and the style word's bit for staying in data entry.
+struct WindowClassOptions {
+    bool horizontalScrollBar = false;
+    bool verticalScrollBar = false;
+    bool installsMenu107 = false;
+    bool clicksBehindAllowed = false;
+    bool nativeOption1 = false;
+    bool nativeOption2 = false;
+    bool staysInEntry = false;
+
+    static WindowClassOptions of(ItemList& items);
+    bool hasScrollBars() const { return horizontalScrollBar || verticalScrollBar; }
+};
+
 /// A window class of a library open as a live window: the native window (id 700) that shows it, one field object
 /// for each field item of the class, the class's background items drawn behind them, and the data-entry mode that
 /// applies to it. The window lists own it through its native window; closing the native window ends it.
@@ -65,7 +80,12 @@ public:
     /// method language's flag to whether it was accepted; false when no entry waits or the text was refused.
     bool finishModeStep(bool accept);
     bool opensBehind() const { return m_openBehind; }
+    const WindowClassOptions& classOptions() const { return m_options; }
+    /// Whether opening the window put standard menu 107 into the menu bar, which its closing takes out again.
+    bool installedMenu107() const { return m_menu107Installed; }
 
+    /// The class title with the calculations that it embeds worked out, at most 255 characters.
+    std::string evaluatedTitle();
     /// The class title as stored, and the window's title.
     std::string classTitle();
     void setTitle(std::string_view classTitle, std::string_view shown);
@@ -107,6 +127,11 @@ public:
     /// Deletes field n's object and its item; the later fields keep their methods.
     void removeField(int32_t n);
 
+    /// The window as it is now, as class data in its stored form: its fields where they lie now, each with the code
+    /// of the method that it is bound to, the background items, and the class's bounds where the window lies.
+    /// Empty when the class cannot be read.
+    MemHandle captureLayout();
+
     /// The library, class and number of field n's method (0 the window's): its binding, else the class's method n.
     FieldMethodBinding fieldMethod(int32_t n) const;
     /// Binds field n to a method; binding it to its own default method removes the binding.
@@ -122,6 +147,8 @@ public:
     static constexpr int kScrollRounding = 16;
     static constexpr int kScrollMargin = 32;
     static constexpr int kScrollStep = 8;
+    static constexpr int32_t kStandardMenu107 = 107;
+    static constexpr size_t kMaxTitleLength = 255;
     static constexpr TextId kNothingFound{8202};
     static constexpr TextId kNothingToFindBy{8206};
     static constexpr TextId kDuplicateValue{8207};
@@ -160,6 +187,8 @@ private:
     /// A column field of a grid goes to its grid, which shows it; true when it went.
     bool adoptedByGrid(const FieldObject& field);
     ScreenRect classClientRect(ItemList& items) const;
+    /// The class's colours, scroll bars and menu, which the window takes once its fields are there.
+    void applyClassSettings(ItemList& items);
     void paintBackground(const BackgroundItem& item, const PaneView& view);
 
     void queueMethod(const FieldMethodBinding& method);
@@ -173,6 +202,8 @@ private:
     int16_t m_sizeDeltaX = 0;
     int16_t m_sizeDeltaY = 0;
     bool m_openBehind = false;
+    bool m_menu107Installed = false;
+    WindowClassOptions m_options;
 };
 
 /// Field n of the window: from 1000 a child identifier, below it a field number; null for none.

@@ -22,7 +22,9 @@
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/help/HelpManager.h"
+#include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/ReportOutput.h"
+#include "runtime/windows/WindowOrder.h"
 
 namespace pardo {
 namespace {
@@ -234,6 +236,10 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
     if (family == CommandFamily::WindowList) return handleWindowMenuCommand(command, false);
     if (family == CommandFamily::LibraryMenu) return applicationMenus().runRecentClassCommand(command, first != 0);
+    if (family == CommandFamily::DataEntry) {
+        bringWindowInstanceForward(ModeEvent::queuedMode());
+        return kDone;
+    }
     if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
     HelpManager::instance().runCommand(command);
     return kDone;

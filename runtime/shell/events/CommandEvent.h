@@ -12,6 +12,8 @@ public:
         : Event(EventKind::Command), m_command(command), m_argument(argument), m_second(second) {}
 
     int32_t command() const { return m_command; }
+    /// A queued command can be called off by turning it into command 0, which does nothing.
+    void setCommand(int32_t command) { m_command = command; }
     int32_t argument() const { return m_argument; }
     int32_t second() const { return m_second; }
     int32_t tellCommand() const override { return m_command; }

@@ -38,5 +38,28 @@ TEST(EntryMask, PutsInLiteralsAndChecksEachPosition) {
     }
 }
 
+TEST(EntryMask, TellsWhyAMaskTextCannotBeStored) {
+    struct Case {
+        std::string mask;
+        int problem;  // the message's number; 0 for a mask that can be stored
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"(999) 999-9999", 0},
+        {"\\\\9", 0},  // an escaped backslash, then a digit
+        {"99\\", 16134},
+        {"99\\\\\\", 16134},
+        {"()-", 16135},
+        {">\\9", 16135},  // the 9 is escaped, so nothing is left to type
+        {std::string(80, '9'), 0},
+        {std::string(81, '9'), 16133},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TextId> problem = EntryMask::problemOf(c.mask);
+        EXPECT_EQ(problem ? static_cast<int>(*problem) : 0, c.problem) << c.mask;
+        EXPECT_EQ(validateMaskText(c.mask).has_value(), c.problem != 0) << c.mask;
+    }
+}
+
 }  // namespace
 }  // namespace pardo

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -120,6 +121,36 @@ TEST_F(FieldChanges, ARecreatedFieldKeepsItsFlagsBindingAndPlace) {
     EXPECT_EQ(methodOf(2), 4);
     EXPECT_EQ(top().fields()[1], made);
     EXPECT_FALSE(top().recreateField(9));
+}
+
+TEST_F(FieldChanges, TheCapturedLayoutHoldsTheFieldsWhereTheyLieAndTheirBoundMethods) {
+    const ClassNumber form = classOf("Form");
+    top().findField(2)->setRect({40, 200, 140, 230});
+    top().bindFieldMethod(1, {library, form, 5});
+    const MemHandle block = top().captureLayout();
+    ASSERT_FALSE(block.bytes().empty());
+
+    ItemList captured(block.bytes(), false, library);
+    ASSERT_TRUE(captured.selectItem(2));
+    ItemDescriptor d;
+    captured.describeItem(d, false);
+    EXPECT_EQ((std::array<int, 4>{d.left, d.top, d.width, d.height}), (std::array<int, 4>{40, 200, 100, 30}));
+    ItemList stored(*library, form, false);
+    const auto codeOf = [](MethodList& methods, int index) {
+        methods.selectRow(index);
+        const Bytes code = methods.codeBytes();
+        return std::vector<uint8_t>(code.begin(), code.end());
+    };
+    EXPECT_EQ(codeOf(captured, 1), codeOf(stored, 5));
+    EXPECT_NE(codeOf(stored, 1), codeOf(stored, 5));
+    ASSERT_TRUE(stored.selectItem(2));
+    stored.describeItem(d, false);
+    EXPECT_EQ(d.top, 40);  // the class itself is as it was
+
+    // The class has no bounds of its own, so the window opened at the default size.
+    const ItemList::Bounds bounds = captured.getClassBounds();
+    EXPECT_EQ(bounds.right - bounds.left, WindowInstance::kDefaultRect.width());
+    EXPECT_EQ(bounds.bottom - bounds.top, WindowInstance::kDefaultRect.height());
 }
 
 }  // namespace

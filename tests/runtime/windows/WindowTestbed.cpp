@@ -79,13 +79,14 @@ WindowTestbed::~WindowTestbed() {
     EXPECT_TRUE(m_parts->reports.errors.empty()) << m_parts->reports.errors.front();
 }
 
-void WindowTestbed::openLibrary(const std::string& text) {
-    const auto source = folder / "app.txt";
+void WindowTestbed::openLibrary(const std::string& text, const std::string& name) {
+    const auto source = folder / (name + ".txt");
+    const auto built = folder / (name + ".lbs");
     std::ofstream(source) << text;
-    const test::Outcome outcome = test::run(
-        {{test::installedPath("pardolib").string(), "build", source.string(), "-o", (folder / "app.lbs").string()}});
+    const test::Outcome outcome =
+        test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
-    library = m_parts->application->open(folder / "app.lbs");
+    library = m_parts->application->open(built);
     ASSERT_TRUE(library);
 }
 

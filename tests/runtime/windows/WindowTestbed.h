@@ -36,8 +36,8 @@ protected:
     WindowTestbed();
     ~WindowTestbed() override;
 
-    /// Builds the text as library "app" and opens it.
-    void openLibrary(const std::string& text);
+    /// Builds the text as library `name` and opens it.
+    void openLibrary(const std::string& text, const std::string& name = "app");
     /// Runs method `number` of the class and whatever it queues.
     void runMethod(const std::string& className, int32_t number);
     /// Runs what the method queue holds that is ready.

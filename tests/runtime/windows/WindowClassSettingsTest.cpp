@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/shell/commands/CommandServices.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+const std::string kOneWindow = R"(library variables
+    Library variable customer (Character 30) = "Lund"
+class 2 Form
+    item 0 10 10 20 100 data customer
+class 5 Start
+    method 1 1
+        Open window {Form}
+    method 2 2
+        Close top window
+)";
+
+/// Notes which standard menus are in the menu bar.
+class NotedMenus : public CommandServices {
+public:
+    bool menuIsShown(int32_t menu) const override { return std::ranges::find(shown, menu) != shown.end(); }
+    void showMenu(int32_t menu, bool on) override {
+        if (on)
+            shown.push_back(menu);
+        else
+            std::erase(shown, menu);
+    }
+    std::vector<int32_t> shown;
+};
+
+class WindowClassSettings : public WindowTestbed {
+protected:
+    WindowClassSettings() { openLibrary(kOneWindow); }
+
+    ItemList formItems() {
+        return ItemList(*library, library->findClass("Form", {.includeOrdinary = true, .includeAll = true})->number,
+                        false);
+    }
+    void setOptions(std::array<bool, 6> values) {
+        ItemList items = formItems();
+        ClassFlags flags = items.getClassFlags();
+        flags.values = values;
+        items.setClassFlags(flags);
+    }
+    ScreenRect clientOfTop() { return windowManager().clientRect(top().nativeWindow()->handle()); }
+
+    NotedMenus menus;
+    Service<CommandServices>::Scope installedMenus{menus};
+};
+
+TEST_F(WindowClassSettings, TheTitleShowsWhatItsCalculationsGive) {
+    formItems().setClassTitle("Customer [customer] of [2+3]");
+    runMethod("Start", 1);
+    EXPECT_EQ(top().nativeWindow()->getTitle(), "Customer Lund of 5");
+    EXPECT_EQ(top().classTitle(), "Customer [customer] of [2+3]");
+}
+
+TEST_F(WindowClassSettings, ScrollBarsWidenTheWindowAndMenu107ComesAndGoesWithIt) {
+    runMethod("Start", 1);
+    const ScreenRect plain = clientOfTop();
+    runMethod("Start", 2);
+    EXPECT_TRUE(menus.shown.empty());
+
+    setOptions({true, true, true, false, false, false});
+    runMethod("Start", 1);
+    EXPECT_EQ(clientOfTop().width(), plain.width() + 15);
+    EXPECT_EQ(clientOfTop().height(), plain.height() + 15);
+    EXPECT_NE(top().scrollBars(), nullptr);
+    EXPECT_EQ(menus.shown, std::vector<int32_t>{107});
+    runMethod("Start", 2);
+    EXPECT_TRUE(menus.shown.empty());
+}
+
+TEST_F(WindowClassSettings, AMenu107ThatWasThereStaysWhenTheWindowCloses) {
+    menus.shown = {107};
+    setOptions({false, false, true, false, false, false});
+    runMethod("Start", 1);
+    EXPECT_FALSE(top().installedMenu107());
+    runMethod("Start", 2);
+    EXPECT_EQ(menus.shown, std::vector<int32_t>{107});
+}
+
+}  // namespace
+}  // namespace pardo

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/core/Ticks.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/objects/WindowObject.h"
+#include "runtime/windows/WindowInstance.h"
+#include "runtime/windows/WindowOrder.h"
+
+namespace pardo {
+namespace {
+
+const std::string kBrowserAndForm = R"(class 2 Form
+    item 0 10 10 20 100
+class 2 format_browser
+    item 0 10 10 20 100
+class 5 Start
+    method 1 1
+        Open window {Form}
+        Open window {format_browser}
+)";
+
+class WindowOrder : public WindowTestbed {
+protected:
+    /// The library has the library browser's name, so that its format browser is the one that pauses.
+    WindowOrder() {
+        openLibrary(kBrowserAndForm, "z7dshell");
+        runMethod("Start", 1);
+    }
+
+    /// A window of another kind comes to the front.
+    void openOtherWindow() {
+        constexpr int32_t kOtherWindowId = 5000;
+        NativeWindow& other = openNativeWindow(std::make_unique<WindowObject>(kOtherWindowId), {300, 300, 500, 400},
+                                               static_cast<uint16_t>(WindowKind::Document), true);
+        other.setWindowId(kOtherWindowId);
+        other.bringToFront(true);
+        desk.run();
+        ASSERT_NE(frontWindow()->windowId(), WindowInstance::kWindowId);
+    }
+    std::string frontClass() {
+        auto* window = dynamic_cast<WindowInstance*>(frontWindow()->windowObject());
+        return window ? std::string(library->className(window->classNumber()).view()) : "";
+    }
+};
+
+TEST_F(WindowOrder, TheFirstWindowInstanceComesForwardOutsideImportMode) {
+    openOtherWindow();
+    bringWindowInstanceForward(3);
+    EXPECT_EQ(frontClass(), "");
+    bringWindowInstanceForward(0);
+    EXPECT_EQ(frontClass(), "format_browser");
+}
+
+TEST_F(WindowOrder, TheFormatBrowserStaysBehindForSixSecondsAfterTheBrowserOpenedAClass) {
+    openOtherWindow();
+    noteLibraryBrowserOpenedClass(tickCount60ths() - window_order::kFormatBrowserPause);
+    bringWindowInstanceForward(0);
+    EXPECT_EQ(frontClass(), "format_browser");
+
+    openOtherWindow();
+    noteLibraryBrowserOpenedClass(tickCount60ths());
+    bringWindowInstanceForward(0);
+    EXPECT_EQ(frontClass(), "Form");
+}
+
+TEST_F(WindowOrder, QueuedCommands701AreCalledOffWhenTheBrowserOpensAClass) {
+    mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(window_order::kBringForwardCommand));
+    mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(702));
+    noteLibraryBrowserOpenedClass(tickCount60ths());
+    std::vector<int32_t> commands;
+    for (Event* event = mainEventQueue().first(); event; event = event->next())
+        if (auto* command = dynamic_cast<MenuCommandEvent*>(event)) commands.push_back(command->command());
+    EXPECT_EQ(commands, (std::vector<int32_t>{0, 702}));
+    mainEventQueue().clear();
+}
+
+}  // namespace
+}  // namespace pardo
