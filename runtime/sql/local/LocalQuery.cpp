@@ -70,43 +70,83 @@ bool searchableValue(const TypeDesc& field, const LocalValueNode* value) {
     return field.type == DataType::Number && (given == DataType::Integer || given == DataType::Number);
 }
 
-/// The values in a form whose bytes sort as compareLocalValues orders them: nulls, then numbers, then texts; none
-/// when a value is of another kind.
-std::optional<std::string> sortKeyOf(const std::vector<Value>& values, const std::vector<bool>& descending) {
+/// Whether a column of the type reads as values that have a byte form for sorting.
+bool sortsAsBytes(DataType type) {
+    return type == DataType::Character || type == DataType::Integer || type == DataType::Number ||
+           type == DataType::Boolean;
+}
+
+/// Appends a value in a form whose bytes sort as compareLocalValues orders them: nulls, then numbers, then texts.
+/// False, with nothing appended, when the value is of another kind.
+bool appendSortKey(std::string& key, const Value& value, bool descending) {
     constexpr char kNullMark = 0;
     constexpr char kNumberMark = 1;
     constexpr char kTextMark = 2;
     constexpr int kByteBits = 8;
     constexpr uint64_t kSignBit = uint64_t{1} << 63;
-    std::string key;
-    for (size_t n = 0; n < values.size(); ++n) {
-        const Value& value = values[n];
-        const size_t start = key.size();
-        if (value.isNull()) {
-            key += kNullMark;
-        } else if (value.type() == DataType::Character) {
-            key += kTextMark;
-            for (const char c : asText(value.bytes())) {
-                key += c;
-                if (c == '\0') key += '\x01';  // a NUL within the text stays below its end
-            }
-            key.append(2, '\0');
-        } else if (value.type() == DataType::Integer || value.type() == DataType::Number ||
-                   value.type() == DataType::Boolean) {
-            key += kNumberMark;
-            double number = value.getNumber();
-            if (number == 0) number = 0;  // one form for -0 and 0
-            uint64_t bits = 0;
-            std::memcpy(&bits, &number, sizeof bits);
-            bits = (bits & kSignBit) ? ~bits : bits | kSignBit;
-            for (int shift = 56; shift >= 0; shift -= kByteBits) key += static_cast<char>((bits >> shift) & 0xFF);
-        } else {
-            return std::nullopt;
+    const size_t start = key.size();
+    if (value.isNull()) {
+        key += kNullMark;
+    } else if (value.type() == DataType::Character) {
+        key += kTextMark;
+        for (const char c : asText(value.bytes())) {
+            key += c;
+            if (c == '\0') key += '\x01';  // a NUL within the text stays below its end
         }
-        if (n < descending.size() && descending[n])
-            for (size_t i = start; i < key.size(); ++i) key[i] = static_cast<char>(~key[i]);
+        key.append(2, '\0');
+    } else if (sortsAsBytes(value.type())) {
+        key += kNumberMark;
+        double number = value.getNumber();
+        if (number == 0) number = 0;  // one form for -0 and 0
+        uint64_t bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        bits = (bits & kSignBit) ? ~bits : bits | kSignBit;
+        for (int shift = 56; shift >= 0; shift -= kByteBits) key += static_cast<char>((bits >> shift) & 0xFF);
+    } else {
+        return false;
     }
-    return key;
+    if (descending)
+        for (size_t i = start; i < key.size(); ++i) key[i] = static_cast<char>(~key[i]);
+    return true;
+}
+
+/// Puts row numbers in the order of their keys, which lie one after another in `keys`, each ending where `ends` says;
+/// rows of equal keys keep their order. The rows are first compared by eight bytes of their keys taken after the
+/// part that all keys share, so that most comparisons need no look at the keys themselves.
+void sortByKeys(std::string_view keys, const std::vector<size_t>& ends, std::vector<uint32_t>& order) {
+    constexpr size_t kPrefixBytes = sizeof(uint64_t);
+    constexpr int kByteBits = 8;
+    const auto keyOf = [&](uint32_t n) {
+        const size_t start = n == 0 ? 0 : ends[n - 1];
+        return keys.substr(start, ends[n] - start);
+    };
+    size_t shared = order.empty() ? 0 : keyOf(0).size();
+    for (uint32_t n = 1; n < order.size() && shared > 0; ++n) {
+        const std::string_view first = keyOf(0).substr(0, shared);
+        const std::string_view key = keyOf(n);
+        shared = static_cast<size_t>(std::ranges::mismatch(first, key).in1 - first.begin());
+    }
+    struct Keyed {
+        uint64_t prefix;
+        uint32_t row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(order.size());
+    for (const uint32_t n : order) {
+        const std::string_view key = keyOf(n);
+        uint64_t prefix = 0;
+        for (size_t i = 0; i < kPrefixBytes; ++i) {
+            const size_t at = shared + i;
+            prefix = (prefix << kByteBits) | (at < key.size() ? static_cast<uint8_t>(key[at]) : 0);
+        }
+        keyed.push_back({prefix, n});
+    }
+    std::ranges::sort(keyed, [&](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const int compared = keyOf(a.row).substr(shared).compare(keyOf(b.row).substr(shared));
+        return compared < 0 || (compared == 0 && a.row < b.row);
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].row;
 }
 
 /// Adds a value to a key under which equal values are found: numbers by value, texts by their bytes. The key of
@@ -286,6 +326,10 @@ int16_t LocalQuery::select(const LocalSelect& statement) {
     if (error) return error;
     m_distinct = statement.distinct != 0;
     m_forUpdate = statement.forUpdate != 0 && m_binder.tables().size() == 1 && !m_grouped && !m_distinct;
+    // The sort keys of rows that DISTINCT puts in order first are taken from the rows when they are sorted.
+    m_keysAsBytes = !m_distinct && std::ranges::all_of(m_orderKeys, [&](const OrderKey& key) {
+        return sortsAsBytes(m_binder.slotType(key.slot).type);
+    });
     if (std::optional<EqualColumns> join = equalityJoin()) return collectJoinedRows(*join);
     std::unique_ptr<RecordCursor> cursor;
     if (const int16_t opened = openCursor(std::move(search), cursor)) return opened;
@@ -436,57 +480,70 @@ int16_t LocalQuery::collectRows(const RowSource& next) {
 }
 
 void LocalQuery::addResultRow(const LocalRow& row) {
-    ResultRow result;
-    result.values.reserve(m_columns.size());
+    m_rowValues.clear();
+    m_rowValues.reserve(m_columns.size());
     for (const ResultColumn& column : m_columns) {
-        result.values.push_back(column.value->evaluate(row));
-        result.values.back().makeOwned();
+        m_rowValues.push_back(column.value->evaluate(row));
+        m_rowValues.back().makeOwned();
     }
     if (m_distinct) {
         // Only the first of equal rows is kept; they are put in order when all are in.
         m_rowKey.clear();
-        for (const Value& value : result.values) appendKey(m_rowKey, value);
+        for (const Value& value : m_rowValues) appendKey(m_rowKey, value);
         if (m_seenRows.contains(m_rowKey)) return;
         m_seenRows.insert(m_rowKey);
     }
-    for (const OrderKey& key : m_orderKeys) result.keys.push_back(row.slots[static_cast<size_t>(key.slot)]);
+    ResultRow& result = m_rows.emplace_back();
+    result.values = std::move(m_rowValues);
+    if (m_keysAsBytes) {
+        for (const OrderKey& key : m_orderKeys)
+            appendSortKey(m_sortKeys, row.slots[static_cast<size_t>(key.slot)], key.descending);
+        m_sortEnds.push_back(m_sortKeys.size());
+    } else {
+        for (const OrderKey& key : m_orderKeys) result.keys.push_back(row.slots[static_cast<size_t>(key.slot)]);
+    }
     if (m_forUpdate) result.record = m_rowRecord;
-    m_rows.push_back(std::move(result));
 }
 
 void LocalQuery::finishRows() {
     if (m_distinct) {
         m_seenRows.clear();
-        sortRows([](const ResultRow& row) -> const std::vector<Value>& { return row.values; }, {});
+        sortRows({}, true);
     }
     if (m_orderKeys.empty()) return;
     std::vector<bool> descending;
     for (const OrderKey& key : m_orderKeys) descending.push_back(key.descending);
-    sortRows([](const ResultRow& row) -> const std::vector<Value>& { return row.keys; }, descending);
+    sortRows(descending, false);
 }
 
-template <class Keys>
-void LocalQuery::sortRows(Keys keysOf, const std::vector<bool>& descending) {
+void LocalQuery::sortRows(const std::vector<bool>& descending, bool byValues) {
     // The rows are put in order by their numbers, and moved only once. Where every key has a byte form the rows are
-    // sorted by that, which keeps the comparisons within one array.
-    std::vector<std::pair<std::string, uint32_t>> keyed;
-    keyed.reserve(m_rows.size());
-    for (uint32_t n = 0; n < m_rows.size(); ++n) {
-        std::optional<std::string> key = sortKeyOf(keysOf(m_rows[n]), descending);
-        if (!key) break;
-        keyed.emplace_back(std::move(*key), n);
+    // sorted by that, all keys lying in one block.
+    const auto keysOf = [&](const ResultRow& row) -> const std::vector<Value>& {
+        return byValues ? row.values : row.keys;
+    };
+    std::string keys = std::move(m_sortKeys);
+    std::vector<size_t> ends = std::move(m_sortEnds);
+    if (ends.size() != m_rows.size()) {
+        keys.clear();
+        ends.clear();
+        for (const ResultRow& row : m_rows) {
+            const std::vector<Value>& values = keysOf(row);
+            bool written = true;
+            for (size_t n = 0; n < values.size() && written; ++n)
+                written = appendSortKey(keys, values[n], n < descending.size() && descending[n]);
+            if (!written) break;
+            ends.push_back(keys.size());
+        }
     }
-    std::vector<uint32_t> order;
-    order.reserve(m_rows.size());
-    if (keyed.size() == m_rows.size()) {
-        std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [key, n] : keyed) order.push_back(n);
-    } else {
-        for (uint32_t n = 0; n < m_rows.size(); ++n) order.push_back(n);
+    std::vector<uint32_t> order(m_rows.size());
+    for (uint32_t n = 0; n < m_rows.size(); ++n) order[n] = n;
+    if (ends.size() == m_rows.size())
+        sortByKeys(keys, ends, order);
+    else
         std::ranges::stable_sort(order, [&](uint32_t a, uint32_t b) {
             return valuesBefore(keysOf(m_rows[a]), keysOf(m_rows[b]), descending);
         });
-    }
     std::vector<ResultRow> sorted;
     sorted.reserve(m_rows.size());
     for (const uint32_t n : order) sorted.push_back(std::move(m_rows[n]));

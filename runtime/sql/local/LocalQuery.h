@@ -119,8 +119,8 @@ private:
     /// The rows of the inner SELECT of an INSERT, which must have as many columns as the insert.
     int16_t insertFromSelect(const LocalSelect& select, size_t columns, std::vector<std::vector<Value>>& rows);
     void finishRows();
-    template <class Keys>
-    void sortRows(Keys keysOf, const std::vector<bool>& descending);
+    /// Sorts the rows by their values or by their ORDER BY keys.
+    void sortRows(const std::vector<bool>& descending, bool byValues);
     /// The records of the statement's one table that its condition admits.
     int16_t collectRecords(const LocalCondition* where, std::vector<BlockAddress>& found);
 
@@ -138,7 +138,11 @@ private:
     bool m_grouped = false;
     std::vector<ResultRow> m_rows;
     std::unordered_set<std::string> m_seenRows;  ///< of a DISTINCT statement, while its rows are collected
-    std::string m_rowKey;                        ///< the key of the row at hand, of a group or a DISTINCT row
+    std::vector<Value> m_rowValues;              ///< the values of the row at hand
+    bool m_keysAsBytes = false;  ///< the ORDER BY keys of the rows are kept in their byte form, in m_sortKeys
+    std::string m_sortKeys;
+    std::vector<size_t> m_sortEnds;  ///< where each row's key ends in m_sortKeys
+    std::string m_rowKey;            ///< the key of the row at hand, of a group or a DISTINCT row
     size_t m_nextRow = 0;
 };
 

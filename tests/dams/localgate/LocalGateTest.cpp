@@ -218,6 +218,16 @@ TEST_F(LocalGateTest, QueriesOfTheDialectGiveTheRowsOfTheirModel) {
     for (const Case& c : cases) EXPECT_THAT(rows(c.query), ElementsAreArray(c.rows)) << c.query;
 }
 
+TEST_F(LocalGateTest, RowsOfSeveralColumnsAreEqualOnlyColumnByColumn) {
+    addItem(1, "ab", "c", 1, 1);
+    addItem(2, "a", "bc", 1, 1);
+    addItem(3, "a", "bc", 1, 2);
+    EXPECT_THAT(rows("SELECT DISTINCT Name, Region FROM Items"), ElementsAre("a|bc|", "ab|c|"));
+    EXPECT_THAT(rows("SELECT Name, Region, COUNT(*) FROM Items GROUP BY Name, Region"),
+                ElementsAre("a|bc|2|", "ab|c|1|"));
+    EXPECT_THAT(rows("SELECT DISTINCT Amount, Qty FROM Items ORDER BY Qty DESC"), ElementsAre("1.00|2|", "1.00|1|"));
+}
+
 std::vector<std::string> g_described;
 
 TEST_F(LocalGateTest, TheResultDescribesItsColumns) {
