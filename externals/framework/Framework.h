@@ -20,6 +20,7 @@
 #include <functional>
 #include <span>
 
+#include "base/protocol/HostServices.h"
 #include "kesbase/bridge/CallbackGlue.h"
 #include "kesbase/foundation/core/CKesVariant.h"
 #include "kesbase/foundation/core/KesException.h"
@@ -83,6 +84,9 @@ const LibraryHooks& libraryHooks();
 
 /// Whether the library entry's attach succeeded; commands of a module that failed to attach are refused.
 bool moduleAttached();
+
+/// The services that the runtime lent the module when it loaded it; null when it lent none.
+external::HostServices* hostServices();
 
 }  // namespace kes::ext
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
@@ -24,6 +25,8 @@ Job lookUp(const kes::ext::CommandParameters& parameters, int32_t notFound);
 
 /// Writes the changed job back; fails with `code` and "Could not save object" when it cannot.
 void save(const Job& job, int32_t code);
+/// Changes the stored job under the store's lock, so that what a run records meanwhile is kept; fails as `save`.
+void change(const std::string& name, const std::function<void(Job&)>& edit, int32_t code);
 
 /// The program of the installation that runs jobs, beside this module's folder.
 std::filesystem::path runnerProgram();

@@ -94,8 +94,13 @@ Job lookUp(const kes::ext::CommandParameters& parameters, int32_t notFound) {
 }
 
 void save(const Job& job, int32_t code) {
+    change(
+        job.name, [&](Job& stored) { stored = job; }, code);
+}
+
+void change(const std::string& name, const std::function<void(Job&)>& edit, int32_t code) {
     try {
-        if (store().update(job.name, [&](Job& stored) { stored = job; })) return;
+        if (store().update(name, edit)) return;
     } catch (const StoreError& error) {
         KES_LOG_ERROR("%s", error.what());
     }

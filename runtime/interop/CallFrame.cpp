@@ -1,10 +1,22 @@
 #include "runtime/interop/CallFrame.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/protocol/ExternalProtocol.h"
+#include "runtime/foundation/core/Error.h"
 
 namespace pardo::interop {
+
+void CallFrame::latchCurrentException() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        fatal = std::make_exception_ptr(FatalError(ErrorCode::OutOfMemory));
+    } catch (...) {
+        fatal = std::current_exception();
+    }
+}
 namespace {
 
 constexpr int32_t kMaxPlainGroup = 127;

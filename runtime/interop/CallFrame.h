@@ -52,6 +52,10 @@ struct CallFrame {
     Value* functionResult = nullptr;               ///< field 202; null when no calculation waits for one
     unsigned char* designRecord = nullptr;         ///< while message 3 or 4 is sent
     std::exception_ptr fatal;  ///< a fatal error that a service met: later ops answer 0, the caller rethrows it
+
+    /// Called from a catch block: keeps the exception being handled as the frame's fatal error, std::bad_alloc as
+    /// the runtime's out-of-memory error.
+    void latchCurrentException();
 };
 
 /// The frames of the entry calls under way, innermost last. Calls nest through the callback, up to a limit.

@@ -112,13 +112,13 @@ intptr_t narrow(Kind kind, intptr_t argument) {
 
 std::atomic<std::thread::id> s_runtimeThread{};
 
+}  // namespace
+
 bool onRuntimeThread() {
     std::thread::id expected{};
     const std::thread::id self = std::this_thread::get_id();
     return s_runtimeThread.compare_exchange_strong(expected, self) || expected == self;
 }
-
-}  // namespace
 
 void setRuntimeThread(std::thread::id thread) {
     s_runtimeThread = thread;
@@ -137,10 +137,8 @@ extern "C" int16_t engineCallback(int32_t op, intptr_t p1, intptr_t p2, intptr_t
     // Nothing may unwind through the external's frames: a fatal error waits until the entry has returned.
     try {
         return row.service(arguments);
-    } catch (const std::bad_alloc&) {
-        frame->fatal = std::make_exception_ptr(FatalError(ErrorCode::OutOfMemory));
     } catch (...) {
-        frame->fatal = std::current_exception();
+        frame->latchCurrentException();
     }
     return 0;
 }

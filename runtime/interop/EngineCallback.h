@@ -14,5 +14,7 @@ extern "C" int16_t engineCallback(int32_t op, intptr_t p1, intptr_t p2, intptr_t
 
 /// The thread on which the callback serves: the one that first asks for it, unless set.
 void setRuntimeThread(std::thread::id thread);
+/// Whether the caller runs on that thread.
+bool onRuntimeThread();
 
 }  // namespace pardo::interop

@@ -6,6 +6,7 @@
 
 #include "platform/ElfFile.h"
 #include "runtime/interop/EngineCallback.h"
+#include "runtime/interop/HostServices.h"
 #include "runtime/interop/InteropHost.h"
 
 namespace pardo::interop {
@@ -86,6 +87,7 @@ bool ExternalModule::load(std::string& error) {
     }
     m_handle = reinterpret_cast<intptr_t>(handle);
     m_entry = entry;
+    attachHostServices(handle);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/protocol/HostServices.h"
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/items/ItemRef.h"
@@ -70,6 +71,9 @@ public:
     virtual bool runPendingEvents() { return false; }
     /// The working message's counter.
     virtual void addWorking(int /*count*/) {}
+
+    /// Shows an external's property pages as a modal window; true when the user confirmed them.
+    virtual bool showPropertySheet(external::PropertySheet& /*sheet*/) { return false; }
 };
 
 inline InteropHost& interopHost() {

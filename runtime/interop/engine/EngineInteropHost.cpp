@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/core/Host.h"
 #include "runtime/interop/CallFrame.h"
+#include "runtime/interop/engine/PropertySheetWindow.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -54,6 +55,10 @@ bool EngineInteropHost::evaluate(std::string_view calculation, Value& result) {
 
 bool EngineInteropHost::userBroke() {
     return host().checkUserBreak(true);
+}
+
+bool EngineInteropHost::showPropertySheet(external::PropertySheet& sheet) {
+    return interop::showPropertySheet(sheet);
 }
 
 }  // namespace pardo::interop

@@ -14,6 +14,8 @@ public:
     bool flag() override;
     bool evaluate(std::string_view calculation, Value& result) override;
     bool userBroke() override;
+    /// As window 16600, modal.
+    bool showPropertySheet(external::PropertySheet& sheet) override;
 };
 
 }  // namespace pardo::interop

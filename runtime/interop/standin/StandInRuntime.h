@@ -60,6 +60,9 @@ public:
     bool messageAnswer = true;           ///< the flag that the message commands leave
     /// Asked first for every command; an answer takes the place of the stand-in's own handling.
     std::function<std::optional<bool>(const CommandRequest&)> onCommand;
+    /// Plays the user of property pages: changes the sheet and answers whether the user confirmed. Without one,
+    /// sheets cannot be shown.
+    std::function<bool(external::PropertySheet&)> onPropertySheet;
 
     // InteropHost
     ItemAccess& items() override { return *this; }
@@ -70,6 +73,9 @@ public:
     ItemRef currentList() override { return m_currentList; }
     void setCurrentList(const ItemRef& list) override { m_currentList = list; }
     bool readPath(const ItemRef& base, std::string_view path, Value& value) override;
+    bool showPropertySheet(external::PropertySheet& sheet) override {
+        return onPropertySheet && onPropertySheet(sheet);
+    }
 
     // ItemAccess
     TypeDesc getItemType(const ItemRef& item) override;

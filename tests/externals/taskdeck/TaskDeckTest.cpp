@@ -204,6 +204,86 @@ TEST_F(TaskDeck, GivesPastRunTimesAndKeepsItsSettingsChecked) {
     expectError(51, "No property pages selected");
 }
 
+/// The value of the field of that label on the page of that title; fails the test when there is none.
+std::string& valueOf(external::PropertySheet& sheet, std::string_view page, std::string_view label) {
+    for (auto& shown : sheet.pages)
+        for (auto& field : shown.fields)
+            if (shown.title == page && field.label.starts_with(label)) return field.value;
+    ADD_FAILURE() << page << ": " << label;
+    static std::string none;
+    return none;
+}
+
+std::vector<std::string> titlesOf(const external::PropertySheet& sheet) {
+    std::vector<std::string> titles;
+    for (const auto& page : sheet.pages) titles.push_back(page.title);
+    return titles;
+}
+
+TEST_F(TaskDeck, TheJobDialogShowsItsPagesInOrderAndStoresWhatTheUserConfirms) {
+    create("paged", "/bin/true", "-x");
+    addTrigger("paged", {"203001020304", "", "0", "0", "0", "0", "0", "2", "", "2", "34", "", "", ""});
+    external::PropertySheet seen;
+    bool confirm = true;
+    runtime.onPropertySheet = [&](external::PropertySheet& sheet) {
+        seen = sheet;
+        if (!titlesOf(sheet).empty() && sheet.pages.front().title == "Task") {
+            valueOf(sheet, "Task", "Program") = "/bin/echo";
+            valueOf(sheet, "Task", "Enabled") = "0";
+        }
+        if (titlesOf(sheet).back() == "Settings") valueOf(sheet, "Settings", "Maximum run time") = "60000";
+        if (titlesOf(sheet).size() == 3) valueOf(sheet, "Schedule", "Days of the week") = "65";
+        return confirm;
+    };
+
+    run(ShowDialog, {text("paged"), text("7"), text("Its pages"), text("1"), text("0"), text("0")});
+    expectSuccess();
+    EXPECT_EQ(titlesOf(seen), (std::vector<std::string>{"Task", "Schedule", "Settings"}));
+    EXPECT_EQ(seen.caption, "Its pages");
+    EXPECT_FALSE(seen.wizard);
+    EXPECT_EQ(valueOf(seen, "Task", "Parameters"), "-x");
+    EXPECT_EQ(valueOf(seen, "Task", "Enabled"), "1");
+    EXPECT_EQ(valueOf(seen, "Schedule", "Every so many weeks"), "2");
+    EXPECT_EQ(valueOf(seen, "Schedule", "Days of the week"), "34");
+    EXPECT_EQ(valueOf(seen, "Settings", "Maximum run time"), "-1");  // no limit
+    EXPECT_EQ(job("paged")->at(Program), "/bin/echo");
+    EXPECT_EQ(statusOf("paged"), "Disabled");
+    EXPECT_EQ(triggers("paged").at(0).at(10), "65");
+
+    run(ShowDialog, {text("paged"), text("5"), text(""), text("1"), text("1")});
+    expectSuccess();
+    EXPECT_EQ(titlesOf(seen), (std::vector<std::string>{"Task", "Settings"}));
+    EXPECT_EQ(seen.caption, "paged");
+    EXPECT_TRUE(seen.wizard);
+    EXPECT_EQ(valueOf(seen, "Settings", "Maximum run time"), "60000");
+
+    confirm = false;
+    run(ShowDialog, {text("paged"), text("2")});
+    expectError(52, "Unable to create property page");
+    runtime.onPropertySheet = nullptr;
+    run(ShowDialog, {text("paged"), text("1"), text(""), text("1")});
+    expectError(52, "Unable to create property page");
+    run(ShowDialog, {text("absent"), text("1")});
+    expectError(46, "Job not found");
+}
+
+TEST_F(TaskDeck, TheJobDialogStoresNothingWithoutTheSaveFlagOrWhenAValueIsRefused) {
+    create("kept", "/bin/true", "");
+    addTrigger("kept", {"203001020304", "", "0", "0", "0", "0", "0", "1", "1", "", "", "", "", ""});
+    std::string hour = "25";
+    runtime.onPropertySheet = [&](external::PropertySheet& sheet) {
+        valueOf(sheet, "Task", "Program") = "/bin/echo";
+        valueOf(sheet, "Schedule", "Begins") = "20300102" + hour + "04";
+        return true;
+    };
+    run(ShowDialog, {text("kept"), text("3"), text(""), text("0")});
+    expectSuccess();
+    EXPECT_EQ(job("kept")->at(Program), "/bin/true");
+    run(ShowDialog, {text("kept"), text("3"), text(""), text("1")});
+    expectError(52, "Unable to create property page");
+    EXPECT_EQ(job("kept")->at(Program), "/bin/true");
+}
+
 TEST_F(TaskDeck, TheRunnerStartsADueJobInAProcessOfItsOwnAndDropsItWhenDone) {
     create("marker", "/bin/sh", "-c \"echo ran >> marker\"");
     addTrigger("marker", {"202002030405", "", "0", "0", "0", "0", "0", "0", "", "", "", "", "", ""});

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "../../builtin/support/BuiltInTesting.h"
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/interop/engine/PropertySheetWindow.h"
+
+namespace pardo::interop {
+namespace {
+
+using builtin_test::accept;
+using builtin_test::cancel;
+using builtin_test::clickOn;
+using external::SheetFieldKind;
+using Outcome = PropertySheetWindow::Outcome;
+
+constexpr int32_t kOk = WindowAction::kDefaultButton;
+constexpr size_t kMoreFields = PropertySheetWindow::kRows + 1;
+
+const BuiltInWindowRow kRow{.windowId = PropertySheetWindow::kWindowId, .templateId = PropertySheetWindow::kWindowId};
+
+/// A page of three values, and one of a screen and a value more.
+external::PropertySheet twoPages() {
+    external::PropertySheet sheet{.caption = "A job", .pages = {{"Task", {}}, {"More", {}}}};
+    sheet.pages[0].fields = {{"Program", SheetFieldKind::Text, "/bin/true"},
+                             {"Count", SheetFieldKind::Number, "3"},
+                             {"Enabled", SheetFieldKind::Check, "1"}};
+    for (size_t n = 0; n < kMoreFields; ++n)
+        sheet.pages[1].fields.push_back({"Value " + std::to_string(n), SheetFieldKind::Number, std::to_string(n)});
+    return sheet;
+}
+
+class SheetWindow : public builtin_test::BuiltInWindowTest {
+protected:
+    PropertySheetWindow& open(bool wizard) {
+        sheet.wizard = wizard;
+        window = BuiltInWindow::openWindow<PropertySheetWindow>(kRow, nullptr, sheet, outcome);
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+    ScreenObject& control(int32_t id) { return *window->findChild(id); }
+    std::string text(int32_t id) { return std::string(control(id).text()); }
+    void type(int32_t id, std::string_view text) { control(id).setText(text, false); }
+    bool shownControl(int32_t id) { return control(id).isShown(); }
+    bool enabled(int32_t id) { return !control(id).isDisabled(); }
+    bool checked(int32_t id) { return fieldCheckState().isChecked(control(id)); }
+    void tell(EventDescription description) { BuiltInWindowTest::tell(*window, description); }
+
+    external::PropertySheet sheet = twoPages();
+    Outcome outcome = Outcome::Open;
+    PropertySheetWindow* window = nullptr;
+};
+
+TEST_F(SheetWindow, ShowsAScreenAtATimeAndGivesTheValuesOnlyWhenConfirmed) {
+    open(false);
+    EXPECT_EQ(window->screenCount(), 3u);
+    EXPECT_EQ(window->nativeWindow()->getTitle(), "A job");
+    EXPECT_EQ(text(PropertySheetWindow::kPageTitle), "Task");
+    EXPECT_EQ(text(PropertySheetWindow::kFirstLabel), "Program");
+    EXPECT_EQ(text(PropertySheetWindow::kFirstEntry), "/bin/true");
+    EXPECT_FALSE(shownControl(PropertySheetWindow::kFirstEntry + 2));  // a check box in its place
+    EXPECT_TRUE(shownControl(PropertySheetWindow::kFirstCheck + 2));
+    EXPECT_TRUE(checked(PropertySheetWindow::kFirstCheck + 2));
+    EXPECT_FALSE(shownControl(PropertySheetWindow::kFirstLabel + 3));
+    EXPECT_FALSE(enabled(PropertySheetWindow::kBack));
+
+    type(PropertySheetWindow::kFirstEntry, "/bin/echo");
+    tell(clickOn(PropertySheetWindow::kFirstCheck + 2));
+    EXPECT_FALSE(checked(PropertySheetWindow::kFirstCheck + 2));
+    tell(clickOn(PropertySheetWindow::kNext));
+    EXPECT_EQ(text(PropertySheetWindow::kPageTitle), "More");
+    EXPECT_EQ(text(PropertySheetWindow::kFirstEntry + 13), "13");
+    tell(clickOn(PropertySheetWindow::kNext));
+    EXPECT_EQ(window->screen(), 2u);
+    EXPECT_EQ(text(PropertySheetWindow::kFirstLabel), "Value 14");
+    EXPECT_FALSE(shownControl(PropertySheetWindow::kFirstEntry + 1));
+    EXPECT_FALSE(enabled(PropertySheetWindow::kNext));
+
+    for (const char* refused : {"seven", "7.5", "99999999999"}) {
+        type(PropertySheetWindow::kFirstEntry, refused);
+        tell(accept());
+        EXPECT_EQ(outcome, Outcome::Open) << refused;
+    }
+    type(PropertySheetWindow::kFirstEntry, "-7");
+    tell(clickOn(PropertySheetWindow::kBack));
+    tell(clickOn(PropertySheetWindow::kBack));
+    EXPECT_EQ(text(PropertySheetWindow::kFirstEntry), "/bin/echo");  // kept while the user stepped on
+    EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/true");
+    tell({.eventNumber = WindowAction::kClickBase + kOk});
+    EXPECT_EQ(outcome, Outcome::Confirmed);
+    EXPECT_EQ(shown<PropertySheetWindow>(PropertySheetWindow::kWindowId), nullptr);
+    EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/echo");
+    EXPECT_EQ(sheet.pages[0].fields[2].value, "0");
+    EXPECT_EQ(sheet.pages[1].fields[14].value, "-7");
+}
+
+TEST_F(SheetWindow, ACancelledSheetKeepsItsValues) {
+    open(false);
+    type(PropertySheetWindow::kFirstEntry, "/bin/echo");
+    tell(clickOn(PropertySheetWindow::kNext));
+    tell(cancel());
+    EXPECT_EQ(outcome, Outcome::Cancelled);
+    EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/true");
+}
+
+TEST_F(SheetWindow, AWizardStepsOnWithTheAcceptButtonAndFinishesOnTheLastScreen) {
+    open(true);
+    EXPECT_FALSE(shownControl(kOk));
+    tell(accept());
+    tell(accept());
+    EXPECT_EQ(window->screen(), 2u);
+    EXPECT_TRUE(shownControl(kOk));
+    EXPECT_EQ(text(kOk), "&Finish");
+    EXPECT_EQ(outcome, Outcome::Open);
+    tell(accept());
+    EXPECT_EQ(outcome, Outcome::Confirmed);
+}
+
+TEST_F(SheetWindow, ShowsItsValuesInTheFieldsOfTheFieldFramework) {
+    Service<FieldFactory>::Scope realFields(builtin_test::frameworkFactory());
+    open(false);
+    desk.run();
+    const Image& screen = desk.grab();
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) screen.savePng(std::string(folder) + "/sheet.png");
+    EXPECT_EQ(text(PropertySheetWindow::kFirstEntry), "/bin/true");
+    EXPECT_TRUE(checked(PropertySheetWindow::kFirstCheck + 2));
+}
+
+}  // namespace
+}  // namespace pardo::interop
