@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "runtime/datafiles/indexes/FileIndex.h"
+#include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/datafiles/search/SearchSpec.h"
 #include "runtime/datafiles/sets/JoinedSelection.h"
 #include "runtime/datafiles/sets/RecordSet.h"
@@ -260,6 +262,9 @@ int16_t LocalQuery::setCondition(const LocalCondition* where, std::unique_ptr<Se
     // A join tests its condition row by row.
     if (m_residual->children.size() != 1 || m_binder.tables().size() != 1) return local_error::kNone;
     auto& factors = m_residual->children.front()->children;
+    // A range of an indexed field is walked along its index, and the condition is then tested for each record.
+    m_range = indexRange(factors);
+    if (m_range) return local_error::kNone;
     RecordContext& context = currentRecordContext();
     auto spec = std::make_unique<SearchSpec>();
     bool any = false;
@@ -293,12 +298,69 @@ int16_t LocalQuery::setCondition(const LocalCondition* where, std::unique_ptr<Se
     return local_error::kNone;
 }
 
+bool LocalQuery::walksInOrder(const ItemRef& field) {
+    RecordBuffer* buffer = currentRecordContext().recordBuffer(field);
+    const FileIndex* index = buffer ? buffer->findIndex(field.itemNumber(), {.wholeField = true}) : nullptr;
+    if (!index) return false;
+    const std::vector<KeyPart>& parts = index->key().parts();
+    const TypeDesc type = m_binder.scope().fieldType(field);
+    // Only the field in ascending order, then row attributes, so that the key of a record that holds nothing but
+    // the lowest value comes before every record with that value.
+    return !parts.empty() && parts.front().column == field.itemNumber() && !parts.front().calculation &&
+           !parts.front().descending && parts.front().coversField(type) &&
+           std::all_of(parts.begin() + 1, parts.end(), [](const KeyPart& part) { return part.column < 0; });
+}
+
+std::optional<LocalQuery::IndexRange> LocalQuery::indexRange(
+    const std::vector<std::unique_ptr<LocalTestNode>>& factors) {
+    const auto onNumberField = [&](const LocalTestNode& test) {
+        if (!test.left || test.left->kind != LocalValueNode::Kind::Column || test.negated) return false;
+        const DataType type = m_binder.slotType(test.left->index).type;
+        return type == DataType::Integer || type == DataType::Number;
+    };
+    std::optional<IndexRange> range;
+    for (const auto& factor : factors) {
+        const LocalTestNode& test = *factor;
+        if (!onNumberField(test)) continue;
+        const TypeDesc type = m_binder.slotType(test.left->index);
+        IndexRange bounds{test.left->index};
+        if (test.kind == LocalTestNode::Kind::Compare && searchableValue(type, test.value.get())) {
+            // An equality is left to the data file's search, which knows every index that could serve it.
+            if (test.op == LOCAL_EQUAL) return std::nullopt;
+            const Value& limit = test.value->constant;
+            if (test.op == LOCAL_GREATER || test.op == LOCAL_GREATER_EQUAL) bounds.low = limit;
+            if (test.op == LOCAL_LESS || test.op == LOCAL_LESS_EQUAL) bounds.high = limit;
+            bounds.highIncluded = test.op != LOCAL_LESS;
+        } else if (test.kind == LocalTestNode::Kind::Between && searchableValue(type, test.value.get()) &&
+                   searchableValue(type, test.high.get())) {
+            bounds.low = test.value->constant;
+            bounds.high = test.high->constant;
+        } else {
+            continue;
+        }
+        if (!range && walksInOrder(m_binder.slotItems()[static_cast<size_t>(bounds.slot)])) range = bounds;
+        if (range && range->slot == bounds.slot) range->narrow(bounds);
+    }
+    return range;
+}
+
+void LocalQuery::IndexRange::narrow(const IndexRange& other) {
+    if (other.low && (!low || compareLocalValues(*other.low, *low) > 0)) low = other.low;
+    if (!other.high) return;
+    const int order = high ? compareLocalValues(*other.high, *high) : -1;
+    if (order < 0 || (order == 0 && !other.highIncluded)) {
+        high = other.high;
+        highIncluded = other.highIncluded;
+    }
+}
+
 int16_t LocalQuery::openCursor(std::unique_ptr<SearchSpec> search, std::unique_ptr<RecordCursor>& cursor) {
     RecordContext& context = currentRecordContext();
     const std::vector<LocalBoundTable>& tables = m_binder.tables();
     DataFileError opened = DataFileError::None;
     if (tables.size() == 1) {
         RecordSetOptions options;
+        if (m_range) options.indexField = m_binder.slotItems()[static_cast<size_t>(m_range->slot)];
         options.search = std::move(search);
         opened = createRecordSet(context, tables.front().fileClass, std::move(options), cursor);
     } else {
@@ -336,16 +398,33 @@ int16_t LocalQuery::select(const LocalSelect& statement) {
     RecordContext& context = currentRecordContext();
     bool started = false;
     return collectRows([&](std::vector<Value>& slots, int16_t& error) {
-        const DataFileError step =
-            cursor->navigate(std::exchange(started, true) ? FindOperation::Next : FindOperation::First);
+        const DataFileError step = nextRecord(*cursor, !std::exchange(started, true), slots);
         if (step != DataFileError::None) {
             if (step != DataFileError::EndOfRecords) error = local_error::of(step);
             return false;
         }
-        m_binder.readSlots(context, slots);
         if (m_forUpdate) m_rowRecord = context.currentRecordId(m_binder.tables().front().fileClass);
         return true;
     });
+}
+
+DataFileError LocalQuery::nextRecord(RecordCursor& cursor, bool first, std::vector<Value>& slots) {
+    RecordContext& context = currentRecordContext();
+    FindOperation how = first ? FindOperation::First : FindOperation::Next;
+    if (first && m_range && m_range->low) {
+        // The walk starts at the first key at or after that of a record that holds only the lowest value.
+        context.clearRecord(m_binder.tables().front().fileClass);
+        context.setItemValue(m_binder.slotItems()[static_cast<size_t>(m_range->slot)], *m_range->low);
+        how = FindOperation::AtOrAfter;
+    }
+    const DataFileError step = cursor.navigate(how);
+    if (step != DataFileError::None) return step;
+    m_binder.readSlots(context, slots);
+    if (m_range && m_range->high) {
+        const int order = compareLocalValues(slots[static_cast<size_t>(m_range->slot)], *m_range->high);
+        if (order > 0 || (order == 0 && !m_range->highIncluded)) return DataFileError::EndOfRecords;
+    }
+    return DataFileError::None;
 }
 
 std::optional<LocalQuery::EqualColumns> LocalQuery::equalityJoin() const {
@@ -579,9 +658,8 @@ int16_t LocalQuery::collectRecords(const LocalCondition* where, std::vector<Bloc
     RecordContext& context = currentRecordContext();
     const ItemRef& table = m_binder.tables().front().fileClass;
     std::vector<Value> slots;
-    DataFileError step = cursor->navigate(FindOperation::First);
-    for (; step == DataFileError::None; step = cursor->navigate(FindOperation::Next)) {
-        m_binder.readSlots(context, slots);
+    DataFileError step = nextRecord(*cursor, true, slots);
+    for (; step == DataFileError::None; step = nextRecord(*cursor, false, slots)) {
         if (m_residual && !m_residual->evaluate({slots, {}})) continue;
         found.push_back(context.currentRecordId(table));
     }

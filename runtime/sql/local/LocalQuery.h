@@ -102,7 +102,24 @@ private:
     int16_t setGroupBy(const LocalName* names);
     int16_t setOrderBy(const LocalOrderItem* items);
     int16_t setCondition(const LocalCondition* where, std::unique_ptr<SearchSpec>& search);
+    /// The values that a walk along the index of one number field must cover: from `low`, at or after, to `high`.
+    struct IndexRange {
+        int slot = 0;
+        std::optional<Value> low;
+        std::optional<Value> high;
+        bool highIncluded = true;
+
+        /// Keeps only what both ranges cover.
+        void narrow(const IndexRange& other);
+    };
+    /// The range of an indexed field that the factors of a condition admit, if they compare such a field with
+    /// constants and none is an equality.
+    std::optional<IndexRange> indexRange(const std::vector<std::unique_ptr<LocalTestNode>>& factors);
+    /// Whether the field has an index that gives the records in the order of its values.
+    bool walksInOrder(const ItemRef& field);
     int16_t openCursor(std::unique_ptr<SearchSpec> search, std::unique_ptr<RecordCursor>& cursor);
+    /// Moves to the first or next record of the one table and reads its slots; EndOfRecords past the range.
+    DataFileError nextRecord(RecordCursor& cursor, bool first, std::vector<Value>& slots);
     /// Gives the slots of the next row that the statement reads; false at the end, with `error` set on a failure.
     using RowSource = std::function<bool(std::vector<Value>& slots, int16_t& error)>;
     int16_t collectRows(const RowSource& next);
@@ -131,6 +148,7 @@ private:
     std::vector<OrderKey> m_orderKeys;
     std::vector<ItemRef> m_sources;
     std::unique_ptr<LocalTestNode> m_residual;
+    std::optional<IndexRange> m_range;  ///< of a statement on one table that walks an index
     std::unique_ptr<LocalTestNode> m_having;
     bool m_distinct = false;
     bool m_forUpdate = false;

@@ -228,6 +228,16 @@ TEST_F(LocalGateTest, RowsOfSeveralColumnsAreEqualOnlyColumnByColumn) {
     EXPECT_THAT(rows("SELECT DISTINCT Amount, Qty FROM Items ORDER BY Qty DESC"), ElementsAre("1.00|2|", "1.00|1|"));
 }
 
+TEST_F(LocalGateTest, RangesOfAnIndexedFieldHoldNullsBelowEveryValue) {
+    addShop();
+    ASSERT_EQ(run("INSERT INTO Items (Id, Name) VALUES (5, 'pin')"), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT Id FROM Items WHERE Qty < 5 ORDER BY Id"), ElementsAre("3|", "5|"));
+    EXPECT_THAT(rows("SELECT Id FROM Items WHERE Qty >= 3 AND Qty <= 10 ORDER BY Id"), ElementsAre("1|", "3|"));
+    EXPECT_THAT(rows("SELECT Id FROM Items WHERE Qty > 10 ORDER BY Id"), ElementsAre("2|", "4|"));
+    ASSERT_EQ(run("DELETE FROM Items WHERE Qty > 3 AND Qty < 100"), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT Id FROM Items ORDER BY Id"), ElementsAre("2|", "3|", "4|", "5|"));
+}
+
 std::vector<std::string> g_described;
 
 TEST_F(LocalGateTest, TheResultDescribesItsColumns) {
@@ -560,6 +570,9 @@ TEST_F(LocalSqlMatchesSqlite, QueriesAndChangesGiveTheSameRows) {
         {"SELECT Id FROM Items WHERE Qty = 4", false},
         {"SELECT Id, Qty FROM Items WHERE Qty >= 15 AND Id < 100", false},
         {"SELECT Id FROM Items WHERE Qty BETWEEN 3 AND 6 AND Name > 'F'", false},
+        {"SELECT Id FROM Items WHERE Qty > 4 AND Qty <= 11 AND Qty < 11 AND Id >= 20", false},
+        {"SELECT Id, Qty FROM Items WHERE Qty < 3 ORDER BY Qty DESC, Id", true},
+        {"SELECT Id FROM Items WHERE Id > 290", false},
         {"SELECT Id FROM Items WHERE Qty NOT BETWEEN 3 AND 16", false},
         {"SELECT Id FROM Items WHERE Qty IN (1, 3, 5) OR Name IN ('A0', 'B1')", false},
         {"SELECT Id FROM Items WHERE Name NOT IN ('A0', 'B1', 'C2') AND Qty <> 7", false},
@@ -587,6 +600,11 @@ TEST_F(LocalSqlMatchesSqlite, QueriesAndChangesGiveTheSameRows) {
     both("UPDATE Items SET Qty = Qty + 100, Name = Region WHERE Qty < 6 AND Region IS NOT NULL");
     both("DELETE FROM Items WHERE Qty BETWEEN 5 AND 9 OR Name LIKE 'C%'");
     expectSame("SELECT * FROM Items ORDER BY Id", true);
+    both("UPDATE Items SET Qty = -Qty WHERE Qty BETWEEN 12 AND 14");
+    both("DELETE FROM Items WHERE Qty > 15 AND Qty <= 17");
+    for (const char* query : {"SELECT Id, Qty FROM Items WHERE Qty < -12",
+                              "SELECT Id FROM Items WHERE Qty >= -13 AND Qty <= 2", "SELECT * FROM Items ORDER BY Id"})
+        expectSame(query, false);
 }
 
 }  // namespace
