@@ -43,6 +43,7 @@ public:
 
     void setScope(const ItemScope& scope) { m_scope = scope; }
     const ItemScope& scope() const { return m_scope; }
+    bool numberOption() const { return m_numberOption; }
     /// Takes the scope and the option, and shows the item.
     void setItem(const ItemScope& scope, const ItemRef& item, bool numberOption);
     /// The item that the text names: empty for an empty text; none without a scope or when the text names nothing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,14 @@ public:
     }
     /// The scope in which the columns of a stored list find their variables; without one they stay unbound.
     virtual std::optional<ItemScope> currentNamingScope() { return std::nullopt; }
+
+    /// Told of one name that begins with a prefix, as getItemName() shows it; answers false to stop the walk.
+    using NameVisitor = std::function<bool(const ItemRef& item, std::string_view name)>;
+    /// Name completion in one walk: every variable and field whose name begins with `prefix`, in any case, in the
+    /// order in which names are looked for (the # items, the local, class and library variables, the fields of the
+    /// file classes). A prefix with the separator inside names a file class and a field's beginning.
+    virtual void visitNamesWithPrefix(const ItemScope& /*scope*/, std::string_view /*prefix*/,
+                                      const NameVisitor& /*visit*/) {}
 };
 
 inline ItemNames& itemNames() {

@@ -304,9 +304,8 @@ std::vector<int32_t> MethodItemNames::fileClasses(const ItemScope& scope) {
     return groups;
 }
 
-bool MethodItemNames::findNextName(const ItemScope& scope, std::string_view text, ItemRef& item, bool exactOnly) {
+std::vector<int32_t> MethodItemNames::completionGroups(const ItemScope& scope, std::string_view& pattern) {
     std::vector<int32_t> groups;
-    std::string_view pattern = withoutSpaces(text, true, true);
     const size_t split = pattern.find(separator());
     if (split != std::string_view::npos && split > 0) {
         const std::optional<int32_t> owner = findFileClass(scope, pattern.substr(0, split));
@@ -317,6 +316,36 @@ bool MethodItemNames::findNextName(const ItemScope& scope, std::string_view text
                   item_group::kLibraryVariables};
         for (const int32_t group : fileClasses(scope)) groups.push_back(group);
     }
+    return groups;
+}
+
+void MethodItemNames::visitNamesWithPrefix(const ItemScope& scope, std::string_view prefix, const NameVisitor& visit) {
+    std::string_view pattern = withoutSpaces(prefix, true, true);
+    const std::vector<int32_t> groups = completionGroups(scope, pattern);
+    const bool qualify = !libraryPrefFlag2Clear(scope.library);
+    CountedString shown;
+    for (const int32_t group : groups) {
+        const DefinitionList* definitions = client().classDefinitions(scope, group);
+        if (!definitions) continue;
+        CountedString qualifier;
+        if (qualify && isFileClass(group))
+            if (const ClassDescriptor* owner = client().findClass(scope, group); owner && !owner->name().empty()) {
+                qualifier.append(owner->name());
+                qualifier.appendChar(separator());
+            }
+        for (int n = definitions->findNextByName(pattern, 0, true, false); n != 0;
+             n = definitions->findNextByName(pattern, n, true, false)) {
+            shown = qualifier;
+            shown.append(definitions->getName(n));
+            if (!visit(ItemRef(scope, group, static_cast<int16_t>(n)), shown.view())) return;
+        }
+    }
+}
+
+bool MethodItemNames::findNextName(const ItemScope& scope, std::string_view text, ItemRef& item, bool exactOnly) {
+    std::string_view pattern = withoutSpaces(text, true, true);
+    const std::vector<int32_t> groups = completionGroups(scope, pattern);
+    const size_t split = text.find(separator());
     const bool fresh = item.isEmpty();
     const int32_t currentGroup = fresh ? 0 : item.groupCode();
     auto from = fresh ? groups.begin() : std::ranges::find(groups, currentGroup);

@@ -35,6 +35,7 @@ public:
     /// `exactOnly`, begins with it; the # items first, then the local, class and library variables, the fields of
     /// the file classes and the constants. A miss clears the reference.
     bool findNextName(const ItemScope& scope, std::string_view text, ItemRef& item, bool exactOnly);
+    void visitNamesWithPrefix(const ItemScope& scope, std::string_view prefix, const NameVisitor& visit) override;
     /// Defines a variable of group 125, 126 or 127 by name, or changes the type of the one of that name; `item` is its
     /// number. 0, or the error: 1546 for a name that is no name, 1225 for a group without definitions, and 2893,
     /// 2868 or 2867 when group 125, 126 or 127 is full.
@@ -52,6 +53,8 @@ private:
     std::vector<DefinitionList*> variableLists(const ItemScope& scope, int32_t group);
     std::vector<int32_t> fileClasses(const ItemScope& scope);
     std::optional<int32_t> findFileClass(const ItemScope& scope, std::string_view name);
+    /// The groups that name completion looks in, and the text to look for there.
+    std::vector<int32_t> completionGroups(const ItemScope& scope, std::string_view& pattern);
 
     DataClient& client();
 
