@@ -4,6 +4,7 @@
 #include <span>
 
 #include "runtime/builtin/about/AboutWindow.h"
+#include "runtime/builtin/builders/DefaultBuilders.h"
 #include "runtime/builtin/formats/FormatEditors.h"
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
@@ -47,6 +48,11 @@ int16_t portSettings(Library* /*library*/) {
     return kDone;
 }
 
+template <int32_t WindowId>
+int16_t fileClassChooser(Library* library) {
+    return openFileClassChooser(WindowId, library ? library : currentLibrary());
+}
+
 int16_t currentPageSettings(Library* /*library*/) {
     return openPageSettings(reportOutput().reportDestination());
 }
@@ -62,6 +68,8 @@ constexpr OpenerRow kOpeners[] = {
     {663, formatTable<3>},
     {664, formatTable<4>},
     {PlacementWindow::kWindowId, openPlacementEditor},
+    {FileClassChooserWindow::kWindowChooser, fileClassChooser<FileClassChooserWindow::kWindowChooser>},
+    {FileClassChooserWindow::kReportChooser, fileClassChooser<FileClassChooserWindow::kReportChooser>},
     {LibraryOptionsWindow::kWindowId, static_cast<Opener>(openLibraryOptionsWindow)},
     {WindowListWindow::kWindowId, windowList},
     {AboutWindow::kWindowId, untimedAbout},

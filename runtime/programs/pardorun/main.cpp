@@ -17,6 +17,7 @@
 #include "platform/Path.h"
 #include "platform/desktop/Display.h"
 #include "runtime/builtin/BuiltInServices.h"
+#include "runtime/builtin/builders/DefaultBuilders.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
@@ -101,6 +102,7 @@ public:
         sql::registerSqlCommands();
         registerDestinationCommands();
         registerExchangeCommands();
+        registerClassBuilderCommands();
         interop::startExternals();
     }
 

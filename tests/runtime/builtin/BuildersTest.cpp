@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../windows/WindowTestbed.h"
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/builtin/builders/DefaultBuilders.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemColumns.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/windows/WindowInstance.h"
+#include "support/BuiltInTesting.h"
+
+namespace pardo {
+namespace {
+
+TEST(BuilderRequest, ASlashPartsTheFileClassFromTheName) {
+    struct Case {
+        const char* text;
+        const char* fileClass;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"F/W", "F", "W"},       {"Customers", "Customers", ""},
+        {" F / W ", "F", "W"},   {"F/W/X", "F", "W"},  // the name is what stands between the first and the second
+        {"A//B/W", "A//B", "W"}, {"A//B", "A//B", ""},
+        {"/W", "/W", ""},  // the first character is never a separator
+        {"F/", "F", ""},
+    };
+    for (const Case& c : cases) {
+        const BuilderRequest request = splitBuilderRequest(c.text);
+        EXPECT_EQ(request.fileClass, c.fileClass) << c.text;
+        EXPECT_EQ(request.name, c.name) << c.text;
+    }
+}
+
+constexpr const char* kShop = R"(class 1 Customers
+    field customerNo (Long integer)
+    field name (Character 40)
+    field town (Character 30)
+class 5 Start
+    method 1 1
+        Build default window {Customers/CustomerWin}
+    method 2 2
+        Build default report {Customers}
+    method 3 3
+        Open window {CustomerWin}
+    method 4 4
+        Build default window {Nobody}
+    method 5 5
+        Build default window {Start}
+)";
+
+/// An application with the shop's library, where methods open the builders.
+class Builders : public WindowTestbed {
+protected:
+    Builders() {
+        static const bool registered = [] {
+            registerClassBuilderCommands();
+            releaseCommandTable();
+            return true;
+        }();
+        (void)registered;
+        openLibrary(kShop);
+    }
+    ~Builders() override {
+        for (const int32_t id : {DefaultWindowBuilder::kWindowId, DefaultReportBuilder::kWindowId})
+            if (BuiltInWindow* shown = BuiltInWindow::find<BuiltInWindow>(id)) shown->closeWindow();
+        desk.run();
+    }
+
+    template <class Window>
+    Window* shown(int32_t id) {
+        return BuiltInWindow::find<Window>(id);
+    }
+    void tell(BuiltInWindow& window, EventDescription description) {
+        builtin_test::DescribedEvent event(description);
+        EventSlot slot;
+        window.defaultEventAction(event, slot);
+        desk.run();
+    }
+    std::optional<Library::ListedClass> listed(std::string_view name) {
+        return library->findClass(name, {.includeOrdinary = true, .includeAll = true});
+    }
+    int itemsOfKind(ClassNumber number, bool report, int16_t kind) {
+        ItemList items(*library, number, report);
+        int found = 0;
+        for (int n = 1; n <= items.itemCount(); ++n) {
+            items.selectItem(n <= items.foregroundCount() ? n
+                                                          : ItemList::kBackgroundBase + n - items.foregroundCount());
+            found += items.itemKind() == kind ? 1 : 0;
+        }
+        return found;
+    }
+};
+
+TEST_F(Builders, TheWindowCommandMakesAClassThatOpensWithTheFileClassFields) {
+    runMethod("Start", 1);
+    EXPECT_FALSE(execution().commandFlag) << "the command clears the flag and returns at once";
+    auto* builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
+    ASSERT_NE(builder, nullptr);
+    EXPECT_TRUE(builder->openedByCommand());
+    EXPECT_FALSE(builder->findChild(DefaultWindowBuilder::kClassName, true)->isShown()) << "the name was given";
+    saveShot("window-builder");
+
+    tell(*builder, builtin_test::accept());
+    EXPECT_EQ(shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId), nullptr);
+    EXPECT_TRUE(execution().commandFlag);
+    const auto made = listed("CustomerWin");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->kind, LibraryClassKind::Window);
+
+    runMethod("Start", 3);
+    EXPECT_EQ(top().fields().size(), 3u) << "an entry field for each of the three fields";
+    saveShot("generated-window");
+}
+
+TEST_F(Builders, CancelOrAClickIntoAnotherWindowMakesNothingAndLeavesTheFlagClear) {
+    runMethod("Start", 1);
+    auto* builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
+    ASSERT_NE(builder, nullptr);
+    tell(*builder, builtin_test::cancel());
+    EXPECT_EQ(shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId), nullptr);
+
+    runMethod("Start", 1);
+    builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
+    ASSERT_NE(builder, nullptr);
+    auto* chooser = BuiltInWindow::openWindow<FileClassChooserWindow>(
+        BuiltInWindowRow{.windowId = FileClassChooserWindow::kReportChooser, .templateId = 3700}, library);
+    ASSERT_NE(chooser, nullptr);
+    desk.run();
+    EXPECT_EQ(shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId), nullptr) << "it closes behind another";
+    chooser->closeWindow();
+    desk.run();
+
+    EXPECT_FALSE(execution().commandFlag);
+    EXPECT_FALSE(listed("CustomerWin"));
+}
+
+TEST_F(Builders, ANameThatIsNoFileClassIsRefused) {
+    runMethod("Start", 4);
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{kStandardErrorBase + 8190});
+    runMethod("Start", 5);
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{kStandardErrorBase + 8190});
+    EXPECT_EQ(shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId), nullptr);
+}
+
+TEST_F(Builders, RebuildingAWindowClassStartsFromItsOptions) {
+    runMethod("Start", 1);
+    auto* builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
+    ASSERT_NE(builder, nullptr);
+    // The buttons change themselves as they are pressed, and the window hears of the click.
+    for (const int32_t box : {63, 61}) {
+        fieldCheckState().setChecked(*builder->findChild(box, true), true);
+        tell(*builder, builtin_test::clickOn(box));
+    }
+    tell(*builder, builtin_test::accept());
+    ASSERT_TRUE(listed("CustomerWin"));
+
+    runMethod("Start", 1);
+    builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
+    ASSERT_NE(builder, nullptr);
+    const auto checked = [&](int32_t box) { return fieldCheckState().isChecked(*builder->findChild(box, true)); };
+    EXPECT_TRUE(checked(63));
+    EXPECT_TRUE(checked(61));
+    EXPECT_FALSE(checked(65));
+}
+
+TEST_F(Builders, TheReportBuilderKeepsWhatWasTypedIntoEachRecord) {
+    runMethod("Start", 2);
+    auto* builder = shown<DefaultReportBuilder>(DefaultReportBuilder::kWindowId);
+    ASSERT_NE(builder, nullptr);
+    ScreenObject& title = *builder->findChild(DefaultReportBuilder::kFirstText, true);
+    ScreenObject& name = *builder->findChild(DefaultReportBuilder::kClassName, true);
+    EXPECT_EQ(name.text(), "R_Customers");
+    (void)title.setText("Alpha", false);
+    tell(*builder, builtin_test::clickOn(DefaultReportBuilder::kShowB));
+    EXPECT_EQ(title.text(), "Totals");
+    EXPECT_EQ(name.text(), "T_Customers");
+    (void)title.setText("Beta", false);
+    tell(*builder, builtin_test::clickOn(DefaultReportBuilder::kShowA));
+    EXPECT_EQ(title.text(), "Alpha");
+    tell(*builder, builtin_test::clickOn(DefaultReportBuilder::kShowB));
+    EXPECT_EQ(title.text(), "Beta");
+    saveShot("report-builder");
+
+    tell(*builder, builtin_test::accept());
+    EXPECT_TRUE(execution().commandFlag);
+    const auto made = listed("T_Customers");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->kind, LibraryClassKind::Report);
+    EXPECT_EQ(itemsOfKind(made->number, true, item_kind::kEntry), 3);
+    EXPECT_EQ(itemsOfKind(made->number, true, item_kind::kText), 3) << "record B asks for headings too";
+    EXPECT_FALSE(listed("R_Customers"));
+}
+
+TEST_F(Builders, TheChooserOpensTheBuilderOfTheChosenFileClass) {
+    ASSERT_EQ(openFileClassChooser(FileClassChooserWindow::kWindowChooser, library), 0);
+    auto* chooser = shown<FileClassChooserWindow>(FileClassChooserWindow::kWindowChooser);
+    ASSERT_NE(chooser, nullptr);
+    saveShot("file-class-chooser");
+    tell(*chooser, builtin_test::accept());
+    EXPECT_EQ(shown<FileClassChooserWindow>(FileClassChooserWindow::kWindowChooser), nullptr);
+    auto* builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
+    ASSERT_NE(builder, nullptr);
+    EXPECT_FALSE(builder->openedByCommand());
+    EXPECT_EQ(builder->findChild(DefaultWindowBuilder::kClassName, true)->text(), "W_Customers");
+}
+
+}  // namespace
+}  // namespace pardo
