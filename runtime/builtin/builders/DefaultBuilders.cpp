@@ -6,6 +6,7 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
@@ -70,9 +71,7 @@ std::string cutTo(std::string text, size_t length) {
 }
 
 std::string trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    return std::string(withoutSpaces(text, true, true));
 }
 
 std::string prefixed(TextId prefix, std::string_view name) {

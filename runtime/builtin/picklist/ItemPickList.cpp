@@ -9,6 +9,7 @@
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -32,12 +33,6 @@ constexpr int kCornerOverlap = 1;
 /// Event code of the description that ends a list without choosing, besides cancel.
 constexpr int32_t kCloseCode = 9;
 constexpr int32_t kDeactivatedCategory = 10;
-
-std::string_view trimmedSpaces(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool isNumberDigit(char character) {
     return character >= '1' && character <= '9';
@@ -235,7 +230,7 @@ PickingItemNameField* PickingItemNameField::replacePlaceholder(ScreenObject& pla
 
 bool PickingItemNameField::takeTypedText() {
     const std::string typed(editor().text());
-    const std::string_view text = trimmedSpaces(typed);
+    const std::string_view text = withoutSpaces(typed, true, true);
     if (text.empty()) {
         setItem(scope(), ItemRef(), numberOption());
         return false;
