@@ -235,7 +235,8 @@ int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
         if (!readBlock(cursor))
             return cursor.connection->error.empty() || cursor.finished ? DAM_NO_MORE_ROWS : DAM_FAILED;
     }
-    const int32_t room = std::min<int32_t>(std::max<int32_t>(record.maxRows, 1), cursor.block.rowsPerBlock);
+    const int32_t wanted = record.maxRows;  // a copy: the packed member binds to no reference
+    const int32_t room = std::min<int32_t>(std::max<int32_t>(wanted, 1), cursor.block.rowsPerBlock);
     cursor.longValues.assign(static_cast<size_t>(room), std::vector<std::string>(cursor.columns.size()));
     cursor.delivered.assign(static_cast<size_t>(room), std::vector<size_t>(cursor.columns.size()));
     int16_t row = 0;
@@ -259,7 +260,8 @@ int16_t largePiece(Cursor& cursor, DamLargePiece& record) {
     if (row >= cursor.longValues.size() || column >= cursor.columns.size()) return DAM_FAILED;
     const std::string& value = cursor.longValues[row][column];
     size_t& done = cursor.delivered[row][column];
-    const size_t piece = std::min(value.size() - done, static_cast<size_t>(std::max(record.size, 0)));
+    const int32_t roomOffered = record.size;  // a copy: the packed member binds to no reference
+    const size_t piece = std::min(value.size() - done, static_cast<size_t>(std::max(roomOffered, 0)));
     std::memcpy(record.buffer, value.data() + done, piece);
     done += piece;
     record.size = static_cast<int32_t>(piece);

@@ -166,8 +166,9 @@ int16_t pullLargeValue(SqlCursor& cursor, int16_t column, int16_t row, DamColumn
         DamLargePiece record{column, row, reinterpret_cast<uint8_t*>(piece.data()), kPieceSize, &entry};
         const int16_t status = cursor.session()->request(DAM_OP_LARGE_PIECE, reinterpret_cast<intptr_t>(&record));
         if (status != status::kOk) return status;
-        bytes.append(piece, 0, static_cast<size_t>(std::clamp(record.size, 0, kPieceSize)));
-        if (record.size < kPieceSize) break;
+        const int32_t delivered = record.size;  // a copy: the packed member binds to no reference
+        bytes.append(piece, 0, static_cast<size_t>(std::clamp(delivered, 0, kPieceSize)));
+        if (delivered < kPieceSize) break;
     }
     const auto type = static_cast<DataType>(entry.runtimeType);
     if (type == DataType::Binary || type == DataType::Picture)

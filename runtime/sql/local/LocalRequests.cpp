@@ -109,7 +109,8 @@ int16_t LocalRequests::runLocalStatement(LocalRunRequest& request) {
     // The request is packed: its pointers are copied, since a reference to one would be misaligned.
     const DamParameterArray* const parameters = request.parameters;
     auto query = std::make_unique<LocalQuery>(scopeOfSession(), parameters);
-    request.count = 0;
+    // The rows changed are counted in a copy, since the packed count binds to no reference.
+    int32_t count = 0;
     void* const held = request.query;
     request.query = nullptr;
     int16_t error = local_error::kBadValue;
@@ -118,21 +119,22 @@ int16_t LocalRequests::runLocalStatement(LocalRunRequest& request) {
             if (!statement->select) break;
             error = query->select(*statement->select);
             if (error) break;
-            request.count = 1;
+            count = 1;
             request.query = query.get();
             m_queries[query.get()] = std::move(query);
             break;
         case LOCAL_INSERT:
-            if (statement->insert) error = query->insert(*statement->insert, request.count);
+            if (statement->insert) error = query->insert(*statement->insert, count);
             break;
         case LOCAL_UPDATE:
-            if (statement->update) error = query->updateRows(*statement->update, request.count);
+            if (statement->update) error = query->updateRows(*statement->update, count);
             break;
         case LOCAL_UPDATE_CURRENT:
-            if (statement->update) error = updateCurrentRow(*query, *statement->update, queryOf(held), request);
+            if (statement->update)
+                error = updateCurrentRow(*query, *statement->update, queryOf(held), request.cursorName, count);
             break;
         case LOCAL_DELETE:
-            if (statement->remove) error = query->deleteRows(*statement->remove, request.count);
+            if (statement->remove) error = query->deleteRows(*statement->remove, count);
             break;
         case LOCAL_CREATE_TABLE:
             if (statement->createTable) error = createTable(scopeOfSession(), *statement->createTable);
@@ -147,17 +149,18 @@ int16_t LocalRequests::runLocalStatement(LocalRunRequest& request) {
         case LOCAL_DROP_TABLE: error = dropTable(scopeOfSession(), statement->dropped); break;
         default: break;
     }
+    request.count = count;
     return error;
 }
 
 int16_t LocalRequests::updateCurrentRow(LocalQuery& query, const LocalUpdate& statement, const LocalQuery* held,
-                                        LocalRunRequest& request) {
+                                        const char* cursorName, int32_t& count) {
     constexpr size_t kCursorNameLength = 15;
     const std::string named =
         upperCopy(std::string_view(statement.currentOf ? statement.currentOf : "").substr(0, kCursorNameLength));
-    const std::string running = upperCopy(request.cursorName ? request.cursorName : "");
+    const std::string running = upperCopy(cursorName ? cursorName : "");
     if (named != running) return local_error::kNotThisCursor;
-    return query.updateRows(statement, request.count, held);
+    return query.updateRows(statement, count, held);
 }
 
 int16_t LocalRequests::fetchLocalRow(LocalFetchRequest& request) {

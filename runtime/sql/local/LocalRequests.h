@@ -34,7 +34,7 @@ private:
     void freeLocalQuery(void* handle);
     int16_t runLocalStatement(LocalRunRequest& request);
     int16_t updateCurrentRow(LocalQuery& query, const LocalUpdate& statement, const LocalQuery* held,
-                             LocalRunRequest& request);
+                             const char* cursorName, int32_t& count);
     int16_t fetchLocalRow(LocalFetchRequest& request);
     int16_t localResultCount(LocalCountRequest& request);
     int16_t describeLocalColumn(LocalDescribeRequest& request);
