@@ -146,7 +146,11 @@ ExchangeResult DifFormat::readHeader(const ItemScope& scope) {
             spec().columnCount = static_cast<int16_t>(std::max<int>(spec().columnCount, chunk.first));
         }
     }
-    if (!readChunk(false, m_last) || upper(m_last.text) != kBeginRow) return ExchangeResult::Malformed;
+    if (!readChunk(false, m_last)) return ExchangeResult::Malformed;
+    const std::string marker = upper(m_last.text);
+    // A table without rows, as an export of no records writes it, ends at once.
+    if (marker == kEndData) m_ended = true;
+    if (marker != kBeginRow && !m_ended) return ExchangeResult::Malformed;
     m_last.first = kMarker;
     return ExchangeResult::Done;
 }

@@ -160,9 +160,10 @@ ExchangeResult TransferFormat::readHeader(const ItemScope& scope) {
         ++column;
         if (nameColumn(scope, column, m_data, firstName)) spec().columnCount = static_cast<int16_t>(column);
     }
-    if (!readRecord(tag) || tag != kRowTag) return ExchangeResult::NotTransfer;
+    // The first row's mark, or the end of a file without rows, as an export of no records writes it.
+    if (!readRecord(tag) || (tag != kRowTag && tag != kEndTag)) return ExchangeResult::NotTransfer;
     m_rowEnded = false;
-    m_dataEnded = false;
+    m_dataEnded = tag == kEndTag;
     return ExchangeResult::Done;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -14,16 +15,12 @@ namespace test {
 
 using namespace pardo;
 
-namespace {
-
-std::string readWhole(const std::filesystem::path& path) {
+std::string wholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
-
-}  // namespace
 
 ExchangeFixture::ExchangeFixture() {
     const auto text = folder / "orders-library.txt";
@@ -56,7 +53,16 @@ void ExchangeFixture::addOrders(const std::vector<Order>& orders) {
         context.setItemValue(this->order(kOrderName), value);
         value.setNumber(order.amount, 2);
         context.setItemValue(this->order(kOrderAmount), value);
-        value.setText(order.placed);
+        if (order.placed.empty()) {
+            value.setEmptyOfType(DataType::Date, kNoSubtype);
+        } else {
+            int day = 0, month = 0, year = 0;
+            std::sscanf(order.placed.c_str(), "%d/%d/%d", &day, &month, &year);
+            value.setDate({.year = static_cast<int16_t>(year),
+                           .month = static_cast<int8_t>(month),
+                           .day = static_cast<int8_t>(day),
+                           .hasDate = true});
+        }
         context.setItemValue(this->order(kOrderPlaced), value);
         value.setBoolean(order.paid ? BooleanState::True : BooleanState::False);
         context.setItemValue(this->order(kOrderPaid), value);
@@ -120,15 +126,19 @@ ExchangeResult ExchangeFixture::exportTo(int number, const ExchangeSpec& spec, s
         result = exportFileClass(*format);
     }
     destinations.closeReportDestination(DestinationCode::File);
-    text = readWhole(exchangeFile);
+    text = wholeFile(exchangeFile);
     return result;
 }
 
 ExchangeResult ExchangeFixture::importFrom(int number, const ExchangeSpec& spec, std::string_view text,
                                            bool secondMode) {
     std::ofstream(exchangeFile, std::ios::binary) << text;
-    EXPECT_EQ(destinations.openReportDestination(DestinationCode::ImportFile, exchangeFile.string()),
-              OutputError::None);
+    return importFile(number, spec, exchangeFile, secondMode);
+}
+
+ExchangeResult ExchangeFixture::importFile(int number, const ExchangeSpec& spec, const std::filesystem::path& file,
+                                           bool secondMode) {
+    EXPECT_EQ(destinations.openReportDestination(DestinationCode::ImportFile, file.string()), OutputError::None);
     ExchangeResult result = ExchangeResult::Done;
     {
         std::unique_ptr<ExchangeFormat> format;

@@ -21,6 +21,9 @@
 
 namespace test {
 
+/// The bytes of the file; empty when there is none.
+std::string wholeFile(const std::filesystem::path& path);
+
 /// The orders of the exchange tests, as a library text gives their class.
 inline constexpr std::string_view kOrdersLibrary =
     "class 1 Orders\n"
@@ -82,13 +85,16 @@ protected:
         int32_t number = 0;
         std::string name;
         double amount = 0;
-        std::string placed;  ///< as a date is typed; empty for none
+        std::string placed;  ///< day/month/year; empty for none
         bool paid = false;
     };
     void addOrders(const std::vector<Order>& orders);
     void addNumberedOrders(int count);
     /// The orders in the order of their numbers, each "number|name|amount|placed|paid".
     std::vector<std::string> storedOrders();
+    /// Imports the file through the format, from the import file; its text stays as it is.
+    pardo::ExchangeResult importFile(int number, const pardo::ExchangeSpec& spec, const std::filesystem::path& file,
+                                     bool secondMode = false);
     int32_t storedCount();
 
     /// Columns of the order fields, in the order given.
