@@ -268,6 +268,26 @@ Bytes ListValue::rowSpan(int32_t row) {
     return isStored(row) ? m_rows.at(row) : Bytes();
 }
 
+Bytes ListValue::rowCells(int32_t row) {
+    if (m_kind == ListKind::Text || !hasRow(row)) return {};
+    const Bytes stored = rowSpan(row);
+    if (stored.empty()) return {};
+    const size_t start = size_t{1} + stored.front();
+    if (hasSlots()) return stored.subspan(std::min(start, stored.size()));
+    const std::optional<size_t> length = row_header::rowLength(stored);
+    if (!length || *length < start || *length > stored.size()) return {};
+    return stored.subspan(start, *length - start);
+}
+
+ErrorCode ListValue::setRowCells(int32_t row, Bytes cells) {
+    if (m_kind == ListKind::Text || !hasRow(row) || !isStored(row)) return ErrorCode::Refused;
+    const std::vector<uint8_t> kept(cells.begin(), cells.end());  // the cells may lie in this list's own rows
+    writeBack();
+    showRow(kNoRow);
+    storeRow(row, kept);
+    return ErrorCode::None;
+}
+
 ErrorCode ListValue::setCurrentLine(int32_t line) {
     if (line < 0 || line > m_rowCount + 1) return ErrorCode::Refused;
     m_currentLine = line;

@@ -107,6 +107,12 @@ public:
     void dropAll();
     /// The row as it is stored, header and all; empty beyond the last.
     Bytes rowSpan(int32_t row);
+    /// The packed cells of a stored row, without its header and marks; empty for a row that is not stored and for
+    /// the rows of a text list. Valid until the list changes.
+    Bytes rowCells(int32_t row);
+    /// Gives a stored row the cells that rowCells() gave, of this list or of another with the same columns; its
+    /// marks stay. Refused for a row that is not stored and for a text list.
+    ErrorCode setRowCells(int32_t row, Bytes cells);
 
     /// 0 for none, up to rowCount() + 1.
     int32_t currentLine() const { return m_currentLine; }

@@ -84,6 +84,33 @@ size_t RowValue::saveRow(bool allowOutOfRow) {
     return packedLength() + writer.bytesStoredApart();
 }
 
+std::vector<uint8_t> RowValue::storedCellForm(int column) {
+    saveRow();
+    const PackedCell cell = m_packed.cell(column);
+    if (cell.cellClass != CellClass::Variable && cell.cellClass != CellClass::Fixed) return {};
+    std::vector<uint8_t> form{cellTag(cell.cellClass, cell.code)};
+    form.insert(form.end(), cell.data.begin(), cell.data.end());
+    return form;
+}
+
+void RowValue::setStoredCellForm(int column, Bytes form) {
+    saveRow();
+    if (form.empty()) {
+        const TypeDesc type = storedColumnType(column);
+        Value empty;
+        empty.setEmptyOfType(type.type, type.subtype);
+        setCell(column, empty);
+        return;
+    }
+    const uint8_t tag = form.front();
+    const Bytes contents = form.subspan(1);
+    const std::optional<MutableBytes> place = classOfTag(tag) == CellClass::Variable
+                                                  ? m_packed.writeVariableCell(column, codeOfTag(tag), contents.size())
+                                                  : m_packed.resizeCell(column, tag, contents.size());
+    if (place) copyBytes(contents, *place);
+    forgetCells();
+}
+
 void RowValue::trimPackedRow() {
     const int kept = m_definitions ? m_definitions->count() : columnCount();
     for (const int column : m_packed.columnsStoredApart()) {

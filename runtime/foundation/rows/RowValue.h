@@ -153,6 +153,12 @@ public:
     // The packed row. After giving the row other bytes, call rowLoaded(true).
 
     Bytes packedData() const { return m_packed.bytes(); }
+    /// The column's cell as the packed row holds it once the row is saved: its tag and its contents. Empty for a
+    /// column that holds nothing in the row (absent or null) and for one stored apart.
+    std::vector<uint8_t> storedCellForm(int column);
+    /// Gives the column the cell that storedCellForm() gave, of this row or of another with the same columns; an
+    /// empty form empties the column. Cells read before are read again from the packed row.
+    void setStoredCellForm(int column, Bytes form);
     size_t packedLength() const { return packedData().size(); }
     MemHandle copyPackedData() const { return MemHandle(packedData()); }
     /// Refers to bytes that the caller keeps unchanged for as long as the row uses them.

@@ -18,8 +18,11 @@ namespace pardo {
 
 namespace {
 
+constexpr CommandNumber kSetLibraryFlag = 39;
 constexpr CommandNumber kOpenSettings = 57;
 constexpr CommandNumber kOpenAbout = 58;
+constexpr CommandNumber kSetNotificationMethod = 72;
+constexpr CommandNumber kClearNotificationMethod = 73;
 constexpr CommandNumber kSetTimerMethod = 92;
 constexpr CommandNumber kClearTimerMethod = 93;
 constexpr CommandNumber kSetAboutMethod = 290;
@@ -33,6 +36,9 @@ constexpr CommandNumber kBreaksQuit = 295;
 constexpr int32_t kSettingsWindowCommand = 30;
 constexpr int32_t kAboutWindowCommand = 10;
 constexpr int16_t kNoMethodToSet = 8123;
+constexpr int kFlagOn = 1;
+constexpr int kForOtherLibraries = 1;
+constexpr int kForGeneralEvents = 2;
 
 /// Sets one of the engine's switches; a reversible block brings the old state back.
 void setSwitch(bool& setting, bool on, const ItemScope& scope) {
@@ -113,7 +119,37 @@ int16_t applicationMethodCommand(CommandLine& line, const ItemScope& scope) {
     return result_code::kGoOn;
 }
 
+/// The line's library flag; no reversible block brings it back.
+int16_t libraryFlagCommand(CommandLine& line, const ItemScope& scope) {
+    if (scope.library) applicationMethods().setLibraryFlag(*scope.library, line.testOption(kFlagOn));
+    return result_code::kGoOn;
+}
+
+/// The notification method of the line's library: 72 sets it (a parameter that names nothing clears it), 73 clears
+/// it. A reversible block brings the previous one back with its options.
+int16_t notificationMethodCommand(CommandLine& line, const ItemScope& scope) {
+    if (!scope.library) return result_code::kGoOn;
+    Library& library = *scope.library;
+    std::optional<NotificationMethod> notification;
+    if (line.command() == kSetNotificationMethod) {
+        ApplicationMethod method;
+        if (const int16_t error = lineMethod(line, scope, method); error != result_code::kGoOn) return error;
+        if (method.isSet())
+            notification =
+                NotificationMethod{method, line.testOption(kForOtherLibraries), line.testOption(kForGeneralEvents)};
+    }
+    ApplicationMethods& app = applicationMethods();
+    if (MethodInstance* instance = MethodInstance::fromScope(scope))
+        instance->addUndo([&library, was = app.notificationMethod(library)]() {
+            applicationMethods().setNotificationMethod(library, was);
+        });
+    app.setNotificationMethod(library, notification);
+    return result_code::kGoOn;
+}
+
 constexpr CommandRow kApplicationCommands[] = {
+    {kSetLibraryFlag, kSetLibraryFlag, libraryFlagCommand},
+    {kSetNotificationMethod, kClearNotificationMethod, notificationMethodCommand},
     {kOpenSettings, kOpenAbout, appWindowCommand},
     {kRecordChecksOff, kRecordChecksOn, engineSwitchCommand},
     {kTestMethod, kTestMethod, testMethodCommand},

@@ -6,6 +6,7 @@
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/methods/execution/LinePlan.h"
 #include "runtime/methods/execution/MethodInstance.h"
 
@@ -16,6 +17,8 @@ namespace {
 constexpr CommandNumber kCalculate = 1;
 constexpr CommandNumber kClearClassVariables = 365;
 constexpr int kIndirectTarget = 1;
+constexpr int kRedisplayFields = 3;
+constexpr int kFieldsInEveryWindow = 4;
 constexpr int16_t kAssignmentIncomplete = 1282;
 constexpr int16_t kNoSuchItem = 1040;
 
@@ -39,9 +42,9 @@ int16_t followIndirectTarget(const ItemScope& scope, ItemRef& target, bool& assi
 std::optional<int16_t> plannedCalculate(CommandLine& line, const ItemScope& scope) {
     LinePlan* plan = line_plans::of(line);
     if (!plan) return std::nullopt;
-    static_assert(kIndirectTarget == 1, "the option that the line's plan keeps");
+    static_assert(kIndirectTarget == 1 && kFieldsInEveryWindow == 4, "the options that the line's plan looks at");
     const LinePlan::Main& main = plan->main(line);
-    if (main.firstOption) return std::nullopt;
+    if (main.hasOptions) return std::nullopt;
     LinePlan::Target* target = plan->takeTarget(line, scope);
     if (!target) return std::nullopt;
     if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(target->item);
@@ -69,6 +72,7 @@ int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
     if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(target);
     execution().assignmentFailed = false;
     line.assignParameter(0, scope, target);
+    if (line.testOption(kRedisplayFields)) redisplayItemFields(target, line.testOption(kFieldsInEveryWindow));
     return execution().assignmentFailed ? kAssignmentIncomplete : result_code::kGoOn;
 }
 

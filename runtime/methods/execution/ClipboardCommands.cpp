@@ -5,6 +5,7 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/FieldRedisplay.h"
 
 namespace pardo {
 
@@ -15,6 +16,8 @@ constexpr CommandNumber kCopy = 352;
 constexpr CommandNumber kPaste = 353;
 constexpr CommandNumber kClear = 354;
 constexpr CommandNumber kTest = 355;
+constexpr int kRedisplayAfterChange = 1;
+constexpr int kRedisplayEveryWindow = 2;
 
 /// A list, a boolean or binary data has no clipboard form.
 bool hasClipboardForm(DataType type) {
@@ -89,6 +92,9 @@ int16_t clipboardCommand(CommandLine& line, const ItemScope& scope) {
         default: break;
     }
     execution().commandFlag = done;
+    const bool changed = line.command() != kCopy && line.command() != kTest && done;
+    if (changed && line.testOption(kRedisplayAfterChange))
+        redisplayItemFields(item, line.testOption(kRedisplayEveryWindow));
     return result_code::kGoOn;
 }
 
@@ -119,6 +125,14 @@ int16_t PendingTransfers::flushAll() {
     if (error == 0) clipboard.closeClipboard();
     m_entries.clear();
     return error;
+}
+
+int16_t PendingMethodClipboard::putMethodList(Bytes block) {
+    return pendingTransfers().queue(kMethodListFormat, block, true);
+}
+
+std::optional<std::vector<uint8_t>> PendingMethodClipboard::takeMethodList() {
+    return RuntimeClipboard().getFromClipboard(kMethodListFormat);
 }
 
 PendingTransfers& pendingTransfers() {

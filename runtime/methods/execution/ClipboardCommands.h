@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/methods/scope/MethodClipboard.h"
 
 namespace pardo {
 
@@ -29,6 +30,15 @@ private:
 };
 
 PendingTransfers& pendingTransfers();
+
+/// Methods go to the clipboard as method lists among the pending transfers, flushed at once.
+class PendingMethodClipboard : public MethodClipboard {
+public:
+    static constexpr int kMethodListFormat = 5;
+
+    int16_t putMethodList(Bytes block) override;
+    std::optional<std::vector<uint8_t>> takeMethodList() override;
+};
 
 /// Commands 351 to 355: cut, copy, paste, clear and test the clipboard for a variable or field.
 void registerClipboardCommands();

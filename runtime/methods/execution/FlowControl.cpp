@@ -153,10 +153,12 @@ std::vector<Value> partValues(const CommandLine& line, const ItemScope& scope, b
     return values;
 }
 
-/// A value whose text names an item stands for that item's value.
-Value throughNamedItem(Value value, const ItemScope& scope) {
+/// A value whose text names an item stands for that item's value; `named` tells which it was.
+Value throughNamedItem(Value value, const ItemScope& scope, bool* named = nullptr) {
     const CountedString text = value.toText();
-    if (const auto item = itemNames().resolveItemName(scope, text.view())) {
+    const auto item = itemNames().resolveItemName(scope, text.view());
+    if (named) *named = item.has_value();
+    if (item) {
         const TypeDesc type = currentItems().getItemType(*item);
         Value named;
         currentItems().getItemValue(*item, type.type, type.subtype, named);
@@ -391,16 +393,49 @@ int16_t jumpToEndSwitch(MethodInstance& instance) {
     return kGoOn;
 }
 
+/// Whether every part of the line's parameter is a literal, which gives the same value each time.
+bool onlyLiterals(const CommandLine& line, LinePlan& plan) {
+    const Parameter parameter = line.getParameter(0, true);
+    const int parts = parameterPartCount(parameter.bytes);
+    for (int part = 1; part <= parts; ++part) {
+        const auto calculation = evaluator().findParameterPart(part, parameter.bytes);
+        if (!calculation || static_cast<uint8_t>(calculation->kind) != kCompiledKind) return false;
+        const CalculationPlan* planned = plan.calculation(calculation->tokens);
+        if (!planned || planned->steps().size() != 1 || planned->steps().front().op != PlanOp::Literal) return false;
+    }
+    return parts > 0;
+}
+
+/// The values that a Case line compares with: each part of a bracketed list, or the first part, whose text may
+/// name an item that stands for it. Literals that name no item are kept with the line's plan while the items stay
+/// as they are; `found` holds the values otherwise.
+const std::vector<Value>& caseValues(const CommandLine& line, const ItemScope& scope, std::vector<Value>& found) {
+    LinePlan* plan = line_plans::of(line);
+    if (plan && plan->keptValues().holdFor(scope)) return plan->keptValues().values;
+    const bool list = line.getParameter(0, true).kind == kindByte(ParameterKind::BracketedList);
+    found = partValues(line, scope, true);
+    if (found.empty()) return found;
+    bool namesItem = false;
+    if (!list) {
+        Value value = throughNamedItem(found.front(), scope, &namesItem);
+        found = {std::move(value)};
+    }
+    if (plan && !namesItem && onlyLiterals(line, *plan)) {
+        const uint64_t count = item_places::changeCount();
+        plan->keptValues() = {count, scope, found};
+    }
+    return found;
+}
+
 int16_t caseCommand(CommandLine& line, const ItemScope& scope) {
     MethodInstance* instance = blockInstance(scope);
     if (!instance) return kGoOn;
     LoopEntry& entry = instance->topLoop();
     if (!isSwitch(*instance, entry)) return flow_error::kNoEndSwitch;
     if (entry.matched) return jumpToEndSwitch(*instance);
-    const bool list = line.getParameter(0, true).kind == kindByte(ParameterKind::BracketedList);
-    std::vector<Value> values = partValues(line, scope, true);
+    std::vector<Value> found;
+    const std::vector<Value>& values = caseValues(line, scope, found);
     if (values.empty()) return flow_error::kNoSwitchValue;
-    if (!list) values = {throughNamedItem(values.front(), scope)};
     for (const Value& value : values) {
         if (value.compare(entry.switchValue) == 0) {
             entry.matched = true;

@@ -30,10 +30,11 @@ CalculationPlan* LinePlan::calculation(Bytes compiled) {
 }
 
 LinePlan::Main LinePlan::findMain(const CommandLine& line) {
-    constexpr int kFirstOption = 1;
+    constexpr int kLastOption = 4;
     Main found{line.getParameter(0, true)};
     if (found.parameter.kind == kCompiledKind) found.plan = calculation(found.parameter);
-    found.firstOption = line.testOption(kFirstOption);
+    for (int option = 1; option <= kLastOption && !found.hasOptions; ++option)
+        found.hasOptions = line.testOption(option);
     return found;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/evaluation/CalculationPlan.h"
 
@@ -28,12 +29,13 @@ public:
     CalculationPlan* calculation(Bytes compiled);
     CalculationPlan* calculation(const Parameter& compiled) { return calculation(compiled.bytes); }
 
-    /// The line's main parameter, asked for compiled, with the plan of its calculation and the line's first option,
-    /// which Calculate reads as an indirect target. A loaded line never changes, so this is found once.
+    /// The line's main parameter, asked for compiled, with the plan of its calculation and whether the line has any
+    /// of the options that Calculate reads (an indirect target, the redisplay of fields). A loaded line never
+    /// changes, so this is found once.
     struct Main {
         Parameter parameter;
         CalculationPlan* plan = nullptr;
-        bool firstOption = false;
+        bool hasOptions = false;
     };
     const Main& main(const CommandLine& line) {
         if (!m_main) m_main = findMain(line);
@@ -44,6 +46,19 @@ public:
     /// one now; null otherwise, and the caller takes the general path. Valid until release().
     Target* takeTarget(const CommandLine& line, const ItemScope& scope);
     void release() { m_targetBusy = false; }
+
+    /// Values that a line finds the same way each time it runs, such as a Case line's literals, kept with the scope
+    /// and the change count they were found under. Empty until the line keeps some.
+    struct KeptValues {
+        uint64_t changeCount = 0;
+        ItemScope scope;
+        std::vector<Value> values;
+
+        bool holdFor(const ItemScope& seenFrom) const {
+            return changeCount == item_places::changeCount() && scope == seenFrom;
+        }
+    };
+    KeptValues& keptValues() { return m_keptValues; }
 
 private:
     Main findMain(const CommandLine& line);
@@ -62,6 +77,7 @@ private:
     ItemScope m_targetScope;
     std::optional<Target> m_target;
     bool m_targetBusy = false;
+    KeptValues m_keptValues;
 };
 
 /// The running line and its plan, as the line loop sets them before it calls the line's handler.

@@ -1,6 +1,7 @@
 #include "runtime/methods/execution/MethodExecution.h"
-#include "runtime/library/older/OlderConversion.h"
 
+#include "runtime/library/older/OlderConversion.h"
+#include "runtime/methods/evaluation/ClassDataDifference.h"
 #include "runtime/methods/execution/AbsentFeatures.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/Assignment.h"
@@ -85,6 +86,31 @@ void EngineEvaluationHost::noteFailedAssignment() {
 
 bool EngineEvaluationHost::systemValue(int n, Value& result) {
     return sys(execution().currentCommandScope.library, n, result);
+}
+
+namespace {
+
+/// No error clears the error items and sets the flag; any other outcome is raised, and clears the flag.
+void reportClassDataStatus(class_data::Status status) {
+    const auto number = static_cast<int32_t>(status);
+    setRuntimeError(number);
+    execution().commandFlag = status == class_data::Status::Done;
+}
+
+}  // namespace
+
+void EngineEvaluationHost::classDataDifference(Value& newRow, const Value& oldRow) {
+    Value result;
+    const class_data::Status status = class_data::difference(newRow, oldRow, result);
+    newRow = std::move(result);
+    reportClassDataStatus(status);
+}
+
+void EngineEvaluationHost::classDataPatch(Value& difference, const Value& oldRow) {
+    Value result;
+    const class_data::Status status = class_data::patch(difference, oldRow, result);
+    difference = std::move(result);
+    reportClassDataStatus(status);
 }
 
 MethodExecutionServices::MethodExecutionServices() {

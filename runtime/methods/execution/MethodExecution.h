@@ -4,6 +4,7 @@
 #include "runtime/foundation/core/SqlReports.h"
 #include "runtime/methods/compiler/KeywordUpgrade.h"
 #include "runtime/methods/evaluation/EvaluationHost.h"
+#include "runtime/methods/execution/ClipboardCommands.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -37,6 +38,9 @@ public:
         sqlReports().fieldListSql(code, block, result);
     }
     ErrorCode sqlInfo(int n, Value& result) override { return sqlReports().sqlInfo(n, result); }
+    /// The difference and the patch tell their outcome through the error items and the flag.
+    void classDataDifference(Value& newRow, const Value& oldRow) override;
+    void classDataPatch(Value& difference, const Value& oldRow) override;
 };
 
 /// The engine's part of what libraries ask: a library that closes, however it is closed, takes its loaded methods,
@@ -68,6 +72,8 @@ private:
     Service<EvaluationHost>::Scope m_evaluationInstalled{m_evaluation};
     EngineLibraryHost m_library;
     Service<LibraryHost>::Scope m_libraryInstalled{m_library};
+    PendingMethodClipboard m_methodClipboard;
+    Service<MethodClipboard>::Scope m_methodClipboardInstalled{m_methodClipboard};
 };
 
 }  // namespace pardo

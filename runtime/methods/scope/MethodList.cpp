@@ -10,6 +10,7 @@
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/scope/MethodClipboard.h"
 #include "runtime/methods/scope/MethodScope.h"
 
 namespace pardo {
@@ -449,6 +450,41 @@ void MethodList::deleteToolbarButton(int button) {
     (void)buttons->deleteRow(button);
     markColumnChanged(kToolbarColumn);
     notifyOwner(true);
+}
+
+int16_t MethodList::copyToClipboard(MemHandle& block) {
+    block = {};
+    if (m_current == kNoMethod || !row()) return MethodClipboard::kUnavailable;
+    const auto data = newClassData(kindOfClassData(*row()));
+    MethodList copy(data, library());
+    copy.storeClassVariables(classVariables(), true);
+    copy.selectRow(0);
+    MethodCode code;
+    readRowCode(code, true);
+    if (const int16_t error = copy.writeRowCode(code, true); error != 0) return error;
+    data->saveRow();
+    block = MemHandle(data->packedData());
+    return methodClipboard().putMethodList(block.bytes());
+}
+
+int16_t MethodList::pasteFromClipboard(MemHandle& block) {
+    const std::optional<std::vector<uint8_t>> taken = methodClipboard().takeMethodList();
+    if (!taken || m_current == kNoMethod) return MethodClipboard::kUnavailable;
+    block = MemHandle(Bytes(*taken));
+    MethodList pasted(classDataFromBlock(block.bytes()), library());
+    pasted.selectRow(0);
+    // The pasted method's lines are renumbered to the merged variables before its code is taken.
+    mergeClassVariables(pasted, DefinitionList::OnClash::Keep);
+    MethodCode code;
+    pasted.readRowCode(code, true);
+    if (const int16_t error = writeRowCode(methodNumber(), code.codeBytes(), code.localDefinitions()); error != 0)
+        return error;
+    if (Library* owner = library()) {
+        DataClient& client = owner->client();
+        client.dropClassData(MethodScope(owner, classNumber(), 0).itemScope(), item_group::kClassVariables);
+        client.dropClassData({.library = owner}, item_group::kLibraryVariables);
+    }
+    return 0;
 }
 
 void MethodList::mergeClassVariables(MethodList& other, DefinitionList::OnClash onClash) {

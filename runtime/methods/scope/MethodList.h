@@ -129,6 +129,15 @@ public:
     void writeToolbarButton(int button, const ToolbarButton& control);
     void deleteToolbarButton(int button);
 
+    // The clipboard holds a method as method 0 of a class-data block of its own, with its class's variables.
+
+    /// Puts the current method on the clipboard; `block` receives what went. 0, or the clipboard's error, also when
+    /// no method is current.
+    [[nodiscard]] int16_t copyToClipboard(MemHandle& block);
+    /// Takes the method on the clipboard into `block`: its class variables join this class's, and the current method
+    /// takes its code and local variables. 0, or the clipboard's error, when it holds no method.
+    [[nodiscard]] int16_t pasteFromClipboard(MemHandle& block);
+
     /// Adds the other class's variables to this class's, rewrites the other's methods to the merged numbers, and
     /// gives both classes the merged list. `onClash` says what becomes of a name that both have.
     void mergeClassVariables(MethodList& other, DefinitionList::OnClash onClash);

@@ -24,6 +24,7 @@
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/ReportOutput.h"
+#include "runtime/windows/WindowInstance.h"
 #include "runtime/windows/WindowOrder.h"
 
 namespace pardo {
@@ -138,6 +139,48 @@ ApplicationMethod ShellApplicationMethods::aboutMethod() {
 
 void ShellApplicationMethods::setAboutMethod(const ApplicationMethod& method) {
     if (Application* app = application()) app->setAboutMethod(shellMethod(*app, method));
+}
+
+std::optional<NotificationMethod> ShellApplicationMethods::notificationMethod(Library& library) {
+    const Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    if (!open || !open->notification()) return std::nullopt;
+    const LibraryNotification& kept = *open->notification();
+    return NotificationMethod{
+        {&library, kept.classNumber, kept.methodNumber}, kept.forOtherLibraries, kept.forGeneralEvents};
+}
+
+void ShellApplicationMethods::setNotificationMethod(Library& library, std::optional<NotificationMethod> method) {
+    const Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    if (!open) return;
+    if (!method) {
+        open->setNotification(std::nullopt);
+        return;
+    }
+    open->setNotification(LibraryNotification{method->method.classNumber, method->method.methodNumber,
+                                              method->forOtherLibraries, method->forGeneralEvents});
+}
+
+void ShellApplicationMethods::setLibraryFlag(Library& library, bool on) {
+    constexpr int kLibraryFlag = 7;
+    const Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    if (!open) return;
+    open->preferences().set(kLibraryFlag, on ? 1 : 0);
+    // The check mark of the menu line that shows the flag follows it.
+    applicationMenus().refreshStandardMenus();
+}
+
+void WindowFieldDisplay::redisplayItemFields(const ItemRef& item, bool allWindows) {
+    for (WindowInstance* window : windowInstances()) {
+        for (FieldObject* field : window->fields()) {
+            if (!field->valueItem().sameItem(item)) continue;
+            field->redisplayValue();
+            window->redisplayFollowingFields(*field);
+        }
+        if (!allWindows) return;
+    }
 }
 
 void ShellProcedureHost::paintObject(DesktopObject& object, const ScreenRect& area) {

@@ -2,6 +2,7 @@
 
 #include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
+#include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/RuntimeHosts.h"
@@ -35,6 +36,15 @@ public:
     void setTimerMethod(const ApplicationMethod& method, int32_t seconds) override;
     ApplicationMethod aboutMethod() override;
     void setAboutMethod(const ApplicationMethod& method) override;
+    std::optional<NotificationMethod> notificationMethod(Library& library) override;
+    void setNotificationMethod(Library& library, std::optional<NotificationMethod> method) override;
+    void setLibraryFlag(Library& library, bool on) override;
+};
+
+/// The fields that show an item are those of the open window instances, front to back.
+class WindowFieldDisplay final : public ItemFieldDisplay {
+public:
+    void redisplayItemFields(const ItemRef& item, bool allWindows) override;
 };
 
 /// The libraries and data files that paths reach are the application's: opened, closed and made current through it,

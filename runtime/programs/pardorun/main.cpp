@@ -124,6 +124,8 @@ private:
     Service<MethodEngineLink>::Scope m_engineLinkScope{m_engineLink};
     ShellApplicationMethods m_applicationMethods;
     Service<ApplicationMethods>::Scope m_applicationMethodsScope{m_applicationMethods};
+    WindowFieldDisplay m_fieldDisplay;
+    Service<ItemFieldDisplay>::Scope m_fieldDisplayScope{m_fieldDisplay};
     AppCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ProgramCommandServices m_commandServices;

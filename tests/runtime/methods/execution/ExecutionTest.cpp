@@ -17,6 +17,7 @@
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/methods/execution/MethodCallEvent.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -599,6 +600,41 @@ TEST_F(Execution, AnIndirectAssignmentGoesToTheItemThatTheTargetNames) {
     EXPECT_EQ(reports.errors, (std::vector<int32_t>{1040 + kStandardErrorBase}));
 }
 
+/// Records which items had their fields shown again, and whether in every window.
+class Redisplays : public ItemFieldDisplay {
+public:
+    void redisplayItemFields(const ItemRef& item, bool allWindows) override { asked.emplace_back(item, allWindows); }
+    std::vector<std::pair<ItemRef, bool>> asked;
+};
+
+TEST_F(Execution, TheRedrawOptionsShowTheChangedItemInItsFields) {
+    Redisplays redisplays;
+    const Service<ItemFieldDisplay>::Scope installed{redisplays};
+    build(R"(class 5 Shows
+    variables
+        Class variable first (Long integer) = 0
+        Class variable second (Character 30) = ""
+    method 0 0
+        Calculate first as 1
+        Calculate first as 2 (Redraw)
+        Calculate second as "x" (Redraw,All windows)
+        Clear field value second (Redraw)
+        Clear field value first
+)");
+    run("Shows", 0);
+    const MethodScope classScope(&library, classNumber("Shows"), 0);
+    const auto first = itemNames().findItemByName(classScope.itemScope(), "first", {});
+    const auto second = itemNames().findItemByName(classScope.itemScope(), "second", {});
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(redisplays.asked.size(), 3U);
+    EXPECT_TRUE(redisplays.asked[0].first.sameItem(*first));
+    EXPECT_FALSE(redisplays.asked[0].second);
+    EXPECT_TRUE(redisplays.asked[1].first.sameItem(*second));
+    EXPECT_TRUE(redisplays.asked[1].second) << "every window";
+    EXPECT_TRUE(redisplays.asked[2].first.sameItem(*second));
+    EXPECT_EQ(classText("Shows", "first"), "0");
+}
+
 TEST_F(Execution, ClearingTheClassVariablesEmptiesThem) {
     build(R"(class 5 Clears
     variables
@@ -655,10 +691,17 @@ public:
     }
     ApplicationMethod aboutMethod() override { return about; }
     void setAboutMethod(const ApplicationMethod& method) override { about = method; }
+    std::optional<NotificationMethod> notificationMethod(Library& /*library*/) override { return notification; }
+    void setNotificationMethod(Library& /*library*/, std::optional<NotificationMethod> method) override {
+        notification = method;
+    }
+    void setLibraryFlag(Library& /*library*/, bool on) override { libraryFlag = on; }
 
     ApplicationMethod timer;
     int32_t seconds = 0;
     ApplicationMethod about;
+    std::optional<NotificationMethod> notification;
+    std::optional<bool> libraryFlag;
 };
 
 TEST_F(Execution, TheTimerAndAboutMethodsAreSetClearedAndBroughtBack) {
@@ -688,6 +731,38 @@ TEST_F(Execution, TheTimerAndAboutMethodsAreSetClearedAndBroughtBack) {
     EXPECT_EQ(kept.timer, (ApplicationMethod{&library, timed, 2})) << "the reversible block gives back the timer";
     EXPECT_EQ(kept.seconds, 5);
     EXPECT_EQ(kept.about, (ApplicationMethod{&library, timed, 3}));
+    EXPECT_EQ(reports.errors, (std::vector<int32_t>{}));
+}
+
+TEST_F(Execution, TheNotificationMethodAndLibraryFlagAreKeptForTheLibrary) {
+    KeptMethods kept;
+    const Service<ApplicationMethods>::Scope installed{kept};
+    build(R"(class 5 Notified
+    method 0 0
+        Set notification method (Every library) Notified/2
+        Set library flag (Flag on)
+    method 1 0
+        Begin reversible block
+            Clear notification method
+        End reversible block
+    method 3 0
+        Clear notification method
+        Set library flag
+    method 2 0
+        Redraw
+)");
+    const ClassNumber notified = classNumber("Notified");
+    run("Notified", 0);
+    const NotificationMethod set{{&library, notified, 2}, false, true};
+    EXPECT_EQ(kept.notification, set);
+    EXPECT_EQ(kept.libraryFlag, true);
+
+    run("Notified", 1);
+    EXPECT_EQ(kept.notification, set) << "the reversible block gives back the method and its options";
+
+    run("Notified", 3);
+    EXPECT_EQ(kept.notification, std::nullopt);
+    EXPECT_EQ(kept.libraryFlag, false);
     EXPECT_EQ(reports.errors, (std::vector<int32_t>{}));
 }
 
@@ -964,6 +1039,45 @@ TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
     run("Clip", 0);
     EXPECT_EQ(ran, (std::vector<Ran>{{0, 5}, {0, 10}, {0, 14}})) << "copied, a paste that found no picture, the test";
     EXPECT_EQ(std::string(valueOf("text", DataType::Character).toText().view()), "hello");
+}
+
+TEST_F(Execution, AMethodCopiedToTheClipboardIsPastedWithTheVariablesItUses) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(platform::desktop::Display::open("methods-tests", "offscreen"));
+    const MethodExecutionServices engine;
+    build(R"(class 5 Source
+    variables
+        Class variable unused (Long integer) = 0
+        Class variable count (Long integer) = 0
+    method 0 0
+        Calculate count as 41 + 1
+class 5 Target
+    variables
+        Class variable own (Character 10) = "mine"
+    method 0 0
+        Redraw
+)");
+    {
+        MethodList source(library, classNumber("Source"));
+        source.selectRow(0);
+        MemHandle copied;
+        ASSERT_EQ(source.copyToClipboard(copied), 0);
+        EXPECT_FALSE(copied.bytes().empty());
+    }
+    {
+        MethodList target(library, classNumber("Target"));
+        MethodList none(library, classNumber("Target"));
+        MemHandle pasted;
+        EXPECT_EQ(none.pasteFromClipboard(pasted), MethodClipboard::kUnavailable) << "no method is current";
+        target.selectRow(0);
+        ASSERT_EQ(target.pasteFromClipboard(pasted), 0);
+        target.notifyOwner(true);
+    }
+    loaded_methods::clear();
+    run("Target", 0);
+    EXPECT_EQ(classText("Target", "count"), "42") << "the pasted line reaches the variable that came with it";
+    EXPECT_EQ(classText("Target", "own"), "mine");
+    EXPECT_EQ(reports.errors, (std::vector<int32_t>{}));
 }
 
 }  // namespace
