@@ -15,9 +15,6 @@ using pardo::ExchangeFormat;
 using pardo::ExchangeResult;
 using pardo::ExchangeSpec;
 
-constexpr int kDif = 1;
-constexpr int kDelimited = 5;
-
 using ExchangeEngine = ExchangeFixture;
 
 TEST_F(ExchangeEngine, ASpecificationIsCheckedAndSettledBeforeItRuns) {

@@ -78,6 +78,15 @@ void ExchangeFixture::addNumberedOrders(int count) {
     addOrders(orders);
 }
 
+void ExchangeFixture::removeOrders() {
+    RecordContext& context = currentRecordContext();
+    std::unique_ptr<RecordCursor> cursor;
+    ASSERT_EQ(openRecordSet(false, fileClass(), {}, cursor), DataFileError::None);
+    while (cursor->navigate(FindOperation::First) == DataFileError::None)
+        ASSERT_EQ(context.deleteRecord(fileClass(), Wait::Yes), DataFileError::None);
+    ASSERT_EQ(context.endOperation(true), DataFileError::None);
+}
+
 std::vector<std::string> ExchangeFixture::storedOrders() {
     RecordContext& context = currentRecordContext();
     std::unique_ptr<RecordCursor> cursor;

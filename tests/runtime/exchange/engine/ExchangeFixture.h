@@ -34,6 +34,9 @@ inline constexpr std::string_view kOrdersLibrary =
     "    field paid (Boolean)\n"
     "    field note (Character 40)\n";
 
+/// The formats by their numbers.
+enum FormatNumber : int { kDif = 1, kSylk, kDbase, kWorksheet, kDelimited, kTabs, kLines, kTransfer };
+
 enum OrderField : int16_t { kOrderNumber = 1, kOrderName, kOrderAmount, kOrderPlaced, kOrderPaid, kOrderNote };
 
 /// Answers alerts as a script says, Yes by default, and keeps their texts.
@@ -90,6 +93,8 @@ protected:
     };
     void addOrders(const std::vector<Order>& orders);
     void addNumberedOrders(int count);
+    /// Deletes every order.
+    void removeOrders();
     /// The orders in the order of their numbers, each "number|name|amount|placed|paid".
     std::vector<std::string> storedOrders();
     /// Imports the file through the format, from the import file; its text stays as it is.

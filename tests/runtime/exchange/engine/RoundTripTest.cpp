@@ -14,9 +14,8 @@ namespace {
 
 using pardo::ExchangeResult;
 
-constexpr int kFirstFormat = 1;
-constexpr int kLastFormat = 8;
-constexpr int kDbase = 3;
+constexpr int kFirstFormat = kDif;
+constexpr int kLastFormat = kTransfer;
 constexpr int kManyRecords = 10'000;
 /// Spreadsheet labels and lines hold fewer characters than this; the other formats carry the whole text.
 constexpr size_t kLongestName = 240;
