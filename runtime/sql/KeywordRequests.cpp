@@ -22,6 +22,7 @@ constexpr int kOwnSessionCursor = 20;
 constexpr int kSessionCursor = 33;
 constexpr int kDamCommand = 39;
 constexpr int kAppendText = 41;
+constexpr int kCharMaps = 44;
 constexpr int kResendMode = 45;
 }  // namespace keyword
 constexpr int16_t kBadColumnList = -8722;
@@ -61,6 +62,15 @@ int16_t damCommand(const Request& request) {
     int16_t status = status::kOk;
     operations::runDamKeywordCommand(request.whole, status);
     return status;
+}
+
+/// A name loads the cursor's character maps of that set; none frees them.
+int16_t charMaps(const Request& request) {
+    if (request.argument.empty()) {
+        cursor().freeCharMaps();
+        return status::kOk;
+    }
+    return cursor().loadCharMaps(request.argument) ? status::kOk : mapDamStatus(&session(), status::kFailed);
 }
 
 struct KeywordRow {
@@ -112,6 +122,7 @@ constexpr KeywordRow kKeywords[] = {
     {43, [](const Request& r) { return fetch(FetchKind::OneRow, r); }},
     {keyword::kAppendText,
      [](const Request& r) { return mapDamStatus(&session(), appendStatement(cursor(), r.argument, r.scope)); }},
+    {keyword::kCharMaps, charMaps},
     {keyword::kResendMode, [](const Request&) { return operations::setTransactionMode(keyword::kResendMode); }},
 };
 

@@ -23,6 +23,10 @@ constexpr size_t kLongestForm = 3;
 constexpr char kDivider = '/';
 }  // namespace number_characters
 
+/// The endings that name a set's two map files after its name.
+constexpr TextId kOutboundMapEnding{8715};
+constexpr TextId kInboundMapEnding{8716};
+
 std::filesystem::path filePath(const std::string& name) {
     return std::filesystem::path(toUtf8(name));
 }
@@ -37,6 +41,20 @@ void SqlCursor::setName(std::string_view upperCaseName) {
     const size_t length = std::min(upperCaseName.size(), kMaxName);
     std::memcpy(m_name, upperCaseName.data(), length);
     m_name[length] = '\0';
+}
+
+bool SqlCursor::loadCharMaps(std::string_view name) {
+    freeCharMaps();
+    const std::string outbound = std::string(name) + std::string(resourceText(kOutboundMapEnding));
+    const std::string inbound = std::string(name) + std::string(resourceText(kInboundMapEnding));
+    if (m_outbound.loadFile(outbound) == ErrorCode::None && m_inbound.loadFile(inbound) == ErrorCode::None) return true;
+    freeCharMaps();
+    return false;
+}
+
+void SqlCursor::freeCharMaps() {
+    m_outbound.reset();
+    m_inbound.reset();
 }
 
 void SqlCursor::clearStatement() {

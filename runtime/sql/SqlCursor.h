@@ -11,6 +11,7 @@
 #include "dams/protocol/DamProtocol.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/values/DataType.h"
 #include "runtime/foundation/values/Value.h"
 
@@ -102,6 +103,19 @@ public:
     /// Forgets the statement, the bound items, the fetch state and the module's handle.
     void reset();
 
+    // The cursor's own character maps: the outbound one for the text and values that go to the module, the inbound
+    // one for the values that come back. Each leaves the data as it is while it is not loaded.
+
+    /// Loads both from the map folder's files of the name and the two endings; false, with neither loaded, when one
+    /// is missing or unreadable.
+    [[nodiscard]] bool loadCharMaps(std::string_view name);
+    void freeCharMaps();
+    void mapOutBuffer(std::string& text) const {
+        m_outbound.convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+    }
+    void mapOutValue(Value& value) const { m_outbound.convertValue(value); }
+    void mapInValue(Value& value) const { m_inbound.convertValue(value); }
+
     DamCursorHandle damHandle = 0;
     bool listAllCursors = false;
     bool listSessionCursors = false;
@@ -137,6 +151,8 @@ public:
 
 private:
     uint64_t m_id;
+    CharMap m_outbound;
+    CharMap m_inbound;
     char m_name[kMaxName + 1] = {};
     std::shared_ptr<SqlSession> m_session;
     std::string m_statement;

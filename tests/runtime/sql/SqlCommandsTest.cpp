@@ -12,7 +12,9 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/sql/KeywordRequests.h"
+#include "runtime/sql/ServerCursor.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Files.h"
 
 namespace pardo::sql {
 namespace {
@@ -127,6 +129,47 @@ TEST_F(SqlCommandsTest, KeywordRequestsInSqlLinesDriveTheSessionAndOtherTextGoes
     EXPECT_EQ(dam.prepared(), "<NOSUCH> x");
     EXPECT_FALSE(run(478, "<TRANSACTIONS>sideways", sql));
     EXPECT_EQ(returned, 8722);
+}
+
+/// A program folder whose map folder holds the set "swap": out turns "e" into "E", in turns "r" into "R".
+class MapFolderHost : public Host {
+public:
+    MapFolderHost() {
+        test::writeFile(m_folder / "charmaps/swap.out", mapFile('e', 'E'));
+        test::writeFile(m_folder / "charmaps/swap.in", mapFile('r', 'R'));
+    }
+    std::filesystem::path programFolder() const override { return m_folder.path(); }
+
+private:
+    /// A map file without a description that changes one character and keeps the others.
+    static std::string mapFile(char from, char to) {
+        constexpr int kCodes = 256;
+        std::string file{'\0', '\0'};
+        for (int code = 0; code < kCodes; ++code)
+            file += code == static_cast<uint8_t>(from) ? to : static_cast<char>(code);
+        return file;
+    }
+
+    test::TempDir m_folder;
+};
+
+TEST_F(SqlCommandsTest, TheCursorsCharacterMapsTranslateWhatGoesToTheModuleAndWhatComesBack) {
+    MapFolderHost host;
+    const Service<Host>::Scope hostScope(host);
+    const uint8_t sql = kindByte(ParameterKind::SqlText);
+    ASSERT_TRUE(run(478, std::string("<LOGON>") + test::RecordingDam::kName, sql));
+    ASSERT_TRUE(run(478, "<RECONNECT>", sql));
+    ASSERT_TRUE(run(478, "<CHARMAPS>swap", sql));
+    dam.setRows(1);
+    ASSERT_TRUE(run(478, "select 'error'", sql));
+    EXPECT_EQ(dam.prepared(), "sElEct 'Error'");
+    std::vector<Value> row;
+    ASSERT_EQ(fetchServerRow(*sqlCursors().selected(), 0, false, row), 0);
+    EXPECT_EQ(row.at(1).toText(), "Row 1");
+
+    EXPECT_FALSE(run(478, "<CHARMAPS>none", sql));
+    ASSERT_TRUE(run(478, "select 'error'", sql));
+    EXPECT_EQ(dam.prepared(), "select 'error'");
 }
 
 }  // namespace
