@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/builtin/builders/DefaultMethods.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -288,6 +289,10 @@ void DefaultWindowBuilder::accepted() {
         return;
     }
     classMade(targetClass(), true);
+}
+
+void DefaultWindowBuilder::addDefaultWindowMethods(Library& library, ClassNumber made) {
+    (void)pardo::addDefaultWindowMethods(ClassRef{&library, made});
 }
 
 // The report builder.

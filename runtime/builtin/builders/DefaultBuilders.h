@@ -62,6 +62,8 @@ public:
     DefaultWindowBuilder(const BuiltInWindowRow& row, Library* library, std::string fileClass,
                          std::optional<std::string> givenName, bool openedByCommand);
 
+    void addDefaultWindowMethods(Library& library, ClassNumber made) override;
+
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;

@@ -10,6 +10,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/windows/WindowInstance.h"
 #include "support/BuiltInTesting.h"
 
@@ -111,6 +112,16 @@ TEST_F(Builders, TheWindowCommandMakesAClassThatOpensWithTheFileClassFields) {
     const auto made = listed("CustomerWin");
     ASSERT_TRUE(made);
     EXPECT_EQ(made->kind, LibraryClassKind::Window);
+
+    // Its default methods, as the library's text shows them.
+    const std::string text = library_text::dump(*library);
+    EXPECT_NE(text.find("    method 0 0 Enter records\n"
+                        "        Prepare for insert\n"
+                        "        Enter data\n"
+                        "        Update files if flag set\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("    method 500 500 Store records\n        Update files\n"), std::string::npos) << text;
 
     runMethod("Start", 3);
     EXPECT_EQ(top().fields().size(), 3u) << "an entry field for each of the three fields";
