@@ -5,6 +5,7 @@
 
 #include "runtime/builtin/about/AboutWindow.h"
 #include "runtime/builtin/builders/DefaultBuilders.h"
+#include "runtime/builtin/builders/MenuBuilder.h"
 #include "runtime/builtin/formats/FormatEditors.h"
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
@@ -53,6 +54,10 @@ int16_t fileClassChooser(Library* library) {
     return openFileClassChooser(WindowId, library ? library : currentLibrary());
 }
 
+int16_t menuBuilder(Library* library) {
+    return openMenuBuilder(library ? library : currentLibrary());
+}
+
 int16_t currentPageSettings(Library* /*library*/) {
     return openPageSettings(reportOutput().reportDestination());
 }
@@ -70,6 +75,7 @@ constexpr OpenerRow kOpeners[] = {
     {PlacementWindow::kWindowId, openPlacementEditor},
     {FileClassChooserWindow::kWindowChooser, fileClassChooser<FileClassChooserWindow::kWindowChooser>},
     {FileClassChooserWindow::kReportChooser, fileClassChooser<FileClassChooserWindow::kReportChooser>},
+    {MenuBuilderWindow::kWindowId, menuBuilder},
     {LibraryOptionsWindow::kWindowId, static_cast<Opener>(openLibraryOptionsWindow)},
     {WindowListWindow::kWindowId, windowList},
     {AboutWindow::kWindowId, untimedAbout},

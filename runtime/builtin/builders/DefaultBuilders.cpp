@@ -26,7 +26,6 @@ constexpr int16_t kNotDone = 1;
 constexpr int32_t kNameLabel = 900;
 constexpr int32_t kNoClassName = 8180;
 constexpr int32_t kNoFileClass = 8190;
-constexpr int32_t kNameInUse = 1547;
 constexpr int32_t kLibraryBusy = 1028;
 
 constexpr TextId kWindowPrefix{957};
@@ -169,7 +168,7 @@ bool NewFileClassWindow::makeFileClass() {
     }
     int16_t error = 0;
     if (target.findClass(name, {.includeOrdinary = true, .includeAll = true})) {
-        error = kNameInUse;
+        error = ClassGenerator::kNameInUse;
     } else {
         ClassRef made{&target, 0};
         const std::string description = cutTo(controlText(kDescription), kLongestDescription);

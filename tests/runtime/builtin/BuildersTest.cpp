@@ -5,6 +5,8 @@
 #include "../windows/WindowTestbed.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/builders/DefaultBuilders.h"
+#include "runtime/builtin/builders/MenuBuilder.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
@@ -41,6 +43,12 @@ constexpr const char* kShop = R"(class 1 Customers
     field customerNo (Long integer)
     field name (Character 40)
     field town (Character 30)
+class 2 Orders
+    method 0 0
+class 2 Invoices
+    method 0 0
+class 3 Sales
+    method 0 0
 class 5 Start
     method 1 1
         Build default window {Customers/CustomerWin}
@@ -218,6 +226,104 @@ TEST_F(Builders, TheChooserOpensTheBuilderOfTheChosenFileClass) {
     ASSERT_NE(builder, nullptr);
     EXPECT_FALSE(builder->openedByCommand());
     EXPECT_EQ(builder->findChild(DefaultWindowBuilder::kClassName, true)->text(), "W_Customers");
+}
+
+/// The menu builder with the named lines of its two lists selected.
+class MenuBuilder : public Builders {
+protected:
+    MenuBuilderWindow& builder(std::initializer_list<std::string_view> windows,
+                               std::initializer_list<std::string_view> reports) {
+        EXPECT_EQ(openMenuBuilder(library), 0);
+        auto* shownBuilder = shown<MenuBuilderWindow>(MenuBuilderWindow::kWindowId);
+        EXPECT_NE(shownBuilder, nullptr);
+        select(*shownBuilder, MenuBuilderWindow::kWindows, windows);
+        select(*shownBuilder, MenuBuilderWindow::kReports, reports);
+        tell(*shownBuilder, builtin_test::clickOn(MenuBuilderWindow::kWindows));
+        return *shownBuilder;
+    }
+    static void select(MenuBuilderWindow& window, int32_t id, std::initializer_list<std::string_view> names) {
+        auto* lines = dynamic_cast<ListField*>(window.findChild(id, true));
+        ASSERT_NE(lines, nullptr);
+        for (int32_t line = 1; line <= lines->lineCount(); ++line) lines->selectLine(line, false);
+        for (const std::string_view name : names) {
+            const int32_t line = lines->findLineByText(name);
+            ASSERT_GT(line, 0) << name;
+            lines->selectLine(line, true);
+        }
+    }
+};
+
+TEST_F(MenuBuilder, WindowsAndReportsBecomeMenuLinesWithAnEmptyLineBetween) {
+    MenuBuilderWindow& window = builder({"Orders", "Invoices"}, {"Sales"});
+    // The lines follow the lists, which list the classes in the library's order.
+    const std::vector<std::string> preview = {"Open Invoices", "Open Orders", "", "Print Sales"};
+    EXPECT_EQ(window.previewLines(), preview);
+    EXPECT_FALSE(window.findChild(MenuBuilderWindow::kPreview, true)->isDisabled());
+    saveShot("menu-builder");
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(shown<MenuBuilderWindow>(MenuBuilderWindow::kWindowId), nullptr);
+
+    const auto made = listed("Forms");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->kind, LibraryClassKind::Menu);
+    const std::string text = library_text::dump(*library);
+    const size_t menu = text.find("class 5 Forms\n");
+    ASSERT_NE(menu, std::string::npos) << text;
+    const std::string expected =
+        "class 5 Forms\n"
+        "    method 0 0 Forms\n"
+        "    method 1 1 Open Invoices\n"
+        "        Open window Invoices\n"
+        "    method 2 2 Open Orders\n"
+        "        Open window Orders\n"
+        "    method 4 4 Print Sales\n"
+        "        Set report name Sales\n"
+        "        Print report\n";
+    EXPECT_EQ(text.substr(menu, expected.size()), expected);
+
+    // The line's method opens its window.
+    runMethod("Forms", 2);
+    EXPECT_EQ(windowInstances(true).size(), 1u);
+}
+
+TEST_F(MenuBuilder, OnlyReportsStartAtTheFirstMethodAndAnOldMenuClassIsReplaced) {
+    tell(builder({"Orders"}, {}), builtin_test::accept());
+    ASSERT_TRUE(listed("Forms"));
+    MenuBuilderWindow& window = builder({}, {"Sales"});
+    EXPECT_EQ(window.previewLines(), std::vector<std::string>{"Print Sales"});
+    auto* name = window.findChild(MenuBuilderWindow::kClassName, true);
+    EXPECT_EQ(name->text(), "FormsMenu") << "the first name is taken";
+    (void)name->setText("Forms", false);
+    tell(window, builtin_test::accept());
+    const std::string text = library_text::dump(*library);
+    const size_t menu = text.find("class 5 Forms\n");
+    ASSERT_NE(menu, std::string::npos) << text;
+    EXPECT_EQ(text.find("class 5 Forms\n", menu + 1), std::string::npos) << "one class of the name";
+    const std::string expected =
+        "class 5 Forms\n"
+        "    method 0 0 Forms\n"
+        "    method 1 1 Print Sales\n";
+    EXPECT_EQ(text.substr(menu, expected.size()), expected);
+}
+
+TEST_F(MenuBuilder, AClassOfAnotherKindIsNeverReplaced) {
+    const Service<AlertPresenter>::Scope noted(alerts);
+    MenuBuilderWindow& window = builder({"Invoices"}, {});
+    (void)window.findChild(MenuBuilderWindow::kClassName, true)->setText("Orders", false);
+    tell(window, builtin_test::accept());
+    ASSERT_FALSE(alerts.texts.empty());
+    EXPECT_EQ(alerts.texts.back(), "A class of this name exists already.");
+    const auto orders = listed("Orders");
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->kind, LibraryClassKind::Window);
+}
+
+TEST_F(MenuBuilder, NothingChosenMakesNothing) {
+    MenuBuilderWindow& window = builder({}, {});
+    EXPECT_TRUE(window.previewLines().empty());
+    EXPECT_TRUE(window.findChild(MenuBuilderWindow::kPreview, true)->isDisabled());
+    tell(window, builtin_test::accept());
+    EXPECT_FALSE(listed("Forms"));
 }
 
 }  // namespace
