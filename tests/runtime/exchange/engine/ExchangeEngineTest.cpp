@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "ExchangeFixture.h"
+#include "runtime/exchange/engine/ExchangeFiles.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/output/OutputRuntime.h"
 
 namespace test {
 namespace {
@@ -143,6 +145,28 @@ TEST_F(ExchangeEngine, TheSecondImportModeAsksBeforeAddingARowWhoseKeyExists) {
     alerts.answers = {false};
     EXPECT_EQ(importFrom(kDelimited, spec, "3,Cyd\r\n2,Again\r\n4,Dee\r\n", true), ExchangeResult::UserBreak);
     EXPECT_EQ(storedCount(), 3);
+}
+
+TEST_F(ExchangeEngine, TheSaveDialogChoosesTheFileOfAnExportAndComesBackAfterAnError) {
+    addOrders({{1, "Ann", 1.5}});
+    pardo::OutputRuntime output(destinationHost);
+    const pardo::OutputRuntime::Scope installed(output);
+    ExchangeSpec spec = specOf({kOrderNumber, kOrderName});
+    spec.format = kDelimited;
+    std::unique_ptr<ExchangeFormat> format;
+    ASSERT_EQ(pardo::makeRuntimeFormat(format, kDelimited), ExchangeResult::Done);
+    format->setSpec(ExchangeFormat::Direction::Write, &spec);
+
+    const auto chosen = folder / "chosen.txt";
+    const std::string script = (folder / "missing" / "folder.txt").string() + "\n" + chosen.string() + "\n";
+    ::setenv("QUELVANE_FILE_CHOICES", script.c_str(), 1);
+    EXPECT_EQ(pardo::runExportWithSaveDialog(*format), 0);
+    EXPECT_EQ(wholeFile(chosen), "1,Ann\r\n");
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"1 records were exported."});
+
+    ::setenv("QUELVANE_FILE_CHOICES", "\n", 1);
+    EXPECT_EQ(pardo::runExportWithSaveDialog(*format), pardo::kExportCancelled);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
 }
 
 }  // namespace
