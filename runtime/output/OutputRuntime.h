@@ -66,6 +66,9 @@ public:
     Printers& printers() { return m_printers; }
     /// What draws the pages of printer jobs.
     PrinterDevice& printerDevice() { return m_printerDevice; }
+    /// What shows the pages of screen jobs; null in a run without windows, where the screen takes no jobs.
+    PageDevice* screenDevice() const { return m_screenDevice; }
+    void setScreenDevice(PageDevice* device) { m_screenDevice = device; }
     /// The runtime's OEM option: text for files and ports is written in code page 850.
     bool oemText() const { return m_oemText; }
     void setOemText(bool on) { m_oemText = on; }
@@ -104,6 +107,7 @@ private:
     PrintQueues* m_queues;
     Printers m_printers;
     PrinterDevice m_printerDevice;
+    PageDevice* m_screenDevice = nullptr;
     PrintJobs m_jobs;
     ReportChoices m_choices;
     ListingJob* m_listingBatch = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/io/FileErrorMessage.h"
 #include "runtime/datafiles/ports/PortDevice.h"
 #include "runtime/foundation/lists/ListRef.h"
@@ -18,6 +19,7 @@
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/reports/ReportRun.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 
@@ -57,6 +59,10 @@ constexpr CommandNumber kSetLineWidth = 218;
 constexpr CommandNumber kSetMainList = 103;
 constexpr CommandNumber kSetReportName = 187;
 constexpr CommandNumber kPromptForReport = 188;
+constexpr CommandNumber kStartReport = 200;
+constexpr CommandNumber kPrintRecord = 201;
+constexpr CommandNumber kEndReport = 202;
+constexpr CommandNumber kPrintReport = 203;
 constexpr CommandNumber kSetReportMainFile = 216;
 constexpr CommandNumber kBeginPrintJob = 227;
 constexpr CommandNumber kEndPrintJob = 228;
@@ -422,6 +428,39 @@ int16_t setReportName(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
+/// Runs the current report on the current destination: started, a record at a time and ended by methods, or over
+/// every record of its main file. A started report ends when the reversible block is undone.
+int16_t reportRunCommands(CommandLine& line, const ItemScope& scope) {
+    namespace c = report_command;
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return kNoOutput;
+    const ClassRef report = output->choices().currentReport;
+    switch (line.command()) {
+        case c::kStartReport: {
+            flag() = false;
+            if (report.library == nullptr) return report_run::kNoReport;
+            const DestinationCode code = output->destinations().settings().code;
+            if (const OutputError error = output->destinations().checkReportDestination(code, true);
+                error != OutputError::None)
+                return static_cast<int16_t>(error);
+            output->endRunningReport();
+            addUndo(scope, [output] { (void)report_run::endReportJob(*output); });
+            const int16_t error = report_run::startReport(*output, report, code);
+            flag() = output->jobs().current() != nullptr;
+            return hasMessage(static_cast<OutputError>(error)) ? 0 : error;
+        }
+        case c::kPrintRecord: flag() = report_run::printReportRecord(*output); return 0;
+        case c::kEndReport: flag() = report_run::endReportJob(*output); return 0;
+        default: {
+            const ReportChoices& choices = output->choices();
+            const int16_t error =
+                report_run::printWholeReport(*output, report, choices.mainFile, applicationMainFile());
+            flag() = error == 0;
+            return error;
+        }
+    }
+}
+
 /// A printer document that stays open across the reports between the two commands.
 int16_t printJobCommands(CommandLine& line, const ItemScope& /*scope*/) {
     flag() = false;
@@ -457,6 +496,7 @@ constexpr CommandRow kReportCommands[] = {
     {report_command::kSetPrintFileName, report_command::kPromptForPrintFile, portAndFileCommands},
     {report_command::kSetImportFileName, report_command::kCloseImportFile, portAndFileCommands},
     {report_command::kSendTextToPrintFile, report_command::kSendTextToPort, sendTextCommands},
+    {report_command::kStartReport, report_command::kPrintReport, reportRunCommands},
     {report_command::kSetExportFormat, report_command::kSetPageHeight, reportSettingCommands},
     {report_command::kSetReportMainFile, report_command::kSetLineWidth, reportSettingCommands},
     {report_command::kBeginPrintJob, report_command::kEndPrintJob, printJobCommands},

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "../destinations/RecordingHost.h"
@@ -281,6 +282,54 @@ TEST_F(ReportMethods, TheReportNameChoosesAReportClassOfTheLibrary) {
             EXPECT_EQ(output.choices().currentReport.number, sales->number);
         });
     EXPECT_NE(reports.errors, "");  // the second name is no class
+}
+
+TEST_F(ReportMethods, AMethodStartsAReportPrintsItsRecordsAndEndsIt) {
+    host.breakAfter = std::numeric_limits<int>::max();
+    const std::string path = (folder.path() / "report.txt").string();
+    runExample(
+        "library variables\n"
+        "    Library variable name (Character 20) = \"\"\n"
+        "    Library variable amount (Number 2 dp) = 0\n"
+        "class 3 Sales\n"
+        "    item 32 0 0 -1 30000 section 16 0 0 0 0\n"
+        "    item 16 1 0 -1 3000\n"
+        "        Sales\n"
+        "    item 32 2 0 -1 30000 section 2 0 0 0 0\n"
+        "    item 0 3 0 -1 1000 data name\n"
+        "    item 0 3 1000 -1 1000 13 21 data amount\n"
+        "    item 32 4 0 -1 30000 section 12 0 0 0 0\n"
+        "    item 16 5 0 -1 1000\n"
+        "        Total\n"
+        "    item 0 5 1000 -1 1000 21 data amount\n"
+        "    item 32 6 0 -1 30000 section 14 0 0 0 0\n"
+        "class 5 Example\n"
+        "    method 0 0\n"
+        "        Print record\n"
+        "        Set print file name {" +
+        path +
+        "}\n"
+        "        Send to file\n"
+        "        Set report name {Sales}\n"
+        "        Start report\n"
+        "        Calculate name as 'Ann'\n"
+        "        Calculate amount as 1250.5\n"
+        "        Print record\n"
+        "        Calculate name as 'Bob'\n"
+        "        Calculate amount as 4\n"
+        "        Print record\n"
+        "        End report\n"
+        "        Close print file\n");
+    EXPECT_EQ(reports.errors, "");
+    EXPECT_EQ(contents(path), "Sales\r\nAnn       1,250.50\r\nBob       4.00\r\nTotal     1,254.50\r\n");
+    EXPECT_EQ(output.jobs().size(), 0u);
+    EXPECT_EQ(output.jobs().currentPageCount(), 1);
+}
+
+TEST_F(ReportCommands, AReportNeedsAClassAndAReadyDestination) {
+    EXPECT_EQ(run(200).result, 8154);
+    EXPECT_FALSE(run(201).flag) << "no report runs";
+    EXPECT_FALSE(run(202).flag);
 }
 
 TEST_F(ReportMethods, TheMainListMustBeAListAndSwitchesReportsToLists) {

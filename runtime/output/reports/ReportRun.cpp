@@ -1,0 +1,159 @@
+#include "runtime/output/reports/ReportRun.h"
+
+#include <memory>
+#include <vector>
+
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/indexes/ListSortOrder.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/output/OutputRuntime.h"
+
+namespace pardo {
+namespace {
+
+// The options of a stored sort level, by their bit: 1, 2, 4 and 8 are options 1, 2, 4 and 3.
+constexpr size_t kUpperCaseOption = 1;
+constexpr size_t kNewPageOption = 2;
+constexpr size_t kSubtotalsOption = 3;
+
+constexpr int16_t kUserBreak = 3;
+
+ReportInstance* currentReport(OutputRuntime& output) {
+    PrintJob* job = output.jobs().current();
+    return job != nullptr && job->kind() == PrintJob::Kind::Report ? dynamic_cast<ReportInstance*>(job) : nullptr;
+}
+
+PageDevice* deviceFor(OutputRuntime& output, DestinationCode code) {
+    if (code == DestinationCode::Printer) return &output.printerDevice();
+    if (code == DestinationCode::Screen || code == DestinationCode::ScreenPreview) return output.screenDevice();
+    return nullptr;
+}
+
+/// Goes back to the main record context on every way out.
+class SpareContextScope {
+public:
+    SpareContextScope() { useSpareRecordContext(); }
+    SpareContextScope(const SpareContextScope&) = delete;
+    SpareContextScope& operator=(const SpareContextScope&) = delete;
+    ~SpareContextScope() { useMainRecordContext(); }
+};
+
+}  // namespace
+
+ReportRunSettings runSettingsOf(const ReportSettings& stored) {
+    enum Length : size_t { kLeft, kTop, kBottom, kSpacing, kRepeat };
+    ReportRunSettings settings;
+    settings.leftMargin = stored.lengths[kLeft];
+    settings.topMargin = stored.lengths[kTop];
+    settings.bottomMargin = stored.lengths[kBottom];
+    settings.recordSpacing = stored.lengths[kSpacing];
+    settings.repeatCount = stored.lengths[kRepeat];
+    settings.labels = stored.flag6;
+    settings.labelsAcross = stored.number7;
+    settings.labelWidth = stored.length8;
+    for (const ReportSortField& level : stored.sortFields) {
+        if (level.field.isEmpty()) continue;
+        settings.sortLevels.push_back({.field = level.field,
+                                       .upperCase = level.flags[kUpperCaseOption],
+                                       .newPageAfterSubtotals = level.flags[kNewPageOption],
+                                       .printSubtotals = level.flags[kSubtotalsOption]});
+    }
+    return settings;
+}
+
+namespace report_run {
+
+int16_t startReport(OutputRuntime& output, const ClassRef& report, DestinationCode code) {
+    PrintJobs& jobs = output.jobs();
+    jobs.closeCurrentPrintJob(true);
+    if (report.library == nullptr || report.number == 0) return kNoReport;
+    DataFileError readError = DataFileError::None;
+    ItemList items(*report.library, report.number, true, &readError);
+    if (readError != DataFileError::None) return static_cast<int16_t>(readError);
+    OutputDestinations& destinations = output.destinations();
+    auto made = std::make_unique<ReportInstance>(code, destinations, deviceFor(output, code), items,
+                                                 runSettingsOf(items.readClassSettings()));
+    made->setOwner(report);
+    made->setOemText(output.oemText());
+    auto& job = static_cast<ReportInstance&>(jobs.add(std::move(made)));
+    const OutputError error = job.start(jobs, TextPageSettings::fromWord(destinations.settings().pageSettingsWord));
+    if (error == OutputError::None) return 0;
+    jobs.closePrintJob(job, true);
+    if (hasMessage(error)) destinations.host().showError(error);
+    return static_cast<int16_t>(error);
+}
+
+bool printReportRecord(OutputRuntime& output) {
+    ReportInstance* job = currentReport(output);
+    if (job == nullptr) return false;
+    job->printRecordUnlessCancelled();
+    if (!job->isCancelled()) return true;
+    output.jobs().closePrintJob(*job, true);
+    return false;
+}
+
+bool endReportJob(OutputRuntime& output) {
+    ReportInstance* job = currentReport(output);
+    if (job == nullptr) return false;
+    const int32_t pages = job->endReport();
+    const bool finished = !job->isCancelled();
+    output.jobs().setLastReportCounts(pages, job->recordsPrinted());
+    output.jobs().closePrintJob(*job, job->code() != DestinationCode::Screen);
+    return finished;
+}
+
+int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen,
+                         const ItemRef& fallback) {
+    if (report.library == nullptr || report.number == 0) return kNoReport;
+    (void)endReportJob(output);
+    const OutputDestinations& destinations = output.destinations();
+    const DestinationCode code = destinations.settings().code;
+    if (const OutputError error = destinations.checkReportDestination(code, true); error != OutputError::None)
+        return static_cast<int16_t>(error);
+    DataFileError readError = DataFileError::None;
+    ItemList items(*report.library, report.number, true, &readError);
+    if (readError != DataFileError::None) return static_cast<int16_t>(readError);
+    const ReportSettings stored = items.readClassSettings();
+    const ItemRef& mainFile = !chosen.isEmpty() ? chosen : !stored.mainFile.isEmpty() ? stored.mainFile : fallback;
+    if (mainFile.isEmpty()) return kNoMainFile;
+    const ReportRunSettings settings = runSettingsOf(stored);
+    std::vector<SortField> sortFields;
+    for (const ReportSortLevel& level : settings.sortLevels)
+        sortFields.push_back({.item = level.field, .upperCase = level.upperCase});
+
+    const SpareContextScope spare;
+    RecordSetOptions options;
+    options.sortFields = sortFields;
+    std::unique_ptr<RecordCursor> cursor;
+    if (const DataFileError opened = openRecordSet(false, mainFile, std::move(options), cursor);
+        opened != DataFileError::None)
+        return opened == DataFileError::NotADataFileClass ? kNotAFileClass
+                                                          : static_cast<int16_t>(takeDataFileError(opened));
+    DataFileError step = cursor->navigate(FindOperation::First);
+    if (step == DataFileError::EndOfRecords) return 0;
+    if (const int16_t started = startReport(output, report, code); started != 0) return started;
+    int16_t result = 0;
+    for (; step != DataFileError::EndOfRecords; step = cursor->navigate(FindOperation::Next)) {
+        if (step == DataFileError::RecordNotFound) continue;  // deleted since the records were sorted
+        if (step != DataFileError::None) {
+            result = static_cast<int16_t>(takeDataFileError(step));
+            break;
+        }
+        // A cancelled report stops: the user broke off, or a write failed and was shown.
+        if (!printReportRecord(output)) {
+            result = kUserBreak;
+            break;
+        }
+        if (output.destinations().host().checkUserBreak()) {
+            if (PrintJob* job = output.jobs().current()) job->cancel();
+            result = kUserBreak;
+            break;
+        }
+    }
+    (void)endReportJob(output);
+    return result;
+}
+
+}  // namespace report_run
+}  // namespace pardo

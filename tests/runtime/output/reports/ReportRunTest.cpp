@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <numeric>
+
+#include "../destinations/RecordingHost.h"
+#include "../support/PrintedPages.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/reports/ReportRun.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+// Apart from the names of the report instance tests, which share a build unit.
+namespace whole_report {
+namespace {
+
+/// Sales by region and branch: a heading for each region, a line for each sale, subtotals of both levels and the
+/// total.
+constexpr std::string_view kSalesLibrary =
+    "class 1 Sales\n"
+    "    field region (Character 10) indexed 10\n"
+    "    field branch (Character 10)\n"
+    "    field name (Character 20)\n"
+    "    field amount (Number 2 dp)\n"
+    "class 3 Listing\n"
+    "    item 32 0 0 -1 30000 section 16 0 0 0 0\n"
+    "    item 16 1 0 -1 3000\n"
+    "        Sales by region\n"
+    "    item 32 2 0 -1 30000 section 18 0 0 0 0\n"
+    "    item 0 3 0 -1 1000 data Sales.region\n"
+    "    item 32 4 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 5 1000 -1 1000 data Sales.branch\n"
+    "    item 0 5 2000 -1 1000 data Sales.name\n"
+    "    item 0 5 3000 -1 1000 13 21 data Sales.amount\n"
+    "    item 32 6 0 -1 30000 section 10 0 0 0 0\n"
+    "    item 16 7 1000 -1 1000\n"
+    "        Branch\n"
+    "    item 0 7 3000 -1 1000 21 data Sales.amount\n"
+    "    item 32 8 0 -1 30000 section 11 0 0 0 0\n"
+    "    item 16 9 0 -1 1000\n"
+    "        Region\n"
+    "    item 0 9 3000 -1 1000 21 data Sales.amount\n"
+    "    item 32 10 0 -1 30000 section 12 0 0 0 0\n"
+    "    item 16 11 0 -1 1000\n"
+    "        Total\n"
+    "    item 0 11 3000 -1 1000 21 data Sales.amount\n"
+    "    item 32 12 0 -1 30000 section 14 0 0 0 0\n";
+
+enum SaleField : int16_t { kRegion = 1, kBranch, kName, kAmount };
+/// Bit values of a stored sort level's options: option 3 prints the level's subtotals.
+constexpr size_t kSubtotalsFlag = 3;
+
+struct Sale {
+    int number;
+    std::string region, branch, name;
+    int64_t cents;
+};
+
+Sale saleOf(int n) {
+    return {n, fmt::format("R{}", n * 7 % 3), fmt::format("B{}", n % 4), fmt::format("n{:04}", n), n % 50 * 100 + 25};
+}
+
+/// Cents as the report shows a number of two places with thousands separators.
+std::string amountText(int64_t cents) {
+    std::string whole = std::to_string(cents / 100);
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), ",");
+    return fmt::format("{}.{:02}", whole, cents % 100);
+}
+
+/// Texts at the report's columns: 0, 10, 20 and 30 at ten characters an inch.
+std::string columns(std::initializer_list<std::string_view> texts) {
+    std::string line;
+    size_t column = 0;
+    for (const std::string_view text : texts) {
+        if (!text.empty()) {
+            line.resize(column, ' ');
+            line += text;
+        }
+        column += 10;
+    }
+    return line;
+}
+
+/// The lines that the rules give for the sales: the heading, then per region its heading, its sales and their
+/// branch subtotals, its subtotal, and at the end the total.
+std::vector<std::string> expectedLines(std::vector<Sale> sales) {
+    std::stable_sort(sales.begin(), sales.end(), [](const Sale& a, const Sale& b) {
+        return std::tie(a.region, a.branch) < std::tie(b.region, b.branch);
+    });
+    std::vector<std::string> lines = {"Sales by region"};
+    int64_t branchSum = 0, regionSum = 0, total = 0;
+    for (size_t at = 0; at < sales.size(); ++at) {
+        const Sale& sale = sales[at];
+        if (at == 0 || sale.region != sales[at - 1].region) lines.push_back(sale.region);
+        lines.push_back(columns({"", sale.branch, sale.name, amountText(sale.cents)}));
+        branchSum += sale.cents;
+        regionSum += sale.cents;
+        total += sale.cents;
+        const bool last = at + 1 == sales.size();
+        const bool regionEnds = last || sales[at + 1].region != sale.region;
+        if (regionEnds || sales[at + 1].branch != sale.branch) {
+            lines.push_back(columns({"", "Branch", "", amountText(branchSum)}));
+            branchSum = 0;
+        }
+        if (regionEnds) {
+            lines.push_back(columns({"Region", "", "", amountText(regionSum)}));
+            regionSum = 0;
+        }
+    }
+    lines.push_back(columns({"Total", "", "", amountText(total)}));
+    return lines;
+}
+
+class CurrentDataFile : public ApplicationLayer {
+public:
+    DataFileHandle* currentDataFile() override { return handle; }
+    DataFileHandle* handle = nullptr;
+};
+
+/// A library of sales and a data file that holds them, and the run's output on a host that records what reaches it.
+class WholeReports : public test::DataFileTest {
+protected:
+    WholeReports() {
+        host.breakAfter = std::numeric_limits<int>::max();
+        const auto text = folder / "sales.txt";
+        const auto built = folder / "sales.lbs";
+        std::ofstream(text) << kSalesLibrary;
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        EXPECT_EQ(createDataFile(dataPath.native()), DataFileError::None);
+        EXPECT_EQ(openDataFile(m_application.handle, dataPath.native()), DataFileError::None);
+        EXPECT_EQ(library.open(built.native(), {}, {}), DataFileError::None);
+        registerFileClasses(library);
+        if (const auto sales = library.findClass("Sales", {}))
+            group = static_cast<int32_t>(library.fileClassRecord(sales->number));
+        if (const auto listing = library.findClass("Listing", {.includeOrdinary = true, .includeAll = true}))
+            report = {&library, listing->number};
+    }
+    ~WholeReports() override {
+        (void)library.close();
+        stopRecordContexts();
+    }
+
+    ItemRef sales(int16_t field = 0) const { return {{const_cast<LibraryFile*>(&library), 0, 0}, group, field}; }
+
+    void addSales(const std::vector<Sale>& sold) {
+        RecordContext& context = currentRecordContext();
+        Value value;
+        for (const Sale& sale : sold) {
+            context.clearRecord(sales());
+            for (const auto& [field, text] :
+                 {std::pair{kRegion, sale.region}, {kBranch, sale.branch}, {kName, sale.name}}) {
+                value.setText(text);
+                context.setItemValue(sales(field), value);
+            }
+            value.setNumber(static_cast<double>(sale.cents) / 100, 2);
+            context.setItemValue(sales(kAmount), value);
+            ASSERT_EQ(context.writeRecord(Write::Insert, sales(), Wait::Yes), DataFileError::None);
+        }
+        ASSERT_EQ(context.endOperation(true), DataFileError::None);
+    }
+
+    /// Sorts by region, then branch, with the subtotals of both.
+    void sortByRegionAndBranch() {
+        ItemList items(library, report.number, true);
+        ReportSettings settings = items.readClassSettings();
+        for (const auto& [level, field] : {std::pair{0, kRegion}, {1, kBranch}}) {
+            settings.sortFields[static_cast<size_t>(level)].field = sales(field);
+            settings.sortFields[static_cast<size_t>(level)].flags[kSubtotalsFlag] = true;
+        }
+        items.writeClassSettings(settings);
+        ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
+    }
+
+    std::vector<std::string> printedLines() {
+        output.destinations().closeReportDestination(DestinationCode::File);
+        const auto pages = test::printedPages(printPath);
+        return pages.empty() ? std::vector<std::string>{} : pages.front();
+    }
+
+    struct Started {
+        Started() { startRecordContexts(); }
+    } m_started;
+    MethodEngineServices m_services{dataClient()};
+    CurrentDataFile m_application;
+    Service<ApplicationLayer>::Scope m_current{m_application};
+    LibraryFile library{dataClient()};
+    int32_t group = 0;
+    ClassRef report;
+    std::filesystem::path dataPath = folder / "sales.df1";
+    std::filesystem::path printPath = folder / "sales-report.txt";
+    test::RecordingHost host;
+    OutputRuntime output{host, nullptr, false};
+};
+
+TEST_F(WholeReports, AReportOverAThousandRecordsPrintsWhatTheRulesGive) {
+    std::vector<Sale> sold(1000);
+    for (int n = 0; n < 1000; ++n) sold[static_cast<size_t>(n)] = saleOf(n + 1);
+    addSales(sold);
+    sortByRegionAndBranch();
+    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
+              OutputError::None);
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 0);
+    EXPECT_EQ(output.jobs().size(), 0u);
+    EXPECT_EQ(printedLines(), expectedLines(sold));
+}
+
+TEST_F(WholeReports, TheMainFileIsTheChosenOneElseTheReportsOwnElseTheRuntimes) {
+    EXPECT_EQ(report_run::printWholeReport(output, {}, sales(), {}), report_run::kNoReport);
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 8159) << "the print file is not open";
+    addSales({saleOf(1)});
+    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
+              OutputError::None);
+    EXPECT_EQ(report_run::printWholeReport(output, report, {}, {}), 0) << "the report's own main file";
+    EXPECT_EQ(printedLines().size(), 3u) << "without sort levels: the heading, the record and the total";
+
+    ItemList items(library, report.number, true);
+    ReportSettings settings = items.readClassSettings();
+    settings.mainFile = {};
+    items.writeClassSettings(settings);
+    ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
+    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
+              OutputError::None);
+    EXPECT_EQ(report_run::printWholeReport(output, report, {}, {}), report_run::kNoMainFile);
+    EXPECT_EQ(report_run::printWholeReport(output, report, {}, sales()), 0) << "the runtime's main file";
+    EXPECT_EQ(printedLines().size(), 3u);
+}
+
+TEST_F(WholeReports, AUserBreakCancelsTheReport) {
+    addSales({saleOf(1), saleOf(2), saleOf(3)});
+    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
+              OutputError::None);
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    host.breakAfter = 2;
+    EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 3);
+    EXPECT_EQ(output.jobs().size(), 0u);
+    const auto lines = printedLines();
+    EXPECT_TRUE(std::ranges::none_of(lines, [](const std::string& line) { return line.starts_with("Total"); }))
+        << "a cancelled report prints no totals";
+}
+
+}  // namespace
+}  // namespace whole_report
+}  // namespace pardo
