@@ -48,31 +48,20 @@ constexpr const char* kAddressText = "Failed to resolve host name: %d";
 constexpr unsigned kPostWithType = 4;
 constexpr unsigned kPostWithoutType = 3;
 
-/// The bytes that a session has received and not yet handed over, in one buffer that doubles as it fills.
+/// The bytes that a session has received and not yet handed over.
 class ReceivedBytes {
 public:
-    /// Reads what the transfer hands over until it has nothing more, or its wait reached the deadline.
-    void readFrom(CKesNetwork& transfer) {
-        for (;;) {
-            if (m_filled == m_bytes.size()) m_bytes.resize(std::max(kFirstSize, 2 * m_bytes.size()));
-            const size_t count = transfer.readInto({m_bytes.data() + m_filled, m_bytes.size() - m_filled});
-            m_filled += count;
-            if (count == 0) return;
-        }
-    }
+    /// Takes what the transfer hands over until it ends, or its wait reached the deadline.
+    void readFrom(CKesNetwork& transfer) { (void)transfer.readAll(m_bytes); }
 
     /// Everything up to the first zero byte; empties the object.
     std::string takeUpToZero() {
-        m_bytes.resize(std::min(m_filled, m_bytes.find('\0')));
-        m_filled = 0;
+        if (const size_t zero = m_bytes.find('\0'); zero != std::string::npos) m_bytes.resize(zero);
         return std::exchange(m_bytes, {});
     }
 
 private:
-    static constexpr size_t kFirstSize = 64 * 1024;
-
     std::string m_bytes;
-    size_t m_filled = 0;
 };
 
 /// One open transfer, and what a read that timed out had received of it.

@@ -36,9 +36,15 @@ bool ByteQueue::push(std::string_view bytes) {
 bool ByteQueue::push(std::string_view bytes, Clock::time_point deadline) {
     std::unique_lock lock(m_mutex);
     while (!bytes.empty()) {
-        if (!waitUntil(m_changed, lock, deadline, [this] { return m_closed || m_filling.size() < m_capacity; }))
+        if (!waitUntil(m_changed, lock, deadline,
+                       [this] { return m_closed || m_sink || m_filling.size() < m_capacity; }))
             return false;
         if (m_closed) return false;
+        // The consumer waits only for the end, so it is not woken.
+        if (m_sink) {
+            m_sink->append(bytes);
+            return true;
+        }
         const std::string_view piece = bytes.substr(0, m_capacity - m_filling.size());
         m_filling.append(piece);
         bytes.remove_prefix(piece.size());
@@ -63,6 +69,20 @@ std::string_view ByteQueue::take(size_t limit, Clock::time_point deadline) {
     const std::string_view piece = std::string_view(m_draining).substr(m_drained, limit);
     m_drained += piece.size();
     return piece;
+}
+
+bool ByteQueue::takeAll(std::string& out, Clock::time_point deadline) {
+    out.append(std::string_view(m_draining).substr(m_drained));
+    m_draining.clear();
+    m_drained = 0;
+    std::unique_lock lock(m_mutex);
+    out.append(m_filling);
+    m_filling.clear();
+    m_sink = &out;
+    m_changed.notify_all();
+    const bool ended = waitUntil(m_changed, lock, deadline, [this] { return m_closed; });
+    m_sink = nullptr;
+    return ended;
 }
 
 bool ByteQueue::isEmpty() const {

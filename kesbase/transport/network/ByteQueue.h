@@ -31,6 +31,10 @@ public:
     /// The same, but empty also when nothing has come by the deadline.
     [[nodiscard]] std::string_view take(size_t limit, std::chrono::steady_clock::time_point deadline);
 
+    /// Appends everything to `out` until the queue is closed: what waits now, then each push straight into `out`,
+    /// which has no bound. False when the deadline came first; what came until then is in `out` all the same.
+    [[nodiscard]] bool takeAll(std::string& out, std::chrono::steady_clock::time_point deadline);
+
     /// For the consumer: whether no byte is waiting at this moment.
     [[nodiscard]] bool isEmpty() const;
 
@@ -43,6 +47,7 @@ private:
     std::string m_filling;
     size_t m_capacity = 0;
     bool m_closed = true;
+    std::string* m_sink = nullptr;  ///< while the consumer takes everything
 
     // Touched by the consumer only.
     std::string m_draining;

@@ -256,6 +256,16 @@ size_t CKesNetwork::readInto(std::span<char> target) {
     return total;
 }
 
+bool CKesNetwork::readAll(std::string& text) {
+    if (!m_thread.joinable()) {
+        for (std::string_view piece; !(piece = takeReceived(std::string::npos)).empty();) text.append(piece);
+        return true;
+    }
+    if (m_inQueue.takeAll(text, m_deadline)) return true;
+    if (m_state == eNetState::NET_CONNECTED) m_timedOut = true;
+    return false;
+}
+
 bool CKesNetwork::read(CKesBuffer& buffer, size_t count) {
     buffer.setNull();
     if (count == 0) return m_state == eNetState::NET_CONNECTED || hasUnreadData();

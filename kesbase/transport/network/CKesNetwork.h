@@ -78,6 +78,9 @@ public:
     bool read(KesString& text, size_t count);
     /// The same into the caller's memory; 0 when nothing is left.
     size_t readInto(std::span<char> target);
+    /// Appends everything to `text` until the transfer ends, the bytes that arrive from then on straight from the
+    /// worker. False when the deadline came first; what arrived until then is in `text` all the same.
+    bool readAll(std::string& text);
     bool hasUnreadData() const { return !m_inQueue.isEmpty(); }
 
     /// Queues bytes for the upload. False for no bytes, and unless the state is NET_CONNECTED.

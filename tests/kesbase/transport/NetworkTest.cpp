@@ -56,6 +56,22 @@ TEST_F(Network, ReadsWaitForTheCountAndANewTransferStartsClean) {
     EXPECT_EQ(m_http.getLastError(), " -- Code 0");
 }
 
+TEST_F(Network, ReadingAllAfterAPartialReadGivesTheRestWhole) {
+    const std::string noise = test::noise(30000000);  // several times the queue's capacity
+    test::writeFile(m_root / "large", noise);
+    ASSERT_TRUE(m_http.GET(http("large")));
+    CKesBuffer first;
+    ASSERT_TRUE(m_http.read(first, 1000));
+    std::string rest = "kept";
+    EXPECT_TRUE(m_http.readAll(rest));
+    EXPECT_EQ(rest.size(), 4 + noise.size() - 1000);
+    EXPECT_TRUE(rest == "kept" + noise.substr(1000));
+    std::string none;
+    EXPECT_TRUE(m_http.readAll(none));
+    EXPECT_TRUE(none.empty());
+    m_http.disconnect();
+}
+
 TEST_F(Network, AnErrorPageIsDataAndItsStatusTheFirstHeader) {
     CKesNetwork transfer;
     CKesMemTable headers;
