@@ -103,36 +103,65 @@ private:
 /// once more. A chain holds while the scope is the same and nothing has changed what its names resolve to.
 class NotationService::KeptPaths {
 public:
-    Path read(const ItemScope& scope, Bytes bytes) {
-        const uint64_t count = item_places::changeCount();
-        if (count != m_changeCount || m_paths.size() >= kMostPaths) {
-            m_paths.clear();
-            m_changeCount = count;
-        }
-        std::string key(asText(bytes));
-        auto found = m_paths.find(key);
-        if (found == m_paths.end() || !(found->second.scope == scope)) {
-            StoredPath path = readStoredPath(scope, bytes);
-            if (!path.last) return {nullptr, path.length};
-            found = m_paths.insert_or_assign(std::move(key), Kept{scope, std::move(path.last), path.length}).first;
-        }
-        return {found->second.chain->cloneItemChain(), found->second.length};
-    }
-
-private:
-    static constexpr size_t kMostPaths = 4096;
-
     struct Kept {
         ItemScope scope;
         std::unique_ptr<NotationItem> chain;
         size_t length = 0;
     };
-    std::unordered_map<std::string, Kept> m_paths;
+
+    /// The kept chain of the path at the front of the bytes, read now where none is kept; null when none can be read.
+    Kept* find(const ItemScope& scope, Bytes bytes) {
+        const uint64_t count = item_places::changeCount();
+        if (count != m_changeCount || m_paths.size() >= kMostPaths) {
+            m_paths.clear();
+            m_changeCount = count;
+        }
+        if (ClipboardReadScope::isActive()) return readUnkept(scope, bytes);
+        const std::string_view key = asText(bytes);
+        auto found = m_paths.find(key);
+        if (found == m_paths.end() || !(found->second.scope == scope)) {
+            StoredPath path = readStoredPath(scope, bytes);
+            if (!path.last) return nullptr;
+            found = m_paths.insert_or_assign(std::string(key), Kept{scope, std::move(path.last), path.length}).first;
+        }
+        return &found->second;
+    }
+
+private:
+    static constexpr size_t kMostPaths = 4096;
+
+    /// The clipboard's paths are read another way than methods read theirs, and are not kept: the latest stays until
+    /// the next is read.
+    Kept* readUnkept(const ItemScope& scope, Bytes bytes) {
+        StoredPath path = readStoredPath(scope, bytes);
+        m_unkept = Kept{scope, std::move(path.last), path.length};
+        return m_unkept.chain ? &m_unkept : nullptr;
+    }
+
+    /// Looks the stored bytes up without copying them into a key.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, Kept, KeyHash, std::equal_to<>> m_paths;
+    Kept m_unkept;
     uint64_t m_changeCount = 0;
 };
 
 Notation::Path NotationService::readObjectPath(const ItemScope& scope, Bytes bytes) {
-    return m_kept->read(scope, bytes);
+    const KeptPaths::Kept* kept = m_kept->find(scope, bytes);
+    if (!kept) return {};
+    return {kept->chain->cloneItemChain(), kept->length};
+}
+
+Notation::KeptPath NotationService::keptObjectPath(const ItemScope& scope, Bytes bytes) {
+    // Only a path to a variable or field is lent: its items answer without evaluating anything, so none of them
+    // can be dropped with the kept paths while it answers.
+    KeptPaths::Kept* kept = m_kept->find(scope, bytes);
+    if (!kept) return {};
+    std::optional<PlainItem> plain = kept->chain->dataReference({}, scope);
+    if (!plain) return {};
+    return {kept->chain.get(), kept->length, plain};
 }
 
 NotationService::NotationService() : m_classes(std::make_unique<Classes>()), m_kept(std::make_unique<KeptPaths>()) {}

@@ -21,6 +21,7 @@ public:
     std::unique_ptr<NotationObject> newItemForReference(const PlainItem& item) override;
     ItemScope currentScope() override;
     Path readObjectPath(const ItemScope& scope, Bytes bytes) override;
+    KeptPath keptObjectPath(const ItemScope& scope, Bytes bytes) override;
     Path parseNotationPath(const ItemScope& scope, std::string_view text, bool lookupFailed, int extra,
                            TextError& error) override;
     std::string argumentCountMessage() override;

@@ -182,20 +182,31 @@ size_t ItemRef::writeTokens(MutableBytes destination) const {
 }
 
 /// Takes an object that was just read, unless a plain reference says the same.
-void ItemRef::adoptPath(std::unique_ptr<NotationObject> object) {
+void ItemRef::adoptPath(MaybeOwned<NotationObject> object) {
     setObject(scope(), std::move(object));
     makePlain(kWhenReading, false);
 }
 
-size_t ItemRef::readTokens(const ItemScope& scope, Bytes tokens) {
+size_t ItemRef::readPath(Bytes path, bool borrow) {
+    if (borrow) {
+        if (Notation::KeptPath kept = notation().keptObjectPath(scope(), path); kept.object) {
+            if (kept.plain) m_plain = *kept.plain;
+            adoptPath(*kept.object);
+            return 1 + kept.length;
+        }
+    }
+    Notation::Path read = notation().readObjectPath(scope(), path);
+    if (!read.object) return 0;
+    adoptPath(std::move(read.object));
+    return 1 + read.length;
+}
+
+size_t ItemRef::readTokens(const ItemScope& scope, Bytes tokens, bool borrow) {
     if (tokens.empty() || tokens.front() < kPathLead) return 0;
     const uint8_t lead = tokens.front();
     if (lead == kPathLead) {
         *this = ItemRef(scope, item_group::kNone, 0);
-        Notation::Path path = notation().readObjectPath(this->scope(), tokens.subspan(1));
-        if (!path.object) return 0;
-        adoptPath(std::move(path.object));
-        return 1 + path.length;
+        return readPath(tokens.subspan(1), borrow);
     }
     const size_t length = lead == kLongLead ? kLongLength : kShortLength;
     if (tokens.size() < length) {
@@ -208,9 +219,9 @@ size_t ItemRef::readTokens(const ItemScope& scope, Bytes tokens) {
     return length;
 }
 
-ItemRef ItemRef::fromTokens(const ItemScope& scope, Bytes tokens) {
+ItemRef ItemRef::fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath) {
     ItemRef reference(scope, item_group::kNone, 0);
-    if (reference.readTokens(scope, tokens) != tokens.size()) reference.clear();
+    if (reference.readTokens(scope, tokens, borrowPath) != tokens.size()) reference.clear();
     return reference;
 }
 

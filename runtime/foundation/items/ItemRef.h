@@ -81,9 +81,13 @@ public:
     size_t writeTokens(MutableBytes destination) const;
     /// Reads one token from the front of the bytes and answers its length, or 0 when there is none. A token that is
     /// cut short leaves the placeholder item 255 of the system class.
-    size_t readTokens(const ItemScope& scope, Bytes tokens);
+    ///
+    /// `borrowPath` is for a reference that is read and dropped at once, as the operands of a calculation are: a
+    /// path is borrowed from those that the notation keeps instead of being copied. Once the notation lets it go,
+    /// the reference is the variable or field that the path stood for.
+    size_t readTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false);
     /// The item that the tokens name if they are exactly one reference, else an empty reference.
-    static ItemRef fromTokens(const ItemScope& scope, Bytes tokens);
+    static ItemRef fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false);
 
     /// Reads the name of a variable or field or, failing that or with `pathOnly`, a notation path. After an error the
     /// reference is empty.
@@ -92,7 +96,9 @@ public:
 private:
     void dropObject();
     void settle();
-    void adoptPath(std::unique_ptr<NotationObject> object);
+    void adoptPath(MaybeOwned<NotationObject> object);
+    /// Reads the path behind the lead byte; 0 when there is none.
+    size_t readPath(Bytes path, bool borrow);
 
     PlainItem m_plain;
     DataFileHandle* m_dataFile = nullptr;

@@ -74,6 +74,13 @@ public:
         std::unique_ptr<NotationObject> object;  ///< Null when no path could be read.
         size_t length = 0;                       ///< How much of the input it took.
     };
+    /// A path that the notation keeps for those who read it again.
+    struct KeptPath {
+        NotationObject* object = nullptr;  ///< Null when no path could be read.
+        size_t length = 0;
+        /// The variable or field that the object stands for, if it is one.
+        std::optional<PlainItem> plain;
+    };
 
     /// What is wrong with a text, and between which offsets.
     struct TextError {
@@ -91,6 +98,10 @@ public:
     virtual ItemScope currentScope() { return {}; }
     /// Reads the binary form of a path from the front of the bytes.
     virtual Path readObjectPath(const ItemScope& /*scope*/, Bytes /*bytes*/) { return {}; }
+    /// The same path kept by the notation, to be borrowed: it lives until the change count of item places is
+    /// raised or the notation needs the room, at the latest. Only a path that stands for a variable or field is
+    /// lent; for any other, nothing is read.
+    virtual KeptPath keptObjectPath(const ItemScope& /*scope*/, Bytes /*bytes*/) { return {}; }
     /// Reads a path from the front of a text. `lookupFailed` says that the text is known not to be a plain name.
     virtual Path parseNotationPath(const ItemScope& /*scope*/, std::string_view text, bool /*lookupFailed*/,
                                    int /*extra*/, TextError& error) {

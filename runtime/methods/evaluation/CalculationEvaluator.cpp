@@ -189,7 +189,7 @@ uint8_t CalculationEvaluator::readTokenOperand(ValueStack& stack, bool& read) {
     const bool raw = std::exchange(m_rawNext, false);
     ItemRef item;
     const Operand operand =
-        lexOperand(m_text, m_position, raw, [&](Bytes tokens) { return item.readTokens(m_scope, tokens); });
+        lexOperand(m_text, m_position, raw, [&](Bytes tokens) { return item.readTokens(m_scope, tokens, true); });
     m_codePosition = operand.codePosition;
     read = operand.kind != OperandKind::None;
     if (operand.kind == OperandKind::Item)
@@ -208,7 +208,7 @@ uint8_t CalculationEvaluator::readCompiledOperand(ValueStack& stack, bool& read)
         const auto length = readMachineOrder<uint32_t>(m_text, position + 1);
         const size_t begin = std::min(position + 1 + sizeof(uint32_t), m_text.size());
         const Bytes tokens = m_text.subspan(begin, std::min<size_t>(length, m_text.size() - begin));
-        readItem(stack, ItemRef::fromTokens(m_scope, tokens));
+        readItem(stack, ItemRef::fromTokens(m_scope, tokens, true));
         position = begin + tokens.size();
     } else if (mark == kItemStep) {
         const auto group = readMachineOrder<int32_t>(m_text, position + 1);

@@ -37,6 +37,21 @@ TEST_F(PathRun, VariablesAreReadAndAssignedThroughTheirGroups) {
     expectResults(cases);
 }
 
+TEST_F(PathRun, APathReadAgainAfterAChangeNamesTheSameVariable) {
+    const Case cases[] = {
+        {"        Calculate result as ''\n"
+         "        For count from 1 to 2 step 1\n"
+         "            Calculate result as con(result,$root.$vars.label,'/')\n"
+         "            Calculate $cclass.$name as con('Example',count)\n"
+         "        End for\n",
+         "box/box/"},
+        // The class is renamed while the calculation reads the path.
+        {"        Calculate result as con($root.$vars.label,$cclass.$name.$assign('Renamed'),$root.$vars.label)\n",
+         "box1box"},
+    };
+    expectResults(cases);
+}
+
 TEST_F(PathRun, ComputedSegmentsAreEvaluatedAtEachUse) {
     const Case cases[] = {
         {"        Calculate label as 'count'\n"
