@@ -14,6 +14,7 @@
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/ToolbarItems.h"
 #include "runtime/notation/TypeConstants.h"
 #include "runtime/notation/VariableItem.h"
 
@@ -150,6 +151,7 @@ bool GenericClassItem::isValid() const {
 
 std::unique_ptr<NotationItem> GenericClassItem::makeChild(int16_t code) const {
     if (code == kOwnView) return std::make_unique<LibraryClassItem>(m_ref, m_kind);
+    if (code == kToolbarProperty) return std::make_unique<ClassToolbarItem>(m_ref, m_kind);
     return NotationItem::makeChild(code);
 }
 

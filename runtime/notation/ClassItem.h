@@ -28,6 +28,11 @@ private:
     LibraryClassKind m_kind;
 };
 
+/// Both name the same class of the same library.
+inline bool sameClass(const ClassRef& first, const ClassRef& second) {
+    return first.library == second.library && first.number == second.number;
+}
+
 /// The class's library is open, or is the one of the running method, and the library has the class.
 bool isLiveClass(const ClassRef& ref);
 

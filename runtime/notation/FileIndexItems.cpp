@@ -95,10 +95,6 @@ std::unique_ptr<NotationItem> makeComponentsGroup(const ClassRef& ref, int16_t i
     return NotationItem::childOf(owner, index_property::kComponents, false);
 }
 
-bool sameClass(const ClassRef& first, const ClassRef& second) {
-    return first.library == second.library && first.number == second.number;
-}
-
 /// Reads and assigns the field, order and flag of one part of an index; false leaves the request to the base.
 bool answerComponentField(IndexView& index, int component, int16_t asked, int16_t what, const CallRecord& call,
                           Value& result) {

@@ -8,6 +8,7 @@
 #include "runtime/notation/FileIndexItems.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/SortFieldItems.h"
 #include "runtime/notation/TypeConstants.h"
 
 namespace pardo::paths {
@@ -79,6 +80,8 @@ void LibraryClassItem::handleRequest(Request request, const CallRecord& call, Va
         if (asked == file_property::kIndexes) return answerIndexesGroup(*this, request, call, result);
         if (answerFileClassProperty(request, call, result)) return;
     }
+    if (m_kind == LibraryClassKind::Report && asked == kSortFieldsGroup && isValid())
+        return answerSortFieldsGroup(*this, request, call, result);
     handleCommonRequest(request, call, result);
 }
 

@@ -32,15 +32,6 @@ constexpr TextId kTextDoesNotCompile{25208};
 constexpr int32_t kWriteProtected = 1;
 constexpr std::string_view kLineEnd = "\r\n";
 
-/// The class's method table with the method selected, when the library is open and the table can be read.
-std::unique_ptr<MethodList> openMethods(const ClassRef& ref) {
-    if (ref.number == 0 || !notationHost().isOpenLibrary(ref.library)) return nullptr;
-    DataFileError error = DataFileError::None;
-    auto methods = std::make_unique<MethodList>(*ref.library, ref.number, &error);
-    if (error != DataFileError::None || !methods->hasRow()) return nullptr;
-    return methods;
-}
-
 bool isMethodNumber(int32_t number) {
     return number >= 0 && number <= MethodList::kMaxIndex;
 }
@@ -101,6 +92,14 @@ bool assignMethodText(const ClassRef& ref, MethodList& methods, const CallRecord
 }
 
 }  // namespace
+
+std::unique_ptr<MethodList> openMethods(const ClassRef& ref) {
+    if (ref.number == 0 || !notationHost().isOpenLibrary(ref.library)) return nullptr;
+    DataFileError error = DataFileError::None;
+    auto methods = std::make_unique<MethodList>(*ref.library, ref.number, &error);
+    if (error != DataFileError::None || !methods->hasRow()) return nullptr;
+    return methods;
+}
 
 ClassMethodItem::ClassMethodItem(const ClassRef& ref, int16_t method, int16_t propertyCode)
     : NotationItem(ItemClass::ClassMethod, propertyCode, kMethodProperties), m_ref(ref), m_method(method) {}

@@ -3,6 +3,10 @@
 #include "runtime/library/LibraryClass.h"
 #include "runtime/notation/NotationItem.h"
 
+namespace pardo {
+class MethodList;
+}
+
 namespace pardo::paths {
 
 /// One method of a class of an open library: method 0 is the class's own, method n that of field n. Its name and
@@ -27,6 +31,9 @@ private:
 
 /// A method item below its class's group of methods.
 std::unique_ptr<NotationItem> makeClassMethodItem(const ClassRef& ref, int16_t method);
+
+/// The class's method table, when the library is open and the table can be read; else null.
+std::unique_ptr<MethodList> openMethods(const ClassRef& ref);
 
 /// The property of a class that groups its methods.
 inline constexpr int16_t kMethodsGroup = 153;

@@ -63,6 +63,9 @@ public:
     }
     virtual bool closeDataFile(DataFileHandle& /*file*/) { return false; }
 
+    /// Tells the toolbars on show that a class's toolbar has a new title.
+    virtual void toolbarTitleChanged(const Library& /*library*/, int32_t /*classNumber*/, std::string_view /*title*/) {}
+
     /// The error of an open that this host cannot make.
     static constexpr int16_t kCannotOpen = 233;
 

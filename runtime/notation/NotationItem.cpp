@@ -14,6 +14,7 @@
 #include "runtime/notation/CurrentObject.h"
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/ToolbarItems.h"
 
 namespace pardo::paths {
 namespace {
@@ -88,9 +89,19 @@ NotationItem::NotationItem(const NotationItem& other)
       m_properties(other.m_properties),
       m_flags(other.m_flags) {}
 
-PropertyItem::PropertyItem(int16_t code)
-    : NotationItem(ItemClass::Property, code, code == property::kAllProperties ? allProperties() : commonProperties()) {
+namespace {
+
+/// The names that may follow a property whose object is not known before the path is used: those of the object
+/// that it always gives, where there is one.
+std::span<const int16_t> propertiesBelow(int16_t code) {
+    if (code == property::kAllProperties) return allProperties();
+    if (code == kToolbarProperty) return toolbarProperties();
+    return commonProperties();
 }
+
+}  // namespace
+
+PropertyItem::PropertyItem(int16_t code) : NotationItem(ItemClass::Property, code, propertiesBelow(code)) {}
 
 void NotationItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     handleCommonRequest(request, call, result);

@@ -392,5 +392,101 @@ TEST_F(LibraryPaths, ALockedClassStaysLocked) {
     expectResults(cases);
 }
 
+/// The library with a toolbar in the class of the running method.
+class ToolbarPaths : public LibraryPaths {
+protected:
+    std::string libraryText(std::string_view method) const override {
+        return "class 5 Example\n"
+               "    variables\n"
+               "        Class variable result (Character 255) = \"\"\n"
+               "    method 0 0\n" +
+               std::string(method) +
+               "    toolbar 2 1 0 Editing\n"
+               "        2 12 0 24 count | Count |  | Example/1 | Count once more\n"
+               "        5 0 1 80 size |  | sizes | Example/1 | Sizes\n";
+    }
+};
+
+TEST_F(ToolbarPaths, TheToolbarAndItsControlsAreRead) {
+    const Case cases[] = {
+        {"        Calculate result as con($cclass.$toolbar.$toolbartitle,'/',$cclass.$toolbar.$toolbardock,'/',"
+         "$cclass.$toolbar.$buttonstate,$cclass.$toolbar.$buttonchecked)\n",
+         "Editing/2/10"},
+        {"        Calculate result as con($cclass.$toolbar.$controls.$first().$name,'/',"
+         "$cclass.$toolbar.$controls.2.$controlwidth,'/',$cclass.$toolbar.$controls.$findname('size').$controlkind,"
+         "'/',$cclass.$toolbar.$controls.1.$controltip,'/',$cclass.$toolbar.$controls.2.$controldisabled)\n",
+         "count/80/5/Count once more/1"},
+        // After the last control there is none.
+        {"        Calculate result as "
+         "con($cclass.$toolbar.$controls.$next($cclass.$toolbar.$controls.2).$name,'/',"
+         "$cclass.$toolbar.$controls.$next($cclass.$toolbar.$controls.1).$name)\n",
+         "/size"},
+    };
+    expectResults(cases);
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(ToolbarPaths, ChangesToTheToolbarReachTheFileThatAnotherProcessReads) {
+    EXPECT_EQ(run("        Calculate $cclass.$toolbar.$toolbartitle as 'Tools'\n"
+                  "        Calculate $cclass.$toolbar.$buttonchecked as 1\n"
+                  "        Calculate $cclass.$toolbar.$controls.2.$controlwidth as 10\n"
+                  "        Calculate $cclass.$toolbar.$controls.1.$controlchecked as 1\n"
+                  "        Calculate $cclass.$toolbar.$controls.1.$name as 'again'\n"
+                  "        Calculate result as con($cclass.$toolbar.$controls.$add(7).$controlkind,"
+                  "$cclass.$toolbar.$controls.1.$controlwidth.$assign(100),"
+                  "$cclass.$toolbar.$controls.1.$controlkind.$assign(6))\n"),
+              "100");
+    EXPECT_NE(dumped().find("    toolbar 2 1 1 Tools\n"
+                            "        2 12 2 24 again | Count |  | Example/1 | Count once more\n"
+                            "        5 0 1 40 size |  | sizes | Example/1 | Sizes\n"
+                            "        1 0 0 0  |  |  |  | \n"),
+              std::string::npos)
+        << dumped();
+
+    // Removing what is no control of the toolbar answers false.
+    EXPECT_EQ(run("        Calculate result as con($cclass.$toolbar.$controls.$remove($cclass.$toolbar.$controls.1),"
+                  "$cclass.$toolbar.$controls.$remove($cclass.$toolbar.$controls.$next($cclass.$toolbar.$controls.2)),"
+                  "$cclass.$toolbar.$controls.$first().$name)\n"),
+              "10size");
+    EXPECT_NE(dumped().find("    toolbar 2 1 0 Editing\n"
+                            "        5 0 1 80 size |  | sizes | Example/1 | Sizes\n"),
+              std::string::npos)
+        << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
+/// The method's lines with `$s.` standing for the sort fields of the report class Sales.
+std::string onSortFields(std::string_view line) {
+    std::string method(line);
+    for (size_t at; (at = method.find("$s.")) != std::string::npos;)
+        method.replace(at, 3, "$clib.$reports.Sales.$classdata.$sorts.");
+    return method;
+}
+
+TEST_F(FileIndexPaths, SortFieldsAreInsertedIntoTheFirstFreeEntryAndRemoved) {
+    const Case cases[] = {
+        // With entries 1 and 3 in use, an added field fills entry 2 and one put before entry 1 moves entries up only
+        // as far as the first free one; a name that names nothing adds nothing.
+        {onSortFields(
+             "        Calculate result as con($s.$add('Items.code').$name,$s.3.$dataname.$assign('Items.price'),"
+             "$s.$add('Items.name').$name,$s.$addbefore($s.1,'Items.price').$name,'/',"
+             "$s.$add('nothing').$name,'/',$s.1.$dataname,'/',$s.2.$dataname,'/',$s.3.$dataname,'/',"
+             "$s.4.$dataname,'/',$s.5.$dataname)\n"),
+         "1121//price/code/name/price/"},
+        // A full table drops entry 9 on an insertion, and refuses an addition; a removal leaves entry 9 empty.
+        {onSortFields("        For count from 1 to 9 step 1\n"
+                      "            Calculate result as $s.$add('Items.code')\n"
+                      "        End for\n"
+                      "        Calculate $s.9.$dataname as 'Items.price'\n"
+                      "        Calculate result as con($s.$add('Items.name').$name,'/',"
+                      "$s.$addafter($s.1,'Items.name').$name,'/',$s.2.$dataname,$s.9.$dataname,'/',"
+                      "$s.$remove($s.4),$s.9.$dataname,$s.$remove($s.$next($s.9)),'/',$s.$next($s.8).$name,'/',"
+                      "$s.2.$flag3.$assign(1),$s.2.$flag3,$s.3.$flag3,'/',$s.9.$name)\n"),
+         "/2/namecode/10/9/110/9"},
+    };
+    expectResults(cases);
+    EXPECT_EQ(reports.errors, "");
+}
+
 }  // namespace
 }  // namespace pardo::paths
