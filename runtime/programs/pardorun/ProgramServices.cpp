@@ -8,6 +8,7 @@
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/exchange/dialogs/ExportWindow.h"
 #include "runtime/exchange/engine/MethodImport.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
@@ -293,6 +294,8 @@ void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {
 }
 
 int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* library) {
+    Library* file = library ? &library->file() : currentLibrary();
+    if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
     return openBuiltInWindow(windowId, library ? &library->file() : nullptr);
 }
 
