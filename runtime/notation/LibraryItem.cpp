@@ -9,6 +9,7 @@
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/LibraryPreferencesItem.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
@@ -184,6 +185,11 @@ void LibraryItem::handleRequest(Request request, const CallRecord& call, Value& 
         default: break;
     }
     handleCommonRequest(request, call, result);
+}
+
+std::unique_ptr<NotationItem> LibraryItem::makeChild(int16_t code) const {
+    if (code == kPreferencesProperty) return std::make_unique<LibraryPreferencesItem>(m_library);
+    return NotationItem::makeChild(code);
 }
 
 std::unique_ptr<NotationItem> makeLibraryItem(Library* library) {

@@ -21,6 +21,7 @@ public:
     LibraryItem(const LibraryItem& other) = default;
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
+    std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
 private:
     Library* m_library;

@@ -10,6 +10,7 @@
 namespace pardo {
 class DataFileHandle;
 class Library;
+class LibraryPreferences;
 }  // namespace pardo
 
 namespace pardo::paths {
@@ -62,6 +63,12 @@ public:
         return nullptr;
     }
     virtual bool closeDataFile(DataFileHandle& /*file*/) { return false; }
+
+    /// The settings that an open library keeps from its preferences; null when the application keeps none for it.
+    virtual LibraryPreferences* libraryPreferences(const Library& /*library*/) { return nullptr; }
+    /// Carries out a change of a preference that the runtime must check first, as preference 2 and 4 are and 6 when
+    /// switched off; false when it refuses. Without that check nothing is changed.
+    virtual bool changeLibraryPreference(Library& /*library*/, int /*preference*/, bool /*on*/) { return false; }
 
     /// Tells the toolbars on show that a class's toolbar has a new title.
     virtual void toolbarTitleChanged(const Library& /*library*/, int32_t /*classNumber*/, std::string_view /*title*/) {}

@@ -12,6 +12,7 @@
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/notation/CurrentObject.h"
+#include "runtime/notation/LibraryPreferencesItem.h"
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/ToolbarItems.h"
@@ -96,6 +97,7 @@ namespace {
 std::span<const int16_t> propertiesBelow(int16_t code) {
     if (code == property::kAllProperties) return allProperties();
     if (code == kToolbarProperty) return toolbarProperties();
+    if (code == kPreferencesProperty) return libraryPreferencesProperties();
     return commonProperties();
 }
 

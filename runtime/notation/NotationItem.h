@@ -27,6 +27,7 @@ enum class ItemClass : int32_t {
     ArgumentSegment = 7,
     ValueItem = 8,
     Library = 9,
+    LibraryPreferences = 10,
     GenericClass = 11,
     WindowClass = 12,
     ReportClass = 13,

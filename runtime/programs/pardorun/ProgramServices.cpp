@@ -4,6 +4,7 @@
 #include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/about/AboutWindow.h"
+#include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -59,6 +60,26 @@ bool ApplicationNotationHost::renameLibrary(Library& library, std::string_view n
     if (!open) return false;
     app->renameLibrary(*open, std::string(name));
     return true;
+}
+
+LibraryPreferences* ApplicationNotationHost::libraryPreferences(const Library& library) {
+    Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    return open ? &open->preferences() : nullptr;
+}
+
+bool ApplicationNotationHost::changeLibraryPreference(Library& library, int preference, bool on) {
+    LibraryPreferences* preferences = libraryPreferences(library);
+    if (!preferences) return false;
+    // The checks switch the preference over, silently, unless the library's names forbid it.
+    LibraryNameChecks checks(library, *preferences, true);
+    switch (preference) {
+        case name_preference::kUniqueFieldNames: (void)checks.switchUniqueFieldNames(); break;
+        case name_preference::kUpperCaseNames: (void)checks.switchUpperCaseNames(); break;
+        case name_preference::kClassNamesDifferInCase: (void)checks.checkClassNameCase(); break;
+        default: return false;
+    }
+    return preferences->flag(preference) == on;
 }
 
 Library* ApplicationNotationHost::openLibrary(const OpenRequest& request, int16_t& error) {

@@ -59,6 +59,8 @@ public:
     bool setCurrentDataFile(DataFileHandle& file) override;
     DataFileHandle* openDataFile(std::string_view path, bool create, std::string_view name) override;
     bool closeDataFile(DataFileHandle& file) override;
+    LibraryPreferences* libraryPreferences(const Library& library) override;
+    bool changeLibraryPreference(Library& library, int preference, bool on) override;
 };
 
 class AppCommandDispatcher;

@@ -12,6 +12,8 @@
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/MethodItem.h"
+#include "runtime/notation/NotationHost.h"
+#include "runtime/shell/app/LibraryPreferences.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
 
 namespace pardo::paths {
@@ -414,8 +416,9 @@ TEST_F(ToolbarPaths, TheToolbarAndItsControlsAreRead) {
          "Editing/2/10"},
         {"        Calculate result as con($cclass.$toolbar.$controls.$first().$name,'/',"
          "$cclass.$toolbar.$controls.2.$controlwidth,'/',$cclass.$toolbar.$controls.$findname('size').$controlkind,"
-         "'/',$cclass.$toolbar.$controls.1.$controltip,'/',$cclass.$toolbar.$controls.2.$controldisabled)\n",
-         "count/80/5/Count once more/1"},
+         "'/',$cclass.$toolbar.$controls.1.$controltip,'/',$cclass.$toolbar.$controls.2.$controldisabled,'/',"
+         "$cclass.$toolbar.$controls.$add.$cando)\n",
+         "count/80/5/Count once more/1/1"},
         // After the last control there is none.
         {"        Calculate result as "
          "con($cclass.$toolbar.$controls.$next($cclass.$toolbar.$controls.2).$name,'/',"
@@ -486,6 +489,46 @@ TEST_F(FileIndexPaths, SortFieldsAreInsertedIntoTheFirstFreeEntryAndRemoved) {
     };
     expectResults(cases);
     EXPECT_EQ(reports.errors, "");
+}
+
+/// The application keeps the library's preferences, and carries out every checked change.
+class PreferencesHost final : public NotationHost {
+public:
+    LibraryPreferences* libraryPreferences(const Library& library) override {
+        return opened == &library ? &preferences : nullptr;
+    }
+    bool changeLibraryPreference(Library& /*library*/, int preference, bool on) override {
+        preferences.set(preference, on ? 1 : 0);
+        return true;
+    }
+    const Library* opened = nullptr;
+    LibraryPreferences preferences;
+};
+
+class PreferencePaths : public LibraryPaths {
+protected:
+    void libraryOpen(Library* library) override {
+        LibraryPaths::libraryOpen(library);
+        host.opened = library;
+        if (library) host.preferences.read(*library);
+    }
+    PreferencesHost host;
+    Service<NotationHost>::Scope hostInstalled{host};
+};
+
+TEST_F(PreferencePaths, TheLibrarysSettingsAreReadAndChanged) {
+    const Case cases[] = {
+        {"        Calculate result as con($clib.$runtime.$pref7.$assign(1),$clib.$runtime.$pref7,'/',"
+         "$clib.$runtime.$pref12.$assign(42),$clib.$runtime.$pref12,'/',$clib.$runtime.$pref40,'/',"
+         "$clib.$runtime.$pref40.$assign(9900),$clib.$runtime.$pref40.$assign(2001),$clib.$runtime.$pref40)\n",
+         "11/142/1980/012001"},
+        // Preference 5 changes only while preference 4, set in a new library, is clear; the negated property shows it.
+        {"        Calculate result as con($clib.$runtime.$nopref4,$clib.$runtime.$pref5.$canassign,"
+         "$clib.$runtime.$pref5.$assign(1),'/',$clib.$runtime.$nopref4.$assign(1),$clib.$runtime.$nopref4,"
+         "$clib.$runtime.$pref5.$canassign,$clib.$runtime.$pref5.$assign(1),$clib.$runtime.$pref5)\n",
+         "000/11111"},
+    };
+    expectResults(cases);
 }
 
 }  // namespace
