@@ -21,6 +21,7 @@ enum class OutputError : int16_t {
     FileNotOpen = 8159,
     PortNotOpen = 8162,
     ImportFileNotOpen = 8164,
+    SpoolFailed = 9111,
     ReadFailed = 10104,
     PortSettingsRefused = 16300,
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "runtime/desktop/drawing/FontSpec.h"
@@ -42,6 +44,8 @@ struct PageItem {
     }
 };
 
+static_assert(std::is_trivially_copyable_v<PageItem>, "pages are spooled as the bytes of their items");
+
 /// One page of a print job while it is laid out: its items in drawing order (objects by item number, then texts and
 /// the like by top and left, a new one after those at the same place) and one arena with their texts and data.
 class Page {
@@ -56,6 +60,14 @@ public:
         return std::string_view(m_arena).substr(item.dataOffset, item.dataLength);
     }
     bool isEmpty() const { return m_objects.empty() && m_placed.empty(); }
+    /// The texts and data of every item, as the items' offsets address them.
+    const std::string& arena() const { return m_arena; }
+    /// Takes the items and their arena as a spool gave them back, in drawing order already.
+    void restore(std::vector<PageItem> objects, std::vector<PageItem> placed, std::string arena) {
+        m_objects = std::move(objects);
+        m_placed = std::move(placed);
+        m_arena = std::move(arena);
+    }
 
     /// Bands are set up once the page's header and footer are known; 0 body left means not yet.
     int16_t headerHeight = 0;

@@ -32,6 +32,10 @@ PrintJob::PrintJob(Kind kind, DestinationCode code, OutputDestinations& destinat
     }
 }
 
+PrintJob::~PrintJob() {
+    if (m_device != nullptr) m_device->forget(*this);
+}
+
 void PrintJob::setMargins(int16_t leftOffset, int16_t topMargin, int16_t bottomMargin) {
     m_leftOffset = leftOffset;
     m_topMargin = topMargin;
@@ -344,6 +348,59 @@ void PrintJob::close(bool& deleteJob) {
         m_destinations.closeReportDestination(m_code);
     }
     m_pages.clear();
+}
+
+}  // namespace pardo
+
+namespace pardo {
+
+namespace {
+
+/// Items past this place are never drawn.
+constexpr int32_t kFarthestPlace = 30000;
+/// The user may break off printing after this many items.
+constexpr int kItemsBetweenBreakChecks = 10;
+/// Items of kinds below this lie in the order of their tops, so one below the clip ends the walk.
+constexpr int16_t kFirstUnorderedKind = 17;
+
+}  // namespace
+
+void PageTextSink::add(int32_t top, std::string_view text) {
+    if (!m_text.empty()) m_text += top == m_lastTop ? "\t" : "\r\n";
+    m_text += text;
+    m_lastTop = top;
+}
+
+OutputError PrintJob::startSpool() {
+    m_spool = std::make_unique<PageSpool>();
+    const OutputError error = m_spool->open();
+    if (error != OutputError::None) m_spool.reset();
+    return error;
+}
+
+bool PrintJob::renderPage(PageCanvas& canvas, const Page& page, const PagePlacement& place, PageTextSink* sink,
+                          bool printing) {
+    // Sheets across show the page shifted left by the width of each sheet before.
+    const int32_t shift = (m_pageWidth - place.leftOffset) * (place.panel - 1);
+    int counted = 0;
+    std::string text;
+    for (const PageItem& item : page.placedItems()) {
+        if (printing && ++counted % kItemsBetweenBreakChecks == 0 && m_destinations.host().checkUserBreak()) {
+            cancel();
+            return false;
+        }
+        const int32_t left = place.leftOffset + place.dx + item.left - shift;
+        const int32_t top = m_topMargin + place.dy + item.top;
+        if (item.kind < kFirstUnorderedKind && top > place.clipBottom) break;
+        if (std::abs(left) > kFarthestPlace || std::abs(top) > kFarthestPlace) continue;
+        if (!item.isText() || item.dataLength == 0 || left >= place.clipRight) continue;
+        text = page.dataOf(item);
+        if (printing && m_oemText) ansiToOem(std::span<char>(text));
+        canvas.drawText(left, top, text, item.font, item.style, item.colour);
+        const bool inside = left >= place.clipLeft && top >= place.clipTop && top + item.height <= place.clipBottom;
+        if (sink != nullptr && inside) sink->add(top, page.dataOf(item));
+    }
+    return true;
 }
 
 }  // namespace pardo

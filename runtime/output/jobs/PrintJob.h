@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "runtime/output/destinations/DestinationCode.h"
 #include "runtime/output/destinations/OutputDestinations.h"
 #include "runtime/output/jobs/Page.h"
+#include "runtime/output/jobs/PageSpool.h"
 #include "runtime/output/jobs/TextPageSettings.h"
 
 namespace pardo {
@@ -26,6 +28,43 @@ public:
     /// In the device's units.
     virtual int32_t fontHeight(const FontSpec& font) = 0;
     virtual int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) = 0;
+    /// Whether the job outlives its report for the device's windows; such a job is closed without being deleted.
+    virtual bool keepsJob(const PrintJob& /*job*/) const { return false; }
+    /// The job is going: nothing may refer to it any more.
+    virtual void forget(PrintJob& /*job*/) {}
+};
+
+/// What a page is drawn on: a printer's sheet, a report window, or the picture of a selection. Positions are in
+/// the units of the surface.
+class PageCanvas {
+public:
+    virtual ~PageCanvas() = default;
+    virtual void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
+                          uint32_t colour) = 0;
+};
+
+/// Where a page lands on a canvas: its left offset, the shift of the whole page, the part to draw and the sheet
+/// across (from 1).
+struct PagePlacement {
+    int32_t leftOffset = 0;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t clipLeft = -32767;
+    int32_t clipTop = -32767;
+    int32_t clipRight = 32767;
+    int32_t clipBottom = 32767;
+    int32_t panel = 1;
+};
+
+/// The texts that a drawing of pages put inside its clip, as lines of tab-separated texts.
+class PageTextSink {
+public:
+    void add(int32_t top, std::string_view text);
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+    int32_t m_lastTop = 0;
 };
 
 /// Pixels per inch of a device; characters and lines per inch of a text destination.
@@ -52,7 +91,7 @@ public:
 
     /// `device` draws the pages of the printer and the screen; text destinations do without it.
     PrintJob(Kind kind, DestinationCode code, OutputDestinations& destinations, PageDevice* device = nullptr);
-    virtual ~PrintJob() = default;
+    virtual ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
@@ -71,6 +110,12 @@ public:
     /// Items that wait for their height (a negative kind), of `section` on the pages from `from` to `to`, reach down
     /// to the current position; what then passes a page's body continues on the next page.
     void stretchPendingItems(JobPosition from, JobPosition to, int16_t section);
+    /// Draws the page's texts; on the printer (`printing`) the user may break off between items, which cancels the
+    /// job and gives false. With a sink, the texts that lie inside the clip are collected too.
+    bool renderPage(PageCanvas& canvas, const Page& page, const PagePlacement& place, PageTextSink* sink = nullptr,
+                    bool printing = false);
+    /// The finished pages of a screen job; null for other jobs.
+    PageSpool* spool() const { return m_spool.get(); }
     /// A line in the job's font below the last, on a new page when this one is full.
     void printLine(std::string_view text);
     void endPage();
@@ -131,6 +176,8 @@ public:
     void setPageSplit(bool split) { m_pageSplit = split; }
     /// The runtime's OEM option: lines for the file and the port are written in code page 850.
     void setOemText(bool oem) { m_oemText = oem; }
+    /// Screen jobs keep their finished pages; SpoolFailed when they cannot.
+    OutputError startSpool();
 
 protected:
     Page& pageAt(int32_t slot);
@@ -197,6 +244,7 @@ private:
     ClassRef m_owner;
     FontSpec m_font;
     std::deque<Page> m_pages;
+    std::unique_ptr<PageSpool> m_spool;
 };
 
 }  // namespace pardo

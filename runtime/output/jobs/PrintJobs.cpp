@@ -57,6 +57,21 @@ void PrintJobs::closePrintJob(PrintJob& job, bool deleteJob) {
     if (deleteJob) destroy(job);
 }
 
+void PrintJobs::deletePrintJob(PrintJob& job) {
+    if (!job.isClosed()) {
+        bool deleteJob = true;
+        job.close(deleteJob);
+    }
+    destroy(job);
+}
+
+void PrintJobs::deleteJobsOn(DestinationCode code) {
+    const auto onCode = [&](const std::unique_ptr<PrintJob>& job) { return job->code() == code; };
+    for (auto found = std::ranges::find_if(m_jobs, onCode); found != m_jobs.end();
+         found = std::ranges::find_if(m_jobs, onCode))
+        deletePrintJob(**found);
+}
+
 void PrintJobs::closeCurrentPrintJob(bool deleteJob) {
     if (m_current != nullptr) closePrintJob(*m_current, deleteJob);
 }

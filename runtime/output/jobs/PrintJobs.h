@@ -43,6 +43,10 @@ public:
     /// Does nothing for a closed job. A job whose destination lets it go, or `deleteJob`, is deleted.
     void closePrintJob(PrintJob& job, bool deleteJob);
     void closeCurrentPrintJob(bool deleteJob);
+    /// Closes the job, when it is not yet, and deletes it: a screen job whose last window went.
+    void deletePrintJob(PrintJob& job);
+    /// Every job of the destination goes: the device that shows them is going.
+    void deleteJobsOn(DestinationCode code);
     /// Closes and deletes the listings, the reports or both that print for `owner`, all but `except`.
     void closeJobsOfOwner(const ClassRef& owner, bool listings, bool reports, const PrintJob* except = nullptr);
 

@@ -12,22 +12,12 @@ namespace {
 
 constexpr TextId kDocumentName{1};
 constexpr size_t kLongestDocumentName = 80;
-/// The user may break off after this many items of a page.
-constexpr int kItemsBetweenBreakChecks = 10;
 
 OutputError fromCode(int16_t code) {
     return static_cast<OutputError>(code);
 }
 
 }  // namespace
-
-DeviceContext& PrinterDevice::measuring(int pixelsPerInch) {
-    if (!m_measuring || m_measuring->pixelsPerInch() != pixelsPerInch) {
-        m_measuring.reset();
-        m_measuring = std::make_unique<DeviceContext>(m_measuringImage, DeviceContext::Kind::Printer, pixelsPerInch);
-    }
-    return *m_measuring;
-}
 
 OutputError PrinterDevice::startPrinterJob(PrintJob& job) {
     if (m_printing != nullptr && m_printing != &job) return fromCode(printer_error::kAnotherJobPrints);
@@ -50,22 +40,31 @@ void PrinterDevice::printPage(PrintJob& job, const Page& page) {
     }
 }
 
-bool PrinterDevice::drawTexts(PrintJob& job, const Page& page, int32_t panel, platform::desktop::PageSurface& surface) {
-    DeviceContext& context = measuring(job.deviceResolution().vertical);
-    // Sheets across show the page shifted left by the width of each sheet before.
-    const int32_t shift = (job.pageWidth() - job.leftOffset()) * panel;
-    int counted = 0;
-    for (const PageItem& item : page.placedItems()) {
-        if (++counted % kItemsBetweenBreakChecks == 0 && m_host.checkUserBreak()) return false;
-        if (!item.isText() || item.dataLength == 0) continue;
-        std::string text(page.dataOf(item));
-        if (job.isOemText()) ansiToOem(std::span<char>(text));
-        surface.setFont(FontCache::instance().fontFor(item.font, item.style, context));
-        surface.setTextColour(pixelOf(static_cast<ColourValue>(item.colour)));
-        const int32_t left = job.leftOffset() + item.left - shift;
-        surface.text({left, job.topMargin() + item.top}, toUtf16(text));
+namespace {
+
+/// A printer's sheet as pages are drawn on it, in fonts at the printer's resolution.
+class SheetCanvas final : public PageCanvas {
+public:
+    SheetCanvas(platform::desktop::PageSurface& surface, DeviceContext& context)
+        : m_surface(surface), m_context(context) {}
+
+    void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
+                  uint32_t colour) override {
+        m_surface.setFont(FontCache::instance().fontFor(font, style, m_context));
+        m_surface.setTextColour(pixelOf(static_cast<ColourValue>(colour)));
+        m_surface.text({x, y}, toUtf16(text));
     }
-    return true;
+
+private:
+    platform::desktop::PageSurface& m_surface;
+    DeviceContext& m_context;
+};
+
+}  // namespace
+
+bool PrinterDevice::drawTexts(PrintJob& job, const Page& page, int32_t panel, platform::desktop::PageSurface& surface) {
+    SheetCanvas canvas(surface, m_measuring.context(job.deviceResolution().vertical));
+    return job.renderPage(canvas, page, {.leftOffset = job.leftOffset(), .panel = panel + 1}, nullptr, true);
 }
 
 void PrinterDevice::endPrinterJob(PrintJob& job) {
@@ -75,18 +74,17 @@ void PrinterDevice::endPrinterJob(PrintJob& job) {
     m_printing = nullptr;
 }
 
-int32_t PrinterDevice::fontHeight(const FontSpec& font) {
+int PrinterDevice::resolution() const {
     const int dots = m_printing != nullptr ? m_printing->deviceResolution().vertical : 0;
-    DeviceContext& context = measuring(dots > 0 ? dots : DeviceContext::kScreenPixelsPerInch);
-    int32_t height = FontCache::instance().fontFor(font, kAllStyles, context).metrics().height;
-    if (font.extraLeading != 0) height += FontCache::pixelHeight(font.extraLeading, context.pixelsPerInch());
-    return height;
+    return dots > 0 ? dots : DeviceContext::kScreenPixelsPerInch;
+}
+
+int32_t PrinterDevice::fontHeight(const FontSpec& font) {
+    return m_measuring.fontHeight(font, resolution());
 }
 
 int32_t PrinterDevice::textWidth(std::string_view text, const FontSpec& font, uint8_t style) {
-    const int dots = m_printing != nullptr ? m_printing->deviceResolution().vertical : 0;
-    DeviceContext& context = measuring(dots > 0 ? dots : DeviceContext::kScreenPixelsPerInch);
-    return FontCache::instance().fontFor(font, style, context).textWidth(toUtf16(text));
+    return m_measuring.textWidth(text, font, style, resolution());
 }
 
 }  // namespace pardo

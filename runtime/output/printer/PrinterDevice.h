@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/desktop/Image.h"
 #include "runtime/desktop/drawing/DeviceContext.h"
 #include "runtime/output/jobs/PrintJob.h"
 #include "runtime/output/printer/Printers.h"
+#include "runtime/output/printer/TextMeasuring.h"
 
 namespace pardo {
 
@@ -33,14 +33,14 @@ public:
 private:
     /// Draws the page's texts; false when the user breaks off.
     bool drawTexts(PrintJob& job, const Page& page, int32_t panel, platform::desktop::PageSurface& surface);
-    DeviceContext& measuring(int pixelsPerInch);
+    /// The printing job's resolution, else the screen's.
+    int resolution() const;
 
     Printers& m_printers;
     DestinationHost& m_host;
     PrintJob* m_printing = nullptr;
     platform::desktop::PrintDocument* m_document = nullptr;
-    platform::desktop::Image m_measuringImage{1, 1};
-    std::unique_ptr<DeviceContext> m_measuring;
+    TextMeasuring m_measuring;
 };
 
 }  // namespace pardo

@@ -39,6 +39,12 @@ public:
     ~SpareContextScope() { useMainRecordContext(); }
 };
 
+/// Ends the job's output; a job that the screen's windows keep stays for them.
+void closeReport(OutputRuntime& output, ReportInstance& job) {
+    PageDevice* device = deviceFor(output, job.code());
+    output.jobs().closePrintJob(job, device == nullptr || !device->keepsJob(job));
+}
+
 }  // namespace
 
 ReportRunSettings runSettingsOf(const ReportSettings& stored) {
@@ -89,7 +95,7 @@ bool printReportRecord(OutputRuntime& output) {
     if (job == nullptr) return false;
     job->printRecordUnlessCancelled();
     if (!job->isCancelled()) return true;
-    output.jobs().closePrintJob(*job, true);
+    closeReport(output, *job);
     return false;
 }
 
@@ -99,7 +105,7 @@ bool endReportJob(OutputRuntime& output) {
     const int32_t pages = job->endReport();
     const bool finished = !job->isCancelled();
     output.jobs().setLastReportCounts(pages, job->recordsPrinted());
-    output.jobs().closePrintJob(*job, job->code() != DestinationCode::Screen);
+    closeReport(output, *job);
     return finished;
 }
 

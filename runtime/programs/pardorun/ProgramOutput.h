@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/windows/ReportWindow.h"
 #include "runtime/windows/ReportOutput.h"
 
 namespace pardo {
@@ -68,11 +69,17 @@ private:
 /// The output side of the run, on the program's destination host.
 class ProgramOutput {
 public:
+    ProgramOutput() { m_runtime.setScreenDevice(&m_screen); }
+    ~ProgramOutput() { m_runtime.setScreenDevice(nullptr); }
+    ProgramOutput(const ProgramOutput&) = delete;
+    ProgramOutput& operator=(const ProgramOutput&) = delete;
+
     OutputRuntime& runtime() { return m_runtime; }
 
 private:
     ProgramDestinationHost m_host;
     OutputRuntime m_runtime{m_host};
+    ScreenDevice m_screen{m_runtime};
     OutputRuntime::Scope m_scope{m_runtime};
     ProgramReportOutput m_reportOutput{m_runtime};
     Service<ReportOutput>::Scope m_reportOutputScope{m_reportOutput};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/output/jobs/PrintJob.h"
+#include "runtime/output/printer/TextMeasuring.h"
+#include "runtime/shell/objects/WindowObject.h"
+
+namespace pardo {
+
+class OutputRuntime;
+class ReportWindow;
+
+/// The screen destination: a job's finished pages are kept in its spool and shown in report windows, which take
+/// them while the report is still running. The job lives as long as one of its windows does; closing the last
+/// window of a running report stops the report.
+class ScreenDevice final : public PageDevice {
+public:
+    /// The page without a printer: 10 by 8.5 inches.
+    static constexpr int32_t kPlainPageWidth = 960;
+    static constexpr int32_t kPlainPageHeight = 816;
+
+    explicit ScreenDevice(OutputRuntime& output) : m_output(output) {}
+    ~ScreenDevice() override;
+    ScreenDevice(const ScreenDevice&) = delete;
+    ScreenDevice& operator=(const ScreenDevice&) = delete;
+
+    OutputError open(PrintJob& job) override;
+    void outputPage(PrintJob& job, const Page& page) override;
+    void close(PrintJob& job) override;
+    int32_t fontHeight(const FontSpec& font) override;
+    int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) override;
+    bool keepsJob(const PrintJob& job) const override;
+    void forget(PrintJob& job) override;
+
+    /// The windows that show the job, newest first.
+    std::vector<ReportWindow*> windowsOf(const PrintJob& job) const;
+    OutputRuntime& output() { return m_output; }
+
+private:
+    friend class ReportWindow;
+    void windowGone(ReportWindow& window);
+    void deleteScreenJobs();
+    void refreshWindows(const PrintJob& job);
+
+    OutputRuntime& m_output;
+    TextMeasuring m_measuring;
+    std::vector<ReportWindow*> m_windows;
+};
+
+/// Window 900: the pages of a screen job as one strip, each page followed by a separator line. It shows itself once
+/// the pages fill it or the report is complete, follows the pages as they come, and scrolls through them. A close
+/// request while the report runs stops the report and keeps the window.
+class ReportWindow final : public WindowObject {
+public:
+    static constexpr int32_t kWindowId = 900;
+    /// The page's left edge in the window.
+    static constexpr int32_t kLeftOffset = 4;
+
+    ReportWindow(ScreenDevice& device, PrintJob& job);
+    ~ReportWindow() override;
+
+    /// Opens a window on the job inside the main window, hidden until it has pages to show.
+    static ReportWindow* openOn(ScreenDevice& device, PrintJob& job);
+
+    PrintJob* job() const { return m_job; }
+    bool isShown() const { return m_shown; }
+    /// The vertical distance from one page to the next: a page and its separator.
+    int32_t pageStride() const;
+    /// The page at the middle of what the window shows.
+    int32_t currentPage() const;
+
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    void defaultEventAction(Event& event, EventSlot& slot) override;
+
+    /// More pages were spooled: the scroll range follows them, and the window shows once it is ready.
+    void updateScrollRange();
+    /// The job lets the window go; the window closes.
+    void releaseJob();
+
+private:
+    friend class ScreenDevice;
+    struct CachedPage {
+        int32_t number = -1;
+        Page page;
+        uint32_t lastUse = 0;
+    };
+
+    void showWhenReady();
+    /// Page n from the cache, read from the spool when it is not there; null when it cannot be read.
+    const Page* loadPage(int32_t n);
+    void drawPage(NativeDrawing& drawing, const Page& page, ScreenPoint origin, const ScreenRect& clip);
+
+    ScreenDevice* m_device;  ///< null once the device has gone before the window
+    PrintJob* m_job;
+    bool m_shown = false;
+    std::array<CachedPage, 2> m_cache;
+    uint32_t m_useCounter = 0;
+};
+
+}  // namespace pardo

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <limits>
+
+#include "../destinations/RecordingHost.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/reports/ReportRun.h"
+#include "runtime/output/windows/ReportWindow.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+/// A line for each record under a heading.
+constexpr std::string_view kLinesLibrary =
+    "library variables\n"
+    "    Library variable name (Character 20) = \"\"\n"
+    "class 3 Lines\n"
+    "    item 32 0 0 -1 30000 section 16 0 0 0 0\n"
+    "    item 16 1 0 -1 3000\n"
+    "        Every line\n"
+    "    item 32 2 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 3 0 -1 2000 data name\n"
+    "    item 32 4 0 -1 30000 section 14 0 0 0 0\n";
+
+/// No print service queues and no own printer: the screen's page is the plain one.
+class NoQueues : public PrintQueues {
+public:
+    std::vector<std::string> queues() override { return {}; }
+    std::string defaultQueue() override { return {}; }
+};
+
+class ReportWindows : public test::DataFileTest {
+protected:
+    ReportWindows() {
+        EXPECT_TRUE(kit::openOffscreenDisplay());
+        client.createContext();
+        host.breakAfter = std::numeric_limits<int>::max();
+        output.setScreenDevice(&screen);
+    }
+
+    void SetUp() override {
+        const auto source = folder.path() / "lines.txt";
+        std::ofstream(source, std::ios::binary) << kLinesLibrary;
+        const auto built = folder.path() / "lines.lbs";
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+        ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+        const auto lines = library.findClass("Lines", {.includeOrdinary = true, .includeAll = true});
+        ASSERT_TRUE(lines);
+        report = {&library, lines->number};
+        name = itemNames().resolveItemName({&library, 0, 0}, "name").value_or(ItemRef());
+        ASSERT_FALSE(name.isEmpty());
+        output.destinations().resetDestinationSettings(DestinationCode::Screen);
+    }
+
+    void TearDown() override {
+        output.jobs().deleteJobsOn(DestinationCode::Screen);
+        desk.run();
+        (void)library.close();
+    }
+
+    void printLines(int from, int to) {
+        for (int n = from; n <= to; ++n) {
+            currentItems().setItemValue(name, Value::ofText(fmt::format("line {}", n)));
+            ASSERT_TRUE(report_run::printReportRecord(output)) << n;
+        }
+    }
+
+    ReportWindow* shownWindow() {
+        NativeWindow* native = findWindowById(ReportWindow::kWindowId);
+        return native != nullptr ? dynamic_cast<ReportWindow*>(native->windowObject()) : nullptr;
+    }
+
+    void requestClose(ReportWindow& window) {
+        UiEvent close(kUiCloseRequest);
+        EventSlot slot;
+        window.defaultEventAction(close, slot);
+        desk.run();
+    }
+
+    kit::Desk desk;
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    ClassRef report;
+    ItemRef name;
+    test::RecordingHost host;
+    NoQueues queues;
+    OutputRuntime output{host, &queues, false};
+    ScreenDevice screen{output};
+    test::TempDir folder;
+};
+
+TEST_F(ReportWindows, PagesShowWhileTheReportRunsAndClosingTheWindowStopsIt) {
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    PrintJob* job = window->job();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->pageHeight(), ScreenDevice::kPlainPageHeight) << "10 by 8.5 inches without a printer";
+    EXPECT_FALSE(window->isShown()) << "no page yet";
+
+    printLines(1, 120);
+    desk.run();
+    ASSERT_GE(job->spool()->pageCount(), 1);
+    EXPECT_TRUE(window->isShown()) << "a page fills the window";
+    EXPECT_EQ(output.jobs().current(), job) << "the report still runs";
+    EXPECT_TRUE(desk.grab().savePng(folder.path() / "running.png"));
+
+    requestClose(*window);
+    EXPECT_EQ(shownWindow(), window) << "the window stays";
+    EXPECT_TRUE(job->isCancelled());
+    currentItems().setItemValue(name, Value::ofText("after"));
+    EXPECT_FALSE(report_run::printReportRecord(output));
+    EXPECT_FALSE(report_run::endReportJob(output));
+    EXPECT_EQ(output.jobs().size(), 1u) << "the window keeps the stopped report";
+
+    requestClose(*window);
+    EXPECT_EQ(shownWindow(), nullptr);
+    EXPECT_EQ(output.jobs().size(), 0u) << "the job goes with its last window";
+}
+
+TEST_F(ReportWindows, AFinishedReportShowsEveryPageAndAReportWithoutPagesNeverShows) {
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    EXPECT_TRUE(report_run::endReportJob(output));
+    ASSERT_NE(shownWindow(), nullptr);
+    EXPECT_FALSE(shownWindow()->isShown()) << "no page was printed";
+
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    printLines(1, 5);
+    EXPECT_TRUE(report_run::endReportJob(output));
+    desk.run();
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShown()) << "a complete report shows its one page";
+    ASSERT_NE(window->job(), nullptr);
+    Page first;
+    ASSERT_TRUE(window->job()->spool()->read(0, first));
+    ASSERT_FALSE(first.placedItems().empty());
+    EXPECT_EQ(first.dataOf(first.placedItems().front()), "Every line");
+    EXPECT_EQ(first.dataOf(first.placedItems().back()), "line 5");
+    EXPECT_TRUE(desk.grab().savePng(folder.path() / "finished.png"));
+}
+
+}  // namespace
+}  // namespace pardo
