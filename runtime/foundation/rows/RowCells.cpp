@@ -47,24 +47,41 @@ void conform(Value& value, const TypeDesc& column, Precision precision) {
     }
 }
 
-/// Stores an inline scalar in a numeric or boolean column of a matching type as storeCell() would, without a value in
-/// between; false, and the cell unchanged, for any other pair of types.
+/// The whole number that an integer column keeps of a number. A whole number, which loop counters are, is its own
+/// rounding.
+int32_t integerOfNumber(double number) {
+    const bool whole = number >= -INT32_MAX && number <= INT32_MAX && number == std::trunc(number);
+    return whole ? static_cast<int32_t>(number) : roundToInt32(number);
+}
+
+/// Stores an inline scalar in a numeric or boolean column of a matching type as storeCell() would, conformed as
+/// conform() does for these types, without a value in between; false, and the cell unchanged, for any other pair.
 bool storeScalarIn(Value& cell, const Value& scalar, const TypeDesc& column) {
     const DataType from = scalar.type();
-    const bool numeric = from == DataType::Integer || from == DataType::Number;
-    if (column.type == DataType::Integer && from == DataType::Number) {
-        // A whole number, which loop counters are, is its own rounding.
-        const double number = scalar.getNumber();
-        const bool whole = number >= -INT32_MAX && number <= INT32_MAX && number == std::trunc(number);
-        cell.setInt(whole ? static_cast<int32_t>(number) : roundToInt32(number));
-    } else if ((column.type == DataType::Number && numeric) ||
-               (column.type == from && (from == DataType::Integer || from == DataType::Boolean))) {
-        cell.assignScalar(scalar);
-    } else {
-        return false;
+    switch (column.type) {
+        case DataType::Integer: {
+            if (from != DataType::Integer && from != DataType::Number) return false;
+            int32_t number = from == DataType::Integer ? scalar.getInt() : integerOfNumber(scalar.getNumber());
+            if (column.subtype & kShortStorage) number = std::clamp(number, 0, static_cast<int32_t>(UINT8_MAX));
+            cell.setInt(number);
+            cell.setSubtype(column.subtype & kDecimalsMask);
+            return true;
+        }
+        case DataType::Number: {
+            if (from != DataType::Integer && from != DataType::Number) return false;
+            cell.assignScalar(scalar);
+            const uint8_t places = column.subtype & kDecimalsMask;
+            if (places == kFloatingDecimals) return true;
+            if (from == DataType::Number) cell.setNumber(roundToDecimals(cell.getNumber(), places));
+            cell.setSubtype(places);
+            return true;
+        }
+        case DataType::Boolean:
+            if (from != DataType::Boolean) return false;
+            cell.assignScalar(scalar);
+            return true;
+        default: return false;
     }
-    conform(cell, column, Precision::OfColumn);
-    return true;
 }
 
 bool isObjectCode(StorageCode code) {

@@ -143,7 +143,10 @@ void Value::appendText(std::string_view text) {
         joined.append(text);
         return setText(joined, m_subtype);
     }
-    auto block = std::make_unique<MemHandle>(bytes());
+    // One block of the joined length: a text that grows piece by piece is copied once for each piece, not twice.
+    auto block = std::make_unique<MemHandle>();
+    if (!block->reserve(bytes().size() + text.size())) outOfMemory();
+    block->assign(bytes());
     block->append(asBytes(text));
     setHandle(m_type, std::move(block), m_subtype);
 }

@@ -70,6 +70,8 @@ EvaluationResult CalculationEvaluator::run(CalculationPlan& plan) {
     ErrorCode error = ErrorCode::None;
     for (const PlanStep& step : plan.steps())
         if ((error = runStep(plan, step)) != ErrorCode::None) break;
+    if (plan.readsInPlace())
+        for (int level = entryDepth + 1; level <= m_stack.depth(); ++level) m_stack.value(level).makeOwned();
     return finish(error, entryDepth);
 }
 
@@ -82,7 +84,7 @@ ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& s
             CalculationPlan::PlannedItem& planned = plan.item(step.index, m_scope);
             ExtendedValue& value = stack.value(stack.depth());
             readKeptItem(m_items, planned.item, planned.place, value);
-            value.makeOwned();
+            if (!plan.readsInPlace()) value.makeOwned();
             stack.setSource(stack.depth(), &planned.item);
             return error;
         }
@@ -137,11 +139,20 @@ bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
             }
             case PlanOp::Literal: stack.value(++depth).assignScalar(plan.literal(literal++)); break;
             case PlanOp::Push: functionLevels[step.slot] = entryDepth + step.level; break;
-            case PlanOp::Apply:
+            case PlanOp::Apply: {
+                const int level = entryDepth + step.level;
+                if (depth == level && level - 1 > entryDepth && step.code != kUnaryMinus) {
+                    // Two scalars side by side: what applyOperator() would do, without its care for gaps.
+                    calc::applyPlainBinary(step.code, stack.value(level - 1), stack.value(level));
+                    stack.clearSource(level - 1);
+                    depth = level - 1;
+                    break;
+                }
                 stack.setDepth(depth);
-                applyOperator(stack, {step.code, kUnstarted, 0, entryDepth + step.level, 0});
+                applyOperator(stack, {step.code, kUnstarted, 0, level, 0});
                 depth = stack.depth();
                 break;
+            }
             case PlanOp::Argument:
                 if (depth < functionLevels[step.slot]) return giveUp();
                 break;

@@ -46,7 +46,15 @@ private:
 
     void add(CalculationPlan::Step step) {
         if (!isScalarStep(step)) m_plan.m_scalar = false;
+        if (step.op == PlanOp::Push && !readsOperandsOnly(step.code)) m_plan.m_readsInPlace = false;
         m_plan.m_steps.push_back(step);
+    }
+
+    /// Brackets, the maths functions, len() and con() read their operands and give new values.
+    static bool readsOperandsOnly(uint8_t code) {
+        constexpr uint8_t kLength = 17;
+        constexpr uint8_t kConcatenation = 21;
+        return code == kOpen || isMathsFunction(code) || code == kLength || code == kConcatenation;
     }
 
     static bool isScalarStep(const CalculationPlan::Step& step) {

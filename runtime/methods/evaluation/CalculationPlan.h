@@ -67,6 +67,10 @@ public:
     /// (CalculationEvaluator::runScalars()).
     bool isScalar() const { return m_scalar; }
     void stopScalars() { m_scalar = false; }
+    /// Whether its items may be read without copies of their data: nothing that the plan calls changes an item or
+    /// the text of an operand in place, so a read stays valid while the plan runs. What is left on the stack when it
+    /// ends is made a value of its own.
+    bool readsInPlace() const { return m_readsInPlace; }
     /// The most levels that the plan takes above its entry depth, also for a moment.
     int depth() const { return m_depth; }
     /// The literals of a scalar plan, in the order in which its steps read them.
@@ -79,6 +83,7 @@ private:
     std::vector<PlannedItem> m_items;
     std::vector<Value> m_literals;
     bool m_scalar = true;
+    bool m_readsInPlace = true;
     int m_depth = 0;
 };
 

@@ -119,11 +119,13 @@ bool isTrue(const Value& number) {
 
 void applyBinary(uint8_t code, Value& left, const Value& right) {
     if (left.isNull() || right.isNull()) return left.setNull(DataType::Character, kCharacterSubtype);
-    if (code <= kDivide) {
-        const bool dates = left.type() == DataType::Date || right.type() == DataType::Date;
-        if (dates && (code == kPlus || code == kMinus)) return applyDateSum(code, left, right);
-        return applyArithmetic(code, left, right);
-    }
+    const bool dates = left.type() == DataType::Date || right.type() == DataType::Date;
+    if (dates && (code == kPlus || code == kMinus)) return applyDateSum(code, left, right);
+    applyPlainBinary(code, left, right);
+}
+
+void applyPlainBinary(uint8_t code, Value& left, const Value& right) {
+    if (code <= kDivide) return applyArithmetic(code, left, right);
     if (code >= kGreater && code <= kNotGreater) return left.setInt(compares(code, left.compare(right)) ? 1 : 0);
     toArithmetic(left);
     const bool a = isTrue(left);

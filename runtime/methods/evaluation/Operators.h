@@ -29,6 +29,8 @@ void toArithmetic(Value& value);
 bool isTrue(const Value& number);
 
 void applyBinary(uint8_t code, Value& left, const Value& right);
+/// applyBinary() of operands that are neither null nor a date and a sum, such as two integers or numbers.
+void applyPlainBinary(uint8_t code, Value& left, const Value& right);
 void negate(Value& value);
 
 }  // namespace pardo::calc

@@ -986,6 +986,32 @@ TEST_F(Execution, AReversibleBlockBringsBackLongTextAndNumbersWhenItsMethodEnds)
     EXPECT_EQ(valueOf("i").getInt(), 0) << "outside the block the change stays";
 }
 
+TEST_F(Execution, ATextReadInPlaceSurvivesBeingAssignedToItself) {
+    build(R"(class 5 Joins
+    variables
+        Class variable s (Character 10000) = ""
+        Class variable n (Long integer) = 0
+    method 0 0
+        For n from 1 to 100 step 1
+            Calculate s as con(s,"abcde")
+        End for
+        Calculate s as con(s,"")
+        Calculate s as s
+        Calculate s as con(s,s)
+        Calculate n as len(s)
+)");
+    run("Joins", 0);
+    std::string expected;
+    for (int k = 0; k < 200; ++k) expected += "abcde";
+    const MethodScope classScope(&library, classNumber("Joins"), 0);
+    const auto item = itemNames().findItemByName(classScope.itemScope(), "s", {});
+    ASSERT_TRUE(item);
+    Value value;
+    currentItems().getItemValue(*item, DataType::AsStored, kNoSubtype, value);
+    EXPECT_EQ(std::string(platform::asText(value.bytes())), expected);
+    EXPECT_EQ(classText("Joins", "n"), "1000");
+}
+
 TEST_F(Execution, CalculationsReachSysThroughTheEngine) {
     const MethodExecutionServices services;
     build(R"(class 5 Asks
