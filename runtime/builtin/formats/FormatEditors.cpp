@@ -4,6 +4,7 @@
 
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fields/EntryMask.h"
 #include "runtime/library/Library.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
@@ -122,11 +123,12 @@ void FormatEditorWindow::storeEntry(int n) {
 }
 
 bool FormatEditorWindow::validateEntry(bool tell) {
-    // Date formats and entry masks take any text; the other tables' entries must be formats of their kind.
+    // Date formats take any text; masks must read as masks, the other tables' entries as formats of their kind.
     constexpr int kMasks = static_cast<int>(FormatTableType::Masks);
-    if (m_type == 0 || m_type == kMasks) return true;
+    if (m_type == 0) return true;
     const std::string text = controlText(kEntry);
-    const std::optional<std::string> problem = system_tables::validateFormatText(text, m_type);
+    const std::optional<std::string> problem =
+        m_type == kMasks ? validateMaskText(text) : system_tables::validateFormatText(text, m_type);
     if (!problem) return true;
     if (tell && text != m_refusedText) {
         m_refusedText = text;

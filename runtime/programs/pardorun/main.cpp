@@ -18,6 +18,7 @@
 #include "platform/desktop/Display.h"
 #include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/builders/DefaultBuilders.h"
+#include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
@@ -114,7 +115,8 @@ private:
     sql::SqlServices m_sql;
     paths::NotationService m_notation;
     Service<Notation>::Scope m_notationScope{m_notation};
-    Service<ItemHooks>::Scope m_itemHooksScope{m_notation};
+    ValueWindowHooks m_itemHooks{m_notation};
+    Service<ItemHooks>::Scope m_itemHooksScope{m_itemHooks};
     ApplicationNotationHost m_notationHost;
     Service<paths::NotationHost>::Scope m_notationHostScope{m_notationHost};
     RuntimeToolbars m_toolbars;

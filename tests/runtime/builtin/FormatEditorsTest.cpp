@@ -24,7 +24,7 @@ protected:
     }
     ~FormatEditors() override { system_tables::forget(library); }
 
-    FormatEditorWindow* editor(int32_t id = 661) { return shown<FormatEditorWindow>(id); }
+    FormatEditorWindow* editor() { return shown<FormatEditorWindow>(editorId); }
     ListField& lines() { return *dynamic_cast<ListField*>(editor()->findChild(FormatEditorWindow::kList)); }
     void type(std::string_view text) { editor()->findChild(FormatEditorWindow::kEntry)->setText(text, false); }
     /// The user makes another line current.
@@ -37,6 +37,8 @@ protected:
         return block ? std::vector<uint8_t>(block->bytes().begin(), block->bytes().end()) : std::vector<uint8_t>{};
     }
 
+    /// The window of the table that the test edits.
+    int32_t editorId = 661;
     ::test::TempDir folder;
     DataFileServer server;
     DataClient& client = server.connect();
@@ -86,6 +88,22 @@ TEST_F(FormatEditors, AnInvalidFormatKeepsItsLineCurrent) {
     EXPECT_EQ(editor()->currentEntry(), 1);
     tell(*editor(), builtin_test::cancel());
     EXPECT_EQ(system_tables::getFormatTableEntry(&library, kNumbers, 1), kept);
+}
+
+TEST_F(FormatEditors, AMaskThatDoesNotReadKeepsItsLineCurrent) {
+    constexpr int kMasks = 4;
+    editorId = 664;
+    ASSERT_EQ(openFormatTableEditor(kMasks, &library), 0);
+    ASSERT_NE(editor(), nullptr);
+    for (const char* refused : {"99\\", "--"}) {  // an escape with nothing behind it; nothing to type
+        type(refused);
+        choose(2);
+        EXPECT_EQ(editor()->currentEntry(), 1) << refused;
+    }
+    type("(999) 999");
+    choose(2);
+    EXPECT_EQ(editor()->currentEntry(), 2);
+    tell(*editor(), builtin_test::cancel());
 }
 
 TEST_F(FormatEditors, AnEditorOfAnotherLibraryClosesFirst) {

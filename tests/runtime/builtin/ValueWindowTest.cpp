@@ -4,6 +4,7 @@
 
 #include "../windows/WindowTestbed.h"
 #include "runtime/builtin/values/ValueWindow.h"
+#include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/events/Focus.h"
@@ -19,6 +20,8 @@ constexpr const char* kValues = R"(library variables
 class 5 Start
     method 1 1
         Calculate amount as 7
+    method 2 2
+        Calculate amount as 8
 )";
 
 /// Value windows of the library's variables, in an application whose methods change them.
@@ -92,11 +95,19 @@ TEST_F(ValueWindows, TheNullTextStoresNull) {
 TEST_F(ValueWindows, AnItemHasOneWindowWhichFollowsChangesOfItsValue) {
     ValueWindow& window = windowOf("amount");
     EXPECT_EQ(&windowOf("amount"), &window);
-    runMethod("Start", 1);
+    runMethod("Start", 2);
+    desk.run();
+    EXPECT_NE(shown(window), variable("Start", "amount")) << "nobody told the window yet";
     constexpr int32_t kValueChanged = 16;
     broadcastToWindows(kValueChanged, 0, 0);
-    EXPECT_EQ(shown(window), variable("Start", "amount"));
+    EXPECT_EQ(shown(window), variable("Start", "amount")) << "the notification of a changed value";
+
+    ValueWindowHooks hooks{itemHooks()};
+    const Service<ItemHooks>::Scope listening(hooks);
+    runMethod("Start", 1);
+    desk.run();
     EXPECT_DOUBLE_EQ(valueOf("amount", DataType::Number).getNumber(), 7);
+    EXPECT_EQ(shown(window), variable("Start", "amount")) << "the assignment itself";
 }
 
 }  // namespace
