@@ -10,6 +10,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/exchange/dialogs/ExportWindow.h"
+#include "runtime/exchange/dialogs/ImportWindows.h"
 #include "runtime/exchange/engine/MethodImport.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
@@ -317,6 +318,7 @@ void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {
 int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* library) {
     Library* file = library ? &library->file() : currentLibrary();
     if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
+    if (windowId == ImportFormatWindow::kWindowId) return openImportFormatDialog(file);
     return openBuiltInWindow(windowId, library ? &library->file() : nullptr);
 }
 

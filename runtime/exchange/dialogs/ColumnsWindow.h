@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/exchange/ExchangeSpec.h"
+
+namespace pardo {
+
+class ItemNameField;
+class ListField;
+
+/// The base of the export and import windows: the file class of the interactive description of the exchange, named
+/// in a text field, and its 400 columns in a list, of which the current one shows its item in an item-name field.
+/// Moving to another column stores the item shown first.
+class ColumnsWindow : public BuiltInWindow {
+public:
+    enum Control : int32_t { kColumns = 2, kFileClass = 20, kColumnItem = 30 };
+
+    /// `marksSort`: the lines mark the sort column, and the window has the check box that chooses it.
+    ColumnsWindow(const BuiltInWindowRow& row, Library* library, ExchangeSpec& spec, bool marksSort);
+
+    /// The column whose item the window shows; 0 for none.
+    int16_t currentColumn() const { return m_column; }
+    /// Stores the shown item and shows column n's.
+    void moveToColumn(int16_t column);
+    /// The column's number, the sort mark at position 3, and its item's name from position 4.
+    std::string columnLine(int16_t column) const;
+
+    static constexpr int32_t kSortColumn = 31;
+
+protected:
+    void build() override;
+    /// The clicks and edits of the file class, the column list and the item field.
+    bool handleColumnAction(const WindowAction& action);
+
+    ListField* list(int32_t id) const;
+    ExchangeSpec& spec() { return m_spec; }
+    /// The item and the sort choice shown become the current column's.
+    void storeColumn();
+    /// The file class named in its field; false, after telling the user, for a name that is none.
+    bool takeFileClassName();
+
+private:
+    void fillColumns();
+    void showColumn();
+
+    ExchangeSpec& m_spec;
+    const bool m_marksSort;
+    ItemNameField* m_item = nullptr;
+    int16_t m_column = 0;
+};
+
+/// Fills a list with the names of the formats, each line's datum its number, and selects `current`.
+void fillFormatList(ListField& list, int32_t current);
+/// Shows an error of 100 or more; smaller results pass quietly.
+void alertIfShown(int32_t result);
+/// The name of format n.
+std::string_view formatName(int32_t number);
+
+/// Without an open data file the user is asked for one first, and the application command comes back after that:
+/// true then.
+bool askForDataFileFirst(int32_t command);
+
+/// What the openers of the windows answer.
+constexpr int16_t kWindowOpened = 0;
+constexpr int16_t kWindowNotOpened = 1;
+
+}  // namespace pardo

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "../../builtin/support/BuiltInTesting.h"
+#include "../engine/ExchangeFixture.h"
+#include "runtime/exchange/dialogs/ImportWindows.h"
+#include "runtime/exchange/engine/MethodImport.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/output/OutputRuntime.h"
+
+namespace test {
+namespace {
+
+using pardo::BuiltInWindow;
+using pardo::ImportFormatWindow;
+using pardo::ImportWindow;
+using pardo::ListField;
+
+/// Windows 1820 and 1800 on an offscreen desk over the orders of a data file.
+class ImportDialogs : public ExchangeFixture {
+protected:
+    ImportDialogs() { EXPECT_TRUE(pardo::kit::openOffscreenDisplay()); }
+    ~ImportDialogs() override {
+        for (const int32_t id : {ImportWindow::kWindowId, ImportFormatWindow::kWindowId}) {
+            if (BuiltInWindow* shown = pardo::BuiltInWindow::find<BuiltInWindow>(id)) shown->closeWindow();
+        }
+        desk.run();
+        pardo::discardExchangeState();
+        ::unsetenv("QUELVANE_FILE_CHOICES");
+    }
+
+    template <class Window>
+    Window* window() {
+        return BuiltInWindow::find<Window>(Window::kWindowId);
+    }
+    void tell(BuiltInWindow& window, pardo::EventDescription description) {
+        pardo::builtin_test::DescribedEvent event(description);
+        pardo::EventSlot slot;
+        window.defaultEventAction(event, slot);
+        desk.run();
+    }
+    pardo::ScreenObject& field(BuiltInWindow& window, int32_t id) { return *window.findChild(id, true); }
+    ListField& listOf(BuiltInWindow& window, int32_t id) { return dynamic_cast<ListField&>(field(window, id)); }
+    std::string nameOf(int16_t item) { return std::string(pardo::itemNames().getItemName(order(item)).view()); }
+
+    /// Window 1820 chooses the delimited format and the file, and window 1800 opens on it.
+    ImportWindow* openFile(const std::filesystem::path& file) {
+        EXPECT_EQ(pardo::openImportFormatDialog(&library), 0);
+        desk.run();
+        ImportFormatWindow* formats = window<ImportFormatWindow>();
+        if (!formats) return nullptr;
+        listOf(*formats, ImportFormatWindow::kFormats).setCurrentLine(kDelimited);
+        ::setenv("QUELVANE_FILE_CHOICES", (file.string() + "\n").c_str(), 1);
+        tell(*formats, pardo::builtin_test::accept());
+        EXPECT_EQ(window<ImportFormatWindow>(), nullptr) << "window 1820 closes once 1800 is open";
+        return window<ImportWindow>();
+    }
+
+    pardo::kit::Desk desk;
+    pardo::ControlFieldFactory fields;
+    pardo::Service<pardo::FieldFactory>::Scope fieldScope{fields};
+    pardo::OutputRuntime output{destinationHost};
+    pardo::OutputRuntime::Scope outputScope{output};
+};
+
+TEST_F(ImportDialogs, TheSecondModeAsksAboutAnExistingValueAndTheAnswerPassesTheRowOver) {
+    addOrders({{1, "Ann", 1}});
+    const auto file = folder / "rows.txt";
+    std::ofstream(file, std::ios::binary) << "1,Again\r\n2,Bob\r\n";
+    ImportWindow* import = openFile(file);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(std::string(field(*import, ImportWindow::kPath).text()), file.string());
+    EXPECT_EQ(std::string(field(*import, ImportWindow::kFormatName).text()), "DELIMITED");
+
+    field(*import, ImportWindow::kFileClass).setText("Orders", false);
+    field(*import, ImportWindow::kColumnItem).setText(nameOf(kOrderNumber), false);
+    listOf(*import, ImportWindow::kColumns).setCurrentLine(2);
+    tell(*import, pardo::builtin_test::clickOn(ImportWindow::kColumns));
+    field(*import, ImportWindow::kColumnItem).setText(nameOf(kOrderName), false);
+    dynamic_cast<pardo::ButtonField&>(field(*import, ImportWindow::kByIndexedValue)).press();
+    tell(*import, pardo::builtin_test::clickOn(ImportWindow::kByIndexedValue));
+    if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        desk.grab().savePng(std::string(shots) + "/import.png");
+
+    alerts.answers = {true};
+    tell(*import, pardo::builtin_test::accept());
+    EXPECT_EQ(window<ImportWindow>(), nullptr);
+    EXPECT_EQ(storedOrders(), (std::vector<std::string>{"1|Ann|1.00||No", "2|Bob|0.00||"}));
+    EXPECT_EQ(alerts.texts,
+              (std::vector<std::string>{
+                  "A record with the value 1 exists already. Do you want to pass over this row and go on?",
+                  "1 rows were imported."}));
+}
+
+TEST_F(ImportDialogs, AFileThatIsNotOfTheFormatIsRefusedAndTheDialogComesBack) {
+    const auto notDif = folder / "rows.dif";
+    std::ofstream(notDif, std::ios::binary) << "not a table\r\n";
+    ASSERT_EQ(pardo::openImportFormatDialog(&library), 0);
+    desk.run();
+    ImportFormatWindow* formats = window<ImportFormatWindow>();
+    ASSERT_NE(formats, nullptr);
+    listOf(*formats, ImportFormatWindow::kFormats).setCurrentLine(kDif);
+    ::setenv("QUELVANE_FILE_CHOICES", (notDif.string() + "\n\n").c_str(), 1);
+    tell(*formats, pardo::builtin_test::accept());
+    EXPECT_EQ(window<ImportWindow>(), nullptr);
+    EXPECT_NE(window<ImportFormatWindow>(), nullptr) << "cancelled the second time: 1820 stays";
+}
+
+}  // namespace
+}  // namespace test
