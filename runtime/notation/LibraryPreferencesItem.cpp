@@ -5,6 +5,7 @@
 
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/LibraryTableItems.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/shell/app/LibraryPreferences.h"
@@ -152,6 +153,7 @@ void LibraryPreferencesItem::handleRequest(Request request, const CallRecord& ca
             result, asked == property::kValue ? makeLibraryPreferencesItem(m_library) : makeLibraryItem(m_library));
     }
     if (asked == property::kOwner && what == property::kCanUse && about == 0) return answerFlag(result, true);
+    if (isLibraryTableGroup(asked)) return answerLibraryTableGroup(*this, request, call, result);
     if (!answerSetting(*this, request, call, result)) handleCommonRequest(request, call, result);
 }
 

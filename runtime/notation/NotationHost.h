@@ -70,6 +70,9 @@ public:
     /// switched off; false when it refuses. Without that check nothing is changed.
     virtual bool changeLibraryPreference(Library& /*library*/, int /*preference*/, bool /*on*/) { return false; }
 
+    /// Whether the text is an entry mask that entry fields accept; without entry fields none is.
+    virtual bool isValidEntryMask(std::string_view /*mask*/) { return false; }
+
     /// Tells the toolbars on show that a class's toolbar has a new title.
     virtual void toolbarTitleChanged(const Library& /*library*/, int32_t /*classNumber*/, std::string_view /*title*/) {}
 

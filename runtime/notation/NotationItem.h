@@ -39,10 +39,18 @@ enum class ItemClass : int32_t {
     IndexComponent = 23,
     ClassToolbar = 42,
     ToolbarButton = 43,
+    NumberFormatEntry = 44,
+    BooleanFormatEntry = 45,
+    TextFormatEntry = 46,
+    InputMaskEntry = 47,
     Variable = 26,
     DataFile = 30,
     Slot = 31,
     Segment = 32,
+    FontTableEntry = 33,
+    ColourTableEntry = 34,
+    DateFormatEntry = 35,
+    PaletteEntry = 37,
 };
 
 /// The property codes that the item base itself gives meaning to. Every request code is a property code too.

@@ -12,6 +12,7 @@
 #include "runtime/exchange/dialogs/ExportWindow.h"
 #include "runtime/exchange/dialogs/ImportWindows.h"
 #include "runtime/exchange/engine/MethodImport.h"
+#include "runtime/fields/EntryMask.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/ExternalCommands.h"
@@ -81,6 +82,10 @@ bool ApplicationNotationHost::changeLibraryPreference(Library& library, int pref
         default: return false;
     }
     return preferences->flag(preference) == on;
+}
+
+bool ApplicationNotationHost::isValidEntryMask(std::string_view mask) {
+    return !validateMaskText(mask);
 }
 
 Library* ApplicationNotationHost::openLibrary(const OpenRequest& request, int16_t& error) {

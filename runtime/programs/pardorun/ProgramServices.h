@@ -61,6 +61,7 @@ public:
     bool closeDataFile(DataFileHandle& file) override;
     LibraryPreferences* libraryPreferences(const Library& library) override;
     bool changeLibraryPreference(Library& library, int preference, bool on) override;
+    bool isValidEntryMask(std::string_view mask) override;
 };
 
 class AppCommandDispatcher;

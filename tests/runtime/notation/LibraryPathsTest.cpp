@@ -14,6 +14,7 @@
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/app/LibraryPreferences.h"
+#include "runtime/systemtables/SystemTables.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
 
 namespace pardo::paths {
@@ -509,8 +510,11 @@ class PreferencePaths : public LibraryPaths {
 protected:
     void libraryOpen(Library* library) override {
         LibraryPaths::libraryOpen(library);
+        if (host.opened) system_tables::forget(*host.opened);
         host.opened = library;
-        if (library) host.preferences.read(*library);
+        if (!library) return;
+        host.preferences.read(*library);
+        system_tables::loadSystemTables(*library);
     }
     PreferencesHost host;
     Service<NotationHost>::Scope hostInstalled{host};
@@ -527,6 +531,27 @@ TEST_F(PreferencePaths, TheLibrarysSettingsAreReadAndChanged) {
          "$clib.$runtime.$pref5.$assign(1),'/',$clib.$runtime.$nopref4.$assign(1),$clib.$runtime.$nopref4,"
          "$clib.$runtime.$pref5.$canassign,$clib.$runtime.$pref5.$assign(1),$clib.$runtime.$pref5)\n",
          "000/11111"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(PreferencePaths, TheEntriesOfTheLibrarysTablesAreReadAndChanged) {
+    const Case cases[] = {
+        // Entry 1 of the colours is black, which is kept; the others are the library's own.
+        {"        Calculate result as "
+         "con($clib.$runtime.$colours.1.$colour.$assign(255),$clib.$runtime.$colours.1.$colour,"
+         "'/',$clib.$runtime.$colours.2.$colour.$assign(255),$clib.$runtime.$colours.2.$colour,'/',"
+         "$clib.$runtime.$colours.$next($clib.$runtime.$colours.16).$name,"
+         "$clib.$runtime.$colours.$next($clib.$runtime.$colours.15).$name)\n",
+         "10/1255/16"},
+        {"        Calculate result as con($clib.$runtime.$dateformats.3.$text.$assign('D m Y'),"
+         "$clib.$runtime.$dateformats.3.$text,'/',$clib.$runtime.$numberformats.2.$text.$assign('0.00'),"
+         "$clib.$runtime.$numberformats.2.$text,'/',$clib.$runtime.$inputmasks.1.$text.$assign('000'))\n",
+         "1D m Y/10.00/0"},
+        // The palette has 272 entries; the group finds no entry 273.
+        {"        Calculate result as con($clib.$runtime.$palette.$findident(272).$name,'/',"
+         "$clib.$runtime.$palette.$findident(273).$name,'/',$clib.$runtime.$palette.$first().$name)\n",
+         "272//1"},
     };
     expectResults(cases);
 }
