@@ -169,6 +169,33 @@ inline constexpr size_t kZeroedTo = 272;
 inline constexpr size_t kFlag = 332;
 }  // namespace info_record
 
+/// The second field-information record of op 63.
+namespace info_record2 {
+inline constexpr size_t kControl = 0;
+inline constexpr size_t kReference = 2;
+inline constexpr size_t kNameLength = 4;
+inline constexpr size_t kName = 5;
+inline constexpr size_t kMaxName = 254;  ///< so that the zero after the name stays before the type code
+inline constexpr size_t kTypeCode = 260;
+inline constexpr size_t kSubtype = 262;
+inline constexpr size_t kLength = 264;
+inline constexpr size_t kSize = 268;
+/// The control word with which the glue probes for the op, and the answer it then finds there.
+inline constexpr int16_t kProbe = -1;
+inline constexpr int16_t kProbeAnswer = 1;
+}  // namespace info_record2
+
+/// The extension-value record of op 47.
+namespace extension_record {
+inline constexpr size_t kNameLength = 0;
+inline constexpr size_t kName = 1;
+inline constexpr size_t kRequest = 262;
+inline constexpr size_t kValue = 272;
+inline constexpr size_t kDone = 332;
+inline constexpr size_t kSize = 334;
+enum Request : int16_t { Get = 1, Set = 2, Add = 3, Remove = 4 };
+}  // namespace extension_record
+
 /// The design record that op 49 points at while the runtime sends message 3 or 4.
 namespace design_record {
 inline constexpr size_t kRequestKind = 6;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/interop/InteropHost.h"
@@ -43,6 +44,31 @@ int16_t runWithOptions(const Arguments& arguments, int number, size_t first, siz
     CommandRequest request{number, {textArgument(arguments, first + count)}, {}};
     for (size_t option = 0; option < count; ++option) request.options[option] = arguments.p[first + option] != 0;
     return run(std::move(request)) ? 1 : 0;
+}
+
+/// The named 32-bit values that externals share, newest first. Names compare byte for byte.
+class ExtensionValues {
+public:
+    struct Entry {
+        std::string name;
+        int32_t value = 0;
+    };
+
+    Entry* find(std::string_view name) {
+        const auto found = std::ranges::find(m_entries, name, &Entry::name);
+        return found == m_entries.end() ? nullptr : &*found;
+    }
+    void add(std::string_view name, int32_t value) { m_entries.insert(m_entries.begin(), {std::string(name), value}); }
+    /// Removes the newest of that name, which uncovers an older one.
+    void remove(const Entry& entry) { m_entries.erase(m_entries.begin() + (&entry - m_entries.data())); }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+ExtensionValues& extensionValues() {
+    static ExtensionValues values;
+    return values;
 }
 
 }  // namespace
@@ -154,6 +180,41 @@ int16_t packageId(const Arguments& arguments) {
 
 int16_t designRecord(const Arguments& arguments) {
     if (auto* slot = arguments.pointer<unsigned char*>(0)) *slot = arguments.frame.designRecord;
+    return 0;
+}
+
+int16_t extensionValue(const Arguments& arguments) {
+    namespace record = external::extension_record;
+    auto* bytes = arguments.pointer<unsigned char>(0);
+    if (!bytes) return 0;
+    const std::string_view name(reinterpret_cast<const char*>(bytes + record::kName), bytes[record::kNameLength]);
+    int16_t request = 0;
+    int32_t value = 0;
+    std::memcpy(&request, bytes + record::kRequest, sizeof request);
+    std::memcpy(&value, bytes + record::kValue, sizeof value);
+    ExtensionValues& values = extensionValues();
+    ExtensionValues::Entry* entry = values.find(name);
+    bool done = entry != nullptr;
+    switch (request) {
+        case record::Get:
+            if (entry) value = entry->value;
+            break;
+        case record::Set:
+            if (entry) entry->value = value;
+            break;
+        case record::Add:
+            values.add(name, value);
+            done = true;
+            break;
+        case record::Remove:
+            if (entry) values.remove(*entry);
+            value = 0;
+            break;
+        default: done = false; break;
+    }
+    const int16_t flag = done ? 1 : 0;
+    std::memcpy(bytes + record::kValue, &value, sizeof value);
+    std::memcpy(bytes + record::kDone, &flag, sizeof flag);
     return 0;
 }
 

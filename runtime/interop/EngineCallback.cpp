@@ -72,7 +72,7 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {services::callProcedure, {P, W, N, N, N}},          // 44
     {services::getFieldInfo, {P, N, N, N, N}},           // 45
     {nullptr, {}},                                       // 46
-    {nullptr, {}},                                       // 47
+    {services::extensionValue, {P, N, N, N, N}},         // 47
     {services::packageId, {P, N, N, N, N}},              // 48
     {services::designRecord, {P, N, N, N, N}},           // 49
     {services::hexToBinary, {P, P, N, N, N}},            // 50
@@ -88,7 +88,7 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {services::setNamedNumber, {W, P, P, N, N}},         // 60
     {services::isNull, {W, N, N, N, N}},                 // 61
     {services::setNull, {W, N, N, N, N}},                // 62
-    {nullptr, {}},                                       // 63
+    {services::getFieldInfo2, {P, N, N, N, N}},          // 63
     {nullptr, {}},                                       // 64
     {nullptr, {}},                                       // 65
     {nullptr, {}},                                       // 66

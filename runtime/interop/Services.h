@@ -48,6 +48,7 @@ int16_t setNamedNumber(const Arguments&);
 int16_t isNull(const Arguments&);
 int16_t setNull(const Arguments&);
 int16_t getFieldInfo(const Arguments&);
+int16_t getFieldInfo2(const Arguments&);
 
 // Lists.
 int16_t defineList(const Arguments&);
@@ -81,6 +82,7 @@ int16_t showWorking(const Arguments&);
 int16_t callProcedure(const Arguments&);
 int16_t packageId(const Arguments&);
 int16_t designRecord(const Arguments&);
+int16_t extensionValue(const Arguments&);
 
 // Shared by the services.
 

@@ -357,4 +357,47 @@ int16_t getFieldInfo(const Arguments& arguments) {
     return flag;
 }
 
+int16_t getFieldInfo2(const Arguments& arguments) {
+    namespace record = external::info_record2;
+    enum Result : int16_t { Found = 0, Refused = 1, NotFound = 3, NoName = 4 };
+    auto* bytes = arguments.pointer<unsigned char>(0);
+    if (!bytes) return Refused;
+    int16_t control = 0;
+    std::memcpy(&control, bytes + record::kControl, sizeof control);
+    if (control == record::kProbe) {
+        std::memcpy(bytes + record::kControl, &record::kProbeAnswer, sizeof record::kProbeAnswer);
+        return Found;
+    }
+    if (control <= 0) return Refused;
+    int16_t reference = 0;
+    std::memcpy(&reference, bytes + record::kReference, sizeof reference);
+    InteropHost& host = interopHost();
+    std::optional<ItemRef> item;
+    if (reference != 0) {
+        item = itemOf(arguments.frame, reference);
+        if (!item) return NotFound;
+        const std::string found = host.itemName(*item).substr(0, record::kMaxName);
+        bytes[record::kNameLength] = static_cast<unsigned char>(found.size());
+        std::memcpy(bytes + record::kName, found.data(), found.size());
+    } else {
+        const size_t length = std::min<size_t>(bytes[record::kNameLength], record::kMaxName);
+        if (length == 0) return NoName;
+        const std::string_view name(reinterpret_cast<const char*>(bytes + record::kName), length);
+        item = host.findItem(arguments.frame.scope, inboundText(name));
+        if (!item) return NotFound;
+        reference = fieldReferences().referenceFor(*item);
+        std::memcpy(bytes + record::kReference, &reference, sizeof reference);
+    }
+    // The glue reads the name as a C text: a zero follows it, one byte further on than the name's end.
+    bytes[record::kName + bytes[record::kNameLength] + 1] = 0;
+    const TypeDesc type = host.items().getItemType(*item);
+    const auto [typeCode, subtype] = externalTypeCode(type);
+    const auto subtypeWord = static_cast<int16_t>(subtype);
+    const int32_t length = type.length;
+    std::memcpy(bytes + record::kTypeCode, &typeCode, sizeof typeCode);
+    std::memcpy(bytes + record::kSubtype, &subtypeWord, sizeof subtypeWord);
+    std::memcpy(bytes + record::kLength, &length, sizeof length);
+    return Found;
+}
+
 }  // namespace pardo::interop::services

@@ -342,5 +342,77 @@ TEST(EngineCallback, NullsAndFieldInformation) {
     EXPECT_EQ(dataType, 1);  // a number with decimal places
 }
 
+template <class Word>
+Word wordAt(const unsigned char* record, size_t offset) {
+    Word word{};
+    std::memcpy(&word, record + offset, sizeof word);
+    return word;
+}
+
+TEST(EngineCallback, TheSecondFieldInformationFindsByReferenceOrName) {
+    namespace record = external::info_record2;
+    StandInRuntime runtime;
+    runtime.variable("amount", {DataType::Character, 0, 30});
+    const InsideCall call;
+    const int16_t amount = referenceOf("amount");
+    unsigned char info[record::kSize] = {};
+    const auto ask = [&](int16_t control, int16_t reference, std::string_view name) {
+        std::memset(info, 0, sizeof info);
+        std::memcpy(info + record::kControl, &control, sizeof control);
+        std::memcpy(info + record::kReference, &reference, sizeof reference);
+        info[record::kNameLength] = static_cast<unsigned char>(name.size());
+        std::memcpy(info + record::kName, name.data(), name.size());
+        return callback(Op::GetFldInfo2, address(info));
+    };
+
+    EXPECT_EQ(ask(record::kProbe, 0, ""), 0);
+    EXPECT_EQ(wordAt<int16_t>(info, record::kControl), record::kProbeAnswer);
+    EXPECT_EQ(ask(0, amount, ""), 1);
+    EXPECT_EQ(ask(1, 0, ""), 4);
+    EXPECT_EQ(ask(1, 0, "absent"), 3);
+
+    EXPECT_EQ(ask(1, 0, "AMOUNT"), 0);
+    EXPECT_EQ(wordAt<int16_t>(info, record::kReference), amount);
+    EXPECT_EQ(wordAt<int16_t>(info, record::kTypeCode), 0);  // character
+    EXPECT_EQ(wordAt<int32_t>(info, record::kLength), 30);
+
+    EXPECT_EQ(ask(1, amount, ""), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(info + record::kName), info[record::kNameLength]), "amount");
+    EXPECT_EQ(wordAt<int32_t>(info, record::kLength), 30);
+}
+
+TEST(EngineCallback, ExtensionValuesAreSharedByNameAndNewestFirst) {
+    namespace record = external::extension_record;
+    StandInRuntime runtime;
+    const InsideCall call;
+    unsigned char values[record::kSize] = {};
+    /// The request on the named value; the value and the done flag that it leaves.
+    const auto ask = [&](record::Request request, std::string_view name, int32_t value = 0) {
+        std::memset(values, 0, sizeof values);
+        values[record::kNameLength] = static_cast<unsigned char>(name.size());
+        std::memcpy(values + record::kName, name.data(), name.size());
+        const auto word = static_cast<int16_t>(request);
+        std::memcpy(values + record::kRequest, &word, sizeof word);
+        std::memcpy(values + record::kValue, &value, sizeof value);
+        callback(Op::ExtensionInfo, address(values));
+        return std::pair{wordAt<int32_t>(values, record::kValue), wordAt<int16_t>(values, record::kDone)};
+    };
+    using Answer = std::pair<int32_t, int16_t>;
+
+    EXPECT_EQ(ask(record::Get, "x"), (Answer{0, 0}));
+    EXPECT_EQ(ask(record::Add, "x", 5), (Answer{5, 1}));
+    EXPECT_EQ(ask(record::Get, "x"), (Answer{5, 1}));
+    EXPECT_EQ(ask(record::Get, "X"), (Answer{0, 0}));  // byte for byte
+    EXPECT_EQ(ask(record::Add, "x", 6), (Answer{6, 1}));
+    EXPECT_EQ(ask(record::Get, "x"), (Answer{6, 1}));  // the newest
+    EXPECT_EQ(ask(record::Set, "x", 7), (Answer{7, 1}));
+    EXPECT_EQ(ask(record::Set, "y", 7), (Answer{7, 0}));
+    EXPECT_EQ(ask(record::Remove, "x", 9), (Answer{0, 1}));
+    EXPECT_EQ(ask(record::Get, "x"), (Answer{5, 1}));  // the one added before
+    EXPECT_EQ(ask(record::Remove, "x"), (Answer{0, 1}));
+    EXPECT_EQ(ask(record::Get, "x"), (Answer{0, 0}));
+    EXPECT_EQ(ask(static_cast<record::Request>(5), "x"), (Answer{0, 0}));
+}
+
 }  // namespace
 }  // namespace pardo::interop
