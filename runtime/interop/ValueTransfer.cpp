@@ -42,6 +42,12 @@ std::string_view textOf(const Value& value, CountedString& scratch) {
     return value.peekText(scratch);
 }
 
+/// What a block or a length stands for: a binary or picture value's own bytes, anything else's text.
+std::string_view payloadOf(const Value& value, CountedString& scratch) {
+    if (value.type() == DataType::Binary || value.type() == DataType::Picture) return asText(value.bytes());
+    return textOf(value, scratch);
+}
+
 void writeLength(size_t size, int32_t length, void* buffer) {
     if (length >= kWideLengthBuffer)
         put(buffer, 0, static_cast<uint32_t>(std::min<size_t>(size, std::numeric_limits<uint32_t>::max())));
@@ -138,17 +144,18 @@ void valueToExternal(const Value& value, ValueType type, int32_t length, void* b
         case ValueType::Length:
         case ValueType::BinaryLength: {
             CountedString scratch;
-            return writeLength(textOf(value, scratch).size(), length, buffer);
+            return writeLength(payloadOf(value, scratch).size(), length, buffer);
         }
         case ValueType::Date:
         case ValueType::Time:
         case ValueType::DateTime: return writeDateParts(value.getDate(), type, buffer);
         case ValueType::TextBlock:
         case ValueType::BinaryBlock:
-        case ValueType::PictureBlock: {
+        case ValueType::PictureBlock:
+        case ValueType::OwnPictureBlock: {
             CountedString scratch;
-            const std::string_view text = textOf(value, scratch);
-            return writeBlock(text.substr(0, writtenSize(text.size(), length)), buffer);
+            const std::string_view data = payloadOf(value, scratch);
+            return writeBlock(data.substr(0, writtenSize(data.size(), length)), buffer);
         }
         case ValueType::Reference:
             // The services answer references themselves; an item that stands for none gives 0.

@@ -125,6 +125,24 @@ TEST(ValueForms, DatesAndBlocksMakeTheRoundTrip) {
     EXPECT_EQ(block->length, 10u);
     EXPECT_EQ(textOf(valueFromExternal(ValueType::TextBlock, &block)), "in a block");
     std::free(block);
+    for (const ValueType picture : {ValueType::PictureBlock, ValueType::OwnPictureBlock}) {
+        block = nullptr;
+        const Value png = Value::ofBinary(asBytes(std::string_view("\x89PNG")));
+        valueToExternal(png, picture, 0, &block);
+        ASSERT_NE(block, nullptr) << static_cast<int>(picture);
+        EXPECT_EQ(block->length, 4u);
+        std::free(block);
+        uint32_t length = 0;
+        valueToExternal(png, ValueType::BinaryLength, sizeof length, &length);
+        EXPECT_EQ(length, 4u);
+    }
+    // Bitmap and metafile handles have no counterpart: a read leaves the buffer alone, a write stores nothing.
+    for (const ValueType handle : {ValueType::Bitmap, ValueType::Metafile, ValueType::MetafileRecord}) {
+        intptr_t untouched = 42;
+        valueToExternal(Value::ofText("x"), handle, 0, &untouched);
+        EXPECT_EQ(untouched, 42);
+        EXPECT_EQ(textOf(valueFromExternal(handle, &untouched)), "");
+    }
 }
 
 TEST(EngineCallback, ConvertsHexadecimalData) {
