@@ -10,10 +10,12 @@
 #include "platform/Environment.h"
 #include "platform/Process.h"
 #include "platform/desktop/MainWindow.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Windows1252.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/output/OutputRuntime.h"
 
 namespace pardo::interop {
 namespace {
@@ -84,9 +86,24 @@ void setMainWindowState(WindowState state) {
     if (MainWindow* window = MainWindow::current()) window->setState(state);
 }
 
+/// Inside a host's window the host is the application in front, which the runtime does not count as another.
 bool otherApplicationActive() {
+    if (desktop().hasHostWindow()) return false;
     const MainWindow* window = MainWindow::current();
     return window && !window->isActive();
+}
+
+/// A print job under way ends before the printer changes. False without a printer of that name, or without output.
+bool selectPrinter(std::string_view name, bool loadSettings) {
+    OutputRuntime* output = OutputRuntime::installed();
+    if (!output || name.empty()) return false;
+    output->endRunningReport();
+    return output->printers().selectPrinter(name, loadSettings, false);
+}
+
+bool printSetupConfirmed() {
+    OutputRuntime* output = OutputRuntime::installed();
+    return output && output->printers().showPrintSetup() == 0;
 }
 
 int16_t osCommands(CommandLine& line, const ItemScope& scope) {
@@ -105,13 +122,17 @@ int16_t osCommands(CommandLine& line, const ItemScope& scope) {
         }
         case os_command::kTestProgram: state.commandFlag = isProgramRunning(textParameter(line, scope)); break;
         case os_command::kOtherApplicationActive: state.commandFlag = otherApplicationActive(); break;
+        case os_command::kSelectPrinter:
+            state.commandFlag = selectPrinter(textParameter(line, scope), line.testOption(1));
+            break;
+        case os_command::kPrintSetup: state.commandFlag = printSetupConfirmed(); break;
         case os_command::kSetTitle:
             if (MainWindow* window = MainWindow::current()) window->setTitle(toUtf8(textParameter(line, scope)));
             break;
         case os_command::kMaximise: setMainWindowState(WindowState::Maximized); break;
         case os_command::kRestore: setMainWindowState(WindowState::Normal); break;
         case os_command::kMinimise: setMainWindowState(WindowState::Minimized); break;
-        default: break;  // no action here: printers are not reached through these commands, nor the output option
+        default: break;
     }
     return result_code::kGoOn;
 }

@@ -12,6 +12,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/output/OutputRuntime.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
 
@@ -118,6 +119,33 @@ TEST_F(OsCommands, CommandsWithoutEffectLeaveTheFlag) {
         EXPECT_EQ(commandHandler(number)(line, {}), result_code::kGoOn) << number;
         EXPECT_TRUE(execution().commandFlag) << number;
     }
+}
+
+/// Output without destinations of its own, on a print service with two queues.
+class QuietOutput final : public DestinationHost, public PrintQueues {
+public:
+    OutputError printJobLine(std::string_view) override { return {}; }
+    void queueClipboardText(std::string) override {}
+    OutputError handToFeatureTarget(std::string_view) override { return {}; }
+    bool isDdeConnected() override { return false; }
+    bool receiveDdeData(std::string&) override { return false; }
+    bool sendDdeTransaction(std::string_view, std::string_view) override { return false; }
+    bool checkUserBreak() override { return false; }
+    void showError(OutputError) override {}
+    std::vector<std::string> queues() override { return {"office", "lab"}; }
+    std::string defaultQueue() override { return "office"; }
+};
+
+TEST_F(OsCommands, APrinterIsChosenByNameAndOnlyWhenThereIsOne) {
+    EXPECT_FALSE(runCommand(50, "lab"));  // no output in this run
+    QuietOutput service;
+    OutputRuntime output(service, &service, false);
+    const OutputRuntime::Scope installed(output);
+    EXPECT_TRUE(runCommand(50, "lab"));
+    EXPECT_EQ(output.printers().currentPrinterDevice(), "lab");
+    EXPECT_FALSE(runCommand(50, "cellar"));
+    EXPECT_EQ(output.printers().currentPrinterDevice(), "lab");
+    EXPECT_FALSE(runCommand(50, ""));
 }
 
 }  // namespace
