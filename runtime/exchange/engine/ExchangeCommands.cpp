@@ -143,13 +143,33 @@ int16_t endImport(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     return 0;
 }
 
+struct ExchangeCommand {
+    CommandNumber number;
+    CommandHandler run;
+};
+
+constexpr ExchangeCommand kCommands[] = {
+    {exchange_command::kPrepareImportFromFile, prepareImport},
+    {exchange_command::kPrepareImportFromPort, prepareImport},
+    {exchange_command::kImportFieldFromFile, importField},
+    {exchange_command::kImportFieldFromPort, importField},
+    {exchange_command::kImportData, importData},
+    {exchange_command::kPrepareImportFromLink, prepareImport},
+    {exchange_command::kEndImport, endImport},
+};
+
+/// The handler of every import command, which it passes on by its number.
+int16_t exchangeCommands(CommandLine& line, const ItemScope& scope) {
+    for (const ExchangeCommand& command : kCommands) {
+        if (command.number == line.command()) return command.run(line, scope);
+    }
+    return 0;
+}
+
 constexpr CommandRow kExchangeCommands[] = {
-    {exchange_command::kPrepareImportFromFile, exchange_command::kPrepareImportFromFile, prepareImport},
-    {exchange_command::kPrepareImportFromPort, exchange_command::kPrepareImportFromPort, prepareImport},
-    {exchange_command::kImportFieldFromFile, exchange_command::kImportFieldFromPort, importField},
-    {exchange_command::kImportData, exchange_command::kImportData, importData},
-    {exchange_command::kPrepareImportFromLink, exchange_command::kPrepareImportFromLink, prepareImport},
-    {exchange_command::kEndImport, exchange_command::kEndImport, endImport},
+    {exchange_command::kPrepareImportFromFile, exchange_command::kPrepareImportFromFile, exchangeCommands},
+    {exchange_command::kPrepareImportFromPort, exchange_command::kImportFieldFromPort, exchangeCommands},
+    {exchange_command::kImportData, exchange_command::kEndImport, exchangeCommands},
 };
 
 }  // namespace

@@ -147,6 +147,41 @@ TEST_F(ExchangeEngine, TheSecondImportModeAsksBeforeAddingARowWhoseKeyExists) {
     EXPECT_EQ(storedCount(), 3);
 }
 
+/// A search prompt that gives the answer it is told to.
+class AnsweringPrompt : public pardo::ExchangeHost {
+public:
+    int32_t promptForSearch() override {
+        ++asked;
+        return answer;
+    }
+    int32_t answer = 0;
+    int asked = 0;
+};
+
+TEST_F(ExchangeEngine, AnExportThatAsksForASearchTakesThePromptsAnswer) {
+    addOrders({{1, "Ann", 1}, {2, "Bob", 2}});
+    AnsweringPrompt prompt;
+    const pardo::Service<pardo::ExchangeHost>::Scope installed(prompt);
+    ExchangeSpec spec = specOf({kOrderNumber});
+    spec.askSearch = true;
+    const struct {
+        int32_t answer;
+        ExchangeResult result;
+        const char* text;
+    } cases[] = {
+        {1, ExchangeResult::Done, "1\r\n2\r\n"},  // all records
+        {0, ExchangeResult::Done, "1\r\n2\r\n"},  // the current search, of which there is none
+        {7, static_cast<ExchangeResult>(7), ""},  // a cancel ends the export before it writes anything
+    };
+    for (const auto& [answer, result, expected] : cases) {
+        prompt.answer = answer;
+        std::string text;
+        EXPECT_EQ(exportTo(kDelimited, spec, text), result) << answer;
+        EXPECT_EQ(text, expected) << answer;
+    }
+    EXPECT_EQ(prompt.asked, 3);
+}
+
 TEST_F(ExchangeEngine, TheSaveDialogChoosesTheFileOfAnExportAndComesBackAfterAnError) {
     addOrders({{1, "Ann", 1.5}});
     pardo::OutputRuntime output(destinationHost);
