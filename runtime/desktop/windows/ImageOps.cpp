@@ -14,12 +14,14 @@ constexpr uint32_t kColourBits = 0x00FFFFFF;
 
 void fillRect(Image& image, const ScreenRect& rect, uint32_t colour) {
     const ScreenRect cut = rect.intersected(boundsOf(image));
+    if (cut.isEmpty()) return;  // a rectangle turned inside out fills nothing
     const uint32_t word = kOpaque | (colour & kColourBits);
     for (int y = cut.top; y < cut.bottom; ++y) std::fill(image.row(y) + cut.left, image.row(y) + cut.right, word);
 }
 
 void invertRect(Image& image, const ScreenRect& rect) {
     const ScreenRect cut = rect.intersected(boundsOf(image));
+    if (cut.isEmpty()) return;
     for (int y = cut.top; y < cut.bottom; ++y)
         for (uint32_t* p = image.row(y) + cut.left; p != image.row(y) + cut.right; ++p) *p ^= kColourBits;
 }

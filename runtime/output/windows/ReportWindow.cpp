@@ -37,6 +37,14 @@ private:
     NativeDrawing& m_drawing;
 };
 
+/// The client area of a new report window: the main window's, inset so that its frame shows.
+ScreenRect placeInMainWindow() {
+    const ScreenRect main = windowManager().mainClient();
+    return {main.left + kInsetLeftTop, main.top + kInsetLeftTop,
+            std::max(main.left + kInsetLeftTop + 1, main.right - kInsetRightBottom),
+            std::max(main.top + kInsetLeftTop + 1, main.bottom - kInsetRightBottom)};
+}
+
 }  // namespace
 
 // ---- The screen destination ----
@@ -131,11 +139,8 @@ ReportWindow::~ReportWindow() {
 ReportWindow* ReportWindow::openOn(ScreenDevice& device, PrintJob& job) {
     auto window = std::make_unique<ReportWindow>(device, job);
     ReportWindow& made = *window;
-    const ScreenRect main = windowManager().mainClient();
-    const ScreenRect client{main.left + kInsetLeftTop, main.top + kInsetLeftTop, main.right - kInsetRightBottom,
-                            main.bottom - kInsetRightBottom};
-    NativeWindow& native =
-        openNativeWindow(std::move(window), NativeWindow::frameFromClient(kWindowType, client), kWindowType, false);
+    NativeWindow& native = openNativeWindow(
+        std::move(window), NativeWindow::frameFromClient(kWindowType, placeInMainWindow()), kWindowType, false);
     native.setWindowId(kWindowId);
     native.setTitle(resourceText(kWindowTitle));
     made.setScrollSteps(1, 1, kScrollStep, kScrollStep);
@@ -169,6 +174,8 @@ void ReportWindow::showWhenReady() {
     const bool filled = pageStride() * pages >= getContentRect().height();
     if (pages == 0 || !(complete || filled)) return;
     m_shown = true;
+    // The main window may have had no size yet when the report began.
+    if (NativeWindow* native = nativeWindow()) native->moveClient(placeInMainWindow());
     open();
     if (NativeWindow* native = nativeWindow()) native->bringToFront(true);
 }
