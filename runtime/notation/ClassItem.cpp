@@ -420,7 +420,7 @@ public:
           m_kind(kindOfGroup(m_asked.group)),
           m_call(call),
           m_result(result) {
-        const bool reserved = call.scope.library == &m_library;
+        const bool reserved = call.scope.library == &m_library || notationHost().includesReservedClasses(m_library);
         m_filter = ClassFilter{.includeOrdinary = true, .includeAll = reserved};
     }
 

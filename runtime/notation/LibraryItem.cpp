@@ -24,6 +24,8 @@ constexpr int16_t kCurrentLibrary = 67;
 constexpr int16_t kReadOnly = 100;
 constexpr int16_t kKeepOpen = 101;
 constexpr int16_t kFileName = 102;
+constexpr int16_t kOpenMode = 103;
+constexpr int16_t kIncludesReserved = 105;
 constexpr int16_t kVariables = 106;
 constexpr int16_t kVariablesFromOutside = 107;
 constexpr int16_t kSize = 180;
@@ -181,6 +183,15 @@ void LibraryItem::handleRequest(Request request, const CallRecord& call, Value& 
             break;
         case library_property::kFreeSpace:
             if (reads) return result.setInt(usageBytes(library, true));
+            break;
+        case library_property::kOpenMode:
+            if (reads) return result.setInt(notationHost().openModeFlags(library));
+            break;
+        case library_property::kIncludesReserved:
+            if (reads) return answerFlag(result, notationHost().includesReservedClasses(library));
+            if (assigns)
+                return answerFlag(result, notationHost().setIncludesReservedClasses(library, argumentIsSet(call)));
+            if (asksCanAssign) return result.setInt(1);
             break;
         default: break;
     }

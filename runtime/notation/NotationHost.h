@@ -70,6 +70,13 @@ public:
     /// switched off; false when it refuses. Without that check nothing is changed.
     virtual bool changeLibraryPreference(Library& /*library*/, int /*preference*/, bool /*on*/) { return false; }
 
+    /// The flags of the mode in which the application opened the library; -1 when it is not open.
+    virtual int16_t openModeFlags(const Library& library) { return isOpenLibrary(&library) ? 0 : -1; }
+    /// Whether the library's groups of classes give its reserved classes to callers from other libraries too.
+    virtual bool includesReservedClasses(const Library& /*library*/) { return false; }
+    /// False when the application keeps no such setting for the library.
+    virtual bool setIncludesReservedClasses(Library& /*library*/, bool /*include*/) { return false; }
+
     /// Whether the text is an entry mask that entry fields accept; without entry fields none is.
     virtual bool isValidEntryMask(std::string_view /*mask*/) { return false; }
 

@@ -84,6 +84,25 @@ bool ApplicationNotationHost::changeLibraryPreference(Library& library, int pref
     return preferences->flag(preference) == on;
 }
 
+int16_t ApplicationNotationHost::openModeFlags(const Library& library) {
+    Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    return open ? open->openModeResult() : NotationHost::openModeFlags(library);
+}
+
+bool ApplicationNotationHost::includesReservedClasses(const Library& library) {
+    Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    return open && open->includesReservedClasses();
+}
+
+bool ApplicationNotationHost::setIncludesReservedClasses(Library& library, bool include) {
+    Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr;
+    if (open) open->setIncludesReservedClasses(include);
+    return open != nullptr;
+}
+
 bool ApplicationNotationHost::isValidEntryMask(std::string_view mask) {
     return !validateMaskText(mask);
 }

@@ -62,6 +62,9 @@ public:
     LibraryPreferences* libraryPreferences(const Library& library) override;
     bool changeLibraryPreference(Library& library, int preference, bool on) override;
     bool isValidEntryMask(std::string_view mask) override;
+    int16_t openModeFlags(const Library& library) override;
+    bool includesReservedClasses(const Library& library) override;
+    bool setIncludesReservedClasses(Library& library, bool include) override;
 };
 
 class AppCommandDispatcher;

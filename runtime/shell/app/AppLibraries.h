@@ -45,6 +45,10 @@ public:
     int16_t openModeResult() const { return m_openModeResult; }
     const LibraryPreferences& preferences() const { return m_preferences; }
     LibraryPreferences& preferences() { return m_preferences; }
+    /// Whether the groups of its classes also give, to callers from other libraries, the classes that it keeps for
+    /// its own methods.
+    bool includesReservedClasses() const { return m_includesReserved; }
+    void setIncludesReservedClasses(bool include) { m_includesReserved = include; }
     const std::optional<LibraryNotification>& notification() const { return m_notification; }
     void setNotification(std::optional<LibraryNotification> notification) { m_notification = notification; }
 
@@ -57,6 +61,7 @@ private:
     bool m_internal = false;
     bool m_readOnly = false;
     bool m_closing = false;
+    bool m_includesReserved = false;
     int m_passwordLevel = 0;
     std::optional<LibraryNotification> m_notification;
     int16_t m_openModeValue = 0;

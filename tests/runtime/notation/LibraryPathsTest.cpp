@@ -502,8 +502,14 @@ public:
         preferences.set(preference, on ? 1 : 0);
         return true;
     }
+    bool includesReservedClasses(const Library& /*library*/) override { return includesReserved; }
+    bool setIncludesReservedClasses(Library& /*library*/, bool include) override {
+        includesReserved = include;
+        return true;
+    }
     const Library* opened = nullptr;
     LibraryPreferences preferences;
+    bool includesReserved = false;
 };
 
 class PreferencePaths : public LibraryPaths {
@@ -531,6 +537,9 @@ TEST_F(PreferencePaths, TheLibrarysSettingsAreReadAndChanged) {
          "$clib.$runtime.$pref5.$assign(1),'/',$clib.$runtime.$nopref4.$assign(1),$clib.$runtime.$nopref4,"
          "$clib.$runtime.$pref5.$canassign,$clib.$runtime.$pref5.$assign(1),$clib.$runtime.$pref5)\n",
          "000/11111"},
+        {"        Calculate result as con($clib.$openmode,'/',$clib.$showreserved,$clib.$showreserved.$assign(1),"
+         "$clib.$showreserved)\n",
+         "0/011"},
     };
     expectResults(cases);
 }
