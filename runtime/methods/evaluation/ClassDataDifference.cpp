@@ -266,7 +266,7 @@ void giveRow(Value& result, const RowValue& row) {
 
 }  // namespace
 
-Status difference(const Value& newRow, const Value& oldRow, Value& result) {
+Status classDataDifference(const Value& newRow, const Value& oldRow, Value& result) {
     const RowValue* newHeld = newRow.heldRow();
     const RowValue* oldHeld = oldRow.heldRow();
     if (!newHeld || !oldHeld) {
@@ -286,7 +286,7 @@ Status difference(const Value& newRow, const Value& oldRow, Value& result) {
     return changed ? Status::Done : Status::NothingChanged;
 }
 
-Status patch(const Value& differenceList, const Value& oldRow, Value& result) {
+Status applyClassDataDifference(const Value& differenceList, const Value& oldRow, Value& result) {
     const RowValue* oldHeld = oldRow.heldRow();
     if (!oldHeld) {
         result.setText("");

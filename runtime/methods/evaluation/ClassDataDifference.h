@@ -28,10 +28,10 @@ enum class Status : int16_t {
 
 /// The difference list that turns `oldRow` into `newRow`. A difference found only in columns 12 and 13 changes
 /// nothing of the class.
-Status difference(const Value& newRow, const Value& oldRow, Value& result);
+Status classDataDifference(const Value& newRow, const Value& oldRow, Value& result);
 
 /// `oldRow` with the difference applied; the old row itself when nothing changes.
-Status patch(const Value& differenceList, const Value& oldRow, Value& result);
+Status applyClassDataDifference(const Value& differenceList, const Value& oldRow, Value& result);
 
 }  // namespace class_data
 }  // namespace pardo

@@ -9,6 +9,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -185,6 +186,9 @@ constexpr int32_t kExternalDebugOff = 4001;
 constexpr int32_t kLastExternalDebug = 4019;
 }  // namespace sys_code
 
+constexpr std::string_view kExternalDebugOnLine = "external debug on";
+constexpr std::string_view kExternalDebugOffLine = "external debug off";
+
 /// Libraries compare this text: it stays what it always was.
 constexpr std::string_view kPlatformName = "WIN32";
 constexpr std::string_view kNotTheOldFamily = "N";
@@ -249,8 +253,10 @@ bool sys(Library* library, int32_t code, Value& result) {
         return true;
     }
     if (code >= kExternalDebugOn && code <= kLastExternalDebug) {
-        if (code == kExternalDebugOn || code == kExternalDebugOff)
+        if (code == kExternalDebugOn || code == kExternalDebugOff) {
             state.externalCallDebugging = code == kExternalDebugOn;
+            engineTrace().addTraceLine(state.externalCallDebugging ? kExternalDebugOnLine : kExternalDebugOffLine);
+        }
         return true;
     }
     return false;

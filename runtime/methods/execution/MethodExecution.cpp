@@ -101,14 +101,14 @@ void reportClassDataStatus(class_data::Status status) {
 
 void EngineEvaluationHost::classDataDifference(Value& newRow, const Value& oldRow) {
     Value result;
-    const class_data::Status status = class_data::difference(newRow, oldRow, result);
+    const class_data::Status status = class_data::classDataDifference(newRow, oldRow, result);
     newRow = std::move(result);
     reportClassDataStatus(status);
 }
 
 void EngineEvaluationHost::classDataPatch(Value& difference, const Value& oldRow) {
     Value result;
-    const class_data::Status status = class_data::patch(difference, oldRow, result);
+    const class_data::Status status = class_data::applyClassDataDifference(difference, oldRow, result);
     difference = std::move(result);
     reportClassDataStatus(status);
 }

@@ -26,6 +26,7 @@
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/help/HelpManager.h"
+#include "runtime/windows/DevTools.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/ReportOutput.h"
 #include "runtime/windows/WindowInstance.h"
@@ -217,6 +218,10 @@ void ShellApplicationMethods::setLibraryFlag(Library& library, bool on) {
     open->preferences().set(kLibraryFlag, on ? 1 : 0);
     // The check mark of the menu line that shows the flag follows it.
     applicationMenus().refreshStandardMenus();
+}
+
+void DevToolsTrace::addTraceLine(std::string_view text) {
+    devTools().addTraceLine(text, {});
 }
 
 void WindowFieldDisplay::redisplayItemFields(const ItemRef& item, bool allWindows) {

@@ -2,6 +2,7 @@
 
 #include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
+#include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/app/AppLibraries.h"
@@ -39,6 +40,12 @@ public:
     std::optional<NotificationMethod> notificationMethod(Library& library) override;
     void setNotificationMethod(Library& library, std::optional<NotificationMethod> method) override;
     void setLibraryFlag(Library& library, bool on) override;
+};
+
+/// The engine's trace lines go to the development tools' trace log.
+class DevToolsTrace final : public EngineTrace {
+public:
+    void addTraceLine(std::string_view text) override;
 };
 
 /// The fields that show an item are those of the open window instances, front to back.

@@ -126,6 +126,8 @@ private:
     Service<MethodEngineLink>::Scope m_engineLinkScope{m_engineLink};
     ShellApplicationMethods m_applicationMethods;
     Service<ApplicationMethods>::Scope m_applicationMethodsScope{m_applicationMethods};
+    DevToolsTrace m_trace;
+    Service<EngineTrace>::Scope m_traceScope{m_trace};
     WindowFieldDisplay m_fieldDisplay;
     Service<ItemFieldDisplay>::Scope m_fieldDisplayScope{m_fieldDisplay};
     AppCommandDispatcher m_commands;

@@ -70,7 +70,7 @@ protected:
     }
 
     static Status differenceOf(const Value& newer, const Value& older, Value& result) {
-        return class_data::difference(newer, older, result);
+        return class_data::classDataDifference(newer, older, result);
     }
 
     /// The rows of a difference list: column, value and changed flag.
@@ -105,7 +105,7 @@ TEST_F(ClassDataDifference, ARowAgainstItselfChangesNothing) {
     EXPECT_FALSE(anyChange(difference));
 
     Value patched;
-    EXPECT_EQ(class_data::patch(difference, older, patched), Status::NothingChanged);
+    EXPECT_EQ(class_data::applyClassDataDifference(difference, older, patched), Status::NothingChanged);
     Value again;
     EXPECT_EQ(differenceOf(patched, older, again), Status::NothingChanged) << "the old row comes back";
 }
@@ -125,7 +125,7 @@ TEST_F(ClassDataDifference, APatchTurnsTheOlderVersionIntoTheNewer) {
         Value difference;
         ASSERT_EQ(differenceOf(newer, older, difference), Status::Done) << newerName;
         Value patched;
-        ASSERT_EQ(class_data::patch(difference, older, patched), Status::Done) << newerName;
+        ASSERT_EQ(class_data::applyClassDataDifference(difference, older, patched), Status::Done) << newerName;
         Value left;
         EXPECT_EQ(differenceOf(patched, newer, left), Status::NothingChanged) << newerName << " from " << olderName;
     }
@@ -142,7 +142,7 @@ TEST_F(ClassDataDifference, AnEmptiedColumnIsAChangeThatThePatchEmpties) {
     EXPECT_TRUE(found) << "a changed row without bytes";
 
     Value patched;
-    ASSERT_EQ(class_data::patch(difference, older, patched), Status::Done);
+    ASSERT_EQ(class_data::applyClassDataDifference(difference, older, patched), Status::Done);
     Value left;
     EXPECT_EQ(differenceOf(patched, newer, left), Status::NothingChanged);
 }
@@ -162,19 +162,20 @@ TEST_F(ClassDataDifference, WrongArgumentsGiveTheirStatus) {
     Value result;
     EXPECT_EQ(differenceOf(older, Value::ofInt(3), result), Status::NotARow);
     EXPECT_EQ(differenceOf(classRow("Table"), older, result), Status::OtherClass);
-    EXPECT_EQ(class_data::patch(Value::ofInt(1), older, result), Status::NoDifference);
-    EXPECT_EQ(class_data::patch(older, Value::ofInt(1), result), Status::NotARow);
+    EXPECT_EQ(class_data::applyClassDataDifference(Value::ofInt(1), older, result), Status::NoDifference);
+    EXPECT_EQ(class_data::applyClassDataDifference(older, Value::ofInt(1), result), Status::NotARow);
 
     Value difference;
     ASSERT_EQ(differenceOf(classRow("Newer"), older, difference), Status::Done);
     ListValue& list = *difference.heldList();
     list.setCellAt(1, 1, Value::ofInt(root_column::kForegroundItems));
-    EXPECT_EQ(class_data::patch(difference, older, result), Status::NoDifference) << "the first row must be column 1";
+    EXPECT_EQ(class_data::applyClassDataDifference(difference, older, result), Status::NoDifference)
+        << "the first row must be column 1";
     list.setCellAt(1, 1, Value::ofInt(root_column::kKind));
     list.setCellAt(2, 1, Value::ofInt(15));
-    EXPECT_EQ(class_data::patch(difference, older, result), Status::NoSuchColumn);
+    EXPECT_EQ(class_data::applyClassDataDifference(difference, older, result), Status::NoSuchColumn);
     list.setCellAt(1, 2, Value::ofInt(1));
-    EXPECT_EQ(class_data::patch(difference, older, result), Status::OtherClass);
+    EXPECT_EQ(class_data::applyClassDataDifference(difference, older, result), Status::OtherClass);
 }
 
 TEST_F(ClassDataDifference, TheEngineReportsTheOutcomeThroughTheErrorItemsAndTheFlag) {

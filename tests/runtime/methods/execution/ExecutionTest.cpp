@@ -16,6 +16,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/methods/execution/MethodCallEvent.h"
@@ -841,6 +842,25 @@ TEST(Sys, AnswersTheCodesItKnows) {
     Value folder;
     ASSERT_TRUE(sys(nullptr, 115, folder));
     EXPECT_EQ(std::string(folder.toText().view()), host().programFolder().string());
+}
+
+/// Keeps the engine's trace lines.
+class RecordedTrace : public EngineTrace {
+public:
+    void addTraceLine(std::string_view text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+};
+
+TEST(Sys, ExternalCallDebuggingIsSwitchedAndTraced) {
+    RecordedTrace trace;
+    const Service<EngineTrace>::Scope installed{trace};
+    Value result;
+    ASSERT_TRUE(sys(nullptr, 4000, result));
+    EXPECT_TRUE(execution().externalCallDebugging);
+    ASSERT_TRUE(sys(nullptr, 4005, result));
+    ASSERT_TRUE(sys(nullptr, 4001, result));
+    EXPECT_FALSE(execution().externalCallDebugging);
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"external debug on", "external debug off"}));
 }
 
 TEST_F(Execution, AYesNoMessageSetsTheFlagAndAnOkMessageLeavesIt) {
