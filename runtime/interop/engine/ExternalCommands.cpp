@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/Services.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
@@ -160,6 +161,24 @@ void registerExternals(const std::filesystem::path& folder) {
     registry.scanExternals(folder);
     registry.numberEntries();
     publishNames(registry);
+}
+
+std::vector<std::filesystem::path> startupLibraries(const std::filesystem::path& folder) {
+    constexpr TextId kLibraryExtensionText{440};
+    constexpr size_t kMaxExtension = 15;
+    const auto lower = [](std::string text) {
+        std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    std::string wanted = lower(std::string(resourceText(kLibraryExtensionText).substr(0, kMaxExtension)));
+    if (!wanted.starts_with('.')) wanted.insert(0, 1, '.');
+    std::vector<std::filesystem::path> libraries;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file(error) && lower(entry.path().extension().string()) == wanted)
+            libraries.push_back(entry.path());
+    std::ranges::sort(libraries);
+    return libraries;
 }
 
 void unloadExternals(bool all) {

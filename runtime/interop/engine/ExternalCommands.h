@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace pardo::interop {
 
@@ -9,6 +10,10 @@ namespace pardo::interop {
 void startExternals();
 /// The same for the externals of one folder, into the process's registry.
 void registerExternals(const std::filesystem::path& folder);
+
+/// The libraries that lie in the externals' folder, which open as the runtime starts: those whose extension is the
+/// one of library files (text 440), in any case, in the order of their names.
+std::vector<std::filesystem::path> startupLibraries(const std::filesystem::path& folder);
 
 /// A library closes, or with `all` the runtime ends: loaded resident routines and library functions hear message 2,
 /// and with `all` so do the externals' own rows.

@@ -28,6 +28,7 @@
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -218,6 +219,8 @@ int run(int argc, char** argv) {
         return status;
     }
     if (app.singleInstanceSetting()) app.recordRunningInstance(true);
+    for (const auto& library : interop::startupLibraries(interop::DllRegistry::externalFolder()))
+        app.queueStartupLibrary(library.string(), LibraryStart::withOptions(true));
     runAppEventNow(AppEventCode::Start, true);
     setCursorShape(CursorShape::Arrow);
 

@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/EngineCallback.h"
@@ -20,6 +22,7 @@
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/runtime/methods/support/RecordedAlerts.h"
+#include "tests/support/Files.h"
 
 namespace pardo::interop {
 namespace {
@@ -178,6 +181,15 @@ TEST_F(ExternalCommands, AnExternalShowsTheRuntimesMessage) {
 )");
     run("Calls");
     EXPECT_EQ(alerts.texts, std::vector<std::string>{"Hello from outside"});
+}
+
+TEST(StartupLibraries, AreTheLibraryFilesOfTheFolderInTheOrderOfTheirNames) {
+    const test::TempDir folder;
+    for (const char* name : {"b.lbs", "A.LBS", "notes.txt", "lbs", "c.lbs.bak"}) std::ofstream(folder.path() / name);
+    std::filesystem::create_directory(folder.path() / "d.lbs");
+    EXPECT_EQ(startupLibraries(folder.path()),
+              (std::vector<std::filesystem::path>{folder.path() / "A.LBS", folder.path() / "b.lbs"}));
+    EXPECT_TRUE(startupLibraries(folder.path() / "absent").empty());
 }
 
 }  // namespace
