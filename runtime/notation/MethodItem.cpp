@@ -17,6 +17,7 @@
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
+#include "runtime/notation/VariableItem.h"
 
 namespace pardo::paths {
 namespace {
@@ -25,6 +26,8 @@ constexpr auto kMethodProperties = withCommonProperties(std::array<int16_t, 3>{4
 constexpr uint8_t kMethodSubtype = static_cast<uint8_t>(ItemClass::ClassMethod);
 constexpr int32_t kNameLength = 255;
 constexpr int16_t kMethodText = 490;
+/// The variables of the method while it runs, as the running method sees them.
+constexpr int16_t kRunningVariables = 491;
 constexpr int32_t kTextLength = 10000000;
 /// The message of a method text that does not compile; its "$" takes the compiler's message.
 constexpr TextId kTextDoesNotCompile{25208};
@@ -161,6 +164,15 @@ void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Val
             if (assigned) m_ref.library->markClassDataChanged(m_ref.number, true);
             return answerFlag(result, assigned);
         }
+        case kRunningVariables:
+            if (const MethodScope* running = MethodScope::fromItemScope(call.scope);
+                running && running->library() == m_ref.library && running->classNumber() == m_ref.number &&
+                running->methodNumber() == m_method && !reads) {
+                CallRecord groupCall = call;
+                groupCall.groupProperty = kRunningVariables;
+                if (answerVariablesGroup(item_group::kLocalVariables, what, groupCall, result)) return;
+            }
+            break;
         case property::kClass:
             if (reads) {
                 const std::optional<LibraryClassKind> kind = m_ref.library->classKind(m_ref.number);

@@ -395,6 +395,14 @@ TEST_F(LibraryPaths, ALockedClassStaysLocked) {
     expectResults(cases);
 }
 
+TEST_F(LibraryPaths, TheRunningMethodGivesItsOwnVariables) {
+    EXPECT_EQ(run("        Local variable k (Long integer) = 7\n"
+                  "        Calculate result as con($cclass.$methods.$findident(0).$ivars.$findname('k').$name,'/',"
+                  "$cclass.$methods.$findident(1).$ivars.$findname('k').$name)\n"),
+              "k/");
+    EXPECT_EQ(reports.errors, "");
+}
+
 /// The library with a toolbar in the class of the running method.
 class ToolbarPaths : public LibraryPaths {
 protected:
