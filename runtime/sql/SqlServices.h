@@ -3,6 +3,7 @@
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/core/SqlReports.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
+#include "runtime/sql/StoredSqlText.h"
 #include "runtime/sql/local/LocalRequests.h"
 
 namespace pardo::sql {
@@ -22,8 +23,9 @@ public:
     ErrorCode sqlInfo(int n, Value& result) override;
 };
 
-/// What the running program holds of SQL: its class libraries for the data client, local SQL and its calculation
-/// functions. Every session is logged off by the time it goes, at the latest.
+/// What the running program holds of SQL: its class libraries for the data client, local SQL, its calculation
+/// functions and the checks of SQL text in method lines. Every session is logged off by the time it goes, at the
+/// latest.
 class SqlServices {
 public:
     SqlServices() = default;
@@ -38,6 +40,8 @@ private:
     Service<LocalSqlService>::Scope m_localSqlScope{m_localSql};
     SessionReports m_reports;
     Service<SqlReports>::Scope m_reportsScope{m_reports};
+    StoredSqlText m_storedText;
+    Service<SqlTextCheck>::Scope m_storedTextScope{m_storedText};
 };
 
 }  // namespace pardo::sql

@@ -1,3 +1,4 @@
+#include "runtime/foundation/items/SqlTextCheck.h"
 #include "runtime/methods/calculation/MethodCalculationText.h"
 #include "runtime/methods/calculation/MultiPart.h"
 #include "runtime/methods/calculation/TextScan.h"
@@ -19,8 +20,12 @@ TextError tokenizeByKind(const ItemScope& scope, uint8_t kind, std::string_view 
         case ParameterKind::LineCalculation: return tokenizeCalculation(scope, text, 0, end, {}, out);
         case ParameterKind::BracketText: return tokenizeBracketText(scope, text, 0, end, {}, out);
         // SQL text is kept as it was typed until the runtime's SQL layer converts it.
-        case ParameterKind::PlainText:
-        case ParameterKind::SqlText: out.append(text); return {};
+        case ParameterKind::PlainText: out.append(text); return {};
+        case ParameterKind::SqlText:
+            if (const TextError fault = Service<SqlTextCheck>::get().checkStoredText(scope, text); failed(fault))
+                return fault;
+            out.append(text);
+            return {};
         case ParameterKind::KeyList: return tokenizeKeyList(scope, text, 0, end, {}, out);
         default: return {};
     }
