@@ -11,6 +11,7 @@
 #include "runtime/datafiles/records/FileClass.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/foundation/memory/MemHandle.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -22,6 +23,7 @@
 #include "runtime/sql/StatementText.h"
 #include "runtime/sql/local/LocalQuery.h"
 #include "tests/runtime/datafiles/support/Session.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
 #include "tests/support/NamedVariables.h"
 
@@ -236,6 +238,50 @@ TEST_F(LocalGateTest, RangesOfAnIndexedFieldHoldNullsBelowEveryValue) {
     EXPECT_THAT(rows("SELECT Id FROM Items WHERE Qty > 10 ORDER BY Id"), ElementsAre("2|", "4|"));
     ASSERT_EQ(run("DELETE FROM Items WHERE Qty > 3 AND Qty < 100"), 0) << statusMessage();
     EXPECT_THAT(rows("SELECT Id FROM Items ORDER BY Id"), ElementsAre("2|", "3|", "4|", "5|"));
+}
+
+/// The shop's classes as an application's library has them.
+constexpr char kShopLibrary[] = R"(class 1 Items
+    field Id (Long integer)
+    field Name (Character 20) nullable
+    field Region (Character 10) nullable
+    field Amount (Number 2 dp) nullable
+    field Qty (Long integer) indexed nullable
+class 1 Regions
+    field Code (Character 10) nullable
+    field Title (Character 20) nullable
+)";
+
+TEST_F(LocalGateTest, WithoutADataFileTheTablesAreTheFileClassesOfTheStatementsLibrary) {
+    addShop();
+    ASSERT_EQ(connect(session(), ConnectKeyword::Disconnect), 0) << statusMessage();
+    DataClient& client = dataClient();
+    DataFileHandle* handle = nullptr;
+    ASSERT_EQ(client.openDataFile(handle, file.native()), DataFileError::None);
+    LibraryFile library(client);
+    ASSERT_EQ(library.open((folder / "shop.lbs").string(), {}, {.create = true}), DataFileError::None);
+    test::buildLibraryText(library, kShopLibrary);
+    const ItemScope scope{&library, 0, 0};
+    for (ClassDescriptor* found = nullptr; client.nextClassOfScope(scope, found);)
+        client.setClassDataFile(scope, static_cast<int32_t>(found->code()), handle);
+    sqlRun().itemScope = scope;
+    session().setHostName("");
+    ASSERT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
+
+    EXPECT_THAT(rows("SELECT i.Name, r.Title FROM Items i, Regions r WHERE i.Region = r.Code AND i.Qty > 5"),
+                UnorderedElementsAreArray({"bolt|The North|", "nut|The South|"}));
+    ASSERT_EQ(run("UPDATE Items SET Qty = Qty + 1 WHERE Region = 'north'"), 0) << statusMessage();
+    ASSERT_EQ(run("INSERT INTO Items (Id, Name, Qty) VALUES (5, 'pin', 7)"), 0) << statusMessage();
+    ASSERT_EQ(run("DELETE FROM Items WHERE Id = 2"), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT Id, Qty FROM Items WHERE Qty < 20 ORDER BY Id"), ElementsAre("1|11|", "3|4|", "5|7|"));
+    EXPECT_EQ(run("CREATE TABLE Parts (No INTEGER)"), status::kFailed);
+    EXPECT_THAT(statusMessage(), HasSubstr("8851"));
+
+    ASSERT_EQ(connect(session(), ConnectKeyword::Disconnect), 0) << statusMessage();
+    sqlRun().itemScope = {};
+    client.removeScope(&library);
+    (void)library.close();
+    client.closeDataFile(*handle);
 }
 
 std::vector<std::string> g_described;
