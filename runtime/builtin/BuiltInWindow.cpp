@@ -95,8 +95,10 @@ void BuiltInWindow::notify(int32_t code, int32_t a, int32_t b) {
 }
 
 void BuiltInWindow::setControlText(int32_t id, std::string_view text) {
+    // Painting runs the window's updates too: drawing a field again that did not change would paint for ever.
     ScreenObject& field = control(id);
-    if (field.setText(text, true)) field.invalidate();
+    if (field.text() == text) return;
+    if (field.setText(text, false)) field.invalidate();
 }
 
 bool BuiltInWindow::isChecked(int32_t id) const {

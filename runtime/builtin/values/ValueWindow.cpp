@@ -119,7 +119,8 @@ void ValueWindow::rebuild(bool force) {
                                                                                 : kOtherTextLength);
     Value value;
     currentItems().getItemValue(m_item, DataType::Character, 0, value);
-    if (field->setText(shownText(value), true)) field->invalidate();
+    if (const std::string text = shownText(value); field->text() != text && field->setText(text, false))
+        field->invalidate();
 }
 
 std::optional<Value> ValueWindow::textToValue() const {
