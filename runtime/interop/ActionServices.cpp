@@ -218,4 +218,16 @@ int16_t extensionValue(const Arguments& arguments) {
     return 0;
 }
 
+int16_t runScript(const Arguments& arguments) {
+    constexpr size_t kMaxMessage = 255;
+    std::string message;
+    const int16_t result = interopHost().runMethodText(textArgument(arguments, 0), message);
+    // The buffer takes a message of a length byte's size and its zero.
+    if (auto* buffer = arguments.pointer<char>(1); buffer && !message.empty()) {
+        message.resize(std::min(message.size(), kMaxMessage));
+        std::memcpy(buffer, message.c_str(), message.size() + 1);
+    }
+    return result;
+}
+
 }  // namespace pardo::interop::services

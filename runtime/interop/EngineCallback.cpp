@@ -95,7 +95,7 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {nullptr, {}},                                       // 67
     {services::isListCellNull, {W, W, L, N, N}},         // 68
     {services::getListDefinitionInfo, {W, P, N, N, N}},  // 69
-    {nullptr, {}},                                       // 70
+    {services::runScript, {P, P, N, N, N}},              // 70
     {nullptr, {}},                                       // 71
 }};
 

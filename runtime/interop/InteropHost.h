@@ -72,6 +72,13 @@ public:
     /// The working message's counter.
     virtual void addWorking(int /*count*/) {}
 
+    /// Compiles method text as a method of a class of its own and runs it to its end: 0 when it ran, -2 when it
+    /// ended in an error, which has been shown; -1, with the compiler's message, when it did not compile.
+    virtual int16_t runMethodText(std::string_view /*text*/, std::string& /*message*/) { return kMethodTextRefused; }
+    static constexpr int16_t kMethodTextRan = 0;
+    static constexpr int16_t kMethodTextRefused = -1;
+    static constexpr int16_t kMethodTextFailed = -2;
+
     /// Shows an external's property pages as a modal window; true when the user confirmed them.
     virtual bool showPropertySheet(external::PropertySheet& /*sheet*/) { return false; }
 };

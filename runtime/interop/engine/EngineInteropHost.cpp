@@ -6,8 +6,14 @@
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/notation/NotationHost.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/EventQueue.h"
 
 namespace pardo::interop {
 
@@ -55,6 +61,48 @@ bool EngineInteropHost::evaluate(std::string_view calculation, Value& result) {
 
 bool EngineInteropHost::userBroke() {
     return host().checkUserBreak(true);
+}
+
+namespace {
+
+/// The queue of the method that runs the external, where the text's method runs in its turn.
+EventQueue& queueOfCaller(const ItemScope& scope) {
+    MethodInstance* caller = MethodInstance::fromScope(scope);
+    return caller && caller->queue() ? *caller->queue() : methodQueue();
+}
+
+/// The target stays queued once it has ended; one that a quit of all methods took along is gone already, so it is
+/// found by its address alone.
+void removeIfQueued(EventQueue& queue, const Event* target) {
+    for (Event* event = queue.first(); event; event = event->next())
+        if (event == target) return queue.remove(*event).reset();
+}
+
+}  // namespace
+
+int16_t EngineInteropHost::runMethodText(std::string_view text, std::string& message) {
+    const CallFrame* frame = callFrames().current();
+    const ItemScope scope = frame ? frame->scope : ItemScope{};
+    Library* library = scope.library ? scope.library : paths::notationHost().currentLibrary();
+    if (!library) return kMethodTextRefused;
+    ClassRef compiled;
+    const CompileResult compile = compileMethodText(*library, text, compiled);
+    const auto drop = [&] { forgetClassInUse(compiled); };
+    if (compile.error != 0) {
+        message = compile.message;
+        drop();
+        return kMethodTextRefused;
+    }
+    EventQueue& queue = queueOfCaller(scope);
+    auto instance = std::make_unique<MethodInstance>(library, compiled.number, 0);
+    MethodInstance& started = *instance;
+    queue.postFront(std::move(instance));
+    const int32_t outcome = runUntil(queue, started, nullptr);
+    removeIfQueued(queue, &started);
+    drop();
+    if (!result_code::isErrorNumber(outcome)) return kMethodTextRan;
+    alertMessage(outcome);
+    return kMethodTextFailed;
 }
 
 bool EngineInteropHost::showPropertySheet(external::PropertySheet& sheet) {

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "runtime/datafiles/client/DataClient.h"
@@ -181,6 +182,36 @@ TEST_F(ExternalCommands, AnExternalShowsTheRuntimesMessage) {
 )");
     run("Calls");
     EXPECT_EQ(alerts.texts, std::vector<std::string>{"Hello from outside"});
+}
+
+TEST_F(ExternalCommands, MethodTextOfAnExternalRunsToItsEndInTheLibraryOfTheCaller) {
+    build(R"(library variables
+    Library variable done (Character 30)
+class 5 Calls
+    method 0 0
+        Quit method
+)");
+    CallFrame frame;
+    frame.scope.library = &library;
+    ASSERT_TRUE(callFrames().push(&frame));
+    const auto script = [](std::string_view text, char* message) {
+        const std::string lengthText = std::string(1, static_cast<char>(text.size())) + std::string(text);
+        return engineCallback(static_cast<int32_t>(external::Op::DoScript),
+                              reinterpret_cast<intptr_t>(lengthText.data()), reinterpret_cast<intptr_t>(message), 0, 0,
+                              0);
+    };
+    char message[256] = "untouched";
+    EXPECT_EQ(script("Calculate done as 'by text'", message), 0);
+    EXPECT_STREQ(message, "untouched");
+    EXPECT_EQ(script("Calculate done as con(", message), -1);
+    EXPECT_STRNE(message, "untouched");
+    EXPECT_LT(std::strlen(message), sizeof message);
+    callFrames().pop();
+    Value value;
+    const auto item = itemNames().findItemByName({.library = &library}, "done", {});
+    ASSERT_TRUE(item);
+    currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+    EXPECT_EQ(value.toText().view(), "by text");
 }
 
 TEST(StartupLibraries, AreTheLibraryFilesOfTheFolderInTheOrderOfTheirNames) {
