@@ -114,16 +114,20 @@ public:
         const uint64_t count = item_places::changeCount();
         if (count != m_changeCount || m_paths.size() >= kMostPaths) {
             m_paths.clear();
+            m_last = nullptr;
             m_changeCount = count;
         }
         if (ClipboardReadScope::isActive()) return readUnkept(scope, bytes);
         const std::string_view key = asText(bytes);
+        // A method reads the same path again and again: the one found last is looked at before the table.
+        if (m_last && m_last->first == key && m_last->second.scope == scope) return &m_last->second;
         auto found = m_paths.find(key);
         if (found == m_paths.end() || !(found->second.scope == scope)) {
             StoredPath path = readStoredPath(scope, bytes);
             if (!path.last) return nullptr;
             found = m_paths.insert_or_assign(std::string(key), Kept{scope, std::move(path.last), path.length}).first;
         }
+        m_last = &*found;
         return &found->second;
     }
 
@@ -143,7 +147,10 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
-    std::unordered_map<std::string, Kept, KeyHash, std::equal_to<>> m_paths;
+    using Paths = std::unordered_map<std::string, Kept, KeyHash, std::equal_to<>>;
+    Paths m_paths;
+    /// The entry found last; entries stay where they are until the table is cleared.
+    Paths::value_type* m_last = nullptr;
     Kept m_unkept;
     uint64_t m_changeCount = 0;
 };
