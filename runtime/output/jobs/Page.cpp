@@ -10,10 +10,15 @@ void Page::add(PageItem item, std::string_view data) {
     item.dataLength = static_cast<uint32_t>(data.size());
     m_arena.append(data);
     if (item.isPlacedByPosition()) {
-        const auto place = std::upper_bound(m_placed.begin(), m_placed.end(), item, [](const auto& a, const auto& b) {
+        const auto before = [](const PageItem& a, const PageItem& b) {
             return std::tie(a.top, a.left) < std::tie(b.top, b.left);
-        });
-        m_placed.insert(place, item);
+        };
+        // Items come mostly in reading order, so the end is tried first.
+        if (m_placed.empty() || !before(item, m_placed.back())) {
+            m_placed.push_back(item);
+            return;
+        }
+        m_placed.insert(std::upper_bound(m_placed.begin(), m_placed.end(), item, before), item);
     } else {
         const auto place = std::upper_bound(m_objects.begin(), m_objects.end(), item,
                                             [](const auto& a, const auto& b) { return a.itemNumber < b.itemNumber; });

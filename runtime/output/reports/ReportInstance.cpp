@@ -64,28 +64,39 @@ bool isZeroLike(const Value& value) {
     }
 }
 
-bool isPlainNumber(std::string_view text) {
+/// A number's text, or a text that reads as one.
+bool isPlainNumber(const Value& value, std::string_view text) {
+    if (text.empty()) return false;
+    if (value.type() == DataType::Number || value.type() == DataType::Integer || value.type() == DataType::Sequence)
+        return true;
     bool ok = false;
     Value::ofText(text).getNumber(&ok);
-    return ok && !text.empty();
+    return ok;
 }
 
-/// Thousands separators every three digits left of the decimal separator, never straight after a minus sign.
-std::string groupThousands(std::string_view text) {
+/// Appends the number's text with thousands separators every three digits left of the decimal separator, never
+/// straight after a minus sign.
+void appendGrouped(std::string_view text, std::string& out) {
     const size_t point = std::min(text.find(settings().decimalSeparator), text.size());
     const size_t firstDigit = !text.empty() && text[0] == '-' ? 1 : 0;
-    std::string grouped(text.substr(point));
-    for (size_t at = point, digits = 0; at > firstDigit; --at, ++digits) {
-        if (digits > 0 && digits % 3 == 0) grouped.insert(grouped.begin(), settings().thousandsSeparator);
-        grouped.insert(grouped.begin(), text[at - 1]);
+    out.append(text.substr(0, firstDigit));
+    for (size_t at = firstDigit; at < point; ++at) {
+        if (at > firstDigit && (point - at) % 3 == 0) out += settings().thousandsSeparator;
+        out += text[at];
     }
-    return std::string(text.substr(0, firstDigit)) + grouped;
+    out.append(text.substr(point));
 }
 
-std::string trimmed(std::string_view text) {
+/// Where the text's first line ends: at a carriage return or a line feed, else at its end.
+size_t lineEnd(std::string_view text) {
+    return static_cast<size_t>(std::ranges::find_if(text, [](char c) { return c == '\r' || c == '\n'; }) -
+                               text.begin());
+}
+
+std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -193,8 +204,31 @@ void ReportInstance::measureLines() {
 
 // Records.
 
+const Value& ReportInstance::recordValue(const ItemRef& item) {
+    // The references are the report's own and stay where they are, so each is matched to its value once.
+    const auto slot = std::ranges::find(m_valueSlots, &item, &ValueSlot::reference);
+    RecordValue* entry = slot != m_valueSlots.end() ? slot->value : nullptr;
+    if (entry == nullptr) {
+        const auto known =
+            std::ranges::find_if(m_values, [&](const RecordValue& kept) { return kept.item.sameItem(item); });
+        entry = known != m_values.end() ? &*known : &m_values.emplace_back(RecordValue{.item = item});
+        m_valueSlots.push_back({&item, entry});
+    }
+    if (entry->generation != m_valueGeneration) {
+        peekValue(item, entry->value);
+        entry->generation = m_valueGeneration;
+    }
+    return entry->value;
+}
+
+void ReportInstance::setReportItem(const ItemRef& item, const Value& value) {
+    currentItems().setItemValue(item, value);
+    forgetRecordValues();
+}
+
 OutputError ReportInstance::printRecord() {
     if (isCancelled()) return OutputError::UserBreak;
+    forgetRecordValues();
     detectBreaks();
     ++m_records;
     setRecordsPrinted(m_records);
@@ -220,8 +254,8 @@ bool ReportInstance::detectBreaks() {
     for (size_t n = 0; n < m_levels.size(); ++n) {
         Level& level = m_levels[n];
         if (level.settings.field.itemNumber() == 0) continue;
-        peekValue(level.settings.field, m_scratch);
-        std::string_view text = m_scratch.isNull() ? resourceText(kNullText) : m_scratch.peekText(m_scratchText);
+        const Value& value = recordValue(level.settings.field);
+        std::string_view text = value.isNull() ? resourceText(kNullText) : value.peekText(m_scratchText);
         text = text.substr(0, kSortTextLength);
         if (level.settings.upperCase) {
             m_upperText.assign(text);
@@ -254,7 +288,10 @@ void ReportInstance::printGroupStart() {
 }
 
 void ReportInstance::accumulate() {
-    for (HeldValue& held : m_held) held.last = readValue(held.item);
+    for (HeldValue& held : m_held) {
+        held.last = recordValue(held.item);
+        held.last.makeOwned();
+    }
     std::vector<Value>& row = m_rows.front();
     for (size_t column = 0; column < m_accumulators.size(); ++column) {
         const Accumulator& accumulator = m_accumulators[column];
@@ -263,8 +300,7 @@ void ReportInstance::accumulate() {
             cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + 1, 0);
             continue;
         }
-        peekValue(accumulator.item, m_scratch);
-        const Value& value = m_scratch;
+        const Value& value = recordValue(accumulator.item);
         if (value.isNull()) continue;
         const uint8_t places = std::max(cell.isNull() ? uint8_t{0} : cell.subtype(), accumulator.places);
         cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + value.getNumber(), places);
@@ -282,14 +318,14 @@ void ReportInstance::printSubtotals(int upTo) {
         if (!std::exchange(labelRowEnded, true)) endLabelRow();
         for (HeldValue& held : m_held) {
             held.saved = readValue(held.item);
-            currentItems().setItemValue(held.item, held.last);
+            setReportItem(held.item, held.last);
         }
         putTotalsIntoItems(row - 1);
         printSection(number);
         if (number == rs::kTotals) continue;
         const int level = rs::kTotals - number;
         m_levels[static_cast<size_t>(level - 1)].printed = true;
-        for (const HeldValue& held : m_held) currentItems().setItemValue(held.item, held.saved);
+        for (const HeldValue& held : m_held) setReportItem(held.item, held.saved);
         rollRow(row - 1);
         newPage = newPage || m_levels[static_cast<size_t>(level - 1)].settings.newPageAfterSubtotals;
     }
@@ -306,7 +342,7 @@ void ReportInstance::printSubtotals(int upTo) {
 void ReportInstance::putTotalsIntoItems(int row) {
     const std::vector<Value>& cells = m_rows[static_cast<size_t>(row)];
     for (size_t column = 1; column < m_accumulators.size(); ++column)
-        currentItems().setItemValue(m_accumulators[column].item, cells[column]);
+        setReportItem(m_accumulators[column].item, cells[column]);
 }
 
 void ReportInstance::rollRow(int row) {
@@ -478,7 +514,7 @@ void ReportInstance::printLines(int number, const ReportSection& section) {
 
 ReportInstance::Suppression ReportInstance::printItem(int number, const ReportItem& item, int32_t top) {
     if (item.isField()) {
-        std::string text;
+        std::string& text = m_fieldText;
         if (const Suppression result = fieldText(item, true, text); result != Suppression::None) return result;
         if (!text.empty()) printWrappedText(number, item, text, top);
     } else if (item.isText()) {
@@ -494,8 +530,7 @@ bool ReportInstance::sortFieldUnchanged(const ItemRef& item) const {
 
 ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bool formatted, std::string& text) {
     text.clear();
-    peekValue(item.dataName, m_scratch);
-    const Value& value = m_scratch;
+    const Value& value = recordValue(item.dataName);
     const int code = (item.has(ro::kSuppressLine) ? 1 : 0) + (item.has(ro::kSuppressRest) ? 2 : 0);
     if (code != 0 && isZeroLike(value)) return static_cast<Suppression>(code);
     if (item.has(ro::kNotOutput) || (item.has(ro::kBlankWhenUnchanged) && sortFieldUnchanged(item.dataName)))
@@ -504,13 +539,21 @@ ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bo
         text = resourceText(kNullText);
         return Suppression::None;
     }
-    text.assign(value.peekText(m_scratchText));
-    if (!formatted || !(item.has(ro::kParentheses) || item.has(ro::kThousands)) || !isPlainNumber(trimmed(text)))
+    const std::string_view shown = value.peekText(m_scratchText);
+    const std::string_view number = trimmed(shown);
+    if (!formatted || !(item.has(ro::kParentheses) || item.has(ro::kThousands)) || !isPlainNumber(value, number)) {
+        text.assign(shown);
         return Suppression::None;
-    text = trimmed(text);
-    const bool negative = !text.empty() && text[0] == '-';
-    if (item.has(ro::kThousands)) text = groupThousands(text);
-    if (item.has(ro::kParentheses)) text = negative ? "(" + text.substr(1) + ")" : text + kNumberTrail;
+    }
+    const bool negative = number[0] == '-';
+    const bool parenthesised = item.has(ro::kParentheses) && negative;
+    if (parenthesised) text += '(';
+    const std::string_view digits = parenthesised ? number.substr(1) : number;
+    if (item.has(ro::kThousands))
+        appendGrouped(digits, text);
+    else
+        text.append(digits);
+    if (item.has(ro::kParentheses)) text += negative ? ')' : kNumberTrail;
     return Suppression::None;
 }
 
@@ -549,19 +592,24 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
                 width = std::max(width, rightEdge - left);
             }
         }
-        std::string line(text.substr(0, text.find_first_of("\r\n")));
-        const bool cut = textWidth(line, font(), 0) > width;
-        while (!line.empty() && textWidth(line, font(), 0) > width) line.pop_back();
-        if (cut && item.has(ro::kFullStops)) {
+        std::string_view line = text.substr(0, lineEnd(text));
+        int32_t used = textWidth(line, font(), 0);
+        if (used <= width) {
+            place(line, left + offset(used), top);
+            return;
+        }
+        while (!line.empty() && used > width) {
+            line.remove_suffix(1);
+            used = textWidth(line, font(), 0);
+        }
+        std::string marked(line);
+        if (item.has(ro::kFullStops)) {
             for (size_t stops = 1; stops <= line.size(); ++stops) {
-                std::string marked = line.substr(0, line.size() - stops) + std::string(stops, kFullStop);
-                if (textWidth(marked, font(), 0) <= width || stops == line.size()) {
-                    line = std::move(marked);
-                    break;
-                }
+                marked.assign(line.substr(0, line.size() - stops)).append(stops, kFullStop);
+                if (textWidth(marked, font(), 0) <= width || stops == line.size()) break;
             }
         }
-        place(line, left + offset(textWidth(line, font(), 0)), top);
+        place(marked, left + offset(textWidth(marked, font(), 0)), top);
         return;
     }
     int32_t limit = kUnlimitedLines;
@@ -578,7 +626,7 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
         }
         // A line ends at a carriage return, else after its last space that fits; a word wider than the field is
         // cut, and every line takes at least one character, so that the text is always used up.
-        size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        size_t end = lineEnd(text);
         size_t take = 0;
         size_t breakAt = 0;
         while (take < end && textWidth(text.substr(0, take + 1), font(), 0) <= width) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,11 @@ private:
     int16_t toDeviceWidth(int32_t thousandths) const { return static_cast<int16_t>(toDeviceX(code(), thousandths)); }
     int16_t toDeviceHeight(int32_t thousandths) const { return static_cast<int16_t>(toDeviceY(code(), thousandths)); }
     bool sortFieldUnchanged(const ItemRef& item) const;
+    /// The item's value as the current record gives it, read once per record: the values stay until the record
+    /// changes or the report puts values into items.
+    const Value& recordValue(const ItemRef& item);
+    void forgetRecordValues() { ++m_valueGeneration; }
+    void setReportItem(const ItemRef& item, const Value& value);
 
     ReportRunSettings m_settings;
     ReportLayout m_layout;
@@ -135,9 +141,21 @@ private:
     int32_t m_labelRowBottom = 0;
     int32_t m_sectionBottom = 0;
     bool m_suppressRest = false;
+    struct RecordValue {
+        ItemRef item;
+        Value value;  ///< may borrow from the item while its generation is current
+        uint32_t generation = 0;
+    };
+    struct ValueSlot {
+        const ItemRef* reference;
+        RecordValue* value;
+    };
+    std::deque<RecordValue> m_values;  ///< a deque, so that values handed out stay where they are
+    std::vector<ValueSlot> m_valueSlots;
+    uint32_t m_valueGeneration = 1;
     /// Values and texts read on the way, kept so that a record allocates nothing for them.
-    Value m_scratch;
     CountedString m_scratchText;
+    std::string m_fieldText;
     std::string m_upperText;
 };
 
