@@ -26,6 +26,18 @@ double factorial(double x) {
     return product;
 }
 
+/// fmod(), which gives the remainder of whole numbers, loop counters among them, exactly: the processor's integer
+/// remainder gives the same, the sign of a zero included, at a fraction of the cost.
+double remainderOf(double x, double y) {
+    constexpr double kExactWholeNumbers = 0x1p53;
+    if (y == 0) return 0;
+    const bool whole = std::fabs(x) < kExactWholeNumbers && std::fabs(y) < kExactWholeNumbers && x == std::trunc(x) &&
+                       y == std::trunc(y);
+    if (!whole) return std::fmod(x, y);
+    const auto rest = static_cast<double>(static_cast<int64_t>(x) % static_cast<int64_t>(y));
+    return rest == 0 ? std::copysign(0.0, x) : rest;
+}
+
 }  // namespace
 
 double power(double x, double y) {
@@ -52,7 +64,7 @@ double numericFunction(NumericFunction function, double x, double y) {
         case ArcCosine: return std::fabs(x) > 1 ? 0 : std::acos(x);
         case ArcTangent: return std::atan(x);
         case Angle: return angle(x, y);
-        case Remainder: return y == 0 ? 0 : std::fmod(x, y);
+        case Remainder: return remainderOf(x, y);
         case Factorial: return factorial(x);
     }
     return x;
