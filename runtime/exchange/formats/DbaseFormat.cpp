@@ -7,6 +7,7 @@
 #include "platform/ByteOrder.h"
 #include "runtime/datafiles/io/FileNames.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 
@@ -122,6 +123,7 @@ ExchangeResult DbaseFormat::writeHeader() {
         offset += field.length;
         std::string block(kHeaderSize, '\0');
         std::string name(itemNames().getItemName(item).view().substr(0, kNameLength));
+        (void)outboundMap().convertBuffer(writable(name));
         toOem(name);
         block.replace(0, name.size(), name);
         block[kLetterAt] = field.letter;

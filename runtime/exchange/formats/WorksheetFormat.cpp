@@ -4,6 +4,7 @@
 
 #include "platform/ByteOrder.h"
 #include "runtime/foundation/dates/DateTime.h"
+#include "runtime/foundation/text/CharMap.h"
 
 namespace pardo {
 namespace {
@@ -122,8 +123,11 @@ ExchangeResult WorksheetFormat::writeValue(int column, Value& value) {
     if (!value.isNull()) m_body += value.toText().view();
     m_body += '\0';
     m_body.resize(std::min(m_body.size(), kContentAt + kMaxLabel));
-    std::transform(m_body.begin() + kContentAt, m_body.end(), m_body.begin() + kContentAt,
-                   [](char c) { return static_cast<char>(toSheetCharacter(static_cast<uint8_t>(c))); });
+    // The runtime's own outbound map, when it is active, comes before the sheet's table.
+    const CharMap& outbound = outboundMap();
+    std::transform(m_body.begin() + kContentAt, m_body.end(), m_body.begin() + kContentAt, [&outbound](char c) {
+        return static_cast<char>(toSheetCharacter(static_cast<uint8_t>(outbound.mapChar(c))));
+    });
     return writeRecord(kOpLabelCell);
 }
 
@@ -211,8 +215,11 @@ void WorksheetFormat::takeCell(Value& value) {
         default: {
             const size_t at = m_pending.opcode == kOpLabelCell ? kLabelTextAt : kContentAt;
             std::string text(upToZero(std::string_view(m_pending.body).substr(at)));
-            std::transform(text.begin(), text.end(), text.begin(),
-                           [](char c) { return static_cast<char>(fromSheetCharacter(static_cast<uint8_t>(c))); });
+            // The runtime's own inbound map, when it is active, comes after the sheet's table.
+            const CharMap& inbound = inboundMap();
+            std::transform(text.begin(), text.end(), text.begin(), [&inbound](char c) {
+                return inbound.mapChar(static_cast<char>(fromSheetCharacter(static_cast<uint8_t>(c))));
+            });
             handOverText(text, value, false);
         }
     }

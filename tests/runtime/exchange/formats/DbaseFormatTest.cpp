@@ -8,6 +8,7 @@
 #include "platform/ByteOrder.h"
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/CharMap.h"
 
 namespace pardo {
 namespace {
@@ -97,6 +98,16 @@ TEST_F(Dbase, TheTableHasItsHeaderDescriptorsAndFixedRecords) {
     EXPECT_EQ(table.substr(128, 50), " abc" + std::string(27, ' ') + "12.5" + std::string(15, ' '));
     EXPECT_EQ(table.substr(178, 50), " d" + std::string(48, ' '));
     EXPECT_EQ(table.back(), '\x1a');
+}
+
+TEST_F(Dbase, FieldNamesPassThroughTheRuntimesOutboundMap) {
+    CharTable outbound = identityTable();
+    outbound['A'] = 'a';
+    outboundMap().setTable(1, outbound);
+    useFields({1});
+    const std::string table = exportRows(kDbase, {{Value::ofText("x")}});
+    outboundMap().reset();
+    EXPECT_EQ(table.substr(32, 12), std::string("NaME\0\0\0\0\0\0\0C", 12));
 }
 
 TEST_F(Dbase, LongTextGoesToTheMemoFileBesideTheTable) {

@@ -5,6 +5,7 @@
 #include "FormatTest.h"
 #include "platform/ByteOrder.h"
 #include "runtime/foundation/dates/DateTime.h"
+#include "runtime/foundation/text/CharMap.h"
 
 namespace pardo {
 namespace {
@@ -82,6 +83,25 @@ TEST_F(Worksheet, LabelsTakeTheWorksheetsCharacters) {
     const std::string sheet = exportRows(kWorksheet, {{Value::ofText("\xC4\xE9")}});
     EXPECT_EQ(sheet, kBeginning + label(0, 0, "\x8E\xCC") + kEnd);
     EXPECT_THAT(importRows(kWorksheet, sheet, {DataType::Character}), ElementsAre("\xC4\xE9"));
+}
+
+TEST_F(Worksheet, TheRuntimesOwnMapsComeBeforeTheTableOnWritingAndAfterItOnReading) {
+    CharTable outbound = identityTable();
+    outbound['a'] = 0xC4;  // then the sheet's 0x8E
+    CharTable inbound = identityTable();
+    inbound[0xC4] = 'z';
+    outboundMap().setTable(1, outbound);
+    inboundMap().setTable(2, inbound);
+    const std::string sheet = exportRows(kWorksheet, {{Value::ofText("ab")}});
+    const std::vector<std::string> rows = importRows(kWorksheet, sheet, {DataType::Character});
+    outboundMap().reset();
+    inboundMap().reset();
+    EXPECT_EQ(sheet, kBeginning +
+                         label(0, 0,
+                               "\x8E"
+                               "b") +
+                         kEnd);
+    EXPECT_THAT(rows, ElementsAre("zb"));
 }
 
 TEST_F(Worksheet, EveryCellKindReadsAndStrayCellsArePassedOver) {
