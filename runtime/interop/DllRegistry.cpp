@@ -411,12 +411,38 @@ int16_t DllRegistry::broadcast(external::Message message, bool& anyCalled) {
     return taken ? 1 : 0;
 }
 
+namespace {
+
+bool isObjectKind(CallKind kind) {
+    return kind == CallKind::Extension || kind == CallKind::Object;
+}
+
+/// The object's master hears message 2, without a field record in its per-entry word; its rows go with it.
+void unloadObjectMaster(DllFunction& entry) {
+    DllFunction& master = entry.master ? *entry.master : entry;
+    CallFrame frame;
+    master.perEntry = 0;
+    (void)master.call(external::Message::Unload, frame);
+    master.unload();
+}
+
+}  // namespace
+
+void DllRegistry::unloadObjects() {
+    for (const auto& entry : m_entries)
+        if (isObjectKind(entry->kind) && entry->loaded()) unloadObjectMaster(*entry);
+}
+
 void DllRegistry::unloadAll(bool nonResident, bool resident, bool forced) {
     for (const auto& entry : m_entries) {
-        if (entry->kind == CallKind::Extension || entry->kind == CallKind::Object) continue;
+        if (isObjectKind(entry->kind)) continue;
         const bool isResident = entry->kind == CallKind::Resident;
         if ((isResident && !resident) || (!isResident && !nonResident)) continue;
         if (!entry->loaded()) continue;
+        if (forced && entry->master && entry->master->kind == CallKind::Object) {
+            unloadObjectMaster(*entry);
+            continue;
+        }
         if (!forced && isRowTag(entry->kindTag)) continue;
         CallFrame frame;
         entry->call(external::Message::Unload, frame);

@@ -150,6 +150,9 @@ public:
     /// Sends message 2 to the loaded entries of the kinds asked: resident ones, the others, or both. Rows of the
     /// externals' own commands and functions stay unless `forced`.
     void unloadAll(bool nonResident, bool resident, bool forced);
+    /// Every loaded object and extension entry hears message 2 with a zeroed frame, an object's rows through their
+    /// master; the rows that share its load go with it.
+    void unloadObjects();
     /// Where a bare library name is looked for after the externals' folder.
     void setFolders(std::filesystem::path externals, std::filesystem::path libraries);
 

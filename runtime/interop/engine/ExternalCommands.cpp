@@ -183,6 +183,7 @@ std::vector<std::filesystem::path> startupLibraries(const std::filesystem::path&
 
 void unloadExternals(bool all) {
     dllRegistry().unloadAll(true, true, all);
+    if (all) dllRegistry().unloadObjects();
     services::unloadRequested() = false;
 }
 

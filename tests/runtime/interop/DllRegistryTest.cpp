@@ -186,5 +186,28 @@ TEST_F(Registry, AResidentEntryHearsMessageZeroOnceUntilItIsUnloaded) {
     EXPECT_STREQ(messages(), "0,1,2,0");
 }
 
+TEST_F(Registry, ObjectsHearMessageTwoOnlyWhenEverythingUnloads) {
+    DllFunction& thing = named("Thing");
+    CallFrame frame;
+    EXPECT_EQ(thing.call(external::Message::Initialise, frame), 0);
+    const auto messages =
+        reinterpret_cast<const char* (*)()>(dlsym(reinterpret_cast<void*>(thing.module->handle()), "thingMessages"));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_TRUE(named("fn").loaded());  // the rows share their master's load
+    registry.unloadAll(true, true, false);
+    EXPECT_TRUE(thing.loaded());
+    registry.unloadObjects();
+    EXPECT_FALSE(thing.loaded());
+    EXPECT_FALSE(named("fn").loaded());
+    EXPECT_STREQ(messages(), "0,2");
+    registry.unloadObjects();
+    EXPECT_STREQ(messages(), "0,2");  // nothing left to unload
+
+    EXPECT_EQ(thing.call(external::Message::Initialise, frame), 0);
+    registry.unloadAll(true, true, true);  // forced: a row reaches its master
+    EXPECT_FALSE(thing.loaded());
+    EXPECT_STREQ(messages(), "0,2,0,2");
+}
+
 }  // namespace
 }  // namespace pardo::interop
