@@ -1,5 +1,8 @@
 #include "runtime/sql/StatementText.h"
 
+#include <optional>
+#include <utility>
+
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/memory/MemHandle.h"
@@ -11,6 +14,7 @@
 #include "runtime/sql/FieldListSql.h"
 #include "runtime/sql/KeywordRequests.h"
 #include "runtime/sql/SqlCursor.h"
+#include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlStatus.h"
 #include "runtime/sql/SqlText.h"
 
@@ -183,6 +187,49 @@ int16_t expandMarkers(std::string& text, SqlCursor& cursor, const ItemScope& sco
 
 }  // namespace marker
 
+/// The first call of an SQL text function in the text from `from` on, by its name in any case; a name right after
+/// "<" belongs to a marker and is no call.
+std::optional<size_t> findFunctionCall(std::string_view text, size_t from) {
+    const std::string upper = upperCopy(text);
+    std::optional<size_t> first;
+    for (const std::string_view name : sqlFunctionNames()) {
+        for (size_t at = upper.find(name, from); at != std::string::npos; at = upper.find(name, at + 1)) {
+            if (at > 0 && text[at - 1] == marker::kOpen) continue;
+            if (!first || at < *first) first = at;
+            break;
+        }
+    }
+    return first;
+}
+
+/// Replaces each call of an SQL text function, up to the next ")", by the text that it gives, whose bind markers the
+/// expansion then binds like any others. The functions give their text as a value here, also while a command runs.
+int16_t expandFunctionCalls(std::string& text, const ItemScope& scope) {
+    constexpr int16_t kUnclosedCall = -809;
+    SqlRun& run = sqlRun();
+    const bool wasInProgress = std::exchange(run.inProgress, false);
+    int16_t result = status::kOk;
+    for (std::optional<size_t> at = findFunctionCall(text, 0); at && result == status::kOk;
+         at = findFunctionCall(text, *at)) {
+        const size_t close = text.find(')', *at);
+        if (close == std::string::npos) {
+            result = kUnclosedCall;
+            break;
+        }
+        Value written;
+        if (!evaluateCalculationText(scope, std::string_view(text).substr(*at, close + 1 - *at), written)) {
+            result = kBadCalculationOrName;
+            break;
+        }
+        CountedString scratch;
+        const std::string replacement(written.peekText(scratch));
+        text.replace(*at, close + 1 - *at, replacement);
+        *at += replacement.size();
+    }
+    run.inProgress = wasInProgress;
+    return result;
+}
+
 }  // namespace
 
 std::string bound_marker::text(int number) {
@@ -214,7 +261,7 @@ int16_t appendStatement(SqlCursor& cursor, std::string_view given, const ItemSco
     std::string text(given);
     const int bindsBefore = cursor.bindItemCount();
     bool changed = true;
-    int16_t result = status::kOk;
+    int16_t result = expandFunctionCalls(text, scope);
     for (int pass = 0; changed && result == status::kOk; ++pass) {
         if (pass == kMaxExpansionPasses)
             result = kBadCalculationOrName;

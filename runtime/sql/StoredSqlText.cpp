@@ -6,10 +6,9 @@
 
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/memory/MemHandle.h"
-#include "runtime/foundation/text/LetterCase.h"
-#include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
+#include "runtime/sql/SqlText.h"
 
 namespace pardo::sql {
 namespace {
@@ -24,9 +23,6 @@ constexpr ErrorCode kLiteralTooLong{8730};
 
 /// The longest run of plain text between two constructs.
 constexpr size_t kLongestLiteral = 32'767;
-/// The names of the SQL text functions that a statement may call, "$"-separated.
-constexpr TextId kFunctionNames{3352};
-constexpr char kNameSeparator = '$';
 constexpr std::string_view kEndingCharacters = "@[<('\"";
 
 bool isFunctionNameCharacter(char c) {
@@ -36,14 +32,8 @@ bool isFunctionNameCharacter(char c) {
 /// Whether the name before a bracket holds one of the SQL text functions, compared in upper case.
 bool isListedFunction(std::string_view name) {
     const std::string upper = upperCopy(name);
-    std::string_view names = resourceText(kFunctionNames);
-    while (!names.empty()) {
-        const size_t end = std::min(names.find(kNameSeparator), names.size());
-        const std::string_view listed = names.substr(0, end);
-        if (!listed.empty() && upper.find(listed) != std::string::npos) return true;
-        names.remove_prefix(std::min(end + 1, names.size()));
-    }
-    return false;
+    return std::ranges::any_of(sqlFunctionNames(),
+                               [&](std::string_view listed) { return upper.find(listed) != std::string::npos; });
 }
 
 /// Walks one text and stops at its first fault.

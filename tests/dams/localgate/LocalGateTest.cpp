@@ -15,6 +15,7 @@
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlOperations.h"
@@ -411,6 +412,20 @@ TEST_F(LocalGateTest, TextFunctionsWriteTheirListsOrPutThemIntoTheRunningStateme
     EXPECT_EQ(cursor().bindItemCount(), 2);
     EXPECT_EQ(executeServer(cursor()), 0) << statusMessage();
     EXPECT_THAT(rows("SELECT Name FROM Items WHERE Id = 8"), ElementsAre("spring|"));
+}
+
+TEST_F(LocalGateTest, CallsOfTheTextFunctionsInAStatementAreReplacedByTheirListsWithEveryValueBound) {
+    variables.set("Id", Value::ofInt(8));
+    variables.set("Name", Value::ofText("spring"));
+    variables.set("Qty", Value::ofInt(40));
+    EngineEvaluationHost engineHost;
+    const Service<EvaluationHost>::Scope hostScope(engineHost);
+    ASSERT_EQ(run("INSERT INTO Items SQLVALUES(Id, Name, Qty)"), 0) << statusMessage();
+    EXPECT_EQ(cursor().statement(), "INSERT INTO Items  (Id, Name, Qty) VALUES (" + bound_marker::text(1) + ", " +
+                                        bound_marker::text(2) + ", " + bound_marker::text(3) + ")");
+    EXPECT_THAT(rows("SELECT sqlcolumns(Name, Qty) FROM Items WHERE SQLSELECT(Id)"), ElementsAre("spring|40|"));
+    cursor().clearStatement();
+    EXPECT_EQ(appendStatement(cursor(), "SELECT SQLCOLUMNS(Name FROM Items", {}), -809);
 }
 
 TEST_F(LocalGateTest, TheCatalogueListsTablesColumnsAndIndexes) {
