@@ -20,6 +20,8 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportRun.h"
+#include "runtime/shell/app/ApplicationMenus.h"
+#include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 
@@ -424,6 +426,10 @@ int16_t setReportName(CommandLine& line, const ItemScope& scope) {
     if (report.owner.library != choices.currentReport.library || report.owner.number != choices.currentReport.number)
         addUndo(scope, [&choices, was = choices.currentReport] { choices.currentReport = was; });
     choices.currentReport = report.owner;
+    // The report joins the classes that menu 110 lists as opened last.
+    constexpr int kClassOpened = 1;
+    if (OpenLibrary* library = openLibraryOfFile(report.owner.library))
+        applicationMenus().installMenuClass(kClassOpened, library, report.owner.number);
     flag() = true;
     return 0;
 }

@@ -58,6 +58,9 @@ public:
     explicit Printers(PrintQueues& queues, bool showOwnPrinter = true)
         : m_queues(queues), m_showOwnPrinter(showOwnPrinter) {}
 
+    /// The runtime's setting: off hides "PDF" from then on.
+    void setShowOwnPrinter(bool show) { m_showOwnPrinter = show; }
+
     // The printer entries: one per printer, "driver,port,timeout,timeout", and the default "device,driver,port".
     std::vector<std::string> readPrinterPorts();
     std::string printerPortsEntry(std::string_view device);

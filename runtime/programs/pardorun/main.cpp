@@ -219,6 +219,10 @@ int run(int argc, char** argv) {
         return status;
     }
     if (app.singleInstanceSetting()) app.recordRunningInstance(true);
+    // A setting of the general section hides the own "PDF" printer, so that a machine without queues has none.
+    constexpr TextId kNoPdfPrinterSetting{16301};
+    if (OutputRuntime* output = OutputRuntime::installed())
+        output->printers().setShowOwnPrinter(!app.readSettingFlag(kNoPdfPrinterSetting));
     for (const auto& library : interop::startupLibraries(interop::DllRegistry::externalFolder()))
         app.queueStartupLibrary(library.string(), LibraryStart::withOptions(true));
     runAppEventNow(AppEventCode::Start, true);
