@@ -11,6 +11,7 @@
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
 
 namespace pardo::interop {
@@ -96,6 +97,17 @@ std::string functionText(const CommandLine& line, const ItemScope& scope) {
     return text;
 }
 
+/// Inside a reversible block, a load is undone as the block is reversed: the same text hears message 2 in the same
+/// kind.
+void undoLoadOnReversal(const std::string& text, CallKind kind, const ItemScope& scope) {
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    if (!instance) return;
+    instance->addUndo([text, kind] {
+        CallFrame frame;
+        (void)dllRegistry().callByName({text, external::Message::Unload, &frame, false, kind, nullptr});
+    });
+}
+
 int16_t callDllCommand(CommandLine& line, const ItemScope& scope, const DllCommand& command) {
     const std::string text = functionText(line, scope);
     int16_t result = kNotCalled;
@@ -106,6 +118,8 @@ int16_t callDllCommand(CommandLine& line, const ItemScope& scope, const DllComma
         frame.parameters = &parameters;
         if (command.command == kCallRoutine) frame.statusItem = line.getValue(scope);
         result = dllRegistry().callByName({text, command.message, &frame, true, command.kind, nullptr});
+        if (result == 0 && command.message == external::Message::Initialise)
+            undoLoadOnReversal(text, command.kind, scope);
     } else if (command.without == DllCommand::Without::UnloadResident) {
         dllRegistry().unloadAll(false, true, false);
         result = 0;

@@ -173,6 +173,23 @@ TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
     EXPECT_STREQ(messages(), "0,2,0,2");
 }
 
+TEST_F(ExternalCommands, ALoadInsideAReversibleBlockIsUndoneWhenTheMethodEnds) {
+    build(R"(class 5 Calls
+    method 0 0
+        Begin reversible block
+            Load resident library routine {residentEntry}
+        End reversible block
+)");
+    run("Calls");
+    const DllFunction* resident = dllRegistry().findByExport("residentEntry");
+    ASSERT_NE(resident, nullptr);
+    EXPECT_FALSE(resident->initialised);
+    auto* messages = reinterpret_cast<const char* (*)()>(
+        dlsym(reinterpret_cast<void*>(resident->module->handle()), "residentMessages"));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_STREQ(messages(), "0,2");
+}
+
 TEST_F(ExternalCommands, AnExternalShowsTheRuntimesMessage) {
     test::RecordedAlerts alerts;
     const Service<AlertPresenter>::Scope scripted(alerts);
