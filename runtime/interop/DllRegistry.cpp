@@ -8,6 +8,7 @@
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/interop/InteropHost.h"
 
 namespace pardo::interop {
 namespace {
@@ -261,6 +262,7 @@ int16_t DllFunction::call(external::Message message, CallFrame& frame, void* blo
     const int16_t notCalled = resultGiven ? int16_t(0) : kNotCalled;
     if (used != CallKind::Plain && used != CallKind::Resident && !resultGiven) return notCalled;
     if (used == CallKind::Resident && message == external::Message::Initialise && initialised) return kNotCalled;
+    if (used != CallKind::Resident) traceCall(message);
     std::string error;
     if (!module || !module->load(error)) return notCalled;
     ++loads();
@@ -277,6 +279,16 @@ int16_t DllFunction::call(external::Message message, CallFrame& frame, void* blo
     if (message == external::Message::Unload) unload();
     if (used == CallKind::Object && message != external::Message::Execute && answer != 0) release();
     return resultGiven ? answer : int16_t(0);
+}
+
+void DllFunction::traceCall(external::Message message) const {
+    constexpr size_t kMaxTraceLine = 255;
+    InteropHost& host = interopHost();
+    if (!host.tracesExternalCalls()) return;
+    std::string line = "  MODE=" + std::to_string(static_cast<int>(message)) + "  EXTNAME=" + exportName +
+                       "  FUNCNAME=" + commandName + "  FILENAME=" + modulePath;
+    line.resize(std::min(line.size(), kMaxTraceLine));
+    host.addTraceLine(line);
 }
 
 void DllFunction::release() {

@@ -83,6 +83,8 @@ struct DllFunction {
     void unload();
 
 private:
+    /// A line in the trace log, while the trace of external calls is on.
+    void traceCall(external::Message message) const;
     int16_t& loads() { return master && master != this ? master->ownLoads : ownLoads; }
 };
 

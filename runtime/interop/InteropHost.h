@@ -72,6 +72,10 @@ public:
     /// The working message's counter.
     virtual void addWorking(int /*count*/) {}
 
+    /// Whether calls of externals are traced, and where their lines go: the trace log.
+    virtual bool tracesExternalCalls() { return false; }
+    virtual void addTraceLine(std::string_view /*line*/) {}
+
     /// Compiles method text as a method of a class of its own and runs it to its end: 0 when it ran, -2 when it
     /// ended in an error, which has been shown; -1, with the compiler's message, when it did not compile.
     virtual int16_t runMethodText(std::string_view /*text*/, std::string& /*message*/) { return kMethodTextRefused; }

@@ -31,6 +31,8 @@ public:
     /// The debugger runs and methods show their variables for inspection.
     virtual bool isDebugMode() const { return false; }
 
+    /// Calls of externals are written to the trace log.
+    virtual bool tracesExternalCalls() const { return false; }
     virtual void addTraceLine(std::string_view text, std::string_view detail) {
         m_lines.push_back({std::string(text), std::string(detail)});
     }

@@ -14,6 +14,7 @@
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/windows/DevTools.h"
 
 namespace pardo::interop {
 
@@ -61,6 +62,14 @@ bool EngineInteropHost::evaluate(std::string_view calculation, Value& result) {
 
 bool EngineInteropHost::userBroke() {
     return host().checkUserBreak(true);
+}
+
+bool EngineInteropHost::tracesExternalCalls() {
+    return devTools().tracesExternalCalls();
+}
+
+void EngineInteropHost::addTraceLine(std::string_view line) {
+    devTools().addTraceLine(line, {});
 }
 
 namespace {

@@ -14,6 +14,9 @@ public:
     bool flag() override;
     bool evaluate(std::string_view calculation, Value& result) override;
     bool userBroke() override;
+    /// As the development tools say: their trace log.
+    bool tracesExternalCalls() override;
+    void addTraceLine(std::string_view line) override;
     /// In the library of the running method, else the current one; the method runs before the entry goes on.
     int16_t runMethodText(std::string_view text, std::string& message) override;
     /// As window 16600, modal.

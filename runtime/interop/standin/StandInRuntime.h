@@ -63,6 +63,8 @@ public:
     /// Plays the user of property pages: changes the sheet and answers whether the user confirmed. Without one,
     /// sheets cannot be shown.
     std::function<bool(external::PropertySheet&)> onPropertySheet;
+    bool traceCalls = false;
+    std::vector<std::string> traceLines;
 
     // InteropHost
     ItemAccess& items() override { return *this; }
@@ -73,6 +75,8 @@ public:
     ItemRef currentList() override { return m_currentList; }
     void setCurrentList(const ItemRef& list) override { m_currentList = list; }
     bool readPath(const ItemRef& base, std::string_view path, Value& value) override;
+    bool tracesExternalCalls() override { return traceCalls; }
+    void addTraceLine(std::string_view line) override { traceLines.emplace_back(line); }
     bool showPropertySheet(external::PropertySheet& sheet) override {
         return onPropertySheet && onPropertySheet(sheet);
     }

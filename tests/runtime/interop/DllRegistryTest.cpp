@@ -209,5 +209,19 @@ TEST_F(Registry, ObjectsHearMessageTwoOnlyWhenEverythingUnloads) {
     EXPECT_STREQ(messages(), "0,2,0,2");
 }
 
+TEST_F(Registry, CallsAreTracedWhileTheTraceIsOnExceptThoseOfResidentRoutines) {
+    CallFrame frame;
+    (void)named("Thing").call(external::Message::Execute, frame);
+    EXPECT_TRUE(runtime.traceLines.empty());
+    runtime.traceCalls = true;
+    (void)named("Thing").call(external::Message::Execute, frame);
+    DllFunction* resident = registry.findByExport("residentEntry");
+    ASSERT_NE(resident, nullptr);
+    resident->kind = CallKind::Resident;
+    (void)resident->call(external::Message::Initialise, frame);
+    ASSERT_EQ(runtime.traceLines.size(), 1u);
+    EXPECT_EQ(runtime.traceLines[0], "  MODE=1  EXTNAME=Thing  FUNCNAME=Thing  FILENAME=" + named("Thing").modulePath);
+}
+
 }  // namespace
 }  // namespace pardo::interop
