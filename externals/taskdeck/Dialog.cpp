@@ -222,6 +222,7 @@ void showDialog(RuntimeCallback cb) {
             edited.lastRun = stored.lastRun;
             edited.exitCode = stored.exitCode;
             edited.runningProcess = stored.runningProcess;
+            edited.processStart = stored.processStart;
             edited.terminated = stored.terminated;
             stored = std::move(edited);
         },

@@ -67,6 +67,7 @@ struct Job {
     std::optional<LocalTime> lastRun;
     int32_t exitCode = 0;
     int32_t runningProcess = 0;  ///< the running process's id, which is also its group's; 0 when none runs
+    uint64_t processStart = 0;   ///< when that process started, so that a later one with its id is not taken for it
     bool terminated = false;     ///< ended by Job Terminate, until the next run starts
 };
 

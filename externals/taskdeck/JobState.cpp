@@ -3,9 +3,15 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace taskdeck {
 namespace {
+
+/// In /proc/PID/stat, after the program's name: the state and the 18 fields before the start time.
+constexpr int kFieldsBeforeStart = 19;
 
 bool isEnabled(const Trigger& trigger) {
     return (trigger.flags & TriggerDisabled) == 0;
@@ -17,8 +23,25 @@ bool firesOnEvents(const Trigger& trigger) {
 
 }  // namespace
 
+uint64_t processStartOf(int32_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(file, line)) return 0;
+    // The program's name, in parentheses, may hold blanks and parentheses itself; the fields after it are plain.
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 0; field < kFieldsBeforeStart && fields >> skipped; ++field) {
+    }
+    uint64_t start = 0;
+    return fields >> start ? start : 0;
+}
+
 bool isRunning(const Job& job) {
-    return job.runningProcess > 0 && ::kill(job.runningProcess, 0) == 0;
+    if (job.runningProcess <= 0 || ::kill(job.runningProcess, 0) != 0) return false;
+    // A store written before starts were recorded holds none.
+    return job.processStart == 0 || processStartOf(job.runningProcess) == job.processStart;
 }
 
 bool canRunAgain(const Job& job, Minute from) {

@@ -19,7 +19,10 @@ enum class JobStatus : uint32_t {
     NoValidTriggers = 0x00041307,
 };
 
-/// Whether the process of the job's last run still lives.
+/// When the process started, in the kernel's clock ticks since boot; 0 when there is no such process.
+uint64_t processStartOf(int32_t process);
+
+/// Whether the process of the job's last run still lives: its id names a process that started when that one did.
 bool isRunning(const Job& job);
 
 /// Whether any enabled trigger can start the job from `from` on; system start and logon always can again.

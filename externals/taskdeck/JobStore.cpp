@@ -205,6 +205,7 @@ std::string jobText(const Job& job) {
     if (job.lastRun) out << "last-run=" << timeText(*job.lastRun) << '\n';
     out << "exit-code=" << job.exitCode << '\n';
     out << "process=" << job.runningProcess << '\n';
+    out << "process-start=" << job.processStart << '\n';
     out << "terminated=" << (job.terminated ? 1 : 0) << '\n';
     return out.str();
 }
@@ -238,6 +239,8 @@ bool parseJob(const std::string& text, Job& job) {
             job.exitCode = std::stoi(value);
         } else if (key == "process") {
             job.runningProcess = std::stoi(value);
+        } else if (key == "process-start") {
+            job.processStart = std::stoull(value);
         } else if (key == "terminated") {
             job.terminated = value == "1";
         } else if (!known) {

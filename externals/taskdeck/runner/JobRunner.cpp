@@ -197,11 +197,13 @@ int run(const std::string& name, std::optional<Minute> until) {
     store.update(name, [&](Job& stored) {
         stored.lastRun = localTimeNow();
         stored.runningProcess = process;
+        stored.processStart = processStartOf(process);
         stored.terminated = false;
     });
     const int exitCode = watch(process, deadlineOf(*job, until));
     store.update(name, [&](Job& stored) {
         stored.runningProcess = 0;
+        stored.processStart = 0;
         stored.exitCode = exitCode;
     });
     const std::optional<Job> after = store.find(name);

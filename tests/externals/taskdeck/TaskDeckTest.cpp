@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "externals/taskdeck/JobState.h"
+#include "externals/taskdeck/JobStore.h"
 #include "kesbase/foundation/app/Folders.h"
 #include "tests/externals/ListTesting.h"
 #include "tests/support/Subprocess.h"
@@ -311,6 +313,28 @@ TEST_F(TaskDeck, RunsAndTerminatesALongJob) {
     ASSERT_TRUE(test::eventually([&] { return job("long")->at(ExitCode) == "143"; }));
     EXPECT_EQ(statusOf("long"), "Terminated");
     EXPECT_NE(job("long")->at(LastRun), kNoTime);
+}
+
+TEST_F(TaskDeck, AProcessThatOnlySharesTheRecordedIdIsNotTheJobsRun) {
+    create("stale", "/bin/sleep", "300", "0");
+    test::Subprocess other({{"/bin/sleep", "300"}});
+    const int32_t id = other.id();
+    const auto record = [&](uint64_t start) {
+        ASSERT_TRUE(taskdeck::JobStore().update("stale", [&](taskdeck::Job& stored) {
+            stored.runningProcess = id;
+            stored.processStart = start;
+        }));
+    };
+    ASSERT_TRUE(test::eventually([&] { return taskdeck::processStartOf(id) != 0; }));
+    record(taskdeck::processStartOf(id));
+    EXPECT_EQ(statusOf("stale"), "Running");
+
+    // As after a restart, when the id has gone to a process that began at another time.
+    record(taskdeck::processStartOf(id) + 1);
+    EXPECT_EQ(statusOf("stale"), "No valid triggers");
+    run(Terminate, {text("stale")});
+    expectError(13, "Failed to terminate task");
+    EXPECT_TRUE(other.isRunning());
 }
 
 }  // namespace
