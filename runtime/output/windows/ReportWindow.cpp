@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -36,6 +37,19 @@ public:
 private:
     NativeDrawing& m_drawing;
 };
+
+/// Draws nothing: copying only collects the texts.
+class NoCanvas final : public PageCanvas {
+public:
+    void drawText(int32_t, int32_t, std::string_view, const FontSpec&, uint8_t, uint32_t) override {}
+};
+
+/// The edit commands that a report window carries out, as user-interface events.
+constexpr int32_t kUiCut = 9;
+constexpr int32_t kUiCopy = 10;
+constexpr int32_t kUiSelectAll = 13;
+/// The tallest selection that is copied.
+constexpr int32_t kLongestCopy = 16000;
 
 /// The client area of a new report window: the main window's, inset so that its frame shows.
 ScreenRect placeInMainWindow() {
@@ -232,8 +246,49 @@ void ReportWindow::paintPane(const PaneView& view, const ScreenRect& clip) {
     }
 }
 
+void ReportWindow::selectAll() {
+    if (!m_shown || m_job == nullptr) return;
+    m_selection = {0, 0, m_job->bodyWidth(), pageStride() * m_job->spool()->pageCount()};
+    invalidate();
+}
+
+void ReportWindow::copySelection() {
+    if (!m_shown || m_job == nullptr || m_selection.isEmpty()) return;
+    ScreenRect area = m_selection;
+    area.bottom = std::min(area.bottom, area.top + kLongestCopy);
+    const int32_t stride = pageStride();
+    PageTextSink sink;
+    NoCanvas canvas;
+    for (int32_t n = area.top / stride; n < m_job->spool()->pageCount() && n * stride < area.bottom; ++n) {
+        const Page* page = loadPage(n);
+        if (page == nullptr) continue;
+        const PagePlacement place{.leftOffset = kLeftOffset,
+                                  .dy = n * stride,
+                                  .clipLeft = area.left,
+                                  .clipTop = area.top,
+                                  .clipRight = area.right,
+                                  .clipBottom = area.bottom};
+        (void)m_job->renderPage(canvas, *page, place, &sink);
+    }
+    if (sink.text().empty()) return;
+    const std::string text = sink.text() + "\r\n";
+    RuntimeClipboard clipboard(true);
+    clipboard.openClipboardForWrite();
+    (void)clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Text),
+                                   {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    clipboard.closeClipboard();
+}
+
 void ReportWindow::defaultEventAction(Event& event, EventSlot& slot) {
     auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (ui != nullptr && (ui->code() == kUiCut || ui->code() == kUiCopy || ui->code() == kUiSelectAll)) {
+        if (ui->code() == kUiSelectAll)
+            selectAll();
+        else
+            copySelection();
+        slot.setNull();
+        return;
+    }
     const bool closing =
         ui != nullptr && ui->code() == kUiCloseRequest && (ui->window() == nullptr || ui->window() == nativeWindow());
     // The last window of a running report stops it and stays.

@@ -75,6 +75,14 @@ public:
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void defaultEventAction(Event& event, EventSlot& slot) override;
 
+    /// Every spooled page, across the body's width.
+    void selectAll();
+    /// The texts that lie in the selection go to the clipboard: texts on one line separated by tabs, lines by
+    /// carriage return and line feed. Nothing before the window shows or without a selection.
+    void copySelection();
+    /// The selection in the strip's coordinates.
+    const ScreenRect& selection() const { return m_selection; }
+
     /// More pages were spooled: the scroll range follows them, and the window shows once it is ready.
     void updateScrollRange();
     /// The job lets the window go; the window closes.
@@ -97,6 +105,7 @@ private:
     PrintJob* m_job;
     bool m_shown = false;
     std::array<CachedPage, 2> m_cache;
+    ScreenRect m_selection;
     uint32_t m_useCounter = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "../destinations/RecordingHost.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -23,7 +24,7 @@
 namespace pardo {
 namespace {
 
-/// A line for each record under a heading.
+/// A line for each record under a heading, with a mark beside each.
 constexpr std::string_view kLinesLibrary =
     "library variables\n"
     "    Library variable name (Character 20) = \"\"\n"
@@ -33,6 +34,8 @@ constexpr std::string_view kLinesLibrary =
     "        Every line\n"
     "    item 32 2 0 -1 30000 section 2 0 0 0 0\n"
     "    item 0 3 0 -1 2000 data name\n"
+    "    item 16 3 2500 -1 500\n"
+    "        mark\n"
     "    item 32 4 0 -1 30000 section 14 0 0 0 0\n";
 
 /// No print service queues and no own printer: the screen's page is the plain one.
@@ -153,8 +156,31 @@ TEST_F(ReportWindows, AFinishedReportShowsEveryPageAndAReportWithoutPagesNeverSh
     ASSERT_TRUE(window->job()->spool()->read(0, first));
     ASSERT_FALSE(first.placedItems().empty());
     EXPECT_EQ(first.dataOf(first.placedItems().front()), "Every line");
-    EXPECT_EQ(first.dataOf(first.placedItems().back()), "line 5");
+    EXPECT_EQ(first.dataOf(first.placedItems().back()), "mark");
     EXPECT_TRUE(desk.grab().savePng(folder.path() / "finished.png"));
+}
+
+TEST_F(ReportWindows, ASelectionAcrossAPageSeparatorCopiesTheTextsOfBothPages) {
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    printLines(1, 80);
+    EXPECT_TRUE(report_run::endReportJob(output));
+    desk.run();
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->job()->spool()->pageCount(), 2);
+
+    UiEvent selectAll(13);
+    EventSlot slot;
+    window->defaultEventAction(selectAll, slot);
+    EXPECT_EQ(window->selection().height(), 2 * window->pageStride());
+    UiEvent copy(10);
+    window->defaultEventAction(copy, slot);
+    const auto copied = RuntimeClipboard(true).getFromClipboard(static_cast<int>(ClipboardKind::Text));
+    ASSERT_TRUE(copied);
+    const std::string text(copied->begin(), copied->end());
+    EXPECT_EQ(text.rfind("Every line\r\nline 1\tmark\r\nline 2\tmark\r\n", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("line 80\tmark\r\n"), std::string::npos) << "the second page too";
+    EXPECT_EQ(text.size() - text.find("line 80\tmark"), std::string("line 80\tmark\r\n").size());
 }
 
 }  // namespace
