@@ -41,7 +41,7 @@ bool containsAggregate(const LocalExpression* expression) {
 }
 
 /// Orders rows by a list of values, each ascending or descending.
-bool valuesBefore(const std::vector<Value>& a, const std::vector<Value>& b, const std::vector<bool>& descending) {
+bool valuesBefore(std::span<const Value> a, std::span<const Value> b, const std::vector<bool>& descending) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         const int order = compareLocalValues(a[i], b[i]);
         if (order != 0) return i < descending.size() && descending[i] ? order > 0 : order < 0;
@@ -560,7 +560,6 @@ int16_t LocalQuery::collectRows(const RowSource& next) {
 
 void LocalQuery::addResultRow(const LocalRow& row) {
     m_rowValues.clear();
-    m_rowValues.reserve(m_columns.size());
     for (const ResultColumn& column : m_columns) {
         m_rowValues.push_back(column.value->evaluate(row));
         m_rowValues.back().makeOwned();
@@ -573,7 +572,8 @@ void LocalQuery::addResultRow(const LocalRow& row) {
         m_seenRows.insert(m_rowKey);
     }
     ResultRow& result = m_rows.emplace_back();
-    result.values = std::move(m_rowValues);
+    result.first = m_cells.size();
+    for (Value& value : m_rowValues) m_cells.push_back(std::move(value));
     if (m_keysAsBytes) {
         for (const OrderKey& key : m_orderKeys)
             appendSortKey(m_sortKeys, row.slots[static_cast<size_t>(key.slot)], key.descending);
@@ -598,8 +598,8 @@ void LocalQuery::finishRows() {
 void LocalQuery::sortRows(const std::vector<bool>& descending, bool byValues) {
     // The rows are put in order by their numbers, and moved only once. Where every key has a byte form the rows are
     // sorted by that, all keys lying in one block.
-    const auto keysOf = [&](const ResultRow& row) -> const std::vector<Value>& {
-        return byValues ? row.values : row.keys;
+    const auto keysOf = [&](const ResultRow& row) {
+        return byValues ? valuesOf(row) : std::span<const Value>(row.keys);
     };
     std::string keys = std::move(m_sortKeys);
     std::vector<size_t> ends = std::move(m_sortEnds);
@@ -607,7 +607,7 @@ void LocalQuery::sortRows(const std::vector<bool>& descending, bool byValues) {
         keys.clear();
         ends.clear();
         for (const ResultRow& row : m_rows) {
-            const std::vector<Value>& values = keysOf(row);
+            const std::span<const Value> values = keysOf(row);
             bool written = true;
             for (size_t n = 0; n < values.size() && written; ++n)
                 written = appendSortKey(keys, values[n], n < descending.size() && descending[n]);
@@ -637,7 +637,7 @@ std::optional<BlockAddress> LocalQuery::heldRecord() const {
 bool LocalQuery::fetchResultRow(std::vector<const Value*>& values) {
     if (m_nextRow >= m_rows.size()) return false;
     values.clear();
-    for (const Value& value : m_rows[m_nextRow].values) values.push_back(&value);
+    for (const Value& value : valuesOf(m_rows[m_nextRow])) values.push_back(&value);
     ++m_nextRow;
     return true;
 }
@@ -735,7 +735,10 @@ int16_t LocalQuery::insertFromSelect(const LocalSelect& select, size_t columns, 
     LocalQuery inner(m_binder.scope(), m_binder.parameters());
     if (const int16_t error = inner.select(select)) return error;
     if (inner.columnCount() != static_cast<int16_t>(columns)) return local_error::kCountMismatch;
-    for (ResultRow& row : inner.m_rows) rows.push_back(std::move(row.values));
+    for (const ResultRow& row : inner.m_rows) {
+        const std::span<const Value> values = inner.valuesOf(row);
+        rows.emplace_back(values.begin(), values.end());
+    }
     return local_error::kNone;
 }
 

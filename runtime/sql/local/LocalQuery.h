@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -91,11 +92,15 @@ private:
         int slot = 0;
         bool descending = false;
     };
+    /// A row of the result, whose values lie in m_cells from `first` on, one per column.
     struct ResultRow {
-        std::vector<Value> values;
-        std::vector<Value> keys;
+        size_t first = 0;
+        std::vector<Value> keys;             ///< unless the keys are kept as bytes
         std::optional<BlockAddress> record;  ///< of a query for update
     };
+    std::span<const Value> valuesOf(const ResultRow& row) const {
+        return std::span<const Value>(m_cells).subspan(row.first, m_columns.size());
+    }
 
     int16_t setTables(const LocalTable* tables);
     int16_t setColumns(const LocalSelectItem* items);
@@ -155,6 +160,7 @@ private:
     std::optional<BlockAddress> m_rowRecord;  ///< of the row being collected
     bool m_grouped = false;
     std::vector<ResultRow> m_rows;
+    std::vector<Value> m_cells;                  ///< the values of all rows, row after row
     std::unordered_set<std::string> m_seenRows;  ///< of a DISTINCT statement, while its rows are collected
     std::vector<Value> m_rowValues;              ///< the values of the row at hand
     bool m_keysAsBytes = false;  ///< the ORDER BY keys of the rows are kept in their byte form, in m_sortKeys
