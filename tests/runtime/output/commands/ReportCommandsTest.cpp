@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../destinations/RecordingHost.h"
+#include "../support/BuiltLibrary.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -228,12 +229,9 @@ class ReportMethods : public ReportCommands {
 protected:
     /// Runs method 0 of class Example; `afterwards` looks at the library before it closes.
     void runExample(const std::string& text, const std::function<void(LibraryFile&)>& afterwards = {}) {
-        const auto source = folder.path() / "example.txt";
-        std::ofstream(source) << text;
-        const auto built = folder.path() / "example.lbs";
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
-        ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+        std::string errors;
+        const auto built = test::buildLibrary(text, folder.path(), "example", errors);
+        ASSERT_EQ(errors, "");
         LibraryFile library(client);
         ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
         const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../destinations/RecordingHost.h"
+#include "../support/BuiltLibrary.h"
 #include "../support/PrintedPages.h"
 #include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
@@ -88,12 +89,9 @@ protected:
     }
 
     void SetUp() override {
-        const auto source = folder.path() / "sales.txt";
-        std::ofstream(source, std::ios::binary) << kSalesLibrary;
-        const auto built = folder.path() / "sales.lbs";
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
-        ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+        std::string errors;
+        const auto built = test::buildLibrary(kSalesLibrary, folder.path(), "sales", errors);
+        ASSERT_EQ(errors, "");
         ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
         const auto sales = library.findClass("Sales", {.includeOrdinary = true, .includeAll = true});
         ASSERT_TRUE(sales);

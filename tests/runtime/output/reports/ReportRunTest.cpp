@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "../destinations/RecordingHost.h"
+#include "../support/BuiltLibrary.h"
 #include "../support/PrintedPages.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
@@ -136,12 +137,9 @@ class WholeReports : public test::DataFileTest {
 protected:
     WholeReports() {
         host.breakAfter = std::numeric_limits<int>::max();
-        const auto text = folder / "sales.txt";
-        const auto built = folder / "sales.lbs";
-        std::ofstream(text) << kSalesLibrary;
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        std::string errors;
+        const auto built = test::buildLibrary(kSalesLibrary, folder.path(), "sales", errors);
+        EXPECT_EQ(errors, "");
         EXPECT_EQ(createDataFile(dataPath.native()), DataFileError::None);
         EXPECT_EQ(openDataFile(m_application.handle, dataPath.native()), DataFileError::None);
         EXPECT_EQ(library.open(built.native(), {}, {}), DataFileError::None);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../destinations/RecordingHost.h"
+#include "../support/BuiltLibrary.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -55,12 +56,9 @@ protected:
     }
 
     void SetUp() override {
-        const auto source = folder.path() / "lines.txt";
-        std::ofstream(source, std::ios::binary) << kLinesLibrary;
-        const auto built = folder.path() / "lines.lbs";
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
-        ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+        std::string errors;
+        const auto built = test::buildLibrary(kLinesLibrary, folder.path(), "lines", errors);
+        ASSERT_EQ(errors, "");
         ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
         const auto lines = library.findClass("Lines", {.includeOrdinary = true, .includeAll = true});
         ASSERT_TRUE(lines);
