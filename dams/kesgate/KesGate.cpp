@@ -237,8 +237,13 @@ int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
     }
     const int32_t wanted = record.maxRows;  // a copy: the packed member binds to no reference
     const int32_t room = std::min<int32_t>(std::max<int32_t>(wanted, 1), cursor.block.rowsPerBlock);
-    cursor.longValues.assign(static_cast<size_t>(room), std::vector<std::string>(cursor.columns.size()));
-    cursor.delivered.assign(static_cast<size_t>(room), std::vector<size_t>(cursor.columns.size()));
+    // The places of long values are made once for a result; only the cells of this block that are long are read.
+    const size_t columns = cursor.columns.size();
+    if (cursor.longValues.size() < static_cast<size_t>(room) ||
+        (!cursor.longValues.empty() && cursor.longValues.front().size() != columns)) {
+        cursor.longValues.assign(static_cast<size_t>(room), std::vector<std::string>(columns));
+        cursor.delivered.assign(static_cast<size_t>(room), std::vector<size_t>(columns));
+    }
     int16_t row = 0;
     for (; row < room && cursor.nextRow < cursor.rows->getRowCount(); ++row, ++cursor.nextRow) {
         for (size_t column = 0; column < cursor.columns.size(); ++column) {
@@ -257,7 +262,10 @@ int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
 int16_t largePiece(Cursor& cursor, DamLargePiece& record) {
     const auto row = static_cast<size_t>(record.row);
     const auto column = static_cast<size_t>(record.column);
-    if (row >= cursor.longValues.size() || column >= cursor.columns.size()) return DAM_FAILED;
+    const int16_t rowsInBlock = cursor.block.rowsInBlock;
+    if (row >= static_cast<size_t>(std::max<int16_t>(rowsInBlock, 0)) || row >= cursor.longValues.size() ||
+        column >= cursor.columns.size() || cursor.columns[column].largeSizes[row] == 0)
+        return DAM_FAILED;
     const std::string& value = cursor.longValues[row][column];
     size_t& done = cursor.delivered[row][column];
     const int32_t roomOffered = record.size;  // a copy: the packed member binds to no reference
