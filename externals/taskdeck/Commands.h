@@ -23,9 +23,8 @@ const JobStore& store();
 /// The job named by parameter 1, exactly; fails with `notFound` and "Job not found" when there is none.
 Job lookUp(const kes::ext::CommandParameters& parameters, int32_t notFound);
 
-/// Writes the changed job back; fails with `code` and "Could not save object" when it cannot.
-void save(const Job& job, int32_t code);
-/// Changes the stored job under the store's lock, so that what a run records meanwhile is kept; fails as `save`.
+/// Changes the stored job under the store's lock, so that what a run or another process records meanwhile is kept;
+/// fails with `code` and "Could not save object" when it cannot. What `edit` throws leaves the job as it was.
 void change(const std::string& name, const std::function<void(Job&)>& edit, int32_t code);
 
 /// The program of the installation that runs jobs, beside this module's folder.

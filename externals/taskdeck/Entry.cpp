@@ -93,11 +93,6 @@ Job lookUp(const kes::ext::CommandParameters& parameters, int32_t notFound) {
     return std::move(*job);
 }
 
-void save(const Job& job, int32_t code) {
-    change(
-        job.name, [&](Job& stored) { stored = job; }, code);
-}
-
 void change(const std::string& name, const std::function<void(Job&)>& edit, int32_t code) {
     try {
         if (store().update(name, edit)) return;

@@ -221,16 +221,18 @@ void setSettings(RuntimeCallback cb) {
     parameters.require(2);
     KesCBList list = parameters.list(2);
     if (list.getNoOfColumns() < kSettingsColumns) fail(SettingsColumns, "List does not contain enough columns");
-    Job job = lookUp(parameters, SettingsNotFound);
-    job.retryCount = list.getLongValue(0, RetryCountColumn);
-    job.retryInterval = list.getLongValue(0, RetryIntervalColumn);
-    job.flags = list.getLongValue(0, FlagsColumn);
-    job.idleMinutes = list.getLongValue(0, IdleMinutesColumn);
-    job.idleDeadline = list.getLongValue(0, IdleDeadlineColumn);
-    job.maxRunTime = list.getLongValue(0, MaxRunTimeColumn);
-    job.priority = list.getLongValue(0, PriorityColumn);
-    job.taskFlags = list.getLongValue(0, TaskFlagsColumn);
-    save(job, SettingsSaveFailed);
+    const Job job = lookUp(parameters, SettingsNotFound);
+    const auto setFromList = [&](Job& stored) {
+        stored.retryCount = list.getLongValue(0, RetryCountColumn);
+        stored.retryInterval = list.getLongValue(0, RetryIntervalColumn);
+        stored.flags = list.getLongValue(0, FlagsColumn);
+        stored.idleMinutes = list.getLongValue(0, IdleMinutesColumn);
+        stored.idleDeadline = list.getLongValue(0, IdleDeadlineColumn);
+        stored.maxRunTime = list.getLongValue(0, MaxRunTimeColumn);
+        stored.priority = list.getLongValue(0, PriorityColumn);
+        stored.taskFlags = list.getLongValue(0, TaskFlagsColumn);
+    };
+    change(job.name, setFromList, SettingsSaveFailed);
 }
 
 void deleteJob(RuntimeCallback cb) {

@@ -55,22 +55,25 @@ void getTriggers(RuntimeCallback cb) {
 void addTrigger(RuntimeCallback cb) {
     const CommandParameters parameters{cb};
     parameters.require(2);
-    Job job = lookUp(parameters, AddNotFound);
+    const Job job = lookUp(parameters, AddNotFound);
     KesCBList list = parameters.list(2);
     const Trigger trigger = readTrigger(ListRow(list, 0));
     if (!isValid(trigger)) fail(AddRefused, "Failed to set trigger to desired values");
-    job.triggers.push_back(trigger);
-    save(job, AddSaveFailed);
+    change(
+        job.name, [&](Job& stored) { stored.triggers.push_back(trigger); }, AddSaveFailed);
 }
 
 void deleteTrigger(RuntimeCallback cb) {
     const CommandParameters parameters{cb};
     parameters.require(2);
-    Job job = lookUp(parameters, DeleteNotFound);
+    const Job job = lookUp(parameters, DeleteNotFound);
     const int16_t index = parameters.shortNumber(2).getValue();
-    if (index < 0 || static_cast<size_t>(index) >= job.triggers.size()) fail(DeleteRefused, "Unable to delete trigger");
-    job.triggers.erase(job.triggers.begin() + index);
-    save(job, DeleteSaveFailed);
+    const auto erase = [&](Job& stored) {
+        if (index < 0 || static_cast<size_t>(index) >= stored.triggers.size())
+            fail(DeleteRefused, "Unable to delete trigger");
+        stored.triggers.erase(stored.triggers.begin() + index);
+    };
+    change(job.name, erase, DeleteSaveFailed);
 }
 
 }  // namespace taskdeck

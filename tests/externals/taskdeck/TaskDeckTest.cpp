@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "externals/taskdeck/JobState.h"
@@ -335,6 +336,22 @@ TEST_F(TaskDeck, AProcessThatOnlySharesTheRecordedIdIsNotTheJobsRun) {
     run(Terminate, {text("stale")});
     expectError(13, "Failed to terminate task");
     EXPECT_TRUE(other.isRunning());
+}
+
+TEST_F(TaskDeck, ChangingAJobKeepsWhatAnotherWriterStoredMeanwhile) {
+    create("shared", "/bin/true", "", "0");
+    constexpr int kRecords = 200;
+    constexpr int kTriggers = 40;
+    // Stands for a run's watcher, which records into the same job from a process of its own.
+    std::thread recorder([] {
+        for (int record = 0; record < kRecords; ++record)
+            taskdeck::JobStore().update("shared", [](taskdeck::Job& stored) { ++stored.exitCode; });
+    });
+    for (int trigger = 0; trigger < kTriggers; ++trigger)
+        addTrigger("shared", {"203001010000", "", "0", "0", "0", "0", "0", "1", "1", "", "", "", "", ""});
+    recorder.join();
+    EXPECT_EQ(job("shared")->at(ExitCode), std::to_string(kRecords));
+    EXPECT_EQ(triggers("shared").size(), static_cast<size_t>(kTriggers));
 }
 
 }  // namespace
