@@ -1,6 +1,7 @@
 #include "runtime/fieldkinds/TextField.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/fieldkinds/ControlFields.h"
@@ -108,13 +109,21 @@ void TextField::processEvent(Event& event, EventSlot& slot) {
     FieldObject::processEvent(event, slot);
 }
 
+int TextField::lineHeight(NativeDrawing& record, const FontSpec& font) {
+    if (m_measuredHeight < 0 || std::memcmp(&m_measuredFont, &font, sizeof font) != 0) {
+        m_measuredFont = font;
+        m_measuredHeight = record.fontHeight(font);
+    }
+    return m_measuredHeight;
+}
+
 void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
     NativeDrawing* record = drawing();
     if (!record) return;
     DrawingPass pass(*record, clip);
     const ScreenRect inside = getContentRect().translated(view.offset);
     const FontSpec& font = attributes().font;
-    const int height = record->fontHeight(font);
+    const int height = lineHeight(*record, font);
     const std::string& all = m_editor.text();
     const std::vector<TextLine> lines = linesOf(all, m_multiLine);
     int y = m_multiLine ? inside.top + kTextInset : inside.top + std::max(0, (inside.height() - height) / 2);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Ascii.h"
+#include "platform/desktop/Display.h"
 #include "platform/desktop/Font.h"
 
 namespace pardo {
@@ -61,7 +62,36 @@ std::vector<std::string> offered(FontTableKind /*kind*/) {
     return names;
 }
 
+std::vector<std::string> listed(FontTableKind kind) {
+    std::vector<std::string> faces{std::string(kSystemFixed)};
+    for (std::string& face : offered(kind))
+        if (face != kSystemFixed) faces.push_back(std::move(face));
+    return faces;
+}
+
+std::string listLine(std::string_view face) {
+    std::string line(1, kIconMark);
+    line.append(kScalableIcon).append(1, '\t').append(1, kNameStart).append(face);
+    return line;
+}
+
 }  // namespace font_faces
+
+SystemFontMetrics systemFontMetrics() {
+    constexpr int kPoints = 12, kRounding = 36, kPointsPerInch = 72;
+    constexpr std::u16string_view kPrintable =
+        u" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+    SystemFontMetrics metrics;
+    if (platform::desktop::Font::families().empty()) return metrics;
+    const int height = (platform::desktop::Display::kPixelsPerInch * kPoints + kRounding) / kPointsPerInch;
+    const platform::desktop::Font font({.face = "System", .pixelHeight = height, .fixedPitch = true});
+    if (font.isNull()) return metrics;
+    int widest = 0;
+    for (const char16_t c : kPrintable) widest = std::max(widest, font.textWidth(std::u16string_view(&c, 1)));
+    metrics.maxCharWidth = widest;
+    metrics.textHeight = font.metrics().height;
+    return metrics;
+}
 
 LibraryFontTable::LibraryFontTable(FontTableKind kind) : m_kind(kind) {
     fillSlots();

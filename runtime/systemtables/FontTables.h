@@ -24,7 +24,29 @@ uint8_t pitchAndFamily(std::string_view face);
 /// without a display.
 std::vector<std::string> offered(FontTableKind kind);
 
+/// The faces that a font list offers for a table of the kind: "System Fixed" first, then each face of the desktop
+/// layer. Each is scalable.
+std::vector<std::string> listed(FontTableKind kind);
+/// A face as a line of a font list: the scalable-face icon mark, a tab, and the name behind its start-of-name byte.
+std::string listLine(std::string_view face);
+
+constexpr std::string_view kSystemFixed = "System Fixed";
+constexpr char kIconMark = '\x04';
+constexpr std::string_view kScalableIcon = "164";
+constexpr char kNameStart = '\x02';
+
 }  // namespace font_faces
+
+/// The metrics of the system font, a fixed-pitch "System" of twelve points at the screen's resolution: its widest
+/// character and its height, with the standard character cell beside them.
+struct SystemFontMetrics {
+    int maxCharWidth = 8;
+    int textHeight = 15;
+    int cellWidth = 8;
+    int cellHeight = 12;
+};
+/// The defaults above when there is no display to make the font on.
+SystemFontMetrics systemFontMetrics();
 
 /// One font table of a library: 16 stored entries and, in memory, 32 slots, every slot that holds no stored font
 /// holding the table's fallback font.

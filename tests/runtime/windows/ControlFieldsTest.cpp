@@ -5,6 +5,7 @@
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
+#include "runtime/fieldkinds/FontList.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/fieldkinds/StatusBarField.h"
@@ -93,6 +94,31 @@ TEST_F(ControlFields, ALineListKeepsTextsAndDataAndSortsWhereAsked) {
     list.clear();
     EXPECT_EQ(list.lineCount(), 0);
     EXPECT_EQ(list.currentLine(), 0);
+}
+
+TEST_F(ControlFields, AFontListOffersSystemFixedThenEachFaceAsAScalableFace) {
+    auto& list = make<ListField>(request(ControlFieldKind::List, 1));
+    list.insertLine(0, "left over");
+    listInstalledFonts(list, FontTableKind::Window);
+    const std::vector<std::string> faces = font_faces::offered(FontTableKind::Window);
+    ASSERT_FALSE(faces.empty());
+    ASSERT_GE(list.lineCount(), 2);
+    EXPECT_EQ(list.lineText(1),
+              "\x04"
+              "164\t\x02System Fixed");
+    EXPECT_EQ(list.lineText(2),
+              "\x04"
+              "164\t\x02" +
+                  faces.front());
+    EXPECT_EQ(list.findLineByText("left over"), 0);
+}
+
+TEST_F(ControlFields, TheSystemFontIsMeasuredOnTheDisplay) {
+    const SystemFontMetrics metrics = systemFontMetrics();
+    EXPECT_GT(metrics.maxCharWidth, 0);
+    EXPECT_GE(metrics.textHeight, 12);  // twelve points at 96 pixels an inch is sixteen pixels of cell
+    EXPECT_EQ(metrics.cellWidth, 8);
+    EXPECT_EQ(metrics.cellHeight, 12);
 }
 
 TEST_F(ControlFields, AComboTakesItsChoicesFromATextAndGivesTheChosenOne) {
