@@ -251,6 +251,72 @@ void ListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, c
                     0, ink);
 }
 
+// --- the headed list field ---
+
+namespace {
+
+/// The parts of a text between its tabs.
+std::vector<std::string_view> columnsOf(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t tab = text.find(HeadedListField::kColumnSeparator, start);
+        parts.push_back(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) return parts;
+        start = tab + 1;
+    }
+}
+
+}  // namespace
+
+HeadedListField::HeadedListField(const ControlFieldRequest& request) : ListField(request) {
+    setRectQuiet(rect());  // lays the lines out again, below the heading, now that the field is a headed one
+}
+
+void HeadedListField::setHeading(std::string_view heading) {
+    m_heading.clear();
+    for (const std::string_view part : columnsOf(heading)) m_heading.emplace_back(part);
+    if (isOpen()) invalidate(true, true);
+}
+
+int HeadedListField::columnStop(size_t column) const {
+    const int width = getContentRect().width();
+    return static_cast<int>(static_cast<int64_t>(width) * static_cast<int64_t>(column) /
+                            static_cast<int64_t>(columnCount())) +
+           kTextInset;
+}
+
+ScreenRect HeadedListField::contentRectOf(const ScreenRect& rect) const {
+    ScreenRect lines = ListField::contentRectOf(rect);
+    lines.top = std::min(lines.bottom, lines.top + lineHeight());
+    return lines;
+}
+
+void HeadedListField::paintPane(const PaneView& view, const ScreenRect& clip) {
+    ListField::paintPane(view, clip);
+    NativeDrawing* record = drawing();
+    if (!record || m_heading.empty()) return;
+    DrawingPass pass(*record, clip);
+    const ScreenRect lines = getContentRect().translated(view.offset);
+    const ScreenRect line{lines.left, lines.top - lineHeight(), lines.right, lines.top};
+    record->fillRect(rect16(line), kLightGreyColour, kLightGreyColour, 0, 0);
+    std::string heading;
+    for (const std::string& part : m_heading) heading.append(heading.empty() ? "" : "\t").append(part);
+    paintColumns(*record, heading, line, kBlackColour);
+}
+
+void HeadedListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, const ScreenRect& line,
+                               ColourValue ink) {
+    paintColumns(record, cellText(shown, row, 0), line, ink);
+}
+
+void HeadedListField::paintColumns(NativeDrawing& record, std::string_view text, const ScreenRect& line,
+                                   ColourValue ink) {
+    const std::vector<std::string_view> parts = columnsOf(text);
+    for (size_t column = 0; column < parts.size() && column < columnCount(); ++column)
+        record.drawText(line.left + columnStop(column), line.top + kLineGap / 2, parts[column], attributes().font, 0,
+                        ink);
+}
+
 // --- the grid field ---
 
 GridField::GridField(FieldDefinition definition) : ListViewField(kGridKind, std::move(definition)) {}

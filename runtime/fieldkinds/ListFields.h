@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,36 @@ private:
     int m_column = 0;
     bool m_sorted = false;
     bool m_holdDrawing = false;
+};
+
+/// A list field of a template control with a heading line above its lines. The heading's columns, and those of
+/// each line, are separated by tabs; the columns share the field's width equally, each at its own stop.
+class HeadedListField : public ListField {
+public:
+    explicit HeadedListField(const ControlFieldRequest& request);
+
+    /// Takes a new heading and draws the field again.
+    void setHeading(std::string_view heading);
+    const std::vector<std::string>& heading() const { return m_heading; }
+    /// Where a column's text begins, in pixels from the left of the field's lines.
+    int columnStop(size_t column) const;
+
+    /// The lines lie below the heading.
+    ScreenRect contentRectOf(const ScreenRect& rect) const override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+
+    static constexpr char kColumnSeparator = '\t';
+
+protected:
+    void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                  ColourValue ink) override;
+
+private:
+    /// Draws the columns of a text at their stops along `line`.
+    void paintColumns(NativeDrawing& record, std::string_view text, const ScreenRect& line, ColourValue ink);
+    size_t columnCount() const { return std::max<size_t>(m_heading.size(), 1); }
+
+    std::vector<std::string> m_heading;
 };
 
 /// The grid field (object kind 1035): the rows of a list by the columns that its column fields give, each column

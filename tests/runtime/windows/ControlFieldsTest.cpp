@@ -121,6 +121,22 @@ TEST_F(ControlFields, TheSystemFontIsMeasuredOnTheDisplay) {
     EXPECT_EQ(metrics.cellHeight, 12);
 }
 
+TEST_F(ControlFields, AHeadedListKeepsItsHeadingAboveTheLinesAndSharesTheWidthAmongItsColumns) {
+    const ControlFieldRequest asked = request(ControlFieldKind::List, 1);
+    auto plain = std::make_unique<ListField>(asked);
+    auto headed = std::make_unique<HeadedListField>(asked);
+    headed->setHeading("Name\tType\tValue");
+    EXPECT_EQ(headed->heading(), (std::vector<std::string>{"Name", "Type", "Value"}));
+    const ScreenRect lines = plain->contentRectOf(plain->rect());
+    EXPECT_EQ(headed->getContentRect().top, lines.top + headed->lineHeight());
+    EXPECT_EQ(headed->getContentRect().bottom, lines.bottom);
+    const int width = headed->getContentRect().width();
+    EXPECT_EQ(headed->columnStop(0), ListViewField::kTextInset);
+    EXPECT_EQ(headed->columnStop(2), width * 2 / 3 + ListViewField::kTextInset);
+    EXPECT_EQ(headed->insertLine(0, "count\tInteger\t3"), 1);
+    EXPECT_EQ(headed->lineText(1), "count\tInteger\t3");
+}
+
 TEST_F(ControlFields, AComboTakesItsChoicesFromATextAndGivesTheChosenOne) {
     auto& combo = make<ComboField>(request(ControlFieldKind::Combo, 1));
     combo.setChoices("300+1200+9600");
