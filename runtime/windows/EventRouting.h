@@ -32,6 +32,8 @@ constexpr int32_t kNone = 0;
 constexpr int32_t kEntry = 1;
 constexpr int32_t kFind = 2;
 constexpr int32_t kImport = 3;
+/// Not a mode: the one that the application is in.
+constexpr int32_t kApplicationMode = -2;
 }  // namespace entry_mode
 
 /// Event codes that the routing treats on their own.

@@ -79,6 +79,7 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     // The fields take their values before they are open, so that none asks to be drawn on its own.
     window.redisplayAllFields();
     window.WindowObject::open();
+    window.setEntryMode(entry_mode::kApplicationMode);
     if (!hidden) native.bringToFront(true);
     return window;
 }
@@ -277,6 +278,10 @@ void WindowInstance::queueMethod(const FieldMethodBinding& method) {
 }
 
 void WindowInstance::setEntryMode(int32_t mode) {
+    if (mode == entry_mode::kApplicationMode) {
+        mode = ModeEvent::queuedMode();
+        if (mode == entry_mode::kNone && m_options.staysInEntry) mode = entry_mode::kEntry;
+    }
     m_entryMode = mode;
     if (mode == entry_mode::kNone) return;
     for (FieldObject* field : fields()) {

@@ -74,7 +74,8 @@ public:
     void setControlMethod(const ControlMethod& method) { m_controlMethod = method; }
     int32_t entryMode() const { return m_entryMode; }
     /// Takes the data-entry mode; in a mode other than 0 the first field that data entry may enter becomes the
-    /// current field.
+    /// current field. entry_mode::kApplicationMode takes the mode of the data entry that waits in the method queue,
+    /// and for a class that stays in data entry at least entry mode.
     void setEntryMode(int32_t mode);
     /// Ends the data entry that waits on the window: accepted only when the current field's text is stored. Sets the
     /// method language's flag to whether it was accepted; false when no entry waits or the text was refused.

@@ -6,6 +6,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/commands/CommandServices.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -73,6 +74,7 @@ TEST_F(WindowClassSettings, ScrollBarsWidenTheWindowAndMenu107ComesAndGoesWithIt
     EXPECT_EQ(clientOfTop().width(), plain.width() + 15);
     EXPECT_EQ(clientOfTop().height(), plain.height() + 15);
     EXPECT_NE(top().scrollBars(), nullptr);
+    saveShot("window-with-scroll-bars");
     EXPECT_EQ(menus.shown, std::vector<int32_t>{107});
     runMethod("Start", 2);
     EXPECT_TRUE(menus.shown.empty());
@@ -85,6 +87,20 @@ TEST_F(WindowClassSettings, AMenu107ThatWasThereStaysWhenTheWindowCloses) {
     EXPECT_FALSE(top().installedMenu107());
     runMethod("Start", 2);
     EXPECT_EQ(menus.shown, std::vector<int32_t>{107});
+}
+
+TEST_F(WindowClassSettings, AClassThatStaysInDataEntryOpensInEntryModeOnItsFirstField) {
+    runMethod("Start", 1);
+    EXPECT_EQ(top().entryMode(), 0);
+    runMethod("Start", 2);
+
+    ItemList items = formItems();
+    ClassFlags flags = items.getClassFlags();
+    flags.style |= 1U << 13;
+    items.setClassFlags(flags);
+    runMethod("Start", 1);
+    EXPECT_EQ(top().entryMode(), 1);
+    EXPECT_EQ(currentField(), top().findField(1));
 }
 
 }  // namespace
