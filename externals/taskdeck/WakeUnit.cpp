@@ -28,6 +28,8 @@ Description=Starts the scheduled jobs that are due
 [Service]
 Type=oneshot
 ExecStart="{program}"
+# The runner starts each due job in a process of its own and ends; the jobs outlive it.
+KillMode=process
 {environment}
 )";
 

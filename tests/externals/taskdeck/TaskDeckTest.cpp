@@ -111,6 +111,8 @@ TEST_F(TaskDeck, CreatesListsAndDeletesJobsWhoseNamesStayInTheStore) {
     run(DeleteTrigger, {text("nightly"), text("0")});
     EXPECT_TRUE(std::filesystem::exists(m_units / "quelvane-jobs.timer"));
     EXPECT_TRUE(std::filesystem::is_symlink(m_units / "timers.target.wants/quelvane-jobs.timer"));
+    // A wake ends once it has started the due jobs; stopping its service must leave them running.
+    EXPECT_THAT(test::readFile(m_units / "quelvane-jobs.service"), testing::HasSubstr("\nKillMode=process\n"));
     const auto listed = job("nightly");
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->at(Status), "No valid triggers");
