@@ -10,6 +10,9 @@
 namespace taskdeck {
 namespace {
 
+/// How far a wake looks back for minutes that fell due while nothing woke the runner.
+constexpr Minute kLongestCatchUp = 31 * 24 * 60;
+
 /// In /proc/PID/stat, after the program's name: the state and the 18 fields before the start time.
 constexpr int kFieldsBeforeStart = 19;
 
@@ -58,6 +61,11 @@ JobStatus statusOf(const Job& job, Minute now) {
     if (!job.lastRun) return JobStatus::NotRunYet;
     if (job.terminated) return JobStatus::Terminated;
     return JobStatus::Ready;
+}
+
+Minute firstMinuteToWake(std::optional<Minute> lastWake, Minute now) {
+    if (!lastWake || *lastWake > now) return now;
+    return std::max(*lastWake + 1, now - kLongestCatchUp);
 }
 
 }  // namespace taskdeck

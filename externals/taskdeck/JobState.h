@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "externals/taskdeck/Job.h"
 #include "externals/taskdeck/TriggerCalendar.h"
@@ -29,5 +30,10 @@ bool isRunning(const Job& job);
 bool canRunAgain(const Job& job, Minute from);
 
 JobStatus statusOf(const Job& job, Minute now);
+
+/// The first minute whose due starts a wake at `now` makes: the one after the last wake, at most a month back; the
+/// wake's own when there was none or the last lies ahead (the clock went back); after `now` when the last wake was at
+/// `now`, which has started what was due then already.
+Minute firstMinuteToWake(std::optional<Minute> lastWake, Minute now);
 
 }  // namespace taskdeck

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 constexpr const char* kFolderName = "jobs";
 constexpr const char* kLockName = ".lock";
 constexpr const char* kWakeName = ".lastwake";
+constexpr const char* kWakeLockName = ".wakelock";
 constexpr const char* kJobExtension = ".job";
 constexpr const char* kTemporarySuffix = ".new";
 constexpr const char* kFormatLine = "quelvane-job 1";
@@ -68,24 +69,6 @@ std::optional<std::string> decodedName(const std::string& file) {
     }
     return name;
 }
-
-/// The store's lock, held while the object lives: shared for reading, exclusive for a change.
-class StoreLock {
-public:
-    StoreLock(const fs::path& folder, bool exclusive)
-        : m_descriptor(::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (m_descriptor < 0) failWith("Cannot open the job store's lock");
-        while (::flock(m_descriptor, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-            if (errno != EINTR) failWith("Cannot lock the job store");
-        }
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-    ~StoreLock() { ::close(m_descriptor); }
-
-private:
-    int m_descriptor;
-};
 
 std::optional<std::string> readWhole(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
@@ -250,6 +233,18 @@ bool parseJob(const std::string& text, Job& job) {
     return true;
 }
 
+StoreLock::StoreLock(const fs::path& file, bool exclusive)
+    : m_descriptor(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (m_descriptor < 0) failWith("Cannot open the job store's lock");
+    while (::flock(m_descriptor, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+        if (errno != EINTR) failWith("Cannot lock the job store");
+    }
+}
+
+StoreLock::~StoreLock() {
+    ::close(m_descriptor);
+}
+
 JobStore::JobStore(fs::path folder) : m_folder(std::move(folder)) {
     std::error_code ignored;
     fs::create_directories(m_folder, ignored);
@@ -264,7 +259,7 @@ fs::path JobStore::fileOf(const std::string& name) const {
 }
 
 std::vector<JobStore::Entry> JobStore::list() const {
-    const StoreLock lock(m_folder, false);
+    const StoreLock lock(m_folder / kLockName, false);
     std::map<std::string, std::optional<Job>> found;
     std::error_code error;
     for (const fs::directory_entry& file : fs::directory_iterator(m_folder, error)) {
@@ -287,7 +282,7 @@ std::vector<JobStore::Entry> JobStore::list() const {
 }
 
 std::optional<Job> JobStore::find(const std::string& name) const {
-    const StoreLock lock(m_folder, false);
+    const StoreLock lock(m_folder / kLockName, false);
     const std::optional<std::string> text = readWhole(fileOf(name));
     Job job;
     try {
@@ -298,7 +293,7 @@ std::optional<Job> JobStore::find(const std::string& name) const {
 }
 
 bool JobStore::create(const Job& job) const {
-    const StoreLock lock(m_folder, true);
+    const StoreLock lock(m_folder / kLockName, true);
     const fs::path file = fileOf(job.name);
     if (fs::exists(file)) return false;
     replaceWhole(file, jobText(job));
@@ -306,7 +301,7 @@ bool JobStore::create(const Job& job) const {
 }
 
 bool JobStore::update(const std::string& name, const std::function<void(Job&)>& change) const {
-    const StoreLock lock(m_folder, true);
+    const StoreLock lock(m_folder / kLockName, true);
     const fs::path file = fileOf(name);
     const std::optional<std::string> text = readWhole(file);
     Job job;
@@ -317,7 +312,7 @@ bool JobStore::update(const std::string& name, const std::function<void(Job&)>& 
 }
 
 bool JobStore::remove(const std::string& name) const {
-    const StoreLock lock(m_folder, true);
+    const StoreLock lock(m_folder / kLockName, true);
     return fs::remove(fileOf(name));
 }
 
@@ -329,14 +324,18 @@ bool JobStore::removeIgnoringCase(const std::string& name) const {
 }
 
 std::optional<int64_t> JobStore::lastWake() const {
-    const StoreLock lock(m_folder, false);
+    const StoreLock lock(m_folder / kLockName, false);
     const std::optional<std::string> text = readWhole(m_folder / kWakeName);
     if (!text || text->empty()) return std::nullopt;
     return std::stoll(*text);
 }
 
+StoreLock JobStore::awaitWakeTurn() const {
+    return StoreLock(m_folder / kWakeLockName, true);
+}
+
 void JobStore::setLastWake(int64_t minute) const {
-    const StoreLock lock(m_folder, true);
+    const StoreLock lock(m_folder / kLockName, true);
     replaceWhole(m_folder / kWakeName, std::to_string(minute));
 }
 

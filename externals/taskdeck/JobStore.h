@@ -17,6 +17,18 @@ struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// A lock of a file of the store, held while the object lives: shared, or exclusive.
+class StoreLock {
+public:
+    StoreLock(const std::filesystem::path& file, bool exclusive);
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock();
+
+private:
+    int m_descriptor;
+};
+
 /// The jobs of this user: a file per job in the folder "jobs" of the settings folder (docs/formats/jobs.md), named by
 /// an encoding of the job's name that keeps every name inside the folder. Every change reads, changes and replaces a
 /// file whole under the store's lock, so processes that share the store see each other's jobs and never half a file.
@@ -47,6 +59,9 @@ public:
     /// Removes the first job, in name order, whose name equals `name` ignoring case; false when none does.
     bool removeIgnoringCase(const std::string& name) const;
 
+    /// Waits until no other wake runs; the wake's turn lasts while the lock lives, so that wakes that overlap start
+    /// each due job once.
+    [[nodiscard]] StoreLock awaitWakeTurn() const;
     /// The minute (since the epoch) of the runner's last wake.
     std::optional<int64_t> lastWake() const;
     void setLastWake(int64_t minute) const;

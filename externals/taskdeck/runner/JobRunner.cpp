@@ -34,8 +34,6 @@ constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 constexpr int kNotStartedCode = 127;
 constexpr int kSignalCodeBase = 128;
-/// How far a wake looks back for minutes that fell due while nothing woke the runner.
-constexpr Minute kLongestCatchUp = 31 * 24 * 60;
 constexpr uint32_t kUnlimitedRunTime = 0xFFFFFFFF;
 constexpr auto kStopGrace = seconds(10);
 constexpr const char* kNowFormat = "%d-%d-%dT%d:%d";
@@ -113,8 +111,9 @@ void startWatcher(const Job& job, const Start& start) {
 
 int wake(Minute now) {
     const JobStore store;
+    const StoreLock turn = store.awaitWakeTurn();
     const std::optional<Minute> last = store.lastWake();
-    const Minute from = last && *last < now ? std::max(*last + 1, now - kLongestCatchUp) : now;
+    const Minute from = firstMinuteToWake(last, now);
     for (const JobStore::Entry& entry : store.list()) {
         if (!entry.job) {
             KES_LOG_WARN("The job '%s' cannot be read", entry.name);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "externals/taskdeck/JobState.h"
 #include "externals/taskdeck/Launch.h"
 #include "externals/taskdeck/TriggerCalendar.h"
 
@@ -102,6 +103,23 @@ TEST(Launch, SplitsParametersAtBlanksWithQuotesGrouping) {
     EXPECT_EQ(splitArguments(R"(-c "echo a  b" x)"), (std::vector<std::string>{"-c", "echo a  b", "x"}));
     EXPECT_EQ(splitArguments(R"(  one ""  )"), (std::vector<std::string>{"one", ""}));
     EXPECT_TRUE(splitArguments("").empty());
+}
+
+TEST(Wake, StartsWhatFellDueSinceTheLastWakeAndNothingTwice) {
+    constexpr Minute kNow = 30'000'000;
+    constexpr Minute kMonth = 31 * 24 * 60;
+    const struct {
+        std::optional<Minute> lastWake;
+        Minute from;
+    } cases[] = {
+        {std::nullopt, kNow},                // a first wake: its own minute
+        {kNow - 5, kNow - 4},                // the minutes since the last
+        {kNow - 2 * kMonth, kNow - kMonth},  // at most a month back
+        {kNow + 60, kNow},                   // the clock went back
+        {kNow, kNow + 1},                    // a second wake in the same minute starts nothing
+    };
+    for (const auto& [lastWake, from] : cases)
+        EXPECT_EQ(firstMinuteToWake(lastWake, kNow), from) << (lastWake ? *lastWake - kNow : -1);
 }
 
 }  // namespace
