@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "tests/externals/ExternalTesting.h"
 #include "tests/support/FileTesting.h"
@@ -53,10 +55,53 @@ public:
     ~SilentListener() { ::close(m_socket); }
 
     int port() const { return m_port; }
+    int socket() const { return m_socket; }
 
 private:
     int m_socket;
     int m_port = 0;
+};
+
+/// An HTTP server of one answer that sends the head and the first part of the body, and the rest only once released.
+class HeldServer {
+public:
+    static constexpr std::string_view kFirst = "first";
+    static constexpr std::string_view kRest = "-last";
+
+    HeldServer() : m_thread([this] { serve(); }) {}
+    HeldServer(const HeldServer&) = delete;
+    HeldServer& operator=(const HeldServer&) = delete;
+    ~HeldServer() {
+        release();
+        ::shutdown(m_listener.socket(), SHUT_RDWR);
+        m_thread.join();
+    }
+
+    int port() const { return m_listener.port(); }
+    void release() {
+        if (!m_released) m_release.set_value();
+        m_released = true;
+    }
+
+private:
+    void serve() {
+        const int connection = ::accept(m_listener.socket(), nullptr, nullptr);
+        if (connection < 0) return;
+        std::string request;
+        for (char c = 0; !request.ends_with("\r\n\r\n") && ::recv(connection, &c, 1, 0) == 1;) request += c;
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kFirst.size() + kRest.size()) + "\r\n\r\n";
+        const std::string first = head + std::string(kFirst);
+        (void)::send(connection, first.data(), first.size(), MSG_NOSIGNAL);
+        m_release.get_future().wait();
+        (void)::send(connection, kRest.data(), kRest.size(), MSG_NOSIGNAL);
+        ::close(connection);
+    }
+
+    SilentListener m_listener;
+    std::promise<void> m_release;
+    bool m_released = false;
+    std::thread m_thread;
 };
 
 class UrlTransfers : public ExternalTest {
@@ -203,6 +248,19 @@ TEST_F(UrlTransfers, ASilentServerTimesOutAndLeavesNoThreadOrDescriptor) {
     run(SetTimeout, {text("-1")});
     test::writeFile(m_peers.root / "page.txt", "whole");
     EXPECT_EQ(read(start(HttpGet, m_peers.http("page.txt"))), "whole");
+}
+
+TEST_F(UrlTransfers, AReadThatTimedOutKeepsWhatArrivedForTheNextRead) {
+    HeldServer held;
+    const int session = start(HttpGet, kes::format("http://127.0.0.1:{}/", held.port()));
+    ASSERT_GT(session, 0) << errorText();
+    run(SetTimeout, {text("200")});
+    run(Read, {text(std::to_string(session)), out("received")});
+    expectError(1022, "Command timed out.");
+    held.release();
+    run(SetTimeout, {text("-1")});
+    EXPECT_EQ(read(session), std::string(HeldServer::kFirst) + std::string(HeldServer::kRest));
+    close(session);
 }
 
 }  // namespace
