@@ -5,7 +5,6 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemList.h"
-#include "runtime/widgets/scrolling/ScrollBar.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -231,10 +230,8 @@ MemHandle WindowInstance::captureLayout() {
             copyBoundMethod(copy, copy.currentItem(), *bound);
     }
     if (NativeWindow* native = nativeWindow()) {
-        ScreenRect client = native->getFrameRect();  // the client area, where the class's bounds lie
-        constexpr int kBarAddition = ScrollBar::kThickness - 1;
-        if (m_options.verticalScrollBar) client.right -= kBarAddition;
-        if (m_options.horizontalScrollBar) client.bottom -= kBarAddition;
+        // The client area, where the class's bounds lie, without what the scroll bars added.
+        const ScreenRect client = withScrollBars(native->getFrameRect(), -1);
         copy.setClassBounds(wordPair(client.top, client.left), wordPair(client.bottom, client.right));
     }
     RowValue stored(*data);

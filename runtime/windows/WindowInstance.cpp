@@ -89,10 +89,14 @@ ScreenRect WindowInstance::classClientRect(ItemList& items) const {
     ScreenRect client = kDefaultRect;
     if (bounds.right - bounds.left >= 1 && bounds.bottom - bounds.top >= 1)
         client = {bounds.left, bounds.top, bounds.right, bounds.bottom};
-    // Each scroll bar takes its width from the class's size, less the pixel that it shares with the frame.
+    return withScrollBars(client, 1);
+}
+
+ScreenRect WindowInstance::withScrollBars(ScreenRect client, int direction) const {
+    // Each scroll bar widens the window by its width, less the pixel that it shares with the frame.
     constexpr int kBarAddition = ScrollBar::kThickness - 1;
-    if (m_options.verticalScrollBar) client.right += kBarAddition;
-    if (m_options.horizontalScrollBar) client.bottom += kBarAddition;
+    if (m_options.verticalScrollBar) client.right += direction * kBarAddition;
+    if (m_options.horizontalScrollBar) client.bottom += direction * kBarAddition;
     return client;
 }
 

@@ -188,6 +188,8 @@ private:
     /// A column field of a grid goes to its grid, which shows it; true when it went.
     bool adoptedByGrid(const FieldObject& field);
     ScreenRect classClientRect(ItemList& items) const;
+    /// A client rectangle grown by the class's scroll bars (direction 1), or shrunk by them (-1).
+    ScreenRect withScrollBars(ScreenRect client, int direction) const;
     /// The class's colours, scroll bars and menu, which the window takes once its fields are there.
     void applyClassSettings(ItemList& items);
     void paintBackground(const BackgroundItem& item, const PaneView& view);
