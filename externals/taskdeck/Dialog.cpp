@@ -146,11 +146,13 @@ std::vector<SheetPage> schedulePages(const Job& job) {
     return pages;
 }
 
-void readSchedulePages(std::span<SheetPage> pages, Job& job) {
-    for (size_t index = 0; index < job.triggers.size(); ++index) {
+/// The triggers of the pages; a job without triggers has one empty page, which gives none.
+void readSchedulePages(std::span<SheetPage> pages, size_t triggers, Job& job) {
+    job.triggers.clear();
+    for (size_t index = 0; index < triggers; ++index) {
         const Trigger trigger = readTrigger(PageRow(pages[index].fields));
         if (!isValid(trigger)) fail(NotShown, "Unable to create property page");
-        job.triggers[index] = trigger;
+        job.triggers.push_back(trigger);
     }
 }
 
@@ -172,10 +174,12 @@ intptr_t ownerOf(const kes::ext::CommandParameters& parameters) {
     return owner;
 }
 
-/// The sheet's pages in the order 1, 2, 4, and where each kind of page begins among them.
+/// The sheet's pages in the order 1, 2, 4, where each kind of page begins among them, and how many triggers the
+/// schedule pages show.
 struct Pages {
     PropertySheet sheet;
     size_t schedule = 0, settings = 0;
+    size_t triggers = 0;
 };
 
 Pages pagesOf(const Job& job, uint32_t bits) {
@@ -184,6 +188,7 @@ Pages pagesOf(const Job& job, uint32_t bits) {
     if (bits & TaskPage) list.push_back(taskPage(job));
     pages.schedule = list.size();
     if (bits & SchedulePage) std::ranges::move(schedulePages(job), std::back_inserter(list));
+    pages.triggers = job.triggers.size();
     pages.settings = list.size();
     if (bits & SettingsPage) list.push_back(settingsPage(job));
     return pages;
@@ -194,7 +199,8 @@ void readPages(Pages& pages, uint32_t bits, Job& job) {
     std::vector<SheetPage>& list = pages.sheet.pages;
     if (bits & SettingsPage) readSettingsPage(list.back(), job);
     if (bits & SchedulePage)
-        readSchedulePages(std::span(list).subspan(pages.schedule, pages.settings - pages.schedule), job);
+        readSchedulePages(std::span(list).subspan(pages.schedule, pages.settings - pages.schedule), pages.triggers,
+                          job);
     if (bits & TaskPage) readTaskPage(list.front(), job);
 }
 
@@ -214,19 +220,9 @@ void showDialog(RuntimeCallback cb) {
     external::HostServices* host = kes::ext::hostServices();
     if (!host || !host->showPropertySheet(pages.sheet)) fail(NotShown, "Unable to create property page");
     if (parameters.shortNumber(SaveParameter).getValue() <= 0) return;
-    readPages(pages, bits, job);
+    // Only what the pages show changes: the job may have changed elsewhere while they were open.
     change(
-        job.name,
-        [&](Job& stored) {
-            Job edited = job;
-            edited.lastRun = stored.lastRun;
-            edited.exitCode = stored.exitCode;
-            edited.runningProcess = stored.runningProcess;
-            edited.processStart = stored.processStart;
-            edited.terminated = stored.terminated;
-            stored = std::move(edited);
-        },
-        NotShown);
+        job.name, [&](Job& stored) { readPages(pages, bits, stored); }, NotShown);
 }
 
 }  // namespace taskdeck

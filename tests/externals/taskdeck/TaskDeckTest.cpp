@@ -272,6 +272,31 @@ TEST_F(TaskDeck, TheJobDialogShowsItsPagesInOrderAndStoresWhatTheUserConfirms) {
     expectError(46, "Job not found");
 }
 
+TEST_F(TaskDeck, TheJobDialogChangesOnlyWhatItsPagesShow) {
+    create("busy", "/bin/true", "", "0");
+    runtime.onPropertySheet = [&](external::PropertySheet& sheet) {
+        // While the pages are open, a run ends and another process adds a trigger.
+        EXPECT_TRUE(taskdeck::JobStore().update("busy", [](taskdeck::Job& stored) {
+            stored.exitCode = 7;
+            stored.triggers.push_back({.beginYear = 2030,
+                                       .beginMonth = 1,
+                                       .beginDay = 1,
+                                       .type = taskdeck::TriggerType::Daily,
+                                       .daysInterval = 1});
+        }));
+        valueOf(sheet, "Task", "Program") = "/bin/echo";
+        return true;
+    };
+    run(ShowDialog, {text("busy"), text("1"), text(""), text("1")});
+    expectSuccess();
+    runtime.onPropertySheet = nullptr;
+    const auto listed = job("busy");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->at(Program), "/bin/echo");
+    EXPECT_EQ(listed->at(ExitCode), "7");
+    EXPECT_EQ(triggers("busy").size(), 1U);
+}
+
 TEST_F(TaskDeck, TheJobDialogStoresNothingWithoutTheSaveFlagOrWhenAValueIsRefused) {
     create("kept", "/bin/true", "");
     addTrigger("kept", {"203001020304", "", "0", "0", "0", "0", "0", "1", "1", "", "", "", "", ""});
