@@ -79,16 +79,6 @@ const char* statusText(JobStatus status) {
     return "Unknown";
 }
 
-/// The login of the store's owner, as whom every job runs.
-std::string ownerLogin() {
-    std::array<char, 4096> buffer{};
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return std::to_string(::getuid());
-    return found->pw_name;
-}
-
 void writeJob(KesCBList& list, unsigned row, const Job& job, Minute now) {
     const std::optional<Minute> next = nextDueMinute(job.triggers, now);
     list.setValue(row, NameColumn, KesString(job.name));

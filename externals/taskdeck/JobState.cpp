@@ -1,8 +1,13 @@
 #include "externals/taskdeck/JobState.h"
 
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +17,9 @@ namespace {
 
 /// How far a wake looks back for minutes that fell due while nothing woke the runner.
 constexpr Minute kLongestCatchUp = 31 * 24 * 60;
+
+constexpr size_t kAccountBufferSize = 4096;
+constexpr Minute kSecondsPerMinute = 60;
 
 /// In /proc/PID/stat, after the program's name: the state and the 18 fields before the start time.
 constexpr int kFieldsBeforeStart = 19;
@@ -25,6 +33,29 @@ bool firesOnEvents(const Trigger& trigger) {
 }
 
 }  // namespace
+
+std::string ownerLogin() {
+    std::array<char, kAccountBufferSize> buffer{};
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::to_string(::getuid());
+    return found->pw_name;
+}
+
+std::optional<Minute> latestLoginMinute(const std::string& user, const std::filesystem::path& records) {
+    if (::utmpname(records.empty() ? _PATH_UTMP : records.c_str()) != 0) return std::nullopt;
+    std::optional<Minute> latest;
+    ::setutent();
+    while (const utmp* entry = ::getutent()) {
+        if (entry->ut_type != USER_PROCESS) continue;
+        if (std::string(entry->ut_user, ::strnlen(entry->ut_user, sizeof entry->ut_user)) != user) continue;
+        const Minute minute = entry->ut_tv.tv_sec / kSecondsPerMinute;
+        if (!latest || minute > *latest) latest = minute;
+    }
+    ::endutent();
+    return latest;
+}
 
 uint64_t processStartOf(int32_t process) {
     std::ifstream file("/proc/" + std::to_string(process) + "/stat");

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "externals/taskdeck/Job.h"
 #include "externals/taskdeck/TriggerCalendar.h"
@@ -19,6 +21,12 @@ enum class JobStatus : uint32_t {
     Terminated = 0x00041306,
     NoValidTriggers = 0x00041307,
 };
+
+/// The login of the store's owner, as whom every job runs; its number when it has no name.
+std::string ownerLogin();
+
+/// The minute of the latest login of `user` that the login records hold: the system's, or those of the file given.
+std::optional<Minute> latestLoginMinute(const std::string& user, const std::filesystem::path& records = {});
 
 /// When the process started, in the kernel's clock ticks since boot; 0 when there is no such process.
 uint64_t processStartOf(int32_t process);

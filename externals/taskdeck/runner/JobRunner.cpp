@@ -6,7 +6,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -60,22 +59,6 @@ Minute bootMinute() {
     return 0;
 }
 
-/// The minute of this user's latest login that the system recorded.
-std::optional<Minute> loginMinute() {
-    const std::string user = std::string(::getlogin() ? ::getlogin() : "");
-    std::optional<Minute> latest;
-    ::setutent();
-    while (const utmp* entry = ::getutent()) {
-        if (entry->ut_type != USER_PROCESS) continue;
-        if (!user.empty() && std::string(entry->ut_user, strnlen(entry->ut_user, sizeof entry->ut_user)) != user)
-            continue;
-        const Minute minute = entry->ut_tv.tv_sec / 60;
-        if (!latest || minute > *latest) latest = minute;
-    }
-    ::endutent();
-    return latest;
-}
-
 /// When a trigger of the job wants it started in this wake: the minute it fell due, if it has one.
 struct Start {
     std::optional<Minute> due;
@@ -84,7 +67,7 @@ struct Start {
 
 std::optional<Start> dueStart(const Job& job, Minute from, Minute now, std::optional<Minute> lastWake) {
     const Minute boot = bootMinute();
-    const std::optional<Minute> login = loginMinute();
+    const std::optional<Minute> login = latestLoginMinute(ownerLogin());
     for (const Trigger& trigger : job.triggers) {
         if ((trigger.flags & TriggerDisabled) != 0) continue;
         const std::vector<Minute> due = dueMinutes(trigger, from, now + 1, 1);

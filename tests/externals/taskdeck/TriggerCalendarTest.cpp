@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <utmp.h>
 
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "externals/taskdeck/JobState.h"
 #include "externals/taskdeck/Launch.h"
 #include "externals/taskdeck/TriggerCalendar.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -120,6 +122,33 @@ TEST(Wake, StartsWhatFellDueSinceTheLastWakeAndNothingTwice) {
     };
     for (const auto& [lastWake, from] : cases)
         EXPECT_EQ(firstMinuteToWake(lastWake, kNow), from) << (lastWake ? *lastWake - kNow : -1);
+}
+
+TEST(Wake, ALoginCountsOnlyWhenItIsTheOwnersOwn) {
+    constexpr Minute kOwn = 29'000'000;
+    const std::string owner = ownerLogin();
+    const std::string other = owner + "x";
+    const struct {
+        short type;
+        std::string user;
+        Minute minute;
+    } records[] = {
+        {USER_PROCESS, owner, kOwn},
+        {USER_PROCESS, other, kOwn + 10},  // someone else's, later
+        {DEAD_PROCESS, owner, kOwn + 20},  // a session that ended
+    };
+    std::string file;
+    for (const auto& record : records) {
+        utmp entry{};
+        entry.ut_type = record.type;
+        record.user.copy(entry.ut_user, sizeof entry.ut_user - 1);
+        entry.ut_tv.tv_sec = static_cast<int32_t>(record.minute * 60);
+        file.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
+    const test::TempDir folder;
+    test::writeFile(folder / "utmp", file);
+    EXPECT_EQ(latestLoginMinute(owner, folder / "utmp"), kOwn);
+    EXPECT_EQ(latestLoginMinute(other + "y", folder / "utmp"), std::nullopt);
 }
 
 }  // namespace
