@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/exchange/dialogs/ClassChooser.h"
+#include "runtime/exchange/dialogs/ExchangeColumns.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/items/ItemAccess.h"
@@ -16,6 +18,7 @@
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo {
 namespace {
@@ -29,6 +32,9 @@ constexpr int32_t kOpenDataFileCommand = 52;
 /// Where a column line puts its sort mark; the item's name follows it.
 constexpr size_t kSortMarkAt = 3;
 constexpr std::string_view kUnknownItemName = "#???";
+/// Where the windows' menu goes in the bar.
+constexpr int32_t kMenuPlace = 300;
+constexpr int32_t kCommandCount = 6;
 
 /// The file class of the library whose records the reference's group is; nothing when none is.
 std::optional<Library::ListedClass> fileClassOf(Library& library, const ItemRef& fileClass) {
@@ -63,8 +69,76 @@ void fillFormatList(ListField& list, int32_t current) {
     list.setCurrentLine(std::max(list.findLineByDatum(current), 1));
 }
 
-ColumnsWindow::ColumnsWindow(const BuiltInWindowRow& row, Library* library, ExchangeSpec& spec, bool marksSort)
-    : BuiltInWindow(row, library), m_spec(spec), m_marksSort(marksSort) {}
+ColumnsWindow::ColumnsWindow(const BuiltInWindowRow& row, Library* library, ExchangeSpec& spec, bool marksSort,
+                             ColumnsMenu menu)
+    : BuiltInWindow(row, library), m_spec(spec), m_marksSort(marksSort), m_menuRow(menu) {}
+
+ColumnsWindow::~ColumnsWindow() {
+    removeMenu();
+}
+
+void ColumnsWindow::activationChanged(bool active) {
+    if (!active) return removeMenu();
+    m_menu.open(m_menuRow.menu, m_menuRow.menu);
+    m_menu.buildFromTexts(m_menuRow.menu + 1, false);
+    for (int32_t command = 1; command <= kCommandCount; ++command) {
+        const int32_t number = m_menuRow.firstCommand + command;
+        auto event = std::make_unique<UiEvent>(kUiCommand);
+        event->setCommand(number);
+        event->setTarget(this, true);
+        event->setDirect(true);
+        m_menu.setItemEvent(number, std::move(event));
+    }
+    m_menu.install(kMenuPlace);
+    updateMenuBar(false);
+}
+
+void ColumnsWindow::removeMenu() {
+    if (m_menu.empty()) return;
+    m_menu.install(0);
+    m_menu.release();
+    updateMenuBar(false);
+}
+
+int32_t ColumnsWindow::menuCommand(const Event& event) const {
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    if (!ui || ui->code() != kUiCommand) return 0;
+    const int32_t command = ui->command() - m_menuRow.firstCommand;
+    return command >= 1 && command <= kCommandCount ? command : 0;
+}
+
+void ColumnsWindow::runCommand(int32_t command) {
+    switch (command) {
+        case kChooseFileClass:
+        case kChooseReport: (void)openClassChooser(row().windowId, library(), command == kChooseReport); return;
+        case kInsertColumn:
+        case kDeleteColumn:
+        case kClearColumns: break;
+        default: (void)runOwnCommand(command); return;
+    }
+    storeColumn();
+    if (m_column >= 1 && command == kInsertColumn) exchange_columns::insertBefore(m_spec, m_column);
+    if (m_column >= 1 && command == kDeleteColumn) exchange_columns::remove(m_spec, m_column);
+    if (command == kClearColumns) exchange_columns::clearAll(m_spec);
+    fillColumns();
+    if (ListField* columns = list(kColumns); columns && m_column > 0) columns->setCurrentLine(m_column);
+    showColumn();
+    if (command != kClearColumns) setCurrentField(&control(kColumnItem));
+}
+
+void ColumnsWindow::reloadColumns() {
+    std::optional<Library::ListedClass> fileClass;
+    if (library() && !m_spec.fileClass.isEmpty()) fileClass = fileClassOf(*library(), m_spec.fileClass);
+    setControlText(kFileClass, fileClass ? fileClass->name.view() : std::string_view());
+    m_column = 0;
+    fillColumns();
+    moveToColumn(1);
+}
+
+void ColumnsWindow::notify(int32_t code, int32_t a, int32_t b) {
+    if (code == ClassChooserWindow::kColumnsChosen) return reloadColumns();
+    BuiltInWindow::notify(code, a, b);
+}
 
 void alertIfShown(int32_t result) {
     if (result >= kFirstShownError) alertMessage(result);
@@ -77,12 +151,7 @@ ListField* ColumnsWindow::list(int32_t id) const {
 void ColumnsWindow::build() {
     placeAfterLabel(kColumnItem);
     m_item = ItemNameField::replacePlaceholder(control(kColumnItem));
-    std::optional<Library::ListedClass> fileClass;
-    if (library() && !m_spec.fileClass.isEmpty()) fileClass = fileClassOf(*library(), m_spec.fileClass);
-    setControlText(kFileClass, fileClass ? fileClass->name.view() : std::string_view());
-    fillColumns();
-    m_column = 0;
-    moveToColumn(1);
+    reloadColumns();
 }
 
 std::string ColumnsWindow::columnLine(int16_t column) const {
@@ -150,7 +219,11 @@ bool ColumnsWindow::takeFileClassName() {
     return true;
 }
 
-bool ColumnsWindow::handleColumnAction(const WindowAction& action) {
+bool ColumnsWindow::handleColumnAction(const WindowAction& action, const Event& event) {
+    if (const int32_t command = menuCommand(event); command != 0) {
+        runCommand(command);
+        return true;
+    }
     if (action.isClickOn(kColumns)) {
         if (ListField* columns = list(kColumns)) moveToColumn(static_cast<int16_t>(columns->currentLine()));
         return true;

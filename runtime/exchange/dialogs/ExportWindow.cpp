@@ -6,9 +6,14 @@
 #include "runtime/exchange/engine/ExchangeFiles.h"
 #include "runtime/exchange/engine/MethodImport.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
 namespace {
+
+/// The application command that asks for a search.
+constexpr int32_t kSearchCommand = 1554;
 
 const BuiltInWindowRow kExportRow{
     .windowId = ExportWindow::kWindowId, .templateId = ExportWindow::kWindowId, .opener = OpenerRule::OnePerLibrary};
@@ -16,7 +21,15 @@ const BuiltInWindowRow kExportRow{
 }  // namespace
 
 ExportWindow::ExportWindow(const BuiltInWindowRow& row, Library* library, ExchangeSpec& spec)
-    : ColumnsWindow(row, library, spec, true) {}
+    : ColumnsWindow(row, library, spec, true, {.menu = kMenuNumber, .firstCommand = kFirstMenuCommand}) {}
+
+bool ExportWindow::runOwnCommand(int32_t command) {
+    if (command != kAskForSearch) return false;
+    spec().askSearch = true;
+    setChecked(kAskSearch, true);
+    mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(kSearchCommand));
+    return true;
+}
 
 void ExportWindow::build() {
     if (ListField* formats = list(kFormats)) fillFormatList(*formats, spec().format);
@@ -42,7 +55,7 @@ void ExportWindow::runExport() {
     (void)runExportWithSaveDialog(*format);
 }
 
-bool ExportWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+bool ExportWindow::handleAction(const WindowAction& action, Event& event, EventSlot& /*slot*/) {
     if (action.is(WindowAction::Kind::Cancel)) {
         closeWindow();
         return true;
@@ -61,7 +74,7 @@ bool ExportWindow::handleAction(const WindowAction& action, Event& /*event*/, Ev
         spec().askSearch = isChecked(kAskSearch);
         return true;
     }
-    return handleColumnAction(action);
+    return handleColumnAction(action, event);
 }
 
 int16_t openExportDialog(Library* library) {

@@ -15,12 +15,15 @@ public:
     static constexpr int32_t kWindowId = 1700;
     static constexpr int32_t kFormats = 1;
     static constexpr int32_t kAskSearch = 21;
+    static constexpr int32_t kMenuNumber = 17100;
+    static constexpr int32_t kFirstMenuCommand = 3700;
 
     ExportWindow(const BuiltInWindowRow& row, Library* library, ExchangeSpec& spec);
 
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    bool runOwnCommand(int32_t command) override;
 
 private:
     void runExport();

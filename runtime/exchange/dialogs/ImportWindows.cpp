@@ -70,7 +70,8 @@ bool ImportFormatWindow::handleAction(const WindowAction& action, Event& /*event
 
 ImportWindow::ImportWindow(const BuiltInWindowRow& row, Library* library, ExchangeSpec& spec,
                            std::unique_ptr<ExchangeFormat> format)
-    : ColumnsWindow(row, library, spec, false), m_format(std::move(format)) {}
+    : ColumnsWindow(row, library, spec, false, {.menu = kMenuNumber, .firstCommand = kFirstMenuCommand}),
+      m_format(std::move(format)) {}
 
 void ImportWindow::build() {
     checkButton(kModeButtons, spec().secondImportMode ? kByIndexedValue : kNewRecords);
@@ -96,7 +97,7 @@ void ImportWindow::runImport() {
     closeWindow();
 }
 
-bool ImportWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+bool ImportWindow::handleAction(const WindowAction& action, Event& event, EventSlot& /*slot*/) {
     if (action.is(WindowAction::Kind::Cancel)) {
         closeWindow();
         return true;
@@ -109,7 +110,7 @@ bool ImportWindow::handleAction(const WindowAction& action, Event& /*event*/, Ev
         checkButton(kModeButtons, action.control);
         return true;
     }
-    return handleColumnAction(action);
+    return handleColumnAction(action, event);
 }
 
 // ---- Openers ----

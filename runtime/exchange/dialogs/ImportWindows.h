@@ -36,6 +36,8 @@ public:
     static constexpr int32_t kByIndexedValue = 22;
     static constexpr int32_t kPath = 850;
     static constexpr int32_t kFormatName = 851;
+    static constexpr int32_t kMenuNumber = 18100;
+    static constexpr int32_t kFirstMenuCommand = 3800;
 
     /// The window owns the format, which reads the file, until the import runs.
     ImportWindow(const BuiltInWindowRow& row, Library* library, ExchangeSpec& spec,

@@ -22,10 +22,10 @@ std::string wholeFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-ExchangeFixture::ExchangeFixture() {
+ExchangeFixture::ExchangeFixture(std::string_view libraryText) {
     const auto text = folder / "orders-library.txt";
     const auto built = folder / "orders.lbs";
-    std::ofstream(text) << kOrdersLibrary;
+    std::ofstream(text) << libraryText;
     const Outcome outcome = run({{installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(createDataFile(path.native()), DataFileError::None);

@@ -77,7 +77,8 @@ public:
 /// exports write to and imports read from.
 class ExchangeFixture : public DataFileTest {
 protected:
-    ExchangeFixture();
+    /// The library is built from `libraryText`, which has the orders' class.
+    explicit ExchangeFixture(std::string_view libraryText = kOrdersLibrary);
     ~ExchangeFixture() override;
 
     pardo::ItemRef order(int16_t field = 0) const { return {scope(), group, field}; }
