@@ -37,6 +37,8 @@ enum class ItemClass : int32_t {
     SortField = 20,
     FileIndex = 22,
     IndexComponent = 23,
+    WindowInstance = 24,
+    InstanceField = 25,
     ClassToolbar = 42,
     ToolbarButton = 43,
     NumberFormatEntry = 44,

@@ -8,6 +8,7 @@
 #include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/notation/TypeConstants.h"
 #include "runtime/notation/VariableItem.h"
+#include "runtime/notation/live/WindowItems.h"
 
 namespace pardo::paths {
 namespace {
@@ -36,6 +37,7 @@ RootItem::RootItem() : NotationItem(ItemClass::Root, property::kRoot, kRootPrope
 void RootItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     if (request.codes[0] == kLibrariesGroup) return answerLibrariesGroup(*this, request, call, result);
     if (request.codes[0] == kDataFilesGroup) return answerDataFilesGroup(*this, request, call, result);
+    if (request.codes[0] == kOpenWindowsGroup) return answerOpenWindowsGroup(*this, request, call, result);
     if (const int32_t group = variablesOfRootGroup(request.codes[0]); group != 0 && request.codes[2] == 0) {
         if (request.codes[1] == property::kValue) return answerGroupItem(call, request.codes[0], result);
         CallRecord groupCall = call;
@@ -72,6 +74,8 @@ std::span<const int16_t> scopeObjectProperties(int16_t code) {
         case scope_object::kLibrary:
         case scope_object::kCurrentLibrary: return LibraryItem(nullptr).properties();
         case scope_object::kDataFile: return DataFileItem(nullptr).properties();
+        case scope_object::kWindow:
+        case scope_object::kTopWindow: return WindowInstanceItem(nullptr).properties();
         default: return commonProperties();
     }
 }
@@ -102,7 +106,7 @@ std::unique_ptr<NotationItem> ScopeObjectItem::objectFor(int16_t propertyCode, c
             if (DataFileHandle* current = notationHost().currentDataFile())
                 object = std::make_unique<DataFileItem>(current, propertyCode);
             break;
-        default: break;
+        default: object = makeScopeWindowItem(propertyCode, scope); break;
     }
     if (object) object->setParent(std::make_unique<RootItem>());
     return object;

@@ -31,6 +31,7 @@
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/OsCommands.h"
+#include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/output/commands/ReportCommands.h"
@@ -120,6 +121,8 @@ private:
     Service<ItemHooks>::Scope m_itemHooksScope{m_itemHooks};
     ApplicationNotationHost m_notationHost;
     Service<paths::NotationHost>::Scope m_notationHostScope{m_notationHost};
+    InstanceWindows m_liveWindows;
+    Service<paths::LiveWindows>::Scope m_liveWindowsScope{m_liveWindows};
     RuntimeToolbars m_toolbars;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};

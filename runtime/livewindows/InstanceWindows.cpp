@@ -1,0 +1,189 @@
+#include "runtime/livewindows/InstanceWindows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fields/FieldObject.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+using paths::LiveBox;
+using paths::LiveEdge;
+
+LiveBox boxOf(const ScreenRect& rect, int topOffset) {
+    return {rect.top - topOffset, rect.left, rect.height(), rect.width()};
+}
+
+/// The rectangle with one edge moved: top and left keep the size, height and width keep the top left corner. None
+/// when the size would not be positive.
+std::optional<ScreenRect> withEdge(ScreenRect rect, LiveEdge edge, int value) {
+    switch (edge) {
+        case LiveEdge::Top: return ScreenRect::ofSize(rect.left, value, rect.width(), rect.height());
+        case LiveEdge::Left: return ScreenRect::ofSize(value, rect.top, rect.width(), rect.height());
+        case LiveEdge::Height:
+            if (value <= 0) return std::nullopt;
+            return ScreenRect::ofSize(rect.left, rect.top, rect.width(), value);
+        case LiveEdge::Width:
+            if (value <= 0) return std::nullopt;
+            return ScreenRect::ofSize(rect.left, rect.top, value, rect.height());
+    }
+    return std::nullopt;
+}
+
+/// The top of the main window's work area: its client area less the docked toolbars.
+int workAreaTop() {
+    return toolbarManager().excludeDocks(Service<ToolbarHost>::get().workArea()).top;
+}
+
+/// A foreground field of an open window instance, for one request.
+class InstanceField final : public paths::LiveField {
+public:
+    InstanceField(WindowInstance& window, FieldObject& field) : m_window(window), m_field(field) {}
+
+    int32_t number() const override { return m_field.fieldNumber(); }
+    int32_t identifier() const override { return m_field.definition().identifier; }
+    std::string name() const override {
+        ItemList items(m_window);
+        if (!items.selectItemByIdent(identifier())) return {};
+        std::string name = items.getItemMethodName(false);
+        return name.empty() ? unnamed() : name;
+    }
+    bool isBackground() const override { return false; }
+    bool isOnShow() const override { return true; }
+
+    LiveBox box() const override { return boxOf(m_field.rect(), 0); }
+    bool setEdge(LiveEdge edge, int32_t value) override {
+        const std::optional<ScreenRect> rect = withEdge(m_field.rect(), edge, value);
+        if (!rect) return false;
+        m_field.setRect(*rect);
+        return true;
+    }
+    bool isVisible() const override { return m_field.isShown(); }
+    void setVisible(bool shown) override { m_field.setVisible(shown); }
+    bool isEnabled() const override { return !m_field.isDisabled(); }
+    void setEnabled(bool enabled) override { m_field.setDisabled(!enabled); }
+
+private:
+    /// The name of a field without one: made from its identifier.
+    std::string unnamed() const { return "Field" + std::to_string(identifier() - kIdentifierBase); }
+
+    WindowInstance& m_window;
+    FieldObject& m_field;
+};
+
+}  // namespace
+
+/// An open window instance, while it stays open.
+class InstanceWindows::Window final : public paths::LiveWindow {
+public:
+    explicit Window(WindowInstance& window) : m_window(window), m_serial(window.serial()) {}
+
+    WindowInstance* instance() const {
+        WindowInstance* window = m_window.get();
+        return window && window->serial() == m_serial && window->nativeWindow() ? window : nullptr;
+    }
+
+    bool isLive() const override { return instance() != nullptr; }
+    uint32_t serial() const override { return m_serial; }
+    Library* library() const override { return instance() ? &instance()->library() : nullptr; }
+    int32_t classNumber() const override { return instance() ? instance()->classNumber() : 0; }
+    std::string className() const override {
+        WindowInstance* window = instance();
+        if (!window) return {};
+        return std::string(window->library().className(window->classNumber()).view());
+    }
+
+    std::string title() const override { return instance()->classTitle(); }
+    void setTitle(std::string_view calculation) override {
+        WindowInstance& window = *instance();
+        window.setTitle(calculation, calculation);
+        window.setTitle(calculation, window.evaluatedTitle());
+    }
+    LiveBox box() const override { return boxOf(native().getRect(), workAreaTop()); }
+    bool setEdge(LiveEdge edge, int32_t value) override {
+        const int top = workAreaTop();
+        if (drawsOwnFrame() && (edge == LiveEdge::Height || edge == LiveEdge::Width)) return true;
+        ScreenRect frame = native().getRect();
+        frame.top -= top;
+        frame.bottom -= top;
+        std::optional<ScreenRect> moved = withEdge(frame, edge, value);
+        if (!moved) return false;
+        moved->top += top;
+        moved->bottom += top;
+        native().moveRepaint(*moved, true);
+        return true;
+    }
+    /// Our window manager draws the frame of every window instance.
+    bool drawsOwnFrame() const override { return false; }
+    int32_t userValue() const override { return m_userValue; }
+    void setUserValue(int32_t value) override { m_userValue = value; }
+
+    std::vector<int32_t> fieldNumbers(bool background) const override {
+        std::vector<int32_t> numbers;
+        if (background) return numbers;
+        for (FieldObject* field : instance()->fields())
+            if (field->containerNumber() == 0) numbers.push_back(field->fieldNumber());
+        std::ranges::sort(numbers);
+        return numbers;
+    }
+    std::unique_ptr<paths::LiveField> field(int32_t number) const override {
+        WindowInstance& window = *instance();
+        if (number < 1 || number >= kIdentifierBase) return nullptr;
+        FieldObject* field = window.findField(number);
+        if (!field) return nullptr;
+        return std::make_unique<InstanceField>(window, *field);
+    }
+    int32_t numberOfIdentifier(int32_t identifier) const override {
+        for (FieldObject* field : instance()->fields())
+            if (field->definition().identifier == identifier) return field->fieldNumber();
+        return 0;
+    }
+    bool removeField(int32_t number) override {
+        WindowInstance& window = *instance();
+        FieldObject* field = number >= 1 && number < kIdentifierBase ? window.findField(number) : nullptr;
+        if (!field || field->containerNumber() != 0) return false;
+        window.removeField(number);
+        return true;
+    }
+
+private:
+    static constexpr int32_t kIdentifierBase = paths::LiveField::kIdentifierBase;
+
+    NativeWindow& native() const { return *instance()->nativeWindow(); }
+
+    Handle<WindowInstance> m_window;
+    uint32_t m_serial;
+    int32_t m_userValue = 0;
+};
+
+InstanceWindows::InstanceWindows() = default;
+InstanceWindows::~InstanceWindows() = default;
+
+void InstanceWindows::forgetClosed() {
+    std::erase_if(m_windows, [](const auto& entry) { return !entry.second->isLive(); });
+}
+
+paths::LiveWindow& InstanceWindows::of(WindowInstance& window) {
+    forgetClosed();
+    std::unique_ptr<Window>& live = m_windows[&window];
+    if (!live) live = std::make_unique<Window>(window);
+    return *live;
+}
+
+std::vector<paths::LiveWindow*> InstanceWindows::openWindows() {
+    std::vector<paths::LiveWindow*> windows;
+    for (WindowInstance* window : windowInstances()) windows.push_back(&of(*window));
+    return windows;
+}
+
+paths::LiveWindow* InstanceWindows::windowOfClass(const Library* library, int32_t classNumber) {
+    WindowInstance* window = findWindowInstanceOfClass(library, classNumber);
+    return window ? &of(*window) : nullptr;
+}
+
+}  // namespace pardo

@@ -1,0 +1,147 @@
+#include "runtime/notation/live/LiveDispatchers.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "runtime/notation/TypeConstants.h"
+
+namespace pardo::paths {
+namespace {
+
+/// The longest title that a window shows or keeps.
+constexpr int32_t kTitleLength = 255;
+
+/// One property of an object: how it is read, how it is set (none when it cannot be) and whether it can be set now
+/// (none when that is whenever it has a setter). A setter answers whether it took the value.
+template <class Object>
+struct Attribute {
+    int16_t property = 0;
+    void (*get)(Object&, Value&) = nullptr;
+    bool (*set)(Object&, const Value&) = nullptr;
+    bool (*canSet)(const Object&) = nullptr;
+    DataType type = DataType::Integer;
+    int32_t length = 0;
+};
+
+/// The requests of the properties of a table: get (0), the type constants (4 to 6), set (9) and can-set (10).
+/// False for a property that the table lacks, a request that it does not take or an extra argument.
+template <class Object>
+bool dispatch(std::span<const Attribute<Object>> table, Object& object, Request request, const CallRecord& call,
+              Value& result) {
+    const auto [property, asked, extra] = request.codes;
+    if (extra != 0) return false;
+    const auto entry = std::ranges::find(table, property, &Attribute<Object>::property);
+    if (entry == table.end()) return false;
+    switch (asked) {
+        case property::kValue: entry->get(object, result); return true;
+        case property::kType:
+        case property::kSubtype:
+        case property::kLength: dataTypeConstant(asked, entry->type, kNoSubtype, entry->length, result); return true;
+        case property::kAssign: {
+            if (!entry->set) return false;
+            Value argument;
+            call.argument(1, argument);
+            result.setInt(entry->set(object, argument) ? 1 : 0);
+            return true;
+        }
+        case property::kCanAssign: {
+            const bool can = entry->set && (!entry->canSet || entry->canSet(object));
+            result.setInt(can ? 1 : 0);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+/// The box measure that an edge property names.
+int32_t measure(const LiveBox& box, int16_t property) {
+    switch (static_cast<LiveEdge>(property)) {
+        case LiveEdge::Top: return box.top;
+        case LiveEdge::Left: return box.left;
+        case LiveEdge::Height: return box.height;
+        case LiveEdge::Width: return box.width;
+    }
+    return 0;
+}
+
+template <class Object, int16_t kProperty>
+void getEdge(Object& object, Value& result) {
+    result.setInt(measure(object.box(), kProperty));
+}
+
+template <class Object, int16_t kProperty>
+bool setEdge(Object& object, const Value& value) {
+    return object.setEdge(static_cast<LiveEdge>(kProperty), value.getInt());
+}
+
+template <class Object, int16_t kProperty>
+constexpr Attribute<Object> edgeAttribute(bool (*canSet)(const Object&) = nullptr) {
+    return {kProperty, getEdge<Object, kProperty>, setEdge<Object, kProperty>, canSet};
+}
+
+// The window's properties.
+
+bool sizeCanBeSet(const LiveWindow& window) {
+    return !window.drawsOwnFrame();
+}
+
+constexpr Attribute<LiveWindow> kWindowAttributes[] = {
+    {property::kName, [](LiveWindow& w, Value& r) { r.setText(w.className()); }},
+    {400, [](LiveWindow& w, Value& r) { r.setText(w.title()); },
+     [](LiveWindow& w, const Value& v) {
+         w.setTitle(v.toText().view());
+         return true;
+     },
+     nullptr, DataType::Character, kTitleLength},
+    edgeAttribute<LiveWindow, 401>(),
+    edgeAttribute<LiveWindow, 402>(),
+    edgeAttribute<LiveWindow, 403>(sizeCanBeSet),
+    edgeAttribute<LiveWindow, 404>(sizeCanBeSet),
+    {427, [](LiveWindow& w, Value& r) { r.setInt(w.drawsOwnFrame() ? 1 : 0); }},
+    {509, [](LiveWindow& w, Value& r) { r.setInt(w.userValue()); },
+     [](LiveWindow& w, const Value& v) {
+         w.setUserValue(v.getInt());
+         return true;
+     }},
+};
+
+// A field's properties.
+
+/// Reads as the height and changes nothing.
+constexpr int16_t kHeightAlias = 439;
+
+constexpr Attribute<LiveField> kFieldAttributes[] = {
+    {property::kName, [](LiveField& f, Value& r) { r.setText(f.name()); }},
+    {440, [](LiveField& f, Value& r) { r.setInt(f.isBackground() ? 0 : f.number()); }},
+    {442, [](LiveField& f, Value& r) { r.setInt(f.isBackground() ? 1 : 0); }},
+    edgeAttribute<LiveField, 401>(),
+    edgeAttribute<LiveField, 402>(),
+    edgeAttribute<LiveField, 403>(),
+    edgeAttribute<LiveField, 404>(),
+    {kHeightAlias, [](LiveField& f, Value& r) { r.setInt(f.box().height); }},
+    {446, [](LiveField& f, Value& r) { r.setInt(f.isVisible() ? 1 : 0); },
+     [](LiveField& f, const Value& v) {
+         const bool shown = v.getInt() != 0;
+         if (shown != f.isVisible()) f.setVisible(shown);
+         return true;
+     }},
+    {506, [](LiveField& f, Value& r) { r.setInt(f.isEnabled() ? 1 : 0); },
+     [](LiveField& f, const Value& v) {
+         const bool enabled = v.getInt() != 0;
+         if (enabled != f.isEnabled()) f.setEnabled(enabled);
+         return true;
+     }},
+};
+
+}  // namespace
+
+bool dispatchWindowAttribute(LiveWindow& window, Request request, const CallRecord& call, Value& result) {
+    return dispatch<LiveWindow>(kWindowAttributes, window, request, call, result);
+}
+
+bool dispatchFieldAttribute(LiveField& field, Request request, const CallRecord& call, Value& result) {
+    return dispatch<LiveField>(kFieldAttributes, field, request, call, result);
+}
+
+}  // namespace pardo::paths

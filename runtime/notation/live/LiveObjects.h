@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/foundation/core/Handle.h"
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo {
+class Library;
+}  // namespace pardo
+
+namespace pardo::paths {
+
+/// Where an object lies, in pixels: its top and left edges and its size.
+struct LiveBox {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t height = 0;
+    int32_t width = 0;
+
+    bool operator==(const LiveBox&) const = default;
+};
+
+/// One of the four measures of a box, by the property that names it.
+enum class LiveEdge : int16_t { Top = 401, Left = 402, Height = 403, Width = 404 };
+
+/// A field or background object of an open window, as the window has it at the time of the request. The notation
+/// asks for it afresh on each request, so it never outlives the request.
+class LiveField {
+public:
+    virtual ~LiveField() = default;
+
+    /// The field's number in its window: foreground from 1, background from kFirstBackground.
+    virtual int32_t number() const = 0;
+    /// The field's item identifier plus kIdentifierBase.
+    virtual int32_t identifier() const = 0;
+    virtual std::string name() const = 0;
+    virtual bool isBackground() const = 0;
+    /// Whether the field has an object on show; a background object has none.
+    virtual bool isOnShow() const = 0;
+
+    virtual LiveBox box() const = 0;
+    /// Moves one edge of the field; false when the size would not be positive.
+    virtual bool setEdge(LiveEdge edge, int32_t value) = 0;
+    virtual bool isVisible() const = 0;
+    virtual void setVisible(bool shown) = 0;
+    virtual bool isEnabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+
+    static constexpr int32_t kFirstBackground = 0x4000;
+    static constexpr int32_t kIdentifierBase = 1000;
+};
+
+/// An open window as the notation reaches it. Items keep a Handle to it and the serial number that it had when they
+/// were made; a window that closes stops being live, and a window opened later has another serial number.
+class LiveWindow : public Tracked {
+public:
+    virtual ~LiveWindow() = default;
+
+    virtual bool isLive() const = 0;
+    virtual uint32_t serial() const = 0;
+    virtual Library* library() const = 0;
+    virtual int32_t classNumber() const = 0;
+    /// The name of the window's class; empty when the class has gone.
+    virtual std::string className() const = 0;
+
+    /// The title as stored, with its calculations as written.
+    virtual std::string title() const = 0;
+    /// Stores a title calculation and shows what it gives.
+    virtual void setTitle(std::string_view calculation) = 0;
+    /// Top from the top of the main window's work area, left as it stands, the size of the window's frame.
+    virtual LiveBox box() const = 0;
+    /// Moves or sizes the window by one edge; false when the size would not be positive.
+    virtual bool setEdge(LiveEdge edge, int32_t value) = 0;
+    virtual bool drawsOwnFrame() const = 0;
+    virtual int32_t userValue() const = 0;
+    virtual void setUserValue(int32_t value) = 0;
+
+    /// The numbers of the window's foreground fields or background objects in item-list order, leaving out those
+    /// that lie inside another field.
+    virtual std::vector<int32_t> fieldNumbers(bool background) const = 0;
+    /// The field of the number; null for none.
+    virtual std::unique_ptr<LiveField> field(int32_t number) const = 0;
+    /// The number of the field with the identifier (plus LiveField::kIdentifierBase); 0 for none.
+    virtual int32_t numberOfIdentifier(int32_t identifier) const = 0;
+    /// Removes a field from the window (not from its class); false when it lies inside another field or is none.
+    virtual bool removeField(int32_t number) = 0;
+};
+
+/// The open windows, which a layer above the notation provides; without it there are none.
+class LiveWindows {
+public:
+    virtual ~LiveWindows() = default;
+
+    /// Front first.
+    virtual std::vector<LiveWindow*> openWindows() { return {}; }
+    /// The first open window of the class in window order; null for none.
+    virtual LiveWindow* windowOfClass(const Library* /*library*/, int32_t /*classNumber*/) { return nullptr; }
+};
+
+inline LiveWindows& liveWindows() {
+    return Service<LiveWindows>::get();
+}
+
+}  // namespace pardo::paths

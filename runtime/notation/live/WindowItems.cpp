@@ -1,0 +1,282 @@
+#include "runtime/notation/live/WindowItems.h"
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/foundation/text/MappedCase.h"
+#include "runtime/notation/ClassItem.h"
+#include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/NotationHost.h"
+#include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/RootItem.h"
+#include "runtime/notation/TypeConstants.h"
+#include "runtime/notation/live/LiveDispatchers.h"
+
+namespace pardo::paths {
+namespace {
+
+constexpr auto kWindowProperties = withCommonProperties(
+    std::array<int16_t, 32>{400, 401, 402, 403, 404, 405, 406, 407, 408, 426, 409, 410, 416, 417, 104, 151,
+                            152, 154, 509, 427, 428, 429, 498, 499, 430, 424, 464, 800, 230, 111, 811, 653});
+
+constexpr auto kFieldProperties = withCommonProperties(std::array<int16_t, 89>{
+    500, 501, 502, 503, 504, 505, 440, 441, 442, 401, 402, 403, 404, 443, 444, 445, 446, 506, 448, 409, 410, 449,
+    450, 451, 452, 453, 454, 455, 471, 472, 473, 474, 475, 476, 477, 478, 493, 479, 480, 481, 482, 483, 484, 512,
+    513, 485, 486, 487, 488, 489, 515, 516, 517, 456, 457, 458, 459, 460, 461, 462, 463, 464, 416, 465, 466, 467,
+    468, 417, 469, 470, 507, 508, 509, 510, 511, 519, 720, 721, 722, 723, 518, 514, 439, 250, 494, 724, 725, 726});
+
+constexpr uint8_t kWindowSubtype = static_cast<uint8_t>(ItemClass::WindowInstance);
+constexpr uint8_t kFieldSubtype = static_cast<uint8_t>(ItemClass::InstanceField);
+
+/// The methods that the field groups and the group of open windows answer.
+constexpr int16_t kFieldGroupMethods[] = {group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst,
+                                          group_method::kNext, group_method::kRemove};
+constexpr int16_t kWindowGroupMethods[] = {group_method::kFindByName, group_method::kFirst, group_method::kNext};
+
+/// Numbers below this name a field by its number, from it by its identifier.
+constexpr int32_t kFirstIdentifier = LiveField::kIdentifierBase;
+
+/// The next number after `number` in the list; 0 when it is the last or not in it.
+int32_t numberAfter(const std::vector<int32_t>& numbers, int32_t number) {
+    auto found = std::ranges::find(numbers, number);
+    if (found == numbers.end() || ++found == numbers.end()) return 0;
+    return *found;
+}
+
+bool namesAreEqual(std::string_view a, std::string_view b) {
+    return samePString(a, b, true);
+}
+
+/// The window that an argument names, when it is an item of a live window.
+LiveWindow* windowOfArgument(const CallRecord& call, int n) {
+    std::unique_ptr<NotationItem> item = argumentItem(call, n);
+    if (auto* window = dynamic_cast<WindowInstanceItem*>(item.get())) return window->liveWindow();
+    return nullptr;
+}
+
+}  // namespace
+
+LiveWindow* liveWindowOf(Handle<LiveWindow>& window, uint32_t serial) {
+    LiveWindow* live = window.get();
+    if (live && live->isLive() && live->serial() == serial) return live;
+    window = {};
+    return nullptr;
+}
+
+// The window of an open window.
+
+WindowInstanceItem::WindowInstanceItem(LiveWindow* window, int16_t propertyCode)
+    : NotationItem(ItemClass::WindowInstance, propertyCode, kWindowProperties),
+      m_window(window ? Handle<LiveWindow>(*window) : Handle<LiveWindow>()),
+      m_serial(window ? window->serial() : 0) {}
+
+WindowInstanceItem::WindowInstanceItem(const WindowInstanceItem& other)
+    : NotationItem(other), m_serial(other.m_serial) {
+    if (LiveWindow* window = other.liveWindow()) m_window = Handle<LiveWindow>(*window);
+}
+
+bool WindowInstanceItem::sameFields(const NotationItem& other) const {
+    const auto& item = static_cast<const WindowInstanceItem&>(other);
+    return liveWindow() == item.liveWindow() && m_serial == item.m_serial;
+}
+
+void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    const auto [first, second, third] = request.codes;
+    LiveWindow* window = liveWindow();
+    if (first == kFieldsGroup || first == kBackgroundGroup) return answerFieldsGroup(request, call, result);
+    if (second == 0 && third == 0) {
+        switch (first) {
+            case property::kValue:
+            case property::kInstance: return answerItem(result, window ? makeWindowInstanceItem(*window) : nullptr);
+            case property::kType:
+            case property::kSubtype:
+            case property::kLength: return dataTypeConstant(first, DataType::Object, kWindowSubtype, 0, result);
+            case property::kClass:
+                if (window && notationHost().isOpenLibrary(window->library()))
+                    return answerItem(result,
+                                      makeItem<GenericClassItem>(makeLibraryItem(window->library()),
+                                                                 ClassRef{window->library(), window->classNumber()},
+                                                                 LibraryClassKind::Window));
+                return answerNone(result);
+            case property::kLibrary:
+                if (window && notationHost().isOpenLibrary(window->library()))
+                    return answerItem(result, makeLibraryItem(window->library()));
+                return answerNone(result);
+            case property::kOwner:
+                return answerItem(result, makeItem<PropertyItem>(std::make_unique<RootItem>(), kOpenWindowsGroup));
+            default: break;
+        }
+    }
+    if (first == property::kOwner && second == property::kCanUse && third == 0) return result.setInt(1);
+    if (window && dispatchWindowAttribute(*window, request, call, result)) return;
+    handleCommonRequest(request, call, result);
+}
+
+void WindowInstanceItem::answerFieldsGroup(Request request, const CallRecord& call, Value& result) {
+    const GroupRequest group = GroupRequest::of(request);
+    const bool background = group.group == kBackgroundGroup;
+    LiveWindow* window = liveWindow();
+    const GroupDefaults defaults{.memberClass = ItemClass::InstanceField, .supported = kFieldGroupMethods};
+    if (group.method == property::kValue && group.asked == 0)
+        return answerItem(result, groupParent(call, *this, group.group));
+    if (!window || group.asked != 0) return answerGroupDefaults(*this, defaults, request, call, result);
+
+    const std::vector<int32_t> numbers = window->fieldNumbers(background);
+    auto element = [&](int32_t number) {
+        if (number < 1) return answerNone(result);
+        auto item = std::make_unique<InstanceFieldItem>(window, number, background);
+        item->setByNumber(group.method == group_method::kFindByNumber && argumentInt(call, 1) < kFirstIdentifier);
+        item->setParent(groupParent(call, *this, group.group));
+        answerItem(result, std::move(item));
+    };
+    auto memberOfArgument = [&]() -> int32_t {
+        auto member = argumentOfClass<InstanceFieldItem>(call, 1);
+        if (!member || member->liveWindow() != window) return 0;
+        return member->currentNumber();
+    };
+    switch (group.method) {
+        case group_method::kFindByName: {
+            if (background) return answerNone(result);
+            const std::string name = argumentText(call, 1);
+            for (int32_t number : numbers)
+                if (auto field = window->field(number); field && namesAreEqual(field->name(), name))
+                    return element(number);
+            return answerNone(result);
+        }
+        case group_method::kFindByNumber: {
+            const int32_t n = argumentInt(call, 1);
+            const int32_t number = n >= kFirstIdentifier ? window->numberOfIdentifier(n) : n;
+            return element(std::ranges::find(numbers, number) != numbers.end() ? number : 0);
+        }
+        case group_method::kFirst: return element(numbers.empty() ? 0 : numbers.front());
+        case group_method::kNext: return element(numberAfter(numbers, memberOfArgument()));
+        case group_method::kRemove:
+            if (const int32_t number = memberOfArgument(); number != 0 && window->removeField(number))
+                return answerFlag(result, true);
+            break;
+        default: break;
+    }
+    answerGroupDefaults(*this, defaults, request, call, result);
+}
+
+std::unique_ptr<NotationItem> makeWindowInstanceItem(LiveWindow& window, int16_t propertyCode) {
+    return makeItem<WindowInstanceItem>(makeItem<PropertyItem>(std::make_unique<RootItem>(), kOpenWindowsGroup),
+                                        &window, propertyCode);
+}
+
+// A field of an open window.
+
+InstanceFieldItem::InstanceFieldItem(LiveWindow* window, int32_t number, bool background, int16_t propertyCode)
+    : NotationItem(ItemClass::InstanceField, propertyCode, kFieldProperties),
+      m_serial(window ? window->serial() : 0),
+      m_number(number),
+      m_background(background) {
+    if (!window) return;
+    m_window = Handle<LiveWindow>(*window);
+    if (auto field = window->field(number)) m_identifier = field->identifier();
+}
+
+InstanceFieldItem::InstanceFieldItem(const InstanceFieldItem& other)
+    : NotationItem(other),
+      m_serial(other.m_serial),
+      m_number(other.currentNumber()),
+      m_byNumber(other.m_byNumber),
+      m_background(other.m_background) {
+    LiveWindow* window = other.liveWindow();
+    if (!window) return;
+    m_window = Handle<LiveWindow>(*window);
+    if (auto field = window->field(m_number)) m_identifier = field->identifier();
+}
+
+int32_t InstanceFieldItem::currentNumber() const {
+    LiveWindow* window = liveWindow();
+    if (!window) return m_number;
+    if (auto field = window->field(m_number); field && field->identifier() == m_identifier) return m_number;
+    if (m_identifier != 0) m_number = window->numberOfIdentifier(m_identifier);
+    return m_number;
+}
+
+bool InstanceFieldItem::sameFields(const NotationItem& other) const {
+    const auto& item = static_cast<const InstanceFieldItem&>(other);
+    return liveWindow() == item.liveWindow() && m_serial == item.m_serial && currentNumber() == item.currentNumber();
+}
+
+void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    const auto [first, second, third] = request.codes;
+    LiveWindow* window = liveWindow();
+    const int32_t number = window ? currentNumber() : 0;
+    std::unique_ptr<LiveField> field = number != 0 ? window->field(number) : nullptr;
+    if (second == 0 && third == 0) {
+        switch (first) {
+            case property::kValue:
+            case property::kWindow:
+                if (!field) return answerNone(result);
+                return answerItem(result, makeInstanceFieldItem(*window, number, m_background));
+            case property::kType:
+            case property::kSubtype:
+            case property::kLength: return dataTypeConstant(first, DataType::Object, kFieldSubtype, 0, result);
+            case property::kOwner:
+                if (!field) return answerNone(result);
+                return answerItem(result, makeInstanceFieldItem(*window, number, m_background)->takeParent());
+            case property::kNumber:
+                return result.setInt(m_byNumber ? number : (field ? field->identifier() : m_identifier));
+            default: break;
+        }
+    }
+    if ((first == property::kOwner || first == property::kNumber) && second == property::kCanUse && third == 0)
+        return result.setInt(1);
+    if (field && dispatchFieldAttribute(*field, request, call, result)) return;
+    handleCommonRequest(request, call, result);
+}
+
+std::unique_ptr<NotationItem> makeInstanceFieldItem(LiveWindow& window, int32_t number, bool background) {
+    auto group = makeItem<PropertyItem>(makeWindowInstanceItem(window), background ? kBackgroundGroup : kFieldsGroup);
+    return makeItem<InstanceFieldItem>(std::move(group), &window, number, background);
+}
+
+// The root's windows.
+
+std::unique_ptr<NotationItem> makeScopeWindowItem(int16_t propertyCode, const ItemScope& scope) {
+    LiveWindow* window = nullptr;
+    if (propertyCode == scope_object::kWindow) {
+        const ScopeOwner owner = scopeOwnerId(scope);
+        if (owner.library) window = liveWindows().windowOfClass(owner.library, owner.identifier);
+    } else if (propertyCode == scope_object::kTopWindow) {
+        const std::vector<LiveWindow*> windows = liveWindows().openWindows();
+        if (!windows.empty()) window = windows.front();
+    }
+    if (!window) return nullptr;
+    return makeItem<WindowInstanceItem>(nullptr, window, propertyCode);
+}
+
+void answerOpenWindowsGroup(NotationItem& root, Request request, const CallRecord& call, Value& result) {
+    const GroupRequest group = GroupRequest::of(request);
+    const GroupDefaults defaults{.memberClass = ItemClass::WindowInstance, .supported = kWindowGroupMethods};
+    if (group.method == property::kValue && group.asked == 0)
+        return answerItem(result, groupParent(call, root, kOpenWindowsGroup));
+    if (group.asked != 0) return answerGroupDefaults(root, defaults, request, call, result);
+    const std::vector<LiveWindow*> windows = liveWindows().openWindows();
+    auto element = [&](LiveWindow* window) {
+        if (!window) return answerNone(result);
+        answerItem(result, makeItem<WindowInstanceItem>(groupParent(call, root, kOpenWindowsGroup), window));
+    };
+    switch (group.method) {
+        case group_method::kFindByName: {
+            const std::string name = argumentText(call, 1);
+            const auto found = std::ranges::find_if(
+                windows, [&](LiveWindow* window) { return namesAreEqual(window->className(), name); });
+            return element(found != windows.end() ? *found : nullptr);
+        }
+        case group_method::kFirst: return element(windows.empty() ? nullptr : windows.front());
+        case group_method::kNext: {
+            auto found = std::ranges::find(windows, windowOfArgument(call, 1));
+            if (found != windows.end()) ++found;
+            return element(found != windows.end() ? *found : nullptr);
+        }
+        default: break;
+    }
+    answerGroupDefaults(root, defaults, request, call, result);
+}
+
+}  // namespace pardo::paths

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/notation/NotationItem.h"
+#include "runtime/notation/live/LiveObjects.h"
+
+namespace pardo::paths {
+
+/// The root's property for the group of open windows.
+inline constexpr int16_t kOpenWindowsGroup = 70;
+/// The field groups of an open window: its foreground fields and its background objects.
+inline constexpr int16_t kFieldsGroup = 151;
+inline constexpr int16_t kBackgroundGroup = 152;
+
+/// The window as long as it is live and still the one that had the serial number; else none, and the handle is
+/// let go so that the item stays without a window.
+LiveWindow* liveWindowOf(Handle<LiveWindow>& window, uint32_t serial);
+
+/// An open window.
+class WindowInstanceItem final : public NotationItem {
+public:
+    explicit WindowInstanceItem(LiveWindow* window, int16_t propertyCode = property::kNone);
+    WindowInstanceItem(const WindowInstanceItem& other);
+
+    /// The window while it is live; none once it has closed.
+    LiveWindow* liveWindow() const { return liveWindowOf(m_window, m_serial); }
+
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<WindowInstanceItem>(*this); }
+    bool sameFields(const NotationItem& other) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+
+private:
+    void answerFieldsGroup(Request request, const CallRecord& call, Value& result);
+
+    mutable Handle<LiveWindow> m_window;
+    uint32_t m_serial = 0;
+};
+
+/// A field or background object of an open window. It keeps the field's identifier, by which it finds the field
+/// again when the window's fields are numbered anew.
+class InstanceFieldItem final : public NotationItem {
+public:
+    InstanceFieldItem(LiveWindow* window, int32_t number, bool background, int16_t propertyCode = property::kNone);
+    InstanceFieldItem(const InstanceFieldItem& other);
+
+    LiveWindow* liveWindow() const { return liveWindowOf(m_window, m_serial); }
+    /// The field's number now, found again by its identifier when the number no longer names it; 0 for none.
+    int32_t currentNumber() const;
+    bool isBackground() const { return m_background; }
+    void setByNumber(bool byNumber) { m_byNumber = byNumber; }
+
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<InstanceFieldItem>(*this); }
+    bool sameFields(const NotationItem& other) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+
+private:
+    mutable Handle<LiveWindow> m_window;
+    uint32_t m_serial = 0;
+    mutable int32_t m_number = 0;
+    int32_t m_identifier = 0;
+    bool m_byNumber = false;
+    bool m_background = false;
+};
+
+/// An open window below its default parent, the root's group of open windows.
+std::unique_ptr<NotationItem> makeWindowInstanceItem(LiveWindow& window, int16_t propertyCode = property::kNone);
+/// A field of an open window below its default parent, the window's field group.
+std::unique_ptr<NotationItem> makeInstanceFieldItem(LiveWindow& window, int32_t number, bool background);
+
+/// The root's objects that stand for open windows: the window of the scope's class (66) and the front window (76).
+/// Null when there is none or the property is another.
+std::unique_ptr<NotationItem> makeScopeWindowItem(int16_t propertyCode, const ItemScope& scope);
+/// Answers the methods of the root's group of open windows.
+void answerOpenWindowsGroup(NotationItem& root, Request request, const CallRecord& call, Value& result);
+
+}  // namespace pardo::paths

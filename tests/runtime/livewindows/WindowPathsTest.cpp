@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "../windows/WindowTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/notation/NotationService.h"
+#include "runtime/notation/live/WindowItems.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+/// A window of two named fields and an unnamed one, and methods that read and set its properties by notation.
+const std::string kLibrary = R"(library variables
+    Library variable result (Character 255) = ""
+class 2 Form
+    item 0 10 10 20 100 data result
+    item 0 40 10 20 100 data result
+    item 0 70 10 20 100 data result
+    method 1 1 Customer
+        Quit method
+    method 2 2 City
+        Quit method
+class 5 Start
+    method 1 1
+        Open window {Form}
+    method 2 2
+        Close top window
+    method 3 3
+        Calculate result as con($topwind.$name,'/',$iwindows.Form.$name,'/',$iwindows.$first().$name)
+    method 4 4
+        Calculate $topwind.$title as 'Order [2+3]'
+        Calculate result as $topwind.$title
+    method 5 5
+        Calculate $topwind.$top as 40
+        Calculate $topwind.$left as 60
+        Calculate $topwind.$width as 300
+        Calculate result as con($topwind.$top,'/',$topwind.$left,'/',$topwind.$width,'/',$topwind.$height.$assign(0))
+    method 6 6
+        Calculate result as con($topwind.$objs.City.$order,'/',$topwind.$objs.$findident(1002).$name,'/',$topwind.$objs.3.$name)
+    method 7 7
+        Calculate $topwind.$objs.City.$left as 25
+        Calculate $topwind.$objs.City.$visible as 0
+        Calculate $topwind.$objs.City.$enabled as 0
+        Calculate result as con($topwind.$objs.City.$left,'/',$topwind.$objs.City.$visible,'/',$topwind.$objs.City.$enabled)
+    method 10 10
+        Calculate result as con($topwind.$objs.$remove($topwind.$objs.Customer),'/',$topwind.$objs.$first().$ident)
+    method 11 11
+        Calculate $topwind.$userinfo as 7
+        Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
+)";
+
+class WindowPaths : public WindowTestbed {
+protected:
+    WindowPaths() { openLibrary(kLibrary); }
+
+    std::string run(int32_t method) {
+        runMethod("Start", method);
+        return variable("Start", "result");
+    }
+
+    /// A property of the item, as text.
+    static std::string ask(paths::NotationItem& item, int16_t property) {
+        Value result;
+        item.sendRequest(paths::Request{{property}}, {}, result);
+        return std::string(result.toText().view());
+    }
+
+    paths::NotationService notation;
+    Service<Notation>::Scope notationInstalled{notation};
+    Service<ItemHooks>::Scope hooksInstalled{notation};
+    InstanceWindows windows;
+    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+};
+
+TEST_F(WindowPaths, TheOpenWindowsAreFoundByTheRootAndByClassName) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(3), "Form/Form/Form");
+}
+
+TEST_F(WindowPaths, TheTitleIsStoredAsACalculationAndShownWorkedOut) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(4), "Order [2+3]");
+    EXPECT_EQ(top().nativeWindow()->getTitle(), "Order 5");
+}
+
+TEST_F(WindowPaths, ThePositionAndSizeAreSetAndAZeroHeightIsRefused) {
+    runMethod("Start", 1);
+    const int height = top().nativeWindow()->getRect().height();
+    EXPECT_EQ(run(5), "40/60/300/0");
+    const ScreenRect frame = top().nativeWindow()->getRect();
+    EXPECT_EQ(frame.left, 60);
+    EXPECT_EQ(frame.width(), 300);
+    EXPECT_EQ(frame.height(), height);
+}
+
+TEST_F(WindowPaths, FieldsAreFoundByNameIdentifierAndNumber) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(6), "2/City/Field3");
+}
+
+TEST_F(WindowPaths, AFieldIsMovedHiddenAndDisabledOnItsObject) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(7), "25/0/0");
+    FieldObject* city = top().findField(2);
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->rect().left, 25);
+    EXPECT_FALSE(city->isShown());
+    EXPECT_TRUE(city->isDisabled());
+}
+
+TEST_F(WindowPaths, AKeptFieldItemNamesItsFieldAfterAnEarlierFieldIsRemoved) {
+    runMethod("Start", 1);
+    const std::unique_ptr<paths::NotationItem> city = paths::makeInstanceFieldItem(windows.of(top()), 2, false);
+    EXPECT_EQ(ask(*city, paths::property::kName), "City");
+    EXPECT_EQ(ask(*city, paths::property::kNumber), "1002");
+    EXPECT_EQ(run(10), "1/1002");
+    EXPECT_EQ(ask(*city, 440), "1");
+    EXPECT_EQ(ask(*city, paths::property::kNumber), "1002");
+    EXPECT_EQ(top().fields().size(), 2u);
+}
+
+TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(11), "7/1");
+    const std::unique_ptr<paths::NotationItem> window = paths::makeWindowInstanceItem(windows.of(top()));
+    const std::unique_ptr<paths::NotationItem> field = paths::makeInstanceFieldItem(windows.of(top()), 1, false);
+    EXPECT_EQ(ask(*window, 509), "7");
+    runMethod("Start", 2);
+    runMethod("Start", 1);
+    EXPECT_EQ(ask(*window, 509), "");
+    EXPECT_EQ(ask(*field, paths::property::kName), "");
+    EXPECT_EQ(ask(*paths::makeWindowInstanceItem(windows.of(top())), 509), "0");
+}
+
+}  // namespace
+}  // namespace pardo
