@@ -42,12 +42,14 @@ void BlockWorkers::submit(Task task) {
         task(worker);
     };
     m_order.push_back(job);
+    bool someWaitForTheirTurn = false;
     {
         const std::lock_guard lock(m_mutex);
         m_waiting.push_back(std::move(job));
+        someWaitForTheirTurn = isWarmingUp();
     }
     // A worker that waits for its turn would take the one wake-up and go back to sleep, with the task left waiting.
-    if (m_warmUpTasks != 0) {
+    if (someWaitForTheirTurn) {
         m_queued.notify_all();
     } else {
         m_queued.notify_one();
@@ -58,7 +60,9 @@ void BlockWorkers::takeOldest() {
     const std::shared_ptr<Job> job = std::move(m_order.front());
     m_order.pop_front();
     std::unique_lock lock(m_mutex);
+    m_awaited = job.get();
     m_finished.wait(lock, [&] { return job->done; });
+    m_awaited = nullptr;
     if (job->failure) std::rethrow_exception(job->failure);
 }
 
@@ -72,6 +76,10 @@ void BlockWorkers::stop() {
     for (std::thread& thread : m_threads) thread.join();
     m_threads.clear();
     m_order.clear();
+}
+
+bool BlockWorkers::isWarmingUp() const {
+    return m_finishedTasks < (m_count - 1) * m_warmUpTasks;
 }
 
 bool BlockWorkers::mayTake(size_t worker, bool hasStarted) const {
@@ -95,9 +103,11 @@ void BlockWorkers::serve(size_t worker) {
         lock.lock();
         job->failure = failure;
         job->done = true;
+        // Only the last worker's turn comes with the last of these, so later wake-ups would find nobody to let in.
+        const bool mayLetOneIn = isWarmingUp();
         ++m_finishedTasks;
-        m_finished.notify_all();
-        if (m_warmUpTasks != 0) m_queued.notify_all();
+        if (job.get() == m_awaited) m_finished.notify_one();
+        if (mayLetOneIn) m_queued.notify_all();
     }
 }
 

@@ -57,6 +57,8 @@ private:
 
     void start();
     void serve(size_t worker);
+    /// Whether some worker still waits for its first turn.
+    bool isWarmingUp() const;
     bool mayTake(size_t worker, bool hasStarted) const;
 
     size_t m_count;
@@ -69,6 +71,7 @@ private:
     std::condition_variable m_finished;
     std::deque<std::shared_ptr<Job>> m_waiting;
     size_t m_finishedTasks = 0;
+    const Job* m_awaited = nullptr;  ///< the job that takeOldest() waits for, which alone needs to wake the giver
     bool m_stopping = false;
 };
 

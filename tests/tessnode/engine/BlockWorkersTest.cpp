@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +26,29 @@ TEST(BlockWorkers, ATaskGivenWhileAllAreIdleRuns) {
         workers.takeOldest();
     }
     EXPECT_EQ(done, kTasks);
+}
+
+/// Once every worker has had its turn, the tasks given at once run at once: each of these waits until all run.
+TEST(BlockWorkers, AfterTheWarmUpEveryWorkerTakesATask) {
+    BlockWorkers workers(kWorkers, kWarmUpTasks);
+    for (size_t task = 0; task < (kWorkers - 1) * kWarmUpTasks; ++task) {
+        workers.submit([](size_t) {});
+        workers.takeOldest();
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t running = 0;
+    std::atomic<size_t> metTheOthers = 0;
+    for (size_t task = 0; task < kWorkers; ++task) {
+        workers.submit([&](size_t) {
+            std::unique_lock lock(mutex);
+            ++running;
+            changed.notify_all();
+            if (changed.wait_for(lock, std::chrono::minutes(1), [&] { return running == kWorkers; })) ++metTheOthers;
+        });
+    }
+    for (size_t task = 0; task < kWorkers; ++task) workers.takeOldest();
+    EXPECT_EQ(metTheOthers, kWorkers);
 }
 
 TEST(BlockWorkers, ResultsComeBackInTheOrderOfTheTasksWithTheirFailures) {
