@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/foundation/formats/BooleanFormat.h"
 #include "runtime/foundation/formats/FormatKind.h"
@@ -37,10 +38,10 @@ enum class Source : uint8_t {
 };
 
 /// Which items have the property.
-enum class Kinds : uint8_t { Any, Grids, EntryOrText, Entries, Sections };
+enum class Kinds : uint8_t { Any, Grids, EntryOrText, Entries, Sections, BinaryData };
 
 enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
-enum class Fact : uint8_t { Exists, Identity, IsBackground, FieldHeight, Number };
+enum class Fact : uint8_t { Exists, Identity, IsBackground, FieldHeight, Number, HoldsLines };
 enum class Column : uint8_t { Column30, Column35, Column39 };
 enum class Part : uint8_t { Top, Low };
 enum class Rule : uint8_t {
@@ -52,7 +53,9 @@ enum class Rule : uint8_t {
     Link722,
     DataType726,
     DataName443,
-    Format724
+    Format724,
+    Mask725,
+    BinaryData445
 };
 
 /// One property: its source and where in it (descriptor word, attribute number, option word and bit), the stored
@@ -124,6 +127,7 @@ constexpr FieldRow kFieldRows[] = {
     row(442, Source::Fixed, static_cast<int16_t>(Fact::IsBackground)),
     row(439, Source::Fixed, static_cast<int16_t>(Fact::FieldHeight)),
     row(440, Source::Fixed, static_cast<int16_t>(Fact::Number)),
+    {518, Source::Fixed, static_cast<int16_t>(Fact::HoldsLines), 0, 0, 0, 0, false, Kinds::Entries},
     bit(446, kWord1, 0, true),
     bit(447, kWord1, 1),
     bit(448, kWord1, 2),
@@ -177,6 +181,8 @@ constexpr FieldRow kFieldRows[] = {
     rule(726, Rule::DataType726, Kinds::Entries),
     rule(443, Rule::DataName443),
     rule(724, Rule::Format724, Kinds::Entries),
+    rule(725, Rule::Mask725),
+    rule(445, Rule::BinaryData445, Kinds::BinaryData),
 };
 
 /// Window items keep their lengths as stored integers; report items keep thousandths of an inch, and their height
@@ -185,6 +191,9 @@ constexpr int32_t kPointsPerInch = 72;
 constexpr int32_t kHeight = 403, kReportColumn = 550;
 constexpr int32_t kMostTextLines = 10;
 constexpr int32_t kLastReportColumn = 239;
+
+/// Items of this kind keep binary data as their data parameter.
+constexpr int16_t kBinaryDataKind = 24;
 
 const FieldRow* findRow(int32_t property) {
     const auto found = std::find_if(std::begin(kFieldRows), std::end(kFieldRows),
@@ -199,6 +208,7 @@ bool hasProperty(ItemList& items, const FieldRow& r) {
         case Kinds::EntryOrText: return kind == item_kind::kEntry || kind == item_kind::kText;
         case Kinds::Entries: return kind == item_kind::kEntry;
         case Kinds::Sections: return kind == item_kind::kSection;
+        case Kinds::BinaryData: return kind == kBinaryDataKind;
         case Kinds::Any: return true;
     }
     return false;
@@ -373,6 +383,35 @@ bool assignName(ItemList& items, PropertyRequest& request) {
     return answeredTrue(request);
 }
 
+/// A framed entry field (border styles 3 and 4) gives this much of its height to the frame.
+constexpr int32_t kFramedBorderAllowance = 4;
+constexpr uint32_t kFirstFramedBorder = 3, kLastFramedBorder = 4;
+/// A height of this many text lines is one line.
+constexpr int16_t kOneTextLine = -1;
+constexpr int32_t kPointsPerInchOfFonts = 72;
+/// Half of an inch in points, which rounds the line height to the nearest pixel.
+constexpr int32_t kHalfInchOfPoints = kPointsPerInchOfFonts / 2;
+/// The line height counts the font's size and this much leading.
+constexpr int32_t kLineLeading = 2;
+/// A field holds more than one line when it has room for this many.
+constexpr int32_t kLinesOfAMultilineField = 2;
+
+/// Whether an entry field is tall enough for more than one line of its font. A height of text lines, and any
+/// height of a report item, holds more than one line unless it is one line.
+bool holdsMoreThanOneLine(ItemList& items) {
+    ItemDescriptor descriptor;
+    items.describeItem(descriptor, false);
+    int32_t height = descriptor.height;
+    if (items.isReport() || height < 0) return height != kOneTextLine;
+    const uint32_t border = items.getStyleAttribute(kAttrBorder).payload();
+    if (border >= kFirstFramedBorder && border <= kLastFramedBorder && height > kFramedBorderAllowance)
+        height -= kFramedBorderAllowance;
+    const int32_t fontSize = static_cast<int32_t>(items.getStyleAttribute(kAttrFontSize).payload());
+    const int32_t lineHeight =
+        (screenMetrics().pixelsPerInchY * (fontSize + kLineLeading) + kHalfInchOfPoints) / kPointsPerInchOfFonts;
+    return kLinesOfAMultilineField * lineHeight <= height;
+}
+
 bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
     switch (static_cast<Fact>(r.where)) {
         case Fact::Exists: request.result->setBoolean(BooleanState::True); break;
@@ -388,6 +427,7 @@ bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
         case Fact::Number:
             request.result->setInt(!items.isReport() && items.isForegroundKind() ? items.currentItem() : 0);
             break;
+        case Fact::HoldsLines: request.result->setBoolean(booleanState(holdsMoreThanOneLine(items))); break;
     }
     return true;
 }
@@ -616,6 +656,28 @@ bool assignFormat(ItemList& items, PropertyRequest& request) {
     return answeredTrue(request);
 }
 
+EntryMaskCheck& installedMaskCheck() {
+    static EntryMaskCheck check = nullptr;
+    return check;
+}
+
+/// An empty mask clears the field's; any other must pass the field layer's check.
+bool assignMask(ItemList& items, PropertyRequest& request) {
+    CountedString scratch;
+    const std::string_view mask = request.argument->peekText(scratch);
+    if (!mask.empty() && (!installedMaskCheck() || !installedMaskCheck()(mask))) return false;
+    items.setItemMask(mask);
+    return answeredTrue(request);
+}
+
+/// The data is replaced by the argument's bytes, under the parameter's kind.
+bool assignBinaryData(ItemList& items, PropertyRequest& request) {
+    const Value& argument = *request.argument;
+    if (argument.type() != DataType::Binary) return false;
+    items.setItemData(items.getItemData().kind, argument.bytes());
+    return answeredTrue(request);
+}
+
 bool readRule(ItemList& items, Rule which, Value& result) {
     switch (which) {
         case Rule::Mode409:
@@ -632,6 +694,8 @@ bool readRule(ItemList& items, Rule which, Value& result) {
         case Rule::DataType726: result.setConstantOrInt(kTypeConstants, items.getItemValue38()); return true;
         case Rule::DataName443: readDataName(items, result); return true;
         case Rule::Format724: result.setText(items.getItemFormat(false).view()); return true;
+        case Rule::Mask725: result.setText(items.getItemMask(false).view()); return true;
+        case Rule::BinaryData445: result = Value::ofBinary(items.getItemData().bytes); return true;
     }
     return false;
 }
@@ -647,6 +711,8 @@ bool assignRule(ItemList& items, Rule which, PropertyRequest& request) {
         case Rule::DataType726: return assignDataType(items, request);
         case Rule::DataName443: return assignDataName(items, request);
         case Rule::Format724: return assignFormat(items, request);
+        case Rule::Mask725: return assignMask(items, request);
+        case Rule::BinaryData445: return assignBinaryData(items, request);
     }
     return false;
 }
@@ -696,6 +762,10 @@ bool assign(ItemList& items, const FieldRow& r, PropertyRequest& request) {
 }
 
 }  // namespace
+
+void setEntryMaskCheck(EntryMaskCheck check) {
+    installedMaskCheck() = check;
+}
 
 bool colourNumberToSlot(ItemList& items, int32_t number, int32_t& slot) {
     constexpr int32_t kFirstRefused = 273, kFirstConstant = 2000, kLastConstant = 2016;

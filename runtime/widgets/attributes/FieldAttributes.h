@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "runtime/methods/scope/PropertyRequest.h"
 
 namespace pardo {
@@ -14,6 +16,11 @@ bool fieldDefinitionAttribute(ItemList& items, PropertyRequest& request);
 
 /// Whether a colour number may be stored, and the slot that stores it: numbers 2000 to 2016 name colours of the
 /// library's map, 273 to 1999 are refused, any other is its slot plus 1.
+/// Whether a text can be stored as an entry mask. The field layer, which knows the mask rules, installs it; until
+/// then only the empty mask, which clears a field's, is taken.
+using EntryMaskCheck = bool (*)(std::string_view mask);
+void setEntryMaskCheck(EntryMaskCheck check);
+
 bool colourNumberToSlot(ItemList& items, int32_t number, int32_t& slot);
 
 }  // namespace pardo

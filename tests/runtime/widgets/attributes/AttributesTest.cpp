@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "../AnotherProcess.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/fields/EntryMask.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/values/Constants.h"
@@ -291,6 +293,64 @@ TEST_F(Attributes, ConstantPropertiesTakeTheirRangeOnly) {
     EXPECT_EQ(window->getStyleAttribute(9).payload(), 0U);
     // The kind properties of report sections do not exist for fields.
     EXPECT_FALSE(read(*window, 558).has_value());
+}
+
+TEST_F(Attributes, EntryMasksPassTheFieldLayersCheck) {
+    window->selectItem(1);
+    CountedString scratch;
+    // Without the field layer's check only clearing is taken.
+    setEntryMaskCheck(nullptr);
+    EXPECT_FALSE(assign(*window, 725, Value::ofText("999")));
+    setEntryMaskCheck([](std::string_view mask) { return !EntryMask::problemOf(mask).has_value(); });
+    ASSERT_TRUE(assign(*window, 725, Value::ofText(">AA-9999")));
+    EXPECT_EQ(read(*window, 725)->peekText(scratch), ">AA-9999");
+    // A dangling escape, nothing to type and an overlong mask are refused and keep the mask.
+    for (const std::string& refused : {std::string("99\\"), std::string("--"), std::string(81, '9')})
+        EXPECT_FALSE(assign(*window, 725, Value::ofText(refused))) << refused;
+    EXPECT_EQ(read(*window, 725)->peekText(scratch), ">AA-9999");
+    ASSERT_TRUE(assign(*window, 725, Value::ofText("")));
+    EXPECT_EQ(read(*window, 725)->peekText(scratch), "");
+    setEntryMaskCheck(nullptr);
+}
+
+TEST_F(Attributes, AnEntryFieldHoldsLinesWhenTallEnoughForTwo) {
+    window->selectItem(1);
+    // Ten points with their leading are 16 pixels at 96 per inch: two lines need 32.
+    ASSERT_TRUE(assign(*window, 466, Value::ofInt(10)));
+    const auto holdsLines = [&](ItemList& items, int32_t height) {
+        EXPECT_TRUE(items.isReport() ? assign(items, 403, Value::ofNumber(height, 0))
+                                     : assign(items, 403, Value::ofInt(height)));
+        return truth(items, 518);
+    };
+    EXPECT_FALSE(holdsLines(*window, 31));
+    EXPECT_TRUE(holdsLines(*window, 32));
+    EXPECT_FALSE(holdsLines(*window, -1));
+    EXPECT_TRUE(holdsLines(*window, -2));
+    // A framed field gives part of its height to the frame.
+    window->setStyleAttribute(AttrValue(static_cast<AttrValue::Kind>(9), 4));
+    EXPECT_FALSE(holdsLines(*window, 32));
+    EXPECT_TRUE(holdsLines(*window, 36));
+    // It can only be read.
+    EXPECT_FALSE(assign(*window, 518, Value::ofBoolean(true)));
+    report->selectItem(1);
+    EXPECT_FALSE(holdsLines(*report, -1));
+    EXPECT_TRUE(holdsLines(*report, -3));
+    EXPECT_TRUE(holdsLines(*report, 1));
+}
+
+TEST_F(Attributes, BinaryDataBelongsToItsOwnKind) {
+    window->selectItem(1);
+    EXPECT_FALSE(read(*window, 445).has_value());
+    constexpr int16_t kBinaryDataKind = 24;
+    ASSERT_EQ(window->addItem(kBinaryDataKind, true, 50, 20, 30, 40, true), ItemList::Error::None);
+    const std::vector<uint8_t> data{0, 7, 255, 3};
+    ASSERT_TRUE(assign(*window, 445, Value::ofBinary(Bytes(data.data(), data.size()))));
+    EXPECT_FALSE(assign(*window, 445, Value::ofText("text")));
+    const std::optional<Value> back = read(*window, 445);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->type(), DataType::Binary);
+    const Bytes bytes = back->bytes();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), data);
 }
 
 TEST_F(Attributes, ButtonsNumberThemselvesFromTheirModeAndSomeKindsHaveNone) {
