@@ -15,6 +15,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/widgets/attributes/AttributeValues.h"
+#include "runtime/widgets/attributes/GridRecord.h"
 #include "runtime/widgets/attributes/Measurement.h"
 
 namespace pardo {
@@ -35,6 +36,8 @@ enum class Source : uint8_t {
     Constant,   ///< an integer column of the item's row, named by a constant of a range
     Style,      ///< an appearance attribute named by a constant of a range
     Rule,       ///< a property with a rule of its own
+    GridCode,   ///< a pattern in one of the appearance codes of a grid's layout
+    GridPane,   ///< the size of a pane of a grid's layout
 };
 
 /// Which items have the property.
@@ -183,6 +186,12 @@ constexpr FieldRow kFieldRows[] = {
     rule(724, Rule::Format724, Kinds::Entries),
     rule(725, Rule::Mask725),
     rule(445, Rule::BinaryData445, Kinds::BinaryData),
+    {487, Source::GridCode, 0, 0, 0, 0, 0, false, Kinds::Grids},
+    {488, Source::GridCode, 1, 0, 0, 0, 0, false, Kinds::Grids},
+    {489, Source::GridCode, 2, 0, 0, 0, 0, false, Kinds::Grids},
+    {515, Source::GridPane, 0, 0, 0, 0, 0, false, Kinds::Grids},
+    {516, Source::GridPane, 1, 0, 0, 0, 0, false, Kinds::Grids},
+    {517, Source::GridPane, 2, 0, 0, 0, 0, false, Kinds::Grids},
 };
 
 /// Window items keep their lengths as stored integers; report items keep thousandths of an inch, and their height
@@ -717,6 +726,32 @@ bool assignRule(ItemList& items, Rule which, PropertyRequest& request) {
     return false;
 }
 
+// --- the layout of grids ---
+
+bool readGridValue(ItemList& items, const FieldRow& r, Value& result) {
+    const std::optional<GridLayout> layout = readGridLayout(items);
+    if (!layout) return false;
+    const std::optional<int32_t> value =
+        r.source == Source::GridCode ? layout->pattern(r.where) : layout->paneSize(r.where);
+    if (!value) return false;
+    result.setInt(*value);
+    return true;
+}
+
+/// A pattern is merged into its code; a pane's new size moves its boundary and whatever of the grid lies below it.
+bool assignGridValue(ItemList& items, const FieldRow& r, PropertyRequest& request) {
+    std::optional<GridLayout> layout = readGridLayout(items);
+    const std::optional<int32_t> value = argumentInt(*request.argument);
+    if (!layout || !value) return false;
+    const bool taken =
+        r.source == Source::GridCode
+            ? layout->setPattern(r.where, *value)
+            : layout->setPaneSize(r.where, *value, [&](int32_t from, int32_t by) { moveGridItems(items, from, by); });
+    if (!taken) return false;
+    writeGridLayout(items, *layout);
+    return answeredTrue(request);
+}
+
 bool read(ItemList& items, const FieldRow& r, PropertyRequest& request) {
     switch (r.source) {
         case Source::Position: return readPosition(items, r, request);
@@ -738,6 +773,8 @@ bool read(ItemList& items, const FieldRow& r, PropertyRequest& request) {
         case Source::Constant: request.result->setConstantOrInt(rangeOf(r), items.getItemColumn(r.where)); return true;
         case Source::Style: request.result->setConstantOrInt(rangeOf(r), styleValue(items, r)); return true;
         case Source::Rule: return readRule(items, static_cast<Rule>(r.where), *request.result);
+        case Source::GridCode:
+        case Source::GridPane: return readGridValue(items, r, *request.result);
     }
     return false;
 }
@@ -757,6 +794,8 @@ bool assign(ItemList& items, const FieldRow& r, PropertyRequest& request) {
         case Source::Constant: return assignConstantColumn(items, r, request);
         case Source::Style: return assignStyle(items, r, request);
         case Source::Rule: return assignRule(items, static_cast<Rule>(r.where), request);
+        case Source::GridCode:
+        case Source::GridPane: return assignGridValue(items, r, request);
     }
     return false;
 }

@@ -129,6 +129,9 @@ bool GridLayout::setPaneSize(int pane, int32_t size, const std::function<void(in
     const int32_t wanted = pane == 0 ? size : boundary(pane - 1) + size;
     const int32_t change = wanted - old;
     if (change == 0) return true;
+    // The boundaries that move must stay positions; a 16-bit word past the longest one would wrap.
+    for (int index = 0; index < kPanes; ++index)
+        if (boundary(index) >= old && boundary(index) + change > kLongestPosition) return false;
     for (int index = 0; index < kPanes; ++index)
         if (boundary(index) >= old) setBoundary(index, boundary(index) + change);
     const size_t start = *tableOffset(0);

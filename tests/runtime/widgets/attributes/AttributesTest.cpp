@@ -353,6 +353,44 @@ TEST_F(Attributes, BinaryDataBelongsToItsOwnKind) {
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), data);
 }
 
+TEST_F(Attributes, AGridsLayoutValuesLiveBehindItsText) {
+    // Panes start at 0, 100, 300 and 600; the record follows the grid's text in its parameter.
+    std::vector<uint8_t> record(40, 0);
+    const int16_t boundaries[] = {100, 300, 600};
+    for (int i = 0; i < 3; ++i) storeBig<uint16_t>(MutableBytes(record), 30 + 2 * i, boundaries[i]);
+    const std::string text = "Lines";
+    std::vector<uint8_t> parameter(4, 0);
+    storeBig<uint32_t>(MutableBytes(parameter), 0, static_cast<uint32_t>(text.size()));
+    parameter.insert(parameter.end(), text.begin(), text.end());
+    parameter.insert(parameter.end(), record.begin(), record.end());
+    ASSERT_EQ(window->addItem(item_kind::kGrid, true, 0, 0, 700, 300, true), ItemList::Error::None);
+    const int grid = window->currentItem();
+    window->setItemData(window->getItemData().kind, Bytes(parameter.data(), parameter.size()));
+    ASSERT_EQ(window->addItem(item_kind::kEntry, true, 150, 0, 20, 50, true), ItemList::Error::None);
+    window->setItemOrder(grid);
+    const int inside = window->currentItem();
+    window->selectItem(grid);
+
+    EXPECT_EQ(integer(*window, 515), 100);
+    EXPECT_EQ(integer(*window, 516), 200);
+    EXPECT_EQ(integer(*window, 517), 300);
+    // Growing the first pane moves the later boundaries and the grid's items below it.
+    ASSERT_TRUE(assign(*window, 515, Value::ofInt(150)));
+    EXPECT_EQ(integer(*window, 516), 200);
+    EXPECT_EQ(integer(*window, 517), 300);
+    EXPECT_FALSE(assign(*window, 517, Value::ofInt(30000)));
+    EXPECT_FALSE(assign(*window, 516, Value::ofInt(-1)));
+    ASSERT_TRUE(assign(*window, 487, Value::ofInt(16)));
+    EXPECT_FALSE(assign(*window, 488, Value::ofInt(17)));
+    EXPECT_EQ(integer(*window, 487), 16);
+    EXPECT_EQ(integer(*window, 488), 1);
+    EXPECT_EQ(window->getItemText().view(), text);
+    window->selectItem(inside);
+    EXPECT_EQ(window->getItemColumn(item_column::kTop), 200);
+    // Fields have no layout.
+    EXPECT_FALSE(read(*window, 515).has_value());
+}
+
 TEST_F(Attributes, ButtonsNumberThemselvesFromTheirModeAndSomeKindsHaveNone) {
     window->selectItem(1);
     ASSERT_TRUE(assign(*window, 441, Value::ofInt(item_kind::kButton2)));
