@@ -558,9 +558,11 @@ int16_t callCommand(CommandLine& line, const ItemScope& scope) {
     if (!target.owner.library && routine < method_number::kFirstBuiltIn && !target.standardMenu.empty())
         routine = classNotation().menuItemCommand(target.standardMenu, routine).value_or(routine);
     if (!target.owner.library && routine >= method_number::kFirstBuiltIn) {
-        // A number from 11000 on names an application command.
+        // A number from 11000 on names an application command, which runs only when its menu state allows it.
+        const int32_t command = routine - method_number::kFirstBuiltIn;
+        if (!commandDispatcher().commandAvailable(command)) return kGoOn;
         execution().commandFlag = false;
-        queue->postFront(std::make_unique<MenuCommandEvent>(routine - method_number::kFirstBuiltIn));
+        queue->postFront(std::make_unique<MenuCommandEvent>(command));
         return kGoOn;
     }
     if (!target.owner.library) return flow_error::kNoMethod;

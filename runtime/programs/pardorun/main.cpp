@@ -45,6 +45,7 @@
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/menus/MenuCommands.h"
 #include "runtime/shell/menus/MenuItemNames.h"
+#include "runtime/shell/menus/RecentClassNotices.h"
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
@@ -141,6 +142,7 @@ private:
     LibraryMenus m_libraryMenus;
     Service<ApplicationMenus>::Scope m_libraryMenusScope{m_libraryMenus};
     StandardMenuNames m_menuNames;
+    RecentClassNotices m_recentClassNotices{m_libraryMenus.recentClasses()};
     CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;

@@ -68,6 +68,12 @@ OpenLibrary* openLibraryOfFile(const Library* library) {
     return nullptr;
 }
 
+Library* openLibraryNamed(std::string_view name) {
+    if (!g_application) return nullptr;
+    OpenLibrary* const library = g_application->findByName(name);
+    return library ? &library->file() : nullptr;
+}
+
 void closeLibraryNamed(std::string_view name) {
     if (!g_application) return;
     if (name.empty()) return g_application->closeLibrary(nullptr);

@@ -50,6 +50,8 @@ struct LibraryStart {
 int16_t openAndStartLibrary(const LibraryOpenRequest& request, const LibraryStart& start);
 /// The application's open library whose file that is; null when the application has not opened it.
 OpenLibrary* openLibraryOfFile(const Library* library);
+/// The file of the application's open library of that internal name, in capitals or not; null when none has it.
+Library* openLibraryNamed(std::string_view name);
 /// Closes the open library of that internal name, or every ordinary one for an empty name. A name that no open
 /// library has closes nothing.
 void closeLibraryNamed(std::string_view name);

@@ -694,6 +694,11 @@ int16_t AppCommandDispatcher::menuCommandState(int32_t command, bool& disabled, 
     return static_cast<int16_t>(command);
 }
 
+bool AppCommandDispatcher::commandAvailable(int32_t command) {
+    const MenuItemState state = menuCommandState(command);
+    return !state.disabled && !state.unavailable;
+}
+
 MenuItemState AppCommandDispatcher::menuCommandState(int32_t command) {
     MenuItemState state;
     (void)menuCommandState(command, state.disabled, state.unavailable, state.checked);

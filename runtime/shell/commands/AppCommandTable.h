@@ -17,6 +17,7 @@ namespace pardo {
 class AppCommandDispatcher final : public CommandDispatcher {
 public:
     void dispatchAppCommand(MenuCommandEvent& event) override;
+    bool commandAvailable(int32_t command) override;
 
     /// Carries the command out and answers its result, without showing the message of an error.
     int16_t runCommand(const MenuCommandEvent& event);

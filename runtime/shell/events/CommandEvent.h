@@ -36,6 +36,12 @@ class CommandDispatcher {
 public:
     virtual ~CommandDispatcher() = default;
     virtual void dispatchAppCommand(MenuCommandEvent& /*event*/) {}
+    /// Whether a method may run the command now: its menu state marks it neither disabled nor unavailable.
+    virtual bool commandAvailable(int32_t /*command*/) { return true; }
 };
+
+inline CommandDispatcher& commandDispatcher() {
+    return Service<CommandDispatcher>::get();
+}
 
 }  // namespace pardo

@@ -39,7 +39,7 @@ ScreenPoint cursorIn(const NativeWindow* window) {
 }  // namespace
 
 void MenuCommandEvent::perform(std::unique_ptr<Event>& /*self*/) {
-    Service<CommandDispatcher>::get().dispatchAppCommand(*this);
+    commandDispatcher().dispatchAppCommand(*this);
 }
 
 UiEvent::UiEvent(int32_t code) : Event(EventKind::UserInterface), m_code(code), m_key(KeyCode::currentModifiers()) {}

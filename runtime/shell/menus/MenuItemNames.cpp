@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/MethodReferences.h"
+#include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/menus/LibraryMenus.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -91,6 +92,7 @@ std::optional<MenuItemName> menuItemForCommand(LibraryMenus& menus, OpenLibrary*
 
 class StandardMenuNames::Host final : public ClassNameHost {
 public:
+    Library* findOpenLibrary(std::string_view name) override { return openLibraryNamed(name); }
     bool isStandardMenu(std::string_view name) override { return menu_items::standardMenuNamed(name) != 0; }
     std::optional<int32_t> menuItemCommand(std::string_view menu, int item) override {
         const auto found = menu_items::itemAt(menu_items::standardMenuNamed(menu), item);

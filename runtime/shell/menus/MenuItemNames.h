@@ -37,7 +37,8 @@ std::optional<MenuItemName> itemAt(int32_t menu, int position);
 std::optional<MenuItemName> menuItemForCommand(LibraryMenus& menus, OpenLibrary* library, int32_t menuClass,
                                                int32_t number);
 
-/// For its lifetime, method lines may name the standard menus as "*" and a title, and their items by place.
+/// For its lifetime, method lines may name the standard menus as "*" and a title, and their items by place, and a
+/// class name may begin with the internal name of another of the application's open libraries.
 class StandardMenuNames {
 public:
     StandardMenuNames();

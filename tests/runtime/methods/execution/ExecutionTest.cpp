@@ -681,6 +681,31 @@ TEST_F(Execution, QueuedInputWaitsBehindTheMethodQueueAndComesInTurn) {
                                                 "wait", "command 9"}));
 }
 
+/// Runs no command and records those that come; command 7 is unavailable.
+class RecordedCommands final : public CommandDispatcher {
+public:
+    static constexpr int32_t kUnavailable = 7;
+    void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
+    bool commandAvailable(int32_t command) override { return command != kUnavailable; }
+    std::vector<int32_t> commands;
+};
+
+TEST_F(Execution, AMethodCallsOnlyTheMenuCommandsThatTheirStateAllows) {
+    RecordedCommands recorded;
+    const Service<CommandDispatcher>::Scope installed{recorded};
+    build(R"(class 5 Commands
+    method 0 0
+        Do method /11007
+        Do method /11008
+)");
+    run("Commands", 0);
+    for (const Event* event = queue.first(); event; event = event->next())
+        if (const auto* command = dynamic_cast<const MenuCommandEvent*>(event))
+            recorded.commands.push_back(command->command());
+    queue.clear();
+    EXPECT_EQ(recorded.commands, std::vector<int32_t>{8});
+}
+
 /// Keeps the timer and about methods as the application would.
 class KeptMethods : public ApplicationMethods {
 public:

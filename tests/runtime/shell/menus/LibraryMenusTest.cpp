@@ -1,6 +1,7 @@
 #include "runtime/shell/menus/LibraryMenus.h"
 #include "runtime/shell/menus/MenuCommands.h"
 #include "runtime/shell/menus/MenuItemNames.h"
+#include "runtime/shell/menus/RecentClassNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,12 @@
 
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/execution/MethodCallEvent.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/widgets/menus/MenuRecord.h"
@@ -85,6 +88,9 @@ class 5 Commands
         End If
     method 1 1
         Remove menu Listing
+class 5 Elsewhere
+    method 0 0
+        Install menu TOOLS.Extras
 class 5 StandardLines
     variables
         Class variable copyEnabled (Number) = 0
@@ -266,6 +272,22 @@ TEST_F(LibraryMenusTest, MethodsInstallMenusAndSetTheStateOfTheirLines) {
     EXPECT_FALSE(menus.menuIsInstalled(shop, classNumber("Listing")));
 }
 
+TEST_F(LibraryMenusTest, AClassNameMayBeginWithAnotherOpenLibrarysName) {
+    const std::string path = (folder / "TOOLS.lbs").native();
+    ::test::writeLibrary(path, "class 5 Extras\n    method 0 0 Extras\n");
+    OpenLibrary* tools = nullptr;
+    ASSERT_EQ(app.openLibrary({.path = path}, &tools), 0);
+    const auto extras = tools->file().findClass("Extras", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(extras);
+
+    registerMenuCommands();
+    postMethodInstance(shop->file(), classNumber("Elsewhere"), 0);
+    runMethodQueue(methodQueue());
+    EXPECT_TRUE(menus.menuIsInstalled(tools, extras->number));
+    EXPECT_EQ(openLibraryNamed("tools"), &tools->file()) << "in capitals or not";
+    EXPECT_FALSE(openLibraryNamed("NOSUCH"));
+}
+
 /// The numbers of the menus in the bar, front to back; a class menu shows as 0.
 std::vector<int32_t> barNumbers() {
     std::vector<int32_t> numbers;
@@ -405,6 +427,24 @@ TEST_F(LibraryMenusTest, InstalledMenusAreListedInMenu110UntilTheirLibraryCloses
 
     app.closeLibrary(shop);
     shop = nullptr;
+    EXPECT_TRUE(recentOf(menus).empty());
+    EXPECT_EQ(recent.itemCount(), 0);
+}
+
+TEST_F(LibraryMenusTest, RenamingOrDeletingAClassChangesItsRecentEntry) {
+    const RecentClassNotices notices{menus.recentClasses()};
+    const ClassNumber listing = classNumber("Listing");
+    menus.installMenu(shop, listing, true);
+    MenuRef recent;
+    ASSERT_TRUE(recent.find(menu::kLibraries));
+    const int32_t command = recent.itemCommand(1);
+
+    ClassRef ref{&shop->file(), listing};
+    ASSERT_EQ(doClassOperation(ref, class_operation::kRename, "Catalogue"), 0);
+    EXPECT_EQ(recent.getItemText(command), std::string(resourceText(TextId{1515})) + " Catalogue");
+
+    menus.installMenu(shop, listing, false);
+    ASSERT_EQ(doClassOperation(ref, class_operation::kDelete), 0);
     EXPECT_TRUE(recentOf(menus).empty());
     EXPECT_EQ(recent.itemCount(), 0);
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "runtime/library/views/ClassOperationHost.h"
+
+namespace pardo {
+
+class RecentClasses;
+
+/// Tells the recent classes of menu 110 what the class operations do: a deleted class leaves the list, and a
+/// renamed one shows its new name.
+class RecentClassNotices final : public ClassOperationHost {
+public:
+    explicit RecentClassNotices(RecentClasses& recent) : m_recent(recent) {}
+
+    void classDeleted(const ClassRef& ref) override;
+    void classRenamed(const ClassRef& ref) override;
+
+private:
+    RecentClasses& m_recent;
+    Service<ClassOperationHost>::Scope m_scope{*this};
+};
+
+}  // namespace pardo
