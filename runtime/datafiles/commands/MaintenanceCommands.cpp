@@ -6,6 +6,7 @@
 
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/commands/DataFileCommands.h"
+#include "runtime/datafiles/commands/SlotDefinitions.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileLock.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -80,16 +81,58 @@ DataFileError deleteSlots(DataFileHandle& file, const std::vector<uint32_t>& slo
     return dataFileDropClasses(file, slots);
 }
 
-DataFileError slotByslot(CommandNumber command, DataFileHandle& file, const std::vector<uint32_t>& slots,
-                         std::string_view newName) {
+/// The options of 434, 435 and 438: compare only; and for 435, move every record and convert pictures.
+constexpr int kAnalyseOption = 1;
+constexpr int kMoveRecordsOption = 2;
+constexpr int kPicturesOption = 3;
+
+/// What a command does to each slot of its list, and what the comparisons found.
+struct SlotWork {
+    CommandNumber command = 0;
+    std::string_view newName;
+    bool analyseOnly = false;
+    bool moveRecords = false;
+    bool convertPictures = false;
+    bool found = false;
+};
+
+bool takesAnalyseOption(CommandNumber command) {
+    return command == maintenance_command::kStoreDefinitions || command == maintenance_command::kReorganise ||
+           command == maintenance_command::kConvertOlderLayout;
+}
+
+DataFileError analyseSlot(SlotWork& work, DataFileHandle& file, uint32_t slot) {
+    ChangeAnalysis analysis;
+    const DataFileError analysed = analyseSlotDefinitions(file, slot, analysis);
+    if (analysed != DataFileError::None) return analysed;
+    switch (work.command) {
+        case maintenance_command::kStoreDefinitions: work.found |= analysis.needsRewrite; break;
+        case maintenance_command::kReorganise: work.found |= analysis.level != ChangeLevel::None; break;
+        default: work.found |= analysis.hasOlderLayout; break;
+    }
+    return DataFileError::None;
+}
+
+DataFileError workOnSlot(SlotWork& work, DataFileHandle& file, uint32_t slot) {
+    if (work.analyseOnly) return analyseSlot(work, file, slot);
+    switch (work.command) {
+        case maintenance_command::kRenameSlot: return dataFileRenameClass(file, slot, work.newName);
+        case maintenance_command::kStoreDefinitions:
+            return changeSlotDefinitions(file, slot, ChangeLevel::DefinitionsOnly, false);
+        case maintenance_command::kReorganise:
+            return changeSlotDefinitions(file, slot, work.moveRecords ? ChangeLevel::Move : ChangeLevel::Reorganise,
+                                         work.convertPictures);
+        case maintenance_command::kClearIndexes: return dataFileMarkIndexesForRebuild(file, slot);
+        case maintenance_command::kConvertOlderLayout: return dataFileConvertOlderLayout(file, slot);
+        default: return dataFileRebuildMarkedIndexes(file, slot);
+    }
+}
+
+/// Declined when some slot had nothing to work with; the first other error ends the work.
+DataFileError slotBySlot(SlotWork& work, DataFileHandle& file, const std::vector<uint32_t>& slots) {
     DataFileError result = DataFileError::None;
     for (const uint32_t slot : slots) {
-        DataFileError done = DataFileError::None;
-        switch (command) {
-            case maintenance_command::kRenameSlot: done = dataFileRenameClass(file, slot, newName); break;
-            case maintenance_command::kClearIndexes: done = dataFileMarkIndexesForRebuild(file, slot); break;
-            default: done = dataFileRebuildMarkedIndexes(file, slot); break;
-        }
+        const DataFileError done = workOnSlot(work, file, slot);
         if (done == DataFileError::Declined) {
             result = done;
         } else if (done != DataFileError::None) {
@@ -99,44 +142,66 @@ DataFileError slotByslot(CommandNumber command, DataFileHandle& file, const std:
     return result;
 }
 
-/// 432, 433, 436, 437 and 440 on the current data file.
+/// Every slot of the file that a file class of the open libraries gives definitions.
+std::vector<uint32_t> slotsWithLibraryClasses(DataFileHandle& file) {
+    std::vector<uint32_t> slots;
+    for (uint32_t slot = 0; dataFileNextSlot(file, slot);) {
+        if (!findLibraryClassForSlot(dataFileSlotName(file, slot).view())) continue;
+        slots.push_back(slot);
+        moveRecordBuffers(file, slot);
+    }
+    return slots;
+}
+
+/// 432 to 438 and 440 on the current data file.
 int16_t slotCommand(CommandLine& line, const ItemScope& scope) {
     DataFileHandle* file = currentDataFile();
     if (!file) return runAgainAfterOpeningDataFile(scope);
     setFlag(false);
-    const CommandNumber command = line.command();
+    SlotWork work{.command = line.command()};
     const CountedString text = line.getTextParameter(scope, true);
     std::string_view names = text.view();
     std::optional<RenameText> rename;
-    if (command == maintenance_command::kRenameSlot) {
+    if (work.command == maintenance_command::kRenameSlot) {
         rename = splitRename(names);
         if (!rename) return trimmed(names).empty() ? kNoSuchClass : kNoNewName;
         names = rename->from;
+        work.newName = rename->to;
     }
-    const bool check = command == maintenance_command::kCheckClasses;
-    if (!check && trimmed(names).empty()) return kNoSuchClass;
+    const bool check = work.command == maintenance_command::kCheckClasses;
+    const bool takesAll = check || takesAnalyseOption(work.command);
+    if (!takesAll && trimmed(names).empty()) return kNoSuchClass;
     std::vector<uint32_t> slots;
-    if (const int16_t error = slotsNamed(*file, names, slots)) return error;
-    DataFileLock lock;
-    if (!lockForMaintenance(lock, *file)) return 0;
-    bool refused = false;
-    DataFileError result = DataFileError::None;
-    if (check) {
-        CheckRequest request{.slots = slots,
-                             .structure = line.testOption(kStructureOption),
-                             .records = !slots.empty() && line.testOption(kRecordsOption),
-                             .indexes = !slots.empty() && line.testOption(kIndexesOption),
-                             .repair = line.testOption(kRepairOption)};
-        if (request.structure || request.records || request.indexes) result = dataFileCheck(*file, request);
-    } else if (command == maintenance_command::kDeleteSlot) {
-        result = deleteSlots(*file, slots, refused);
-    } else {
-        result = slotByslot(command, *file, slots, rename ? rename->to : std::string_view());
+    if (trimmed(names).empty()) {
+        slots = slotsWithLibraryClasses(*file);
+    } else if (const int16_t error = slotsNamed(*file, names, slots)) {
+        return error;
     }
-    lock.unlock();
+    work.analyseOnly = takesAnalyseOption(work.command) && line.testOption(kAnalyseOption);
+    work.moveRecords = line.testOption(kMoveRecordsOption);
+    work.convertPictures = line.testOption(kPicturesOption);
+    DataFileError result = DataFileError::None;
+    bool refused = false;
+    if (!slots.empty() || check) {
+        DataFileLock lock;
+        if (!lockForMaintenance(lock, *file)) return 0;
+        if (check) {
+            CheckRequest request{.slots = slots,
+                                 .structure = line.testOption(kStructureOption),
+                                 .records = !slots.empty() && line.testOption(kRecordsOption),
+                                 .indexes = !slots.empty() && line.testOption(kIndexesOption),
+                                 .repair = line.testOption(kRepairOption)};
+            if (request.structure || request.records || request.indexes) result = dataFileCheck(*file, request);
+        } else if (work.command == maintenance_command::kDeleteSlot) {
+            result = deleteSlots(*file, slots, refused);
+        } else {
+            result = slotBySlot(work, *file, slots);
+        }
+        lock.unlock();
+    }
     if (refused) return 0;
     if (result != DataFileError::None && result != DataFileError::Declined) return dataFileResult(result);
-    setFlag(result == DataFileError::None);
+    setFlag(work.analyseOnly ? work.found : result == DataFileError::None);
     return 0;
 }
 
@@ -195,9 +260,7 @@ int16_t maintenanceCommands(CommandLine& line, const ItemScope& scope) {
 }
 
 constexpr CommandRow kMaintenanceCommands[] = {
-    {maintenance_command::kDeleteSlot, maintenance_command::kRenameSlot, maintenanceCommands},
-    {maintenance_command::kClearIndexes, maintenance_command::kRebuildIndexes, maintenanceCommands},
-    {maintenance_command::kQuickCheck, maintenance_command::kCheckClasses, maintenanceCommands},
+    {maintenance_command::kDeleteSlot, maintenance_command::kCheckClasses, maintenanceCommands},
     {maintenance_command::kClearReport, maintenance_command::kClearReport, maintenanceCommands},
     {maintenance_command::kOpenProblems, maintenance_command::kOpenProblems, maintenanceCommands},
 };

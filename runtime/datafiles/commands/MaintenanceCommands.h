@@ -8,17 +8,21 @@ namespace pardo {
 namespace maintenance_command {
 constexpr CommandNumber kDeleteSlot = 432;
 constexpr CommandNumber kRenameSlot = 433;
+constexpr CommandNumber kStoreDefinitions = 434;
+constexpr CommandNumber kReorganise = 435;
 constexpr CommandNumber kClearIndexes = 436;
 constexpr CommandNumber kRebuildIndexes = 437;
+constexpr CommandNumber kConvertOlderLayout = 438;
 constexpr CommandNumber kQuickCheck = 439;
 constexpr CommandNumber kCheckClasses = 440;
 constexpr CommandNumber kClearReport = 447;
 constexpr CommandNumber kOpenProblems = 449;
 }  // namespace maintenance_command
 
-/// Registers the maintenance commands with the command table: deleting (432) and renaming (433) slots, clearing
-/// (436) and rebuilding (437) a class's indexes, the quick check (439) and the check of classes (440), emptying the
-/// maintenance report (447) and repairing what it still lists (449).
+/// Registers the maintenance commands with the command table: deleting (432) and renaming (433) slots, giving
+/// classes their library's definitions (434) and reorganising them (435), clearing (436) and rebuilding (437) a
+/// class's indexes, converting classes from the older layout (438), the quick check (439) and the check of classes
+/// (440), emptying the maintenance report (447) and repairing what it still lists (449).
 void registerMaintenanceCommands();
 
 }  // namespace pardo

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/DataFileSql.h"
 #include "runtime/datafiles/commands/FindCommands.h"
@@ -337,6 +338,88 @@ TEST_F(MaintenanceCommands, AParentThatAClassNamesIsNotDeleted) {
     EXPECT_FALSE(hasSlot("Orders"));
     EXPECT_FALSE(hasSlot("Clients"));
     EXPECT_EQ(runNamed(maintenance_command::kDeleteSlot, ""), 25209);
+}
+
+/// The shop's library is open, and its order class may have changed since the data file was made.
+class LibraryMaintenance : public MaintenanceCommands {
+protected:
+    class OpenShop : public ShopApplication {
+    public:
+        OpenShop(DataFileHandle*& file, Library* library) : ShopApplication(file), m_library(library) {}
+        std::vector<Library*> openLibraries() override { return {m_library}; }
+        std::vector<ClassEntry> libraryClasses(Library* /*library*/) override {
+            return {{.number = test::kClients, .name = "Clients", .isFileClass = true},
+                    {.number = test::kOrders, .name = "Orders", .isFileClass = true}};
+        }
+
+    private:
+        Library* m_library;
+    };
+
+    enum class OrdersChange { None, GainANote, RetypeTheRegion };
+
+    std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* library, ClassCode code) override {
+        std::unique_ptr<DefinitionList> definitions = MaintenanceCommands::classDefinitionsFromLibrary(library, code);
+        if (code != test::kOrders) return definitions;
+        if (ordersChange == OrdersChange::GainANote) {
+            const int note = definitions->count() + 1;
+            definitions->setName(note, "Note");
+            definitions->setType(note, {DataType::Character, 0, 40});
+        } else if (ordersChange == OrdersChange::RetypeTheRegion) {
+            definitions->setType(test::kRegion, {DataType::Integer});
+        }
+        return definitions;
+    }
+
+    /// Runs each command with option 1 (compare only) on the orders, and gives what each found.
+    std::vector<bool> analysed() {
+        std::vector<bool> found;
+        for (const CommandNumber command : {maintenance_command::kStoreDefinitions, maintenance_command::kReorganise,
+                                            maintenance_command::kConvertOlderLayout}) {
+            EXPECT_EQ(runNamed(command, "Orders", {1}), 0) << command;
+            found.push_back(flag());
+        }
+        return found;
+    }
+
+    OrdersChange ordersChange = OrdersChange::None;
+    OpenShop library{handle, scope.library};
+    Service<ApplicationLayer>::Scope installedLibrary{library};
+};
+
+TEST_F(LibraryMaintenance, AGainedFieldNeedsOnlyTheDefinitions) {
+    EXPECT_EQ(analysed(), (std::vector<bool>{false, false, false}));
+    ordersChange = OrdersChange::GainANote;
+    EXPECT_EQ(analysed(), (std::vector<bool>{true, false, false}));
+    ASSERT_EQ(runNamed(maintenance_command::kStoreDefinitions, ""), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(analysed(), (std::vector<bool>{false, false, false}));
+    // As a library does when one of its classes changes, the runtime takes the class's definitions anew.
+    dataClient().dropClassData(scope, test::kOrders);
+    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
+}
+
+TEST_F(LibraryMaintenance, ARetypedFieldIsConvertedInEveryRecord) {
+    ordersChange = OrdersChange::RetypeTheRegion;
+    EXPECT_EQ(analysed(), (std::vector<bool>{false, true, false}));
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders, Clients"), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(analysed(), (std::vector<bool>{false, false, false}));
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders", {2}), 0);  // moves every record
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "Orders", {2, 3, 4}), 0);
+    EXPECT_TRUE(flag());
+    dataClient().dropClassData(scope, test::kOrders);
+    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
+}
+
+TEST_F(LibraryMaintenance, NamesThatGiveNoClass) {
+    EXPECT_EQ(runNamed(maintenance_command::kReorganise, "Orders,Nothing"), 25209);
+    Service<ApplicationLayer>::Scope withoutLibraries{shop};
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders"), 0);
+    EXPECT_FALSE(flag());  // no library defines it
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, ""), 0);
+    EXPECT_TRUE(flag());  // an empty list: nothing to do
 }
 
 }  // namespace

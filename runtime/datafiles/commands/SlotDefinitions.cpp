@@ -1,0 +1,76 @@
+#include "runtime/datafiles/commands/SlotDefinitions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/datafiles/client/ClassLibraries.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/foundation/text/LetterCase.h"
+
+namespace pardo {
+namespace {
+
+/// The libraries in the order in which their classes give a slot its definitions.
+std::vector<Library*> librariesInLookupOrder() {
+    ApplicationLayer& application = applicationLayer();
+    std::vector<Library*> libraries = application.openLibraries();
+    if (Library* current = application.defaultLibrary()) {
+        std::erase(libraries, current);
+        libraries.insert(libraries.begin(), current);
+    }
+    return libraries;
+}
+
+/// The library class and its definitions, taken for one analysis or change.
+struct SlotClass {
+    LibraryFileClass fileClass;
+    std::unique_ptr<DefinitionList> definitions;
+};
+
+std::optional<SlotClass> slotClass(DataFileHandle& file, uint32_t slot) {
+    const CountedString name = dataFileSlotName(file, slot);
+    const std::optional<LibraryFileClass> found = findLibraryClassForSlot(name.view());
+    if (!found) return std::nullopt;
+    std::unique_ptr<DefinitionList> definitions =
+        classLibraries().classDefinitionsFromLibrary(found->library, found->number);
+    if (!definitions) return std::nullopt;
+    return SlotClass{*found, std::move(definitions)};
+}
+
+NewDefinitions wantedOf(const SlotClass& slotClass, bool convertPictures) {
+    return {.definitions = *slotClass.definitions,
+            .nameCase = classLibraries().fileNameCase(slotClass.fileClass.library),
+            .convertPictures = convertPictures};
+}
+
+}  // namespace
+
+std::optional<LibraryFileClass> findLibraryClassForSlot(std::string_view slotName) {
+    std::optional<LibraryFileClass> first;
+    ApplicationLayer& application = applicationLayer();
+    for (Library* library : librariesInLookupOrder()) {
+        for (const ApplicationLayer::ClassEntry& entry : application.libraryClasses(library)) {
+            if (!entry.isFileClass || !sameText(entry.name, slotName, true)) continue;
+            const LibraryFileClass found{library, entry.number};
+            if (isDataFileKind(classLibraries().fileClassMode(library, entry.number))) return found;
+            if (!first) first = found;
+        }
+    }
+    return first;
+}
+
+DataFileError analyseSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeAnalysis& analysis) {
+    const std::optional<SlotClass> found = slotClass(file, slot);
+    if (!found) return DataFileError::Declined;
+    return dataFileAnalyseDefinitionChange(file, slot, wantedOf(*found, false), analysis);
+}
+
+DataFileError changeSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeLevel level, bool convertPictures) {
+    const std::optional<SlotClass> found = slotClass(file, slot);
+    if (!found) return DataFileError::Declined;
+    return dataFileChangeClassDefinitions(file, slot, wantedOf(*found, convertPictures), level);
+}
+
+}  // namespace pardo
