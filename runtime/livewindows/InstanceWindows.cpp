@@ -151,8 +151,22 @@ public:
         return true;
     }
 
+    int32_t addField(const NewField& field) override {
+        const ScreenRect rect = ScreenRect::ofSize(field.box.left, field.box.top, field.box.width, field.box.height);
+        return instance()->addFieldOfKind(field.kind, rect, placeBefore(field.before),
+                                          {.flagB = field.optionB, .flagA = field.optionA});
+    }
+    int32_t addCopy(LiveWindow& source, int32_t number, int32_t before) override {
+        auto* window = dynamic_cast<Window*>(&source);
+        WindowInstance* from = window ? window->instance() : nullptr;
+        if (!from || !from->findField(number)) return 0;
+        return instance()->addFieldFromWindow(*from, number, placeBefore(before), true);
+    }
+
 private:
     static constexpr int32_t kIdentifierBase = paths::LiveField::kIdentifierBase;
+
+    static WindowInstance::FieldPlace placeBefore(int32_t before) { return {.position = before, .keep = true}; }
 
     NativeWindow& native() const { return *instance()->nativeWindow(); }
 

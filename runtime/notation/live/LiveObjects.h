@@ -87,8 +87,21 @@ public:
     virtual std::unique_ptr<LiveField> field(int32_t number) const = 0;
     /// The number of the field with the identifier (plus LiveField::kIdentifierBase); 0 for none.
     virtual int32_t numberOfIdentifier(int32_t identifier) const = 0;
-    /// Removes a field from the window (not from its class); false when it lies inside another field or is none.
+    /// Removes a field from the window; false when it lies inside another field or is none.
     virtual bool removeField(int32_t number) = 0;
+
+    /// Where a new field goes: before the field of that number, or after the last one for 0.
+    struct NewField {
+        int32_t before = 0;
+        int16_t kind = 0;
+        LiveBox box;
+        bool optionA = false;
+        bool optionB = false;
+    };
+    /// Adds a field of a kind; its number, 0 when it could not be added.
+    virtual int32_t addField(const NewField& field) = 0;
+    /// Adds a copy of a field of an open window (this one or another); its number, 0 when it could not be added.
+    virtual int32_t addCopy(LiveWindow& source, int32_t number, int32_t before) = 0;
 };
 
 /// The open windows, which a layer above the notation provides; without it there are none.

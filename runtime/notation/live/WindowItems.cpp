@@ -30,8 +30,18 @@ constexpr uint8_t kWindowSubtype = static_cast<uint8_t>(ItemClass::WindowInstanc
 constexpr uint8_t kFieldSubtype = static_cast<uint8_t>(ItemClass::InstanceField);
 
 /// The methods that the field groups and the group of open windows answer.
-constexpr int16_t kFieldGroupMethods[] = {group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst,
-                                          group_method::kNext, group_method::kRemove};
+constexpr int16_t kFieldGroupMethods[] = {
+    group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst, group_method::kAdd,
+    group_method::kAddBefore,  group_method::kAddAfter,     group_method::kNext,  group_method::kRemove};
+
+/// The constants of the kinds of field: each one's value is the kind.
+constexpr ConstantRange kFieldKindConstants{100, 129};
+/// A field of a kind is given by its kind and four measures, then two options that may be left out.
+constexpr int kKindArguments = 5;
+/// The add methods take one to seven arguments of their own (two to eight with the member first); the low byte is
+/// the least count, the high byte the greatest.
+constexpr uint16_t kAddArguments = 0x0701;
+constexpr TextId kAddFieldDescription{920};
 constexpr int16_t kWindowGroupMethods[] = {group_method::kFindByName, group_method::kFirst, group_method::kNext};
 
 /// Numbers below this name a field by its number, from it by its identifier.
@@ -117,9 +127,13 @@ void WindowInstanceItem::answerFieldsGroup(Request request, const CallRecord& ca
     const GroupRequest group = GroupRequest::of(request);
     const bool background = group.group == kBackgroundGroup;
     LiveWindow* window = liveWindow();
-    const GroupDefaults defaults{.memberClass = ItemClass::InstanceField, .supported = kFieldGroupMethods};
+    const GroupDefaults defaults{.memberClass = ItemClass::InstanceField,
+                                 .addArguments = kAddArguments,
+                                 .supported = kFieldGroupMethods,
+                                 .addDescription = kAddFieldDescription};
     if (group.method == property::kValue && group.asked == 0)
         return answerItem(result, groupParent(call, *this, group.group));
+    if (group.isAdd() && group.asked == property::kCanUse) return answerFlag(result, true);
     if (!window || group.asked != 0) return answerGroupDefaults(*this, defaults, request, call, result);
 
     const std::vector<int32_t> numbers = window->fieldNumbers(background);
@@ -151,6 +165,17 @@ void WindowInstanceItem::answerFieldsGroup(Request request, const CallRecord& ca
         }
         case group_method::kFirst: return element(numbers.empty() ? 0 : numbers.front());
         case group_method::kNext: return element(numberAfter(numbers, memberOfArgument()));
+        case group_method::kAdd:
+        case group_method::kAddBefore:
+        case group_method::kAddAfter: {
+            int32_t before = 0;
+            if (group.method != group_method::kAdd) {
+                before = memberOfArgument();
+                if (before == 0) return answerNone(result);
+                if (group.method == group_method::kAddAfter) before = numberAfter(numbers, before);
+            }
+            return element(addField(*window, call, group.firstAddArgument(), before));
+        }
         case group_method::kRemove:
             if (const int32_t number = memberOfArgument(); number != 0 && window->removeField(number))
                 return answerFlag(result, true);
@@ -158,6 +183,23 @@ void WindowInstanceItem::answerFieldsGroup(Request request, const CallRecord& ca
         default: break;
     }
     answerGroupDefaults(*this, defaults, request, call, result);
+}
+
+int32_t WindowInstanceItem::addField(LiveWindow& window, const CallRecord& call, int first, int32_t before) {
+    Value source;
+    if (!call.argument(first, source)) return 0;
+    if (auto field = argumentOfClass<InstanceFieldItem>(call, first)) {
+        LiveWindow* from = field->liveWindow();
+        return from ? window.addCopy(*from, field->currentNumber(), before) : 0;
+    }
+    const std::optional<int32_t> kind = source.constantValue(kFieldKindConstants);
+    if (!kind || call.argumentCount() - first + 1 < kKindArguments) return 0;
+    LiveWindow::NewField added{.before = before, .kind = static_cast<int16_t>(*kind)};
+    added.box = {argumentInt(call, first + 1), argumentInt(call, first + 2), argumentInt(call, first + 3),
+                 argumentInt(call, first + 4)};
+    added.optionA = argumentInt(call, first + kKindArguments) != 0;
+    added.optionB = argumentInt(call, first + kKindArguments + 1) != 0;
+    return window.addField(added);
 }
 
 std::unique_ptr<NotationItem> makeWindowInstanceItem(LiveWindow& window, int16_t propertyCode) {

@@ -32,6 +32,9 @@ public:
 
 private:
     void answerFieldsGroup(Request request, const CallRecord& call, Value& result);
+    /// Adds the field that the creation arguments from `first` describe: a copy of a field item, or a field of a
+    /// kind with its measures and options. Its number; 0 for none.
+    static int32_t addField(LiveWindow& window, const CallRecord& call, int first, int32_t before);
 
     mutable Handle<LiveWindow> m_window;
     uint32_t m_serial = 0;

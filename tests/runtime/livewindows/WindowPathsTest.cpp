@@ -45,6 +45,8 @@ class 5 Start
         Calculate result as con($topwind.$objs.City.$left,'/',$topwind.$objs.City.$visible,'/',$topwind.$objs.City.$enabled)
     method 10 10
         Calculate result as con($topwind.$objs.$remove($topwind.$objs.Customer),'/',$topwind.$objs.$first().$ident)
+    method 13 13
+        Calculate result as con($topwind.$objs.$add(KindButton,100,10,20,80).$order,'/',$topwind.$objs.$addbefore($topwind.$objs.City,$topwind.$objs.Customer).$order,'/',$topwind.$objs.$add(KindButton,1,2).$order)
     method 11 11
         Calculate $topwind.$userinfo as 7
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
@@ -118,6 +120,14 @@ TEST_F(WindowPaths, AKeptFieldItemNamesItsFieldAfterAnEarlierFieldIsRemoved) {
     EXPECT_EQ(ask(*city, 440), "1");
     EXPECT_EQ(ask(*city, paths::property::kNumber), "1002");
     EXPECT_EQ(top().fields().size(), 2u);
+}
+
+TEST_F(WindowPaths, FieldsAreAddedByKindAtTheEndAndAsCopiesBeforeAnother) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(13), "4/2/");
+    ASSERT_EQ(top().fields().size(), 5u);
+    EXPECT_EQ(top().findField(5)->rect(), ScreenRect::ofSize(10, 100, 80, 20));
+    EXPECT_EQ(top().findField(2)->rect(), top().findField(1)->rect());
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
