@@ -4,9 +4,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "runtime/desktop/dialogs/FileDialogs.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/methods/calculation/MultiPart.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -59,10 +62,28 @@ LibraryText splitLibraryText(std::string_view text, bool withPassword) {
     return parts;
 }
 
-LibraryStart startOptions(const CommandLine& line) {
+/// The parts after the library text, evaluated in the calling scope: the start-up method's parameters.
+std::vector<Value> startParameters(const CommandLine& line, const ItemScope& scope) {
+    std::vector<Value> values;
+    const std::optional<Parameter> parts = line.getPartsParameter();
+    if (!parts) return values;
+    const int count = parameterPartCount(parts->bytes);
+    for (int n = 2; n <= count; ++n) {
+        const std::optional<ParameterPart> part = findParameterPart(n, parts->bytes);
+        if (!part) break;
+        const Parameter argument{part->kind, parts->bytes.subspan(part->offset, part->length)};
+        Value value;
+        evaluator().evaluateParameter(currentItems(), scope, argument.asCalculation(), value);
+        value.makeOwned();
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+LibraryStart startOptions(const CommandLine& line, const ItemScope& scope) {
     return {.installMenu = !line.testOption(kKeepOthersOption),
             .runStartup = !line.testOption(kNoStartupMethodOption),
-            .parameters = {}};
+            .parameters = startParameters(line, scope)};
 }
 
 /// Results that the command hands back; any other error goes to the method's error handling.
@@ -85,7 +106,7 @@ int16_t openNamedLibrary(CommandLine& line, const ItemScope& scope, bool create)
     request.closeOthers = !line.testOption(kKeepOthersOption);
     request.internalName = parts.internalName;
     request.password = parts.password;
-    return finishOpen(openAndStartLibrary(request, startOptions(line)));
+    return finishOpen(openAndStartLibrary(request, startOptions(line, scope)));
 }
 
 int16_t openLibraryByDialog(CommandLine& line, const ItemScope& scope) {
@@ -95,7 +116,7 @@ int16_t openLibraryByDialog(CommandLine& line, const ItemScope& scope) {
             LibraryOpenRequest request;
             request.path = path;
             request.closeOthers = !line.testOption(kKeepOthersOption);
-            return static_cast<int>(openAndStartLibrary(request, startOptions(line)));
+            return static_cast<int>(openAndStartLibrary(request, startOptions(line, scope)));
         });
     if (!result) {
         execution().commandFlag = false;

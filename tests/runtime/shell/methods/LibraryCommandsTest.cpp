@@ -14,6 +14,7 @@
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/methods/LibraryCommands.h"
@@ -30,11 +31,18 @@ public:
     std::vector<int32_t> errors;
 };
 
-/// The flag that methods read is the engine's, as in the program.
+/// The flag that methods read is the engine's, and start-up methods go to the method queue, as in the program.
 class EngineFlag final : public MethodEngineLink {
 public:
     bool commandFlag() const override { return execution().commandFlag; }
     void setCommandFlag(bool on) override { execution().commandFlag = on; }
+    bool postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber,
+                    std::span<const Value> parameters) override {
+        auto instance = std::make_unique<MethodInstance>(&library, classNumber, methodNumber);
+        instance->setParameters(parameters);
+        methodQueue().postFront(std::move(instance));
+        return true;
+    }
 };
 
 class LibraryCommands : public ::testing::Test {
@@ -71,7 +79,18 @@ protected:
                   "        Create library (Keep others without start-up menu) {" +
                   at +
                   "/made.lbs,MADE}\n"
-                  "        Calculate result as #F\n");
+                  "        Calculate result as #F\n"
+                  "    method 5 5\n"
+                  "        Open library (Keep others without start-up menu) {" +
+                  at + "/greeted.lbs,GREETED (\"from \",2+3)}\n");
+        build("greeted",
+              "class 5 Startup\n"
+              "    variables\n"
+              "        Class variable greeting (Character 40) = \"\"\n"
+              "    method 0 0\n"
+              "        Parameter first (Character 20)\n"
+              "        Parameter second (Number)\n"
+              "        Calculate greeting as con(first,second)\n");
         opener = application.open(folder / "opener.lbs");
         EXPECT_TRUE(opener);
     }
@@ -136,6 +155,21 @@ TEST_F(LibraryCommands, AFileThatDoesNotOpenSetsTheErrorItemsAndAnEmptyNameStops
     EXPECT_TRUE(reports.errors.empty());
     (void)run(3);
     EXPECT_EQ(reports.errors, std::vector<int32_t>{kStandardErrorBase + 8115});
+}
+
+TEST_F(LibraryCommands, TheListAfterTheLibraryTextGoesToItsStartupMethod) {
+    EXPECT_EQ(run(5), "");
+    Library* greeted = openLibraryNamed("GREETED");
+    ASSERT_TRUE(greeted);
+    Service<MethodQueueHooks>::get().run(methodQueue());
+    const auto startup = greeted->findClass("Startup", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(startup);
+    const MethodScope scope(greeted, startup->number, 0);
+    Value value;
+    if (const auto item = itemNames().findItemByName(scope.itemScope(), "greeting", {}))
+        currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+    EXPECT_EQ(std::string(value.toText().view()), "from 5");
+    EXPECT_TRUE(reports.errors.empty());
 }
 
 }  // namespace
