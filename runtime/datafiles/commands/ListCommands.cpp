@@ -381,6 +381,22 @@ int16_t listColumns(CommandLine& line, const ItemScope& scope, CurrentList& curr
     return listCommandResult(appendLines(current.list, lines));
 }
 
+/// The names of the export formats are the texts from the first on, up to the first that is empty.
+constexpr TextId kFirstExportFormat{10001};
+constexpr int kExportFormatTexts = 999;
+
+int16_t listExportFormats(CommandLine& line, const ItemScope& scope, CurrentList& current) {
+    redefineForBuild(line, scope, current, 1, kTextLinesItem);
+    setFlag(true);
+    std::vector<std::vector<std::string>> lines;
+    for (int offset = 0; offset < kExportFormatTexts; ++offset) {
+        const std::string_view name = resourceText(kFirstExportFormat + offset);
+        if (name.empty()) break;
+        lines.push_back({std::string(name)});
+    }
+    return listCommandResult(appendLines(current.list, lines));
+}
+
 constexpr int16_t kNoFileClass = 8189;
 constexpr TextId kIndexedText{20024};
 /// Field names with this are left out of lists of fields.
@@ -475,6 +491,7 @@ int16_t listToListCommands(CommandLine& line, const ItemScope& scope) {
 
 int16_t buildListCommands(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
+        case list_command::kExportFormats: return onCurrentList<listExportFormats>(line, scope);
         case list_command::kColumnsOfList: return onCurrentList<listColumns>(line, scope);
         case list_command::kFieldsOfClass: return onCurrentList<listFields>(line, scope);
         default: return onCurrentList<listClasses>(line, scope);
@@ -489,6 +506,7 @@ constexpr CommandRow kListCommands[] = {
     {list_command::kBindColumns, list_command::kCopyDefinition, listToListCommands},
     {list_command::kSort, list_command::kSort, listToListCommands},
     {list_command::kSearch, list_command::kSearch, listToListCommands},
+    {list_command::kExportFormats, list_command::kExportFormats, buildListCommands},
     {list_command::kColumnsOfList, list_command::kColumnsOfList, buildListCommands},
     {list_command::kFieldsOfClass, list_command::kFieldsOfClass, buildListCommands},
     {list_command::kMenuClasses, list_command::kFileClasses, buildListCommands},

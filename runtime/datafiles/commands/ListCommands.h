@@ -22,6 +22,7 @@ constexpr CommandNumber kSelect = 104;  ///< 104 to 112 apply the selection oper
 constexpr CommandNumber kTestSelected = 113;
 constexpr CommandNumber kNextSelected = 114;
 constexpr CommandNumber kDeleteSelected = 115;
+constexpr CommandNumber kExportFormats = 9;
 constexpr CommandNumber kColumnsOfList = 117;
 constexpr CommandNumber kFieldsOfClass = 119;
 constexpr CommandNumber kSetCurrentList = 260;

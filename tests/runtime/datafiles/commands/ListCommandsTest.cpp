@@ -342,6 +342,15 @@ TEST_F(ListCommands, ListsOfTheColumnsAndTheClasses) {
     EXPECT_EQ(lines("other"), (std::vector<std::string>{"Invoices", "Orders", "Example"}));
 }
 
+TEST_F(ListCommands, TheExportFormatsEndAtTheFirstMissingText) {
+    fill({});
+    ASSERT_EQ(run(list_command::kSetCurrentList, names("other")), 0);
+    ASSERT_EQ(run(list_command::kExportFormats, options({1})), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(lines("other"),
+              (std::vector<std::string>{"DIF", "SYLK", "DBASE", "WORKSHEET", "DELIMITED", "TAB", "LINES", "TRANSFER"}));
+}
+
 /// The data-file commands, in the application's data files.
 using DataFileCommands = ListCommands;
 
