@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "externals/taskdeck/Commands.h"
+#include "externals/taskdeck/WakeLines.h"
 #include "platform/Environment.h"
 
 namespace taskdeck {
@@ -27,7 +28,7 @@ Description=Starts the scheduled jobs that are due
 
 [Service]
 Type=oneshot
-ExecStart="{program}"
+ExecStart={program}
 # The runner starts each due job in a process of its own and ends; the jobs outlive it.
 KillMode=process
 {environment}
@@ -53,7 +54,8 @@ bool writeUnit(const fs::path& file, const std::string& text) {
 std::string environmentLine() {
     const std::string home = platform::environmentVariable(kHomeVariable);
     if (home.empty()) return {};
-    return fmt::format("Environment=\"{}={}\"", kHomeVariable, fs::absolute(home).string());
+    const std::string setting = fmt::format("{}={}", kHomeVariable, fs::absolute(home).string());
+    return "Environment=" + unitQuoted(setting, UnitValue::plain);
 }
 
 bool hasUserServiceManager() {
@@ -69,17 +71,15 @@ int runShell(const std::string& command) {
 std::string addCrontabLine(const std::string& program) {
     if (runShell("command -v crontab >/dev/null 2>&1") != 0)
         return "there is neither a user service manager nor crontab";
-    const std::string line = fmt::format("* * * * * '{}'", program);
-    const std::string command =
-        fmt::format("(crontab -l 2>/dev/null | grep -vxF \"{0}\"; echo \"{0}\") | crontab -", line);
-    return runShell(command) == 0 ? std::string() : "crontab refused the line";
+    return runShell(crontabInstallCommand(crontabLine(program))) == 0 ? std::string() : "crontab refused the line";
 }
 
 }  // namespace
 
 std::string ensureWake() {
     const std::string program = runnerProgram().string();
-    if (program.find_first_of("\"'\\\n") != std::string::npos) return "the runner's path holds quotes or backslashes";
+    // Neither a crontab line nor a unit's line can hold a line break; every other character is quoted.
+    if (program.find_first_of("\r\n") != std::string::npos) return "the runner's path holds a line break";
     const std::string chosen = platform::environmentVariable(kUnitFolderVariable);
     const std::string home = platform::environmentVariable("HOME");
     if (chosen.empty() && !hasUserServiceManager()) return addCrontabLine(program);
@@ -89,7 +89,8 @@ std::string ensureWake() {
     std::error_code error;
     fs::create_directories(folder / kTimerWants, error);
     const std::string service =
-        fmt::format(kServiceTemplate, fmt::arg("program", program), fmt::arg("environment", environmentLine()));
+        fmt::format(kServiceTemplate, fmt::arg("program", unitQuoted(program, UnitValue::command)),
+                    fmt::arg("environment", environmentLine()));
     if (!writeUnit(folder / kServiceName, service) || !writeUnit(timer, kTimerTemplate))
         return "cannot write the units in " + folder.string();
     fs::create_symlink(timer, folder / kTimerWants / kTimerName, error);
