@@ -1,6 +1,7 @@
 #include "runtime/interop/engine/PropertySheetWindow.h"
 
 #include <charconv>
+#include <utility>
 
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
@@ -40,8 +41,8 @@ int32_t controlOf(int32_t first, size_t row) {
 }  // namespace
 
 PropertySheetWindow::PropertySheetWindow(const BuiltInWindowRow& row, Library* library, external::PropertySheet& sheet,
-                                         Outcome& outcome)
-    : BuiltInWindow(row, library), m_sheet(sheet), m_edited(sheet), m_outcome(outcome) {
+                                         std::shared_ptr<Outcome> outcome)
+    : BuiltInWindow(row, library), m_sheet(sheet), m_edited(sheet), m_outcome(std::move(outcome)) {
     for (size_t page = 0; page < m_edited.pages.size(); ++page) {
         const size_t fields = m_edited.pages[page].fields.size();
         size_t first = 0;
@@ -53,7 +54,7 @@ PropertySheetWindow::PropertySheetWindow(const BuiltInWindowRow& row, Library* l
 }
 
 PropertySheetWindow::~PropertySheetWindow() {
-    if (m_outcome == Outcome::Open) m_outcome = Outcome::Cancelled;
+    if (*m_outcome == Outcome::Open) *m_outcome = Outcome::Cancelled;
 }
 
 void PropertySheetWindow::build() {
@@ -107,7 +108,7 @@ bool PropertySheetWindow::keepScreen() {
 
 void PropertySheetWindow::finish(Outcome outcome) {
     if (outcome == Outcome::Confirmed) m_sheet = m_edited;
-    m_outcome = outcome;
+    *m_outcome = outcome;
     closeWindow();
 }
 
@@ -142,17 +143,17 @@ void PropertySheetWindow::updateControls() {
 }
 
 bool showPropertySheet(external::PropertySheet& sheet) {
-    auto outcome = PropertySheetWindow::Outcome::Open;
+    const auto outcome = std::make_shared<PropertySheetWindow::Outcome>(PropertySheetWindow::Outcome::Open);
     const BuiltInWindowRow& row = sheet.owner ? kOwnedRow : kUnownedRow;
     PropertySheetWindow* window = BuiltInWindow::openWindow<PropertySheetWindow>(row, nullptr, sheet, outcome);
     if (!window) return false;
-    while (outcome == PropertySheetWindow::Outcome::Open)
+    while (*outcome == PropertySheetWindow::Outcome::Open)
         if (!runMainLoopPass(true)) {
             // The program is ending: the window goes, and with it the user's changes.
-            if (outcome == PropertySheetWindow::Outcome::Open) window->closeWindow();
+            if (*outcome == PropertySheetWindow::Outcome::Open) window->closeWindow();
             break;
         }
-    return outcome == PropertySheetWindow::Outcome::Confirmed;
+    return *outcome == PropertySheetWindow::Outcome::Confirmed;
 }
 
 }  // namespace pardo::interop

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/protocol/HostServices.h"
@@ -29,9 +30,10 @@ public:
     enum class Outcome : uint8_t { Open, Confirmed, Cancelled };
 
     /// `outcome` stays Open while the window is; the window sets it as it closes, Cancelled however it closes
-    /// unless the user confirmed.
+    /// unless the user confirmed. The window shares it, since a deferred close may destroy the window after the
+    /// caller has gone.
     PropertySheetWindow(const BuiltInWindowRow& row, Library* library, external::PropertySheet& sheet,
-                        Outcome& outcome);
+                        std::shared_ptr<Outcome> outcome);
     ~PropertySheetWindow() override;
 
     size_t screen() const { return m_screen; }
@@ -60,7 +62,7 @@ private:
 
     external::PropertySheet& m_sheet;
     external::PropertySheet m_edited;
-    Outcome& m_outcome;
+    std::shared_ptr<Outcome> m_outcome;
     std::vector<Screen> m_screens;
     size_t m_screen = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "runtime/builtin/FieldCheckState.h"
@@ -48,7 +49,7 @@ protected:
     void tell(EventDescription description) { BuiltInWindowTest::tell(*window, description); }
 
     external::PropertySheet sheet = twoPages();
-    Outcome outcome = Outcome::Open;
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>(Outcome::Open);
     PropertySheetWindow* window = nullptr;
 };
 
@@ -80,7 +81,7 @@ TEST_F(SheetWindow, ShowsAScreenAtATimeAndGivesTheValuesOnlyWhenConfirmed) {
     for (const char* refused : {"seven", "7.5", "99999999999"}) {
         type(PropertySheetWindow::kFirstEntry, refused);
         tell(accept());
-        EXPECT_EQ(outcome, Outcome::Open) << refused;
+        EXPECT_EQ(*outcome, Outcome::Open) << refused;
     }
     type(PropertySheetWindow::kFirstEntry, "-7");
     tell(clickOn(PropertySheetWindow::kBack));
@@ -88,7 +89,7 @@ TEST_F(SheetWindow, ShowsAScreenAtATimeAndGivesTheValuesOnlyWhenConfirmed) {
     EXPECT_EQ(text(PropertySheetWindow::kFirstEntry), "/bin/echo");  // kept while the user stepped on
     EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/true");
     tell({.eventNumber = WindowAction::kClickBase + kOk});
-    EXPECT_EQ(outcome, Outcome::Confirmed);
+    EXPECT_EQ(*outcome, Outcome::Confirmed);
     EXPECT_EQ(shown<PropertySheetWindow>(PropertySheetWindow::kWindowId), nullptr);
     EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/echo");
     EXPECT_EQ(sheet.pages[0].fields[2].value, "0");
@@ -100,8 +101,19 @@ TEST_F(SheetWindow, ACancelledSheetKeepsItsValues) {
     type(PropertySheetWindow::kFirstEntry, "/bin/echo");
     tell(clickOn(PropertySheetWindow::kNext));
     tell(cancel());
-    EXPECT_EQ(outcome, Outcome::Cancelled);
+    EXPECT_EQ(*outcome, Outcome::Cancelled);
     EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/true");
+}
+
+TEST_F(SheetWindow, AClosingThatIsDeferredPastTheCallerStillFindsTheOutcome) {
+    open(false);
+    const std::weak_ptr<Outcome> shared = outcome;
+    window->closeWindow();
+    outcome.reset();  // the caller has returned; the window goes on the loop's next pass
+    EXPECT_FALSE(shared.expired());
+    desk.run();
+    EXPECT_EQ(BuiltInWindow::find<PropertySheetWindow>(PropertySheetWindow::kWindowId), nullptr);
+    EXPECT_TRUE(shared.expired());
 }
 
 TEST_F(SheetWindow, AWizardStepsOnWithTheAcceptButtonAndFinishesOnTheLastScreen) {
@@ -112,9 +124,9 @@ TEST_F(SheetWindow, AWizardStepsOnWithTheAcceptButtonAndFinishesOnTheLastScreen)
     EXPECT_EQ(window->screen(), 2u);
     EXPECT_TRUE(shownControl(kOk));
     EXPECT_EQ(text(kOk), "&Finish");
-    EXPECT_EQ(outcome, Outcome::Open);
+    EXPECT_EQ(*outcome, Outcome::Open);
     tell(accept());
-    EXPECT_EQ(outcome, Outcome::Confirmed);
+    EXPECT_EQ(*outcome, Outcome::Confirmed);
 }
 
 TEST_F(SheetWindow, ShowsItsValuesInTheFieldsOfTheFieldFramework) {
