@@ -64,11 +64,30 @@ uint32_t acceptWordOf(ScreenObject* object) {
     return participant ? participant->acceptWord() : 0;
 }
 
-/// The drag region moved by the drag so far.
+/// The drag region moved (or, resizing at a corner, stretched) by the drag so far.
 RectList movedRegion(const DragState& state, ScreenPoint at) {
-    RectList moved = state.region;
-    moved.translate(at.x - state.start.x, at.y - state.start.y);
-    return moved;
+    if (state.resizeCorner == DragState::Corner::Move) {
+        RectList moved = state.region;
+        moved.translate(at.x - state.start.x, at.y - state.start.y);
+        return moved;
+    }
+    RectList stretched;
+    for (const ScreenRect& rect : state.region.rects())
+        stretched.add(draggedRect(rect, state.resizeCorner, at - state.start));
+    return stretched;
+}
+
+/// How near to a corner of the source a press must lie to resize from that corner.
+constexpr int kCornerGrip = 6;
+
+/// The corner of `rect` that the press at `point` grips; the top-left corner and the inside move.
+DragState::Corner cornerAt(const ScreenRect& rect, ScreenPoint point) {
+    const bool nearRight = point.x >= rect.right - kCornerGrip, nearBottom = point.y >= rect.bottom - kCornerGrip;
+    const bool nearLeft = point.x < rect.left + kCornerGrip, nearTop = point.y < rect.top + kCornerGrip;
+    if (nearRight && nearBottom) return DragState::Corner::BottomRight;
+    if (nearRight && nearTop) return DragState::Corner::TopRight;
+    if (nearLeft && nearBottom) return DragState::Corner::BottomLeft;
+    return DragState::Corner::Move;
 }
 
 /// Inverts the moved region in every pane of the window; inverting it again takes it away.
@@ -192,7 +211,8 @@ void moveSelectedObjects(const DragState& state, ScreenPoint offset, WindowObjec
     std::vector<ScreenObject*> selected = own ? own->selectedObjects() : std::vector<ScreenObject*>{};
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         ScreenObject& object = **it;
-        moveOrCopyField(object, object.rect().translated(offset), window, state.mode == DragMode::OutlineCopy, false);
+        moveOrCopyField(object, draggedRect(object.rect(), state.resizeCorner, offset), window,
+                        state.mode == DragMode::OutlineCopy, false);
     }
 }
 
@@ -320,6 +340,7 @@ void dragStep(DragState& state, DragStep step, ScreenPoint point) {
         const ScreenPoint origin = state.sourceWindow->toMainClient({});
         region.translate(origin.x, origin.y);
         state.region = region;
+        if (state.mode == DragMode::OutlineResize) state.resizeCorner = cornerAt(state.sourceRect, point - origin);
     }
     switch (step) {
         case DragStep::Moved:
@@ -337,6 +358,28 @@ void dragStep(DragState& state, DragStep step, ScreenPoint point) {
             break;
         }
     }
+}
+
+ScreenRect draggedRect(const ScreenRect& rect, DragState::Corner corner, ScreenPoint offset) {
+    ScreenRect dragged = rect;
+    switch (corner) {
+        case DragState::Corner::Move: return rect.translated(offset);
+        case DragState::Corner::TopRight:
+            dragged.right += offset.x;
+            dragged.top += offset.y;
+            break;
+        case DragState::Corner::BottomLeft:
+            dragged.left += offset.x;
+            dragged.bottom += offset.y;
+            break;
+        case DragState::Corner::BottomRight:
+            dragged.right += offset.x;
+            dragged.bottom += offset.y;
+            break;
+    }
+    // A corner dragged past the opposite edge turns the rectangle over.
+    return ScreenRect{std::min(dragged.left, dragged.right), std::min(dragged.top, dragged.bottom),
+                      std::max(dragged.left, dragged.right), std::max(dragged.top, dragged.bottom)};
 }
 
 void endDrag(DragState& state) {

@@ -100,7 +100,14 @@ struct DragState {
     bool mouseFunctions = false;
     /// The bounding box of the moved region, in the frame window's client coordinates.
     ScreenRect newRect;
+    /// What a resizing outline drag does to the selected objects: Move moves them, the other corners stretch
+    /// them from the corner pressed at the start.
+    enum class Corner : uint8_t { Move = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
+    Corner resizeCorner = Corner::Move;
 };
+
+/// The rectangle that a drag by `offset` makes of `rect`: moved, or stretched at the corner.
+ScreenRect draggedRect(const ScreenRect& rect, DragState::Corner corner, ScreenPoint offset);
 
 /// The kinds of step that a drag is fed.
 enum class DragStep : uint8_t { Released = 2, Moved = 6, MovedAgain = 7, ReleasedAgain = 8 };

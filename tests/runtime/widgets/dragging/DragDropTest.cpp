@@ -42,6 +42,9 @@ public:
     uint32_t acceptWord() const override { return m_accepts; }
     bool dropsIntoOtherWindows() const override { return true; }
     RectList dragRegion(DragMode /*mode*/) const override { return {}; }
+    std::vector<ScreenObject*> selectedObjects() const override { return selected; }
+
+    std::vector<ScreenObject*> selected;
 
 private:
     uint32_t m_accepts;
@@ -202,6 +205,37 @@ TEST(DragDrop, ADataDragOntoATextFieldPostsTheDropAtTheReleasePointAndAReleaseAt
     t.desk.clock.advance(1000);
     t.drag(DragMode::MoveField, from, {t.inMain(t.left, {80, 130})});
     EXPECT_EQ(t.field->rect(), (ScreenRect{70, 120, 170, 140}));
+}
+
+TEST(DragDrop, ADraggedCornerStretchesTheRectangleAndTheInsideMovesIt) {
+    using Corner = DragState::Corner;
+    const ScreenRect rect{20, 20, 120, 40};
+    struct Case {
+        Corner corner;
+        ScreenPoint offset;
+        ScreenRect dragged;
+    };
+    const Case cases[] = {
+        {Corner::Move, {5, 7}, {25, 27, 125, 47}},
+        {Corner::TopRight, {10, -5}, {20, 15, 130, 40}},
+        {Corner::BottomLeft, {-10, 5}, {10, 20, 120, 45}},
+        {Corner::BottomRight, {30, 20}, {20, 20, 150, 60}},
+        // Past the opposite edge the rectangle turns over.
+        {Corner::BottomRight, {-110, 0}, {10, 20, 20, 40}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(draggedRect(rect, c.corner, c.offset), c.dragged) << static_cast<int>(c.corner);
+}
+
+TEST(DragDrop, AResizingOutlineDragStretchesTheSelectionFromThePressedCorner) {
+    FieldDragDesk t;
+    static_cast<DropWindow&>(t.windowOf(t.left)).selected = {t.field};
+    t.drag(DragMode::OutlineResize, t.inMain(t.left, {118, 38}), {t.inMain(t.left, {148, 58})});
+    EXPECT_EQ(t.field->rect(), (ScreenRect{20, 20, 150, 60}));
+    // Pressed inside, the same drag moves the selection.
+    t.desk.clock.advance(1000);
+    t.drag(DragMode::OutlineResize, t.inMain(t.left, {30, 30}), {t.inMain(t.left, {40, 40})});
+    EXPECT_EQ(t.field->rect(), (ScreenRect{30, 30, 160, 70}));
 }
 
 }  // namespace
