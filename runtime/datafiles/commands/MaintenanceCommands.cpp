@@ -42,7 +42,7 @@ int16_t slotsNamed(DataFileHandle& file, std::string_view text, std::vector<uint
         if (slot == 0) return kNoSuchClass;
         if (std::ranges::find(slots, slot) != slots.end()) continue;
         slots.push_back(slot);
-        moveRecordBuffers(file, slot);
+        detachSlot(file, slot);
     }
     return 0;
 }
@@ -148,7 +148,7 @@ std::vector<uint32_t> slotsWithLibraryClasses(DataFileHandle& file) {
     for (uint32_t slot = 0; dataFileNextSlot(file, slot);) {
         if (!findLibraryClassForSlot(dataFileSlotName(file, slot).view())) continue;
         slots.push_back(slot);
-        moveRecordBuffers(file, slot);
+        detachSlot(file, slot);
     }
     return slots;
 }

@@ -6,7 +6,9 @@
 
 #include "runtime/datafiles/client/ClassLibraries.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/sets/FindState.h"
 #include "runtime/foundation/text/LetterCase.h"
 
 namespace pardo {
@@ -59,6 +61,14 @@ std::optional<LibraryFileClass> findLibraryClassForSlot(std::string_view slotNam
         }
     }
     return first;
+}
+
+void detachSlot(DataFileHandle& file, uint32_t slot) {
+    moveRecordBuffers(file, slot);
+    const std::optional<LibraryFileClass> found = findLibraryClassForSlot(dataFileSlotName(file, slot).view());
+    if (!found) return;
+    if (FindState* find = fileClassSearchState(ItemRef(ItemScope{found->library, 0, 0}, found->number, 0)))
+        find->recordSet.reset();
 }
 
 DataFileError analyseSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeAnalysis& analysis) {

@@ -23,6 +23,9 @@ struct LibraryFileClass {
 /// library uses in a data file wins at once; else the first one found.
 std::optional<LibraryFileClass> findLibraryClassForSlot(std::string_view slotName);
 
+/// Before a slot's class changes: drops every buffer on it, and the record set of its library class's find.
+void detachSlot(DataFileHandle& file, uint32_t slot);
+
 /// Compares the slot's stored definitions with its library class's. Declined when no open library has such a class
 /// or its definitions cannot be read.
 DataFileError analyseSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeAnalysis& analysis);

@@ -413,6 +413,14 @@ TEST_F(LibraryMaintenance, ARetypedFieldIsConvertedInEveryRecord) {
     EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
 }
 
+TEST_F(LibraryMaintenance, AFindDoesNotGoOnInTheRecordsOfAReorganisedClass) {
+    ASSERT_EQ(runOn(find_command::kFirst, order(kAmount)), 0);
+    ASSERT_TRUE(fileClassSearchState(order())->recordSet);
+    ordersChange = OrdersChange::RetypeTheRegion;
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders", {2}), 0);
+    EXPECT_FALSE(fileClassSearchState(order())->recordSet);
+}
+
 TEST_F(LibraryMaintenance, NamesThatGiveNoClass) {
     EXPECT_EQ(runNamed(maintenance_command::kReorganise, "Orders,Nothing"), 25209);
     Service<ApplicationLayer>::Scope withoutLibraries{shop};
