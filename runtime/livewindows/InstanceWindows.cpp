@@ -7,6 +7,8 @@
 #include "runtime/fields/FieldObject.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/widgets/attributes/ClassAttributes.h"
+#include "runtime/widgets/attributes/FieldAttributes.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -33,6 +35,30 @@ std::optional<ScreenRect> withEdge(ScreenRect rect, LiveEdge edge, int value) {
             return ScreenRect::ofSize(rect.left, rect.top, value, rect.height());
     }
     return std::nullopt;
+}
+
+/// The first colour number of the system colours, and the number that stands for the default colour.
+constexpr int32_t kFirstSystemColourNumber = 2000;
+constexpr int32_t kDefaultColourNumber = 300;
+
+/// A colour as methods number it (a palette colour, a system colour or the default) as drawing takes it.
+ColourValue colourOfNumber(int32_t number) {
+    if (number == kDefaultColourNumber) return kDefaultColour;
+    if (number >= kFirstSystemColourNumber) return systemColourValue(number - kFirstSystemColourNumber);
+    return kPaletteColour + number;
+}
+
+/// An assignment that the definition took: it answers 1.
+bool takenAssignment(const PropertyRequest& request) {
+    return request.access == PropertyRequest::Access::Assign && request.result->getInt() == 1;
+}
+
+/// The window takes its class's colours and pattern again and shows them.
+void takeClassColours(WindowInstance& window, ItemList& items) {
+    if (const Rgb fore = items.getClassColour(false); fore != AttrValue::kNoColour) window.setForeground(fore, 0);
+    if (const Rgb back = items.getClassColour(true); back != AttrValue::kNoColour)
+        window.setBackground(back, items.getClassWord13());
+    window.invalidate(true, true);
 }
 
 /// The top of the main window's work area: its client area less the docked toolbars.
@@ -67,8 +93,26 @@ public:
     void setVisible(bool shown) override { m_field.setVisible(shown); }
     bool isEnabled() const override { return !m_field.isDisabled(); }
     void setEnabled(bool enabled) override { m_field.setDisabled(!enabled); }
+    bool definitionAttribute(PropertyRequest& request) override {
+        ItemList items(m_window);
+        if (!items.selectItemByIdent(identifier())) return false;
+        if (!fieldDefinitionAttribute(items, request)) return false;
+        if (!takenAssignment(request)) return true;
+        const ColourValue colour = colourOfNumber(request.argument->getInt());
+        if (request.property == kFrameColour) {
+            m_field.setFrameColour(colour);
+        } else if (request.property == kTextColour) {
+            m_field.setTextColour(colour, true);
+        } else {
+            m_window.recreateField(number());
+        }
+        return true;
+    }
 
 private:
+    static constexpr int32_t kFrameColour = 720;
+    static constexpr int32_t kTextColour = 721;
+
     /// The name of a field without one: made from its identifier.
     std::string unnamed() const { return "Field" + std::to_string(identifier() - kIdentifierBase); }
 
@@ -122,6 +166,13 @@ public:
     bool drawsOwnFrame() const override { return false; }
     int32_t userValue() const override { return m_userValue; }
     void setUserValue(int32_t value) override { m_userValue = value; }
+    bool classAttribute(PropertyRequest& request) override {
+        WindowInstance& window = *instance();
+        ItemList items(window);
+        if (!classDefinitionAttribute(items, request)) return false;
+        if (takenAssignment(request)) takeClassColours(window, items);
+        return true;
+    }
 
     std::vector<int32_t> fieldNumbers(bool background) const override {
         std::vector<int32_t> numbers;

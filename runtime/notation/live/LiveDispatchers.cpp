@@ -134,14 +134,38 @@ constexpr Attribute<LiveField> kFieldAttributes[] = {
      }},
 };
 
-}  // namespace
+/// The requests that the definitions of classes and fields answer.
+constexpr PropertyRequest::Access kDefinitionAccesses[] = {
+    PropertyRequest::Access::Read,   PropertyRequest::Access::DataType, PropertyRequest::Access::Subtype,
+    PropertyRequest::Access::Length, PropertyRequest::Access::Assign,   PropertyRequest::Access::CanAssign};
 
-bool dispatchWindowAttribute(LiveWindow& window, Request request, const CallRecord& call, Value& result) {
-    return dispatch<LiveWindow>(kWindowAttributes, window, request, call, result);
+/// Hands the request to what a definition holds, for a property of the item's list; false when it does not answer.
+template <class Object>
+bool dispatchToDefinition(Object& object, std::span<const int16_t> properties, Request request, const CallRecord& call,
+                          Value& result, bool (Object::*answer)(PropertyRequest&)) {
+    const auto [property, asked, extra] = request.codes;
+    if (extra != 0 || std::ranges::find(properties, property) == properties.end()) return false;
+    const auto access = static_cast<PropertyRequest::Access>(asked);
+    if (std::ranges::find(kDefinitionAccesses, access) == std::end(kDefinitionAccesses)) return false;
+    Value argument;
+    if (access == PropertyRequest::Access::Assign) call.argument(1, argument);
+    PropertyRequest definition{property, access, access == PropertyRequest::Access::Assign ? &argument : nullptr,
+                               &result};
+    return (object.*answer)(definition);
 }
 
-bool dispatchFieldAttribute(LiveField& field, Request request, const CallRecord& call, Value& result) {
-    return dispatch<LiveField>(kFieldAttributes, field, request, call, result);
+}  // namespace
+
+bool dispatchWindowAttribute(LiveWindow& window, std::span<const int16_t> properties, Request request,
+                             const CallRecord& call, Value& result) {
+    return dispatch<LiveWindow>(kWindowAttributes, window, request, call, result) ||
+           dispatchToDefinition(window, properties, request, call, result, &LiveWindow::classAttribute);
+}
+
+bool dispatchFieldAttribute(LiveField& field, std::span<const int16_t> properties, Request request,
+                            const CallRecord& call, Value& result) {
+    return dispatch<LiveField>(kFieldAttributes, field, request, call, result) ||
+           dispatchToDefinition(field, properties, request, call, result, &LiveField::definitionAttribute);
 }
 
 }  // namespace pardo::paths

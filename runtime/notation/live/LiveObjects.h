@@ -8,6 +8,7 @@
 
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/core/Service.h"
+#include "runtime/methods/scope/PropertyRequest.h"
 
 namespace pardo {
 class Library;
@@ -50,6 +51,9 @@ public:
     virtual void setVisible(bool shown) = 0;
     virtual bool isEnabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
+    /// Answers a property that the field's definition in its window's class holds (its colours, options and
+    /// appearance); an assignment that it takes also reaches the field on show. False when it has no such property.
+    virtual bool definitionAttribute(PropertyRequest& request) = 0;
 
     static constexpr int32_t kFirstBackground = 0x4000;
     static constexpr int32_t kIdentifierBase = 1000;
@@ -79,6 +83,9 @@ public:
     virtual bool drawsOwnFrame() const = 0;
     virtual int32_t userValue() const = 0;
     virtual void setUserValue(int32_t value) = 0;
+    /// Answers a property that the window's class holds (its style, options, colours and pattern); an assignment
+    /// that it takes also reaches the window on show. False when the class has no such property.
+    virtual bool classAttribute(PropertyRequest& request) = 0;
 
     /// The numbers of the window's foreground fields or background objects in item-list order, leaving out those
     /// that lie inside another field.

@@ -119,7 +119,7 @@ void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, 
         }
     }
     if (first == property::kOwner && second == property::kCanUse && third == 0) return result.setInt(1);
-    if (window && dispatchWindowAttribute(*window, request, call, result)) return;
+    if (window && dispatchWindowAttribute(*window, properties(), request, call, result)) return;
     handleCommonRequest(request, call, result);
 }
 
@@ -268,7 +268,7 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
     }
     if ((first == property::kOwner || first == property::kNumber) && second == property::kCanUse && third == 0)
         return result.setInt(1);
-    if (field && dispatchFieldAttribute(*field, request, call, result)) return;
+    if (field && dispatchFieldAttribute(*field, properties(), request, call, result)) return;
     handleCommonRequest(request, call, result);
 }
 

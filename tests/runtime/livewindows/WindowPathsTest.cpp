@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../windows/WindowTestbed.h"
+#include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/notation/NotationService.h"
@@ -47,6 +48,9 @@ class 5 Start
         Calculate result as con($topwind.$objs.$remove($topwind.$objs.Customer),'/',$topwind.$objs.$first().$ident)
     method 13 13
         Calculate result as con($topwind.$objs.$add(KindButton,100,10,20,80).$order,'/',$topwind.$objs.$addbefore($topwind.$objs.City,$topwind.$objs.Customer).$order,'/',$topwind.$objs.$add(KindButton,1,2).$order)
+    method 14 14
+        Calculate $topwind.$objs.City.$textcolour as 5
+        Calculate result as con($topwind.$backcolour.$assign(500),'/',$topwind.$objs.City.$textcolour,'/',$topwind.$objs.City.$ident)
     method 11 11
         Calculate $topwind.$userinfo as 7
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
@@ -128,6 +132,12 @@ TEST_F(WindowPaths, FieldsAreAddedByKindAtTheEndAndAsCopiesBeforeAnother) {
     ASSERT_EQ(top().fields().size(), 5u);
     EXPECT_EQ(top().findField(5)->rect(), ScreenRect::ofSize(10, 100, 80, 20));
     EXPECT_EQ(top().findField(2)->rect(), top().findField(1)->rect());
+}
+
+TEST_F(WindowPaths, ColoursAreKeptInTheDefinitionsAndAColourBetweenPaletteAndSystemIsRefused) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(14), "0/5/1002");
+    EXPECT_EQ(top().findField(2)->attributes().textColour, kPaletteColour + 5);
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
