@@ -25,6 +25,7 @@ public:
 
     int32_t buttonStyle() const override { return m_style; }
     bool isChecked() const { return m_checked; }
+    bool isCheckedButton() const override { return m_checked; }
     /// Checks or clears the button without telling anyone; checking a radio button clears the rest of its group.
     void setChecked(bool on);
     /// Checks or clears the button as the user does: the item takes the new state.

@@ -104,6 +104,10 @@ void FieldObject::storeValue(const Value& value) {
     setItemValue(m_definition.value, copy);
 }
 
+void FieldObject::mouseOver(ScreenPoint point, KeyCode /*key*/) {
+    if (auto* holder = dynamic_cast<FieldWindow*>(parent())) holder->showFieldHelp(*this, point);
+}
+
 void FieldObject::valueChanged() {
     if (auto* holder = dynamic_cast<FieldWindow*>(parent())) holder->fieldValueChanged(*this);
 }

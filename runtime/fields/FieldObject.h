@@ -72,6 +72,8 @@ class FieldWindow {
 public:
     virtual ~FieldWindow() = default;
     virtual void fieldValueChanged(FieldObject& field) = 0;
+    /// The mouse rests on the field: the window shows the field's help, or none.
+    virtual void showFieldHelp(FieldObject& /*field*/, ScreenPoint /*point*/) {}
 };
 
 /// The base of every field of a window instance: the item whose value it shows, its display format and entry mask,
@@ -119,6 +121,10 @@ public:
     void setModified(bool on) { m_modified = on; }
 
     bool canEnter() const override;
+    /// The window that holds the field shows its help.
+    void mouseOver(ScreenPoint point, KeyCode key) override;
+    /// Whether the field is a button that is checked, for the help that only such a button has.
+    virtual bool isCheckedButton() const { return false; }
     /// A grid takes the field of one of its columns, whose definition names it as container; false for others.
     virtual bool adoptColumn(const FieldDefinition& /*column*/) { return false; }
 

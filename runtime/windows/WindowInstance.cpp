@@ -14,6 +14,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
+#include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -25,6 +26,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/scrolling/ObjectScrollBars.h"
 #include "runtime/widgets/scrolling/ScrollBar.h"
 #include "runtime/windows/EventRouting.h"
@@ -261,6 +263,27 @@ void WindowInstance::bindFieldMethod(int32_t n, const FieldMethodBinding& method
     if (!field) return;
     const FieldMethodBinding own{m_library, m_classNumber, n};
     field->setMethodBinding(method == own ? std::nullopt : std::optional<FieldMethodBinding>(method));
+}
+
+void WindowInstance::showFieldHelp(FieldObject& field, ScreenPoint point) {
+    constexpr int kForDisabled = 1, kForChecked = 2;
+    const int wanted = (field.isDisabled() ? kForDisabled : 0) | (field.isCheckedButton() ? kForChecked : 0);
+    std::optional<CountedString> help;
+    if (const std::optional<FieldMethodBinding> method = getFieldMethod(*this, field.fieldNumber(), true)) {
+        MethodList methods(*method->library, method->classNumber);
+        MethodCode code;
+        for (int row = 0; row < methods.rowCount() && !help; ++row) {
+            methods.selectRow(row);
+            if (methods.methodNumber() != method->methodNumber) continue;
+            methods.readRowCode(code, false);
+            help = code.helpText(wanted);
+        }
+    }
+    HelpManager& manager = HelpManager::instance();
+    if (help)
+        manager.setContext(HelpKind::FieldValue, 0, 0, 0, point, {}, help->view());
+    else
+        manager.clearContext(point);
 }
 
 void WindowInstance::redisplayFollowingFields(const FieldObject& field) {

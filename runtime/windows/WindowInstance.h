@@ -141,6 +141,9 @@ public:
     /// again, up to the first that does not; a radio button first passes over the rest of its group.
     void redisplayFollowingFields(const FieldObject& field);
     void fieldValueChanged(FieldObject& field) override { redisplayFollowingFields(field); }
+    /// The help of a field is the text of the help heading line at the start of its method that suits it best: one
+    /// for a disabled field, one for a checked button, or one for any; without one the help line is cleared.
+    void showFieldHelp(FieldObject& field, ScreenPoint point) override;
 
     static constexpr int32_t kWindowId = 700;
     static constexpr ScreenRect kDefaultRect{55, 30, 55 + 445, 30 + 160};

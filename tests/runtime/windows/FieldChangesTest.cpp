@@ -5,6 +5,7 @@
 #include "runtime/fields/FieldObject.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -151,6 +152,31 @@ TEST_F(FieldChanges, TheCapturedLayoutHoldsTheFieldsWhereTheyLieAndTheirBoundMet
     const ItemList::Bounds bounds = captured.getClassBounds();
     EXPECT_EQ(bounds.right - bounds.left, WindowInstance::kDefaultRect.width());
     EXPECT_EQ(bounds.bottom - bounds.top, WindowInstance::kDefaultRect.height());
+}
+
+class FieldHelp : public WindowTestbed {};
+
+TEST_F(FieldHelp, IsTheHelpHeadingOfTheFieldsMethodThatSuitsItsState) {
+    openLibrary(R"(class 2 Form
+    method 1 1
+        Help heading (Short help) {Only while disabled}
+        Help heading {Type the customer's code}
+        Calculate #F as 1
+    item 0 10 10 20 100
+    item 0 40 10 20 100
+class 5 Start
+    method 1 1
+        Open window {Form}
+)");
+    runMethod("Start", 1);
+    FieldObject& field = *top().findField(1);
+    top().showFieldHelp(field, {});
+    EXPECT_EQ(HelpManager::instance().currentText(), "Type the customer's code");
+    field.setFlagA(true);
+    top().showFieldHelp(field, {});
+    EXPECT_EQ(HelpManager::instance().currentText(), "Only while disabled");
+    top().showFieldHelp(*top().findField(2), {});  // no method, no help
+    EXPECT_EQ(HelpManager::instance().currentText(), "");
 }
 
 }  // namespace
