@@ -15,6 +15,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/widgets/attributes/AttributeValues.h"
+#include "runtime/widgets/attributes/GridPaneMembers.h"
 #include "runtime/widgets/attributes/GridRecord.h"
 #include "runtime/widgets/attributes/Measurement.h"
 
@@ -44,7 +45,7 @@ enum class Source : uint8_t {
 enum class Kinds : uint8_t { Any, Grids, EntryOrText, Entries, Sections, BinaryData };
 
 enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
-enum class Fact : uint8_t { Exists, Identity, IsBackground, FieldHeight, Number, HoldsLines };
+enum class Fact : uint8_t { Exists, Identity, IsBackground, FieldHeight, Number, HoldsLines, GridPane };
 enum class Column : uint8_t { Column30, Column35, Column39 };
 enum class Part : uint8_t { Top, Low };
 enum class Rule : uint8_t {
@@ -130,6 +131,7 @@ constexpr FieldRow kFieldRows[] = {
     row(442, Source::Fixed, static_cast<int16_t>(Fact::IsBackground)),
     row(439, Source::Fixed, static_cast<int16_t>(Fact::FieldHeight)),
     row(440, Source::Fixed, static_cast<int16_t>(Fact::Number)),
+    row(472, Source::Fixed, static_cast<int16_t>(Fact::GridPane)),
     {518, Source::Fixed, static_cast<int16_t>(Fact::HoldsLines), 0, 0, 0, 0, false, Kinds::Entries},
     bit(446, kWord1, 0, true),
     bit(447, kWord1, 1),
@@ -421,6 +423,24 @@ bool holdsMoreThanOneLine(ItemList& items) {
     return kLinesOfAMultilineField * lineHeight <= height;
 }
 
+constexpr ConstantRange kGridPaneConstants{360, 365};
+
+/// The pane of its grid that the item lies in, 1 to 4; 0 for an item outside grids.
+int32_t gridPaneOf(ItemList& items) {
+    const int item = items.currentItem();
+    const int32_t grid = items.itemOrder();
+    int pane = 0;
+    if (grid != 0 && items.selectItem(grid)) {
+        if (const std::optional<GridLayout> layout = readGridLayout(items)) {
+            const bool background = item > ItemList::kBackgroundBase;
+            for (int candidate = 1; candidate <= GridPaneMembers::kPanes && pane == 0; ++candidate)
+                if (GridPaneMembers(items, *layout, background, candidate).isMember(item)) pane = candidate;
+        }
+    }
+    items.selectItem(item);
+    return pane;
+}
+
 bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
     switch (static_cast<Fact>(r.where)) {
         case Fact::Exists: request.result->setBoolean(BooleanState::True); break;
@@ -437,6 +457,7 @@ bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
             request.result->setInt(!items.isReport() && items.isForegroundKind() ? items.currentItem() : 0);
             break;
         case Fact::HoldsLines: request.result->setBoolean(booleanState(holdsMoreThanOneLine(items))); break;
+        case Fact::GridPane: request.result->setConstantOrInt(kGridPaneConstants, gridPaneOf(items)); break;
     }
     return true;
 }

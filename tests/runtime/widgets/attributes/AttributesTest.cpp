@@ -387,6 +387,19 @@ TEST_F(Attributes, AGridsLayoutValuesLiveBehindItsText) {
     EXPECT_EQ(window->getItemText().view(), text);
     window->selectItem(inside);
     EXPECT_EQ(window->getItemColumn(item_column::kTop), 200);
+    // Its pane follows from its top and the boundaries; a field outside grids lies in none.
+    EXPECT_EQ(integer(*window, 472), 2);
+    ASSERT_TRUE(window->selectItem(grid));
+    ASSERT_TRUE(assign(*window, 515, Value::ofInt(250)));
+    window->selectItem(inside);
+    EXPECT_EQ(window->getItemColumn(item_column::kTop), 300);
+    EXPECT_EQ(integer(*window, 472), 2);
+    window->setItemColumn(item_column::kTop, 100);
+    EXPECT_EQ(integer(*window, 472), 1);
+    EXPECT_FALSE(assign(*window, 472, Value::ofInt(3)));
+    window->selectItem(1);
+    EXPECT_EQ(integer(*window, 472), 0);
+    window->selectItem(inside);
     // Fields have no layout.
     EXPECT_FALSE(read(*window, 515).has_value());
 }
