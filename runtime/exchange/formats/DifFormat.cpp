@@ -34,25 +34,40 @@ std::string upper(std::string_view text) {
 
 ExchangeResult DifFormat::writeChunk(std::string_view topic, std::string_view numbers, std::string_view text,
                                      bool quoted) {
-    // The lines of a chunk go to the destination in one piece.
-    m_line.clear();
+    addChunk(topic, numbers, text, quoted);
+    return writePending();
+}
+
+void DifFormat::addChunk(std::string_view topic, std::string_view numbers, std::string_view text, bool quoted) {
     if (!topic.empty()) appendLine(topic, false);
     appendLine(numbers, false);
     appendLine(text, quoted);
-    return exchangeResultOf(destinations().writeDestination(destination(), m_line, true));
+}
+
+ExchangeResult DifFormat::writePending() {
+    if (m_line.empty()) return ExchangeResult::Done;
+    const OutputError written = destinations().writeDestination(destination(), m_line, true);
+    m_line.clear();
+    return exchangeResultOf(written);
 }
 
 void DifFormat::appendLine(std::string_view text, bool quoted) {
+    appendLine({}, text, quoted ? LineKind::Quoted : LineKind::Plain);
+}
+
+void DifFormat::appendLine(std::string_view prefix, std::string_view text, LineKind kind) {
     if (!m_line.empty()) m_line += OutputDestinations::getLineEnd(destination());
+    const bool quoted = kind != LineKind::Plain;
     const size_t start = m_line.size();
-    if (quoted) {
-        m_line += kQuote;
-        m_line.append(text.substr(0, std::min(text.size(), kMaxLineLength - 2)));
-        m_line += kQuote;
-    } else {
-        m_line.append(text.substr(0, std::min(text.size(), kMaxLineLength)));
-    }
-    blankControls(m_line, start, false);
+    m_line += prefix;
+    if (quoted) m_line += kQuote;
+    const size_t textStart = m_line.size();
+    const size_t room = kMaxLineLength - prefix.size() - (quoted ? 2 : 0);
+    m_line.append(text.substr(0, std::min(text.size(), room)));
+    if (kind == LineKind::ValueText) toOem(m_line, textStart);
+    if (quoted) m_line += kQuote;
+    // Plain lines are the format's own words and numbers, which hold no control characters.
+    if (quoted) blankControls(m_line, start, false);
 }
 
 std::string DifFormat::tuplesNumbers(int32_t rows) const {
@@ -88,28 +103,30 @@ ExchangeResult DifFormat::writeValue(int, Value& value) {
     if (!m_rowStarted) {
         m_rowStarted = true;
         ++m_rows;
-        if (const ExchangeResult result = writeChunk({}, kMarkerNumbers, kBeginRow, false);
-            result != ExchangeResult::Done) {
-            return result;
-        }
+        addChunk({}, kMarkerNumbers, kBeginRow, false);
     }
+    // Taking the text turns the value into one.
     const bool number = value.type() == DataType::Number;
-    m_value.assign(number ? kNumberPrefix : std::string_view());
-    if (!value.isNull()) m_value += value.textPointer();
-    if (!number) {
-        toOem(m_value);
-        return writeChunk({}, kStringNumbers, m_value, true);
+    const std::string_view text = value.isNull() ? std::string_view() : value.textPointer();
+    if (number) {
+        appendLine(kNumberPrefix, text, LineKind::Plain);
+        appendLine(kNumberString, false);
+    } else {
+        appendLine(kStringNumbers, false);
+        appendLine({}, text, LineKind::ValueText);
     }
-    return writeChunk({}, m_value, kNumberString, false);
+    return ExchangeResult::Done;
 }
 
 ExchangeResult DifFormat::endRow() {
     m_rowStarted = false;
-    return ExchangeResult::Done;
+    return writePending();
 }
 
 ExchangeResult DifFormat::writeEnd() {
-    ExchangeResult result = writeChunk({}, kMarkerNumbers, kEndData, false);
+    // A row that was not ended still goes before the end.
+    ExchangeResult result = writePending();
+    if (result == ExchangeResult::Done) result = writeChunk({}, kMarkerNumbers, kEndData, false);
     if (result == ExchangeResult::Done) result = exchangeResultOf(destinations().flushDestination(destination()));
     if (result != ExchangeResult::Done || m_tuplesOffset == 0) return result;
     const std::string_view lineEnd = OutputDestinations::getLineEnd(destination());

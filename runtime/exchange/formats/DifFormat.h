@@ -31,9 +31,19 @@ private:
         std::string text;
     };
 
+    /// A chunk's lines go after those that wait; writing sends them all to the destination in one piece, so that a
+    /// row is written at its end.
     ExchangeResult writeChunk(std::string_view topic, std::string_view numbers, std::string_view text, bool quoted);
-    /// Adds a line of at most kMaxLineLength characters, those below a space made spaces, after those before it.
+    void addChunk(std::string_view topic, std::string_view numbers, std::string_view text, bool quoted);
+    ExchangeResult writePending();
+    enum class LineKind : uint8_t {
+        Plain,      ///< the format's words and numbers, as they stand
+        Quoted,     ///< a text in quotes, those below a space made spaces
+        ValueText,  ///< the same, and in the OEM set when the option says so
+    };
+    /// Adds a line of at most kMaxLineLength characters after those before it.
     void appendLine(std::string_view text, bool quoted);
+    void appendLine(std::string_view prefix, std::string_view text, LineKind kind);
     std::string tuplesNumbers(int32_t rows) const;
     /// False at the end of the data or on a failed read.
     bool readChunk(bool withTopic, Chunk& chunk);
@@ -41,8 +51,7 @@ private:
     int64_t m_tuplesOffset = 0;
     int32_t m_rows = 0;
     bool m_rowStarted = false;
-    std::string m_line;
-    std::string m_value;  ///< the numbers line of a number, or the text of any other value
+    std::string m_line;  ///< the lines that wait to be written
     Chunk m_last;
     bool m_ended = false;
 };
