@@ -13,6 +13,8 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/file/DataFileServer.h"
+#include "runtime/interop/DllRegistry.h"
+#include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/notation/NotationService.h"
@@ -100,6 +102,8 @@ int dump(const fs::path& libraryPath) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    // The commands and functions of the installation's externals have names in the method language, as in pardorun.
+    pardo::interop::registerExternals(pardo::interop::DllRegistry::externalFolder());
     if (arguments.size() == 4 && arguments[0] == "build" && arguments[2] == "-o") {
         return build(arguments[1], arguments[3]);
     }

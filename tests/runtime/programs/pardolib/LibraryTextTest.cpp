@@ -191,6 +191,23 @@ TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
     EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
 }
 
+TEST_F(LibraryTexts, TheCommandsOfTheInstallationsExternalsBuildAndDumpUnderTheirNames) {
+    const auto text = folder / "externals.txt";
+    std::ofstream(text, std::ios::binary) << R"(class 5 Startup
+    variables
+        Class variable names (List)
+    method 0 0
+        DB Get Interfaces (names)
+)";
+    const std::string program = test::installedPath("pardolib").string();
+    const auto library = folder / "externals.lbs";
+    const test::Outcome built = test::run({{program, "build", text.string(), "-o", library.string()}});
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    const test::Outcome dumped = test::run({{program, "dump", library.string()}});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
+    EXPECT_NE(dumped.output.find("        DB Get Interfaces (names)"), std::string::npos) << dumped.output;
+}
+
 TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     const auto text = folder / "items.txt";
     std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
