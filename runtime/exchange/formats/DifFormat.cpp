@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
@@ -56,18 +58,23 @@ void DifFormat::appendLine(std::string_view text, bool quoted) {
 }
 
 void DifFormat::appendLine(std::string_view prefix, std::string_view text, LineKind kind) {
-    if (!m_line.empty()) m_line += OutputDestinations::getLineEnd(destination());
+    const std::string_view lineEnd =
+        m_line.empty() ? std::string_view() : OutputDestinations::getLineEnd(destination());
     const bool quoted = kind != LineKind::Plain;
-    const size_t start = m_line.size();
-    m_line += prefix;
-    if (quoted) m_line += kQuote;
-    const size_t textStart = m_line.size();
-    const size_t room = kMaxLineLength - prefix.size() - (quoted ? 2 : 0);
-    m_line.append(text.substr(0, std::min(text.size(), room)));
+    const size_t quotes = quoted ? 2 : 0;
+    text = text.substr(0, std::min(text.size(), kMaxLineLength - prefix.size() - quotes));
+    // One resize and plain copies: a row's lines are many and short.
+    const size_t lineStart = m_line.size() + lineEnd.size();
+    m_line.resize(lineStart + prefix.size() + quotes + text.size());
+    char* at = std::ranges::copy(lineEnd, m_line.data() + lineStart - lineEnd.size()).out;
+    at = std::ranges::copy(prefix, at).out;
+    if (quoted) *at++ = kQuote;
+    const auto textStart = static_cast<size_t>(at - m_line.data());
+    at = std::ranges::copy(text, at).out;
+    if (quoted) *at = kQuote;
     if (kind == LineKind::ValueText) toOem(m_line, textStart);
-    if (quoted) m_line += kQuote;
     // Plain lines are the format's own words and numbers, which hold no control characters.
-    if (quoted) blankControls(m_line, start, false);
+    if (quoted) blankControls(m_line, lineStart, false);
 }
 
 std::string DifFormat::tuplesNumbers(int32_t rows) const {
