@@ -51,7 +51,8 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-/// What the ":" of a row tells: its id, the row cut at its "(", and whether a leading "=" marked it as a function.
+/// What the ":" of a row tells: its id, the row cut at its "(" without the blanks before it, and whether a leading "="
+/// marked it as a function.
 struct RowParts {
     std::string text;
     uint32_t id = 0;
@@ -66,7 +67,7 @@ RowParts splitRow(std::string text) {
         const size_t digits = std::min(tail.find_first_not_of("0123456789"), tail.size());
         for (const char digit : tail.substr(0, digits)) parts.id = parts.id * 10 + static_cast<uint32_t>(digit - '0');
         const size_t open = text.find('(');
-        if (open != std::string::npos) text.resize(open);
+        if (open != std::string::npos) text = trimmed(std::string_view(text).substr(0, open));
         if (!text.empty() && text.front() == kFunctionMark) {
             text.erase(0, 1);
             parts.function = true;

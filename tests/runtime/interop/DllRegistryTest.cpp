@@ -50,8 +50,9 @@ TEST_F(Registry, RegistersTheRowsOfACommandExternal) {
     EXPECT_EQ(readWrite.exportName, "extmain");
     EXPECT_EQ(readWrite.kindTag, "7CMD");
     EXPECT_EQ(readWrite.kind, CallKind::Plain);
-    EXPECT_EQ(readWrite.master, nullptr);   // row 1 is the entry row
-    EXPECT_EQ(named("nest").rowNumber, 7);  // names are compared without case
+    EXPECT_EQ(readWrite.master, nullptr);        // row 1 is the entry row
+    EXPECT_EQ(named("nest").rowNumber, 7);       // names are compared without case
+    EXPECT_EQ(named("Say").commandName, "Say");  // the blank before its "(" is no part of the name
     EXPECT_EQ(registry.findByExport("EXTMAIN")->modulePath, (testExternals() / "testcommands.so").string());
 }
 
