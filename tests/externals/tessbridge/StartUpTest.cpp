@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "CopyProject.h"
 #include "runtime/interop/EngineCallback.h"
 #include "runtime/interop/ExternalModule.h"
 #include "runtime/interop/standin/StandInRuntime.h"
@@ -45,33 +46,6 @@ ExternalModule loaded(const char* file) {
     std::string error;
     if (!module.load(error)) throw std::runtime_error(error);
     return module;
-}
-
-std::string copyProject() {
-    const std::string connection = std::string(R"(<PARAMETER NAME="Interface" VALUE="dqodbc"/>
-    <PARAMETER NAME="Host" VALUE=")") +
-                                   kSource + R"("/>
-    <PARAMETER NAME="User" VALUE=")" +
-                                   test::PostgresServer::kUser + R"("/>
-    <PARAMETER NAME="Password" VALUE=")" +
-                                   test::PostgresServer::kPassword + R"("/>)";
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<PROJECT NAME="copy">
-  <INSTANCE NAME="read" COMPONENT="DBDATAPROVIDER" TYPE="DBDATAPROVIDER" CLASS="SOURCE">
-    )" + connection +
-           R"(
-    <PARAMETER NAME="Query" VALUE="SELECT id, name FROM items ORDER BY id"/>
-    <PORT ID="read.out" CLASS="OUT" REF="DST"><ATTRIBUTE NAME="id"/><ATTRIBUTE NAME="name"/></PORT>
-  </INSTANCE>
-  <INSTANCE NAME="write" COMPONENT="DBDATASINK" TYPE="DBDATASINK" CLASS="DESTINATION" FLAVOR="ins">
-    )" + connection +
-           R"(
-    <PARAMETER NAME="PrepareScript" VALUE="DROP TABLE IF EXISTS copies; CREATE TABLE copies (id INTEGER, name TEXT);"/>
-    <PARAMETER NAME="Destination" VALUE="copies"/>
-    <PORT ID="write.in" CLASS="IN" REF="SRC"><ATTRIBUTE NAME="id"/><ATTRIBUTE NAME="name"/></PORT>
-  </INSTANCE>
-  <CONNECTION OUTPORT="read.out" INPORT="write.in"/>
-</PROJECT>)";
 }
 
 class StartUp : public testing::Test {
@@ -125,7 +99,7 @@ TEST_F(StartUp, FillsATableAndCopiesItOnANodeThatTheBridgeStarted) {
     run(gridModule, grid::NewProject,
         {runtime.passVariable("options"), text("127.0.0.1"), text(std::to_string(port)), out("project")});
     const std::string project = variable("project");
-    run(gridModule, grid::SetUpFromXml, {text(project), text(copyProject())});
+    run(gridModule, grid::SetUpFromXml, {text(project), text(tessbridge_test::copyProject(kSource))});
     for (const grid::Command step : {grid::Bind, grid::Prepare, grid::Execute, grid::Finish, grid::Close})
         run(gridModule, step, {text(project)});
     EXPECT_EQ(server.query("SELECT count(*), sum(id), max(name) FROM copies"),
