@@ -53,15 +53,20 @@ ItemNameField::ItemNameField(const ControlFieldRequest& request) : TextField(req
 }
 
 ItemNameField* ItemNameField::replacePlaceholder(ScreenObject& placeholder) {
+    return replacePlaceholderWith(
+        placeholder, [](const ControlFieldRequest& request) { return std::make_unique<ItemNameField>(request); });
+}
+
+ItemNameField* ItemNameField::replacePlaceholderWith(ScreenObject& placeholder, FieldMaker make) {
     auto* window = dynamic_cast<WindowObject*>(placeholder.parent());
     if (!window) return nullptr;
     ControlFieldRequest request;
     request.kind = ControlFieldKind::Text;
     request.id = placeholder.number();
     request.rect = placeholder.rect();
-    auto made = std::make_unique<ItemNameField>(request);
+    std::unique_ptr<ItemNameField> made = make(request);
     made->setFont(placeholder.attributes().font, 0);
-    auto& field = static_cast<ItemNameField&>(*made);
+    ItemNameField& field = *made;
     (void)window->replaceChild(std::move(made), placeholder);
     return &field;
 }

@@ -53,6 +53,11 @@ public:
     static constexpr int16_t kFirstNumberedItem = 230;
     static constexpr char kFirstDigit = '1', kLastDigit = '8';
 
+protected:
+    using FieldMaker = std::unique_ptr<ItemNameField> (*)(const ControlFieldRequest& request);
+    /// What replacePlaceholder does, with the field that `make` builds: kinds derived from this one share it.
+    static ItemNameField* replacePlaceholderWith(ScreenObject& placeholder, FieldMaker make);
+
 private:
     ItemScope m_scope;
     bool m_numberOption = false;

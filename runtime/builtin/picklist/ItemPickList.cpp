@@ -215,17 +215,10 @@ void ItemPickList::defaultEventAction(Event& event, EventSlot& slot) {
 // The field.
 
 PickingItemNameField* PickingItemNameField::replacePlaceholder(ScreenObject& placeholder) {
-    auto* window = dynamic_cast<WindowObject*>(placeholder.parent());
-    if (!window) return nullptr;
-    ControlFieldRequest request;
-    request.kind = ControlFieldKind::Text;
-    request.id = placeholder.number();
-    request.rect = placeholder.rect();
-    auto made = std::make_unique<PickingItemNameField>(request);
-    made->setFont(placeholder.attributes().font, 0);
-    PickingItemNameField& field = *made;
-    (void)window->replaceChild(std::move(made), placeholder);
-    return &field;
+    return static_cast<PickingItemNameField*>(
+        replacePlaceholderWith(placeholder, [](const ControlFieldRequest& request) -> std::unique_ptr<ItemNameField> {
+            return std::make_unique<PickingItemNameField>(request);
+        }));
 }
 
 bool PickingItemNameField::takeTypedText() {
