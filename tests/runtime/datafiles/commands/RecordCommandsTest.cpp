@@ -361,6 +361,8 @@ protected:
     std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* library, ClassCode code) override {
         std::unique_ptr<DefinitionList> definitions = MaintenanceCommands::classDefinitionsFromLibrary(library, code);
         if (code != test::kOrders) return definitions;
+        if (nameTheFields)
+            for (int n = 1; n <= definitions->count(); ++n) definitions->setName(n, "F" + std::to_string(n));
         if (ordersChange == OrdersChange::GainANote) {
             const int note = definitions->count() + 1;
             definitions->setName(note, "Note");
@@ -383,6 +385,9 @@ protected:
     }
 
     OrdersChange ordersChange = OrdersChange::None;
+    /// The shop names none of its fields, and a field without a name is a free place that a reorganisation drops
+    /// once a later field is named; a library's fields always have names.
+    bool nameTheFields = false;
     OpenShop library{handle, scope.library};
     Service<ApplicationLayer>::Scope installedLibrary{library};
 };
@@ -408,6 +413,18 @@ TEST_F(LibraryMaintenance, ARetypedFieldIsConvertedInEveryRecord) {
     ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders", {2}), 0);  // moves every record
     EXPECT_TRUE(flag());
     ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "Orders", {2, 3, 4}), 0);
+    EXPECT_TRUE(flag());
+    dataClient().dropClassData(scope, test::kOrders);
+    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
+}
+
+TEST_F(LibraryMaintenance, ReorganisingAfterStoredDefinitionsGainedAFieldKeepsTheValues) {
+    nameTheFields = true;
+    ordersChange = OrdersChange::GainANote;
+    ASSERT_EQ(runNamed(maintenance_command::kStoreDefinitions, ""), 0);
+    // The records were never written with the gained field: the reorganisation reads them with fewer cells.
+    ordersChange = OrdersChange::RetypeTheRegion;
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders"), 0);
     EXPECT_TRUE(flag());
     dataClient().dropClassData(scope, test::kOrders);
     EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
