@@ -6,6 +6,7 @@
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ColumnListField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/fields/FieldKinds.h"
@@ -223,8 +224,8 @@ std::unique_ptr<ScreenObject> ControlFieldFactory::makeControlField(const Contro
     switch (request.kind) {
         case ControlFieldKind::Button: return std::make_unique<ButtonField>(request);
         case ControlFieldKind::Text: return std::make_unique<TextField>(request);
-        case ControlFieldKind::List:
-        case ControlFieldKind::ColumnList: return std::make_unique<ListField>(request);
+        case ControlFieldKind::List: return std::make_unique<ListField>(request);
+        case ControlFieldKind::ColumnList: return std::make_unique<ColumnListField>(request);
         case ControlFieldKind::ScrollBar: return std::make_unique<ScrollBarField>(request);
         case ControlFieldKind::Combo: return std::make_unique<ComboField>(request);
         case ControlFieldKind::Splitter: return std::make_unique<SplitterField>(request);

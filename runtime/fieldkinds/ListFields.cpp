@@ -253,10 +253,7 @@ void ListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, c
 
 // --- the headed list field ---
 
-namespace {
-
-/// The parts of a text between its tabs.
-std::vector<std::string_view> columnsOf(std::string_view text) {
+std::vector<std::string_view> tabColumns(std::string_view text) {
     std::vector<std::string_view> parts;
     for (size_t start = 0;;) {
         const size_t tab = text.find(HeadedListField::kColumnSeparator, start);
@@ -266,15 +263,13 @@ std::vector<std::string_view> columnsOf(std::string_view text) {
     }
 }
 
-}  // namespace
-
 HeadedListField::HeadedListField(const ControlFieldRequest& request) : ListField(request) {
     setRectQuiet(rect());  // lays the lines out again, below the heading, now that the field is a headed one
 }
 
 void HeadedListField::setHeading(std::string_view heading) {
     m_heading.clear();
-    for (const std::string_view part : columnsOf(heading)) m_heading.emplace_back(part);
+    for (const std::string_view part : tabColumns(heading)) m_heading.emplace_back(part);
     if (isOpen()) invalidate(true, true);
 }
 
@@ -311,7 +306,7 @@ void HeadedListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t 
 
 void HeadedListField::paintColumns(NativeDrawing& record, std::string_view text, const ScreenRect& line,
                                    ColourValue ink) {
-    const std::vector<std::string_view> parts = columnsOf(text);
+    const std::vector<std::string_view> parts = tabColumns(text);
     for (size_t column = 0; column < parts.size() && column < columnCount(); ++column)
         record.drawText(line.left + columnStop(column), line.top + kLineGap / 2, parts[column], attributes().font, 0,
                         ink);

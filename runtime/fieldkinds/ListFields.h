@@ -138,6 +138,9 @@ private:
     std::vector<std::string> m_heading;
 };
 
+/// The parts of a text between its tabs: the columns of a line of a headed or column list.
+std::vector<std::string_view> tabColumns(std::string_view text);
+
 /// The grid field (object kind 1035): the rows of a list by the columns that its column fields give, each column
 /// field showing the list column of its own item. A cell is edited in place: typing into the current row's chosen
 /// cell replaces its text, and Tab or Return stores it in the list.

@@ -3,6 +3,7 @@
 #include "runtime/desktop/windows/Message.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ColumnListField.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/fieldkinds/FontList.h"
@@ -52,7 +53,7 @@ TEST_F(ControlFields, TheInstalledFactoryMakesAFieldOfEveryKind) {
         {ControlFieldKind::Button, ScreenObject::kButtonField},
         {ControlFieldKind::Text, ScreenObject::kTextField},
         {ControlFieldKind::List, 1027},
-        {ControlFieldKind::ColumnList, 1027},
+        {ControlFieldKind::ColumnList, 1027},  // a column list is a list field
         {ControlFieldKind::ScrollBar, 1028},
         {ControlFieldKind::Combo, ComboField::kComboKind},
         {ControlFieldKind::Splitter, 1036},
@@ -262,6 +263,95 @@ TEST_F(ControlFields, AStatusBarSharesItsWidthAmongItsPanesAndAnswersForPanesItH
     EXPECT_EQ(bar.paneText(1), "Ready");
     EXPECT_EQ(bar.currentPane(), 2);
     EXPECT_EQ(StatusBarField::of(window), &bar);
+}
+
+/// An owner that refuses what is not a number and keeps what it takes.
+class NumberCells : public GridCallbacks {
+public:
+    std::string cellText(int32_t line, size_t column) override { return fmt::format("{}:{}", line, column); }
+    FieldCommit storeCell(int32_t /*line*/, size_t /*column*/, std::string_view text) override {
+        if (text.find_first_not_of("0123456789") != std::string_view::npos) return FieldCommit::refused(TextId{16124});
+        stored = text;
+        return {};
+    }
+    std::string stored;
+};
+
+TEST_F(ControlFields, AColumnListEditsItsUnlockedCellsInPlace) {
+    auto& list = make<ColumnListField>(request(ControlFieldKind::ColumnList, 1));
+    list.open();
+    ASSERT_TRUE(list.addColumn({.identifier = 1, .width = 40, .options = ColumnDescriptor::kLocked}));
+    ASSERT_TRUE(list.addColumn({.identifier = 2, .width = 60}));
+    ASSERT_EQ(list.insertLine(0, "name\tvalue"), 1);
+    ASSERT_EQ(list.insertLine(0, "other\t2"), 2);
+    EXPECT_EQ(list.columnAt(39), 0u);
+    EXPECT_EQ(list.columnAt(45), 1u);
+    EXPECT_EQ(list.columnAt(500), 1u);  // beyond the last column is the last column
+
+    const int left = list.getContentRect().left;
+    EventSlot reply;
+    auto press = [&](int x, int32_t line) {
+        list.mouseAction(ScreenObject::kPressed, {left + x, 0}, 0, line - 1, KeyCode{}, false, reply);
+    };
+    auto key = [&](KeyCode code) {
+        EventSlot slot;
+        UiEvent typed(kUiKey);
+        typed.setKey(code);
+        list.processEvent(typed, slot);
+    };
+    press(50, 1);  // the first press chooses the line
+    EXPECT_EQ(list.currentLine(), 1);
+    EXPECT_FALSE(list.isEditing());
+    press(50, 1);  // the second edits the cell
+    ASSERT_TRUE(list.isEditing());
+    key(makeCharKeyCode('7', {}));
+    key(makeVirtualKeyCode(KeyNumber::Enter, {}));
+    EXPECT_FALSE(list.isEditing());
+    EXPECT_EQ(list.lineText(1), "name\t7");
+
+    press(10, 1);  // the locked column is never edited
+    EXPECT_FALSE(list.isEditing());
+    key(makeCharKeyCode('x', {}));
+    EXPECT_EQ(list.lineText(1), "name\t7");
+
+    ASSERT_TRUE(list.beginEditing(1));
+    key(makeCharKeyCode('x', {}));
+    key(makeVirtualKeyCode(KeyNumber::Escape, {}));
+    EXPECT_FALSE(list.isEditing());
+    EXPECT_EQ(list.lineText(1), "name\t7");
+
+    for (int32_t column = 3; column <= static_cast<int32_t>(ColumnListField::kMostColumns); ++column)
+        ASSERT_TRUE(list.addColumn({.identifier = column, .width = 1}));
+    EXPECT_FALSE(list.addColumn({.identifier = 401, .width = 1}));
+}
+
+TEST_F(ControlFields, AColumnListOwnerSuppliesTheCellsAndARefusedCellStaysInEditing) {
+    auto& list = make<ColumnListField>(request(ControlFieldKind::ColumnList, 1));
+    list.open();
+    NumberCells owner;
+    list.setCallbacks(&owner);
+    (void)list.addColumn({.identifier = 1, .width = 60});
+    (void)list.insertLine(0, "not shown");
+    list.setCurrentLine(1);
+    auto type = [&](KeyCode code) {
+        EventSlot slot;
+        UiEvent typed(kUiKey);
+        typed.setKey(code);
+        list.processEvent(typed, slot);
+    };
+    type(makeCharKeyCode('5', {}));  // typing on the current line edits its cell
+    ASSERT_TRUE(list.isEditing());
+    type(makeVirtualKeyCode(KeyNumber::Enter, {}));
+    EXPECT_EQ(owner.stored, "5");
+    EXPECT_FALSE(list.isEditing());
+
+    ASSERT_TRUE(list.beginEditing(0));
+    type(makeCharKeyCode('a', {}));
+    type(makeVirtualKeyCode(KeyNumber::Enter, {}));
+    EXPECT_TRUE(list.isEditing());
+    EXPECT_EQ(owner.stored, "5");
+    list.cancelEdit();
+    EXPECT_FALSE(list.isEditing());
 }
 
 }  // namespace
