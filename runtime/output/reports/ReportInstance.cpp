@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/exchange/ExchangeFormats.h"
+#include "runtime/exchange/engine/ExchangeEngine.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/MappedCase.h"
@@ -36,6 +38,23 @@ constexpr std::string_view kReportFace = "Arial";
 constexpr uint8_t kReportPoints = 10;
 /// The screen's page without a printer.
 constexpr Resolution kScreenGrid{96, 96};
+
+/// Errors of an export from this number on have a message for the user.
+constexpr int32_t kFirstExportMessage = 100;
+constexpr int32_t kExportUserBreak = 3;
+
+/// Numbers are written with the exchange decimal separator while a row goes out.
+class ExchangeDecimalSeparator {
+public:
+    explicit ExchangeDecimalSeparator(char separator)
+        : m_display(std::exchange(settings().decimalSeparator, separator)) {}
+    ExchangeDecimalSeparator(const ExchangeDecimalSeparator&) = delete;
+    ExchangeDecimalSeparator& operator=(const ExchangeDecimalSeparator&) = delete;
+    ~ExchangeDecimalSeparator() { settings().decimalSeparator = m_display; }
+
+private:
+    char m_display;
+};
 
 enum Alignment : int16_t { kLeft = 0, kRight = 1, kCentre = 2, kUnlimited = 3 };
 enum PositionMode : int16_t { kAfterStart = 1, kAfterEnd = 2, kFromPageTop = 3, kFromPageBottom = 4 };
@@ -108,6 +127,12 @@ ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destina
     FontSpec standard;
     setFontSpec(standard, kReportFace, kReportPoints, kVariableSwiss, 0, 0);
     setFont(standard);
+    if (code == DestinationCode::Dde || code == DestinationCode::FeatureTarget) {
+        m_settings.exportRows = true;
+        m_settings.exportFormat = kLinkExportFormat;
+    }
+    m_settings.exportFormat = std::max<int16_t>(m_settings.exportFormat, 1);
+    setExport(m_settings.exportRows);
     if (m_settings.sortLevels.size() > ReportRunSettings::kMaxSortLevels)
         m_settings.sortLevels.resize(ReportRunSettings::kMaxSortLevels);
     for (const ReportSortLevel& level : m_settings.sortLevels) m_levels.push_back({.settings = level});
@@ -116,10 +141,13 @@ ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destina
     scanItems();
 }
 
+ReportInstance::~ReportInstance() = default;
+
 OutputError ReportInstance::start(PrintJobs& jobs, TextPageSettings textSettings) {
     // Text destinations lay out their body from the margins as they open; devices give their resolution and page
     // only then, and the body is measured again inside the margins.
     const bool textDestination = isTextDestination(code());
+    if (isExporting()) return jobs.open(*this, textSettings);
     if (textDestination) applySettings();
     if (const auto error = jobs.open(*this, textSettings); error != OutputError::None) return error;
     if (!textDestination) {
@@ -229,6 +257,10 @@ void ReportInstance::setReportItem(const ItemRef& item, const Value& value) {
 OutputError ReportInstance::printRecord() {
     if (isCancelled()) return OutputError::UserBreak;
     forgetRecordValues();
+    if (isExporting()) {
+        setRecordsPrinted(++m_records);
+        return static_cast<OutputError>(exportRecord());
+    }
     detectBreaks();
     ++m_records;
     setRecordsPrinted(m_records);
@@ -363,12 +395,81 @@ void ReportInstance::rollRow(int row) {
 int32_t ReportInstance::endReport() {
     setComplete(false);
     if (pagesBegun() == 0 || isCancelled()) return pagesBegun();
-    printSubtotals(rs::kTotals);
+    if (isExporting())
+        endExport();
+    else
+        printSubtotals(rs::kTotals);
     endLabelRow();
     endPage();
     flushPages();
     setComplete(!isCancelled());
     return pagesBegun();
+}
+
+// Export.
+
+int32_t ReportInstance::exportRecord() {
+    if (!m_format) {
+        if (const int32_t error = beginExport(); error != 0) return exportFailed(error);
+    }
+    const int32_t error = writeExportRow();
+    if (error != 0) return exportFailed(error);
+    if (code() == DestinationCode::Dde)
+        (void)destinations().sendDdeDestination(code(), std::to_string(m_settings.exportFormat));
+    if (destinations().host().checkUserBreak()) {
+        cancel();
+        return kExportUserBreak;
+    }
+    return 0;
+}
+
+int32_t ReportInstance::beginExport() {
+    if (pagesBegun() == 0) setPagesBegun(1);
+    ExchangeSettings exchange = currentExchangeSettings();
+    if (const ExchangeResult made = makeExchangeFormat(m_format, m_settings.exportFormat, destinations(), exchange);
+        made != ExchangeResult::Done)
+        return static_cast<int32_t>(made);
+    ExchangeSpec spec;
+    spec.format = m_settings.exportFormat;
+    m_exportColumns.clear();
+    const auto [first, last] = m_layout.itemRange(rs::kRecord);
+    for (size_t at = first; at < last; ++at) {
+        const ReportItem& item = m_layout.items()[at];
+        if (!(item.isField() || item.isPicture()) || item.has(ro::kNotOutput)) continue;
+        if (m_exportColumns.size() == ExchangeSpec::kMaxColumns) break;
+        m_exportColumns.push_back(&item);
+        spec.columns[m_exportColumns.size()] = item.dataName;
+    }
+    spec.columnCount = static_cast<int16_t>(m_exportColumns.size());
+    m_format->setSpec(ExchangeFormat::Direction::Write, &spec);
+    FileObject* file = &destinations().destinationFile(code());
+    if (const ExchangeResult attached = m_format->attach(code(), file, false); attached != ExchangeResult::Done)
+        return static_cast<int32_t>(attached);
+    return static_cast<int32_t>(m_format->writeHeader());
+}
+
+int32_t ReportInstance::writeExportRow() {
+    const ExchangeDecimalSeparator separator(m_format->settings().exchangeSeparator);
+    for (size_t column = 0; column < m_exportColumns.size(); ++column) {
+        Value value = recordValue(m_exportColumns[column]->dataName);
+        value.makeOwned();
+        const ExchangeResult written = m_format->writeValue(static_cast<int>(column + 1), value);
+        if (written != ExchangeResult::Done) return static_cast<int32_t>(written);
+    }
+    return static_cast<int32_t>(m_format->endRow());
+}
+
+int32_t ReportInstance::exportFailed(int32_t error) {
+    if (error >= kFirstExportMessage) destinations().host().showError(static_cast<OutputError>(error));
+    cancel();
+    return error;
+}
+
+void ReportInstance::endExport() {
+    if (!m_format) return;
+    const auto ended = static_cast<int32_t>(m_format->writeEnd());
+    if (ended >= kFirstExportMessage) exportFailed(ended);
+    m_format.reset();
 }
 
 // Sections and pages.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace pardo {
 
+class ExchangeFormat;
 class ItemList;
 class PrintJobs;
 
@@ -39,16 +41,24 @@ struct ReportRunSettings {
     std::vector<ReportSortLevel> sortLevels;  ///< outermost first; those beyond nine are passed over
     bool noSubtotalOrTotalSections = false;
     bool noRightLimit = false;
+    /// The report writes the fields of its record section as the rows of an exchange format instead of printing.
+    bool exportRows = false;
+    int16_t exportFormat = 1;
 };
 
 /// The print job of one report: it prints the record section for every record that it is handed, notices when
 /// the sort fields change and then prints subtotals, headings and totals, and places the sections on pages with
 /// their headers and footers. The class is read once, when the job is made; a record costs its values and one pass
-/// over the accumulators.
+/// over the accumulators. In export mode the fields of the record section become the columns of an exchange
+/// format's rows, one row per record, and nothing is laid out on pages.
 class ReportInstance : public PrintJob {
 public:
+    /// DDE and the feature target always export, as tab-separated text.
+    static constexpr int16_t kLinkExportFormat = 6;
+
     ReportInstance(DestinationCode code, OutputDestinations& destinations, PageDevice* device, ItemList& report,
                    ReportRunSettings settings);
+    ~ReportInstance() override;
 
     /// Opens the job on its destination as the current one.
     OutputError start(PrintJobs& jobs, TextPageSettings textSettings);
@@ -60,6 +70,8 @@ public:
     int32_t endReport();
 
     const ReportLayout& layout() const { return m_layout; }
+    bool isExporting() const { return m_settings.exportRows; }
+    int16_t exportFormat() const { return m_settings.exportFormat; }
     int16_t lineHeight(int line) const { return m_lineHeights[static_cast<size_t>(line)]; }
 
 private:
@@ -110,6 +122,13 @@ private:
     void printWrappedText(int number, const ReportItem& item, std::string_view text, int32_t top);
     void endLabelRow();
 
+    /// 0 or the format's error; errors from 100 on have been shown and have cancelled the job.
+    int32_t exportRecord();
+    int32_t beginExport();
+    int32_t writeExportRow();
+    void endExport();
+    int32_t exportFailed(int32_t error);
+
     int32_t pageLength() const;
     int32_t footerReserve() const;
     int16_t toDeviceWidth(int32_t thousandths) const { return static_cast<int16_t>(toDeviceX(code(), thousandths)); }
@@ -141,6 +160,9 @@ private:
     int32_t m_labelRowBottom = 0;
     int32_t m_sectionBottom = 0;
     bool m_suppressRest = false;
+    std::unique_ptr<ExchangeFormat> m_format;
+    /// The items of the record section that are the export's columns, in column order.
+    std::vector<const ReportItem*> m_exportColumns;
     struct RecordValue {
         ItemRef item;
         Value value;  ///< may borrow from the item while its generation is current

@@ -47,6 +47,9 @@ bool ReportItem::isText() const {
 bool ReportItem::isMarker() const {
     return kind == item_kind::kSection;
 }
+bool ReportItem::isPicture() const {
+    return kind == item_kind::kPicture;
+}
 bool ReportItem::printsNothing() const {
     return kind == kNothingKind;
 }

@@ -75,7 +75,8 @@ struct ReportItem {
     bool isText() const;
     bool isMarker() const;
     bool printsNothing() const;
-    bool isGraphic() const { return !isField() && !isText() && !isMarker() && !printsNothing() && kind != 6; }
+    bool isPicture() const;
+    bool isGraphic() const { return !isField() && !isText() && !isMarker() && !printsNothing() && !isPicture(); }
 };
 
 /// Where one section of a report lies and how it is placed. Lengths are thousandths of an inch.

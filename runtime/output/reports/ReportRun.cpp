@@ -58,6 +58,9 @@ ReportRunSettings runSettingsOf(const ReportSettings& stored) {
     settings.labels = stored.flag6;
     settings.labelsAcross = stored.number7;
     settings.labelWidth = stored.length8;
+    settings.exportRows = stored.flag9;
+    settings.exportFormat = stored.constant10;
+    settings.noSubtotalOrTotalSections = stored.byte11 != 0;
     for (const ReportSortField& level : stored.sortFields) {
         if (level.field.isEmpty()) continue;
         settings.sortLevels.push_back({.field = level.field,

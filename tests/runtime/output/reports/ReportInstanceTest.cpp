@@ -9,6 +9,7 @@
 #include "../support/PrintedPages.h"
 #include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -322,6 +323,37 @@ TEST_F(Reports, ARepeatCountOfZeroPrintsNoRecordsButStillTotals) {
     EXPECT_EQ(printed[0],
               (std::vector<std::string>{columns("Sales report"), columns("Name", {}, "Amount"), columns("North"),
                                         columns("Subtotal", {}, "3.00"), columns("Total", {}, "3.00")}));
+}
+
+TEST_F(Reports, AnExportingReportWritesTheRecordSectionsFieldsAsRowsWithTheExchangeSeparator) {
+    ReportRunSettings settings = byRegion();
+    settings.exportRows = true;
+    settings.exportFormat = ReportInstance::kLinkExportFormat;
+    const char display = std::exchange(pardo::settings().decimalSeparator, ',');
+    const auto printed = run({{"North", "Ann", 1250.5, ""}, {"North", "Bob", 5.25, "paid late"}}, settings);
+    pardo::settings().decimalSeparator = display;
+    // Every record gives a row, unchanged sort values and empty notes included; nothing of the layout prints.
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0],
+              (std::vector<std::string>{"North\tAnn\t1250.50\t\t", "North\tBob\t5.25\tpaid late\tpaid late"}));
+    EXPECT_EQ(pageCount, 1);
+}
+
+TEST_F(Reports, AReportToTheLinkAlwaysExportsAndSendsEachRow) {
+    host.ddeConnected = true;
+    ReportRunSettings settings = byRegion();
+    runOn(DestinationCode::Dde, {{"North", "Ann", 1, ""}, {"South", "Cy", 2, "x"}}, settings);
+    EXPECT_EQ(host.ddeSent, (std::vector<std::string>{"6=North\tAnn\t1.00\t\t\r\n", "6=South\tCy\t2.00\tx\tx\r\n"}));
+    EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(Reports, AnExportFormatThatRefusesTheDestinationIsShownAndCancelsTheReport) {
+    ReportRunSettings settings = byRegion();
+    settings.exportRows = true;
+    settings.exportFormat = 3;  // a table format, which only files and ports take
+    runOn(DestinationCode::Clipboard, {{"North", "Ann", 1, ""}, {"South", "Cy", 2, ""}}, settings);
+    EXPECT_EQ(host.shown, (std::vector<OutputError>{static_cast<OutputError>(10100)}));
+    EXPECT_EQ(host.clipboard, (std::vector<std::string>{}));
 }
 
 /// Reports on the PDF printer into a home of the test's own.
