@@ -126,14 +126,13 @@ int16_t importField(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
-/// 94: the next row of the prepared import into the fields of the top window.
+/// 94: the next row of the prepared import into the fields of the top window; the method goes on once it is there.
 int16_t importData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     flag() = false;
     if (exchangeState().methodImport() == nullptr) return code(ExchangeResult::NoMethodImport);
     WindowInstance* top = topWindowInstance();
     if (top == nullptr) return code(ExchangeResult::NoWindowToImportInto);
-    exchangeState().importColumn() = 0;
-    flag() = importIntoWindowFields(*top) == ImportStep::RowRead;
+    beginWindowImport(*top);
     return 0;
 }
 

@@ -3,10 +3,9 @@
 #include <memory>
 
 #include "runtime/exchange/ExchangeFormat.h"
+#include "runtime/exchange/engine/WindowImport.h"
 
 namespace pardo {
-
-class WindowInstance;
 
 /// The import that methods read from, prepared by a command and read value by value until it is ended, and the
 /// description of the columns that the exchange windows share. Both are the process's, one each.
@@ -19,10 +18,8 @@ public:
     /// Ends the method import; with a file, only when the import reads that very file.
     void endMethodImport(const FileObject* file = nullptr);
 
-    /// The column of the window import's last value, 0 before the first of a row.
-    int& importColumn() { return m_column; }
-    /// Set once the window import has read its last row.
-    bool& importEnded() { return m_ended; }
+    /// Where the import into a window stands in its row.
+    WindowImportProgress& windowImport() { return m_window; }
 
     /// Made on first use; kept until the libraries close.
     ExchangeSpec& interactiveSpec();
@@ -32,8 +29,7 @@ public:
 private:
     std::unique_ptr<ExchangeFormat> m_import;
     std::unique_ptr<ExchangeSpec> m_interactive;
-    int m_column = 0;
-    bool m_ended = false;
+    WindowImportProgress m_window;
 };
 
 ExchangeState& exchangeState();
@@ -44,13 +40,5 @@ inline void endMethodImport(const FileObject* file) {
 inline void discardExchangeState() {
     exchangeState().discard();
 }
-
-/// How a window import's step ended.
-enum class ImportStep : int32_t { Go = 1, RowRead = 6, NothingRead = 7 };
-
-/// Reads the next row of the method import into the window's fields, in their order: each field's value becomes its
-/// item's, upper-cased for an entry field that asks for that, and the fields after it show the change. RowRead when
-/// a value was read, NothingRead when the row gave none; the import is marked ended when its data did.
-ImportStep importIntoWindowFields(WindowInstance& window);
 
 }  // namespace pardo

@@ -15,6 +15,8 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/commands/ReportCommands.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -28,7 +30,10 @@ std::string importLibrary(const std::string& file, const std::string& port) {
     Library variable name (Character 30) = ""
     Library variable town (Character 30) = ""
     Library variable code (Long integer) = 0
+    Library variable heard (Character 255) = ""
 class 2 Entry
+    method 1 1
+        Calculate heard as con(heard,name,'/',town,';')
     item 0 10 10 20 100 data name
     item 0 40 10 20 100 data town
 class 5 Start
@@ -76,6 +81,7 @@ protected:
     ~ExchangeCommands() override { discardExchangeState(); }
 
     std::string result() { return variable("Start", "result"); }
+    std::string heard() { return variable("Start", "heard"); }
 
     test::RecordingHost host;
     OutputRuntime output{host};
@@ -99,6 +105,36 @@ TEST_F(ExchangeCommands, ImportDataFillsTheTopWindowARowAtATimeAndEndImportStops
     EXPECT_NE(exchangeState().methodImport(), nullptr);
     runMethod("Start", 3);
     EXPECT_EQ(exchangeState().methodImport(), nullptr);
+}
+
+/// Work that waits in the first event queue and does nothing when it runs.
+class WaitingWork final : public Event {
+public:
+    WaitingWork() : Event(EventKind::Null) {}
+
+protected:
+    void perform(std::unique_ptr<Event>& /*self*/) override {}
+};
+
+TEST_F(ExchangeCommands, ImportDataHoldsTheMethodInImportModeUntilTheRowIsInTheFields) {
+    std::ofstream(rows, std::ios::binary) << "Ann,Leeds\r\nBob,York\r\n";
+    openLibrary(importLibrary(rows.string(), "/dev/null"));
+    runMethod("Start", 1);
+    WindowInstance& window = top();
+    const std::string heardBefore = heard();
+    // While nothing else waits the fields are filled in one step, and no field hears of it.
+    runMethod("Start", 2);
+    EXPECT_EQ(result(), "1Ann/Leeds;");
+    EXPECT_EQ(heard(), heardBefore);
+    EXPECT_EQ(window.entryMode(), 0);  // the mode ends with the row
+    EXPECT_EQ(ModeEvent::waitingFor(window), nullptr);
+
+    // With other work waiting, a filled field is left as Tab leaves it before the next one is filled.
+    mainEventQueue().postBack(std::make_unique<WaitingWork>());
+    runMethod("Start", 2);
+    EXPECT_EQ(heard(), heardBefore + "Bob/Leeds;");
+    EXPECT_EQ(result(), "1Bob/York;");
+    EXPECT_EQ(window.entryMode(), 0);
 }
 
 TEST_F(ExchangeCommands, ClosingTheImportFileEndsTheImportThatReadsIt) {
