@@ -361,8 +361,6 @@ protected:
     std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* library, ClassCode code) override {
         std::unique_ptr<DefinitionList> definitions = MaintenanceCommands::classDefinitionsFromLibrary(library, code);
         if (code != test::kOrders) return definitions;
-        if (nameTheFields)
-            for (int n = 1; n <= definitions->count(); ++n) definitions->setName(n, "F" + std::to_string(n));
         if (ordersChange == OrdersChange::GainANote) {
             const int note = definitions->count() + 1;
             definitions->setName(note, "Note");
@@ -385,9 +383,6 @@ protected:
     }
 
     OrdersChange ordersChange = OrdersChange::None;
-    /// The shop names none of its fields, and a field without a name is a free place that a reorganisation drops
-    /// once a later field is named; a library's fields always have names.
-    bool nameTheFields = false;
     OpenShop library{handle, scope.library};
     Service<ApplicationLayer>::Scope installedLibrary{library};
 };
@@ -405,6 +400,11 @@ TEST_F(LibraryMaintenance, AGainedFieldNeedsOnlyTheDefinitions) {
 }
 
 TEST_F(LibraryMaintenance, ARetypedFieldIsConvertedInEveryRecord) {
+    // Each order's region is the text of ten times its number; the amounts stay 5, 3, 9 and 3.
+    for (int32_t number = 1; const int amount : {5, 3, 9, 3}) {
+        writeOrder({.amount = amount, .region = std::to_string(10 * number)}, number);
+        ++number;
+    }
     ordersChange = OrdersChange::RetypeTheRegion;
     EXPECT_EQ(analysed(), (std::vector<bool>{false, true, false}));
     ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders, Clients"), 0);
@@ -415,11 +415,19 @@ TEST_F(LibraryMaintenance, ARetypedFieldIsConvertedInEveryRecord) {
     ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "Orders", {2, 3, 4}), 0);
     EXPECT_TRUE(flag());
     dataClient().dropClassData(scope, test::kOrders);
+    std::vector<int32_t> regions;
+    for (const int32_t number : {1, 2, 3, 4}) {
+        goTo(order(kOrderNumber), number);
+        Value region;
+        context().getItemValue(order(test::kRegion), DataType::AsStored, kNoSubtype, region);
+        EXPECT_EQ(region.type(), DataType::Integer) << number;
+        regions.push_back(region.getInt());
+    }
+    EXPECT_EQ(regions, (std::vector<int32_t>{10, 20, 30, 40}));
     EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
 }
 
 TEST_F(LibraryMaintenance, ReorganisingAfterStoredDefinitionsGainedAFieldKeepsTheValues) {
-    nameTheFields = true;
     ordersChange = OrdersChange::GainANote;
     ASSERT_EQ(runNamed(maintenance_command::kStoreDefinitions, ""), 0);
     // The records were never written with the gained field: the reorganisation reads them with fewer cells.

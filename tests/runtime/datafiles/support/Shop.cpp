@@ -87,12 +87,12 @@ private:
 };
 
 DefinitionList orderDefinitions() {
-    DefinitionList fields = definitionsOf({{DataType::Sequence},
-                                           {DataType::Integer},
-                                           {DataType::Character, 0, 8},
-                                           {DataType::Character, 0, 4},
-                                           {DataType::Integer},
-                                           {DataType::Number, 2}});
+    DefinitionList fields = namedDefinitions({{"Number", {DataType::Sequence}},
+                                              {"Amount", {DataType::Integer}},
+                                              {"Code", {DataType::Character, 0, 8}},
+                                              {"Region", {DataType::Character, 0, 4}},
+                                              {"Quantity", {DataType::Integer}},
+                                              {"Price", {DataType::Number, 2}}});
     fields.setCount(kAmount, 0);
     fields.setSingleFieldIndex(1, {.field = kAmount}, false);
     fields.setSingleFieldIndex(2, {.field = kCode, .keyLength = 3}, false);
@@ -103,10 +103,10 @@ DefinitionList orderDefinitions() {
 }
 
 DefinitionList clientDefinitions() {
-    DefinitionList fields = definitionsOf({{DataType::Sequence},
-                                           {DataType::Character, 0, 20},
-                                           {DataType::Character, 0, 20},
-                                           {DataType::Binary, 0, 10000000}});
+    DefinitionList fields = namedDefinitions({{"Number", {DataType::Sequence}},
+                                              {"Name", {DataType::Character, 0, 20}},
+                                              {"City", {DataType::Character, 0, 20}},
+                                              {"Photo", {DataType::Binary, 0, 10000000}}});
     fields.setSingleFieldIndex(1, {.field = kClientName}, true);
     return fields;
 }
@@ -155,6 +155,16 @@ std::optional<ItemRef> Calculator::resolveItemName(const ItemScope& /*scope*/, s
 DefinitionList definitionsOf(std::initializer_list<TypeDesc> types) {
     DefinitionList definitions;
     for (const TypeDesc& type : types) definitions.setType(definitions.count() + 1, type);
+    return definitions;
+}
+
+DefinitionList namedDefinitions(std::initializer_list<NamedField> fields) {
+    DefinitionList definitions;
+    for (const auto& [name, type] : fields) {
+        const int n = definitions.count() + 1;
+        definitions.setType(n, type);
+        definitions.setName(n, name);
+    }
     return definitions;
 }
 

@@ -12,7 +12,7 @@
 
 namespace test {
 
-/// The classes of the shop's library, and their fields. Orders are connected to clients.
+/// The classes of the shop's library, and their fields, each with a name. Orders are connected to clients.
 enum ShopClass { kClients = 5, kOrders = 300, kVariables = pardo::item_group::kLibraryVariables };
 enum ClientField { kClientNumber = 1, kClientName, kCity, kPhoto };
 enum OrderField { kOrderNumber = 1, kAmount, kCode, kRegion, kQuantity, kPrice };
@@ -97,5 +97,12 @@ private:
 
 /// Definitions of these types, without names.
 pardo::DefinitionList definitionsOf(std::initializer_list<pardo::TypeDesc> types);
+
+struct NamedField {
+    std::string_view name;
+    pardo::TypeDesc type;
+};
+/// Definitions with names, as a library's file classes have them.
+pardo::DefinitionList namedDefinitions(std::initializer_list<NamedField> fields);
 
 }  // namespace test
