@@ -43,6 +43,7 @@
 #include "runtime/shell/app/StartupFailureBox.h"
 #include "runtime/shell/app/WorkingMessageWindow.h"
 #include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/dialogs/AlertDialog.h"
 #include "runtime/shell/menus/MenuCommands.h"
 #include "runtime/shell/menus/MenuItemNames.h"
 #include "runtime/shell/menus/RecentClassNotices.h"
@@ -73,11 +74,14 @@ void onSessionEnd(int /*signal*/) {
     platform::desktop::Pump::wake();
 }
 
-void watchSessionEnd(bool& ending) {
+/// The end of the session is a message of the queue, so that it also ends a modal dialog's pump or a tracking loop.
+void watchSessionEnd() {
     if (::pipe2(g_sessionEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    platform::desktop::Pump::watch(g_sessionEndPipe[0], [&ending] {
+    platform::desktop::Pump::watch(g_sessionEndPipe[0], [] {
         char byte = 0;
+        bool ending = false;
         while (::read(g_sessionEndPipe[0], &byte, 1) > 0) ending = true;
+        if (ending) windowManager().post({.kind = MessageKind::EndSession});
         // The handler's own wake may have come before the loop began to wait.
         platform::desktop::Pump::wake();
     });
@@ -153,16 +157,16 @@ private:
     HelpLine m_helpLine{m_menus.bar()};
     HelpManagerService m_help;
     WorkingMessageDisplay m_workingMessage;
+    TemplateAlerts m_alerts;
     ProgramOutput m_output;
 };
 
-/// Between the passes of the main loop: the host's requests, and the end of the session once it is signalled.
+/// Between the passes of the main loop: the host's requests.
 class HostTraffic {
 public:
-    explicit HostTraffic(AppPlatform& platform) : m_platform(platform) { watchSessionEnd(m_ending); }
+    explicit HostTraffic(AppPlatform& platform) : m_platform(platform) { watchSessionEnd(); }
 
     void serve() {
-        if (std::exchange(m_ending, false)) windowManager().post({.kind = MessageKind::EndSession});
         m_platform.hostServer()->serveWaiting();
         // Before the pass waits: a connection taken just now must wake it too.
         watchHostConnections();
@@ -185,7 +189,6 @@ private:
 
     AppPlatform& m_platform;
     std::set<int> m_watched;
-    bool m_ending = false;
 };
 
 int handOver(pid_t running, const CommandLine& commandLine) {

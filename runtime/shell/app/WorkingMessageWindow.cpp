@@ -12,6 +12,7 @@
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/MessageBoxLook.h"
+#include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
@@ -141,6 +142,10 @@ std::optional<ScreenRect> WorkingMessageDisplay::cancelFieldRect() {
 
 void WorkingMessageDisplay::typingHeldChanged(bool /*held*/) {
     appEventRunner().runAppEvent({.code = AppEventCode::TypingHeld});
+}
+
+bool WorkingMessageDisplay::isModal() {
+    return isModalDialogShowing();
 }
 
 void WorkingMessageDisplay::updateWorkingMessage(uint32_t /*ticks*/) {

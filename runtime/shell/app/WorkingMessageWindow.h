@@ -46,6 +46,7 @@ public:
     bool isWorkingMessageInFront() override;
     std::optional<ScreenRect> cancelFieldRect() override;
     void updateWorkingMessage(uint32_t ticks) override;
+    bool isModal() override;
     /// The application layers hear of it as an application event.
     void typingHeldChanged(bool held) override;
 

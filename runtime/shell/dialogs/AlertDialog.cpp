@@ -1,0 +1,96 @@
+#include "runtime/shell/dialogs/AlertDialog.h"
+
+#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/shell/app/MessageBoxLook.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+namespace {
+
+enum AlertTemplate : int32_t {
+    kYesNoWithIcon = 29001,
+    kOkWithIcon = 29002,
+    kYesNoPlain = 29003,
+    kOkPlain = 29004,
+};
+
+constexpr ColourValue kQuestionColour = 0xC06020;
+constexpr ColourValue kExclamationColour = 0x20A0E0;
+constexpr ColourValue kSignColour = 0xFFFFFF;
+
+}  // namespace
+
+AlertDialog::AlertDialog(const AlertRequest& alert) : m_alert(alert) {
+    position = ScreenPoint{kLeft, alert.style.atTop ? kTop : kAboveBottom};
+}
+
+int32_t AlertDialog::templateNumber() const {
+    const bool ok = m_alert.style.buttons == AlertButtons::Ok;
+    if (m_alert.style.noIcon) return ok ? kOkPlain : kYesNoPlain;
+    return ok ? kOkWithIcon : kYesNoWithIcon;
+}
+
+AlertDialog::Icon AlertDialog::icon() const {
+    return m_alert.style.buttons == AlertButtons::Ok ? Icon::Exclamation : Icon::Question;
+}
+
+void AlertDialog::setUp(DialogWindow& dialog, const DialogMessage& message) {
+    initDialogObject(*this, dialog, message);
+    dialog.setControlText(kMessageControl, m_alert.text);
+    switch (m_alert.style.buttons) {
+        case AlertButtons::Ok: dialog.setFocusControl(DialogWindow::kOkButton); break;
+        case AlertButtons::YesNo: dialog.setFocusControl(kYesButton); break;
+        case AlertButtons::YesNoDefaultNo:
+            dialog.setDefaultButton(kNoButton);
+            dialog.setFocusControl(kNoButton);
+            break;
+    }
+}
+
+void AlertDialog::paintIcon(DialogWindow& dialog) const {
+    const DialogControl* place = dialog.control(kIconControl);
+    NativeDrawing* drawing = dialog.drawing();
+    if (m_alert.style.noIcon || !place || !drawing) return;
+    const ScreenRect& r = place->rect;
+    const bool question = icon() == Icon::Question;
+    const ColourValue colour = question ? kQuestionColour : kExclamationColour;
+    drawing->fillEllipse(rect16(r), colour, colour, 0, 0);
+    const std::string_view sign = question ? "?" : "!";
+    const FontSpec& font = message_box::font();
+    const int width = drawing->textWidth(sign, font, 0);
+    drawing->drawText(r.left + (r.width() - width) / 2, r.top + (r.height() - message_box::kLineHeight) / 2 + 2, sign,
+                      font, 0, kSignColour);
+}
+
+void AlertDialog::dialogMessage(DialogWindow& dialog, const DialogMessage& message) {
+    switch (message.kind) {
+        case DialogMessageKind::Init: setUp(dialog, message); return;
+        case DialogMessageKind::Paint: paintIcon(dialog); return;
+        case DialogMessageKind::Command:
+            switch (message.control) {
+                case DialogWindow::kOkButton:
+                case DialogWindow::kCancelButton:
+                case kYesButton:
+                case kNoButton:
+                    m_closed = true;
+                    dialog.end(message.control);
+                    return;
+                default: return;
+            }
+    }
+}
+
+std::optional<bool> TemplateAlerts::present(const AlertRequest& alert) {
+    destroyPendingWindows();
+    windowManager().releaseCapture();
+    if (alert.style.beep) beep();
+    AlertDialog dialog(alert);
+    const int result = showDialogFromTemplate(nullptr, dialog.templateNumber(), TextId{0}, dialog);
+    return result == AlertDialog::kYesButton;
+}
+
+}  // namespace pardo

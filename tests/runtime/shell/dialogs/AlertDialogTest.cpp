@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DialogKeys.h"
+#include "runtime/shell/dialogs/AlertDialog.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+using namespace dialog_keys;
+
+class AlertShown : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(kit::openOffscreenDisplay()); }
+
+    kit::Desk desk;
+    TemplateAlerts alerts;
+};
+
+TEST_F(AlertShown, AnswersFromTheKeysOrTakesItsDefaultButton) {
+    using Keys = std::function<void(kit::Desk&)>;
+    struct Case {
+        const char* what;
+        AlertButtons buttons;
+        Keys keys;
+        bool answer;
+    };
+    const Keys nothing = [](kit::Desk&) {};
+    const Case cases[] = {
+        {"Return on Yes/No", AlertButtons::YesNo, [](kit::Desk& d) { d.tap(kReturn); }, true},
+        {"Return on Yes/No with No as default", AlertButtons::YesNoDefaultNo, [](kit::Desk& d) { d.tap(kReturn); },
+         false},
+        {"Tab to No, then Return", AlertButtons::YesNo, [](kit::Desk& d) { d.tap(kTab), d.tap(kReturn); }, false},
+        {"an arrow from No to Yes, then Space", AlertButtons::YesNoDefaultNo,
+         [](kit::Desk& d) { d.tap(kRight), d.tap(kSpace); }, true},
+        {"the letter of No", AlertButtons::YesNo, [](kit::Desk& d) { d.type("n"); }, false},
+        {"the letter of Yes", AlertButtons::YesNoDefaultNo, [](kit::Desk& d) { d.type("y"); }, true},
+        {"Escape", AlertButtons::YesNo, [](kit::Desk& d) { d.tap(kEscape); }, false},
+        {"no answer: the default Yes", AlertButtons::YesNo, nothing, true},
+        {"no answer: the default No", AlertButtons::YesNoDefaultNo, nothing, false},
+        {"OK", AlertButtons::Ok, [](kit::Desk& d) { d.tap(kReturn); }, false},
+    };
+    for (const Case& c : cases) {
+        c.keys(desk);
+        EXPECT_EQ(showAlert({.buttons = c.buttons}, 0, "Delete the order?"), c.answer) << c.what;
+        EXPECT_FALSE(isAlertShowing()) << c.what;
+    }
+}
+
+/// The alert, watched: what it shows when its first button is chosen.
+class WatchedAlert final : public DialogObject {
+public:
+    explicit WatchedAlert(const AlertRequest& alert) : m_alert(alert) {}
+
+    void dialogMessage(DialogWindow& dialog, const DialogMessage& message) override {
+        if (message.kind == DialogMessageKind::Command && shown.empty()) {
+            for (const DialogControl& control : dialog.controls()) shown.push_back(control.text);
+            client = dialog.nativeWindow()->getFrameRect();
+            if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
+                (void)windowManager().mainImage().savePng(std::string(folder) + "/alert.png");
+        }
+        m_alert.dialogMessage(dialog, message);
+    }
+
+    AlertDialog m_alert;
+    std::vector<std::string> shown;
+    ScreenRect client;
+};
+
+TEST_F(AlertShown, ShowsItsTextOnLinesWithItsButtonsNearTheBottom) {
+    const AlertRequest request{.style = {.buttons = AlertButtons::YesNoDefaultNo},
+                               .text = "The order has lines.\r\nDelete it all the same?"};
+    WatchedAlert alert(request);
+    alert.position = alert.m_alert.position;
+    desk.tap(kReturn);
+    EXPECT_EQ(showDialogFromTemplate(nullptr, alert.m_alert.templateNumber(), TextId{0}, alert),
+              AlertDialog::kNoButton);
+    EXPECT_TRUE(alert.m_alert.isClosed());
+    const std::vector<std::string> expected{"", request.text, "&Yes", "&No"};
+    EXPECT_EQ(alert.shown, expected);
+    const ScreenRect main = windowManager().mainClient();
+    EXPECT_EQ(alert.client.left, main.left + AlertDialog::kLeft);
+    EXPECT_EQ(alert.client.bottom, main.bottom + AlertDialog::kAboveBottom);
+}
+
+TEST(AlertTemplates, FollowTheIconAndTheButtons) {
+    struct Case {
+        AlertStyle style;
+        int32_t number;
+    };
+    const Case cases[] = {
+        {{.noIcon = false, .buttons = AlertButtons::YesNo}, 29001},
+        {{.noIcon = false, .buttons = AlertButtons::Ok}, 29002},
+        {{.noIcon = true, .buttons = AlertButtons::YesNoDefaultNo}, 29003},
+        {{.noIcon = true, .buttons = AlertButtons::Ok}, 29004},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AlertDialog({.style = c.style}).templateNumber(), c.number) << c.number;
+}
+
+}  // namespace
+}  // namespace pardo

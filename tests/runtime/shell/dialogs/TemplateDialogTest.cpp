@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DialogKeys.h"
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/shell/app/ModalState.h"
+#include "runtime/shell/dialogs/TemplateDialog.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+constexpr int32_t kYesNoTemplate = 29003;
+constexpr int32_t kYes = 6;
+constexpr int32_t kNo = 7;
+using namespace dialog_keys;
+
+/// A dialog object that runs a script once it is set up, and ends with the button chosen.
+class ScriptedDialog final : public DialogObject {
+public:
+    std::function<void(DialogWindow&)> script;
+    bool modalWhileShown = false;
+    int commands = 0;
+
+    void dialogMessage(DialogWindow& dialog, const DialogMessage& message) override {
+        switch (message.kind) {
+            case DialogMessageKind::Init:
+                initDialogObject(*this, dialog, message);
+                modalWhileShown = isModalDialogShowing();
+                if (script) script(dialog);
+                return;
+            case DialogMessageKind::Command:
+                ++commands;
+                dialog.end(message.control);
+                return;
+            case DialogMessageKind::Paint: return;
+        }
+    }
+};
+
+class TemplateDialogShown : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(kit::openOffscreenDisplay()); }
+    ~TemplateDialogShown() override { messagePump().reset(); }
+
+    /// The middle of a control, in the main window's client coordinates.
+    static ScreenPoint middleOf(const DialogWindow& dialog, int32_t id) {
+        const ScreenRect r = dialog.control(id)->rect;
+        return dialog.nativeWindow()->toMainClient({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+
+    kit::Desk desk;
+};
+
+TEST_F(TemplateDialogShown, AClickChoosesAButtonOnlyWhenItIsReleasedOnIt) {
+    ScriptedDialog dialog;
+    dialog.script = [&](DialogWindow& shown) {
+        desk.press(middleOf(shown, kNo));
+        desk.release(middleOf(shown, kYes));  // slid off: nothing
+        desk.click(middleOf(shown, kYes));
+    };
+    EXPECT_EQ(showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{0}, dialog), kYes);
+    EXPECT_EQ(dialog.commands, 1);
+    EXPECT_TRUE(dialog.modalWhileShown);
+    EXPECT_FALSE(isModalDialogShowing());
+}
+
+TEST_F(TemplateDialogShown, OtherWindowsTakeNoInputWhileItShows) {
+    auto orders = std::make_unique<kit::KitWindow>("orders", 0x80C0FF, desk.log);
+    orders->addField("line", 1, {10, 10, 90, 30}, 0xFFFFFF);
+    NativeWindow& other = desk.open(std::move(orders), {300, 300, 500, 400}, 0);
+    const ScreenPoint onOther = other.toMainClient({20, 20});
+    ScriptedDialog dialog;
+    dialog.script = [&](DialogWindow&) {
+        desk.click(onOther);
+        desk.tap(kReturn);
+    };
+    desk.log.clear();
+    EXPECT_EQ(showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{0}, dialog), kYes);
+    desk.run();
+    // The window becomes active again afterwards, but the click waited out the dialog and was dropped.
+    for (const std::string& line : desk.log.starting("line")) EXPECT_NE(line, "line 3/0");
+    EXPECT_TRUE(desk.log.starting("line released").empty());
+}
+
+TEST_F(TemplateDialogShown, ItsTitleComesFromATextAndItsPlaceStaysOnTheScreen) {
+    ScriptedDialog dialog;
+    dialog.position = ScreenPoint{-200, 10'000};
+    ScreenRect frame;
+    std::string title;
+    dialog.script = [&](DialogWindow& shown) {
+        frame = shown.nativeWindow()->getRect();
+        title = shown.nativeWindow()->getTitle();
+    };
+    constexpr TextId kProgramName{1};
+    EXPECT_EQ(showDialogFromTemplate(nullptr, kYesNoTemplate, kProgramName, dialog), kYes);  // the default
+    EXPECT_EQ(title, resourceText(kProgramName));
+    EXPECT_TRUE(windowManager().mainClient().contains(frame));
+}
+
+TEST_F(TemplateDialogShown, AQuitEndsItWithCancelAndStaysAsked) {
+    ScriptedDialog dialog;
+    dialog.script = [](DialogWindow&) { windowManager().postQuit(); };
+    EXPECT_EQ(showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{0}, dialog), DialogWindow::kCancelButton);
+    EXPECT_TRUE(messagePump().quitRequested());
+}
+
+TEST_F(TemplateDialogShown, AMissingTemplateShowsNothing) {
+    ScriptedDialog dialog;
+    EXPECT_EQ(showDialogFromTemplate(nullptr, 29999, TextId{0}, dialog), -1);
+    EXPECT_EQ(dialog.commands, 0);
+}
+
+}  // namespace
+}  // namespace pardo
