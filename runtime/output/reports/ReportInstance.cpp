@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "runtime/desktop/colours/ColourTable.h"
 #include "runtime/exchange/ExchangeFormats.h"
 #include "runtime/exchange/engine/ExchangeEngine.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/formats/FormatKind.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/MappedCase.h"
 #include "runtime/foundation/text/Resources.h"
@@ -19,6 +21,9 @@ namespace rs = report_section;
 namespace ro = report_option;
 
 constexpr TextId kNullText{25015};
+/// A value map in a field's calculation: "/" value "=" text, up to the next "/".
+constexpr char kMapSeparator = '/';
+constexpr char kMapEquals = '=';
 /// Sort values are compared on this many characters.
 constexpr size_t kSortTextLength = 70;
 constexpr int32_t kDefaultLinePoints = 12;
@@ -172,9 +177,17 @@ void ReportInstance::applySettings() {
 }
 
 void ReportInstance::scanItems() {
+    int16_t lastMarker = 0;
     for (const ReportItem& item : m_layout.items()) {
-        if (item.isMarker() && item.marker[0] == rs::kEndOfLayout) break;
+        if (item.isMarker()) {
+            if (item.marker[0] == rs::kEndOfLayout) break;
+            lastMarker = item.marker[0];
+            continue;
+        }
         if (item.isField() && item.has(ro::kTotalled)) addAccumulator(item);
+        // What subtotals and totals calculate with is put back to its value at the last record while they print.
+        if (rs::isSubtotalOrTotals(lastMarker) && (item.isText() || item.hasCalculation()))
+            addCalculationReferences(item);
     }
 }
 
@@ -184,8 +197,34 @@ void ReportInstance::addAccumulator(const ReportItem& item) {
     if (known || item.dataName.itemNumber() == 0) return;
     const Value current = readValue(item.dataName);
     const uint8_t places = current.type() == DataType::Number ? current.subtype() : kNumberPlaces;
-    m_accumulators.push_back({.item = item.dataName, .kind = TotalKind::Sum, .places = places});
-    addHeldValue(item.dataName);
+    const bool knownKind = item.totalKind >= static_cast<int16_t>(TotalKind::Sum) &&
+                           item.totalKind <= static_cast<int16_t>(TotalKind::Maximum);
+    const TotalKind kind = knownKind ? static_cast<TotalKind>(item.totalKind) : TotalKind::Sum;
+    m_accumulators.push_back({.item = item.dataName, .kind = kind, .places = places});
+    if (kind == TotalKind::Average)
+        m_accumulators.push_back({.item = item.dataName, .kind = TotalKind::AverageCount, .places = 0});
+    addReferencedValues(item, true);
+}
+
+void ReportInstance::addReferencedValues(const ReportItem& item, bool withFileFields) {
+    if (!item.dataName.isEmpty() && (withFileFields || !item.dataName.isFileField())) addHeldValue(item.dataName);
+    addCalculationReferences(item);
+}
+
+void ReportInstance::addCalculationReferences(const ReportItem& item) {
+    if (!item.hasCalculation()) return;
+    const Calculation calculation = item.calculation();
+    const std::vector<uint8_t> classes =
+        evaluator().classifyParameterText(asText(calculation.tokens), static_cast<int>(calculation.kind));
+    constexpr uint8_t kItemToken = 2;
+    for (size_t at = 0; at < calculation.tokens.size() && at < classes.size(); ++at) {
+        if (classes[at] != kItemToken) continue;
+        ItemRef named;
+        const size_t length = named.readTokens(m_layout.scope(), calculation.tokens.subspan(at));
+        if (length == 0) continue;
+        if (!named.isEmpty() && !named.isFileField()) addHeldValue(named);
+        at += length - 1;
+    }
 }
 
 void ReportInstance::addHeldValue(const ItemRef& item) {
@@ -257,6 +296,7 @@ void ReportInstance::setReportItem(const ItemRef& item, const Value& value) {
 OutputError ReportInstance::printRecord() {
     if (isCancelled()) return OutputError::UserBreak;
     forgetRecordValues();
+    assignFirstField();
     if (isExporting()) {
         setRecordsPrinted(++m_records);
         return static_cast<OutputError>(exportRecord());
@@ -271,8 +311,26 @@ OutputError ReportInstance::printRecord() {
         flushPages();
     }
     if (m_layout.section(rs::kRecord).isDefined() == false && m_pagePending) beginPendingPage();
+    if (m_settings.repeatCount == 0) assignRecordCalculations();
     accumulate();
     return isCancelled() ? OutputError::UserBreak : OutputError::None;
+}
+
+void ReportInstance::assignFirstField() {
+    const auto& items = m_layout.items();
+    if (items.empty()) return;
+    const ReportItem& first = items.front();
+    if (first.isField() && first.has(ro::kCalculated) && first.hasCalculation() && !first.dataName.isEmpty())
+        assignCalculation(first);
+}
+
+void ReportInstance::assignRecordCalculations() {
+    const auto [first, last] = m_layout.itemRange(rs::kRecord);
+    for (size_t at = first; at < last; ++at) {
+        const ReportItem& item = m_layout.items()[at];
+        if (item.isField() && item.has(ro::kCalculated) && item.hasCalculation() && !item.dataName.isEmpty())
+            assignCalculation(item);
+    }
 }
 
 void ReportInstance::printRecordUnlessCancelled() {
@@ -325,17 +383,41 @@ void ReportInstance::accumulate() {
         held.last.makeOwned();
     }
     std::vector<Value>& row = m_rows.front();
+    const Value one = Value::ofNumber(1, 0);
     for (size_t column = 0; column < m_accumulators.size(); ++column) {
         const Accumulator& accumulator = m_accumulators[column];
         Value& cell = row[column];
-        if (accumulator.kind == TotalKind::Count) {
-            cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + 1, 0);
+        if (accumulator.countsRecords()) {
+            addToCell(cell, TotalKind::Count, one, 0);
             continue;
         }
         const Value& value = recordValue(accumulator.item);
-        if (value.isNull()) continue;
-        const uint8_t places = std::max(cell.isNull() ? uint8_t{0} : cell.subtype(), accumulator.places);
-        cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + value.getNumber(), places);
+        if (value.isNull()) {
+            if (accumulator.kind == TotalKind::Average) ++column;  // nor is the value counted
+            continue;
+        }
+        addToCell(cell, accumulator.kind, value, accumulator.places);
+    }
+}
+
+void ReportInstance::addToCell(Value& cell, TotalKind kind, const Value& value, uint8_t places) {
+    const double number = value.getNumber();
+    switch (kind) {
+        case TotalKind::Count:
+        case TotalKind::AverageCount: cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + 1, 0); return;
+        case TotalKind::Minimum:
+        case TotalKind::Maximum: {
+            const bool takes =
+                cell.isNull() || (kind == TotalKind::Minimum ? number < cell.getNumber() : number > cell.getNumber());
+            if (takes)
+                cell = Value::ofNumber(
+                    number, std::max(places, value.type() == DataType::Number ? value.subtype() : uint8_t{0}));
+            return;
+        }
+        default: {
+            const uint8_t kept = std::max(cell.isNull() ? uint8_t{0} : cell.subtype(), places);
+            cell = Value::ofNumber((cell.isNull() ? 0 : cell.getNumber()) + number, kept);
+        }
     }
 }
 
@@ -373,8 +455,18 @@ void ReportInstance::printSubtotals(int upTo) {
 
 void ReportInstance::putTotalsIntoItems(int row) {
     const std::vector<Value>& cells = m_rows[static_cast<size_t>(row)];
-    for (size_t column = 1; column < m_accumulators.size(); ++column)
-        setReportItem(m_accumulators[column].item, cells[column]);
+    for (size_t column = 1; column < m_accumulators.size(); ++column) {
+        const Accumulator& accumulator = m_accumulators[column];
+        if (accumulator.kind == TotalKind::AverageCount) continue;
+        if (accumulator.kind != TotalKind::Average) {
+            setReportItem(accumulator.item, cells[column]);
+            continue;
+        }
+        const Value& sum = cells[column];
+        const double count = cells[column + 1].isNull() ? 0 : cells[column + 1].getNumber();
+        const double average = count == 0 || sum.isNull() ? 0 : sum.getNumber() / count;
+        setReportItem(accumulator.item, Value::ofNumber(average, sum.isNull() ? accumulator.places : sum.subtype()));
+    }
 }
 
 void ReportInstance::rollRow(int row) {
@@ -382,13 +474,22 @@ void ReportInstance::rollRow(int row) {
     std::vector<Value>& next = m_rows[static_cast<size_t>(row + 1)];
     for (size_t column = 0; column < cells.size(); ++column) {
         Value& cell = cells[column];
+        const TotalKind kind = m_accumulators[column].kind;
+        const bool extreme = kind == TotalKind::Minimum || kind == TotalKind::Maximum;
         if (!cell.isNull()) {
-            const uint8_t places =
-                std::max(next[column].isNull() ? uint8_t{0} : next[column].subtype(), cell.subtype());
-            next[column] =
-                Value::ofNumber((next[column].isNull() ? 0 : next[column].getNumber()) + cell.getNumber(), places);
+            if (extreme) {
+                addToCell(next[column], kind, cell, cell.subtype());
+            } else {
+                const uint8_t places =
+                    std::max(next[column].isNull() ? uint8_t{0} : next[column].subtype(), cell.subtype());
+                next[column] =
+                    Value::ofNumber((next[column].isNull() ? 0 : next[column].getNumber()) + cell.getNumber(), places);
+            }
         }
-        cell = Value::ofNumber(0, cell.isNull() ? m_accumulators[column].places : cell.subtype());
+        if (extreme)
+            cell.clear();
+        else
+            cell = Value::ofNumber(0, cell.isNull() ? m_accumulators[column].places : cell.subtype());
     }
 }
 
@@ -619,7 +720,8 @@ ReportInstance::Suppression ReportInstance::printItem(int number, const ReportIt
         if (const Suppression result = fieldText(item, true, text); result != Suppression::None) return result;
         if (!text.empty()) printWrappedText(number, item, text, top);
     } else if (item.isText()) {
-        printWrappedText(number, item, item.text, top);
+        m_hasFormatColour = false;
+        printWrappedText(number, item, textOf(item), top);
     }
     return Suppression::None;
 }
@@ -631,7 +733,8 @@ bool ReportInstance::sortFieldUnchanged(const ItemRef& item) const {
 
 ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bool formatted, std::string& text) {
     text.clear();
-    const Value& value = recordValue(item.dataName);
+    m_hasFormatColour = false;
+    const Value& value = fieldValue(item);
     const int code = (item.has(ro::kSuppressLine) ? 1 : 0) + (item.has(ro::kSuppressRest) ? 2 : 0);
     if (code != 0 && isZeroLike(value)) return static_cast<Suppression>(code);
     if (item.has(ro::kNotOutput) || (item.has(ro::kBlankWhenUnchanged) && sortFieldUnchanged(item.dataName)))
@@ -639,6 +742,17 @@ ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bo
     if (item.has(ro::kNullAsText) && value.isNull()) {
         text = resourceText(kNullText);
         return Suppression::None;
+    }
+    if (formatted && !item.format.empty() && !value.isNull()) {
+        FormattedText shaped = value.toFormattedText(item.format, formatKindOfType(value.type()));
+        if (shaped.applied) {
+            text = std::move(shaped.text);
+            if (shaped.colour != 0) {
+                m_formatColour = static_cast<uint32_t>(colourConstantRgb(shaped.colour));
+                m_hasFormatColour = true;
+            }
+            return Suppression::None;
+        }
     }
     const std::string_view shown = value.peekText(m_scratchText);
     const std::string_view number = trimmed(shown);
@@ -656,6 +770,48 @@ ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bo
         text.append(digits);
     if (item.has(ro::kParentheses)) text += negative ? ')' : kNumberTrail;
     return Suppression::None;
+}
+
+const Value& ReportInstance::fieldValue(const ReportItem& item) {
+    if (item.has(ro::kCalculated) && item.hasCalculation()) {
+        if (item.dataName.isEmpty()) {
+            evaluate(item, m_calculated);
+            return m_calculated;
+        }
+        assignCalculation(item);
+        return recordValue(item.dataName);
+    }
+    const Value& value = recordValue(item.dataName);
+    if (item.text.empty()) return value;
+    m_mapKey.assign(1, kMapSeparator).append(value.peekText(m_scratchText)).append(1, kMapEquals);
+    if (const size_t found = item.text.find(m_mapKey); found != std::string::npos) {
+        const size_t from = found + m_mapKey.size();
+        const size_t to = std::min(item.text.find(kMapSeparator, from), item.text.size());
+        m_calculated = Value::ofText(std::string_view(item.text).substr(from, to - from));
+        m_calculated.makeOwned();
+        return m_calculated;
+    }
+    if (!item.hasCalculation()) return value;
+    evaluate(item, m_calculated);
+    return m_calculated;
+}
+
+void ReportInstance::evaluate(const ReportItem& item, Value& result) {
+    evaluator().evaluateParameter(currentItems(), m_layout.scope(), item.calculation(), result);
+    result.makeOwned();
+}
+
+void ReportInstance::assignCalculation(const ReportItem& item) {
+    evaluator().evaluateAndAssign(currentItems(), m_layout.scope(), item.calculation(), item.dataName);
+    forgetRecordValues();
+}
+
+std::string_view ReportInstance::textOf(const ReportItem& item) {
+    if (!item.hasCalculation()) return item.text;
+    Value evaluated;
+    evaluate(item, evaluated);
+    m_evaluatedText.assign(evaluated.peekText(m_scratchText));
+    return m_evaluatedText;
 }
 
 void ReportInstance::printWrappedText(int number, const ReportItem& item, std::string_view text, int32_t top) {

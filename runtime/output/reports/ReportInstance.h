@@ -75,11 +75,13 @@ public:
     int16_t lineHeight(int line) const { return m_lineHeights[static_cast<size_t>(line)]; }
 
 private:
-    enum class TotalKind : int16_t { Sum = 1, Average = 2, Count = 3, Minimum = 4, Maximum = 5 };
+    /// An average's column is followed by one that counts its values, of the kind of its own.
+    enum class TotalKind : int16_t { Sum = 1, Average = 2, Count = 3, Minimum = 4, Maximum = 5, AverageCount = 6 };
     struct Accumulator {
         ItemRef item;  ///< empty for the record count
         TotalKind kind = TotalKind::Count;
         uint8_t places = 0;
+        bool countsRecords() const { return item.isEmpty(); }
     };
     /// An item that subtotals change for the time being: its value at the last printed record, and its value
     /// before the subtotals put that back.
@@ -101,12 +103,18 @@ private:
     void scanItems();
     void addAccumulator(const ReportItem& item);
     void addHeldValue(const ItemRef& item);
+    /// The item and every item that its calculation names; file fields only when `withFileFields`.
+    void addReferencedValues(const ReportItem& item, bool withFileFields);
+    void addCalculationReferences(const ReportItem& item);
     void numberAccumulatorRows();
     void measureLines();
 
     bool detectBreaks();
     void printGroupStart();
     void accumulate();
+    static void addToCell(Value& cell, TotalKind kind, const Value& value, uint8_t places);
+    void assignFirstField();
+    void assignRecordCalculations();
     void printSubtotals(int upTo);
     void putTotalsIntoItems(int row);
     void rollRow(int row);
@@ -119,6 +127,12 @@ private:
     void printLines(int number, const ReportSection& section);
     Suppression printItem(int number, const ReportItem& item, int32_t top);
     Suppression fieldText(const ReportItem& item, bool formatted, std::string& text);
+    /// The field's value: its calculation assigned first, or its value mapped or calculated.
+    const Value& fieldValue(const ReportItem& item);
+    void evaluate(const ReportItem& item, Value& result);
+    void assignCalculation(const ReportItem& item);
+    /// A text's words with its embedded calculations evaluated.
+    std::string_view textOf(const ReportItem& item);
     void printWrappedText(int number, const ReportItem& item, std::string_view text, int32_t top);
     void endLabelRow();
 
@@ -177,6 +191,12 @@ private:
     uint32_t m_valueGeneration = 1;
     /// Values and texts read on the way, kept so that a record allocates nothing for them.
     CountedString m_scratchText;
+    Value m_calculated;
+    std::string m_mapKey;
+    std::string m_evaluatedText;
+    /// The colour that a field's format asked for; 0 for the item's own.
+    uint32_t m_formatColour = 0;
+    bool m_hasFormatColour = false;
     std::string m_fieldText;
     std::string m_upperText;
 };

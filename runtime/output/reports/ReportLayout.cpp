@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
 
@@ -15,6 +16,32 @@ constexpr int kAlignmentAttribute = 9;
 constexpr size_t kKindWord = 0, kPageBreakWord = 1, kPositionWord = 2, kSpaceWord = 3, kDistanceWord = 4;
 /// The page footer always stands at a distance from the bottom of the page.
 constexpr int16_t kFooterPositionMode = 4;
+
+/// A text's embedded calculations stand in square brackets.
+constexpr auto kBracketText = static_cast<CalculationKind>(14);
+constexpr char kCalculationOpening = '[';
+
+/// The tokens of the item's data parameter, made from its text when it is stored as typed; the typed text of a
+/// field's calculation is kept too, since value maps are looked up in it.
+void readCalculation(ItemList& items, ReportItem& item) {
+    const ItemList::ItemData data = items.getItemData();
+    if (data.bytes.empty()) return;
+    const std::string_view stored = asText(data.bytes);
+    const ItemScope scope = items.getScope();
+    if (data.kind != parameter_kind::kText) {
+        item.tokenKind = static_cast<CalculationKind>(data.kind);
+        item.tokens.assign(stored);
+        if (!item.isText()) item.text = std::string(calculationText().detokenizeText(scope, item.calculation()).text());
+        return;
+    }
+    item.text.assign(stored);
+    if (item.isText() && stored.find(kCalculationOpening) == std::string_view::npos) return;
+    const CalculationKind kind = item.isText() ? kBracketText : CalculationKind::Tokens;
+    MemHandle tokens;
+    if (calculationText().tokenizeText(scope, kind, stored, tokens).code != ErrorCode::None) return;
+    item.tokenKind = kind;
+    item.tokens.assign(tokens.text());
+}
 
 ReportItem readItem(ItemList& items, int number) {
     items.selectItem(number);
@@ -32,7 +59,11 @@ ReportItem readItem(ItemList& items, int number) {
     item.marker = d.section;
     if (items.hasStyleAttribute(kAlignmentAttribute))
         item.alignment = static_cast<int16_t>(items.getStyleAttribute(kAlignmentAttribute).payload());
-    if (item.kind == item_kind::kText) item.text = std::string(items.getItemText().view());
+    if (item.isField() || item.isPicture() || item.isText()) readCalculation(items, item);
+    if (item.isField()) {
+        item.format = std::string(items.getItemFormat(true).view());
+        item.totalKind = static_cast<int16_t>(items.getItemColumn(item_column::kKindWord));
+    }
     return item;
 }
 
@@ -58,6 +89,7 @@ void ReportLayout::read(ItemList& items, bool noSubtotalsOrTotals) {
     m_items.clear();
     m_sections = {};
     m_open = 0;
+    m_scope = items.getScope();
     for (int number = items.stepItemNumber(0, 1); number != 0; number = items.stepItemNumber(number, 1))
         m_items.push_back(readItem(items, number));
     std::ranges::stable_sort(m_items, [](const ReportItem& a, const ReportItem& b) {

@@ -7,6 +7,7 @@
 
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/memory/BitSet.h"
+#include "runtime/foundation/values/Calculation.h"
 #include "runtime/library/LibraryClass.h"
 
 namespace pardo {
@@ -43,6 +44,7 @@ namespace report_option {
 constexpr int kNotOutput = 12;
 constexpr int kTotalled = 13;
 constexpr int kCalculated = 14;
+constexpr int kLookUpRecord = 15;
 constexpr int kBlankWhenUnchanged = 16;
 constexpr int kSuppressLine = 17;
 constexpr int kSuppressRest = 18;
@@ -67,10 +69,19 @@ struct ReportItem {
     int16_t alignment = 0;
     BitSet options{4};
     ItemRef dataName;
-    std::string text;
+    std::string text;  ///< a text's words, or a field's calculation as typed
+    /// A field's calculation, or the calculations embedded in a text, as tokens; empty for none.
+    std::string tokens;
+    CalculationKind tokenKind = CalculationKind::None;
+    std::string format;               ///< the display format, resolved from the library's table
+    int16_t totalKind = 0;            ///< of a totalled field: 1 sum, 2 average, 3 count, 4 minimum, 5 maximum; 0 a sum
     std::array<int16_t, 5> marker{};  ///< a section marker's kind, page-break mode, position mode, space, distance
 
     bool has(int option) const { return options.contains(option); }
+    bool hasCalculation() const { return !tokens.empty(); }
+    Calculation calculation() const {
+        return {tokenKind, {reinterpret_cast<const uint8_t*>(tokens.data()), tokens.size()}};
+    }
     bool isField() const;
     bool isText() const;
     bool isMarker() const;
@@ -103,6 +114,8 @@ public:
     /// subtotal and totals markers define nothing.
     void read(ItemList& items, bool noSubtotalsOrTotals);
 
+    /// Where the report's items and calculations are resolved.
+    const ItemScope& scope() const { return m_scope; }
     /// Items in line order, then left to right.
     const std::vector<ReportItem>& items() const { return m_items; }
     ReportSection& section(int number) { return m_sections[static_cast<size_t>(number)]; }
@@ -117,6 +130,7 @@ private:
     void closeOpenSection(size_t index);
     void fillSubtotalsFromAbove();
 
+    ItemScope m_scope;
     std::vector<ReportItem> m_items;
     std::array<ReportSection, report_section::kCount> m_sections{};
     int16_t m_open = 0;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "../destinations/RecordingHost.h"
 #include "../support/BuiltLibrary.h"
@@ -12,6 +15,7 @@
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/OutputRuntime.h"
@@ -354,6 +358,115 @@ TEST_F(Reports, AnExportFormatThatRefusesTheDestinationIsShownAndCancelsTheRepor
     runOn(DestinationCode::Clipboard, {{"North", "Ann", 1, ""}, {"South", "Cy", 2, ""}}, settings);
     EXPECT_EQ(host.shown, (std::vector<OutputError>{static_cast<OutputError>(10100)}));
     EXPECT_EQ(host.clipboard, (std::vector<std::string>{}));
+}
+
+/// Calculated fields, a value map, a text with an embedded calculation, a format, and totals of every kind.
+constexpr std::string_view kScoresLibrary =
+    "library variables\n"
+    "    Library variable team (Character 20) = \"\"\n"
+    "    Library variable points (Number 2 dp) = 0\n"
+    "    Library variable doubled (Number 2 dp) = 0\n"
+    "    Library variable grade (Number 0 dp) = 0\n"
+    "class 3 Scores\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 1 0 -1 900 14 data doubled\n"
+    "        points*2\n"
+    "    item 0 1 1000 -1 900 data grade\n"
+    "        /1=Low/2=High/\n"
+    "    item 16 1 2000 -1 2000\n"
+    "        Team [team]\n"
+    "    item 0 1 4000 -1 900 data points\n"
+    "    item 32 2 0 -1 30000 section 12 0 0 0 0\n"
+    "    item 0 3 0 -1 900 13 data points\n"
+    "    item 0 3 1000 -1 900 13 data doubled\n"
+    "    item 0 3 2000 -1 900 13 data grade\n"
+    "    item 0 3 3000 -1 900 14\n"
+    "        points+100\n";
+
+class CalculatedReports : public Reports {
+protected:
+    void SetUp() override {
+        Reports::SetUp();
+        std::string errors;
+        const auto built = test::buildLibrary(kScoresLibrary, folder.path(), "scores", errors);
+        ASSERT_EQ(errors, "");
+        report.reset();
+        (void)library.close();
+        ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+        const auto scores = library.findClass("Scores", {.includeOrdinary = true, .includeAll = true});
+        ASSERT_TRUE(scores);
+        report = std::make_unique<ItemList>(library, scores->number, true);
+        // The totals line: the average of the points, the largest doubled value and a count of the grades.
+        setItem(3, 0, [](ItemList& items) { items.setItemColumn(item_column::kKindWord, 2); });
+        setItem(3, 1000, [](ItemList& items) { items.setItemColumn(item_column::kKindWord, 5); });
+        setItem(3, 2000, [](ItemList& items) { items.setItemColumn(item_column::kKindWord, 3); });
+        setItem(1, 4000, [](ItemList& items) { items.setItemFormat("10.0"); });
+    }
+
+    /// Changes the item at the line and left edge.
+    void setItem(int16_t line, int16_t left, const std::function<void(ItemList&)>& change) {
+        for (int number = report->stepItemNumber(0, 1); number != 0; number = report->stepItemNumber(number, 1)) {
+            report->selectItem(number);
+            ItemDescriptor d;
+            report->describeItem(d, false);
+            if (d.top != line || d.left != left) continue;
+            change(*report);
+            return;
+        }
+        FAIL() << "no item at " << line << ", " << left;
+    }
+
+    std::vector<std::string> scores(
+        const std::vector<std::tuple<std::string_view, std::optional<double>, int>>& records) {
+        auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
+            DestinationCode::File, output.destinations(), nullptr, *report, ReportRunSettings{})));
+        EXPECT_EQ(job.start(output.jobs(), TextPageSettings::fromWord(kPagesOf20WithFormFeed)), OutputError::None);
+        for (const auto& [team, points, grade] : records) {
+            currentItems().setItemValue(variable("team"), Value::ofText(team));
+            Value value = Value::ofNumber(points.value_or(0), 2);
+            if (!points) value.setNull(DataType::Number, 2);
+            currentItems().setItemValue(variable("points"), value);
+            currentItems().setItemValue(variable("grade"), Value::ofNumber(grade, 0));
+            job.printRecordUnlessCancelled();
+        }
+        job.endReport();
+        output.jobs().closePrintJob(job, true);
+        const auto printed = pages();
+        return printed.empty() ? std::vector<std::string>{} : printed[0];
+    }
+
+    static std::string at(std::initializer_list<std::pair<size_t, std::string_view>> texts) {
+        std::string line;
+        for (const auto& [column, text] : texts) {
+            line.resize(column, ' ');
+            line += text;
+        }
+        return line;
+    }
+};
+
+TEST_F(CalculatedReports, FieldsCalculateMapTheirValuesAndTotalEachByItsKind) {
+    const auto printed = scores({{"North", 1.5, 1}, {"South", 4, 2}, {"East", 2.5, 3}});
+    const std::vector<std::string> expected = {
+        at({{0, "3.00"}, {10, "Low"}, {20, "Team North"}, {40, "1.5"}}),
+        at({{0, "8.00"}, {10, "High"}, {20, "Team South"}, {40, "4.0"}}),
+        // A value that the map lacks prints as it is: the map itself is no calculation.
+        at({{0, "5.00"}, {10, "3"}, {20, "Team East"}, {40, "2.5"}}),
+        // Totals: the points' average, the doubled values' largest, the grades counted, and a calculation with the
+        // total that the points hold while the totals print.
+        at({{0, "2.67"}, {10, "8.00"}, {20, "3"}, {30, "102.67"}}),
+    };
+    EXPECT_EQ(printed, expected);
+}
+
+TEST_F(CalculatedReports, NullValuesAreNotTotalledAndAnAverageOfNoneIsZero) {
+    const auto some = scores({{"North", std::nullopt, 1}, {"South", 4, 2}, {"East", std::nullopt, 3}});
+    ASSERT_EQ(some.size(), 4u);
+    EXPECT_EQ(some[3].substr(0, 4), "4.00");
+    output.destinations().openReportDestination(DestinationCode::File, path.string());
+    const auto none = scores({{"North", std::nullopt, 1}});
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_EQ(none[1].substr(0, 4), "0.00");
 }
 
 /// Reports on the PDF printer into a home of the test's own.
