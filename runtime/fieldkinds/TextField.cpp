@@ -34,6 +34,18 @@ std::vector<TextLine> linesOf(std::string_view text, bool multiLine) {
     return lines;
 }
 
+/// The height of a line in the font. Measuring costs as much as drawing a line, and the fields of a window nearly
+/// always share one font, so the last font measured is remembered for every field.
+int lineHeight(NativeDrawing& record, const FontSpec& font) {
+    static FontSpec measuredFont{};
+    static int measuredHeight = -1;
+    if (measuredHeight < 0 || std::memcmp(&measuredFont, &font, sizeof font) != 0) {
+        measuredFont = font;
+        measuredHeight = record.fontHeight(font);
+    }
+    return measuredHeight;
+}
+
 }  // namespace
 
 TextField::TextField(FieldDefinition definition) : FieldObject(kTextField, std::move(definition)) {
@@ -107,14 +119,6 @@ void TextField::processEvent(Event& event, EventSlot& slot) {
         return;
     }
     FieldObject::processEvent(event, slot);
-}
-
-int TextField::lineHeight(NativeDrawing& record, const FontSpec& font) {
-    if (m_measuredHeight < 0 || std::memcmp(&m_measuredFont, &font, sizeof font) != 0) {
-        m_measuredFont = font;
-        m_measuredHeight = record.fontHeight(font);
-    }
-    return m_measuredHeight;
 }
 
 void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {

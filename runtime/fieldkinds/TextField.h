@@ -57,12 +57,7 @@ protected:
     virtual void userEdited();
 
 private:
-    /// The height of a line in the font, measured once for each font that the field is painted in.
-    int lineHeight(NativeDrawing& record, const FontSpec& font);
-
     TextEngine m_editor;
-    FontSpec m_measuredFont{};
-    int m_measuredHeight = -1;
     Alignment m_alignment = Alignment::Left;
     bool m_multiLine = false;
     bool m_readOnly = false;

@@ -108,7 +108,7 @@ int32_t WindowInstance::addFieldFromItem(ItemList& source, FieldPlace place, con
         ItemDescriptor d;
         items.describeItem(d, false);
         loadBackground(items);
-        const BackgroundItem shown = backgroundItem(items, d);
+        const BackgroundItem shown = BackgroundItem::of(items, d);
         coverInScrollRange(shown.rect);
         invalidateRectInPanes(shown.rect);
         return added;
@@ -185,7 +185,7 @@ void WindowInstance::removeField(int32_t n) {
     if (!field) {
         ItemDescriptor d;
         items.describeItem(d, false);
-        invalidateRectInPanes(backgroundItem(items, d).rect);
+        invalidateRectInPanes(BackgroundItem::of(items, d).rect);
     }
     deleteField(items, items.itemIdent());
     renumberFields(items);

@@ -136,19 +136,12 @@ std::string WindowInstance::evaluatedTitle() {
 
 void WindowInstance::buildFromClass(ItemList& items) {
     m_openBehind = false;
-    int right = 0;
-    int bottom = 0;
-    items.selectItem(0);
-    ItemDescriptor d;
-    while (items.nextItem(false)) {
-        items.describeItem(d, false);
-        if (item_kind::isBackground(d.kind)) {
-            m_background.push_back(backgroundItem(items, d));
-            right = std::max(right, d.left + std::max<int>(d.width, 0));
-            bottom = std::max(bottom, d.top + std::max<int>(d.height, 0));
-            continue;
-        }
-        std::unique_ptr<FieldObject> field = field_kinds::makeField(items, d, *this);
+    ClassLayout layout = classLayouts().layoutOf(items);
+    m_background = std::move(layout.background);
+    int right = layout.backgroundRight;
+    int bottom = layout.backgroundBottom;
+    for (FieldDefinition& definition : layout.fields) {
+        std::unique_ptr<FieldObject> field = field_kinds::makeFromDefinition(std::move(definition), *this);
         if (!field || adoptedByGrid(*field)) continue;
         right = std::max(right, field->rect().right);
         bottom = std::max(bottom, field->rect().bottom);
@@ -164,10 +157,6 @@ void WindowInstance::coverInScrollRange(const ScreenRect& rect) {
                    std::max(scroll.maxY, roundedRange(rect.bottom)));
 }
 
-WindowInstance::BackgroundItem WindowInstance::backgroundItem(ItemList& items, const ItemDescriptor& d) const {
-    return {d.kind, {d.left, d.top, d.left + d.width, d.top + d.height}, std::string(items.getItemText().view())};
-}
-
 void WindowInstance::loadBackground(ItemList& items) {
     m_background.clear();
     const int kept = items.currentItem();
@@ -176,7 +165,7 @@ void WindowInstance::loadBackground(ItemList& items) {
     while (items.nextItem(false)) {
         if (!items.isBackgroundKind()) continue;
         items.describeItem(d, false);
-        m_background.push_back(backgroundItem(items, d));
+        m_background.push_back(BackgroundItem::of(items, d));
     }
     items.selectItem(kept);
 }

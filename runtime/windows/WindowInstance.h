@@ -11,6 +11,7 @@
 #include "runtime/library/LibraryClass.h"
 #include "runtime/library/views/ItemWindow.h"
 #include "runtime/shell/objects/WindowObject.h"
+#include "runtime/windows/ClassLayout.h"
 
 namespace pardo {
 
@@ -160,18 +161,9 @@ public:
 private:
     WindowInstance(Library& library, ClassNumber classNumber);
 
-    /// A background item as the window draws it.
-    struct BackgroundItem {
-        int16_t kind = 0;
-        ScreenRect rect;
-        std::string text;
-        bool floats = false;
-    };
-
     void buildFromClass(ItemList& items);
     /// The class's background items, as the window draws them.
     void loadBackground(ItemList& items);
-    BackgroundItem backgroundItem(ItemList& items, const ItemDescriptor& d) const;
     /// Makes the object of the list's current item and puts it among the children in item order; null for an item
     /// that has none.
     FieldObject* placeField(ItemList& items);

@@ -1,6 +1,7 @@
 // LibraryFile: class data on its way between the directory and the cache.
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/LibraryHost.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/file/ClassRecord.h"
@@ -36,6 +37,7 @@ DataFileError LibraryFile::load(ClassNumber number, ClassCache::Entry*& entry) {
         data->setCellInt(root_column::kFlags, record.flags());
         clearChangeMarks(*data);
         entry = &classCache().add({this, number}, std::move(data), std::string(record.name()));
+        item_places::noteChange();
         return DataFileError::None;
     });
     if (result != DataFileError::None) return result;
@@ -63,6 +65,7 @@ void LibraryFile::forgetClass(ClassNumber number) {
         client().removeClass(makeScopeRef(this, number), item_group::kClassVariables);
     }
     classCache().remove({this, number});
+    item_places::noteChange();
 }
 
 DataFileError LibraryFile::writeClassData(ClassNumber number, std::optional<DateTime> modified) {
@@ -91,11 +94,17 @@ void LibraryFile::setClassDataFromBlock(ClassNumber number, Bytes packedRow) {
     entry->data->attachPackedBlock(MemHandle(packedRow));
     entry->data->setCellInt(root_column::kFlags, flags);
     entry->data->markColumnChanged(0);
+    item_places::noteChange();
 }
 
 void LibraryFile::markClassDataChanged(ClassNumber number, bool changed) {
-    if (const ClassCache::Entry* entry = loaded(number)) {
-        changed ? entry->data->markColumnChanged(0) : clearChangeMarks(*entry->data);
+    const ClassCache::Entry* entry = loaded(number);
+    if (!entry) return;
+    if (changed) {
+        entry->data->markColumnChanged(0);
+        item_places::noteChange();
+    } else {
+        clearChangeMarks(*entry->data);
     }
 }
 
