@@ -9,8 +9,16 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemColumns.h"
+#include "runtime/widgets/attributes/FieldAttributes.h"
 
 namespace pardo {
+namespace {
+
+bool isUsableMask(std::string_view mask) {
+    return !EntryMask::problemOf(mask).has_value();
+}
+
+}  // namespace
 
 void registerFieldKinds() {
     static bool registered = false;
@@ -26,6 +34,7 @@ void registerFieldKinds() {
     field_kinds::registerKind(item_kind::kPopupList, &PopupListField::make);
     static ControlFieldFactory controls;
     Service<FieldFactory>::install(&controls);
+    setEntryMaskCheck(&isUsableMask);
 }
 
 }  // namespace pardo

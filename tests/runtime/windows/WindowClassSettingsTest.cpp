@@ -7,6 +7,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/attributes/FieldAttributes.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -55,6 +56,23 @@ protected:
     NotedMenus menus;
     Service<CommandServices>::Scope installedMenus{menus};
 };
+
+TEST_F(WindowClassSettings, AFieldsStoredMaskTakesOnlyTextsThatTheMaskRulesAccept) {
+    ItemList items = formItems();
+    ASSERT_TRUE(items.selectItem(1));
+    const auto assignMask = [&](std::string_view mask) {
+        const Value argument = Value::ofText(mask);
+        Value result;
+        PropertyRequest request{
+            .property = 725, .access = PropertyRequest::Access::Assign, .argument = &argument, .result = &result};
+        return fieldDefinitionAttribute(items, request);
+    };
+    EXPECT_TRUE(assignMask(">AA-9999"));
+    EXPECT_EQ(items.getItemMask(false).view(), ">AA-9999");
+    EXPECT_FALSE(assignMask("99\\"));  // a lone escape at the end
+    EXPECT_FALSE(assignMask(std::string(81, '9')));
+    EXPECT_EQ(items.getItemMask(false).view(), ">AA-9999");
+}
 
 TEST_F(WindowClassSettings, TheTitleShowsWhatItsCalculationsGive) {
     formItems().setClassTitle("Customer [customer] of [2+3]");
