@@ -1,0 +1,173 @@
+#include "runtime/devtools/editor/EditedClass.h"
+
+#include <fmt/format.h>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/methods/scope/MethodScope.h"
+
+namespace pardo {
+namespace {
+
+constexpr int32_t kReadOnlyAttribute = 1;
+/// The method list shows the name from this column on.
+constexpr size_t kNameColumn = 4;
+
+}  // namespace
+
+EditedClass::EditedClass(Library& library, ClassNumber number)
+    : m_library(&library), m_number(number), m_methods(library, number) {}
+
+bool EditedClass::isReadOnly() const {
+    return (m_library->classFlags(m_number) & kReadOnlyAttribute) != 0;
+}
+
+bool EditedClass::isMenuClass() const {
+    return m_library->classKind(m_number) == LibraryClassKind::Menu;
+}
+
+std::string EditedClass::className() const {
+    return std::string(m_library->className(m_number).view());
+}
+
+bool EditedClass::isEmptyMethod(int method) {
+    if (method == m_current) return m_buffer.lastLine() == 0 && m_buffer.name().empty();
+    const int keep = m_methods.currentIndex();
+    m_methods.selectRow(method);
+    const bool empty = m_methods.getRowName().empty() && m_methods.codeBytes().size() <= method_code::kReservedBytes;
+    m_methods.selectRow(keep);
+    return empty;
+}
+
+std::string EditedClass::methodName(int method) {
+    if (method == m_current) return std::string(m_buffer.name().view());
+    const int keep = m_methods.currentIndex();
+    m_methods.selectRow(method);
+    std::string name = m_methods.getRowNameText();
+    m_methods.selectRow(keep);
+    return name;
+}
+
+std::string EditedClass::methodListText(int method) {
+    std::string text = fmt::format("{}", method);
+    text.resize(std::max(text.size() + 1, kNameColumn), ' ');
+    return text + methodName(method);
+}
+
+void EditedClass::loadMethod(int method) {
+    m_localsShown = false;
+    if (method < 0 || method > editor_limits::kLastMethod) {
+        m_current = editor_limits::kNoMethod;
+        m_buffer.clear();
+        m_buffer.rebuildIndex();
+        return;
+    }
+    m_current = method;
+    m_methods.selectRow(method);
+    m_methods.readIndexedCode(m_buffer, true);
+    (void)m_buffer.recomputeIndentation();
+}
+
+int16_t EditedClass::storeMethod() {
+    if (m_current < 0) return 0;
+    m_buffer.normalize();
+    m_methods.selectRow(m_current);
+    const int16_t error = m_methods.writeRowCode(m_buffer, true);
+    if (error != 0) m_current = editor_limits::kNoMethod;
+    return error;
+}
+
+const ItemScope& EditedClass::lineScope() const {
+    if (!m_scope || m_scope->methodNumber() != m_buffer.number()) {
+        m_scope = std::make_unique<MethodScope>(m_library, m_number, m_buffer.number());
+        m_lineScope = m_scope->itemScope();
+        m_localsShown = false;
+    }
+    if (!m_localsShown) {
+        const DefinitionList* locals = m_buffer.localDefinitions();
+        m_scope->setLocalVariables(locals ? *locals : DefinitionList());
+        // What the data client read of the scope's variables before is out of date.
+        m_library->client().dropClassData(m_lineScope, item_group::kLocalVariables);
+        m_localsShown = true;
+    }
+    return m_lineScope;
+}
+
+std::string EditedClass::shortLineText(int line) const {
+    if (!m_buffer.isSlotUsed(line)) return {};
+    EditableCommandLine decoded;
+    m_buffer.loadLine(line, decoded);
+    return std::string(decoded.renderTextShort(ref(), lineScope()).view());
+}
+
+std::string EditedClass::fullLineText(int line) const {
+    if (!m_buffer.isSlotUsed(line)) return {};
+    EditableCommandLine decoded;
+    m_buffer.loadLine(line, decoded);
+    return std::string(asText(decoded.renderText(ref(), lineScope()).bytes()));
+}
+
+bool EditedClass::storeLine(int line, const CommandLine& content) {
+    return m_buffer.storeLine(line, content);
+}
+
+bool EditedClass::insertLine(int line) {
+    if (m_buffer.isSlotUsed(editor_limits::kLineCount)) return false;
+    return m_buffer.insertSlot(line) == MethodError::None;
+}
+
+void EditedClass::deleteLine(int line) {
+    if (MethodEditBuffer::isSlot(line)) m_buffer.removeSlot(line);
+}
+
+bool EditedClass::insertMethod(int method) {
+    if (m_methods.rowCount() >= editor_limits::kMethodCount) {
+        if (!isEmptyMethod(editor_limits::kLastMethod)) return false;
+        m_methods.moveRow(editor_limits::kLastMethod, -1);
+    }
+    m_methods.insertRow(method);
+    m_methods.setRowValue(0);
+    forgetCurrent();
+    return true;
+}
+
+void EditedClass::deleteMethod(int method) {
+    if (method < m_methods.rowCount()) m_methods.moveRow(method, -1);
+    forgetCurrent();
+}
+
+void EditedClass::clearMethod(int method) {
+    if (method >= m_methods.rowCount()) return;
+    m_methods.selectRow(method);
+    m_methods.setRowName("");
+    (void)m_methods.writeRowCode(0, {}, nullptr);
+    if (method == m_current) forgetCurrent();
+}
+
+int16_t EditedClass::writeClass(bool flush) {
+    m_library->markClassDataChanged(m_number, true);
+    const DataFileError written = flush ? m_library->writeClassData(m_number, std::nullopt) : DataFileError::None;
+    return static_cast<int16_t>(written);
+}
+
+bool EditedClass::takeSnapshot() {
+    const ClassDataUse data(*m_library, m_number);
+    if (data.error() != DataFileError::None) return false;
+    RowValue copy(data.row());
+    copy.saveRow();
+    const Bytes bytes = copy.packedData();
+    m_snapshot.emplace(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool EditedClass::restoreSnapshot() {
+    if (!m_snapshot) return false;
+    const ClassDataUse data(*m_library, m_number);
+    if (data.error() != DataFileError::None) return false;
+    m_library->setClassDataFromBlock(m_number, *m_snapshot);
+    m_library->markClassDataChanged(m_number, true);
+    forgetCurrent();
+    return true;
+}
+
+}  // namespace pardo

@@ -1,0 +1,68 @@
+#include "runtime/devtools/editor/EditorLists.h"
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/foundation/lists/ListValue.h"
+
+namespace pardo {
+namespace {
+
+/// The method list's names start at this column; the number stands before it.
+constexpr char kNumberColumnDigit = '0';
+constexpr int kListNameColumn = 4;
+
+}  // namespace
+
+MethodNameList::MethodNameList(const ControlFieldRequest& request, LineText text)
+    : ListField(request), m_text(std::move(text)) {}
+
+std::string MethodNameList::methodLineText(int32_t line) const {
+    return m_text ? m_text(line - 1) : std::string();
+}
+
+void MethodNameList::redrawRange(int32_t first, int32_t last, int32_t count) {
+    setUpdateMode(false);
+    while (lineCount() < count) (void)insertLine(0, {});
+    setUpdateMode(true);
+    if (first <= last) invalidate(true, false);
+}
+
+void MethodNameList::paintRow(NativeDrawing& record, ListValue& /*list*/, int32_t row, const ScreenRect& line,
+                              ColourValue ink) {
+    const std::string text = methodLineText(row);
+    const size_t tab = text.find(' ');
+    const std::string_view number = std::string_view(text).substr(0, tab);
+    const int top = line.top + kLineGap / 2;
+    record.drawText(line.left + kTextInset, top, number, attributes().font, 0, ink);
+    if (tab == std::string::npos) return;
+    const int column = record.charWidth(kNumberColumnDigit, attributes().font, 0) * kListNameColumn;
+    const size_t name = text.find_first_not_of(' ', tab);
+    if (name != std::string::npos)
+        record.drawText(line.left + kTextInset + column, top, std::string_view(text).substr(name), attributes().font, 0,
+                        ink);
+}
+
+std::string MethodLineList::withColumn(int column, std::string_view text) {
+    if (column <= 0) return std::string(text);
+    std::string line;
+    line += kColumnCode;
+    line += static_cast<char>(column);
+    return line.append(text);
+}
+
+int MethodLineList::columnOf(std::string_view line) {
+    return line.size() >= 2 && line[0] == kColumnCode ? static_cast<unsigned char>(line[1]) : 0;
+}
+
+std::string_view MethodLineList::textOf(std::string_view line) {
+    return columnOf(line) > 0 ? line.substr(2) : line;
+}
+
+void MethodLineList::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                              ColourValue ink) {
+    const CountedString stored = list.getRowText(row);
+    const std::string_view text = stored.view();
+    const int indent = record.charWidth(kNumberColumnDigit, attributes().font, 0) * columnOf(text);
+    record.drawText(line.left + kTextInset + indent, line.top + kLineGap / 2, textOf(text), attributes().font, 0, ink);
+}
+
+}  // namespace pardo

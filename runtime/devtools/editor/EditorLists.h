@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "runtime/fieldkinds/ListFields.h"
+
+namespace pardo {
+
+/// The method list: a line for each method number 0 to 500, whose text is asked for only when the line shows.
+class MethodNameList final : public ListField {
+public:
+    /// Gives the text of a method by its number.
+    using LineText = std::function<std::string(int)>;
+
+    MethodNameList(const ControlFieldRequest& request, LineText text);
+
+    /// The text of line n, the method n - 1.
+    std::string methodLineText(int32_t line) const;
+    /// Grows the list to `count` lines and draws lines first to last again.
+    void redrawRange(int32_t first, int32_t last, int32_t count);
+
+protected:
+    void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                  ColourValue ink) override;
+
+private:
+    LineText m_text;
+};
+
+/// The line list: the current method's lines, each a text that may begin with a column code (a tab byte and the
+/// column) for its indentation.
+class MethodLineList final : public ListField {
+public:
+    explicit MethodLineList(const ControlFieldRequest& request) : ListField(request) {}
+
+    /// The column code and the text behind it.
+    static constexpr char kColumnCode = '\t';
+    static std::string withColumn(int column, std::string_view text);
+    /// The column a line's text starts at, and its text without the code.
+    static int columnOf(std::string_view line);
+    static std::string_view textOf(std::string_view line);
+
+protected:
+    void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                  ColourValue ink) override;
+};
+
+}  // namespace pardo

@@ -1,0 +1,657 @@
+#include "runtime/devtools/editor/MethodEditorWindow.h"
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/devtools/editor/EditorLinks.h"
+#include "runtime/devtools/editor/EditorLists.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ClassOperations.h"
+#include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_control;
+using namespace editor_limits;
+
+constexpr TextId kTitleMenuClass{2808};
+constexpr TextId kTitleMenuClassNumbered{2809};
+constexpr TextId kTitleClass{2810};
+constexpr TextId kTitleMethodZero{2811};
+constexpr TextId kTitleNumbered{2812};
+constexpr TextId kTitleReadOnly{2875};
+constexpr TextId kTitleNoClass{20046};
+constexpr TextId kTitleTemporary{24016};
+constexpr TextId kAreaHiddenText{3290};
+constexpr int32_t kDeleteMethodQuestion = 2863;
+constexpr int32_t kRevertQuestion = 4002;
+constexpr int32_t kCopyFailed = 4065;
+
+const PlaceholderRow kPlaceholders[] = {
+    {kMethodList, ControlFieldKind::List},
+    {kLineList, ControlFieldKind::List},
+};
+
+const BuiltInWindowRow kEditorRow{.windowId = MethodEditorWindow::kWindowId,
+                                  .templateId = MethodEditorWindow::kWindowId,
+                                  .opener = OpenerRule::Fresh,
+                                  .owner = OwnerRule::None,
+                                  .placeholders = kPlaceholders};
+
+/// Why a menu command is refused with a beep.
+enum class Refusal : uint8_t { None, TemporaryClass, Disabled, NoMethod, NoLine };
+
+/// The rules that enable menu items 2201 to 2220.
+enum class EnableRule : uint8_t {
+    EditableClass,
+    MenuLineMethod,
+    MethodCurrent,
+    ChangeableMethod,
+    NotDisabled,
+    Debugger
+};
+
+struct EnableRow {
+    int item;
+    EnableRule rule;
+};
+
+constexpr EnableRow kEnableRules[] = {
+    {1, EnableRule::EditableClass},     {2, EnableRule::EditableClass}, {3, EnableRule::EditableClass},
+    {4, EnableRule::MenuLineMethod},    {6, EnableRule::MethodCurrent}, {13, EnableRule::ChangeableMethod},
+    {14, EnableRule::ChangeableMethod}, {17, EnableRule::NotDisabled},  {18, EnableRule::NotDisabled},
+    {20, EnableRule::Debugger},
+};
+
+/// Menu-line options (window 220) are for a menu class's methods 0 to 20.
+constexpr int kLastMenuLine = 20;
+
+std::string replaceMarks(std::string text, std::initializer_list<std::string_view> fillings) {
+    size_t from = 0;
+    for (const std::string_view filling : fillings) {
+        const size_t mark = text.find('$', from);
+        if (mark == std::string::npos) break;
+        text.replace(mark, 1, filling);
+        from = mark + filling.size();
+    }
+    return text;
+}
+
+}  // namespace
+
+// --- construction ---
+
+MethodEditorWindow::MethodEditorWindow(const BuiltInWindowRow& row, Library* library, ClassNumber number, int method)
+    : BuiltInWindow(row, library), m_edited(std::make_unique<EditedClass>(*library, number)) {
+    m_savedMethod = std::max(method, 0);
+    (void)library->setClassOwner(number, OwnerRole::First, this);
+}
+
+MethodEditorWindow::~MethodEditorWindow() {
+    (void)m_edited->library().clearClassOwner(m_edited->classNumber(), OwnerRole::First, this);
+}
+
+std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                       const ScreenRect& rect) {
+    ControlFieldRequest request;
+    request.kind = ControlFieldKind::List;
+    request.id = placeholder.control;
+    request.rect = rect;
+    request.border = true;
+    if (placeholder.control == kMethodList)
+        return std::make_unique<MethodNameList>(request, [this](int method) {
+            return m_edited->isReadOnly() ? std::string() : m_edited->methodListText(method);
+        });
+    return std::make_unique<MethodLineList>(request);
+}
+
+void MethodEditorWindow::build() {
+    m_createdDisabled = isDisabled();
+    setChecked(kParameterBox, true);
+    enableControl(kStopCapture, false);
+    setControlText(kEcho, "");
+    fillCommandList();
+    if (MethodNameList* methods = methodList()) methods->redrawRange(1, kMethodCount, kMethodCount);
+    updateTitle();
+    const int method = m_savedMethod;
+    m_savedMethod = kNoMethod;
+    selectMethod(method, 1);
+    layoutParameters(m_currentCommand.command(), true);
+}
+
+MethodEditorWindow* MethodEditorWindow::findFor(const Library& library, ClassNumber number) {
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor))
+        if (auto* editor = dynamic_cast<MethodEditorWindow*>(cursor->windowObject());
+            editor && &editor->m_edited->library() == &library && editor->m_edited->classNumber() == number)
+            return editor;
+    return nullptr;
+}
+
+ListField* MethodEditorWindow::list(int32_t id) const {
+    return dynamic_cast<ListField*>(findChild(id, false));
+}
+
+MethodNameList* MethodEditorWindow::methodList() const {
+    return dynamic_cast<MethodNameList*>(findChild(kMethodList, false));
+}
+
+MethodLineList* MethodEditorWindow::lineList() const {
+    return dynamic_cast<MethodLineList*>(findChild(kLineList, false));
+}
+
+ListField* MethodEditorWindow::commandList() const {
+    return list(kCommandList);
+}
+
+bool MethodEditorWindow::isDisabledWindow() const {
+    return isDisabled() || m_edited->isReadOnly();
+}
+
+// --- methods and lines ---
+
+void MethodEditorWindow::storeMethod() {
+    if (m_edited->currentMethod() < 0 || isDisabledWindow()) return;
+    if (const int16_t error = m_edited->storeMethod(); error != 0) alertMessage(error);
+}
+
+void MethodEditorWindow::setMethod(int method, int lineOffset) {
+    if (method == m_edited->currentMethod()) {
+        if (lineOffset >= 1) selectLine(m_edited->buffer().lineAtOffset(static_cast<size_t>(lineOffset)));
+        return;
+    }
+    selectMethod(method, 1, lineOffset);
+}
+
+void MethodEditorWindow::selectMethod(int method, int line, int offset) {
+    if (m_edited->isReadOnly()) return;
+    selectLine(m_currentLine);
+    storeMethod();
+    if (method == m_edited->currentMethod()) return;
+    m_edited->loadMethod(method < 0 || method > kLastMethod ? kNoMethod : method);
+    const bool none = m_edited->currentMethod() < 0;
+    if (MethodNameList* methods = methodList(); methods && !none) methods->setCurrentLine(method + 1);
+    updateTitle();
+    showControl(kNameField, !none && m_showMethodList);
+    showControl(kNumberLabel, !none && m_showMethodList);
+    showControl(kLineList, !none && !m_textMode);
+    if (none) return;
+    setControlText(kNameField, m_edited->buffer().name().view());
+    setControlText(kNumberLabel, std::to_string(method) + ":");
+    const int current = offset >= 1 ? m_edited->buffer().lineAtOffset(static_cast<size_t>(offset)) : line;
+    m_currentLine = 0;
+    redrawLines(1, kLineCount, current);
+    selectLine(current);
+    if (method >= 1 && !m_edited->isMenuClass() && !m_busy) editorLinks().selectDesignItem(m_edited->ref(), method);
+}
+
+void MethodEditorWindow::selectLine(int line, bool keepCommand) {
+    if (m_edited->isReadOnly()) return;
+    if (m_currentLine > 0 && !isDisabledWindow() && m_edited->currentMethod() >= 0) {
+        EditableCommandLine stored;
+        m_edited->buffer().loadLine(m_currentLine, stored);
+        storeParameters(stored);
+        if (m_edited->storeLine(m_currentLine, stored))
+            redrawLines(1, kLineCount, 0);
+        else
+            redrawLines(m_currentLine, m_currentLine, 0);
+    }
+    if (line == m_currentLine) return;
+    m_currentLine = std::max(line, 0);
+    if (MethodLineList* lines = lineList(); lines && m_currentLine > 0) lines->setCurrentLine(m_currentLine);
+    showControl(kCommandList, m_currentLine != 0 && !m_parameterAreaHidden);
+    showControl(kApply, m_currentLine != 0 && !m_parameterAreaHidden);
+    if (!keepCommand) {
+        if (m_currentLine >= 1)
+            m_edited->buffer().loadLine(m_currentLine, m_currentCommand);
+        else
+            m_currentCommand.reset();
+    }
+    const EditableCommandLine shown = m_currentCommand;
+    showParameters(shown, true);
+}
+
+void MethodEditorWindow::redrawLines(int first, int last, int current) {
+    MethodLineList* lines = lineList();
+    if (!lines || m_edited->isReadOnly()) return;
+    const int count = std::max(m_edited->buffer().lastLine() + 1, 1);
+    if (first != last) lines->setUpdateMode(false);
+    for (int n = first; n <= std::min(last, kLineCount); ++n) {
+        const int column = (m_debugMode ? 3 : 0) + 2 * m_edited->buffer().indentation(n);
+        std::string text = m_edited->shortLineText(n);
+        constexpr size_t kShownLength = 240;
+        constexpr size_t kEllipsis = 3;
+        if (text.size() > kShownLength - 1) text.replace(kShownLength - kEllipsis, std::string::npos, "...");
+        const std::string shown = MethodLineList::withColumn(column, text);
+        if (n <= count) {
+            if (n > lines->lineCount())
+                (void)lines->insertLine(0, shown);
+            else
+                (void)lines->setLine(n, shown, 0);
+        }
+    }
+    while (lines->lineCount() > count) (void)lines->deleteLine(lines->lineCount());
+    if (current >= 1) lines->setCurrentLine(current);
+    if (first != last) lines->setUpdateMode(true);
+}
+
+void MethodEditorWindow::redrawMethodLines(int first, int last) {
+    if (MethodNameList* methods = methodList(); methods && !m_edited->isReadOnly())
+        methods->redrawRange(first + 1, last + 1, kMethodCount);
+}
+
+void MethodEditorWindow::insertOrDelete(bool insert) {
+    if (isDisabledWindow()) return;
+    const ScreenObject* focused = currentChild();
+    const bool onMethods = focused && (focused->number() == kMethodList || focused->number() == kNameField);
+    const int method = m_edited->currentMethod();
+    if (onMethods && method >= 0) {
+        if (!insert && !askYesNo(kDeleteMethodQuestion)) return;
+        selectLine(m_currentLine);
+        storeMethod();
+        takeUndoCopy();
+        if (insert ? !m_edited->insertMethod(method) : (m_edited->deleteMethod(method), false)) {
+            if (insert) return beep();
+        }
+        m_currentLine = 0;
+        redrawMethodLines(0, kLastMethod);
+        selectMethod(method, 1);
+        return;
+    }
+    if (m_currentLine < 1) return beep();
+    selectLine(m_currentLine);
+    if (insert && m_edited->buffer().isSlotUsed(kLineCount)) return beep();
+    takeUndoCopy();
+    const int line = m_currentLine;
+    m_currentLine = 0;
+    if (insert)
+        (void)m_edited->insertLine(line);
+    else
+        m_edited->deleteLine(line);
+    redrawLines(1, kLineCount, line);
+    selectLine(line);
+}
+
+void MethodEditorWindow::insertAfterCurrent() {
+    const int line = m_currentLine;
+    if (line < 1 || line >= kLineCount) return beep();
+    selectLine(line);
+    if (m_edited->buffer().isSlotUsed(line + 1)) {
+        if (m_edited->buffer().isSlotUsed(kLineCount)) return beep();
+        (void)m_edited->insertLine(line + 1);
+        redrawLines(1, kLineCount, 0);
+    }
+    redrawLines(line + 1, line + 1, line + 1);
+    selectLine(line + 1);
+}
+
+void MethodEditorWindow::deleteSelection(int32_t listId) {
+    if (isDisabledWindow()) return;
+    if (listId == kMethodList) {
+        MethodNameList* methods = methodList();
+        if (!methods) return;
+        selectLine(m_currentLine);
+        storeMethod();
+        int first = -1;
+        for (int32_t line = 1; line <= methods->lineCount(); ++line) {
+            if (!methods->isLineSelected(line)) continue;
+            m_edited->clearMethod(line - 1);
+            if (first < 0) first = line - 1;
+        }
+        m_edited->forgetCurrent();
+        m_currentLine = 0;
+        redrawMethodLines(0, kLastMethod);
+        selectMethod(std::max(first, 0), 1);
+        return;
+    }
+    MethodLineList* lines = lineList();
+    if (!lines || m_edited->currentMethod() < 0) return;
+    selectLine(m_currentLine);
+    int lowest = 0;
+    for (int32_t line = std::min(lines->lineCount(), kLineCount); line >= 1; --line) {
+        if (!lines->isLineSelected(line)) continue;
+        m_edited->deleteLine(line);
+        lowest = line;
+    }
+    if (lowest == 0) return;
+    m_currentLine = 0;
+    redrawLines(lowest, kLineCount, lowest);
+    selectLine(lowest);
+}
+
+// --- commands ---
+
+bool MethodEditorWindow::runCommand(int32_t command) {
+    using namespace editor_command;
+    const bool temporary = m_edited->isTemporary();
+    if ((command == kInstallMenu || command == kSave || command == kRevert || command == 2402 || command == 2403) &&
+        temporary) {
+        beep();
+        return true;
+    }
+    switch (command) {
+        case kInstallMenu: {
+            save(false);
+            ClassRef ref = m_edited->ref();
+            if (const int16_t error = doClassOperation(ref, class_operation::kInstallMenu); error != 0)
+                alertMessage(error);
+            return true;
+        }
+        case 2402:
+        case kSave:
+            if (!isDisabledWindow()) save(true);
+            return true;
+        case 2403:
+        case kRevert:
+            if (!isDisabledWindow() && askYesNo(kRevertQuestion)) notify(27, 0, 0);
+            return true;
+        case kLineOptions:
+            if (!isDisabledWindow() && currentMethod() >= 0 && currentMethod() <= kLastMenuLine) openLineOptions();
+            return true;
+        case kShowMethodList:
+            m_showMethodList = !m_showMethodList;
+            showControl(kMethodList, m_showMethodList);
+            showControl(kNameField, m_showMethodList && currentMethod() >= 0);
+            showControl(kNumberLabel, m_showMethodList && currentMethod() >= 0);
+            updateTitle();
+            return true;
+        case kInsert:
+        case kDelete:
+            if (!m_textMode) insertOrDelete(command == kInsert);
+            return true;
+        case kInsertAfter:
+            if (!m_textMode && !isDisabledWindow()) insertAfterCurrent();
+            return true;
+        case kTextMode: setTextMode(!m_textMode); return true;
+        case kParameterArea: setParameterAreaHidden(!m_parameterAreaHidden); return true;
+        case kRun:
+            if (currentMethod() < 0) beep();
+            return true;
+        case 2207:
+        case 2208:
+        case 2212:
+        case 2215:
+        case 2216:
+        case 2219:
+        case 2227:
+        case 2406: return true;
+        default: break;
+    }
+    if (command >= kFirstDesign && command <= kLastDesign) {
+        editorLinks().runDesignCommand(m_edited->ref(), command);
+        return true;
+    }
+    return false;
+}
+
+std::optional<bool> MethodEditorWindow::itemEnabled(int n) const {
+    const bool disabled = isDisabledWindow();
+    const int method = m_edited->currentMethod();
+    const auto* row = std::ranges::find_if(kEnableRules, [n](const EnableRow& r) { return r.item == n; });
+    const bool textModeItem = n == 13 || n == 14 || n == 17;
+    if (m_textMode && textModeItem) return false;
+    if (row == std::end(kEnableRules)) return std::nullopt;
+    switch (row->rule) {
+        case EnableRule::EditableClass: return !disabled && !m_edited->isTemporary();
+        case EnableRule::MenuLineMethod: return !disabled && method >= 0 && method <= kLastMenuLine;
+        case EnableRule::MethodCurrent: return method >= 0;
+        case EnableRule::ChangeableMethod: return !disabled && method >= 0;
+        case EnableRule::NotDisabled: return !disabled;
+        case EnableRule::Debugger: return editorLinks().isDebuggerActive();
+    }
+    return std::nullopt;
+}
+
+void MethodEditorWindow::doCommand(int32_t command, int32_t first, int32_t second) {
+    if (!runCommand(command)) BuiltInWindow::doCommand(command, first, second);
+}
+
+// --- saving and undo ---
+
+void MethodEditorWindow::save(bool flushToDisk) {
+    if (!m_saveDue) return;
+    if (!m_saveMode) m_saveDue = false;
+    selectLine(m_currentLine);
+    storeMethod();
+    if (isDisabledWindow() || m_edited->isTemporary()) return;
+    if (const int16_t error = m_edited->writeClass(flushToDisk); error != 0) alertMessage(error);
+}
+
+void MethodEditorWindow::storePendingChanges(Library& /*library*/, ClassNumber /*number*/) {
+    if (isDisabledWindow()) return;
+    selectLine(m_currentLine);
+    storeMethod();
+}
+
+void MethodEditorWindow::modeFlagChanged(bool on) {
+    m_saveDue = true;
+    m_saveMode = on;
+}
+
+void MethodEditorWindow::takeUndoCopy() {
+    selectLine(m_currentLine);
+    storeMethod();
+    constexpr int32_t kNoMemory = 4073;
+    if (!m_edited->takeSnapshot()) return alertMessage(kNoMemory);
+    m_savedMethod = m_edited->currentMethod();
+    m_savedLine = m_currentLine;
+    m_savedMethodSelection.clear();
+    m_savedLineSelection.clear();
+    if (const MethodNameList* methods = methodList())
+        for (int32_t line = 1; line <= methods->lineCount(); ++line)
+            if (methods->isLineSelected(line)) m_savedMethodSelection.push_back(line);
+    if (const MethodLineList* lines = lineList())
+        for (int32_t line = 1; line <= lines->lineCount(); ++line)
+            if (lines->isLineSelected(line)) m_savedLineSelection.push_back(line);
+}
+
+void MethodEditorWindow::undo() {
+    if (!m_edited->hasSnapshot()) return;
+    const int method = m_savedMethod;
+    const int line = m_savedLine;
+    const std::vector<int32_t> methodSelection = m_savedMethodSelection;
+    const std::vector<int32_t> lineSelection = m_savedLineSelection;
+    m_currentLine = 0;
+    (void)m_edited->restoreSnapshot();
+    (void)m_edited->takeSnapshot();
+    redrawMethodLines(0, kLastMethod);
+    m_currentLine = 0;
+    selectMethod(method, line);
+    if (MethodNameList* methods = methodList())
+        for (const int32_t selected : methodSelection) methods->selectLine(selected, true);
+    if (MethodLineList* lines = lineList())
+        for (const int32_t selected : lineSelection) lines->selectLine(selected, true);
+}
+
+// --- title, area and modes ---
+
+void MethodEditorWindow::updateTitle() {
+    NativeWindow* native = nativeWindow();
+    if (!native) return;
+    if (m_edited->isTemporary()) return native->setTitle(std::string(resourceText(kTitleTemporary)));
+    const int method = m_edited->currentMethod();
+    const bool numbered = !m_showMethodList && method >= 0;
+    TextId title = kTitleClass;
+    if (m_edited->isMenuClass())
+        title = numbered ? kTitleMenuClassNumbered : kTitleMenuClass;
+    else if (numbered)
+        title = method == 0 ? kTitleMethodZero : kTitleNumbered;
+    const bool withNumber = numbered && title != kTitleMethodZero;
+    std::string text =
+        withNumber ? replaceMarks(std::string(resourceText(title)), {m_edited->className(), std::to_string(method)})
+                   : replaceMarks(std::string(resourceText(title)), {m_edited->className()});
+    if (m_edited->isReadOnly()) text += resourceText(kTitleReadOnly);
+    native->setTitle(text);
+}
+
+void MethodEditorWindow::setParameterAreaHidden(bool hidden) {
+    if (m_createdDisabled || hidden == m_parameterAreaHidden) return;
+    m_parameterAreaHidden = hidden;
+    setChecked(kParameterBox, !hidden);
+    if (hidden) {
+        for (int32_t id = kCommandList; id <= kLastParameter; ++id) showControl(id, false);
+        for (const int32_t label : {905, 906, 907, kCommentLabel, kTypeLabel, kLengthLabel, kApply, kDataLiteral})
+            showControl(label, false);
+    } else {
+        showControl(kCommandList, m_currentLine != 0);
+        showControl(kApply, m_currentLine != 0);
+        layoutParameters(m_currentCommand.command(), true);
+        const EditableCommandLine shown = m_currentCommand;
+        showParameters(shown, false);
+    }
+    updateEcho();
+}
+
+void MethodEditorWindow::updateEcho() {
+    if (m_parameterAreaHidden) setControlText(kEcho, resourceText(kAreaHiddenText));
+}
+
+void MethodEditorWindow::setTextMode(bool on) {
+    if (on == m_textMode || isDisabledWindow()) return;
+    selectLine(m_currentLine);
+    m_textMode = on;
+    showControl(kLineList, !on && currentMethod() >= 0);
+    showControl(kTextView, on && currentMethod() >= 0);
+    if (!on) redrawLines(1, kLineCount, m_currentLine);
+}
+
+// --- events ---
+
+void MethodEditorWindow::activationChanged(bool active) {
+    if (active) {
+        const int line = m_currentLine;
+        m_edited->forgetCurrent();
+        const int method = methodList() ? methodList()->currentLine() - 1 : 0;
+        m_currentLine = 0;
+        selectMethod(method, std::max(line, 1));
+        takeUndoCopy();
+        return;
+    }
+    m_edited->dropSnapshot();
+    save(false);
+}
+
+void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
+    constexpr int32_t kClosing = 9;
+    constexpr int32_t kTakeUndoCopy = 10;
+    constexpr int32_t kMethodChanged = 11;
+    constexpr int32_t kModeFlag = 19;
+    constexpr int32_t kClassReplaced = 27;
+    switch (code) {
+        case kClosing: save(false); break;
+        case kTakeUndoCopy: takeUndoCopy(); break;
+        case kMethodChanged:
+            if (a == 0 || a == currentMethod()) {
+                const int line = m_currentLine;
+                m_edited->forgetCurrent();
+                m_currentLine = 0;
+                selectMethod(a == 0 ? methodList()->currentLine() - 1 : a, std::max(line, 1));
+            }
+            redrawMethodLines(0, kLastMethod);
+            break;
+        case kModeFlag: modeFlagChanged(a != 0); break;
+        case kClassReplaced:
+            m_edited->library().forgetClass(m_edited->classNumber());
+            m_edited = std::make_unique<EditedClass>(m_edited->library(), m_edited->classNumber());
+            m_currentLine = 0;
+            redrawMethodLines(0, kLastMethod);
+            selectMethod(0, 1);
+            break;
+        default: break;
+    }
+    BuiltInWindow::notify(code, a, b);
+}
+
+bool MethodEditorWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    using Kind = WindowAction::Kind;
+    const int32_t id = action.control;
+    if (action.is(Kind::Click) || action.is(Kind::DoubleClick)) {
+        if (id == kMethodList) {
+            const int32_t line = methodList() ? methodList()->currentLine() : 0;
+            if (action.is(Kind::DoubleClick)) {
+                if (m_edited->isMenuClass() && line - 1 <= kLastMenuLine && !isDisabledWindow()) openLineOptions();
+                return true;
+            }
+            if (line - 1 != currentMethod()) {
+                takeUndoCopy();
+                selectMethod(line - 1, 1);
+            }
+            return true;
+        }
+        if (id == kLineList) {
+            if (currentMethod() >= 0 && lineList()) selectLine(lineList()->currentLine());
+            return true;
+        }
+        if (id == kCommandList) {
+            commandChosen();
+            return true;
+        }
+        if (id == kParameterBox) {
+            setParameterAreaHidden(!m_parameterAreaHidden);
+            return true;
+        }
+        if (id >= kFirstParameter && id <= kLastParameter) {
+            parameterClicked(id);
+            return true;
+        }
+        if (id == kApply) {
+            applyLine();
+            return true;
+        }
+        if (id == kDataLiteral) {
+            dataLiteral();
+            return true;
+        }
+    }
+    if (action.is(Kind::Edited) && id == kNameField && currentMethod() >= 0) {
+        m_edited->setMethodName(controlText(kNameField));
+        storeMethod();
+        redrawMethodLines(currentMethod(), currentMethod());
+        return true;
+    }
+    if ((action.is(Kind::LeftForwards) || action.is(Kind::Edited)) && id >= kFirstParameter && id <= kLastParameter)
+        return !parameterLeft(id);
+    return action.is(Kind::Accept) || action.is(Kind::Cancel);
+}
+
+void MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
+    if (m_edited->isReadOnly() || (listId != kMethodList && listId != kLineList)) return;
+    switch (event) {
+        case edit_event::kCut:
+            if (copySelection(listId) != 0) return alertMessage(kCopyFailed);
+            takeUndoCopy();
+            deleteSelection(listId);
+            break;
+        case edit_event::kCopy:
+            if (copySelection(listId) != 0) alertMessage(kCopyFailed);
+            break;
+        case edit_event::kPaste: pasteInto(listId); break;
+        case edit_event::kClear:
+            takeUndoCopy();
+            deleteSelection(listId);
+            break;
+        case edit_event::kUndo: undo(); break;
+        default: break;
+    }
+}
+
+// --- opening ---
+
+int16_t openMethodEditor(Library& library, ClassNumber number, int method) {
+    if (method < 0) method = 0;
+    EditedClass probe(library, number);
+    if (probe.isReadOnly()) return formatClassMessage(class_operation_error::kHidden, library, number) != 0 ? 0 : 0;
+    if (MethodEditorWindow* open = MethodEditorWindow::findFor(library, number)) {
+        open->setMethod(method);
+        if (NativeWindow* native = open->nativeWindow()) native->bringToFront(true);
+        return 0;
+    }
+    return BuiltInWindow::openWindow<MethodEditorWindow>(kEditorRow, &library, number, method) ? 0 : 1;
+}
+
+}  // namespace pardo

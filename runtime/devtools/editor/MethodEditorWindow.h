@@ -1,0 +1,192 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/devtools/editor/EditedClass.h"
+#include "runtime/devtools/editor/EditorControls.h"
+#include "runtime/library/LibraryClass.h"
+#include "runtime/methods/code/CommandLayout.h"
+#include "runtime/methods/compiler/CommandChooser.h"
+
+namespace pardo {
+
+class ListField;
+class MethodLineList;
+class MethodNameList;
+class MethodTextField;
+
+/// The menu commands of the method editor.
+namespace editor_command {
+constexpr int32_t kInstallMenu = 2201;
+constexpr int32_t kSave = 2202;
+constexpr int32_t kRevert = 2203;
+constexpr int32_t kLineOptions = 2204;
+constexpr int32_t kShowMethodList = 2205;
+constexpr int32_t kOpenCalled = 2206;
+constexpr int32_t kListSelected = 2209;
+constexpr int32_t kListAll = 2210;
+constexpr int32_t kRun = 2211;
+constexpr int32_t kInsert = 2213;
+constexpr int32_t kDelete = 2214;
+constexpr int32_t kInsertAfter = 2217;
+constexpr int32_t kCompactVariables = 2218;
+constexpr int32_t kDebugMode = 2220;
+constexpr int32_t kToText = 2221;
+constexpr int32_t kFromText = 2222;
+constexpr int32_t kInsertHelpCommand = 2223;
+constexpr int32_t kZoom = 2224;
+constexpr int32_t kTextMode = 2225;
+constexpr int32_t kParameterArea = 2226;
+constexpr int32_t kExportTemplates = 2228;
+constexpr int32_t kMethodTable = 2229;
+constexpr int32_t kFirstDesign = 2401;
+constexpr int32_t kLastDesign = 2499;
+}  // namespace editor_command
+
+/// The edit events that the two lists take.
+namespace edit_event {
+constexpr int32_t kCut = 9;
+constexpr int32_t kCopy = 10;
+constexpr int32_t kPaste = 11;
+constexpr int32_t kClear = 12;
+constexpr int32_t kUndo = 14;
+}  // namespace edit_event
+
+/// Window 200: the methods of one class of an open library. The method list shows the class's 501 methods, the line
+/// list the current method's lines, and the parameter area below them the current line's command and parameters; a
+/// line is stored back when another becomes current or the area is left, and the class is written when the window
+/// saves. It holds the class open as its owner, so the library asks it for its changes before writing the class.
+class MethodEditorWindow final : public BuiltInWindow, public ClassOwner {
+public:
+    static constexpr int32_t kWindowId = 200;
+
+    MethodEditorWindow(const BuiltInWindowRow& row, Library* library, ClassNumber number, int method);
+    ~MethodEditorWindow() override;
+
+    /// The open editor of the class, or null.
+    static MethodEditorWindow* findFor(const Library& library, ClassNumber number);
+
+    EditedClass& edited() { return *m_edited; }
+    int currentMethod() const { return m_edited->currentMethod(); }
+    int currentLine() const { return m_currentLine; }
+    bool isTextMode() const { return m_textMode; }
+    bool isParameterAreaHidden() const { return m_parameterAreaHidden; }
+    bool isDisabledWindow() const;
+    /// The command whose controls are laid out; -1 for none.
+    int32_t shownCommand() const { return m_shownCommand; }
+
+    /// Moves to a method of the class (and the line holding a code offset, when one is given).
+    void setMethod(int method, int lineOffset = 0);
+    void selectMethod(int method, int line, int offset = 0);
+    /// Makes a line current, storing the one that was.
+    void selectLine(int line, bool keepCommand = false);
+    void redrawLines(int first, int last, int current);
+    void redrawMethodLines(int first, int last);
+
+    /// Runs a menu command; false when the editor does not know it.
+    bool runCommand(int32_t command);
+    /// An edit event (cut, copy, paste, clear, undo) on the focused list.
+    void editEvent(int32_t event, int32_t list);
+    /// Whether menu item 2200 + n is enabled; nothing when its state is the menu resource's.
+    std::optional<bool> itemEnabled(int n) const;
+
+    /// The current method's flags word, as window 220 sets it.
+    void setMethodFlags(uint16_t flags);
+
+    void save(bool flushToDisk);
+    void takeUndoCopy();
+    void undo();
+    /// The application's mode flag changed: one more save writes after it went off.
+    void modeFlagChanged(bool on);
+    void setParameterAreaHidden(bool hidden);
+    void setTextMode(bool on);
+
+    // The parameter area.
+
+    void layoutParameters(int32_t command, bool force);
+    void showParameters(const EditableCommandLine& line, bool relayout);
+    void storeParameters(EditableCommandLine& line);
+    /// The current line from the controls, stored, and its text refreshed.
+    void storeCurrentLine();
+    /// Chooses the first command whose name holds the words, as typing in the command list does, and lays it out.
+    bool typeAheadCommand(std::string_view words);
+
+    // ClassOwner
+    void storePendingChanges(Library& library, ClassNumber number) override;
+
+    void doCommand(int32_t command, int32_t first, int32_t second) override;
+    void notify(int32_t code, int32_t a, int32_t b) override;
+
+protected:
+    void build() override;
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    void activationChanged(bool active) override;
+    std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
+                                                       const ScreenRect& rect) override;
+
+private:
+    ListField* list(int32_t id) const;
+    MethodNameList* methodList() const;
+    MethodLineList* lineList() const;
+    ListField* commandList() const;
+    void storeMethod();
+    void insertOrDelete(bool insert);
+    void insertAfterCurrent();
+    void deleteSelection(int32_t list);
+    int16_t copySelection(int32_t list);
+    void pasteInto(int32_t list);
+    void pasteLines();
+    void pasteMethods();
+    void fillCommandList();
+    void commandChosen();
+    void updateTitle();
+    void updateEcho();
+    void fillChoiceList(int32_t id, int32_t kind);
+    void parameterClicked(int32_t id);
+    bool parameterLeft(int32_t id);
+    void layoutControl(const ParameterControl& control);
+    void placeValueControls();
+    void showControlValue(const ParameterControl& control, const EditableCommandLine& line);
+    void storeControlValue(const ParameterControl& control, EditableCommandLine& line);
+    bool parameterShown(int32_t id) const;
+    void refreshLineText();
+    bool checkTypeLength();
+    void applyLine();
+    void dataLiteral();
+    void openLineOptions();
+
+    std::unique_ptr<EditedClass> m_edited;
+    CommandChooserList m_commands;
+    EditableCommandLine m_currentCommand;
+    CommandLayout m_layout;
+    int32_t m_shownCommand = -1;
+    int32_t m_shownExternal = 0;
+    int m_currentLine = 0;
+    bool m_textMode = false;
+    bool m_parameterAreaHidden = false;
+    bool m_showMethodList = true;
+    bool m_busy = false;
+    bool m_saveDue = true;
+    bool m_saveMode = true;
+    bool m_createdDisabled = false;
+    bool m_debugMode = false;
+    int m_savedMethod = editor_limits::kNoMethod;
+    int m_savedLine = 0;
+    std::vector<int32_t> m_savedMethodSelection;
+    std::vector<int32_t> m_savedLineSelection;
+    bool m_captureMode = false;
+    int m_widthInPixels = 0;
+    int m_heightInPixels = 0;
+};
+
+/// Opens the editor on a method of a class (-1 for method 0), or brings the open one to the front at that method.
+/// A class whose attributes hide it shows message 1551 and opens nothing. 0, or 1 when no editor could be made.
+int16_t openMethodEditor(Library& library, ClassNumber number, int method);
+
+}  // namespace pardo

@@ -1,0 +1,338 @@
+// The parameter area of the method editor: the command list and controls 5 to 38, laid out for a command from its
+// layout, filled from a line and read back into it.
+#include <charconv>
+
+#include "runtime/devtools/editor/EditorLinks.h"
+#include "runtime/devtools/editor/EditorLists.h"
+#include "runtime/devtools/editor/MethodEditorWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/compiler/CommandText.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_control;
+
+/// The value fields hold text for these kinds of value; any other kind names an item.
+constexpr int16_t kTextValueKinds[] = {2, value_kind::kInBrackets, value_kind::kNameText};
+constexpr int32_t kLengthMessage = 3001;
+constexpr int32_t kLargestLength = 10'000'000;
+constexpr int32_t kNumberBoundsText = 2891;
+constexpr TextId kNumberChoiceTexts{20461};
+constexpr int32_t kNumberChoiceValues = 20460;
+
+bool holdsText(int16_t valueKind) {
+    return std::ranges::find(kTextValueKinds, valueKind) != std::end(kTextValueKinds);
+}
+
+std::optional<int32_t> wholeNumber(std::string_view text) {
+    text = trimmed(text);
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return number;
+}
+
+/// A choice text ends in its value, after blanks; the text shown leaves it out.
+std::pair<std::string, int32_t> splitChoice(std::string_view text) {
+    const size_t blank = text.find_last_of(' ');
+    if (blank == std::string_view::npos) return {std::string(text), 0};
+    const std::optional<int32_t> value = wholeNumber(text.substr(blank + 1));
+    if (!value) return {std::string(text), 0};
+    return {std::string(trimmed(text.substr(0, blank))), *value};
+}
+
+}  // namespace
+
+void MethodEditorWindow::fillCommandList() {
+    ListField* commands = commandList();
+    if (!commands) return;
+    commands->setUpdateMode(false);
+    commands->clear();
+    for (const CommandChooserList::Line& line : m_commands.lines())
+        (void)commands->insertLine(0, line.text, line.entry);
+    if (const std::optional<size_t> current = m_commands.currentLine())
+        commands->setCurrentLine(static_cast<int32_t>(*current) + 1);
+    commands->setUpdateMode(true);
+}
+
+void MethodEditorWindow::commandChosen() {
+    ListField* commands = commandList();
+    if (!commands || commands->currentLine() < 1) return;
+    m_commands.selectLine(static_cast<size_t>(commands->currentLine() - 1));
+    if (m_commands.openCurrent()) fillCommandList();
+    const CommandChooserList::Selection chosen = m_commands.selectedCommand();
+    if (chosen.command == 0) return;
+    layoutParameters(chosen.command, false);
+    storeCurrentLine();
+}
+
+bool MethodEditorWindow::typeAheadCommand(std::string_view words) {
+    // A new type-ahead looks from the first command on.
+    m_commands.selectLine(m_commands.lines().size());
+    if (!m_commands.typeAhead(upperText(words), false)) return false;
+    fillCommandList();
+    setControlText(kEcho, words);
+    commandChosen();
+    return true;
+}
+
+void MethodEditorWindow::layoutParameters(int32_t command, bool force) {
+    if (!force && command == m_shownCommand) return;
+    m_layout = getCommandLayout(static_cast<CommandNumber>(std::max(command, 0)), m_shownExternal);
+    m_shownCommand = command;
+    const bool dataButton = m_parameterAreaHidden || (command == command::kExternalCall && m_layout.has(kSecondValue));
+    showControl(kDataLiteral, dataButton && !m_parameterAreaHidden);
+    for (const ParameterControl& control : parameterControls()) layoutControl(control);
+    placeValueControls();
+}
+
+bool MethodEditorWindow::parameterShown(int32_t id) const {
+    if (id == kComment) return m_shownCommand > 0;
+    return m_layout.has(id);
+}
+
+void MethodEditorWindow::layoutControl(const ParameterControl& control) {
+    const int32_t id = control.id;
+    const bool used = parameterShown(id);
+    const std::string_view label = used && id != kComment ? resourceText(TextId{m_layout.label(id)}) : "";
+    if (id <= kSecondValue) {
+        setControlText(id + kLabelOffset, label);
+        if (!m_parameterAreaHidden) showControl(id + kLabelOffset, used);
+    }
+    if (!m_parameterAreaHidden) {
+        showControl(id, false);
+        if (id == kComment) showControl(kCommentLabel, used);
+        if (id == kDataTypeList) showControl(kTypeLabel, used);
+    }
+    if (used) {
+        switch (control.role) {
+            case ParameterRole::Calculation:
+            case ParameterRole::Value:
+            case ParameterRole::Comment: setControlText(id, ""); break;
+            case ParameterRole::Option:
+            case ParameterRole::Radio:
+                setControlText(id, label);
+                setChecked(id, id == 23);
+                break;
+            case ParameterRole::Choice:
+            case ParameterRole::NumberChoice: fillChoiceList(id, m_layout.label(id)); break;
+            default: break;
+        }
+    }
+    if (m_parameterAreaHidden) return;
+    const bool captioned = control.role != ParameterRole::Option && control.role != ParameterRole::Radio;
+    showControl(id, used && (captioned || !label.empty()));
+}
+
+void MethodEditorWindow::placeValueControls() {
+    for (const int32_t id : {kFirstValue, kSecondValue}) {
+        if (!m_layout.has(id) || holdsText(m_layout.valueKind)) continue;
+        if (dynamic_cast<ItemNameField*>(findChild(id, false))) continue;
+        if (ScreenObject* place = findChild(id, false)) (void)ItemNameField::replacePlaceholder(*place);
+        if (!m_parameterAreaHidden) showControl(id, true);
+    }
+}
+
+void MethodEditorWindow::fillChoiceList(int32_t id, int32_t kind) {
+    ListField* choices = list(id);
+    if (!choices) return;
+    choices->setUpdateMode(false);
+    choices->clear();
+    if (id == kNumberChoice) {
+        for (int n = 0;; ++n) {
+            const std::string_view text = resourceText(kNumberChoiceTexts + n);
+            if (text.empty()) break;
+            (void)choices->insertLine(0, splitChoice(text).first, 0);
+        }
+    } else if (kind > 0 && (id == 12 || id == 13)) {
+        constexpr int32_t kFormatTexts = 10001;
+        constexpr int32_t kFileKindTexts = 10304;
+        constexpr int32_t kClassKindTexts = 1511;
+        const int32_t first = kind == 8 ? kFormatTexts : kind == 9 ? kFileKindTexts : kind == 11 ? kClassKindTexts : 0;
+        for (int n = 0; first != 0; ++n) {
+            std::string text(resourceText(TextId{first + n}));
+            if (text.empty()) break;
+            if (kind == 11) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            (void)choices->insertLine(0, text, 0);
+        }
+    }
+    choices->setUpdateMode(true);
+}
+
+void MethodEditorWindow::showParameters(const EditableCommandLine& line, bool relayout) {
+    if (relayout) {
+        m_commands.showCommand(line.command());
+        fillCommandList();
+        layoutParameters(line.command(), false);
+    }
+    for (const ParameterControl& control : parameterControls())
+        if (parameterShown(control.id)) showControlValue(control, line);
+}
+
+void MethodEditorWindow::showControlValue(const ParameterControl& control, const EditableCommandLine& line) {
+    const ItemScope& scope = m_edited->lineScope();
+    const int32_t id = control.id;
+    switch (control.role) {
+        case ParameterRole::Calculation: setControlText(id, line.renderValueText(LinePart::Main, scope).view()); break;
+        case ParameterRole::Value: {
+            const LinePart part = id == kFirstValue ? LinePart::Value : LinePart::Value2;
+            if (auto* field = dynamic_cast<ItemNameField*>(findChild(id, false)))
+                field->setItem(scope, id == kFirstValue ? line.getValue(scope) : line.getValue2(scope),
+                               m_layout.valueKind == 1);
+            else
+                setControlText(id, line.renderValueText(part, scope).view());
+            break;
+        }
+        case ParameterRole::Option: setChecked(id, line.testOption(control.option)); break;
+        case ParameterRole::Radio: setChecked(id, line.evaluateNumberParameter(scope) == id); break;
+        case ParameterRole::NumberChoice:
+            if (ListField* choices = list(id)) {
+                const int32_t number = line.evaluateNumberParameter(scope);
+                int32_t found = choices->lineCount() + 1;
+                for (int n = 0; n < choices->lineCount(); ++n)
+                    if (splitChoice(resourceText(kNumberChoiceTexts + n)).second == number) found = n + 1;
+                choices->setCurrentLine(found);
+            }
+            break;
+        case ParameterRole::Comment: {
+            const Parameter comment = line.getParameter(kCommentParameter);
+            setControlText(id, asText(comment.bytes));
+            break;
+        }
+        default: break;
+    }
+}
+
+void MethodEditorWindow::storeParameters(EditableCommandLine& line) {
+    if (m_shownCommand < 0) return;
+    if (line.command() != m_shownCommand) {
+        line.reset();
+        line.setCommand(static_cast<CommandNumber>(m_shownCommand));
+    }
+    if (m_shownCommand == 0) return;
+    for (const ParameterControl& control : parameterControls())
+        if (parameterShown(control.id)) storeControlValue(control, line);
+}
+
+void MethodEditorWindow::storeControlValue(const ParameterControl& control, EditableCommandLine& line) {
+    const ItemScope& scope = m_edited->lineScope();
+    const int32_t id = control.id;
+    switch (control.role) {
+        case ParameterRole::Calculation: {
+            const std::string text = controlText(id);
+            if (text.empty())
+                line.setParameterBytes(0, {});
+            else
+                (void)line.setParameterFromText(scope, 0, static_cast<uint8_t>(m_layout.mainKind), text);
+            break;
+        }
+        case ParameterRole::Value:
+            if (auto* field = dynamic_cast<ItemNameField*>(findChild(id, false))) {
+                const std::optional<ItemRef> item = field->getItem();
+                if (item) id == kFirstValue ? line.setValue(*item) : line.setValue2(*item);
+            } else if (const std::optional<int32_t> number = wholeNumber(controlText(id))) {
+                id == kFirstValue ? line.setNumber(*number) : line.setNumber2(*number);
+            }
+            break;
+        case ParameterRole::Option:
+            isChecked(id) ? line.setOption(control.option) : line.clearOption(control.option);
+            break;
+        case ParameterRole::Radio:
+            if (isChecked(id)) line.setNumber(id);
+            break;
+        case ParameterRole::NumberChoice:
+            if (ListField* choices = list(id)) {
+                const int32_t chosen = choices->currentLine();
+                const std::string_view text = chosen >= 1 ? resourceText(TextId{kNumberChoiceValues + chosen}) : "";
+                line.setNumber(chosen >= 1 ? splitChoice(text).second : 0);
+            }
+            break;
+        case ParameterRole::Comment: {
+            const std::string text = controlText(id);
+            if (text.empty())
+                line.setParameterBytes(kCommentParameter, {});
+            else
+                (void)line.setParameterFromText(scope, kCommentParameter, kindByte(ParameterKind::PlainText), text);
+            break;
+        }
+        default: break;
+    }
+}
+
+void MethodEditorWindow::storeCurrentLine() {
+    if (m_currentLine < 1 || isDisabledWindow() || currentMethod() < 0) return;
+    EditableCommandLine line;
+    m_edited->buffer().loadLine(m_currentLine, line);
+    storeParameters(line);
+    const bool reindented = m_edited->storeLine(m_currentLine, line);
+    m_currentCommand = line;
+    redrawLines(reindented ? 1 : m_currentLine, reindented ? editor_limits::kLineCount : m_currentLine, 0);
+    refreshLineText();
+}
+
+void MethodEditorWindow::parameterClicked(int32_t id) {
+    const ParameterControl& control = parameterControl(id);
+    switch (control.role) {
+        case ParameterRole::Option:
+            checkBoxClicked(id);
+            storeCurrentLine();
+            break;
+        case ParameterRole::Radio:
+            checkButton(std::array<int32_t, 4>{23, 24, 25, 26}, id);
+            storeCurrentLine();
+            break;
+        case ParameterRole::NumberChoice: storeCurrentLine(); break;
+        case ParameterRole::Choice:
+            if (ListField* choices = list(id); choices && choices->currentLine() >= 1) {
+                setControlText(kCalculation, choices->lineText(choices->currentLine()));
+                storeCurrentLine();
+            }
+            break;
+        case ParameterRole::Capture:
+            m_captureMode = id == kStartCapture;
+            enableControl(kStartCapture, !m_captureMode);
+            enableControl(kStopCapture, m_captureMode);
+            break;
+        default: break;
+    }
+}
+
+bool MethodEditorWindow::checkTypeLength() {
+    std::optional<int32_t> length = wholeNumber(controlText(kTypeLength));
+    if (!length || *length < 0 || *length > kLargestLength) {
+        alertMessage(kLengthMessage);
+        return false;
+    }
+    if (*length == 0) setControlText(kTypeLength, std::to_string(kLargestLength));
+    return true;
+}
+
+bool MethodEditorWindow::parameterLeft(int32_t id) {
+    if (id == kTypeLength && !checkTypeLength()) return false;
+    if ((id == kFirstValue || id == kSecondValue) && m_layout.valueKind == value_kind::kInBrackets &&
+        !dynamic_cast<ItemNameField*>(findChild(id, false))) {
+        const std::string text = controlText(id);
+        const std::optional<int32_t> number = wholeNumber(text);
+        if (!text.empty() && !number) {
+            alertMessage(0, std::string(resourceText(TextId{kNumberBoundsText})));
+            return false;
+        }
+    }
+    storeCurrentLine();
+    return true;
+}
+
+void MethodEditorWindow::applyLine() {
+    storeCurrentLine();
+    const EditableCommandLine shown = m_currentCommand;
+    showParameters(shown, true);
+}
+
+void MethodEditorWindow::refreshLineText() {}
+
+}  // namespace pardo

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "../builtin/support/BuiltInTesting.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/devtools/editor/EditorLists.h"
+#include "runtime/devtools/editor/MenuLineOptions.h"
+#include "runtime/devtools/editor/MethodEditorWindow.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_control;
+
+constexpr const char* kShop = R"(class 2 Orders
+    variables
+        Class variable total (Number) = 0
+    method 1 1 First
+        Local variable step (Number) = 1
+        Calculate total as step
+        Calculate total as total+step
+    method 2 2 Second
+        Calculate total as 2
+class 5 Actions
+    variables
+        Class variable count (Number) = 0
+    method 1 2 Open
+        Calculate count as 1
+)";
+
+class MethodEditor : public builtin_test::BuiltInWindowTest {
+protected:
+    MethodEditor() {
+        EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
+        test::buildLibraryText(library, kShop);
+        EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
+    }
+    ~MethodEditor() override {
+        NativeWindow* cursor = nullptr;
+        std::vector<NativeWindow*> open;
+        while (nextWindow(cursor)) open.push_back(cursor);
+        for (NativeWindow* native : open) native->closeWindow(false);
+        (void)library.close();
+    }
+
+    ClassNumber classNumber(std::string_view name) {
+        const auto found = library.findClass(name, {});
+        EXPECT_TRUE(found.has_value()) << name;
+        return found ? found->number : 0;
+    }
+    MethodEditorWindow* openEditor(std::string_view name, int method) {
+        EXPECT_EQ(openMethodEditor(library, classNumber(name), method), 0);
+        desk.run();
+        return MethodEditorWindow::findFor(library, classNumber(name));
+    }
+    ListField& field(MethodEditorWindow& editor, int32_t id) {
+        auto* list = dynamic_cast<ListField*>(editor.findChild(id, false));
+        EXPECT_NE(list, nullptr) << id;
+        return *list;
+    }
+    /// The text the line list shows for a line, without its indentation.
+    std::string shownLine(MethodEditorWindow& editor, int32_t line) {
+        return std::string(MethodLineList::textOf(field(editor, kLineList).lineText(line)));
+    }
+    void clickLine(MethodEditorWindow& editor, int32_t list, int32_t line) {
+        editor.setCurrentChild(&field(editor, list));
+        field(editor, list).setCurrentLine(line);
+        tell(editor, builtin_test::clickOn(list));
+    }
+
+    test::TempDir folder;
+    std::filesystem::path file = folder / "Shop.df1";
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    RecordContext records{client, nullptr};
+    LibraryFile library{client};
+    Service<FieldFactory>::Scope realFields{builtin_test::frameworkFactory()};
+};
+
+TEST_F(MethodEditor, OpensOnceAndASecondOpeningMovesToTheAskedMethod) {
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->currentMethod(), 1);
+    EXPECT_EQ(editor->currentLine(), 1);
+    EXPECT_EQ(editor->nativeWindow()->getTitle(), "Methods of Orders");
+    EXPECT_EQ(field(*editor, kMethodList).lineCount(), 501);
+    auto* methods = dynamic_cast<MethodNameList*>(editor->findChild(kMethodList, false));
+    ASSERT_NE(methods, nullptr);
+    EXPECT_EQ(methods->methodLineText(2), "1   First");
+    EXPECT_EQ(shownLine(*editor, 1), "Local variable step (Number)");
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step");
+    EXPECT_EQ(field(*editor, kLineList).lineCount(), 4) << "three lines and the empty one after them";
+
+    EXPECT_EQ(openEditor("Orders", 2), editor) << "the same window";
+    EXPECT_EQ(editor->currentMethod(), 2);
+    EXPECT_EQ(shownLine(*editor, 1), "Calculate total as 2");
+    EXPECT_EQ(frontWindow(), editor->nativeWindow());
+}
+
+TEST_F(MethodEditor, ALineChosenByTypeAheadAndFilledIsStoredAndSaved) {
+    MethodEditorWindow* editor = openEditor("Orders", 2);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    EXPECT_EQ(editor->currentLine(), 2);
+    ASSERT_TRUE(editor->typeAheadCommand("calc"));
+    EXPECT_EQ(editor->shownCommand(), 1);
+    editor->findChild(kFirstValue, false)->setText("total", false);
+    editor->findChild(kCalculation, false)->setText("total*3", false);
+    tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kCalculation});
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as total*3");
+    EXPECT_TRUE(editor->runCommand(editor_command::kSave));
+
+    MethodList methods(library, classNumber("Orders"));
+    methods.selectRow(2);
+    MethodEditBuffer stored;
+    methods.readIndexedCode(stored, false);
+    EXPECT_EQ(stored.lastLine(), 2);
+}
+
+TEST_F(MethodEditor, LinesAreInsertedAndDeletedWithinOneHundredAndTwentyLines) {
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    EXPECT_TRUE(editor->runCommand(editor_command::kInsert));
+    EXPECT_EQ(shownLine(*editor, 2), "");
+    EXPECT_EQ(shownLine(*editor, 3), "Calculate total as step");
+    EXPECT_TRUE(editor->runCommand(editor_command::kDelete));
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step");
+    clickLine(*editor, kLineList, 3);
+    EXPECT_TRUE(editor->runCommand(editor_command::kInsertAfter));
+    EXPECT_EQ(editor->currentLine(), 4);
+}
+
+TEST_F(MethodEditor, UndoRestoresTheClassTheMethodAndTheLine) {
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 3);
+    editor->takeUndoCopy();
+    // Several changes: another method's name, a line changed through the parameter area, and a method moved to.
+    clickLine(*editor, kMethodList, 3);
+    editor->findChild(kNameField, false)->setText("Second one", false);
+    tell(*editor, builtin_test::editOf(kNameField));
+    clickLine(*editor, kLineList, 1);
+    editor->findChild(kCalculation, false)->setText("5", false);
+    tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kCalculation});
+    EXPECT_EQ(shownLine(*editor, 1), "Calculate total as 5");
+    editor->editEvent(edit_event::kUndo, kLineList);
+    EXPECT_EQ(editor->currentMethod(), 1);
+    EXPECT_EQ(editor->currentLine(), 3);
+    EXPECT_EQ(shownLine(*editor, 3), "Calculate total as total+step");
+    EXPECT_EQ(editor->edited().methodName(2), "Second");
+    EXPECT_TRUE(field(*editor, kLineList).isLineSelected(3));
+}
+
+TEST_F(MethodEditor, AfterTheModeFlagGoesOffOneMoreSaveWrites) {
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    editor->modeFlagChanged(false);
+    editor->save(true);
+    EXPECT_FALSE(library.isClassDataChanged(classNumber("Orders")));
+    editor->edited().buffer().setName("Renamed");
+    editor->save(true);
+    MethodList methods(library, classNumber("Orders"));
+    methods.selectRow(1);
+    EXPECT_EQ(methods.getRowNameText(), "First") << "the second save after the flag went off stores nothing";
+}
+
+TEST_F(MethodEditor, MenuLineOptionsStoreTheCheckedBits) {
+    MethodEditorWindow* editor = openEditor("Actions", 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->nativeWindow()->getTitle(), "Menu Actions");
+    EXPECT_TRUE(editor->runCommand(editor_command::kLineOptions));
+    desk.run();
+    auto* options = shown<MenuLineOptionsWindow>(MenuLineOptionsWindow::kWindowId);
+    ASSERT_NE(options, nullptr);
+    for (int box = 1; box <= MenuLineOptionsWindow::kOptionCount; ++box) {
+        auto* button = dynamic_cast<ButtonField*>(options->findChild(box, false));
+        ASSERT_NE(button, nullptr);
+        button->setChecked(box == 1 || box == 3);
+    }
+    tell(*options, builtin_test::accept());
+    EXPECT_EQ(editor->edited().buffer().number(), 10);
+}
+
+}  // namespace
+}  // namespace pardo
