@@ -256,7 +256,7 @@ void ReportInstance::measureLines() {
             height = 0;
             seen = true;
         } else if ((item.isField() || item.isText()) && !item.has(ro::kNoFontHeight) && height != 0) {
-            const auto itemHeight = static_cast<int16_t>(fontHeight(font()));
+            const auto itemHeight = static_cast<int16_t>(fontHeight(item.hasFont ? item.font : font()));
             height = seen ? std::max(height, itemHeight) : itemHeight;
             seen = true;
         }
@@ -818,14 +818,19 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
     const int32_t lineHeight = std::max<int32_t>(1, m_lineHeights[static_cast<size_t>(item.line)]);
     int32_t left = toDeviceWidth(item.left) + m_labelColumn * m_labelColumnWidth;
     int32_t width = toDeviceWidth(item.width);
+    const FontSpec& face = item.hasFont ? item.font : font();
+    const uint32_t colour = m_hasFormatColour ? m_formatColour : item.colour;
+    const auto measure = [&](std::string_view run) { return textWidth(run, face, item.style); };
     const auto place = [&](std::string_view run, int32_t runLeft, int32_t runTop) {
         PageItem placed;
         placed.section = static_cast<int16_t>(number);
-        placed.font = font();
+        placed.font = face;
+        placed.style = item.style;
+        placed.colour = colour;
         placed.itemNumber = item.number;
         placed.left = static_cast<int16_t>(runLeft);
         placed.top = static_cast<int16_t>(runTop - position().top);
-        placed.width = static_cast<int16_t>(textWidth(run, font(), 0));
+        placed.width = static_cast<int16_t>(measure(run));
         placed.height = static_cast<int16_t>(lineHeight);
         addItem(placed, run);
         m_sectionBottom = std::max(m_sectionBottom, runTop + lineHeight);
@@ -850,23 +855,23 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
             }
         }
         std::string_view line = text.substr(0, lineEnd(text));
-        int32_t used = textWidth(line, font(), 0);
+        int32_t used = measure(line);
         if (used <= width) {
             place(line, left + offset(used), top);
             return;
         }
         while (!line.empty() && used > width) {
             line.remove_suffix(1);
-            used = textWidth(line, font(), 0);
+            used = measure(line);
         }
         std::string marked(line);
         if (item.has(ro::kFullStops)) {
             for (size_t stops = 1; stops <= line.size(); ++stops) {
                 marked.assign(line.substr(0, line.size() - stops)).append(stops, kFullStop);
-                if (textWidth(marked, font(), 0) <= width || stops == line.size()) break;
+                if (measure(marked) <= width || stops == line.size()) break;
             }
         }
-        place(marked, left + offset(textWidth(marked, font(), 0)), top);
+        place(marked, left + offset(measure(marked)), top);
         return;
     }
     int32_t limit = kUnlimitedLines;
@@ -886,7 +891,7 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
         size_t end = lineEnd(text);
         size_t take = 0;
         size_t breakAt = 0;
-        while (take < end && textWidth(text.substr(0, take + 1), font(), 0) <= width) {
+        while (take < end && measure(text.substr(0, take + 1)) <= width) {
             ++take;
             if (text[take - 1] == ' ') breakAt = take;
         }
@@ -894,7 +899,7 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
         take = std::max<size_t>(take, std::min<size_t>(1, end));
         std::string_view line = text.substr(0, take);
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        if (!line.empty()) place(line, left + offset(textWidth(line, font(), 0)), top);
+        if (!line.empty()) place(line, left + offset(measure(line)), top);
         text.remove_prefix(take == end && end < text.size() ? take + 1 : take);
         m_sectionBottom = std::max(m_sectionBottom, top + lineHeight);
         top += lineHeight;

@@ -1,10 +1,12 @@
 #include "runtime/output/reports/ReportLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/systemtables/LibraryAppearance.h"
 
 namespace pardo {
 
@@ -12,7 +14,11 @@ namespace {
 
 constexpr int16_t kFieldKind = 0;
 constexpr int16_t kNothingKind = 33;
+constexpr int kTextColourAttribute = 1;
+constexpr int kStyleAttribute = 8;
 constexpr int kAlignmentAttribute = 9;
+constexpr int kFontAttribute = 11;
+constexpr int kFramedTextColourAttribute = 13;
 constexpr size_t kKindWord = 0, kPageBreakWord = 1, kPositionWord = 2, kSpaceWord = 3, kDistanceWord = 4;
 /// The page footer always stands at a distance from the bottom of the page.
 constexpr int16_t kFooterPositionMode = 4;
@@ -43,7 +49,32 @@ void readCalculation(ItemList& items, ReportItem& item) {
     item.tokens.assign(tokens.text());
 }
 
-ReportItem readItem(ItemList& items, int number) {
+/// The item's font from the report font table, its style and the colour of its text.
+void readAppearance(ItemList& items, const Appearance* appearance, ReportItem& item) {
+    if (items.hasStyleAttribute(kStyleAttribute))
+        item.style = static_cast<uint8_t>(items.getStyleAttribute(kStyleAttribute).kind8Byte() & kAllStyles);
+    if (appearance == nullptr) return;
+    if (items.hasStyleAttribute(kFontAttribute)) {
+        const FontRecord record =
+            items.getStyleAttribute(kFontAttribute).fontRecord(*appearance, FontTableChoice::Second);
+        if (!record.name.empty() && record.size > 0) {
+            setFontSpec(item.font, record.name, record.size, kVariableSwiss, 0, 0);
+            item.hasFont = true;
+            item.style = static_cast<uint8_t>(item.style | (record.style & kAllStyles));
+        }
+    }
+    // Items that have a frame give their text a colour of its own.
+    const int colourAttribute =
+        items.hasStyleAttribute(kFramedTextColourAttribute) ? kFramedTextColourAttribute : kTextColourAttribute;
+    if (items.hasStyleAttribute(colourAttribute)) {
+        const AttrValue value = items.getStyleAttribute(colourAttribute);
+        const Rgb rgb = colourAttribute == kFramedTextColourAttribute ? value.colourOrBlack(*appearance)
+                                                                      : value.colourOrNone(*appearance);
+        item.colour = static_cast<uint32_t>(rgb == AttrValue::kNoColour ? 0 : rgb);
+    }
+}
+
+ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {
     items.selectItem(number);
     ItemDescriptor d;
     items.describeItem(d, false);
@@ -59,7 +90,10 @@ ReportItem readItem(ItemList& items, int number) {
     item.marker = d.section;
     if (items.hasStyleAttribute(kAlignmentAttribute))
         item.alignment = static_cast<int16_t>(items.getStyleAttribute(kAlignmentAttribute).payload());
-    if (item.isField() || item.isPicture() || item.isText()) readCalculation(items, item);
+    if (item.isField() || item.isPicture() || item.isText()) {
+        readCalculation(items, item);
+        readAppearance(items, appearance, item);
+    }
     if (item.isField()) {
         item.format = std::string(items.getItemFormat(true).view());
         item.totalKind = static_cast<int16_t>(items.getItemColumn(item_column::kKindWord));
@@ -90,8 +124,11 @@ void ReportLayout::read(ItemList& items, bool noSubtotalsOrTotals) {
     m_sections = {};
     m_open = 0;
     m_scope = items.getScope();
+    std::optional<LibraryAppearance> appearance;
+    if (m_scope.library != nullptr) appearance.emplace(*m_scope.library);
+    const Appearance* looks = appearance ? &*appearance : nullptr;
     for (int number = items.stepItemNumber(0, 1); number != 0; number = items.stepItemNumber(number, 1))
-        m_items.push_back(readItem(items, number));
+        m_items.push_back(readItem(items, number, looks));
     std::ranges::stable_sort(m_items, [](const ReportItem& a, const ReportItem& b) {
         return a.line != b.line ? a.line < b.line : a.left < b.left;
     });

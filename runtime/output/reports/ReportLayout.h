@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/memory/BitSet.h"
 #include "runtime/foundation/values/Calculation.h"
@@ -73,8 +74,13 @@ struct ReportItem {
     /// A field's calculation, or the calculations embedded in a text, as tokens; empty for none.
     std::string tokens;
     CalculationKind tokenKind = CalculationKind::None;
-    std::string format;               ///< the display format, resolved from the library's table
-    int16_t totalKind = 0;            ///< of a totalled field: 1 sum, 2 average, 3 count, 4 minimum, 5 maximum; 0 a sum
+    std::string format;     ///< the display format, resolved from the library's table
+    int16_t totalKind = 0;  ///< of a totalled field: 1 sum, 2 average, 3 count, 4 minimum, 5 maximum; 0 a sum
+    /// The face and size from the report's font table, when the item names one; bold, italic and underline; RGB.
+    FontSpec font{};
+    bool hasFont = false;
+    uint8_t style = 0;
+    uint32_t colour = 0;
     std::array<int16_t, 5> marker{};  ///< a section marker's kind, page-break mode, position mode, space, distance
 
     bool has(int option) const { return options.contains(option); }

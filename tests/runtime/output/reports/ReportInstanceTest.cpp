@@ -20,6 +20,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportInstance.h"
+#include "runtime/systemtables/LibraryAppearance.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
@@ -487,6 +488,15 @@ protected:
 
     static std::string tool(std::vector<std::string> arguments) { return test::run({std::move(arguments)}).output; }
 
+    /// The height in points of the first word that is the text.
+    static double heightOf(const std::string& words, std::string_view text) {
+        const size_t word = words.find(">" + std::string(text) + "<");
+        if (word == std::string::npos) return -1;
+        const size_t yMin = words.rfind("yMin=\"", word);
+        const size_t yMax = words.rfind("yMax=\"", word);
+        return std::stod(words.substr(yMax + 6)) - std::stod(words.substr(yMin + 6));
+    }
+
     /// The left edge in points of the first word that is the text.
     static double leftOf(const std::string& words, std::string_view text) {
         const size_t word = words.find(">" + std::string(text) + "<");
@@ -516,6 +526,43 @@ TEST_F(PdfReports, APrinterReportPlacesItsTextsWhereTheUnitsSay) {
     EXPECT_NE(words.find(">150.00<"), std::string::npos);  // the subtotal of each region
     EXPECT_NE(words.find(">300.00<"), std::string::npos);  // and the total
     tool({"pdftoppm", "-png", "-r", "72", "-f", "1", "-singlefile", files[0].string(), "report-page"});
+}
+
+TEST_F(PdfReports, AnItemPrintsInItsFontSizeAndTextColour) {
+    // The heading: the report table's first font at 24 points, in the first colour of the palette that is neither
+    // black nor white.
+    const LibraryAppearance appearance(library);
+    int number = 1;
+    while (appearance.colour(number) == 0 || appearance.colour(number) == 0xFFFFFF) ++number;
+    const auto rgb = static_cast<uint32_t>(appearance.colour(number));
+    for (int item = report->stepItemNumber(0, 1); item != 0; item = report->stepItemNumber(item, 1)) {
+        report->selectItem(item);
+        if (report->getItemText().view() != "Sales report") continue;
+        report->setStyleAttribute(AttrValue::ofFont(0, 24));
+        report->setStyleAttribute(AttrValue(AttrValue::Kind::ForeColour, static_cast<uint32_t>(number)));
+    }
+    runOn(DestinationCode::Printer, {{"North", "Ann", 1, ""}}, byRegion());
+    const auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string words = tool({"pdftotext", "-bbox", files[0].string(), "-"});
+    EXPECT_GT(heightOf(words, "Sales"), 20.0);
+    EXPECT_LT(heightOf(words, "Name"), 14.0);
+    // Page 1 at 72 dpi: some pixel has the heading's colour.
+    tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", files[0].string(),
+          (folder.path() / "coloured").string()});
+    std::ifstream in(folder.path() / "coloured.ppm", std::ios::binary);
+    std::string header, size, depth;
+    in >> header >> size >> size >> depth;
+    in.get();
+    const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool found = false;
+    for (size_t at = 0; at + 2 < pixels.size() && !found; at += 3) {
+        const auto close = [&](size_t offset, uint32_t wanted) {
+            return std::abs(static_cast<uint8_t>(pixels[at + offset]) - static_cast<int>(wanted & 0xFF)) < 24;
+        };
+        found = close(0, rgb) && close(1, rgb >> 8) && close(2, rgb >> 16);
+    }
+    EXPECT_TRUE(found) << std::hex << rgb;
 }
 
 }  // namespace
