@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/items/ItemAccess.h"
@@ -40,6 +41,16 @@ bool replaceParameterPart(int n, uint8_t partKind, Bytes bytes, MemHandle& block
 /// An option list of one option. At most kLongestSingleOptionValue value bytes are kept.
 void makeSinglePartParameter(uint8_t keyword, uint8_t valueKind, Bytes value, MemHandle& block);
 inline constexpr size_t kLongestSingleOptionValue = 250;
+
+/// One option of an option list: its keyword code, the kind of its value and the value's bytes.
+struct OptionElementValue {
+    uint8_t keyword = 0;
+    uint8_t valueKind = 0;
+    std::vector<uint8_t> value;
+};
+/// The option after part `counter` (0 to begin), which then names its part; nothing, and the counter back at 0,
+/// after the last one. Parts that are not options are passed over.
+std::optional<OptionElementValue> nextOptionElement(int& counter, Bytes stored);
 
 /// Stores the text of a multi-part kind into the buffer; any other kind stores nothing.
 TextError tokenizeMultiPart(const ItemScope& scope, uint8_t kind, std::string_view text, size_t start, size_t& end,

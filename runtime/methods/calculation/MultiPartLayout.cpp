@@ -124,4 +124,19 @@ void makeSinglePartParameter(uint8_t keyword, uint8_t valueKind, Bytes value, Me
     block.append(kept);
 }
 
+std::optional<OptionElementValue> nextOptionElement(int& counter, Bytes stored) {
+    constexpr size_t kElementHead = 2;
+    for (int n = counter + 1;; ++n) {
+        const std::optional<ParameterPart> part = findParameterPart(n, stored);
+        if (!part) break;
+        if (part->kind != kindByte(ParameterKind::OptionElement) || part->length < kElementHead) continue;
+        counter = n;
+        const Bytes element = stored.subspan(part->offset, part->length);
+        return OptionElementValue{
+            .keyword = element[0], .valueKind = element[1], .value = {element.begin() + kElementHead, element.end()}};
+    }
+    counter = 0;
+    return std::nullopt;
+}
+
 }  // namespace pardo

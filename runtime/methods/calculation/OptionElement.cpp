@@ -3,6 +3,7 @@
 
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/OptionKeywords.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/foundation/values/Constants.h"
 #include "runtime/methods/calculation/MultiPart.h"
@@ -13,15 +14,7 @@ namespace {
 
 using namespace text_scan;
 
-constexpr TextId kKeywordTexts{22100};
-constexpr std::string_view kSpellingSeparator = "$";
-constexpr std::string_view kShortSpellingMark = "$$";
 constexpr size_t kLongestElement = 255;
-
-/// The order in which the spellings of the option keywords (codes 1-4 and 10-29) are tried: the keyword table's
-/// order, without its codes 40 and 41, which are not keywords of options.
-constexpr uint8_t kKeywordOrder[] = {11, 13, 14, 20, 10, 12, 22, 16, 21, 15, 23,
-                                     24, 25, 17, 26, 27, 28, 29, 1,  3,  2,  4};
 
 enum ValueKind : uint8_t {
     kNameText = 0,
@@ -39,49 +32,11 @@ enum ValueKind : uint8_t {
 bool takesItemOrConstant(uint8_t code) {
     return code >= 1 && code <= 4;
 }
-bool needsValue(uint8_t code) {
-    return code >= 20 && code <= 29;
-}
-bool takesValue(uint8_t code) {
-    return (code >= 1 && code <= 4) || (code >= 10 && code <= 15) || (code >= 19 && code <= 21) ||
-           (code >= 23 && code <= 29);
-}
 bool takesConditions(uint8_t code) {
     return code == 26 || code == 27;
 }
 bool takesList(uint8_t code) {
     return code == 28 || code == 29;
-}
-
-/// The spellings of a keyword, without its short spelling.
-std::string_view spellingsOf(uint8_t code) {
-    const std::string_view text = resourceText(kKeywordTexts + code);
-    return text.substr(0, text.find(kShortSpellingMark));
-}
-
-std::string_view firstSpelling(uint8_t code) {
-    const std::string_view spellings = spellingsOf(code);
-    return spellings.substr(0, spellings.find(kSpellingSeparator));
-}
-
-struct Keyword {
-    uint8_t code;
-    size_t length;  ///< of the spelling that matched
-};
-
-std::optional<Keyword> matchKeyword(std::string_view element) {
-    for (const uint8_t code : kKeywordOrder) {
-        std::string_view spellings = spellingsOf(code);
-        while (!spellings.empty()) {
-            const size_t separator = std::min(spellings.find(kSpellingSeparator), spellings.size());
-            const std::string_view spelling = spellings.substr(0, separator);
-            if (!spelling.empty() && element.size() >= spelling.size() &&
-                sameText(element.substr(0, spelling.size()), spelling, true))
-                return Keyword{code, spelling.size()};
-            spellings.remove_prefix(std::min(separator + 1, spellings.size()));
-        }
-    }
-    return std::nullopt;
 }
 
 bool isNameCharacter(char character) {
@@ -125,7 +80,8 @@ TextError OptionElementTokenizer::run(size_t start, size_t& end) {
     m_text = m_text.substr(0, std::min(end, m_text.size()));
     const size_t position = skipBlanks(start);
     const size_t elementEnd = std::min({valueEnd(m_text, position, m_terminators), position + kLongestElement});
-    const std::optional<Keyword> keyword = matchKeyword(m_text.substr(position, elementEnd - position));
+    const std::optional<OptionKeywordMatch> keyword =
+        matchOptionKeyword(m_text.substr(position, elementEnd - position));
     if (!keyword) return errorAt(text_error::kUnknownOption, position, std::max(elementEnd, position + 1));
     m_out.append(keyword->code);
     m_valueKindAt = m_out.size();
@@ -144,9 +100,10 @@ TextError OptionElementTokenizer::run(size_t start, size_t& end) {
 
     const bool literal = m_valueKind == kSingleQuoted || m_valueKind == kDoubleQuoted;
     const bool hasValue = m_valueKind != kNoValue;
-    if (needsValue(keyword->code) && !hasValue && !literal)
+    if (optionKeywordNeedsValue(keyword->code) && !hasValue && !literal)
         return errorAt(text_error::kOptionNeedsValue, position, stop);
-    if (!takesValue(keyword->code) && hasValue) return errorAt(text_error::kOptionTakesNoValue, valueStart, stop);
+    if (!optionKeywordTakesValue(keyword->code) && hasValue)
+        return errorAt(text_error::kOptionTakesNoValue, valueStart, stop);
     if (takesItemOrConstant(keyword->code) && m_valueKind != kItem && m_valueKind != kBracketedItem &&
         m_valueKind != kConstant)
         return errorAt(text_error::kOptionNeedsItem, valueStart, std::max(stop, valueStart + 1));
@@ -316,7 +273,7 @@ void OptionElementDisplay::run() {
     }
     const uint8_t code = m_element[0];
     const uint8_t kind = m_element[1];
-    m_out.show(firstSpelling(code), kHead, ByteKind::Punctuation);
+    m_out.show(optionKeywordSpelling(code), kHead, ByteKind::Punctuation);
     const Bytes value = m_element.subspan(kHead);
     if (kind == kNoValue) return;
     m_out.append(" ");

@@ -107,5 +107,28 @@ TEST(MultiPartLayout, ASingleOptionKeepsAtMost250ValueBytes) {
     EXPECT_EQ(block.bytes()[part->offset], 3);
 }
 
+TEST(MultiPartLayout, OptionsAreReadOneAfterAnotherAndTheCounterStartsAgain) {
+    MemHandle block;
+    const uint8_t title[] = {10, 17, 'O', 'k'};
+    const uint8_t modal[] = {16, 16};
+    ASSERT_EQ(appendParameterPart(kindByte(ParameterKind::OptionElement), title, block), ErrorCode::None);
+    ASSERT_EQ(appendParameterPart(kCalculationPart, partBytes(3, 'x'), block), ErrorCode::None);
+    ASSERT_EQ(appendParameterPart(kindByte(ParameterKind::OptionElement), modal, block), ErrorCode::None);
+
+    int counter = 0;
+    const auto first = nextOptionElement(counter, block.bytes());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->keyword, 10);
+    EXPECT_EQ(first->valueKind, 17);
+    EXPECT_EQ(first->value, (std::vector<uint8_t>{'O', 'k'}));
+    const auto second = nextOptionElement(counter, block.bytes());  // the calculation is passed over
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->keyword, 16);
+    EXPECT_TRUE(second->value.empty());
+    EXPECT_EQ(counter, 3);
+    EXPECT_FALSE(nextOptionElement(counter, block.bytes()));
+    EXPECT_EQ(counter, 0);
+}
+
 }  // namespace
 }  // namespace pardo
