@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -8,7 +9,9 @@
 #include "ExchangeFixture.h"
 #include "runtime/exchange/engine/ExchangeFiles.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/reports/ReportRun.h"
 
 namespace test {
 namespace {
@@ -202,6 +205,60 @@ TEST_F(ExchangeEngine, TheSaveDialogChoosesTheFileOfAnExportAndComesBackAfterAnE
     ::setenv("QUELVANE_FILE_CHOICES", "\n", 1);
     EXPECT_EQ(pardo::runExportWithSaveDialog(*format), pardo::kExportCancelled);
     ::unsetenv("QUELVANE_FILE_CHOICES");
+}
+
+/// The orders with a report whose record section shows five of their fields.
+const std::string kOrdersWithReport = std::string(kOrdersLibrary) +
+                                      "class 3 OrderRows\n"
+                                      "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+                                      "    item 0 1 0 -1 1000 data Orders.number\n"
+                                      "    item 0 1 1000 -1 3000 data Orders.name\n"
+                                      "    item 0 1 4000 -1 1000 13 21 data Orders.amount\n"
+                                      "    item 0 1 5000 -1 1000 data Orders.placed\n"
+                                      "    item 0 1 6000 -1 1000 data Orders.paid\n"
+                                      "    item 32 2 0 -1 30000 section 14 0 0 0 0\n";
+
+class ReportExport : public ExchangeFixture {
+protected:
+    ReportExport() : ExchangeFixture(kOrdersWithReport) {}
+
+    /// Runs the report over every order in export mode through the format; the file's bytes, and those of its memo
+    /// file when the format writes one.
+    std::string reportRows(int format, const std::filesystem::path& file) {
+        const auto found = library.findClass("OrderRows", {.includeOrdinary = true, .includeAll = true});
+        EXPECT_TRUE(found);
+        const pardo::ClassRef report{&library, found ? found->number : 0};
+        {
+            pardo::ItemList items(library, report.number, true);
+            pardo::ReportSettings stored = items.readClassSettings();
+            stored.flag9 = true;  // export mode
+            stored.constant10 = static_cast<int16_t>(format);
+            items.writeClassSettings(stored);
+        }
+        EXPECT_EQ(library.saveChangedClasses(), pardo::DataFileError::None);
+        destinationHost.breakAfter = std::numeric_limits<int>::max();
+        pardo::OutputRuntime output(destinationHost);
+        const pardo::OutputRuntime::Scope installed(output);
+        EXPECT_EQ(output.destinations().openReportDestination(pardo::DestinationCode::File, file.string()),
+                  pardo::OutputError::None);
+        output.destinations().resetDestinationSettings(pardo::DestinationCode::File);
+        EXPECT_EQ(pardo::report_run::printWholeReport(output, report, fileClass(), {}), 0);
+        output.destinations().closeReportDestination(pardo::DestinationCode::File);
+        return wholeFile(file) + wholeFile(std::filesystem::path(file).replace_extension(".dbt"));
+    }
+};
+
+TEST_F(ReportExport, AReportInExportModeWritesTheRowsThatTheExportOfItsFieldsWrites) {
+    addOrders({{2, "Bob", 0.25, "3/4/2021", true}, {1, std::string(300, 'a'), 20, "", false}, {3, "Cyd", -1.5}});
+    settings = pardo::currentExchangeSettings();
+    const ExchangeSpec spec = specOf({kOrderNumber, kOrderName, kOrderAmount, kOrderPlaced, kOrderPaid});
+    for (int format = kDif; format <= kTransfer; ++format) {
+        exchangeFile = folder / fmt::format("class{}.dbf", format);
+        std::string exported;
+        ASSERT_EQ(exportTo(format, spec, exported), ExchangeResult::Done) << format;
+        exported += wholeFile(std::filesystem::path(exchangeFile).replace_extension(".dbt"));
+        EXPECT_EQ(reportRows(format, folder / fmt::format("report{}.dbf", format)), exported) << "format " << format;
+    }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ inline constexpr std::string_view kOrdersLibrary =
     "    field number (Long integer) indexed unique\n"
     "    field name (Character 300) indexed 20\n"
     "    field amount (Number 2 dp)\n"
-    "    field placed (Date)\n"
+    "    field placed (Short date 2000..2099)\n"
     "    field paid (Boolean)\n"
     "    field note (Character 40)\n";
 

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "ExchangeFixture.h"
+#include "runtime/foundation/core/Settings.h"
 #include "tests/support/Subprocess.h"
 
 namespace test {
@@ -32,8 +34,12 @@ std::string joined(const std::vector<std::string>& rows) {
     return text;
 }
 
+/// Both processes read dates day first, as dBASE's dates are handed over: day, month and year.
 class RoundTrip : public ExchangeFixture {
 protected:
+    RoundTrip() : m_dateFormat(std::exchange(pardo::settings().dateFormat, pardo::DateFormat("D m Y"))) {}
+    ~RoundTrip() override { pardo::settings().dateFormat = m_dateFormat; }
+
     void addOrdersUpTo(int count) {
         std::vector<Order> orders;
         for (int n = storedCount() + 1; n <= count; ++n) {
@@ -55,6 +61,9 @@ protected:
         EXPECT_EQ(outcome.exitCode, 0) << file.filename().string() << (secondMode ? " in mode 2" : " in mode 1");
         return wholeFile(result);
     }
+
+private:
+    pardo::DateFormat m_dateFormat;
 };
 
 TEST_F(RoundTrip, EachFormatCarriesTheRecordsToASecondProcessInBothModes) {
