@@ -70,6 +70,7 @@ void RuntimeToolbarHost::toolbarsChanged() {
         openWindow(manager.dock(position), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
     for (const auto& frame : manager.floatingFrames())
         openWindow(*frame, static_cast<uint16_t>(WindowKind::PaneOutsideLists));  // it draws its own caption
+    openWindow(manager.dock(ToolbarPosition::DropDown), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
     openWindow(manager.dock(ToolbarPosition::Tooltip), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
     if (m_manager.wantsTooltipTimer()) startHoverTimer(m_manager);
 }

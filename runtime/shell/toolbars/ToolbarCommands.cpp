@@ -42,6 +42,7 @@ int16_t dockCommand(CommandLine& line, const ItemScope& scope) {
     const auto dock = dockOf(dockNumber(line, scope));
     if (!dock) return succeed(false);
     ToolbarManager& manager = toolbarManager();
+    manager.closeDropDown();
     if (line.command() == kHideDock) {
         manager.hideDock(*dock);
         return succeed(true);
@@ -66,6 +67,7 @@ int16_t classCommand(CommandLine& line, const ItemScope& scope) {
     const auto owner = library ? findToolbarClass(*library, name) : std::nullopt;
     if (!owner) return kNoSuchClass;
     ToolbarManager& manager = toolbarManager();
+    if (line.command() != kInstall) manager.closeDropDown();
     switch (line.command()) {
         case kInstall:
             if (dock < 0 || dock > static_cast<int>(ToolbarPosition::Tooltip)) return succeed(false);

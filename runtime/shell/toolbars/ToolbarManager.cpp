@@ -65,9 +65,24 @@ bool Toolbar::hasGrip() const {
     return look().isFlat() && m_floatable && !(m_container && m_container->position() == ToolbarPosition::Floating);
 }
 
+void Toolbar::buildControls() {
+    m_combos.clear();
+    for (int index = 1; index <= m_items.count(); ++index) {
+        ToolbarItem item;
+        if (!m_items.getItem(index, item) || !item.isComboBox()) continue;
+        m_combos[index].setListName(item.listName.view(), m_origin.library);
+    }
+}
+
 void Toolbar::rebuild() {
+    buildControls();
     resize();
     toolbarHost().toolbarsChanged();
+}
+
+ToolbarCombo* Toolbar::combo(int index) {
+    const auto found = m_combos.find(index);
+    return found == m_combos.end() ? nullptr : &found->second;
 }
 
 int Toolbar::findItemByName(std::string_view name) {
@@ -414,6 +429,7 @@ Toolbar* ToolbarManager::installClassToolbar(Library& library, ClassNumber numbe
     ToolbarWindow& target = dock(position);
     auto toolbar = std::make_unique<Toolbar>(description->title, ClassRef{&library, number}, target.largeButtons());
     for (const ToolbarItem& item : description->controls) toolbar->m_items.insertItem(0, item);
+    toolbar->buildControls();
     toolbar->m_floatable = description->floatable;
     toolbar->m_tooltips = description->tooltips;
     toolbar->m_floatingRect = ScreenRect::ofSize(kFirstFloatingCorner.x, kFirstFloatingCorner.y, 0, 0);
@@ -457,10 +473,14 @@ void ToolbarManager::refreshControls(Library& library, ClassNumber number, bool 
             if (item.isComboBox()) return true;
         return false;
     };
-    if (!combosOnly || hasCombo()) toolbarHost().toolbarsChanged();
+    if (combosOnly && !hasCombo()) return;
+    // A list that has come or gone since is found again by its name.
+    toolbar->buildControls();
+    toolbarHost().toolbarsChanged();
 }
 
 void ToolbarManager::removeLibraryToolbars(const Library& library) {
+    closeDropDown();
     for (ToolbarWindow* window : searchOrder()) {
         std::erase_if(window->m_toolbars, [&](const auto& toolbar) { return toolbar->m_origin.library == &library; });
     }
@@ -470,6 +490,7 @@ void ToolbarManager::removeLibraryToolbars(const Library& library) {
 }
 
 void ToolbarManager::removeToolbar(Toolbar& toolbar) {
+    if (m_dropDown && m_dropDown->toolbar == toolbar.m_name) closeDropDown();
     if (m_tooltipControl.first == &toolbar) hideTooltip();
     if (m_hovered.first == &toolbar) m_hovered = {nullptr, 0};
     if (ToolbarWindow* container = toolbar.m_container) (void)container->takeToolbar(toolbar);
@@ -482,6 +503,7 @@ void ToolbarManager::dropEmptyFrames() {
 }
 
 void ToolbarManager::moveInto(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect, bool usePosition) {
+    closeDropDown();
     ToolbarWindow* from = toolbar.m_container;
     if (!from) return;
     if (m_tooltipControl.first == &toolbar) hideTooltip();
@@ -551,6 +573,48 @@ void ToolbarManager::runControlAction(Toolbar& toolbar, int index) {
     const auto owner = library->findClass(action.substr(0, slash), {});
     if (!owner) return;
     toolbarHost().postMethod({library, owner->number}, *number, toolbar.controlNumberOf(index));
+}
+
+// The drop-down host.
+
+void ToolbarManager::openDropDown(Toolbar& toolbar, int index) {
+    closeDropDown();
+    ToolbarCombo* combo = toolbar.combo(index);
+    if (!combo || !toolbar.m_container) return;
+    const ScreenRect control = toolbar.itemRectInContainer(index).translated(toolbar.m_container->rect().topLeft());
+    const ScreenRect area = toolbarHost().workArea();
+    const int32_t count = std::max(combo->lineCount(), 1);
+    const int32_t fitting = std::max((area.bottom - control.bottom - 2) / kDropDownLineHeight, 1);
+    const int32_t shown = std::min(count, fitting);
+    const int32_t current = std::max(combo->currentLine(), 1);
+    const int32_t first = std::clamp(current - shown + 1, 1, std::max(count - shown + 1, 1));
+    dock(ToolbarPosition::DropDown)
+        .setRect(ScreenRect::ofSize(control.left, control.bottom, control.width(), shown * kDropDownLineHeight + 2));
+    m_dropDown = DropDown{toolbar.m_name, index, first, shown};
+    showDock(ToolbarPosition::DropDown);
+    toolbarHost().toolbarsChanged();
+}
+
+void ToolbarManager::closeDropDown() {
+    if (!m_dropDown) return;
+    m_dropDown.reset();
+    hideDock(ToolbarPosition::DropDown);
+    toolbarHost().toolbarsChanged();
+}
+
+ToolbarCombo* ToolbarManager::dropDownCombo() {
+    Toolbar* toolbar = m_dropDown ? findToolbarByName(m_dropDown->toolbar) : nullptr;
+    return toolbar ? toolbar->combo(m_dropDown->index) : nullptr;
+}
+
+void ToolbarManager::chooseDropDownLine(int32_t line) {
+    if (!m_dropDown) return;
+    Toolbar* toolbar = findToolbarByName(m_dropDown->toolbar);
+    const int index = m_dropDown->index;
+    ToolbarCombo* combo = toolbar ? toolbar->combo(index) : nullptr;
+    const bool chosen = combo && combo->choose(line);
+    closeDropDown();
+    if (chosen) runControlAction(*toolbar, index);
 }
 
 // Tooltips.

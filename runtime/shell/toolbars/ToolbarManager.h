@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/shell/toolbars/ToolbarCombo.h"
 #include "runtime/shell/toolbars/ToolbarDescription.h"
 #include "runtime/shell/toolbars/ToolbarItemList.h"
 #include "runtime/widgets/dragging/ToolbarDrag.h"
@@ -35,8 +37,12 @@ public:
     bool hasGrip() const;
     ToolbarLook look() const;
 
-    /// Sizes the toolbar again after its items changed, and has it shown so.
+    /// Makes the state of the controls that keep one, the combo boxes, from the items.
+    void buildControls();
+    /// Builds the controls and sizes the toolbar again after its items changed, and has it shown so.
     void rebuild();
+    /// The combo box of item `index`; null for an item that is none.
+    ToolbarCombo* combo(int index);
     /// The item whose name it is, from 1; 0 when there is none.
     int findItemByName(std::string_view name);
     /// The index itself when it lies within 1 to count, else 0.
@@ -72,6 +78,7 @@ private:
     std::string m_libraryName;
     ClassRef m_origin;
     ToolbarItemList m_items;
+    std::map<int, ToolbarCombo> m_combos;
     ToolbarWindow* m_container = nullptr;
     ToolbarWindow* m_previous = nullptr;
     int m_number = 0;
@@ -195,6 +202,26 @@ public:
     /// A click on the control of item `index`: its method or command runs.
     void runControlAction(Toolbar& toolbar, int index);
 
+    /// The combo box whose lines the drop-down host shows, by its toolbar's name and its item.
+    struct DropDown {
+        std::string toolbar;
+        int index = 0;
+        int32_t firstLine = 1;
+        int32_t shownLines = 0;
+    };
+    /// Drops the lines of a combo box below it, in the drop-down host; the lines that fit in the work area show,
+    /// the current one among them.
+    void openDropDown(Toolbar& toolbar, int index);
+    void closeDropDown();
+    bool isDropDownOpen() const { return m_dropDown.has_value(); }
+    const std::optional<DropDown>& dropDown() const { return m_dropDown; }
+    /// The combo box of the open drop-down; null when none is open or it has gone.
+    ToolbarCombo* dropDownCombo();
+    /// The user chose a line of the open drop-down: the combo takes it, the drop-down closes, and the control's
+    /// action runs.
+    void chooseDropDownLine(int32_t line);
+    static constexpr int kDropDownLineHeight = 16;
+
     /// One tick of the tooltip timer with the pointer at a point of the main window's client area.
     void tooltipTick(ScreenPoint pointer);
     void hideTooltip();
@@ -235,6 +262,7 @@ private:
     std::string m_tooltipText;
     std::pair<const Toolbar*, int> m_tooltipControl{nullptr, 0};
     std::pair<const Toolbar*, int> m_hovered{nullptr, 0};
+    std::optional<DropDown> m_dropDown;
     int m_hoverTicks = 0;
 };
 

@@ -76,6 +76,7 @@ void ToolbarWindowObject::paint(const ScreenRect& area) {
     DrawingPass pass(*drawing, area);
     const ScreenRect client = rect();
     if (m_window.position() == ToolbarPosition::Tooltip) return paintTooltip(*drawing, client);
+    if (m_window.position() == ToolbarPosition::DropDown) return paintDropDown(*drawing, client);
     drawing->fillRect(rect16(client), kToolbarFace, kToolbarFace, 0, 0);
     paintDockEdges(*drawing, client);
     for (const auto& toolbar : m_window.toolbars()) {
@@ -143,6 +144,12 @@ void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar,
             if (upright) continue;
             drawing.fillRect(rect16(at), kComboBack, kComboBack, 0, 0);
             edges(drawing, at, true);
+            if (ToolbarCombo* combo = toolbar.combo(index)) {
+                const ScreenRect face{at.left + kButtonInset, at.top, at.right - kArrowWidth, at.bottom};
+                DrawingPass clipped(drawing, face);
+                const int y = face.top + std::max(0, (face.height() - drawing.fontHeight(toolbarFont())) / 2);
+                drawing.drawText(face.left, y, combo->shownText(), toolbarFont(), 0, kToolbarText);
+            }
             const ScreenRect arrow{at.right - kArrowWidth, at.top + 2, at.right - 2, at.bottom - 2};
             drawing.fillRect(rect16(arrow), kToolbarFace, kToolbarFace, 0, 0);
             edges(drawing, arrow, false);
@@ -169,6 +176,24 @@ void ToolbarWindowObject::paintTooltip(NativeDrawing& drawing, const ScreenRect&
     centredText(drawing, {client.left, client.top - 1, client.right, client.bottom}, m_tooltip, kToolbarText);
 }
 
+void ToolbarWindowObject::paintDropDown(NativeDrawing& drawing, const ScreenRect& client) const {
+    ToolbarManager& manager = toolbarManager();
+    const ToolbarCombo* combo = manager.dropDownCombo();
+    drawing.fillRect(rect16(client), kComboBack, kComboBack, 0, 0);
+    drawing.drawRectangle(rect16(client), kDarkShadow, PenSpec{}, 0);
+    if (!combo) return;
+    const ToolbarManager::DropDown& shown = *manager.dropDown();
+    for (int32_t n = 0; n < shown.shownLines; ++n) {
+        const int32_t line = shown.firstLine + n;
+        const int top = client.top + 1 + n * ToolbarManager::kDropDownLineHeight;
+        const ScreenRect at{client.left + 1, top, client.right - 1, top + ToolbarManager::kDropDownLineHeight};
+        const bool current = line == combo->currentLine();
+        if (current) drawing.fillRect(rect16(at), kCaption, kCaption, 0, 0);
+        drawing.drawText(at.left + kButtonInset, at.top + 1, combo->lineText(line), toolbarFont(), 0,
+                         current ? kCaptionText : kToolbarText);
+    }
+}
+
 void ToolbarWindowObject::processEvent(Event& event, EventSlot& slot) {
     auto* app = dynamic_cast<AppEvent*>(&event);
     if (app && app->code() == AppEventCode::Timer && slot.isEmpty() && app->window() == nativeWindow()) {
@@ -180,7 +205,25 @@ void ToolbarWindowObject::processEvent(Event& event, EventSlot& slot) {
     if (!pressed || !slot.isEmpty() || app->window() != nativeWindow()) return WindowObject::processEvent(event, slot);
     constexpr uint32_t kSecondaryButton = 1u << 17;
     slot.setNull();
+    if (m_window.position() == ToolbarPosition::DropDown) return pressOnDropDown(app->point());
+    if (toolbarManager().isDropDownOpen()) {
+        // A press anywhere else only folds the open drop-down.
+        mainEventQueue().postFront(std::make_unique<ObjectCallEvent>(*this, kCloseDropDown));
+        return;
+    }
     press(app->point(), (app->key().bits() & kSecondaryButton) != 0);
+}
+
+void ToolbarWindowObject::pressOnDropDown(ScreenPoint point) {
+    ScreenPoint ignored;
+    while (messagePump().trackMouseButton(ignored, true)) {
+    }
+    const auto& shown = toolbarManager().dropDown();
+    if (!shown) return;
+    const int32_t n = (point.y - rect().top - 1) / ToolbarManager::kDropDownLineHeight;
+    const bool onLine = point.y > rect().top && n < shown->shownLines;
+    mainEventQueue().postFront(
+        std::make_unique<ObjectCallEvent>(*this, onLine ? kChooseLine : kCloseDropDown, 0, shown->firstLine + n));
 }
 
 void ToolbarWindowObject::press(ScreenPoint point, bool secondButton) {
@@ -193,6 +236,10 @@ void ToolbarWindowObject::press(ScreenPoint point, bool secondButton) {
         const int index = toolbar.itemAt(point);
         ToolbarItem item;
         const bool onControl = index != 0 && toolbar.items().getItem(index, item) && !item.isSeparator();
+        if (onControl && !secondButton && item.isComboBox()) {
+            if (!item.flag(ToolbarItemFlag::Disabled)) post(kOpenDropDown, toolbar, index);
+            return;
+        }
         if (secondButton || !onControl) {
             if (!toolbar.isFloatable()) break;
             post(secondButton ? kToggleFloating : kDragToolbar, toolbar, 0);
@@ -218,6 +265,8 @@ void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t ind
         if (const NativeWindow* window = nativeWindow()) (void)routeHoverTimer(&toolbarManager(), window->handle());
         return;
     }
+    if (command == kCloseDropDown) return toolbarManager().closeDropDown();
+    if (command == kChooseLine) return toolbarManager().chooseDropDownLine(index);
     Toolbar* toolbar = m_window.findToolbar(number);
     if (!toolbar) return;
     ToolbarManager& manager = toolbarManager();
@@ -226,6 +275,7 @@ void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t ind
         case kRunControl: return manager.runControlAction(*toolbar, index);
         case kDragToolbar: return trackToolbarDrag(manager, *toolbar);
         case kToggleFloating: return manager.toggleFloating(*toolbar);
+        case kOpenDropDown: return manager.openDropDown(*toolbar, index);
         default: return;
     }
 }

@@ -25,10 +25,21 @@ public:
     void processEvent(Event& event, EventSlot& slot) override;
     void doCommand(int32_t command, int32_t toolbar, int32_t index) override;
 
-    enum Command : int32_t { kRunControl = 1, kDragToolbar, kToggleFloating, kHoverTick };
+    enum Command : int32_t {
+        kRunControl = 1,
+        kDragToolbar,
+        kToggleFloating,
+        kHoverTick,
+        kOpenDropDown,
+        kCloseDropDown,
+        kChooseLine
+    };
 
 private:
     void press(ScreenPoint point, bool secondButton);
+    /// A press on the drop-down host chooses the line under it.
+    void pressOnDropDown(ScreenPoint point);
+    void paintDropDown(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintToolbar(NativeDrawing& drawing, Toolbar& toolbar, const ScreenRect& client) const;
     void paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../../widgets/ScriptedInput.h"
+#include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/programs/pardolib/LibraryText.h"
@@ -21,6 +24,9 @@ namespace {
 using enum ToolbarPosition;
 
 constexpr std::string_view kLibraryText =
+    "library variables\n"
+    "    Library variable towns (List) = \"\"\n"
+    "    Library variable town (Character 20) = \"\"\n"
     "class 5 Tools\n"
     "    method 1 1 Count\n"
     "        Quit method\n"
@@ -31,7 +37,11 @@ constexpr std::string_view kLibraryText =
     "        2 14 0 24 quiet | | | 11006 |\n"
     "class 5 Other tools\n"
     "    toolbar 2 0 0 Editing\n"
-    "        2 20 0 24 other | | | 11007 | Other\n";
+    "        2 20 0 24 other | | | 11007 | Other\n"
+    "class 5 Places\n"
+    "    toolbar 1 0 0 Places\n"
+    "        5 0 0 70 town | | towns | 11008 | Town\n"
+    "        5 0 0 70 nowhere | | no such list | 11009 |\n";
 
 /// The application around the toolbars: a 640 by 480 work area and a log of what the toolbars ask of it.
 class RecordingHost : public ToolbarHost {
@@ -63,14 +73,32 @@ protected:
         return listed ? listed->number : 0;
     }
 
+    /// The towns list, its one column bound to the town variable.
+    void fillTowns(std::initializer_list<const char*> names) {
+        const ItemScope scope{.library = &library};
+        const auto towns = itemNames().findItemByName(scope, "towns", {});
+        const auto town = itemNames().findItemByName(scope, "town", {});
+        ASSERT_TRUE(towns && town);
+        ListValue& list = itemValuePointer(*towns, true)->getList();
+        list.defineColumn(1, *town, {DataType::Character, 0, 20});
+        int32_t row = 0;
+        for (const char* name : names) ASSERT_EQ(list.setCellGrowing(++row, 1, Value::ofText(name)), ErrorCode::None);
+    }
+
     Toolbar& install(ToolbarManager& manager, std::string_view name, int dock = 0) {
         Toolbar* toolbar = manager.installClassToolbar(library, classNamed(name), dock);
         EXPECT_TRUE(toolbar);
         return *toolbar;
     }
 
-    DataFileServer server;
-    DataClient& client = server.connect();
+    /// The library's variables live in the record contexts, where a combo box finds its list.
+    struct Started {
+        Started() { startRecordContexts(); }
+        ~Started() { stopRecordContexts(); }
+        Started(const Started&) = delete;
+        Started& operator=(const Started&) = delete;
+    } started;
+    DataClient& client = dataClient();
     MethodEngineServices services{client};
     LibraryFile library{client};
 };
@@ -111,6 +139,48 @@ TEST_F(Toolbars, AClassToolbarInstallsInEachDockAndReplacesOneOfItsName) {
     EXPECT_EQ(other.container(), &manager.dock(Bottom));
     EXPECT_FALSE(manager.dock(Right).hasToolbars());
     EXPECT_EQ(other.items().count(), 1);
+}
+
+TEST_F(Toolbars, AComboDropsTheLinesOfItsListAndAChosenLineRunsItsAction) {
+    fillTowns({"Visby", "Lund", "Umea"});
+    manager.showDock(Top);
+    Toolbar& toolbar = install("Places");
+    ToolbarCombo* towns = toolbar.combo(1);
+    ASSERT_NE(towns, nullptr);
+    EXPECT_EQ(toolbar.combo(3), nullptr);  // no such item
+    EXPECT_EQ(towns->lineCount(), 3);
+    EXPECT_EQ(towns->lineText(2), "Lund");
+    EXPECT_EQ(towns->currentLine(), ToolbarCombo::kNoLine);
+    EXPECT_EQ(towns->shownText(), "");
+    EXPECT_TRUE(towns->loadChoice("town"));
+    EXPECT_FALSE(towns->loadChoice("nothing of the list"));
+
+    manager.openDropDown(toolbar, 1);
+    const ScreenRect control = toolbar.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
+    ASSERT_TRUE(manager.isDropDownOpen());
+    EXPECT_EQ(manager.dock(DropDown).rect(),
+              ScreenRect::ofSize(control.left, control.bottom, 70, 3 * ToolbarManager::kDropDownLineHeight + 2));
+    EXPECT_EQ(manager.dropDownCombo(), towns);
+    manager.chooseDropDownLine(2);
+    EXPECT_FALSE(manager.isDropDownOpen());
+    EXPECT_FALSE(manager.dock(DropDown).isVisible());
+    EXPECT_EQ(towns->currentLine(), 2);
+    EXPECT_EQ(towns->shownText(), "Lund");
+    EXPECT_EQ(host.log.back(), "command 8");
+
+    // A list that the combo's name does not find offers nothing, and nothing runs.
+    ToolbarCombo* nowhere = toolbar.combo(2);
+    ASSERT_NE(nowhere, nullptr);
+    EXPECT_EQ(nowhere->lineCount(), 0);
+    manager.openDropDown(toolbar, 2);
+    manager.chooseDropDownLine(1);
+    EXPECT_EQ(host.log.back(), "command 8");
+
+    // The drop-down goes with its toolbar.
+    manager.openDropDown(toolbar, 1);
+    manager.removeLibraryToolbars(library);
+    EXPECT_FALSE(manager.isDropDownOpen());
+    EXPECT_EQ(manager.dropDownCombo(), nullptr);
 }
 
 TEST_F(Toolbars, DocksPushTheWindowsAsideByTheirSize) {
@@ -373,6 +443,56 @@ TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
     runQueue();
     EXPECT_TRUE(toolbar.isFloating());
     EXPECT_EQ(manager.floatingFrames().size(), 1u);
+}
+
+TEST_F(ToolbarLibrary, TheProgramsComboDropsItsLinesInTheirWindowAndTakesAClickedOne) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RecordedCommands dispatched;
+    Service<CommandDispatcher>::Scope dispatching{dispatched};
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    fillTowns({"Visby", "Lund", "Umea"});
+    manager.showDock(Top);
+    Toolbar& toolbar = install(manager, "Places");
+    const auto runQueue = [] {
+        while (!mainEventQueue().isEmpty() && mainEventQueue().runOne()) {
+        }
+    };
+    const ScreenRect combo = toolbar.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
+    widgets::ScriptedInput script;
+    script.drag({combo.left + 10, combo.top + 5}, {});
+    desk.run();
+    runQueue();
+    ASSERT_TRUE(manager.isDropDownOpen());
+    windowManager().updateScreen();
+    const Image dropped = windowManager().mainImage();
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        EXPECT_TRUE(dropped.savePng(std::filesystem::path(folder) / "toolbar-combo-dropped.png"));
+    }
+    const ScreenRect lines = manager.dock(DropDown).rect();
+    EXPECT_EQ(dropped.pixel(lines.left + 60, lines.top + 4) & 0xFFFFFF, 0xFFFFFFu);  // the lines' white
+
+    // The third line is clicked: the list takes it and the combo's command runs.
+    const int third = lines.top + 1 + 2 * ToolbarManager::kDropDownLineHeight + 5;
+    script.drag({lines.left + 10, third}, {});
+    desk.run();
+    runQueue();
+    EXPECT_FALSE(manager.isDropDownOpen());
+    EXPECT_EQ(toolbar.combo(1)->shownText(), "Umea");
+    EXPECT_EQ(dispatched.commands, (std::vector<int32_t>{8}));
+    windowManager().updateScreen();
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        EXPECT_TRUE(windowManager().mainImage().savePng(std::filesystem::path(folder) / "toolbar-combo-chosen.png"));
+    }
+
+    // A press beside an open drop-down only folds it.
+    manager.openDropDown(toolbar, 1);
+    script.drag({combo.right + 40, combo.top + 5}, {});
+    desk.run();
+    runQueue();
+    EXPECT_FALSE(manager.isDropDownOpen());
+    EXPECT_EQ(dispatched.commands, (std::vector<int32_t>{8}));
 }
 
 /// The tooltip timer runs in the program's loop only while a toolbar with tooltips exists; its fifth tick with the
