@@ -5,6 +5,7 @@
 
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
+#include "runtime/devtools/editor/MethodTextField.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -35,6 +36,7 @@ constexpr int32_t kCopyFailed = 4065;
 const PlaceholderRow kPlaceholders[] = {
     {kMethodList, ControlFieldKind::List},
     {kLineList, ControlFieldKind::List},
+    {kTextView, ControlFieldKind::Text},
 };
 
 const BuiltInWindowRow kEditorRow{.windowId = MethodEditorWindow::kWindowId,
@@ -103,6 +105,14 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
     request.id = placeholder.control;
     request.rect = rect;
     request.border = true;
+    if (placeholder.control == kTextView) {
+        request.kind = ControlFieldKind::Text;
+        request.multiLine = true;
+        request.verticalScroll = true;
+        request.horizontalScroll = true;
+        return std::make_unique<MethodTextField>(
+            request, [this](const std::string& before, size_t caretLine) { textEdited(before, caretLine); });
+    }
     if (placeholder.control == kMethodList)
         return std::make_unique<MethodNameList>(request, [this](int method) {
             return m_edited->isReadOnly() ? std::string() : m_edited->methodListText(method);
@@ -180,12 +190,14 @@ void MethodEditorWindow::selectMethod(int method, int line, int offset) {
     showControl(kNameField, !none && m_showMethodList);
     showControl(kNumberLabel, !none && m_showMethodList);
     showControl(kLineList, !none && !m_textMode);
+    showControl(kTextView, !none && m_textMode);
     if (none) return;
     setControlText(kNameField, m_edited->buffer().name().view());
     setControlText(kNumberLabel, std::to_string(method) + ":");
     const int current = offset >= 1 ? m_edited->buffer().lineAtOffset(static_cast<size_t>(offset)) : line;
     m_currentLine = 0;
     redrawLines(1, kLineCount, current);
+    if (m_textMode) fillTextField();
     selectLine(current);
     if (method >= 1 && !m_edited->isMenuClass() && !m_busy) editorLinks().selectDesignItem(m_edited->ref(), method);
 }
@@ -417,6 +429,7 @@ void MethodEditorWindow::save(bool flushToDisk) {
     if (!m_saveDue) return;
     if (!m_saveMode) m_saveDue = false;
     selectLine(m_currentLine);
+    compileCaretLine();
     storeMethod();
     if (isDisabledWindow() || m_edited->isTemporary()) return;
     if (const int16_t error = m_edited->writeClass(flushToDisk); error != 0) alertMessage(error);
@@ -513,11 +526,20 @@ void MethodEditorWindow::updateEcho() {
 
 void MethodEditorWindow::setTextMode(bool on) {
     if (on == m_textMode || isDisabledWindow()) return;
-    selectLine(m_currentLine);
-    m_textMode = on;
+    if (on) {
+        selectLine(m_currentLine);
+        m_textMode = true;
+        fillTextField();
+    } else {
+        compileCaretLine();
+        m_textMode = false;
+        if (!m_parameterAreaHidden) setControlText(kEcho, "");
+        redrawLines(1, kLineCount, m_currentLine);
+    }
     showControl(kLineList, !on && currentMethod() >= 0);
     showControl(kTextView, on && currentMethod() >= 0);
-    if (!on) redrawLines(1, kLineCount, m_currentLine);
+    const EditableCommandLine shown = m_currentCommand;
+    showParameters(shown, true);
 }
 
 // --- events ---

@@ -106,6 +106,10 @@ public:
     void modeFlagChanged(bool on);
     void setParameterAreaHidden(bool hidden);
     void setTextMode(bool on);
+    /// The text view's caret line becomes the current line; none while the selection spans lines.
+    void followCaret();
+    /// Inserts an empty line at n or deletes line n, as the text view asks; a beep and false when it cannot be done.
+    bool insertOrDeleteLineAt(bool insert, int line);
 
     // The parameter area.
 
@@ -155,7 +159,19 @@ private:
     void showControlValue(const ParameterControl& control, const EditableCommandLine& line);
     void storeControlValue(const ParameterControl& control, EditableCommandLine& line);
     bool parameterShown(int32_t id) const;
+    // Text mode.
+    MethodTextField* textField() const;
+    /// A method line as the text view shows it: indented, in full.
+    std::string textLineOf(int line) const;
+    void fillTextField();
     void refreshLineText();
+    void replaceTextLine(size_t line, std::string_view replacement);
+    /// Compiles a text line into its method line; false when it was rejected and is kept as a text line.
+    bool compileTextLine(size_t textLine);
+    void compileCaretLine();
+    /// The text's edit, told by the text view, made to the method's lines.
+    void textEdited(const std::string& before, size_t caretLineBefore);
+
     bool checkTypeLength();
     void applyLine();
     void dataLiteral();

@@ -333,6 +333,4 @@ void MethodEditorWindow::applyLine() {
     showParameters(shown, true);
 }
 
-void MethodEditorWindow::refreshLineText() {}
-
 }  // namespace pardo

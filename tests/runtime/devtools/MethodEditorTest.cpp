@@ -1,89 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "../builtin/support/BuiltInTesting.h"
-#include "runtime/datafiles/client/DataClient.h"
-#include "runtime/datafiles/client/RecordContext.h"
-#include "runtime/devtools/editor/EditorLists.h"
+#include "EditorFixture.h"
 #include "runtime/devtools/editor/MenuLineOptions.h"
-#include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/fieldkinds/ButtonField.h"
-#include "runtime/fieldkinds/ListFields.h"
-#include "runtime/library/file/LibraryFile.h"
-#include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/scope/MethodList.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
-#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
 
 using namespace editor_control;
 
-constexpr const char* kShop = R"(class 2 Orders
-    variables
-        Class variable total (Number) = 0
-    method 1 1 First
-        Local variable step (Number) = 1
-        Calculate total as step
-        Calculate total as total+step
-    method 2 2 Second
-        Calculate total as 2
-class 5 Actions
-    variables
-        Class variable count (Number) = 0
-    method 1 2 Open
-        Calculate count as 1
-)";
-
-class MethodEditor : public builtin_test::BuiltInWindowTest {
-protected:
-    MethodEditor() {
-        EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
-        test::buildLibraryText(library, kShop);
-        EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
-    }
-    ~MethodEditor() override {
-        NativeWindow* cursor = nullptr;
-        std::vector<NativeWindow*> open;
-        while (nextWindow(cursor)) open.push_back(cursor);
-        for (NativeWindow* native : open) native->closeWindow(false);
-        (void)library.close();
-    }
-
-    ClassNumber classNumber(std::string_view name) {
-        const auto found = library.findClass(name, {});
-        EXPECT_TRUE(found.has_value()) << name;
-        return found ? found->number : 0;
-    }
-    MethodEditorWindow* openEditor(std::string_view name, int method) {
-        EXPECT_EQ(openMethodEditor(library, classNumber(name), method), 0);
-        desk.run();
-        return MethodEditorWindow::findFor(library, classNumber(name));
-    }
-    ListField& field(MethodEditorWindow& editor, int32_t id) {
-        auto* list = dynamic_cast<ListField*>(editor.findChild(id, false));
-        EXPECT_NE(list, nullptr) << id;
-        return *list;
-    }
-    /// The text the line list shows for a line, without its indentation.
-    std::string shownLine(MethodEditorWindow& editor, int32_t line) {
-        return std::string(MethodLineList::textOf(field(editor, kLineList).lineText(line)));
-    }
-    void clickLine(MethodEditorWindow& editor, int32_t list, int32_t line) {
-        editor.setCurrentChild(&field(editor, list));
-        field(editor, list).setCurrentLine(line);
-        tell(editor, builtin_test::clickOn(list));
-    }
-
-    test::TempDir folder;
-    std::filesystem::path file = folder / "Shop.df1";
-    DataFileServer server;
-    DataClient& client = server.connect();
-    MethodEngineServices services{client};
-    RecordContext records{client, nullptr};
-    LibraryFile library{client};
-    Service<FieldFactory>::Scope realFields{builtin_test::frameworkFactory()};
-};
+using MethodEditor = editor_test::EditorFixture;
 
 TEST_F(MethodEditor, OpensOnceAndASecondOpeningMovesToTheAskedMethod) {
     MethodEditorWindow* editor = openEditor("Orders", 1);

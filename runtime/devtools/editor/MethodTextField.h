@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/fieldkinds/TextField.h"
+
+namespace pardo {
+
+/// The text view of the method editor: the current method as text, one text line for each method line, which the
+/// user edits freely. After every event that changed the text or moved the caret the field tells its owner the text
+/// and caret line from before, so that the method follows.
+class MethodTextField final : public TextField {
+public:
+    /// Told the text before the event and the caret's line then; the field holds the new state.
+    using EditListener = std::function<void(const std::string& before, size_t caretLineBefore)>;
+
+    MethodTextField(const ControlFieldRequest& request, EditListener listener);
+
+    /// Lines are separated by this.
+    static constexpr char kLineBreak = '\n';
+    static std::vector<std::string_view> linesOf(std::string_view text);
+    /// The line of a character position, from 0.
+    static size_t lineAt(std::string_view text, size_t position);
+    /// The position where a line begins; the text's end for a line behind it.
+    static size_t lineStart(std::string_view text, size_t line);
+
+    size_t caretLine() const { return lineAt(editor().text(), editor().caret()); }
+    /// Puts the caret at the start of the line.
+    void moveToLine(size_t line);
+
+    void processEvent(Event& event, EventSlot& slot) override;
+
+private:
+    /// The caret keys that the text engine leaves to its field: a line up or down, in the same column.
+    bool moveVertically(KeyCode key);
+
+    EditListener m_listener;
+};
+
+}  // namespace pardo

@@ -1,0 +1,166 @@
+// Text mode of the method editor: the method as text in the text view, each text line compiled back into its method
+// line when the caret leaves it, and the method's lines kept in step with the text's as lines are split, joined,
+// pasted and deleted.
+#include "runtime/devtools/editor/EditorLists.h"
+#include "runtime/devtools/editor/MethodEditorWindow.h"
+#include "runtime/devtools/editor/MethodTextField.h"
+#include "runtime/methods/compiler/CommandText.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_limits;
+
+constexpr size_t kSpacesPerLevel = 5;
+constexpr std::string_view kRejectedMark = "; ";
+
+/// The lines that differ between two texts: from `first` on, `removed` old lines gave way to `added` new ones.
+struct LineChange {
+    size_t first = 0;
+    size_t removed = 0;
+    size_t added = 0;
+};
+
+LineChange changeBetween(const std::vector<std::string_view>& before, const std::vector<std::string_view>& after) {
+    const size_t shorter = std::min(before.size(), after.size());
+    size_t first = 0;
+    while (first < shorter && before[first] == after[first]) ++first;
+    size_t same = 0;
+    while (same < shorter - first && before[before.size() - 1 - same] == after[after.size() - 1 - same]) ++same;
+    return {first, before.size() - first - same, after.size() - first - same};
+}
+
+}  // namespace
+
+MethodTextField* MethodEditorWindow::textField() const {
+    return dynamic_cast<MethodTextField*>(findChild(editor_control::kTextView, false));
+}
+
+std::string MethodEditorWindow::textLineOf(int line) const {
+    if (!m_edited->buffer().isSlotUsed(line)) return {};
+    const std::string indent(kSpacesPerLevel * static_cast<size_t>(m_edited->buffer().indentation(line)), ' ');
+    return indent + m_edited->fullLineText(line);
+}
+
+void MethodEditorWindow::fillTextField() {
+    MethodTextField* field = textField();
+    if (!field || m_edited->isReadOnly()) return;
+    const int count = std::min(m_edited->buffer().lastLine() + 1, kLineCount);
+    std::string text;
+    for (int line = 1; line <= count; ++line) {
+        if (line > 1) text += MethodTextField::kLineBreak;
+        text += textLineOf(line);
+    }
+    (void)field->setText(text, false);
+    field->moveToLine(m_currentLine > 0 ? static_cast<size_t>(m_currentLine - 1) : 0);
+}
+
+void MethodEditorWindow::refreshLineText() {
+    MethodTextField* field = textField();
+    if (!m_textMode || !field || m_currentLine < 1) return;
+    replaceTextLine(static_cast<size_t>(m_currentLine - 1), textLineOf(m_currentLine));
+}
+
+void MethodEditorWindow::replaceTextLine(size_t line, std::string_view replacement) {
+    MethodTextField* field = textField();
+    std::string text = field->editor().text();
+    const size_t caret = field->editor().caret();
+    const size_t start = MethodTextField::lineStart(text, line);
+    const size_t end = std::min(text.find(MethodTextField::kLineBreak, start), text.size());
+    text.replace(start, end - start, replacement);
+    (void)field->setText(text, false);
+    const ptrdiff_t moved = static_cast<ptrdiff_t>(replacement.size()) - static_cast<ptrdiff_t>(end - start);
+    const size_t kept = caret >= end ? static_cast<size_t>(static_cast<ptrdiff_t>(caret) + moved)
+                                     : std::min(caret, start + replacement.size());
+    field->setSelection(kept, kept);
+}
+
+bool MethodEditorWindow::compileTextLine(size_t textLine) {
+    MethodTextField* field = textField();
+    const int methodLine = static_cast<int>(textLine) + 1;
+    if (!field || !MethodEditBuffer::isSlot(methodLine)) return true;
+    const std::vector<std::string_view> lines = MethodTextField::linesOf(field->editor().text());
+    const std::string_view text = textLine < lines.size() ? trimmed(lines[textLine]) : std::string_view();
+    EditableCommandLine line;
+    bool rejected = false;
+    if (!text.empty()) {
+        CompileContext context{.scope = m_edited->lineScope(),
+                               .localVariables = m_edited->buffer().localDefinitions(),
+                               .keepBadLines = true,
+                               .declared = [this](int32_t) { m_edited->localsChanged(); }};
+        rejected = static_cast<bool>(parseCommandText(context, text, line));
+    }
+    (void)m_edited->storeLine(methodLine, line);
+    if (methodLine == m_currentLine) {
+        m_currentCommand = line;
+        showParameters(line, true);
+    }
+    if (rejected && !text.starts_with(kRejectedMark)) {
+        const std::string shown(lines[textLine]);
+        replaceTextLine(textLine, std::string(kRejectedMark) + shown);
+    }
+    return !rejected;
+}
+
+void MethodEditorWindow::compileCaretLine() {
+    if (MethodTextField* field = textField(); m_textMode && field) (void)compileTextLine(field->caretLine());
+}
+
+bool MethodEditorWindow::insertOrDeleteLineAt(bool insert, int line) {
+    if (!MethodEditBuffer::isSlot(line)) {
+        beep();
+        return false;
+    }
+    if (!insert) {
+        m_edited->deleteLine(line);
+        return true;
+    }
+    if (!m_edited->insertLine(line)) {
+        beep();
+        return false;
+    }
+    return true;
+}
+
+void MethodEditorWindow::textEdited(const std::string& before, size_t caretLineBefore) {
+    MethodTextField* field = textField();
+    if (!field || currentMethod() < 0) return;
+    const std::string after = field->editor().text();
+    const std::vector<std::string_view> oldLines = MethodTextField::linesOf(before);
+    const std::vector<std::string_view> newLines = MethodTextField::linesOf(after);
+    const LineChange change = changeBetween(oldLines, newLines);
+    const size_t room = static_cast<size_t>(kLineCount - m_edited->buffer().lastLine());
+    if (change.added > change.removed + room || newLines.size() > static_cast<size_t>(kLineCount)) {
+        // Lines beyond the last one cannot be made: the edit is refused as a whole, so no line is lost.
+        beep();
+        (void)field->setText(before, false);
+        field->moveToLine(caretLineBefore);
+        return;
+    }
+    const int firstMethodLine = static_cast<int>(change.first) + 1;
+    for (size_t n = change.added; n < change.removed; ++n) (void)insertOrDeleteLineAt(false, firstMethodLine + 1);
+    for (size_t n = change.removed; n < change.added; ++n) (void)insertOrDeleteLineAt(true, firstMethodLine + 1);
+    const size_t caret = field->caretLine();
+    for (size_t line = change.first; line < change.first + change.added; ++line)
+        if (line != caret) (void)compileTextLine(line);
+    if (caretLineBefore != caret && caretLineBefore < MethodTextField::linesOf(field->editor().text()).size() &&
+        (caretLineBefore < change.first || caretLineBefore >= change.first + change.added))
+        (void)compileTextLine(caretLineBefore);
+    followCaret();
+}
+
+void MethodEditorWindow::followCaret() {
+    MethodTextField* field = textField();
+    if (!field || currentMethod() < 0) return;
+    const std::string& text = field->editor().text();
+    const bool spansLines = MethodTextField::lineAt(text, field->editor().selectionStart()) !=
+                            MethodTextField::lineAt(text, field->editor().selectionEnd());
+    const int line = spansLines ? 0 : static_cast<int>(field->caretLine()) + 1;
+    if (line == m_currentLine) return;
+    // The text, not the parameter area, holds the line that is left: it was compiled already.
+    m_currentLine = 0;
+    selectLine(line);
+    if (spansLines) setControlText(editor_control::kEcho, "");
+}
+
+}  // namespace pardo

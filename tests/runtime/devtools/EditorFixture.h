@@ -1,0 +1,102 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../builtin/support/BuiltInTesting.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/devtools/editor/EditorLists.h"
+#include "runtime/devtools/editor/MethodEditorWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/Files.h"
+
+namespace pardo::editor_test {
+
+using namespace editor_control;
+
+inline constexpr const char* kShop = R"(class 2 Orders
+    variables
+        Class variable total (Number) = 0
+    method 1 1 First
+        Local variable step (Number) = 1
+        Calculate total as step
+        Calculate total as total+step
+    method 2 2 Second
+        Calculate total as 2
+class 5 Actions
+    variables
+        Class variable count (Number) = 0
+    method 1 2 Open
+        Calculate count as 1
+)";
+
+/// A library built from the shop text, whose classes the tests open in method editors on the offscreen desk.
+class EditorFixture : public builtin_test::BuiltInWindowTest {
+protected:
+    EditorFixture() {
+        EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
+        test::buildLibraryText(library, kShop);
+        EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
+    }
+    ~EditorFixture() override {
+        NativeWindow* cursor = nullptr;
+        std::vector<NativeWindow*> open;
+        while (nextWindow(cursor)) open.push_back(cursor);
+        for (NativeWindow* native : open) native->closeWindow(false);
+        (void)library.close();
+    }
+
+    /// Adds the classes of a library text.
+    void addClasses(const std::string& text) {
+        test::buildLibraryText(library, text);
+        EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
+    }
+    ClassNumber classNumber(std::string_view name) {
+        const auto found = library.findClass(name, {});
+        EXPECT_TRUE(found.has_value()) << name;
+        return found ? found->number : 0;
+    }
+    MethodEditorWindow* openEditor(std::string_view name, int method) {
+        EXPECT_EQ(openMethodEditor(library, classNumber(name), method), 0);
+        desk.run();
+        return MethodEditorWindow::findFor(library, classNumber(name));
+    }
+    ListField& field(MethodEditorWindow& editor, int32_t id) {
+        auto* list = dynamic_cast<ListField*>(editor.findChild(id, false));
+        EXPECT_NE(list, nullptr) << id;
+        return *list;
+    }
+    /// The text the line list shows for a line, without its indentation.
+    std::string shownLine(MethodEditorWindow& editor, int32_t line) {
+        return std::string(MethodLineList::textOf(field(editor, kLineList).lineText(line)));
+    }
+    /// A real click in the middle of a control, which also gives it the focus.
+    void clickControl(MethodEditorWindow& editor, int32_t id) {
+        const ScreenRect shown = editor.findChild(id, false)->visibleRect();
+        desk.click(
+            editor.nativeWindow()->toMainClient({(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}));
+        desk.run();
+    }
+    void clickLine(MethodEditorWindow& editor, int32_t list, int32_t line) {
+        editor.setCurrentChild(&field(editor, list));
+        field(editor, list).setCurrentLine(line);
+        tell(editor, builtin_test::clickOn(list));
+    }
+
+    test::TempDir folder;
+    std::filesystem::path file = folder / "Shop.df1";
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    RecordContext records{client, nullptr};
+    LibraryFile library{client};
+    Service<FieldFactory>::Scope realFields{builtin_test::frameworkFactory()};
+};
+
+}  // namespace pardo::editor_test

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "runtime/devtools/editor/MethodTextField.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/methods/code/CommandNumbers.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_control;
+
+class TextMode : public editor_test::EditorFixture {
+protected:
+    /// The editor on method 1 of Orders, in text mode, with the text view focused.
+    MethodEditorWindow& textEditor() {
+        MethodEditorWindow* editor = openEditor("Orders", 1);
+        EXPECT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
+        clickControl(*editor, kTextView);
+        return *editor;
+    }
+    MethodTextField* view(MethodEditorWindow& editor) {
+        return dynamic_cast<MethodTextField*>(editor.findChild(kTextView, false));
+    }
+    std::string text(MethodEditorWindow& editor) { return view(editor)->editor().text(); }
+    /// Puts the caret on a line at a column, or selects from there to another place.
+    void caretAt(MethodEditorWindow& editor, size_t line, size_t column,
+                 std::optional<std::pair<size_t, size_t>> to = {}) {
+        const std::string& shown = view(editor)->editor().text();
+        const size_t start = MethodTextField::lineStart(shown, line) + column;
+        const size_t end = to ? MethodTextField::lineStart(shown, to->first) + to->second : start;
+        view(editor)->setSelection(start, end);
+        editor.followCaret();
+    }
+    void tap(VirtualKey key) {
+        desk.tap(static_cast<int>(key));
+        desk.run();
+    }
+    void type(std::string_view typed) {
+        desk.type(typed);
+        desk.run();
+    }
+    /// The method's lines as the line list shows them, back in list mode.
+    std::vector<std::string> listedLines(MethodEditorWindow& editor) {
+        EXPECT_TRUE(editor.runCommand(editor_command::kTextMode));
+        std::vector<std::string> lines;
+        for (int line = 1; line <= editor.edited().buffer().lastLine(); ++line)
+            lines.push_back(shownLine(editor, line));
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        return lines;
+    }
+};
+
+TEST_F(TextMode, TheTextHoldsALineForEachLineOfTheList) {
+    MethodEditorWindow& editor = textEditor();
+    EXPECT_EQ(text(editor), "Local variable step (Number)\nCalculate total as step\nCalculate total as total+step\n");
+}
+
+TEST_F(TextMode, TypingAndALineBreakThatSplitsALineMakeTwoLines) {
+    MethodEditorWindow& editor = textEditor();
+    caretAt(editor, 2, 0);
+    type("Calculate total as 9");
+    EXPECT_EQ(editor.currentLine(), 3);
+    type("\r");
+    EXPECT_EQ(editor.currentLine(), 4);
+    const std::vector<std::string> expected = {"Local variable step (Number)", "Calculate total as step",
+                                               "Calculate total as 9", "Calculate total as total+step"};
+    EXPECT_EQ(listedLines(editor), expected);
+}
+
+TEST_F(TextMode, ADeletionAcrossThreeLinesLeavesOneLine) {
+    MethodEditorWindow& editor = textEditor();
+    caretAt(editor, 0, 0, std::pair<size_t, size_t>{2, 19});
+    tap(VirtualKey::Delete);
+    EXPECT_EQ(text(editor), "total+step\n");
+    caretAt(editor, 0, 0);
+    type("Calculate total as ");
+    tap(VirtualKey::Down);
+    EXPECT_EQ(listedLines(editor), std::vector<std::string>{"Calculate total as total+step"});
+}
+
+TEST_F(TextMode, ARejectedLineIsKeptAsTextBehindAMark) {
+    MethodEditorWindow& editor = textEditor();
+    caretAt(editor, 3, 0);
+    type("Frobnicate the total");
+    tap(VirtualKey::Up);
+    EXPECT_EQ(MethodTextField::linesOf(text(editor))[3], "; Frobnicate the total");
+    EditableCommandLine stored;
+    editor.edited().buffer().loadLine(4, stored);
+    EXPECT_EQ(stored.command(), command::kComment);
+}
+
+TEST_F(TextMode, AtOneHundredAndTwentyLinesNoLineIsLost) {
+    std::string full = "class 2 Long\n    method 1 1 Full\n";
+    for (int n = 1; n <= 120; ++n) full += "        Calculate #1 as " + std::to_string(n) + "\n";
+    addClasses(full);
+    MethodEditorWindow* editor = openEditor("Long", 1);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->runCommand(editor_command::kTextMode));
+    clickControl(*editor, kTextView);
+    caretAt(*editor, 59, 5);
+    type("\r");
+    EXPECT_EQ(MethodTextField::linesOf(text(*editor)).size(), 120u) << "the split is refused";
+    const std::vector<std::string> lines = listedLines(*editor);
+    ASSERT_EQ(lines.size(), 120u);
+    EXPECT_EQ(lines[59], "Calculate #1 as 60");
+    EXPECT_EQ(lines[119], "Calculate #1 as 120");
+}
+
+}  // namespace
+}  // namespace pardo
