@@ -12,6 +12,7 @@
 #include "kesbase/db/plugin/Catalog.h"
 #include "kesbase/db/session/CKesDBInterface.h"
 #include "kesbase/db/session/SessionState.h"
+#include "kesbase/table/ColumnReader.h"
 
 namespace kesgate {
 namespace {
@@ -57,11 +58,19 @@ struct Cursor {
     /// Values too long for their cell, by row of the runtime's block and column.
     std::vector<std::vector<std::string>> longValues;
     std::vector<std::vector<size_t>> delivered;
+    /// Of the columns of `rows`, bound again whenever a new table of rows comes.
+    std::vector<kes::ColumnReader> readers;
 };
 
 struct Session {
     DamRoutine userBreak = nullptr;
 };
+
+/// Gives the cursor a new, empty table of rows.
+void startRows(Cursor& cursor) {
+    cursor.rows = std::make_unique<CKesMemTable>();
+    cursor.readers.clear();
+}
 
 Cursor* cursorOf(const DamCursorHandle* handle) {
     return handle ? reinterpret_cast<Cursor*>(*handle) : nullptr;
@@ -149,21 +158,37 @@ std::string parameterText(const DamColumnEntry& entry) {
     }
 }
 
+/// Puts the values of the markers in the cursor's one row of parameters; a statement that runs again with as many
+/// markers overwrites the row of its last run.
+void setParameterRow(Cursor& cursor, const DamParameterArray& parameters) {
+    CKesMemTable& values = *cursor.parameters;
+    const auto count = static_cast<size_t>(parameters.count);
+    const bool reused = values.getRowCount() == 1 && values.getColumnCount() == count;
+    if (!reused) {
+        cursor.parameters = std::make_unique<CKesMemTable>();
+        cursor.parameters->addRow();
+    }
+    for (size_t index = 0; index < count; ++index) {
+        const DamColumnEntry& entry = parameters.entries[index];
+        const KesString value =
+            entry.indicators[0] == DAM_NULL_INDICATOR ? KesString::null() : KesString::fromUtf8(parameterText(entry));
+        if (reused)
+            cursor.parameters->setValue(index, 0, value);
+        else
+            cursor.parameters->addCol(value);
+    }
+}
+
 int16_t execute(Cursor& cursor, const DamParameterArray* parameters) {
     Connection& connection = *cursor.connection;
-    cursor.rows = std::make_unique<CKesMemTable>();
+    // A statement without a result leaves the table of rows empty, and it serves the next one as it is.
+    if (cursor.rows->getRowCount() > 0 || cursor.rows->getColumnCount() > 0) startRows(cursor);
     cursor.nextRow = 0;
     cursor.columns.clear();
     if (parameters && parameters->count > 0) {
-        cursor.parameters = std::make_unique<CKesMemTable>();
-        CKesMemTable& values = *cursor.parameters;
-        values.addRow();
-        for (int16_t index = 0; index < parameters->count; ++index) {
-            const DamColumnEntry& entry = parameters->entries[index];
-            values.addCol(entry.indicators[0] == DAM_NULL_INDICATOR ? KesString::null()
-                                                                    : KesString::fromUtf8(parameterText(entry)));
-        }
-        if (!connection.database->bind(&values, &cursor.mapping, nullptr)) return connection.failed(), DAM_FAILED;
+        setParameterRow(cursor, *parameters);
+        if (!connection.database->bind(cursor.parameters.get(), &cursor.mapping, nullptr))
+            return connection.failed(), DAM_FAILED;
     }
     int64_t affected = 0;
     if (!connection.database->execute(0, &affected)) return connection.failed(), DAM_FAILED;
@@ -175,7 +200,7 @@ int16_t execute(Cursor& cursor, const DamParameterArray* parameters) {
 /// Reads the next block of the result into `rows`; false at its end or on failure.
 bool readBlock(Cursor& cursor) {
     Connection& connection = *cursor.connection;
-    cursor.rows = std::make_unique<CKesMemTable>();
+    startRows(cursor);
     cursor.nextRow = 0;
     if (cursor.finished) return false;
     if (!connection.database->bind(cursor.rows.get(), &cursor.mapping, nullptr) ||
@@ -208,16 +233,17 @@ bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void putCell(Cursor& cursor, size_t column, int16_t row, const std::string& value) {
+void putCell(Cursor& cursor, size_t column, int16_t row, std::string_view value) {
     DamColumnEntry& entry = cursor.columns[column];
     // Most values are plain ASCII, which both character sets write alike.
     const std::string converted = isAscii(value) ? std::string() : windows1252FromUtf8(value);
-    const std::string& cell = converted.empty() ? value : converted;
+    const std::string_view cell = converted.empty() ? value : std::string_view(converted);
     char* data = reinterpret_cast<char*>(entry.data) + static_cast<size_t>(row) * entry.elementSize;
     entry.indicators[row] = 0;
     entry.largeSizes[row] = 0;
     if (cell.size() < static_cast<size_t>(entry.elementSize)) {
-        std::memcpy(data, cell.c_str(), cell.size() + 1);
+        std::memcpy(data, cell.data(), cell.size());
+        data[cell.size()] = '\0';
         entry.lengths[row] = static_cast<int32_t>(cell.size());
         return;
     }
@@ -244,14 +270,19 @@ int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
         cursor.longValues.assign(static_cast<size_t>(room), std::vector<std::string>(columns));
         cursor.delivered.assign(static_cast<size_t>(room), std::vector<size_t>(columns));
     }
+    if (cursor.readers.size() != columns) {
+        cursor.readers.resize(columns);
+        for (size_t column = 0; column < columns; ++column) cursor.readers[column].bind(*cursor.rows, column);
+    }
     int16_t row = 0;
     for (; row < room && cursor.nextRow < cursor.rows->getRowCount(); ++row, ++cursor.nextRow) {
-        for (size_t column = 0; column < cursor.columns.size(); ++column) {
-            if (cursor.rows->isFieldNull(column, cursor.nextRow)) {
+        for (size_t column = 0; column < columns; ++column) {
+            kes::ColumnReader& reader = cursor.readers[column];
+            if (reader.isNull(cursor.nextRow)) {
                 cursor.columns[column].indicators[row] = DAM_NULL_INDICATOR;
                 cursor.columns[column].largeSizes[row] = 0;
             } else {
-                putCell(cursor, column, row, cursor.rows->getKesStringValue(column, cursor.nextRow).toUtf8());
+                putCell(cursor, column, row, reader.utf8(cursor.nextRow));
             }
         }
     }
@@ -286,7 +317,7 @@ int16_t listCatalogue(Cursor& cursor, bool tables, const char* table, int32_t ki
                : connection.database->getColumns(KesString::fromUtf8(utf8FromWindows1252(text(table))), &list);
     if (!listed) return connection.failed(), DAM_FAILED;
     const size_t nameColumn = tables ? kes::TableList::kName : kes::ColumnList::kName;
-    cursor.rows = std::make_unique<CKesMemTable>();
+    startRows(cursor);
     for (size_t row = 0; row < list.getRowCount(); ++row)
         cursor.rows->addRow().addCol(list.getKesStringValue(nameColumn, row));
     cursor.nextRow = 0;
@@ -349,7 +380,7 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
         case DAM_OP_LARGE_PIECE: return largePiece(*cursor, *reinterpret_cast<DamLargePiece*>(block.argument));
         case DAM_OP_CANCEL:
             cursor->hasResult = false;
-            cursor->rows = std::make_unique<CKesMemTable>();
+            startRows(*cursor);
             return DAM_OK;
         case DAM_OP_COMMIT: return endTransaction(connection, "COMMIT");
         case DAM_OP_ROLLBACK: return endTransaction(connection, "ROLLBACK");

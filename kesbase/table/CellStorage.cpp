@@ -1,5 +1,6 @@
 #include "kesbase/table/CellStorage.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -9,8 +10,10 @@
 namespace kes {
 namespace {
 
-/// Cells are prepared up to the end of their block, but wide ones only this far ahead.
+/// Cells are prepared up to the end of their block, but wide ones only this far ahead, and never more than the
+/// rows already there (or this many), so that a table of a few rows zeroes only a few cells.
 constexpr size_t kMaxSpareBytes = 64 * 1024;
+constexpr size_t kFewestSpareRows = 16;
 
 /// Makes `bytes` at least `count` times `size` plus `extra` long, and answers where its new, unfilled bytes start.
 char* lengthen(GrowingBytes& bytes, size_t count, size_t size, size_t extra, const char* failureText) {
@@ -94,7 +97,7 @@ void CellStorage::reserve(size_t rows, size_t width) {
         m_capacity = m_nulls.size();
         return;
     }
-    const size_t spare = std::min(blockEnd - rows, kMaxSpareBytes / width);
+    const size_t spare = std::min({blockEnd - rows, kMaxSpareBytes / width, std::max(rows, kFewestSpareRows)});
     char* newCells = lengthen(m_cells, rows + spare, width, kPadding, "Could not get memory ");
     zeroCells(newCells, m_cells.data() + m_cells.size(), width);
     m_capacity = std::min(m_nulls.size(), (m_cells.size() - kPadding) / width);

@@ -209,8 +209,11 @@ void ServerBuffers::resizeParameters(size_t count) {
     parameters.entries = m_parameterEntries.data();
 }
 
-void ServerBuffers::setParameter(size_t index, int16_t runtimeType, int16_t damType, std::string bytes, bool null) {
-    auto arrays = std::make_unique<Arrays>();
+void ServerBuffers::setParameter(size_t index, int16_t runtimeType, int16_t damType, std::string_view bytes,
+                                 bool null) {
+    // A statement that runs again fills the arrays of its last run.
+    std::unique_ptr<Arrays>& arrays = m_parameterArrays[index];
+    if (!arrays) arrays = std::make_unique<Arrays>();
     arrays->data.assign(bytes.begin(), bytes.end());
     const bool isText = damType == DAM_TYPE_TEXT || damType == DAM_TYPE_TEXT_AT_2;
     arrays->lengths.assign(1, static_cast<int32_t>(bytes.size() - (isText ? 1 : 0)));
@@ -224,7 +227,6 @@ void ServerBuffers::setParameter(size_t index, int16_t runtimeType, int16_t damT
     entry.lengths = arrays->lengths.data();
     entry.indicators = arrays->indicators.data();
     entry.largeSizes = arrays->largeSizes.data();
-    m_parameterArrays[index] = std::move(arrays);
 }
 
 void ServerBuffers::forgetBlock() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dams/protocol/DamProtocol.h"
@@ -27,7 +28,7 @@ public:
     /// Gives the column's arrays room for the block's rows.
     void allocateColumn(DamColumnEntry& column, int rows);
     /// One parameter's value in its binary form, for one row.
-    void setParameter(size_t index, int16_t runtimeType, int16_t damType, std::string bytes, bool null);
+    void setParameter(size_t index, int16_t runtimeType, int16_t damType, std::string_view bytes, bool null);
     void resizeParameters(size_t count);
     void forgetBlock();
 
