@@ -2,6 +2,8 @@
 
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/calculation/FieldListWords.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursor.h"
 #include "runtime/sql/SqlSession.h"
@@ -13,6 +15,33 @@ namespace {
 
 constexpr char kUnusable = '?';
 constexpr char kQualifier = '.';
+
+/// Words of a field list before this place compare, the others join.
+constexpr int kFirstJoinerWord = 3;
+/// The word that joins with the text below as it stands.
+constexpr int kListJoinerWord = 11;
+constexpr TextId kListJoiner{3341};
+
+bool isWord(const FieldListEntry& entry) {
+    return entry.item.groupCode() == field_list::kWordGroup;
+}
+
+/// The comparison and joiner that the words of the list give, where the caller has set none; the first word of
+/// each kind counts.
+ConditionWords conditionWords(const std::vector<FieldListEntry>& entries, ConditionWords words) {
+    for (const FieldListEntry& entry : entries) {
+        if (!isWord(entry)) continue;
+        const int number = entry.item.itemNumber();
+        const std::string_view word = field_list::fieldListWord(number);
+        if (word.empty()) continue;
+        std::optional<std::string>& set = number < kFirstJoinerWord ? words.comparison : words.joiner;
+        if (set) continue;
+        set = number == kListJoinerWord ? std::string(resourceText(kListJoiner)) : " " + std::string(word) + " ";
+    }
+    if (!words.comparison) words.comparison = " = ";
+    if (!words.joiner) words.joiner = " AND ";
+    return words;
+}
 
 /// Writes pieces of text and the values of fields where the target wants them.
 class Writer {
@@ -67,7 +96,8 @@ int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& 
     Writer writer(target);
     std::vector<std::pair<const FieldListEntry*, std::string>> usable;
     for (const FieldListEntry& entry : entries)
-        if (std::string name = sqlColumnName(entry); !name.empty()) usable.emplace_back(&entry, std::move(name));
+        if (std::string name = isWord(entry) ? std::string() : sqlColumnName(entry); !name.empty())
+            usable.emplace_back(&entry, std::move(name));
     const auto separated = [&](size_t n, std::string_view first, std::string_view others) {
         writer.text(n == 0 ? first : others);
     };
@@ -104,13 +134,15 @@ int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& 
                 if (modifier == FieldListEntry::kNamesDescending) writer.text(" " + notNullableText(*writer.cursor()));
             }
             break;
-        case FieldListSql::Condition:
+        case FieldListSql::Condition: {
+            const ConditionWords chosen = conditionWords(entries, words);
             for (size_t n = 0; n < usable.size(); ++n) {
-                separated(n, " ", words.joiner);
-                writer.text(usable[n].second + words.comparison);
+                separated(n, " ", *chosen.joiner);
+                writer.text(usable[n].second + *chosen.comparison);
                 writer.value(*usable[n].first, usable[n].second);
             }
             break;
+        }
     }
     return writer.status();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,11 @@ class SqlCursor;
 /// column definitions with the server's type names, or a condition.
 enum class FieldListSql : uint8_t { Names = 0, Insert = 1, Update = 2, Definitions = 3, Condition = 4 };
 
-/// How a condition compares each field with its value and joins the comparisons.
+/// How a condition compares each field with its value and joins the comparisons. What is not set here the words of
+/// the field list set, else " = " and " AND ".
 struct ConditionWords {
-    std::string comparison = " = ";
-    std::string joiner = " AND ";
+    std::optional<std::string> comparison;
+    std::optional<std::string> joiner;
 };
 
 /// Where the text goes: into `text`, or else onto the cursor's statement. With a cursor each value is a marker bound
@@ -32,7 +34,8 @@ struct FieldListSqlTarget {
 /// leaves the field out.
 std::string sqlColumnName(const FieldListEntry& entry);
 
-/// Writes the text of the fields in order. 0, or the status of the module that refused a type name.
+/// Writes the text of the fields in order; the words of a field list serve only a condition. 0, or the status of the
+/// module that refused a type name.
 int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& entries, const ConditionWords& words,
                           const FieldListSqlTarget& target);
 

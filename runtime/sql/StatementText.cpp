@@ -127,11 +127,11 @@ int16_t readOperator(std::string_view text, size_t& at, ConditionWords& words) {
         if (op.size() == kMaxOperator || op.find(text[at]) != std::string::npos) return kBadOperator;
         op += text[at++];
     }
-    words.comparison = " " + (op.empty() ? std::string("=") : op) + " ";
+    if (!op.empty()) words.comparison = " " + op + " ";
     while (at < text.size() && text[at] == ' ') ++at;
     const std::string rest = upperCopy(text.substr(at, 4));
-    words.joiner = " AND ";
     if (rest.starts_with("AND ")) {
+        words.joiner = " AND ";
         at += 4;
     } else if (rest.starts_with("OR ")) {
         words.joiner = " OR ";

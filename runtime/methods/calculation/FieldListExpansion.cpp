@@ -14,7 +14,6 @@ namespace {
 using namespace field_list;
 
 constexpr int32_t kLastGroupItem = 400;
-constexpr int32_t kWordGroup = 122;
 constexpr int kNameColumn = 1;
 
 class FieldListExpansion {

@@ -19,7 +19,7 @@ std::string normalised(std::string_view text) {
     return word;
 }
 
-/// Word n of the text, from 1; empty past the last.
+/// Word n of the text, from 1; empty past the last and where a place is unused.
 std::string_view wordAt(int number) {
     std::string_view words = resourceText(kWords);
     for (int place = 1; place < number; ++place) {
@@ -35,15 +35,21 @@ std::string_view wordAt(int number) {
 std::optional<int> fieldListWordNumber(std::string_view text) {
     const std::string word = normalised(text);
     if (word.empty()) return std::nullopt;
+    std::string_view words = resourceText(kWords);
     for (int number = 1;; ++number) {
-        const std::string_view candidate = wordAt(number);
-        if (candidate.empty()) return std::nullopt;
-        if (sameText(candidate, word, true)) return number;
+        const size_t separator = words.find(kWordSeparator);
+        if (sameText(normalised(words.substr(0, separator)), word, true)) return number;
+        if (separator == std::string_view::npos) return std::nullopt;
+        words.remove_prefix(separator + 1);
     }
 }
 
 std::string quotedFieldListWord(int number) {
     return "'" + normalised(wordAt(number)) + "'";
+}
+
+std::string_view fieldListWord(int number) {
+    return wordAt(number);
 }
 
 }  // namespace pardo::field_list

@@ -31,10 +31,15 @@ inline constexpr bool isModifierCode(uint8_t code) {
 /// The open end of a range: a reference to nothing.
 inline constexpr uint8_t kEmptyReference[] = {128, 0};
 
+/// The group of the items that stand for the words; a word's item number is its place.
+inline constexpr int32_t kWordGroup = 122;
+
 /// The place (from 1) among the words that may stand for fields of a word given as text or as a stored literal:
 /// upper case, without blanks, quotes and control characters, at most 15 characters.
 std::optional<int> fieldListWordNumber(std::string_view text);
 /// Word k as the stored literal of its element.
 std::string quotedFieldListWord(int number);
+/// Word k as it is written in the list of words, blanks and all; empty for a place without a word.
+std::string_view fieldListWord(int number);
 
 }  // namespace pardo::field_list

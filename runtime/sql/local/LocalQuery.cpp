@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -113,8 +114,8 @@ bool appendSortKey(std::string& key, const Value& value, bool descending) {
 }
 
 /// Puts row numbers in the order of their keys, which lie one after another in `keys`, each ending where `ends` says;
-/// rows of equal keys keep their order. The rows are first compared by eight bytes of their keys taken after the
-/// part that all keys share, so that most comparisons need no look at the keys themselves.
+/// rows of equal keys keep their place in `order`. The rows are compared by eight bytes of their keys taken after
+/// the part that all keys share, and only where those are equal by the keys themselves.
 void sortByKeys(std::string_view keys, const std::vector<size_t>& ends, std::vector<uint32_t>& order) {
     constexpr size_t kPrefixBytes = sizeof(uint64_t);
     constexpr int kByteBits = 8;
@@ -122,33 +123,49 @@ void sortByKeys(std::string_view keys, const std::vector<size_t>& ends, std::vec
         const size_t start = n == 0 ? 0 : ends[n - 1];
         return keys.substr(start, ends[n] - start);
     };
-    size_t shared = order.empty() ? 0 : keyOf(0).size();
+    size_t shared = order.empty() ? 0 : keyOf(order.front()).size();
     for (uint32_t n = 1; n < order.size() && shared > 0; ++n) {
-        const std::string_view first = keyOf(0).substr(0, shared);
-        const std::string_view key = keyOf(n);
+        const std::string_view first = keyOf(order.front()).substr(0, shared);
+        const std::string_view key = keyOf(order[n]);
         shared = static_cast<size_t>(std::ranges::mismatch(first, key).in1 - first.begin());
     }
     struct Keyed {
         uint64_t prefix;
-        uint32_t row;
+        uint32_t rest;      ///< the bytes of the key after the shared part
+        uint32_t position;  ///< in `order`
     };
     std::vector<Keyed> keyed;
     keyed.reserve(order.size());
-    for (const uint32_t n : order) {
-        const std::string_view key = keyOf(n);
+    for (uint32_t position = 0; position < order.size(); ++position) {
+        const std::string_view key = keyOf(order[position]);
         uint64_t prefix = 0;
         for (size_t i = 0; i < kPrefixBytes; ++i) {
             const size_t at = shared + i;
             prefix = (prefix << kByteBits) | (at < key.size() ? static_cast<uint8_t>(key[at]) : 0);
         }
-        keyed.push_back({prefix, n});
+        keyed.push_back({prefix, static_cast<uint32_t>(key.size() - shared), position});
     }
-    std::ranges::sort(keyed, [&](const Keyed& a, const Keyed& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const int compared = keyOf(a.row).substr(shared).compare(keyOf(b.row).substr(shared));
-        return compared < 0 || (compared == 0 && a.row < b.row);
-    });
-    for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].row;
+    const bool allShort = std::ranges::all_of(keyed, [](const Keyed& k) { return k.rest <= kPrefixBytes; });
+    if (allShort) {
+        // Every key lies whole in its prefix, where a shorter one reads as padded with zeros: prefix, then length
+        // and place, make two numbers.
+        constexpr int kPositionBits = 32;
+        std::vector<std::pair<uint64_t, uint64_t>> numbers;
+        numbers.reserve(keyed.size());
+        for (const Keyed& k : keyed) numbers.emplace_back(k.prefix, (uint64_t{k.rest} << kPositionBits) | k.position);
+        std::ranges::sort(numbers);
+        for (size_t i = 0; i < keyed.size(); ++i) keyed[i].position = static_cast<uint32_t>(numbers[i].second);
+    } else {
+        std::ranges::sort(keyed, [&](const Keyed& a, const Keyed& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            const int compared =
+                keyOf(order[a.position]).substr(shared).compare(keyOf(order[b.position]).substr(shared));
+            return compared < 0 || (compared == 0 && a.position < b.position);
+        });
+    }
+    std::vector<uint32_t> sorted(order.size());
+    for (size_t i = 0; i < keyed.size(); ++i) sorted[i] = order[keyed[i].position];
+    order = std::move(sorted);
 }
 
 /// Adds a value to a key under which equal values are found: numbers by value, texts by their bytes. The key of
@@ -596,8 +613,8 @@ void LocalQuery::finishRows() {
 }
 
 void LocalQuery::sortRows(const std::vector<bool>& descending, bool byValues) {
-    // The rows are put in order by their numbers, and moved only once. Where every key has a byte form the rows are
-    // sorted by that, all keys lying in one block.
+    // The rows stay where they are; only their order changes. Where every key has a byte form the rows are sorted by
+    // that, all keys lying in one block, indexed by row.
     const auto keysOf = [&](const ResultRow& row) {
         return byValues ? valuesOf(row) : std::span<const Value>(row.keys);
     };
@@ -615,31 +632,26 @@ void LocalQuery::sortRows(const std::vector<bool>& descending, bool byValues) {
             ends.push_back(keys.size());
         }
     }
-    std::vector<uint32_t> order(m_rows.size());
-    for (uint32_t n = 0; n < m_rows.size(); ++n) order[n] = n;
+    if (m_order.size() != m_rows.size()) {
+        m_order.resize(m_rows.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+    }
     if (ends.size() == m_rows.size())
-        sortByKeys(keys, ends, order);
+        sortByKeys(keys, ends, m_order);
     else
-        std::ranges::stable_sort(order, [&](uint32_t a, uint32_t b) {
+        std::ranges::stable_sort(m_order, [&](uint32_t a, uint32_t b) {
             return valuesBefore(keysOf(m_rows[a]), keysOf(m_rows[b]), descending);
         });
-    std::vector<ResultRow> sorted;
-    sorted.reserve(m_rows.size());
-    for (const uint32_t n : order) sorted.push_back(std::move(m_rows[n]));
-    m_rows = std::move(sorted);
 }
 
 std::optional<BlockAddress> LocalQuery::heldRecord() const {
     if (!m_forUpdate || m_nextRow == 0 || m_nextRow > m_rows.size()) return std::nullopt;
-    return m_rows[m_nextRow - 1].record;
+    return rowAt(m_nextRow - 1).record;
 }
 
-bool LocalQuery::fetchResultRow(std::vector<const Value*>& values) {
-    if (m_nextRow >= m_rows.size()) return false;
-    values.clear();
-    for (const Value& value : valuesOf(m_rows[m_nextRow])) values.push_back(&value);
-    ++m_nextRow;
-    return true;
+std::optional<std::span<const Value>> LocalQuery::fetchResultRow() {
+    if (m_nextRow >= m_rows.size()) return std::nullopt;
+    return valuesOf(rowAt(m_nextRow++));
 }
 
 bool LocalQuery::describe(int column, std::string& heading, TypeDesc& type) const {
@@ -735,8 +747,8 @@ int16_t LocalQuery::insertFromSelect(const LocalSelect& select, size_t columns, 
     LocalQuery inner(m_binder.scope(), m_binder.parameters());
     if (const int16_t error = inner.select(select)) return error;
     if (inner.columnCount() != static_cast<int16_t>(columns)) return local_error::kCountMismatch;
-    for (const ResultRow& row : inner.m_rows) {
-        const std::span<const Value> values = inner.valuesOf(row);
+    for (size_t n = 0; n < inner.m_rows.size(); ++n) {
+        const std::span<const Value> values = inner.valuesOf(inner.rowAt(n));
         rows.emplace_back(values.begin(), values.end());
     }
     return local_error::kNone;

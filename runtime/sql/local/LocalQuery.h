@@ -73,8 +73,8 @@ public:
     int16_t updateRows(const LocalUpdate& statement, int32_t& count, const LocalQuery* held = nullptr);
     int16_t deleteRows(const LocalDelete& statement, int32_t& count);
 
-    /// The next row's values, one per result column; false at the end.
-    bool fetchResultRow(std::vector<const Value*>& values);
+    /// The next row's values, one per result column, kept until the query goes; none at the end.
+    std::optional<std::span<const Value>> fetchResultRow();
     int32_t rowCount() const { return static_cast<int32_t>(m_rows.size()); }
     int16_t columnCount() const { return static_cast<int16_t>(m_columns.size()); }
     /// The record of the row fetched last by a query for update.
@@ -101,6 +101,8 @@ private:
     std::span<const Value> valuesOf(const ResultRow& row) const {
         return std::span<const Value>(m_cells).subspan(row.first, m_columns.size());
     }
+    /// The row at place n of the result, in the order of its sorting.
+    const ResultRow& rowAt(size_t n) const { return m_rows[m_order.empty() ? n : m_order[n]]; }
 
     int16_t setTables(const LocalTable* tables);
     int16_t setColumns(const LocalSelectItem* items);
@@ -160,6 +162,7 @@ private:
     std::optional<BlockAddress> m_rowRecord;  ///< of the row being collected
     bool m_grouped = false;
     std::vector<ResultRow> m_rows;
+    std::vector<uint32_t> m_order;               ///< of the rows once sorted; empty while they stand as collected
     std::vector<Value> m_cells;                  ///< the values of all rows, row after row
     std::unordered_set<std::string> m_seenRows;  ///< of a DISTINCT statement, while its rows are collected
     std::vector<Value> m_rowValues;              ///< the values of the row at hand

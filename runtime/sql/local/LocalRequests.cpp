@@ -167,11 +167,11 @@ int16_t LocalRequests::fetchLocalRow(LocalFetchRequest& request) {
     LocalQuery* query = queryOf(request.query);
     request.status = LOCAL_ROW_END;
     if (!query) return local_error::kNoRecord;
-    std::vector<const Value*> values;
-    if (!query->fetchResultRow(values)) return 0;
+    const std::optional<std::span<const Value>> values = query->fetchResultRow();
+    if (!values) return 0;
     const int16_t columns = request.columns;  // a copy: the packed member binds to no reference
-    const size_t room = std::min(values.size(), static_cast<size_t>(std::max<int16_t>(columns, 0)));
-    for (size_t column = 0; column < room; ++column) request.values[column] = {LOCAL_ROW_VALUE, values[column]};
+    const size_t room = std::min(values->size(), static_cast<size_t>(std::max<int16_t>(columns, 0)));
+    for (size_t column = 0; column < room; ++column) request.values[column] = {LOCAL_ROW_VALUE, &(*values)[column]};
     request.status = LOCAL_ROW_CAME;
     return 0;
 }

@@ -403,6 +403,24 @@ TEST_F(LocalGateTest, TextFunctionsWriteTheirListsOrPutThemIntoTheRunningStateme
     EXPECT_EQ(text(91), " Id = @[Id] AND Name = @[Name]");
     EXPECT_EQ(text(90), " Id, Name");
 
+    // Quoted words choose the comparison and the joiner of a condition; the first of each kind counts.
+    const auto condition = [&](std::string_view list) {
+        MemHandle tokens;
+        EXPECT_EQ(tokenizeParameter({}, kindByte(ParameterKind::WordFieldList), list, tokens).code, ErrorCode::None)
+            << list;
+        Value result;
+        reports.fieldListSql(91, tokens.bytes(), result);
+        return std::string(result.toText().view());
+    };
+    const std::pair<std::string_view, std::string_view> conditions[] = {
+        {"'like','or',Id,Name", " Id LIKE @[Id] OR Name LIKE @[Name]"},
+        {"Id,'not like',Name,'and not'", " Id NOT LIKE @[Id] AND NOT Name NOT LIKE @[Name]"},
+        {"'comma',Id,Name", " Id = @[Id], Name = @[Name]"},
+        {"'or','and','not like','like',Id,Name", " Id NOT LIKE @[Id] OR Name NOT LIKE @[Name]"},
+        {"'or'", ""},
+    };
+    for (const auto& [list, written] : conditions) EXPECT_EQ(condition(list), written) << list;
+
     cursor().clearStatement();
     ASSERT_EQ(cursor().appendStatementText("INSERT INTO Items"), 0);
     sqlCursors().activate(true);
@@ -652,6 +670,9 @@ TEST_F(LocalSqlMatchesSqlite, QueriesAndChangesGiveTheSameRows) {
         {"SELECT DISTINCT Region FROM Items", false},
         {"SELECT DISTINCT Name, Qty FROM Items WHERE Qty < 4", false},
         {"SELECT Name, Id FROM Items ORDER BY Name DESC, Id", true},
+        {"SELECT Name FROM Items ORDER BY Name", true},
+        {"SELECT Region, Name FROM Items WHERE Qty < 9 ORDER BY Region DESC, Name", true},
+        {"SELECT DISTINCT Qty FROM Items ORDER BY Qty DESC", true},
         {"SELECT Id, Title FROM Items, Regions WHERE Region = Code AND Qty < 8 ORDER BY Id", true},
         {"SELECT i.Id, r.Title FROM Items i, Regions r WHERE i.Region = r.Code AND i.Amount > 40", false},
         {"SELECT r.Title, COUNT(*) FROM Items i, Regions r WHERE i.Region = r.Code GROUP BY r.Title", false},

@@ -51,7 +51,7 @@ TEST_F(CalculationTest, CalculationsStoreTheirTokens) {
         {"DB Lookup(a, b)", bytes({84, '7', 19}) + A + bytes({19}) + B + bytes({6}), "DB Lookup(a,b)"},
         {"OS(a)", bytes({84, '8', 19}) + A + bytes({6}), ""},  // the external, not the built-in POS
         {"sqlcolumns(a,b)", bytes({87, 2, 12, 3, 2}) + A + bytes({12, 3, 2}) + B + bytes({6}), ""},
-        {"sqlselect('type')", bytes({100, 1, 12, 7, 27, 39, 'T', 'Y', 'P', 'E', 39, 6}), "sqlselect('TYPE')"},
+        {"sqlselect('like')", bytes({100, 1, 12, 7, 27, 39, 'L', 'I', 'K', 'E', 39, 6}), "sqlselect('LIKE')"},
         {"total", bytes({255, 4}), ""},
         {"ORDERS.LINE", bytes({127, 0, 0, 1, 44, 2, 188}), ""},
     };

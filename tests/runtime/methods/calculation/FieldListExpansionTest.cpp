@@ -68,7 +68,7 @@ TEST_F(Expansion, AnExclusionTakesOutTheFirstEntryBeforeIt) {
 }
 
 TEST_F(Expansion, WordsAndModifiersComeThrough) {
-    EXPECT_EQ(expand(kindByte(ParameterKind::WordFieldList), "'type',a/Q"),
+    EXPECT_EQ(expand(kindByte(ParameterKind::WordFieldList), "'and',a/Q"),
               (std::vector<Entry>{{122, 3, 0}, {kA, 1, FieldListEntry::kQuery}}));
     EXPECT_EQ(expand(kindByte(ParameterKind::NamedFieldList), "a/N,b/NN"),
               (std::vector<Entry>{{kA, 1, FieldListEntry::kNames}, {kA, 2, FieldListEntry::kNamesDescending}}));

@@ -36,7 +36,7 @@ TEST_F(CalculationTest, MultiPartTextIsStoredShownAndStoredAgainAlike) {
         {kFieldList, "..,b", ""},
         {kNamedFieldList, "a/N,b/nn,CUST.CITY", "a/N,b/NN,CUST.CITY"},
         {kQueryFieldList, "a/q, b", "a/Q,b"},
-        {kWordFieldList, "'type',a/Q,' name'", "'TYPE',a/Q,'NAME'"},
+        {kWordFieldList, "'like',a/Q,' not like'", "'LIKE',a/Q,'NOTLIKE'"},
         {kNamedList, "Customers (a, b+1)", "Customers (a,b+1)"},
         {kNamedList, "Customers", ""},
         {kHead, "a+1(b)", "a+1 (b)"},
