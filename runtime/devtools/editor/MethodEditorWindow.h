@@ -126,6 +126,7 @@ public:
 
     void doCommand(int32_t command, int32_t first, int32_t second) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
+    bool belongsToLibrary(const Library& library) const override { return this->library() == &library; }
 
 protected:
     void build() override;

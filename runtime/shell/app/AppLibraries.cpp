@@ -10,6 +10,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/definitions/LibraryServices.h"
@@ -53,6 +54,8 @@ constexpr int32_t kStartupMethod = 0;
 constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
 /// Asks for the settings of a library (its place the second argument).
 constexpr int32_t kLibrarySettingsCommand = 30;
+/// Tells an editor to store what it has changed.
+constexpr int32_t kSaveEditsNotification = 9;
 
 /// An open mode that is not 0 allows what its value says; the mask is its low byte.
 int16_t resolvedOpenMode(int16_t value) {
@@ -447,6 +450,21 @@ int32_t windowKindOf(const NativeWindow& window) {
 }
 
 }  // namespace
+
+void AppLibraries::notifyAllLibraries() {
+    setCursorShape(CursorShape::Busy);
+    // Saving may open or close windows, and even libraries: the editors are gathered first and held by handles.
+    for (size_t at = 0; at < m_libraries.size(); ++at) {
+        const Library& library = m_libraries[at]->file();
+        std::vector<Handle<ScreenObject>> editors;
+        for (NativeWindow* window = nullptr; nextWindow(window);) {
+            auto* object = dynamic_cast<ScreenObject*>(window->windowObject());
+            if (object && object->belongsToLibrary(library)) editors.push_back(handleOf(object));
+        }
+        for (const Handle<ScreenObject>& editor : editors)
+            if (ScreenObject* object = editor.get()) object->notify(kSaveEditsNotification, 0, 0);
+    }
+}
 
 void AppLibraries::nextLibraryWindow(bool backwards) {
     NativeWindow* front = frontWindow();

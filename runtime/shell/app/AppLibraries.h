@@ -157,6 +157,9 @@ public:
     int16_t openCompanionDataFile(OpenLibrary* library);
     /// The file command that follows has run; when it failed, both queues are emptied.
     void companionDataFileChosen(bool failed);
+    /// Command 61: library by library in the order of opening, every open editor of one of its classes is told to
+    /// save its work (notification 9).
+    void notifyAllLibraries();
     /// Command 62: brings the next of the library's own windows to the front, or with `backwards` the last one.
     void nextLibraryWindow(bool backwards);
     DataFileHandle* currentDataFile() const { return m_currentDataFile; }

@@ -183,6 +183,12 @@ Result companionDataFile(CommandCall& call) {
     return chosen;
 }
 
+Result notifyAllLibraries(CommandCall& call) {
+    if (!call.app) return kNotDone;
+    call.app->notifyAllLibraries();
+    return kDone;
+}
+
 Result nextLibraryWindow(CommandCall& call) {
     if (!call.app) return kNotDone;
     call.app->nextLibraryWindow(desktop().isKeyDown(VirtualKey::Shift));
@@ -318,6 +324,7 @@ constexpr CommandRow kCommands[] = {
     {52, 52, companionDataFile},
     {53, 53, runtimeWindowOfCurrent},
     {60, 60, ownWindow},
+    {61, 61, notifyAllLibraries},
     {62, 62, nextLibraryWindow},
     {64, 64, printerSetup},
     {65, 65, fileCommandThenRefresh},

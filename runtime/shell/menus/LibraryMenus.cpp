@@ -21,6 +21,10 @@ constexpr int32_t kInstalledKeyBase = 200;
 constexpr int32_t kNeedsRecordBit = 0x200;
 constexpr int32_t kCheckedBit = 0x400;
 constexpr int32_t kGreyedBit = 0x800;
+/// Bits 1 to 8 of the options stand for the bits of the library's open-mode mask, in order: a line whose bit meets
+/// a bit of the mask is disabled while the library is open in that mode.
+constexpr int kModeBitsShift = 1;
+constexpr int32_t kModeBits = 0xFF;
 
 constexpr char kCascadeMark = '>';
 constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
@@ -40,7 +44,7 @@ int32_t standardKey(int32_t menu) {
     return menu == menu::kHelp ? MenuTable::kHelpKey : menu;
 }
 
-MenuClassLine lineOf(MethodList& methods, int row) {
+MenuClassLine lineOf(MethodList& methods, int row, uint8_t modeMask) {
     methods.selectRow(row);
     CountedString text(methods.getRowNameText());
     MenuClassLine line;
@@ -55,6 +59,7 @@ MenuClassLine lineOf(MethodList& methods, int row) {
     line.needsRecord = (options & kNeedsRecordBit) != 0;
     line.checked = (options & kCheckedBit) != 0;
     line.greyed = (options & kGreyedBit) != 0;
+    line.disabledForMode = (((options >> kModeBitsShift) & kModeBits) & modeMask) != 0;
     return line;
 }
 
@@ -342,7 +347,9 @@ bool LibraryMenus::classMenuLines(int32_t ownerKey, int32_t ownerClass, std::vec
     MethodList methods(library->file(), ownerClass, &error);
     if (error != DataFileError::None) return false;
     lines.clear();
-    for (int row = 0; row < methods.rowCount(); ++row) lines.push_back(lineOf(methods, row));
+    uint8_t modeMask = 0;
+    (void)application()->openModeFlags(*library, &modeMask);
+    for (int row = 0; row < methods.rowCount(); ++row) lines.push_back(lineOf(methods, row, modeMask));
     if (lines.empty()) lines.emplace_back();
     if (lines.front().text.empty()) lines.front().text = std::string(library->file().className(ownerClass).view());
     return true;

@@ -19,6 +19,7 @@ class AppEvent;
 class CountedString;
 class Event;
 class EventSlot;
+class Library;
 class NativeDrawing;
 class NativeWindow;
 class RectList;
@@ -264,6 +265,8 @@ public:
     virtual void lostFocus();
     virtual void mouseOver(ScreenPoint point, KeyCode key);
     virtual void notify(int32_t code, int32_t a, int32_t b);
+    /// Whether the object edits a class of the library: the editors of classes answer for theirs.
+    virtual bool belongsToLibrary(const Library& /*library*/) const { return false; }
     /// A deferred call of the object: the command with its two arguments.
     virtual void doCommand(int32_t /*command*/, int32_t /*first*/, int32_t /*second*/) {}
     /// Tracks a press of a button (kLeftButton, kRightButton, kInspectionButton) at a point of the native window's

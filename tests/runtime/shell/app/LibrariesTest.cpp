@@ -10,6 +10,7 @@
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
 namespace {
@@ -87,6 +88,50 @@ TEST_F(Libraries, OpenUnderDerivedNamesAndReopeningAFileReplacesItsLibrary) {
 
     EXPECT_FALSE(open("MAIN.lbs", {.failIfOpen = true}));
     EXPECT_EQ(lastError, static_cast<int16_t>(LibraryOpenError::NameTaken));
+}
+
+/// A window that edits classes of one library, and says when it is told to save.
+class EditorWindow final : public kit::KitWindow {
+public:
+    EditorWindow(std::string name, const Library& library, kit::Log& log)
+        : KitWindow(std::move(name), kit::KitField::kFocusFrame, log), m_library(library), m_log(log) {}
+    bool belongsToLibrary(const Library& library) const override { return &library == &m_library; }
+    void notify(int32_t code, int32_t a, int32_t b) override {
+        if (code == kSaveNotification) m_log.add(name() + " saves");
+        KitWindow::notify(code, a, b);
+    }
+    static constexpr int32_t kSaveNotification = 9;
+
+private:
+    const Library& m_library;
+    kit::Log& m_log;
+};
+
+class LibraryEditors : public Libraries {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(kit::openOffscreenDisplay()); }
+    void openEditor(std::string name, const OpenLibrary& library) {
+        (void)desk.open(std::make_unique<EditorWindow>(std::move(name), library.file(), desk.log), {10, 10, 200, 100},
+                        0);
+    }
+    kit::Desk desk;
+};
+
+TEST_F(LibraryEditors, EveryEditorIsToldToSaveLibraryByLibrary) {
+    OpenLibrary* main = open("MAIN.lbs");
+    OpenLibrary* other = open("LIB9.lbs");
+    ASSERT_TRUE(main && other);
+    openEditor("main editor", *main);
+    openEditor("other editor", *other);
+    openEditor("second main editor", *main);
+    (void)desk.open(std::make_unique<kit::KitWindow>("no editor", 0xFFFFFF, desk.log), {20, 20, 90, 90}, 0);
+    desk.log.clear();
+
+    app.notifyAllLibraries();
+    std::vector<std::string> saved;
+    for (const std::string& line : desk.log.lines())
+        if (line.ends_with(" saves")) saved.push_back(line);
+    EXPECT_EQ(saved, (std::vector<std::string>{"second main editor saves", "main editor saves", "other editor saves"}));
 }
 
 TEST_F(Libraries, ARefusedOpenLeavesTheOtherLibrariesOpen) {

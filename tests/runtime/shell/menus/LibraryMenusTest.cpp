@@ -88,6 +88,11 @@ class 5 Commands
         End If
     method 1 1
         Remove menu Listing
+class 5 Modes
+    method 0 0 Modes
+    method 1 4 Change
+    method 2 0 Look
+    method 3 256 Delete
 class 5 Elsewhere
     method 0 0
         Install menu TOOLS.Extras
@@ -189,6 +194,26 @@ TEST_F(LibraryMenusTest, AMenuLineRunsTheMethodOfItsLine) {
         runMethodQueue(methodQueue());
     }
     EXPECT_EQ(startupText("ordered"), "2");
+}
+
+TEST_F(LibraryMenusTest, ALineIsDisabledInTheOpenModesThatItsModeBitsName) {
+    const int32_t key = menus.keyOf(*shop);
+    const auto disabledLines = [&] {
+        std::vector<MenuClassLine> lines;
+        EXPECT_TRUE(menus.classMenuLines(key, classNumber("Modes"), lines));
+        std::string disabled;
+        for (const MenuClassLine& line : lines)
+            if (line.disabledForMode) disabled += line.text + " ";
+        return disabled;
+    };
+    EXPECT_EQ(disabledLines(), "");
+    // Option bit 2 stands for mask bit 0x02, option bit 8 for mask bit 0x80.
+    app.setOpenMode(*shop, 0x02);
+    EXPECT_EQ(disabledLines(), "Change ");
+    app.setOpenMode(*shop, 0x82);
+    EXPECT_EQ(disabledLines(), "Change Delete ");
+    app.setOpenMode(*shop, 0x40);
+    EXPECT_EQ(disabledLines(), "");
 }
 
 TEST_F(LibraryMenusTest, ClosingTheLibraryTakesItsMenusAway) {
