@@ -10,6 +10,7 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/shell/app/Alerts.h"
@@ -95,6 +96,7 @@ MethodEditorWindow::MethodEditorWindow(const BuiltInWindowRow& row, Library* lib
 }
 
 MethodEditorWindow::~MethodEditorWindow() {
+    installMenus(false);
     (void)m_edited->library().clearClassOwner(m_edited->classNumber(), OwnerRole::First, this);
 }
 
@@ -187,6 +189,7 @@ void MethodEditorWindow::selectMethod(int method, int line, int offset) {
     const bool none = m_edited->currentMethod() < 0;
     if (MethodNameList* methods = methodList(); methods && !none) methods->setCurrentLine(method + 1);
     updateTitle();
+    updateMenus();
     showControl(kNameField, !none && m_showMethodList);
     showControl(kNumberLabel, !none && m_showMethodList);
     showControl(kLineList, !none && !m_textMode);
@@ -339,6 +342,12 @@ void MethodEditorWindow::deleteSelection(int32_t listId) {
 // --- commands ---
 
 bool MethodEditorWindow::runCommand(int32_t command) {
+    const bool known = runMenuCommand(command);
+    updateMenus();
+    return known;
+}
+
+bool MethodEditorWindow::runMenuCommand(int32_t command) {
     using namespace editor_command;
     const bool temporary = m_edited->isTemporary();
     if ((command == kInstallMenu || command == kSave || command == kRevert || command == 2402 || command == 2403) &&
@@ -551,11 +560,13 @@ void MethodEditorWindow::activationChanged(bool active) {
         const int method = methodList() ? methodList()->currentLine() - 1 : 0;
         m_currentLine = 0;
         selectMethod(method, std::max(line, 1));
+        if (!m_edited->isReadOnly()) installMenus(true);
         takeUndoCopy();
         return;
     }
     m_edited->dropSnapshot();
     save(false);
+    installMenus(false);
 }
 
 void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
@@ -674,6 +685,12 @@ int16_t openMethodEditor(Library& library, ClassNumber number, int method) {
         return 0;
     }
     return BuiltInWindow::openWindow<MethodEditorWindow>(kEditorRow, &library, number, method) ? 0 : 1;
+}
+
+void registerMethodEditorOpening() {
+    registerClassOpener(MethodEditorWindow::kOpenCode, [](const ClassRef& ref, int position) {
+        if (ref.library) (void)openMethodEditor(*ref.library, ref.number, position);
+    });
 }
 
 }  // namespace pardo

@@ -10,9 +10,11 @@
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/devtools/editor/EditedClass.h"
 #include "runtime/devtools/editor/EditorControls.h"
+#include "runtime/devtools/editor/EditorOpening.h"
 #include "runtime/library/LibraryClass.h"
 #include "runtime/methods/code/CommandLayout.h"
 #include "runtime/methods/compiler/CommandChooser.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 
@@ -69,6 +71,9 @@ public:
     MethodEditorWindow(const BuiltInWindowRow& row, Library* library, ClassNumber number, int method);
     ~MethodEditorWindow() override;
 
+    /// The open code of the class operations that opens the editor.
+    static constexpr int kOpenCode = 200;
+
     /// The open editor of the class, or null.
     static MethodEditorWindow* findFor(const Library& library, ClassNumber number);
 
@@ -98,6 +103,10 @@ public:
 
     /// The current method's flags word, as window 220 sets it.
     void setMethodFlags(uint16_t flags);
+
+    /// Installs the editor's menu, or takes it out of the bar.
+    void installMenus(bool on);
+    void updateMenus();
 
     void save(bool flushToDisk);
     void takeUndoCopy();
@@ -136,6 +145,7 @@ protected:
                                                        const ScreenRect& rect) override;
 
 private:
+    bool runMenuCommand(int32_t command);
     ListField* list(int32_t id) const;
     MethodNameList* methodList() const;
     MethodLineList* lineList() const;
@@ -178,7 +188,10 @@ private:
     void dataLiteral();
     void openLineOptions();
 
+    bool commandHelpOpen() const { return false; }
+
     std::unique_ptr<EditedClass> m_edited;
+    MenuRef m_menu;
     CommandChooserList m_commands;
     EditableCommandLine m_currentCommand;
     CommandLayout m_layout;

@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/core/Service.h"
 #include "runtime/library/LibraryClass.h"
+#include "runtime/library/views/ClassOpeners.h"
 
 namespace pardo {
 
@@ -26,8 +27,10 @@ public:
     virtual void classRenamed(const ClassRef& /*ref*/) {}
     /// Opens the built-in data window of a file class.
     virtual void openDataWindow(const ClassRef& /*ref*/, int /*position*/) {}
-    /// Posts the open-class event that opens the editor for the code, or runs or prints the class.
-    virtual void postOpenClass(const ClassRef& /*ref*/, int /*code*/, int /*position*/) {}
+    /// Opens the editor for the code, or runs or prints the class, through the opener registered for the code.
+    virtual void postOpenClass(const ClassRef& ref, int code, int position) {
+        (void)openClassByCode(ref, code, position);
+    }
     virtual void postApplicationCommand(int /*command*/) {}
 
     // The application's current classes and menus.

@@ -23,6 +23,7 @@
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/devtools/editor/EditorOpening.h"
 #include "runtime/exchange/engine/ExchangeCommands.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/foundation/core/Error.h"
@@ -111,6 +112,7 @@ public:
         registerDestinationCommands();
         registerExchangeCommands();
         registerClassBuilderCommands();
+        registerMethodEditorOpening();
         interop::startExternals();
     }
 

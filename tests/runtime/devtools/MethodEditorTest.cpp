@@ -3,7 +3,9 @@
 #include "EditorFixture.h"
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/scope/MethodList.h"
+#include "runtime/widgets/menus/MenuRecord.h"
 
 namespace pardo {
 namespace {
@@ -30,6 +32,26 @@ TEST_F(MethodEditor, OpensOnceAndASecondOpeningMovesToTheAskedMethod) {
     EXPECT_EQ(editor->currentMethod(), 2);
     EXPECT_EQ(shownLine(*editor, 1), "Calculate total as 2");
     EXPECT_EQ(frontWindow(), editor->nativeWindow());
+}
+
+TEST_F(MethodEditor, OpenCodeTwoHundredOpensTheEditorWithItsMenu) {
+    registerMethodEditorOpening();
+    ASSERT_TRUE(openClassByCode({&library, classNumber("Orders")}, MethodEditorWindow::kOpenCode, 2));
+    desk.run();
+    MethodEditorWindow* editor = MethodEditorWindow::findFor(library, classNumber("Orders"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->currentMethod(), 2);
+    MenuRecord* menu = menuTable().findNumber(200);
+    ASSERT_NE(menu, nullptr) << "the current editor's menu is installed";
+    MenuRef ref(menu->index);
+    EXPECT_TRUE(ref.isItemEnabled(editor_command::kInsert));
+    EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
+    EXPECT_FALSE(ref.isItemEnabled(editor_command::kInsert)) << "text mode has no line commands";
+    // A choice of the menu reaches the editor.
+    const auto item = std::ranges::find(menu->items, editor_command::kTextMode, &MenuItem::command);
+    ASSERT_NE(item, menu->items.end());
+    Event::run(itemEvent(*menu, *item));
+    EXPECT_FALSE(editor->isTextMode());
 }
 
 TEST_F(MethodEditor, ALineChosenByTypeAheadAndFilledIsStoredAndSaved) {
