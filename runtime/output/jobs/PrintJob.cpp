@@ -378,10 +378,27 @@ OutputError PrintJob::startSpool() {
     return error;
 }
 
+void PrintJob::renderObjects(PageCanvas& canvas, const Page& page, const PagePlacement& place, int32_t shift) {
+    constexpr int16_t kEllipse = 21;
+    constexpr int16_t kLine = 22;
+    for (const PageItem& item : page.objects()) {
+        // Pictures come through their item, and objects still waiting for their height have none to draw.
+        if (item.kind <= 0 || item.kind == PageItem::kPicture || item.isText()) continue;
+        const int32_t left = place.leftOffset + place.dx + item.left - shift;
+        const int32_t top = m_topMargin + place.dy + item.top;
+        if (top > place.clipBottom || top + item.height < place.clipTop) continue;
+        const PageCanvas::Shape shape = item.kind == kLine      ? PageCanvas::Shape::Line
+                                        : item.kind == kEllipse ? PageCanvas::Shape::Ellipse
+                                                                : PageCanvas::Shape::Box;
+        canvas.drawShape(shape, left, top, left + item.width, top + item.height, item.colour);
+    }
+}
+
 bool PrintJob::renderPage(PageCanvas& canvas, const Page& page, const PagePlacement& place, PageTextSink* sink,
                           bool printing) {
     // Sheets across show the page shifted left by the width of each sheet before.
     const int32_t shift = (m_pageWidth - place.leftOffset) * (place.panel - 1);
+    renderObjects(canvas, page, place, shift);
     int counted = 0;
     std::string text;
     for (const PageItem& item : page.placedItems()) {

@@ -38,9 +38,14 @@ public:
 /// the units of the surface.
 class PageCanvas {
 public:
+    /// The outlines that a page's drawn objects have.
+    enum class Shape : uint8_t { Box, Line, Ellipse };
+
     virtual ~PageCanvas() = default;
     virtual void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
                           uint32_t colour) = 0;
+    /// A line goes from the top left corner to the bottom right one.
+    virtual void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) = 0;
 };
 
 /// Where a page lands on a canvas: its left offset, the shift of the whole page, the part to draw and the sheet
@@ -209,6 +214,8 @@ private:
     /// A failed write is shown when it has a message and cancels the job.
     OutputError writeText(std::string_view text, bool lineEnd);
     void countPanels(Page& page, const PageItem& item) const;
+    /// The page's boxes, lines and ellipses, below its texts.
+    void renderObjects(PageCanvas& canvas, const Page& page, const PagePlacement& place, int32_t shift);
 
     Kind m_kind;
     DestinationCode m_code;

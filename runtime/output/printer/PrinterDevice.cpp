@@ -12,6 +12,8 @@ namespace {
 
 constexpr TextId kDocumentName{1};
 constexpr size_t kLongestDocumentName = 80;
+/// Outlines of drawn objects are a point wide.
+constexpr int kPointsPerInch = 72;
 
 OutputError fromCode(int16_t code) {
     return static_cast<OutputError>(code);
@@ -45,8 +47,8 @@ namespace {
 /// A printer's sheet as pages are drawn on it, in fonts at the printer's resolution.
 class SheetCanvas final : public PageCanvas {
 public:
-    SheetCanvas(platform::desktop::PageSurface& surface, DeviceContext& context)
-        : m_surface(surface), m_context(context) {}
+    SheetCanvas(platform::desktop::PageSurface& surface, DeviceContext& context, int resolution)
+        : m_surface(surface), m_context(context), m_penWidth(std::max(1, resolution / kPointsPerInch)) {}
 
     void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
                   uint32_t colour) override {
@@ -55,15 +57,27 @@ public:
         m_surface.text({x, y}, toUtf16(text));
     }
 
+    void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override {
+        m_surface.setPen(pixelOf(static_cast<ColourValue>(colour)), m_penWidth);
+        m_surface.setFill(std::nullopt);
+        switch (shape) {
+            case Shape::Line: m_surface.line({left, top}, {right, bottom}); break;
+            case Shape::Ellipse: m_surface.ellipse({left, top, right, bottom}); break;
+            case Shape::Box: m_surface.rectangle({left, top, right, bottom}); break;
+        }
+    }
+
 private:
     platform::desktop::PageSurface& m_surface;
     DeviceContext& m_context;
+    int m_penWidth;
 };
 
 }  // namespace
 
 bool PrinterDevice::drawTexts(PrintJob& job, const Page& page, int32_t panel, platform::desktop::PageSurface& surface) {
-    SheetCanvas canvas(surface, m_measuring.context(job.deviceResolution().vertical));
+    const int resolution = job.deviceResolution().vertical;
+    SheetCanvas canvas(surface, m_measuring.context(resolution), resolution);
     return job.renderPage(canvas, page, {.leftOffset = job.leftOffset(), .panel = panel + 1}, nullptr, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/desktop/colours/ColourTable.h"
 #include "runtime/exchange/ExchangeFormats.h"
 #include "runtime/exchange/engine/ExchangeEngine.h"
@@ -21,6 +22,8 @@ namespace rs = report_section;
 namespace ro = report_option;
 
 constexpr TextId kNullText{25015};
+/// The reference item of the system class that names the sort field of the subtotals printing.
+constexpr int16_t kSubtotalFieldItem = 123;
 /// A value map in a field's calculation: "/" value "=" text, up to the next "/".
 constexpr char kMapSeparator = '/';
 constexpr char kMapEquals = '=';
@@ -138,6 +141,7 @@ ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destina
     }
     m_settings.exportFormat = std::max<int16_t>(m_settings.exportFormat, 1);
     setExport(m_settings.exportRows);
+    setPageSplit(m_settings.pagesAcross);
     if (m_settings.sortLevels.size() > ReportRunSettings::kMaxSortLevels)
         m_settings.sortLevels.resize(ReportRunSettings::kMaxSortLevels);
     for (const ReportSortLevel& level : m_settings.sortLevels) m_levels.push_back({.settings = level});
@@ -435,6 +439,7 @@ void ReportInstance::printSubtotals(int upTo) {
             setReportItem(held.item, held.last);
         }
         putTotalsIntoItems(row - 1);
+        if (number != rs::kTotals) pointAtSortField(rs::kTotals - number);
         printSection(number);
         if (number == rs::kTotals) continue;
         const int level = rs::kTotals - number;
@@ -451,6 +456,12 @@ void ReportInstance::printSubtotals(int upTo) {
         endPage();
         m_pagePending = true;
     }
+}
+
+void ReportInstance::pointAtSortField(int level) {
+    const ItemRef subtotalField(m_layout.scope(), item_group::kSystem, kSubtotalFieldItem);
+    if (auto* context = dynamic_cast<RecordContext*>(&currentItems()))
+        (void)context->setItemReference(subtotalField, m_levels[static_cast<size_t>(level - 1)].settings.field);
 }
 
 void ReportInstance::putTotalsIntoItems(int row) {
@@ -700,11 +711,7 @@ void ReportInstance::printLines(int number, const ReportSection& section) {
         if (m_suppressRest) return;
         if (suppressed) continue;
         if (checksRoom && at < end && pageIsFull(position().top + height)) pageBreak(number);
-        const int32_t top = position().top;
-        for (size_t i = at; i < end && !m_suppressRest; ++i) {
-            const Suppression result = printItem(number, items[i], top);
-            if (result == Suppression::Rest || result == Suppression::LineAndRest) m_suppressRest = true;
-        }
+        const int32_t top = printLine(number, at, end);
         setPosition({position().slot, top + height});
         if (m_suppressRest) return;
         if (destinations().host().checkUserBreak()) {
@@ -712,6 +719,65 @@ void ReportInstance::printLines(int number, const ReportSection& section) {
             return;
         }
     }
+}
+
+int32_t ReportInstance::printLine(int number, size_t from, size_t to) {
+    const auto& items = m_layout.items();
+    int32_t top = position().top;
+    for (size_t i = from; i < to; ++i)
+        if (items[i].isGraphic()) printGraphic(number, items[i], top);
+    m_floatShift = 0;
+    m_rightFloatShift = 0;
+    for (size_t i = from; i < to && !m_suppressRest;) {
+        const ReportItem& item = items[i];
+        if (item.isMarker() && item.marker[0] == rs::kPositionMarker) {
+            ReportSection moved;
+            moved.pageBreakMode = item.marker[1];
+            moved.positionMode = item.marker[2];
+            moved.spaceNeeded = item.marker[3];
+            moved.distance = item.marker[4];
+            positionSection(number, moved);
+            top = position().top;
+            ++i;
+            continue;
+        }
+        // Right-aligned floating fields before a field aligned right or centred print from the last back, each
+        // pushing those before it to the right.
+        const size_t runEnd = rightFloatingRunEnd(i, to);
+        for (size_t k = runEnd; k > i && !m_suppressRest; --k) {
+            const Suppression result = printItem(number, items[k - 1], top);
+            if (result == Suppression::Rest || result == Suppression::LineAndRest) m_suppressRest = true;
+        }
+        i = runEnd;
+    }
+    return top;
+}
+
+size_t ReportInstance::rightFloatingRunEnd(size_t from, size_t to) const {
+    const auto& items = m_layout.items();
+    const auto floatsRight = [](const ReportItem& item) {
+        return (item.isField() || item.isText()) && item.has(ro::kFloating) && item.alignment == kRight;
+    };
+    size_t end = from;
+    while (end < to && floatsRight(items[end])) ++end;
+    const bool closed = end < to && (items[end].isField() || items[end].isText()) &&
+                        (items[end].alignment == kRight || items[end].alignment == kCentre);
+    return end > from && closed ? end + 1 : from + 1;
+}
+
+void ReportInstance::printGraphic(int number, const ReportItem& item, int32_t top) {
+    PageItem placed;
+    // An object whose alignment is the unlimited one waits for its section's height.
+    placed.kind = static_cast<int16_t>(item.alignment == kUnlimited ? -item.kind : item.kind);
+    placed.section = static_cast<int16_t>(number);
+    placed.itemNumber = item.number;
+    placed.left = static_cast<int16_t>(toDeviceWidth(item.left) + m_labelColumn * m_labelColumnWidth);
+    placed.top = static_cast<int16_t>(top - position().top);
+    placed.width = toDeviceWidth(item.width);
+    placed.height = static_cast<int16_t>(pointsToDevice(code(), std::max<int16_t>(item.height, 0)));
+    placed.colour = item.colour;
+    addItem(placed, {});
+    m_sectionBottom = std::max(m_sectionBottom, top + placed.height);
 }
 
 ReportInstance::Suppression ReportInstance::printItem(int number, const ReportItem& item, int32_t top) {
@@ -816,8 +882,12 @@ std::string_view ReportInstance::textOf(const ReportItem& item) {
 
 void ReportInstance::printWrappedText(int number, const ReportItem& item, std::string_view text, int32_t top) {
     const int32_t lineHeight = std::max<int32_t>(1, m_lineHeights[static_cast<size_t>(item.line)]);
-    int32_t left = toDeviceWidth(item.left) + m_labelColumn * m_labelColumnWidth;
-    int32_t width = toDeviceWidth(item.width);
+    const bool floatsRight = item.alignment == kRight;
+    int32_t left = toDeviceWidth(item.left) + m_labelColumn * m_labelColumnWidth +
+                   (floatsRight && item.has(ro::kFloating) ? m_rightFloatShift : m_floatShift);
+    const int32_t ownWidth = toDeviceWidth(item.width);
+    int32_t width = ownWidth;
+    bool firstLine = true;
     const FontSpec& face = item.hasFont ? item.font : font();
     const uint32_t colour = m_hasFormatColour ? m_formatColour : item.colour;
     const auto measure = [&](std::string_view run) { return textWidth(run, face, item.style); };
@@ -834,6 +904,13 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
         placed.height = static_cast<int16_t>(lineHeight);
         addItem(placed, run);
         m_sectionBottom = std::max(m_sectionBottom, runTop + lineHeight);
+        // A floating field gives the room that its first line leaves to the fields after it.
+        if (item.has(ro::kFloating) && std::exchange(firstLine, false)) {
+            if (floatsRight)
+                m_rightFloatShift += ownWidth - placed.width;
+            else
+                m_floatShift += placed.width - ownWidth;
+        }
     };
     const auto offset = [&](int32_t used) {
         if (item.alignment == kRight) return width - used;

@@ -40,7 +40,10 @@ struct ReportRunSettings {
     int16_t repeatCount = 1;
     std::vector<ReportSortLevel> sortLevels;  ///< outermost first; those beyond nine are passed over
     bool noSubtotalOrTotalSections = false;
+    /// Print option 1: single-line fields may reach past the page's width.
     bool noRightLimit = false;
+    /// Print option 2: items wider than the page continue on sheets to its right.
+    bool pagesAcross = false;
     /// The report writes the fields of its record section as the rows of an exchange format instead of printing.
     bool exportRows = false;
     int16_t exportFormat = 1;
@@ -117,6 +120,8 @@ private:
     void assignRecordCalculations();
     void printSubtotals(int upTo);
     void putTotalsIntoItems(int row);
+    /// Makes the system class's subtotal field refer to the level's sort field.
+    void pointAtSortField(int level);
     void rollRow(int row);
 
     void printSection(int number);
@@ -125,6 +130,11 @@ private:
     void pageBreak(int number);
     bool pageIsFull(int32_t height) const;
     void printLines(int number, const ReportSection& section);
+    /// The items of one line, graphic objects first: the line's top, which a position marker may move.
+    int32_t printLine(int number, size_t from, size_t to);
+    /// Past a run of right-aligned floating items and the field after it; else past the item.
+    size_t rightFloatingRunEnd(size_t from, size_t to) const;
+    void printGraphic(int number, const ReportItem& item, int32_t top);
     Suppression printItem(int number, const ReportItem& item, int32_t top);
     Suppression fieldText(const ReportItem& item, bool formatted, std::string& text);
     /// The field's value: its calculation assigned first, or its value mapped or calculated.
@@ -174,6 +184,9 @@ private:
     int32_t m_labelRowBottom = 0;
     int32_t m_sectionBottom = 0;
     bool m_suppressRest = false;
+    /// What floating fields leave of their width along the current line, for the fields after them.
+    int32_t m_floatShift = 0;
+    int32_t m_rightFloatShift = 0;
     std::unique_ptr<ExchangeFormat> m_format;
     /// The items of the record section that are the export's columns, in column order.
     std::vector<const ReportItem*> m_exportColumns;

@@ -85,6 +85,8 @@ ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {
     item.left = d.left;
     item.width = d.width;
     item.height = d.height;
+    // A line keeps its ends: the right one across, the lower one in points below its line's top.
+    if (item.kind == item_kind::kLine) item.width = static_cast<int16_t>(d.width - d.left);
     item.options = d.options;
     item.dataName = d.dataName;
     item.marker = d.section;

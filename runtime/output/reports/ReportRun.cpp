@@ -61,6 +61,8 @@ ReportRunSettings runSettingsOf(const ReportSettings& stored) {
     settings.exportRows = stored.flag9;
     settings.exportFormat = stored.constant10;
     settings.noSubtotalOrTotalSections = stored.byte11 != 0;
+    settings.noRightLimit = stored.flag15;
+    settings.pagesAcross = stored.flag16;
     for (const ReportSortField& level : stored.sortFields) {
         if (level.field.isEmpty()) continue;
         settings.sortLevels.push_back({.field = level.field,

@@ -33,6 +33,16 @@ public:
                   uint32_t colour) override {
         m_drawing.drawText(x, y, text, font, style, static_cast<ColourValue>(colour));
     }
+    void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override {
+        const PenSpec pen;
+        const auto value = static_cast<ColourValue>(colour);
+        const Rect16 rect = Rect16::of(left, top, right, bottom);
+        switch (shape) {
+            case Shape::Line: m_drawing.drawLine(left, top, right, bottom, value, pen, 0); break;
+            case Shape::Ellipse: m_drawing.drawEllipse(rect, value, pen, 0); break;
+            case Shape::Box: m_drawing.drawRectangle(rect, value, pen, 0); break;
+        }
+    }
 
 private:
     NativeDrawing& m_drawing;
@@ -42,6 +52,7 @@ private:
 class NoCanvas final : public PageCanvas {
 public:
     void drawText(int32_t, int32_t, std::string_view, const FontSpec&, uint8_t, uint32_t) override {}
+    void drawShape(Shape, int32_t, int32_t, int32_t, int32_t, uint32_t) override {}
 };
 
 /// The edit commands that a report window carries out, as user-interface events.

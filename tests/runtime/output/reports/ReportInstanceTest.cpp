@@ -12,6 +12,7 @@
 #include "../support/PrintedPages.h"
 #include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -470,6 +471,30 @@ TEST_F(CalculatedReports, NullValuesAreNotTotalledAndAnAverageOfNoneIsZero) {
     EXPECT_EQ(none[1].substr(0, 4), "0.00");
 }
 
+TEST_F(CalculatedReports, AFloatingFieldMovesTheFieldsAfterItByTheRoomItsTextLeaves) {
+    setItem(1, 1000, [](ItemList& items) {
+        ItemDescriptor d;
+        items.describeItem(d, false);
+        d.options.add(report_option::kFloating);
+        items.storeItemDescriptor(d, false);
+    });
+    const auto printed = scores({{"North", 1.5, 1}, {"South", 4, 2}});
+    ASSERT_GE(printed.size(), 2u);
+    // The grade's nine columns hold "Low" and "High": the text and the points close up behind them.
+    EXPECT_EQ(printed[0], at({{0, "3.00"}, {10, "Low"}, {14, "Team North"}, {34, "1.5"}}));
+    EXPECT_EQ(printed[1], at({{0, "8.00"}, {10, "High"}, {15, "Team South"}, {35, "4.0"}}));
+}
+
+TEST_F(Reports, WhileSubtotalsPrintTheSystemSubtotalFieldRefersToTheLevelsSortField) {
+    run({{"North", "Ann", 1, ""}, {"South", "Cy", 2, ""}}, byRegion());
+    const ItemRef subtotalField(report->getScope(), item_group::kSystem, 123);
+    auto* context = dynamic_cast<RecordContext*>(&currentItems());
+    ASSERT_NE(context, nullptr);
+    const auto target = context->indirectTarget(subtotalField);
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->sameItem(variable("region")));
+}
+
 /// Reports on the PDF printer into a home of the test's own.
 class PdfReports : public Reports {
 protected:
@@ -563,6 +588,58 @@ TEST_F(PdfReports, AnItemPrintsInItsFontSizeAndTextColour) {
         found = close(0, rgb) && close(1, rgb >> 8) && close(2, rgb >> 16);
     }
     EXPECT_TRUE(found) << std::hex << rgb;
+}
+
+/// A record section with a box and a line beside its text.
+constexpr std::string_view kShapesLibrary =
+    "class 3 Shapes\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 17 1 1000 24 2000\n"
+    "    item 22 2 4000 0 5000\n"
+    "    item 16 1 3500 -1 1000\n"
+    "        Boxed\n";
+
+TEST_F(PdfReports, BoxesAndLinesPrintWhereTheirUnitsPutThem) {
+    std::string errors;
+    const auto built = test::buildLibrary(kShapesLibrary, folder.path(), "shapes", errors);
+    ASSERT_EQ(errors, "");
+    report.reset();
+    (void)library.close();
+    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+    const auto shapes = library.findClass("Shapes", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(shapes);
+    report = std::make_unique<ItemList>(library, shapes->number, true);
+    auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
+        DestinationCode::Printer, output.destinations(), &output.printerDevice(), *report, ReportRunSettings{})));
+    ASSERT_EQ(job.start(output.jobs(), {}), OutputError::None);
+    job.printRecordUnlessCancelled();
+    job.endReport();
+    output.jobs().closePrintJob(job, true);
+    const auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    // At 72 dpi a point is a pixel: the box from an inch to three inches across and 24 points down, the line an
+    // inch long from four inches in, on the line below.
+    tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-gray", "-singlefile", files[0].string(), "shapes-page"});
+    std::ifstream in("shapes-page.pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
+    // A hairline is grey at this resolution.
+    constexpr uint8_t kInked = 0xF0;
+    const auto darkInColumn = [&](int x, int fromY, int toY) {
+        for (int y = fromY; y <= toY; ++y)
+            if (static_cast<uint8_t>(pixels[static_cast<size_t>(y * width + x)]) < kInked) return true;
+        return false;
+    };
+    EXPECT_TRUE(darkInColumn(72, 8, 16));    // the box's left side
+    EXPECT_TRUE(darkInColumn(215, 8, 16));   // its right side, drawn inside the box
+    EXPECT_FALSE(darkInColumn(144, 4, 20));  // and nothing inside it
+    EXPECT_TRUE(darkInColumn(144, 22, 26));  // its bottom
+    EXPECT_TRUE(darkInColumn(320, 8, 40));   // the line
+    EXPECT_FALSE(darkInColumn(400, 0, 60));  // which ends at five inches
 }
 
 }  // namespace
