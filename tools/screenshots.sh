@@ -31,3 +31,8 @@ DISPLAY=$display import -window root "$out/pardorun.png"
 kill -TERM "$runtime"
 wait "$runtime"
 echo "$out/pardorun.png"
+
+# The method editor, drawn on the offscreen desk of its tests: its lists with the parameter area, and its text view.
+QUELVANE_HOME=$home QUELVANE_EDITOR_SHOTS=$out "$build/tests/devtools_editor_tests" \
+    --gtest_filter=MethodEditor.ShowsItsListsParameterAreaAndTextView >/dev/null
+echo "$out/method-editor-list.png $out/method-editor-text.png"

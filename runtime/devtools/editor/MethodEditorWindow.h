@@ -115,6 +115,8 @@ public:
     void modeFlagChanged(bool on);
     void setParameterAreaHidden(bool hidden);
     void setTextMode(bool on);
+    /// The text view takes the current method's lines.
+    void fillTextField();
     /// The text view's caret line becomes the current line; none while the selection spans lines.
     void followCaret();
     /// Inserts an empty line at n or deletes line n, as the text view asks; a beep and false when it cannot be done.
@@ -159,6 +161,8 @@ private:
     void pasteLines();
     void pasteMethods();
     void fillCommandList();
+    /// The command list shows the chooser's lines, filled again only when they changed.
+    void showChooserLines();
     void commandChosen();
     void updateTitle();
     void updateEcho();
@@ -174,7 +178,6 @@ private:
     MethodTextField* textField() const;
     /// A method line as the text view shows it: indented, in full.
     std::string textLineOf(int line) const;
-    void fillTextField();
     void refreshLineText();
     void replaceTextLine(size_t line, std::string_view replacement);
     /// Compiles a text line into its method line; false when it was rejected and is kept as a text line.

@@ -60,11 +60,23 @@ void MethodEditorWindow::fillCommandList() {
     commands->setUpdateMode(true);
 }
 
+void MethodEditorWindow::showChooserLines() {
+    ListField* commands = commandList();
+    if (!commands) return;
+    const std::vector<CommandChooserList::Line>& lines = m_commands.lines();
+    bool same = commands->lineCount() == static_cast<int32_t>(lines.size());
+    for (size_t n = 0; same && n < lines.size(); ++n)
+        same = commands->getLineDatum(static_cast<int32_t>(n) + 1) == lines[n].entry;
+    if (!same) return fillCommandList();
+    if (const std::optional<size_t> current = m_commands.currentLine())
+        commands->setCurrentLine(static_cast<int32_t>(*current) + 1);
+}
+
 void MethodEditorWindow::commandChosen() {
     ListField* commands = commandList();
     if (!commands || commands->currentLine() < 1) return;
     m_commands.selectLine(static_cast<size_t>(commands->currentLine() - 1));
-    if (m_commands.openCurrent()) fillCommandList();
+    if (m_commands.openCurrent()) showChooserLines();
     const CommandChooserList::Selection chosen = m_commands.selectedCommand();
     if (chosen.command == 0) return;
     layoutParameters(chosen.command, false);
@@ -75,7 +87,7 @@ bool MethodEditorWindow::typeAheadCommand(std::string_view words) {
     // A new type-ahead looks from the first command on.
     m_commands.selectLine(m_commands.lines().size());
     if (!m_commands.typeAhead(upperText(words), false)) return false;
-    fillCommandList();
+    showChooserLines();
     setControlText(kEcho, words);
     commandChosen();
     return true;
@@ -167,7 +179,7 @@ void MethodEditorWindow::fillChoiceList(int32_t id, int32_t kind) {
 void MethodEditorWindow::showParameters(const EditableCommandLine& line, bool relayout) {
     if (relayout) {
         m_commands.showCommand(line.command());
-        fillCommandList();
+        showChooserLines();
         layoutParameters(line.command(), false);
     }
     for (const ParameterControl& control : parameterControls())

@@ -139,5 +139,22 @@ TEST_F(MethodEditor, MenuLineOptionsStoreTheCheckedBits) {
     EXPECT_EQ(editor->edited().buffer().number(), 10);
 }
 
+/// The pictures that `make screenshots` takes: the lists with the parameter area, and the text view.
+TEST_F(MethodEditor, ShowsItsListsParameterAreaAndTextView) {
+    constexpr int kShotWidth = 900, kShotHeight = 640;
+    windowManager().resizeMain(kShotWidth, kShotHeight);
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    EXPECT_TRUE(editor->findChild(kCalculation, false)->isShown());
+    const char* folder = std::getenv("QUELVANE_EDITOR_SHOTS");
+    if (folder) desk.grab().savePng(std::string(folder) + "/method-editor-list.png");
+    EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
+    desk.run();
+    EXPECT_TRUE(editor->findChild(kTextView, false)->isShown());
+    EXPECT_FALSE(editor->findChild(kLineList, false)->isShown());
+    if (folder) desk.grab().savePng(std::string(folder) + "/method-editor-text.png");
+}
+
 }  // namespace
 }  // namespace pardo
