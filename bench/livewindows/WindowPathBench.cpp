@@ -10,6 +10,7 @@
 
 #include "platform/desktop/Display.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/FontSpec.h"
@@ -19,6 +20,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/notation/NotationService.h"
 #include "runtime/notation/live/WindowItems.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/windows/WindowInstance.h"
@@ -49,16 +51,15 @@ double secondsOf(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-[[gnu::noinline]] double throughPath(paths::NotationItem& field) {
+/// The changes as a calculation makes them: through the record context, on a reference to the kept path.
+[[gnu::noinline]] double throughPath(const ItemRef& colour) {
+    RecordContext& context = currentRecordContext();
     int64_t sum = 0;
     const double seconds = secondsOf([&] {
         for (int i = 0; i < kChanges; ++i) {
-            const Value colour = Value::ofInt(kColours[i & 1]);
-            paths::CallRecord call;
-            call.values = std::span<const Value>(&colour, 1);
+            context.setItemValue(colour, Value::ofInt(kColours[i & 1]));
             Value result;
-            field.sendRequest(paths::Request{{kTextColour, paths::property::kAssign}}, call, result);
-            field.sendRequest(paths::Request{{kTextColour}}, {}, result);
+            context.getItemValue(colour, DataType::AsStored, kNoSubtype, result);
             sum += result.getInt();
         }
     });
@@ -103,10 +104,15 @@ int main() {
     }
     const auto form = library.findClass("Form", {.includeOrdinary = true, .includeAll = true});
     WindowInstance& window = WindowInstance::openInstance(library, form->number, false, false);
-    const std::unique_ptr<paths::NotationItem> item = paths::makeInstanceFieldItem(windows.of(window), 1, false);
+    paths::NotationService notation;
+    const Service<Notation>::Scope notationInstalled{notation};
+    const Service<ItemHooks>::Scope hooksInstalled{notation};
+    ItemRef colour;
+    colour.setObject({}, paths::makeItem<paths::PropertyItem>(
+                             paths::makeInstanceFieldItem(windows.of(window), 1, false), kTextColour));
     double best = 1e9, ours = 0, theirs = 0;
     for (int turn = 0; turn < kTurns; ++turn) {
-        const double o = throughPath(*item);
+        const double o = throughPath(colour);
         const double d = directly(*window.findField(1));
         if (o / d < best) {
             best = o / d;

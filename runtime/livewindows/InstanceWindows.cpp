@@ -5,6 +5,7 @@
 
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/attributes/ClassAttributes.h"
@@ -66,66 +67,12 @@ int workAreaTop() {
     return toolbarManager().excludeDocks(Service<ToolbarHost>::get().workArea()).top;
 }
 
-/// A foreground field of an open window instance, for one request.
-class InstanceField final : public paths::LiveField {
-public:
-    InstanceField(WindowInstance& window, FieldObject& field) : m_window(window), m_field(field) {}
-
-    int32_t number() const override { return m_field.fieldNumber(); }
-    int32_t identifier() const override { return m_field.definition().identifier; }
-    std::string name() const override {
-        ItemList items(m_window);
-        if (!items.selectItemByIdent(identifier())) return {};
-        std::string name = items.getItemMethodName(false);
-        return name.empty() ? unnamed() : name;
-    }
-    bool isBackground() const override { return false; }
-    bool isOnShow() const override { return true; }
-
-    LiveBox box() const override { return boxOf(m_field.rect(), 0); }
-    bool setEdge(LiveEdge edge, int32_t value) override {
-        const std::optional<ScreenRect> rect = withEdge(m_field.rect(), edge, value);
-        if (!rect) return false;
-        m_field.setRect(*rect);
-        return true;
-    }
-    bool isVisible() const override { return m_field.isShown(); }
-    void setVisible(bool shown) override { m_field.setVisible(shown); }
-    bool isEnabled() const override { return !m_field.isDisabled(); }
-    void setEnabled(bool enabled) override { m_field.setDisabled(!enabled); }
-    bool definitionAttribute(PropertyRequest& request) override {
-        ItemList items(m_window);
-        if (!items.selectItemByIdent(identifier())) return false;
-        if (!fieldDefinitionAttribute(items, request)) return false;
-        if (!takenAssignment(request)) return true;
-        const ColourValue colour = colourOfNumber(request.argument->getInt());
-        if (request.property == kFrameColour) {
-            m_field.setFrameColour(colour);
-        } else if (request.property == kTextColour) {
-            m_field.setTextColour(colour, true);
-        } else {
-            m_window.recreateField(number());
-        }
-        return true;
-    }
-
-private:
-    static constexpr int32_t kFrameColour = 720;
-    static constexpr int32_t kTextColour = 721;
-
-    /// The name of a field without one: made from its identifier.
-    std::string unnamed() const { return "Field" + std::to_string(identifier() - kIdentifierBase); }
-
-    WindowInstance& m_window;
-    FieldObject& m_field;
-};
-
 }  // namespace
 
 /// An open window instance, while it stays open.
 class InstanceWindows::Window final : public paths::LiveWindow {
 public:
-    explicit Window(WindowInstance& window) : m_window(window), m_serial(window.serial()) {}
+    explicit Window(WindowInstance& window) : m_window(window), m_open(window), m_serial(window.serial()) {}
 
     WindowInstance* instance() const {
         WindowInstance* window = m_window.get();
@@ -182,13 +129,7 @@ public:
         std::ranges::sort(numbers);
         return numbers;
     }
-    std::unique_ptr<paths::LiveField> field(int32_t number) const override {
-        WindowInstance& window = *instance();
-        if (number < 1 || number >= kIdentifierBase) return nullptr;
-        FieldObject* field = window.findField(number);
-        if (!field) return nullptr;
-        return std::make_unique<InstanceField>(window, *field);
-    }
+    paths::LiveField* field(int32_t number) const override;
     int32_t numberOfIdentifier(int32_t identifier) const override {
         for (FieldObject* field : instance()->fields())
             if (field->definition().identifier == identifier) return field->fieldNumber();
@@ -214,17 +155,143 @@ public:
         return instance()->addFieldFromWindow(*from, number, placeBefore(before), true);
     }
 
+    /// The window's item list with the field's item selected; null when it has no such item. The list is kept from
+    /// one request to the next while no library has noted a change.
+    ItemList* itemsOf(const FieldObject& field) {
+        if (!m_items || m_itemsChangeCount != item_places::changeCount()) openItems();
+        ItemList& items = *m_items;
+        const Selection now{field.definition().identifier, field.fieldNumber(), items.foregroundCount(),
+                            items.currentItem()};
+        if (now == m_selection) return &items;
+        m_selection = {};
+        if (!items.selectItemByIdent(now.identifier)) return nullptr;
+        m_selection = now;
+        m_selection.item = items.currentItem();
+        return &items;
+    }
+    /// A field's definition took a change: the library's copy, which the kept list shares, is marked for writing as
+    /// the library marks it.
+    void definitionChanged() { m_items->markColumnChanged(kWholeRow); }
+
 private:
     static constexpr int32_t kIdentifierBase = paths::LiveField::kIdentifierBase;
+    /// The column number that marks a whole row changed.
+    static constexpr int kWholeRow = 0;
 
     static WindowInstance::FieldPlace placeBefore(int32_t before) { return {.position = before, .keep = true}; }
 
     NativeWindow& native() const { return *instance()->nativeWindow(); }
 
+    /// Shares the class data that the library has loaded, without holding the library: the row outlives a library
+    /// that closes first. While it is shared the library keeps its copy loaded, and a library notes a change when it
+    /// drops or replaces one.
+    void openItems() {
+        WindowInstance& window = m_open;
+        std::shared_ptr<RowValue> row;
+        if (window.library().readClassData(window.classNumber(), row) == DataFileError::None)
+            window.library().releaseClassData(window.classNumber());
+        m_items.reset();
+        m_items.emplace(std::move(row), window.scope(), false);
+        m_itemsChangeCount = item_places::changeCount();
+        m_selection = {};
+    }
+
     Handle<WindowInstance> m_window;
+    /// The window itself, for the members that callers reach only once isLive() has answered true.
+    WindowInstance& m_open;
     uint32_t m_serial;
     int32_t m_userValue = 0;
+    std::optional<ItemList> m_items;
+    uint64_t m_itemsChangeCount = 0;
+    /// The item that the kept list has selected for a field. It stays the field's while the field keeps its number
+    /// and the list its length, since the window numbers its fields anew whenever one comes or goes.
+    struct Selection {
+        int32_t identifier = 0;
+        int32_t number = 0;
+        int count = 0;
+        int item = 0;
+
+        bool operator==(const Selection&) const = default;
+    };
+    Selection m_selection;
+    /// The fields that requests reached, while their objects last.
+    mutable std::vector<std::unique_ptr<Field>> m_liveFields;
 };
+
+/// A foreground field of an open window instance, for one request.
+class InstanceWindows::Field final : public paths::LiveField {
+public:
+    Field(Window& window, FieldObject& field) : m_window(window), m_field(field), m_lasts(field) {}
+
+    /// Whether the field object is still there.
+    bool lasts() const { return m_lasts.get() == &m_field; }
+
+    int32_t number() const override { return m_field.fieldNumber(); }
+    int32_t identifier() const override { return m_field.definition().identifier; }
+    std::string name() const override {
+        ItemList* items = m_window.itemsOf(m_field);
+        if (!items) return {};
+        std::string name = items->getItemMethodName(false);
+        return name.empty() ? unnamed() : name;
+    }
+    bool isBackground() const override { return false; }
+    bool isOnShow() const override { return true; }
+
+    LiveBox box() const override { return boxOf(m_field.rect(), 0); }
+    bool setEdge(LiveEdge edge, int32_t value) override {
+        const std::optional<ScreenRect> rect = withEdge(m_field.rect(), edge, value);
+        if (!rect) return false;
+        m_field.setRect(*rect);
+        return true;
+    }
+    bool isVisible() const override { return m_field.isShown(); }
+    void setVisible(bool shown) override { m_field.setVisible(shown); }
+    bool isEnabled() const override { return !m_field.isDisabled(); }
+    void setEnabled(bool enabled) override { m_field.setDisabled(!enabled); }
+    bool definitionAttribute(PropertyRequest& request) override {
+        // A new name is told to those that refer to the field, which only a list lent by the library does.
+        if (request.property == kNameProperty && request.access == PropertyRequest::Access::Assign) {
+            ItemList items(*m_window.instance());
+            return items.selectItemByIdent(identifier()) && fieldDefinitionAttribute(items, request);
+        }
+        ItemList* items = m_window.itemsOf(m_field);
+        if (!items || !fieldDefinitionAttribute(*items, request)) return false;
+        if (!takenAssignment(request)) return true;
+        m_window.definitionChanged();
+        const ColourValue colour = colourOfNumber(request.argument->getInt());
+        if (request.property == kFrameColour) {
+            m_field.setFrameColour(colour);
+        } else if (request.property == kTextColour) {
+            m_field.setTextColour(colour, true);
+        } else {
+            m_window.instance()->recreateField(number());
+        }
+        return true;
+    }
+
+private:
+    static constexpr int32_t kNameProperty = 1;
+    static constexpr int32_t kFrameColour = 720;
+    static constexpr int32_t kTextColour = 721;
+
+    /// The name of a field without one: made from its identifier.
+    std::string unnamed() const { return "Field" + std::to_string(identifier() - kIdentifierBase); }
+
+    Window& m_window;
+    FieldObject& m_field;
+    Handle<FieldObject> m_lasts;
+};
+
+paths::LiveField* InstanceWindows::Window::field(int32_t number) const {
+    if (number < 1 || number >= kIdentifierBase) return nullptr;
+    // Requests come in runs on a few fields: those reached before are looked at first.
+    for (const auto& field : m_liveFields)
+        if (field->lasts() && field->number() == number) return field.get();
+    FieldObject* object = m_open.findField(number);
+    if (!object) return nullptr;
+    std::erase_if(m_liveFields, [](const auto& field) { return !field->lasts(); });
+    return m_liveFields.emplace_back(std::make_unique<Field>(const_cast<Window&>(*this), *object)).get();
+}
 
 InstanceWindows::InstanceWindows() = default;
 InstanceWindows::~InstanceWindows() = default;

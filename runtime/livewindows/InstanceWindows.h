@@ -28,6 +28,7 @@ public:
 
 private:
     class Window;
+    class Field;
     /// Drops the LiveWindows of windows that have closed.
     void forgetClosed();
 

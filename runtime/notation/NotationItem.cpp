@@ -259,11 +259,11 @@ Resolution NotationItem::resolve(const ItemScope& scope) const {
 }
 
 NotationItem* NotationItem::resolvedChain(const ItemScope& scope) const {
+    if (m_kept && m_kept->chain && m_kept->changeCount == item_places::changeCount() && m_kept->scope == scope)
+        return m_kept->chain.get();
     const bool keepable = std::ranges::none_of(chainFromTop(*this), [](const NotationItem* item) {
         return item->m_class == ItemClass::IndirectSegment || item->m_class == ItemClass::ArgumentSegment;
     });
-    if (m_kept && m_kept->chain && m_kept->changeCount == item_places::changeCount() && m_kept->scope == scope)
-        return m_kept->chain.get();
     if (!m_kept) m_kept = std::make_unique<KeptResolution>();
     m_kept->chain = resolveWithMessage(scope).item;
     m_kept->scope = scope;

@@ -19,12 +19,6 @@
 namespace pardo::paths {
 namespace {
 
-/// The resolved chain of a reference's live object, or null.
-NotationItem* resolvedItem(const ItemRef& reference) {
-    const auto* path = dynamic_cast<const NotationItem*>(reference.liveObject());
-    return path ? path->resolvedChain(reference.scope()) : nullptr;
-}
-
 CallRecord callFrom(const ItemScope& scope) {
     CallRecord call;
     call.scope = scope;
@@ -37,6 +31,16 @@ int32_t integerAnswer(NotationItem& item, const CallRecord& call, int16_t reques
 }
 
 }  // namespace
+
+NotationItem* NotationService::resolvedItem(const ItemRef& reference) {
+    NotationObject* object = reference.liveObject();
+    if (!object) return nullptr;
+    if (object != m_lastObject.get()) {
+        m_lastObject = Handle<NotationObject>(*object);
+        m_lastItem = dynamic_cast<const NotationItem*>(object);
+    }
+    return m_lastItem ? m_lastItem->resolvedChain(reference.scope()) : nullptr;
+}
 
 std::unique_ptr<NotationObject> NotationService::newItemForReference(const PlainItem& item) {
     return makeVariableItem(item);

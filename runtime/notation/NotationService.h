@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
-#include "runtime/datafiles/client/ItemHooks.h"
 
+#include "runtime/datafiles/client/ItemHooks.h"
+#include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/items/NotationObject.h"
 
 namespace pardo::paths {
+
+class NotationItem;
 
 /// The notation as the layers below see it: paths read from text and from their stored form, and the values of
 /// references whose live object is a notation item. The runtime installs one as both services; while it lives, it
@@ -34,8 +37,14 @@ public:
 private:
     class Classes;
     class KeptPaths;
+    /// The resolved chain of a reference's live object, or null.
+    NotationItem* resolvedItem(const ItemRef& reference);
+
     std::unique_ptr<Classes> m_classes;
     std::unique_ptr<KeptPaths> m_kept;
+    /// A calculation asks the same reference again and again: the object seen last, as an item of ours or null.
+    Handle<NotationObject> m_lastObject;
+    const NotationItem* m_lastItem = nullptr;
 };
 
 }  // namespace pardo::paths

@@ -64,6 +64,9 @@ void LibraryFile::forgetClass(ClassNumber number) {
     if (isTemporaryClass(number) && loaded(number)) {
         client().removeClass(makeScopeRef(this, number), item_group::kClassVariables);
     }
+    // Whoever still shares the copy learns from the change count that it is no longer the class's.
+    if (const ClassCache::Entry* entry = loaded(number); entry && entry->data.use_count() > 1)
+        item_places::noteChange();
     classCache().remove({this, number});
     item_places::noteChange();
 }

@@ -27,10 +27,10 @@ struct Attribute {
 /// The requests of the properties of a table: get (0), the type constants (4 to 6), set (9) and can-set (10).
 /// False for a property that the table lacks, a request that it does not take or an extra argument.
 template <class Object>
-bool dispatch(std::span<const Attribute<Object>> table, Object& object, Request request, const CallRecord& call,
-              Value& result) {
+bool dispatch(std::span<const Attribute<Object>> table, const PropertySet& answered, Object& object, Request request,
+              const CallRecord& call, Value& result) {
     const auto [property, asked, extra] = request.codes;
-    if (extra != 0) return false;
+    if (extra != 0 || !answered.contains(property)) return false;
     const auto entry = std::ranges::find(table, property, &Attribute<Object>::property);
     if (entry == table.end()) return false;
     switch (asked) {
@@ -108,6 +108,16 @@ constexpr Attribute<LiveWindow> kWindowAttributes[] = {
 
 // A field's properties.
 
+/// The numbers of a table's properties.
+template <class Object, size_t N>
+constexpr PropertySet propertiesOf(const Attribute<Object> (&table)[N]) {
+    std::array<int16_t, N> numbers{};
+    for (size_t i = 0; i < N; ++i) numbers[i] = table[i].property;
+    return PropertySet(numbers);
+}
+
+constexpr PropertySet kWindowAnswers = propertiesOf(kWindowAttributes);
+
 /// Reads as the height and changes nothing.
 constexpr int16_t kHeightAlias = 439;
 
@@ -134,6 +144,8 @@ constexpr Attribute<LiveField> kFieldAttributes[] = {
      }},
 };
 
+constexpr PropertySet kFieldAnswers = propertiesOf(kFieldAttributes);
+
 /// The requests that the definitions of classes and fields answer.
 constexpr PropertyRequest::Access kDefinitionAccesses[] = {
     PropertyRequest::Access::Read,   PropertyRequest::Access::DataType, PropertyRequest::Access::Subtype,
@@ -141,10 +153,10 @@ constexpr PropertyRequest::Access kDefinitionAccesses[] = {
 
 /// Hands the request to what a definition holds, for a property of the item's list; false when it does not answer.
 template <class Object>
-bool dispatchToDefinition(Object& object, std::span<const int16_t> properties, Request request, const CallRecord& call,
+bool dispatchToDefinition(Object& object, const PropertySet& properties, Request request, const CallRecord& call,
                           Value& result, bool (Object::*answer)(PropertyRequest&)) {
     const auto [property, asked, extra] = request.codes;
-    if (extra != 0 || std::ranges::find(properties, property) == properties.end()) return false;
+    if (extra != 0 || !properties.contains(property)) return false;
     const auto access = static_cast<PropertyRequest::Access>(asked);
     if (std::ranges::find(kDefinitionAccesses, access) == std::end(kDefinitionAccesses)) return false;
     Value argument;
@@ -156,15 +168,15 @@ bool dispatchToDefinition(Object& object, std::span<const int16_t> properties, R
 
 }  // namespace
 
-bool dispatchWindowAttribute(LiveWindow& window, std::span<const int16_t> properties, Request request,
-                             const CallRecord& call, Value& result) {
-    return dispatch<LiveWindow>(kWindowAttributes, window, request, call, result) ||
+bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, Request request, const CallRecord& call,
+                             Value& result) {
+    return dispatch<LiveWindow>(kWindowAttributes, kWindowAnswers, window, request, call, result) ||
            dispatchToDefinition(window, properties, request, call, result, &LiveWindow::classAttribute);
 }
 
-bool dispatchFieldAttribute(LiveField& field, std::span<const int16_t> properties, Request request,
-                            const CallRecord& call, Value& result) {
-    return dispatch<LiveField>(kFieldAttributes, field, request, call, result) ||
+bool dispatchFieldAttribute(LiveField& field, const PropertySet& properties, Request request, const CallRecord& call,
+                            Value& result) {
+    return dispatch<LiveField>(kFieldAttributes, kFieldAnswers, field, request, call, result) ||
            dispatchToDefinition(field, properties, request, call, result, &LiveField::definitionAttribute);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 
 #include "runtime/notation/NotationItem.h"
@@ -7,16 +9,37 @@
 
 namespace pardo::paths {
 
+/// The property numbers of an item class's list, tested in constant time.
+class PropertySet {
+public:
+    constexpr explicit PropertySet(std::span<const int16_t> properties) {
+        for (const int16_t property : properties)
+            if (property >= 0 && property < kLimit) m_words[word(property)] |= bit(property);
+    }
+    constexpr bool contains(int16_t property) const {
+        return property >= 0 && property < kLimit && (m_words[word(property)] & bit(property)) != 0;
+    }
+
+private:
+    /// Above every property number that an item class lists.
+    static constexpr int kLimit = 1024;
+    static constexpr int kWordBits = 64;
+    static constexpr size_t word(int16_t property) { return static_cast<size_t>(property / kWordBits); }
+    static constexpr uint64_t bit(int16_t property) { return uint64_t{1} << (property % kWordBits); }
+
+    std::array<uint64_t, kLimit / kWordBits> m_words{};
+};
+
 /// Answers a property of an open window: its title, where it lies, its frame and the value that the application
 /// keeps with it; then, for the other properties of the list, what its class holds. False when neither answers,
 /// for the next handler.
-bool dispatchWindowAttribute(LiveWindow& window, std::span<const int16_t> properties, Request request,
-                             const CallRecord& call, Value& result);
+bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, Request request, const CallRecord& call,
+                             Value& result);
 
 /// Answers a property of a field of an open window: its name, number, kind of object, where it lies, whether it
 /// shows and whether it takes input; then, for the other properties of the list, what its definition holds. False
 /// when neither answers.
-bool dispatchFieldAttribute(LiveField& field, std::span<const int16_t> properties, Request request,
-                            const CallRecord& call, Value& result);
+bool dispatchFieldAttribute(LiveField& field, const PropertySet& properties, Request request, const CallRecord& call,
+                            Value& result);
 
 }  // namespace pardo::paths

@@ -30,7 +30,7 @@ struct LiveBox {
 enum class LiveEdge : int16_t { Top = 401, Left = 402, Height = 403, Width = 404 };
 
 /// A field or background object of an open window, as the window has it at the time of the request. The notation
-/// asks for it afresh on each request, so it never outlives the request.
+/// asks for it afresh on each request and never keeps it beyond the request.
 class LiveField {
 public:
     virtual ~LiveField() = default;
@@ -90,8 +90,8 @@ public:
     /// The numbers of the window's foreground fields or background objects in item-list order, leaving out those
     /// that lie inside another field.
     virtual std::vector<int32_t> fieldNumbers(bool background) const = 0;
-    /// The field of the number; null for none.
-    virtual std::unique_ptr<LiveField> field(int32_t number) const = 0;
+    /// The field of the number; null for none. The window keeps it while the field stays in the window.
+    virtual LiveField* field(int32_t number) const = 0;
     /// The number of the field with the identifier (plus LiveField::kIdentifierBase); 0 for none.
     virtual int32_t numberOfIdentifier(int32_t identifier) const = 0;
     /// Removes a field from the window; false when it lies inside another field or is none.

@@ -26,6 +26,9 @@ constexpr auto kFieldProperties = withCommonProperties(std::array<int16_t, 89>{
     513, 485, 486, 487, 488, 489, 515, 516, 517, 456, 457, 458, 459, 460, 461, 462, 463, 464, 416, 465, 466, 467,
     468, 417, 469, 470, 507, 508, 509, 510, 511, 519, 720, 721, 722, 723, 518, 514, 439, 250, 494, 724, 725, 726});
 
+constexpr PropertySet kWindowPropertySet{kWindowProperties};
+constexpr PropertySet kFieldPropertySet{kFieldProperties};
+
 constexpr uint8_t kWindowSubtype = static_cast<uint8_t>(ItemClass::WindowInstance);
 constexpr uint8_t kFieldSubtype = static_cast<uint8_t>(ItemClass::InstanceField);
 
@@ -119,7 +122,7 @@ void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, 
         }
     }
     if (first == property::kOwner && second == property::kCanUse && third == 0) return result.setInt(1);
-    if (window && dispatchWindowAttribute(*window, properties(), request, call, result)) return;
+    if (window && dispatchWindowAttribute(*window, kWindowPropertySet, request, call, result)) return;
     handleCommonRequest(request, call, result);
 }
 
@@ -234,9 +237,15 @@ InstanceFieldItem::InstanceFieldItem(const InstanceFieldItem& other)
 int32_t InstanceFieldItem::currentNumber() const {
     LiveWindow* window = liveWindow();
     if (!window) return m_number;
-    if (auto field = window->field(m_number); field && field->identifier() == m_identifier) return m_number;
-    if (m_identifier != 0) m_number = window->numberOfIdentifier(m_identifier);
+    if (const auto field = currentField(*window)) return field->number();
     return m_number;
+}
+
+LiveField* InstanceFieldItem::currentField(LiveWindow& window) const {
+    if (LiveField* field = window.field(m_number); field && field->identifier() == m_identifier) return field;
+    if (m_identifier == 0) return nullptr;
+    m_number = window.numberOfIdentifier(m_identifier);
+    return m_number != 0 ? window.field(m_number) : nullptr;
 }
 
 bool InstanceFieldItem::sameFields(const NotationItem& other) const {
@@ -247,8 +256,8 @@ bool InstanceFieldItem::sameFields(const NotationItem& other) const {
 void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     const auto [first, second, third] = request.codes;
     LiveWindow* window = liveWindow();
-    const int32_t number = window ? currentNumber() : 0;
-    std::unique_ptr<LiveField> field = number != 0 ? window->field(number) : nullptr;
+    LiveField* field = window ? currentField(*window) : nullptr;
+    const int32_t number = field ? field->number() : 0;
     if (second == 0 && third == 0) {
         switch (first) {
             case property::kValue:
@@ -268,7 +277,7 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
     }
     if ((first == property::kOwner || first == property::kNumber) && second == property::kCanUse && third == 0)
         return result.setInt(1);
-    if (field && dispatchFieldAttribute(*field, properties(), request, call, result)) return;
+    if (field && dispatchFieldAttribute(*field, kFieldPropertySet, request, call, result)) return;
     handleCommonRequest(request, call, result);
 }
 

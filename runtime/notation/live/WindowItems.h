@@ -58,6 +58,9 @@ public:
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
 
 private:
+    /// The field, found again by its identifier when its number no longer names it; null for none.
+    LiveField* currentField(LiveWindow& window) const;
+
     mutable Handle<LiveWindow> m_window;
     uint32_t m_serial = 0;
     mutable int32_t m_number = 0;

@@ -51,6 +51,8 @@ class 5 Start
     method 14 14
         Calculate $topwind.$objs.City.$textcolour as 5
         Calculate result as con($topwind.$backcolour.$assign(500),'/',$topwind.$objs.City.$textcolour,'/',$topwind.$objs.City.$ident)
+    method 15 15
+        Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
         Calculate $topwind.$userinfo as 7
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
@@ -70,6 +72,14 @@ protected:
         Value result;
         item.sendRequest(paths::Request{{property}}, {}, result);
         return std::string(result.toText().view());
+    }
+
+    static void assign(paths::NotationItem& item, int16_t property, int32_t value) {
+        const Value argument = Value::ofInt(value);
+        paths::CallRecord call;
+        call.values = std::span<const Value>(&argument, 1);
+        Value result;
+        item.sendRequest(paths::Request{{property, paths::property::kAssign}}, call, result);
     }
 
     paths::NotationService notation;
@@ -138,6 +148,25 @@ TEST_F(WindowPaths, ColoursAreKeptInTheDefinitionsAndAColourBetweenPaletteAndSys
     runMethod("Start", 1);
     EXPECT_EQ(run(14), "0/5/1002");
     EXPECT_EQ(top().findField(2)->attributes().textColour, kPaletteColour + 5);
+}
+
+TEST_F(WindowPaths, AKeptFieldItemChangesItsOwnDefinitionAfterFieldsComeAndGo) {
+    constexpr int16_t kTextColour = 721;
+    runMethod("Start", 1);
+    const std::unique_ptr<paths::NotationItem> city = paths::makeInstanceFieldItem(windows.of(top()), 2, false);
+    assign(*city, kTextColour, 5);
+    EXPECT_EQ(run(10), "1/1002");
+    EXPECT_EQ(run(15), "3");
+    assign(*city, kTextColour, 6);
+    EXPECT_EQ(ask(*city, kTextColour), "6");
+    EXPECT_EQ(ask(*city, 440), "1");
+    EXPECT_EQ(top().findField(1)->attributes().textColour, kPaletteColour + 6);
+    for (const int32_t other : {2, 3}) {
+        const std::unique_ptr<paths::NotationItem> field =
+            paths::makeInstanceFieldItem(windows.of(top()), other, false);
+        EXPECT_NE(ask(*field, kTextColour), "6") << other;
+        EXPECT_NE(ask(*field, kTextColour), "5") << other;
+    }
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
