@@ -6,7 +6,7 @@
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/shell/app/Alerts.h"
-#include "runtime/shell/app/WorkingMessageWindow.h"
+#include "runtime/shell/dialogs/WorkingMessageWindow.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
@@ -55,16 +55,30 @@ TEST_F(WorkingMessageShown, APressOnItsCancelButtonIsAUserBreak) {
     EXPECT_TRUE(messagePump().checkUserBreak(false));
 }
 
-TEST(WorkingMessageFrame, LiesCentredNearTheTopOrTheBottom) {
+TEST(WorkingMessageFrame, LiesCentredNearTheTopOrTheBottomAndTheLargerLookIsWiderAndTaller) {
     const ScreenRect main{0, 0, 800, 600};
-    const ScreenRect top = WorkingMessageWindow::frameFor({.compact = true, .atTop = true}, main);
-    const ScreenRect bottom = WorkingMessageWindow::frameFor({.compact = false, .atTop = false}, main);
-    EXPECT_EQ(top.left, (800 - WorkingMessageWindow::kWidth) / 2);
-    EXPECT_LT(top.top, 100);
-    EXPECT_EQ(top.height(), WorkingMessageWindow::kCompactHeight);
-    EXPECT_GT(bottom.top, 400);
-    EXPECT_LE(bottom.bottom, 600);
-    EXPECT_EQ(bottom.height(), WorkingMessageWindow::kLargeHeight);
+    const WorkingMessageLook compactAtTop{.compact = true, .atTop = true, .withCancel = true};
+    const WorkingMessageLook largeBelow{.compact = false, .atTop = false, .withCancel = true, .withCounter = true};
+    const ScreenRect top = WorkingMessageWindow::placeFor(compactAtTop, main);
+    const ScreenRect bottom = WorkingMessageWindow::placeFor(largeBelow, main);
+    EXPECT_EQ(top.left, (800 - top.width()) / 2);
+    EXPECT_EQ(top.top, WorkingMessageWindow::kTopDistance);
+    EXPECT_EQ(bottom.bottom, 600 - WorkingMessageWindow::kBottomDistance);
+    EXPECT_EQ(bottom.width(), top.width() + WorkingMessageWindow::kLargeExtraWidth);
+    EXPECT_EQ(bottom.height(), top.height() + WorkingMessageWindow::kLargeExtraHeight);
+
+    const auto compact = WorkingMessageWindow::layoutFor(compactAtTop);
+    const auto large = WorkingMessageWindow::layoutFor(largeBelow);
+    EXPECT_EQ(large.message.width(), compact.message.width() + WorkingMessageWindow::kLargeExtraWidth);
+    EXPECT_EQ(large.message.height(), WorkingMessageWindow::kLargeMessageHeight);
+    EXPECT_TRUE(compact.counter.isEmpty()) << "no counter was asked for";
+    for (const auto& layout : {compact, large}) {
+        EXPECT_TRUE(layout.client.contains(layout.message));
+        EXPECT_TRUE(layout.client.contains(layout.cancel));
+        EXPECT_TRUE(layout.client.contains(layout.counter));
+        EXPECT_FALSE(layout.message.intersects(layout.cancel));
+        EXPECT_GE(layout.message.left, WorkingMessageWindow::kBusySign.right) << "the busy sign lies before the text";
+    }
 }
 
 }  // namespace
