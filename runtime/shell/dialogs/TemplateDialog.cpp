@@ -166,6 +166,24 @@ void runModal(WindowId id, const Handle<ScreenObject>& dialogHandle) {
     }
 }
 
+/// Closes the dialog's window however the dialog ends, also when a fatal error unwinds it, and gives the keyboard
+/// back to the window that had it.
+class DialogClosing {
+public:
+    DialogClosing(WindowId dialog, WindowId owner) : m_dialog(dialog), m_owner(owner) {}
+    DialogClosing(const DialogClosing&) = delete;
+    DialogClosing& operator=(const DialogClosing&) = delete;
+    ~DialogClosing() {
+        if (NativeWindow* shown = nativeWindowOf(m_dialog)) shown->closeWindow(true);
+        if (NativeWindow* previous = nativeWindowOf(m_owner)) previous->setFocus();
+        showScreen();
+    }
+
+private:
+    WindowId m_dialog;
+    WindowId m_owner;
+};
+
 }  // namespace
 
 DialogWindow::DialogWindow(const DialogTemplate& form, DialogObject& object)
@@ -350,6 +368,7 @@ int showDialogFromTemplate(NativeWindow* owner, int32_t templateNumber, TextId t
     const uint16_t type = typeFromStyle(form->style);
     NativeWindow& native =
         openNativeWindow(std::move(made), frameFor(type, object, client.width(), client.height()), type, false);
+    const DialogClosing closing(native.handle(), ownerId);
     native.setTemplateId(templateNumber);
     native.setTitle(form->title);
     dialog.resize(client.width(), client.height());
@@ -358,14 +377,9 @@ int showDialogFromTemplate(NativeWindow* owner, int32_t templateNumber, TextId t
     modalDialogProc(dialog, {.kind = DialogMessageKind::Init});
     native.updateNow();
 
-    const WindowId id = native.handle();
     const Handle<ScreenObject> handle = handleOf(&dialog);
-    runModal(id, handle);
-    const int result = handle ? dialog.result() : DialogWindow::kCancelButton;
-    if (NativeWindow* shown = nativeWindowOf(id)) shown->closeWindow(true);
-    if (NativeWindow* previous = nativeWindowOf(ownerId)) previous->setFocus();
-    showScreen();
-    return result;
+    runModal(native.handle(), handle);
+    return handle ? dialog.result() : DialogWindow::kCancelButton;
 }
 
 }  // namespace pardo

@@ -4,6 +4,7 @@
 
 #include "DialogKeys.h"
 #include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/foundation/core/Error.h"
 #include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/dialogs/TemplateDialog.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -104,6 +105,24 @@ TEST_F(TemplateDialogShown, AQuitEndsItWithCancelAndStaysAsked) {
     dialog.script = [](DialogWindow&) { windowManager().postQuit(); };
     EXPECT_EQ(showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{0}, dialog), DialogWindow::kCancelButton);
     EXPECT_TRUE(messagePump().quitRequested());
+}
+
+TEST_F(TemplateDialogShown, AFatalErrorThatUnwindsItTakesItsWindowAway) {
+    /// Fails as soon as a button is chosen.
+    class FailingDialog final : public DialogObject {
+    public:
+        WindowId shown = 0;
+        void dialogMessage(DialogWindow& dialog, const DialogMessage& message) override {
+            if (message.kind == DialogMessageKind::Init) shown = dialog.nativeWindow()->handle();
+            if (message.kind == DialogMessageKind::Command) fatalError(ErrorCode::OutOfMemory, "while answering");
+        }
+    };
+    FailingDialog dialog;
+    desk.tap(kReturn);
+    EXPECT_THROW((void)showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{0}, dialog), FatalError);
+    EXPECT_NE(dialog.shown, 0u);
+    EXPECT_EQ(nativeWindowOf(dialog.shown), nullptr);
+    EXPECT_FALSE(isModalDialogShowing());
 }
 
 TEST_F(TemplateDialogShown, AMissingTemplateShowsNothing) {
