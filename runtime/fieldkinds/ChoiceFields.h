@@ -109,6 +109,7 @@ public:
     static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     ListValue* list() const;
+    ListValue* shownList() const override { return list(); }
     int32_t choiceCount() const override;
     std::string choiceText(int32_t choice) const override;
     int32_t currentChoice() const override;

@@ -57,6 +57,7 @@ void ListViewField::chooseRow(int32_t row) {
     chooseOnlyRow(*shown, row);
     scrollRowIntoView(row);
     invalidate(true, false);
+    valueChanged();
 }
 
 void ListViewField::scrollRowIntoView(int32_t row) {

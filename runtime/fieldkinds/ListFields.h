@@ -26,10 +26,12 @@ public:
 
     /// The list of the field's item; null when the item holds none.
     virtual ListValue* list() const;
+    ListValue* shownList() const override { return list(); }
     int lineHeight() const { return m_lineHeight; }
     /// The first row in view, from 1.
     int32_t firstVisibleRow() const;
-    /// Makes the row current and its only selected row, and scrolls it into view.
+    /// Makes the row current and its only selected row, and scrolls it into view; the fields that follow the list
+    /// show the new line.
     void chooseRow(int32_t row);
     void scrollRowIntoView(int32_t row);
 

@@ -4,6 +4,7 @@
 #include "runtime/foundation/formats/BooleanFormat.h"
 #include "runtime/foundation/formats/NumberFormat.h"
 #include "runtime/foundation/formats/TextFormat.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -79,27 +80,55 @@ void FieldObject::refreshState() {
     if (isOpen()) invalidate(true, true);
 }
 
+std::optional<FieldObject::ListCell> FieldObject::listCell() const {
+    if (m_definition.value.isEmpty() || !redisplaysAfterChange()) return std::nullopt;
+    auto* holder = dynamic_cast<FieldWindow*>(parent());
+    const std::optional<ListLine> line = holder ? holder->precedingListRow(*this) : std::nullopt;
+    if (!line || !line->list) return std::nullopt;
+    const int column = line->list->findColumnByItem(m_definition.value);
+    if (column <= 0) return std::nullopt;
+    return ListCell{*line, column};
+}
+
 Value FieldObject::readValue() const {
     Value value;
     if (m_definition.value.isEmpty()) return value;
+    if (const std::optional<ListCell> cell = listCell()) {
+        cell->line.list->getCellValue(cell->line.row, cell->column, DataType::AsStored, kNoSubtype, value);
+        return value;
+    }
     getItemValue(m_definition.value, DataType::AsStored, kNoSubtype, value);
     return value;
 }
 
+bool FieldObject::valueOfText(std::string_view text, const TypeDesc& type, Value& value) {
+    value = Value::ofText(text);
+    if (type.type == DataType::Character || value.convertTo(type.type, type.subtype)) return true;
+    if (!text.empty()) return false;
+    value.setEmptyOfType(type.type, type.subtype);
+    return true;
+}
+
 FieldCommit FieldObject::storeText(std::string_view text) {
     if (m_definition.value.isEmpty()) return {};
-    const TypeDesc type = currentItems().getItemType(m_definition.value);
-    Value value = Value::ofText(text);
-    if (type.type != DataType::Character && !value.convertTo(type.type, type.subtype)) {
-        if (!text.empty()) return FieldCommit::refused(kNotOfType, std::string(text));
-        value.setEmptyOfType(type.type, type.subtype);
-    }
-    setItemValue(m_definition.value, value);
+    const std::optional<ListCell> cell = listCell();
+    const TypeDesc type =
+        cell ? cell->line.list->columnType(cell->column) : currentItems().getItemType(m_definition.value);
+    Value value;
+    if (!valueOfText(text, type, value)) return FieldCommit::refused(kNotOfType, std::string(text));
+    if (cell)
+        cell->line.list->setCellAt(cell->line.row, cell->column, value);
+    else
+        setItemValue(m_definition.value, value);
     return {};
 }
 
 void FieldObject::storeValue(const Value& value) {
     if (m_definition.value.isEmpty()) return;
+    if (const std::optional<ListCell> cell = listCell()) {
+        cell->line.list->setCellAt(cell->line.row, cell->column, value);
+        return;
+    }
     Value copy = value;
     setItemValue(m_definition.value, copy);
 }

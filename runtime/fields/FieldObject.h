@@ -66,6 +66,13 @@ struct FieldCommit {
 };
 
 class FieldObject;
+class ListValue;
+
+/// A line of a list: the list and a row of it.
+struct ListLine {
+    ListValue* list = nullptr;
+    int32_t row = 0;
+};
 
 /// What a field tells the window that holds it: its item took a new value from the user.
 class FieldWindow {
@@ -74,6 +81,9 @@ public:
     virtual void fieldValueChanged(FieldObject& field) = 0;
     /// The mouse rests on the field: the window shows the field's help, or none.
     virtual void showFieldHelp(FieldObject& /*field*/, ScreenPoint /*point*/) {}
+    /// The current line of the list that a field which redisplays after a change depends on; none for a field that
+    /// depends on no list.
+    virtual std::optional<ListLine> precedingListRow(const FieldObject& /*field*/) { return std::nullopt; }
 };
 
 /// The base of every field of a window instance: the item whose value it shows, its display format and entry mask,
@@ -127,9 +137,22 @@ public:
     virtual bool isCheckedButton() const { return false; }
     /// A grid takes the field of one of its columns, whose definition names it as container; false for others.
     virtual bool adoptColumn(const FieldDefinition& /*column*/) { return false; }
+    /// The list whose lines a list-like field shows; null for other kinds.
+    virtual ListValue* shownList() const { return nullptr; }
 
 protected:
     const EntryMask& mask() const { return m_mask; }
+
+private:
+    /// Where the field's value lies when it shows a cell of the current line of the list that it follows: that
+    /// list's line and the column of the field's item. None for a field that shows its item itself.
+    struct ListCell {
+        ListLine line;
+        int column = 0;
+    };
+    std::optional<ListCell> listCell() const;
+    /// The value made of a text for a field of that type; false when the text is not of it.
+    static bool valueOfText(std::string_view text, const TypeDesc& type, Value& value);
 
 private:
     FieldDefinition m_definition;

@@ -11,6 +11,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fields/FieldKinds.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
@@ -285,6 +286,35 @@ void WindowInstance::redisplayFollowingFields(const FieldObject& field) {
         while (at != all.end() && (*at)->buttonStyle() == kRadioStyle && (*at)->valueItem().sameItem(field.valueItem()))
             ++at;
     for (; at != all.end() && (*at)->redisplaysAfterChange(); ++at) (*at)->redisplayValue();
+}
+
+void WindowInstance::fieldValueChanged(FieldObject& field) {
+    redisplayFollowingFields(field);
+    const std::optional<ListLine> line = precedingListRow(field);
+    if (!line) return;
+    for (FieldObject* shown : fields())
+        if (shown->shownList() == line->list && shown->isOpen()) shown->invalidate(true, false);
+}
+
+std::optional<ListLine> WindowInstance::precedingListRow(const FieldObject& field) {
+    const auto currentLineOf = [](const FieldObject* holder) -> std::optional<ListLine> {
+        ListValue* list = holder ? holder->shownList() : nullptr;
+        if (!list || !list->hasRow(list->currentLine())) return std::nullopt;
+        return ListLine{list, list->currentLine()};
+    };
+    if (!field.redisplaysAfterChange()) return std::nullopt;
+    if (field.containerNumber() != 0) return currentLineOf(findField(field.containerNumber()));
+    constexpr int32_t kListLikeKinds[] = {1027, 1030, 1033, 1034, 1035};
+    const auto& all = children();
+    auto at = std::ranges::find_if(all, [&](const auto& child) { return child.get() == &field; });
+    while (at != all.begin()) {
+        const FieldObject* before = asField((--at)->get());
+        if (!before) return std::nullopt;
+        if (std::ranges::find(kListLikeKinds, before->objectKind()) != std::end(kListLikeKinds))
+            return currentLineOf(before);
+        if (!before->redisplaysAfterChange()) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void WindowInstance::queueMethod(const FieldMethodBinding& method) {

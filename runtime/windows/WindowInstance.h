@@ -141,7 +141,11 @@ public:
     /// After the field's value changed: the fields that follow it and redisplay after a change show their values
     /// again, up to the first that does not; a radio button first passes over the rest of its group.
     void redisplayFollowingFields(const FieldObject& field);
-    void fieldValueChanged(FieldObject& field) override { redisplayFollowingFields(field); }
+    /// The fields that follow show the change, and so does a list whose line the field showed.
+    void fieldValueChanged(FieldObject& field) override;
+    /// Inside a grid the grid's list; otherwise the list of the nearest list-like field before it, passing over
+    /// fields that redisplay after a change as this one does. Its current line, when it has one.
+    std::optional<ListLine> precedingListRow(const FieldObject& field) override;
     /// The help of a field is the text of the help heading line at the start of its method that suits it best: one
     /// for a disabled field, one for a checked button, or one for any; without one the help line is cleared.
     void showFieldHelp(FieldObject& field, ScreenPoint point) override;

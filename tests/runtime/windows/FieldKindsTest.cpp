@@ -42,9 +42,17 @@ class 2 Kinds
     item 9 10 250 20 90 data people
     item 7 10 350 20 85 data pick
         One+Two+Three
+class 2 Following
+    item 5 10 10 100 150 data people
+        pname
+    item 0 10 200 20 120 27 data pname
+    item 0 40 200 20 60 27 data age
+    item 0 70 200 20 120 data pname
 class 5 Start
     method 1 1
         Open window {Kinds}
+    method 2 2
+        Open window {Following}
 )";
 
 /// The library's list of people: its current line and which rows are selected.
@@ -134,6 +142,30 @@ TEST_F(FieldKinds, ClicksAndArrowKeysMakeAListRowCurrentAndItsOnlySelectedRow) {
         pressKey(key);
         EXPECT_EQ(peopleState(), (ListState{row, {row}})) << "after key " << static_cast<int>(key);
     }
+}
+
+TEST_F(FieldKinds, FieldsThatFollowAListShowAndStoreTheCellsOfItsCurrentLine) {
+    runMethod("Start", 2);
+    auto* list = dynamic_cast<ListField*>(top().findField(1));
+    ASSERT_TRUE(list && list->list());
+    const auto shown = [&](int32_t field) { return top().findField(field)->displayText(); };
+    const ScreenPoint at = pointIn(1);
+    desk.click({at.x, at.y + list->lineHeight()});
+    desk.run();
+    ASSERT_EQ(list->list()->currentLine(), 2);
+    EXPECT_EQ(shown(2), "Grace");
+    EXPECT_EQ(shown(3), "45");
+    EXPECT_EQ(shown(4), "");  // it does not redisplay after a change: it shows its variable
+
+    clickField(2);
+    typeText("Greta");
+    tab();
+    Value name;
+    list->list()->getCellValue(2, 1, DataType::Character, kNoSubtype, name);
+    EXPECT_EQ(name.toText().view(), "Greta");
+    EXPECT_EQ(variable("Start", "pname"), "");
+    EXPECT_EQ(shown(4), "");
+    saveShot("fields-following-a-list");
 }
 
 TEST_F(FieldKinds, AGridEditsTheCellOfItsColumnInPlace) {
