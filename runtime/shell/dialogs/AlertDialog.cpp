@@ -39,8 +39,9 @@ AlertDialog::Icon AlertDialog::icon() const {
 }
 
 void AlertDialog::setUp(DialogWindow& dialog, const DialogMessage& message) {
-    initDialogObject(*this, dialog, message);
     dialog.setControlText(kMessageControl, m_alert.text);
+    dialog.fitControlText(kMessageControl);
+    initDialogObject(*this, dialog, message);
     switch (m_alert.style.buttons) {
         case AlertButtons::Ok: dialog.setFocusControl(DialogWindow::kOkButton); break;
         case AlertButtons::YesNo: dialog.setFocusControl(kYesButton); break;

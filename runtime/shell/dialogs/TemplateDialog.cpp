@@ -206,6 +206,24 @@ void DialogWindow::setControlText(int32_t id, std::string_view text) {
     invalidate(true, false);
 }
 
+void DialogWindow::fitControlText(int32_t id) {
+    const auto found = std::ranges::find(m_controls, id, &DialogControl::id);
+    NativeWindow* native = nativeWindow();
+    if (found == m_controls.end() || found->kind != DialogControl::Kind::Static || !native || !drawing()) return;
+    const int lines = static_cast<int>(wrapped(*drawing(), found->text, found->rect.width()).size());
+    const int extra = lines * kLineHeight - found->rect.height();
+    if (extra <= 0) return;
+    const int below = found->rect.bottom;
+    found->rect.bottom += extra;
+    for (DialogControl& other : m_controls)
+        if (&other != &*found && other.rect.top >= below) other.rect = other.rect.translated(0, extra);
+    ScreenRect client = native->getFrameRect();  // the client area, despite its name
+    client.bottom += extra;
+    native->moveClient(client);
+    resize(client.width(), client.height());
+    invalidate(true, false);
+}
+
 void DialogWindow::setDefaultButton(int32_t id) {
     if (const DialogControl* button = control(id); button && button->kind == DialogControl::Kind::Button) {
         m_defaultButton = id;

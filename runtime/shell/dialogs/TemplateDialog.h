@@ -72,6 +72,9 @@ public:
     /// Null for a control that the dialog does not have.
     const DialogControl* control(int32_t id) const;
     void setControlText(int32_t id, std::string_view text);
+    /// Makes a static control tall enough for all lines of its text; what lies below it moves down, and the dialog
+    /// grows by as much.
+    void fitControlText(int32_t id);
     /// The button that Return chooses; 0 when none.
     int32_t defaultButton() const { return m_defaultButton; }
     void setDefaultButton(int32_t id);

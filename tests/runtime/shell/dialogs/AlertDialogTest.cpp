@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DialogKeys.h"
+#include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/dialogs/AlertDialog.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -61,6 +62,7 @@ public:
         if (message.kind == DialogMessageKind::Command && shown.empty()) {
             for (const DialogControl& control : dialog.controls()) shown.push_back(control.text);
             client = dialog.nativeWindow()->getFrameRect();
+            if (onCommand) onCommand(dialog);
             if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
                 (void)windowManager().mainImage().savePng(std::string(folder) + "/alert.png");
         }
@@ -70,6 +72,7 @@ public:
     AlertDialog m_alert;
     std::vector<std::string> shown;
     ScreenRect client;
+    std::function<void(DialogWindow&)> onCommand;
 };
 
 TEST_F(AlertShown, ShowsItsTextOnLinesWithItsButtonsNearTheBottom) {
@@ -86,6 +89,27 @@ TEST_F(AlertShown, ShowsItsTextOnLinesWithItsButtonsNearTheBottom) {
     const ScreenRect main = windowManager().mainClient();
     EXPECT_EQ(alert.client.left, main.left + AlertDialog::kLeft);
     EXPECT_EQ(alert.client.bottom, main.bottom + AlertDialog::kAboveBottom);
+}
+
+TEST_F(AlertShown, ALongTextGrowsItSoThatEveryLineShowsAboveItsButtons) {
+    std::string text;
+    for (int line = 1; line <= 6; ++line) text += "Line " + std::to_string(line) + " of the message\r\n";
+    text += "The last line";
+    WatchedAlert alert({.style = {.buttons = AlertButtons::Ok}, .text = text});
+    ScreenRect message;
+    ScreenRect ok;
+    ScreenRect client;
+    alert.onCommand = [&](DialogWindow& dialog) {
+        message = dialog.control(AlertDialog::kMessageControl)->rect;
+        ok = dialog.control(DialogWindow::kOkButton)->rect;
+        client = dialog.rect();
+    };
+    desk.tap(kReturn);
+    (void)showDialogFromTemplate(nullptr, alert.m_alert.templateNumber(), TextId{0}, alert);
+    EXPECT_GE(message.height(), 7 * message_box::kLineHeight);
+    EXPECT_GE(ok.top, message.bottom);
+    EXPECT_TRUE(client.contains(ok));
+    EXPECT_TRUE(windowManager().mainClient().contains(alert.client));
 }
 
 TEST(AlertTemplates, FollowTheIconAndTheButtons) {
