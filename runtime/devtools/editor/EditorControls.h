@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "runtime/foundation/text/Resources.h"
+
 namespace pardo {
 
 /// The controls of the method editor's dialog template 200, by id.
@@ -34,6 +36,12 @@ constexpr int32_t kTypeLabel = 916;
 constexpr int32_t kCommentLabel = 931;
 constexpr int32_t kLengthLabel = 937;
 }  // namespace editor_control
+
+/// Texts that more than one part of the editor shows.
+namespace editor_text {
+/// The help line while the parameter area is hidden.
+inline constexpr TextId kAreaHidden{3290};
+}  // namespace editor_text
 
 /// How a parameter control shows a line and reads it back.
 enum class ParameterRole : uint8_t {

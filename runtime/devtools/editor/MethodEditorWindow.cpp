@@ -29,7 +29,6 @@ constexpr TextId kTitleNumbered{2812};
 constexpr TextId kTitleReadOnly{2875};
 constexpr TextId kTitleNoClass{20046};
 constexpr TextId kTitleTemporary{24016};
-constexpr TextId kAreaHiddenText{3290};
 constexpr int32_t kDeleteMethodQuestion = 2863;
 constexpr int32_t kRevertQuestion = 4002;
 constexpr int32_t kCopyFailed = 4065;
@@ -389,6 +388,9 @@ bool MethodEditorWindow::runMenuCommand(int32_t command) {
             if (!m_textMode && !isDisabledWindow()) insertAfterCurrent();
             return true;
         case kTextMode: setTextMode(!m_textMode); return true;
+        case kInsertHelpCommand:
+            if (m_textMode) insertHelpCommand();
+            return true;
         case kParameterArea: setParameterAreaHidden(!m_parameterAreaHidden); return true;
         case kRun:
             if (currentMethod() < 0) beep();
@@ -530,7 +532,7 @@ void MethodEditorWindow::setParameterAreaHidden(bool hidden) {
 }
 
 void MethodEditorWindow::updateEcho() {
-    if (m_parameterAreaHidden) setControlText(kEcho, resourceText(kAreaHiddenText));
+    if (m_parameterAreaHidden) setControlText(kEcho, resourceText(editor_text::kAreaHidden));
 }
 
 void MethodEditorWindow::setTextMode(bool on) {
@@ -539,6 +541,7 @@ void MethodEditorWindow::setTextMode(bool on) {
         selectLine(m_currentLine);
         m_textMode = true;
         fillTextField();
+        updateHelpLine(true);
     } else {
         compileCaretLine();
         m_textMode = false;

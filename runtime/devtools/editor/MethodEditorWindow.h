@@ -189,9 +189,12 @@ private:
     bool checkTypeLength();
     void applyLine();
     void dataLiteral();
+    /// The help line: the chosen command's help, or in text mode that of the command under the caret.
+    void updateHelpLine(bool fromCommandList);
+    void insertHelpCommand();
     void openLineOptions();
 
-    bool commandHelpOpen() const { return false; }
+    bool commandHelpOpen() const;
 
     std::unique_ptr<EditedClass> m_edited;
     MenuRef m_menu;

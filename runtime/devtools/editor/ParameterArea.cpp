@@ -81,6 +81,7 @@ void MethodEditorWindow::commandChosen() {
     if (chosen.command == 0) return;
     layoutParameters(chosen.command, false);
     storeCurrentLine();
+    if (m_textMode) updateHelpLine(true);
 }
 
 bool MethodEditorWindow::typeAheadCommand(std::string_view words) {

@@ -1,10 +1,53 @@
-// The editor's smaller services: the DATA literal of external commands and the options of menu lines.
+// The editor's smaller services: the help line, the DATA literal of external commands and the options of menu lines.
+#include "runtime/devtools/editor/CommandHelp.h"
 #include "runtime/devtools/editor/DataLiteral.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
+#include "runtime/devtools/editor/MethodTextField.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/code/CommandNumbers.h"
 
 namespace pardo {
+
+bool MethodEditorWindow::commandHelpOpen() const {
+    return CommandHelpFile::shared().isOpen();
+}
+
+void MethodEditorWindow::updateHelpLine(bool fromCommandList) {
+    CommandHelpFile& help = CommandHelpFile::shared();
+    if (!help.isOpen()) return;
+    if (fromCommandList) {
+        help.forgetNumber();
+        const CommandNumber command = m_commands.selectedCommand().command;
+        setControlText(editor_control::kEcho,
+                       command == command::kExternalCall ? std::string() : help.findByNumber(command));
+        return;
+    }
+    const MethodTextField* field = textField();
+    if (!field) return;
+    const std::vector<std::string_view> lines = MethodTextField::linesOf(field->editor().text());
+    const size_t caret = field->caretLine();
+    const std::string found = help.findByText(caret < lines.size() ? lines[caret] : std::string_view());
+    setControlText(editor_control::kEcho, found.empty() && m_parameterAreaHidden
+                                              ? std::string(resourceText(editor_text::kAreaHidden))
+                                              : found);
+}
+
+void MethodEditorWindow::insertHelpCommand() {
+    CommandHelpFile& help = CommandHelpFile::shared();
+    const ScreenObject* focused = currentChild();
+    if ((focused && focused->number() == editor_control::kCommandList) || !help.isOpen() ||
+        help.rememberedNumber() <= 0 || m_currentLine < 1 || isDisabledWindow())
+        return;
+    EditableCommandLine line;
+    m_edited->buffer().loadLine(m_currentLine, line);
+    line.setCommand(static_cast<CommandNumber>(help.rememberedNumber()));
+    (void)m_edited->storeLine(m_currentLine, line);
+    m_currentCommand = line;
+    refreshLineText();
+    showParameters(line, true);
+}
 
 void MethodEditorWindow::dataLiteral() {
     DataBlock block = decodeDataLiteral(controlText(editor_control::kCalculation));

@@ -160,7 +160,10 @@ void MethodEditorWindow::followCaret() {
     // The text, not the parameter area, holds the line that is left: it was compiled already.
     m_currentLine = 0;
     selectLine(line);
-    if (spansLines) setControlText(editor_control::kEcho, "");
+    if (spansLines)
+        setControlText(editor_control::kEcho, "");
+    else
+        updateHelpLine(false);
 }
 
 }  // namespace pardo

@@ -76,6 +76,9 @@ protected:
     std::string shownLine(MethodEditorWindow& editor, int32_t line) {
         return std::string(MethodLineList::textOf(field(editor, kLineList).lineText(line)));
     }
+    std::string controlText(MethodEditorWindow& editor, int32_t id) {
+        return std::string(editor.findChild(id, false)->text());
+    }
     /// A real click in the middle of a control, which also gives it the focus.
     void clickControl(MethodEditorWindow& editor, int32_t id) {
         const ScreenRect shown = editor.findChild(id, false)->visibleRect();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "runtime/devtools/editor/CommandHelp.h"
 #include "runtime/devtools/editor/MethodTextField.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/methods/code/CommandNumbers.h"
@@ -106,6 +107,30 @@ TEST_F(TextMode, AtOneHundredAndTwentyLinesNoLineIsLost) {
     ASSERT_EQ(lines.size(), 120u);
     EXPECT_EQ(lines[59], "Calculate #1 as 60");
     EXPECT_EQ(lines[119], "Calculate #1 as 120");
+}
+
+TEST_F(TextMode, TheHelpLineFollowsTheCaretThroughTheBuiltHelpFile) {
+    const auto helpFile = folder / "help.df1";
+    ASSERT_EQ(writeCommandHelp(helpFile), DataFileError::None);
+    ASSERT_TRUE(CommandHelpFile::openShared(helpFile));
+    MethodEditorWindow& editor = textEditor();
+    caretAt(editor, 1, 3);
+    const std::string calculate = controlText(editor, kEcho);
+    EXPECT_TRUE(calculate.starts_with("Calculate ")) << calculate;
+    EXPECT_EQ(calculate, CommandHelpFile::shared().findByNumber(CommandHelpFile::shared().rememberedNumber()));
+    caretAt(editor, 0, 0);
+    EXPECT_TRUE(controlText(editor, kEcho).starts_with("Local variable")) << controlText(editor, kEcho);
+    // A line of no command keeps the help of the one before, whose command 2223 then puts into the line.
+    caretAt(editor, 3, 0);
+    type("Frobnicate");
+    caretAt(editor, 0, 0);
+    caretAt(editor, 3, 2);
+    EXPECT_TRUE(controlText(editor, kEcho).starts_with("Local variable"));
+    EXPECT_TRUE(editor.runCommand(editor_command::kInsertHelpCommand));
+    EditableCommandLine line;
+    editor.edited().buffer().loadLine(4, line);
+    EXPECT_EQ(line.command(), command::kDeclareLocal);
+    (void)CommandHelpFile::openShared(folder / "none.df1");
 }
 
 }  // namespace
