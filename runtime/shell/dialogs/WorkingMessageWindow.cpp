@@ -11,6 +11,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/core/Ticks.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/app/ModalState.h"
@@ -137,6 +138,8 @@ void WorkingMessageDisplay::opened(const WorkingMessageState& state) {
     shown.setWindowId(kWorkingMessageWindowId);
     shown.bringToFront(true);
     m_window = shown.handle();
+    // A cancel button is there to be pressed while the work goes on.
+    if (state.look().withCancel) setCursorShape(CursorShape::Arrow);
     shown.updateNow();
 }
 

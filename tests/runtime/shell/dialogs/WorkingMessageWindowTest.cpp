@@ -5,6 +5,7 @@
 
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/dialogs/WorkingMessageWindow.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -39,6 +40,7 @@ TEST_F(WorkingMessageShown, ItsWindowComesToTheFrontAndGoesWithTheMessage) {
 }
 
 TEST_F(WorkingMessageShown, APressOnItsCancelButtonIsAUserBreak) {
+    setCursorShape(CursorShape::Busy);
     workingMessage().open({.compact = false, .withCancel = true, .withCounter = true}, 0,
                           "Exporting the orders//to orders.txt");
     const std::optional<ScreenRect> cancel = display.cancelFieldRect();
@@ -46,6 +48,7 @@ TEST_F(WorkingMessageShown, APressOnItsCancelButtonIsAUserBreak) {
     const ScreenRect main = windowManager().mainClient();
     EXPECT_TRUE(main.contains(cancel->topLeft()));
 
+    EXPECT_EQ(currentCursorShape(), CursorShape::Arrow) << "the cancel button can be pressed";
     workingMessage().setCount(1234, false);
     if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/working-message.png");
