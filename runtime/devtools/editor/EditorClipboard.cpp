@@ -50,7 +50,11 @@ void putOnClipboard(const std::vector<std::pair<EditorFormat, std::vector<uint8_
     std::vector<ClipboardItem> items;
     for (const auto& [format, bytes] : forms) {
         if (format == EditorFormat::Text) {
-            const std::string text = RuntimeClipboard::textOut(asText(bytes), false);
+            // The lines' CR LF ends become the desktop's one line end each.
+            std::string joined(asText(bytes));
+            for (size_t at = joined.find(kLineEnd); at != std::string::npos; at = joined.find(kLineEnd, at + 1))
+                joined.erase(at + 1, 1);
+            const std::string text = RuntimeClipboard::textOut(joined, false);
             items.push_back({std::string(mimeOf(format)), {text.begin(), text.end()}});
         } else {
             items.push_back({std::string(mimeOf(format)), bytes});
@@ -157,7 +161,11 @@ void MethodEditorWindow::pasteLines() {
     if (!block) {
         const std::optional<std::vector<uint8_t>> text = takeFromClipboard(EditorFormat::Text);
         if (!text) return;
-        (void)compileMethodText(m_edited->library(), asText(*text), compiled, nullptr, nullptr, {}, true);
+        // The text is read in the class, so that the names of its variables and of the method's are known.
+        MethodList classMethods(m_edited->library(), m_edited->classNumber());
+        const DefinitionList classVariables = classMethods.classVariables();
+        (void)compileMethodText(m_edited->library(), asText(*text), compiled, &classVariables,
+                                m_edited->buffer().localDefinitions(), {}, true);
         if (!compiled.library) return;
         MethodList temporary(m_edited->library(), compiled.number);
         std::shared_ptr<RowValue> data;
@@ -201,6 +209,7 @@ void MethodEditorWindow::pasteLines() {
     pasted.selectRow(0);
     pasted.readIndexedCode(incoming, true);
     buffer.mergeLocalsFrom(m_edited->lineScope(), incoming);
+    m_edited->localsChanged();
     std::vector<int> inserted;
     EditableCommandLine line;
     for (int n = 1; n <= incoming.lastLine(); ++n) {

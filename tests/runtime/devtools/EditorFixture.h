@@ -45,11 +45,14 @@ protected:
         EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
     }
     ~EditorFixture() override {
+        closeAll();
+        (void)library.close();
+    }
+    void closeAll() {
         NativeWindow* cursor = nullptr;
         std::vector<NativeWindow*> open;
         while (nextWindow(cursor)) open.push_back(cursor);
         for (NativeWindow* native : open) native->closeWindow(false);
-        (void)library.close();
     }
 
     /// Adds the classes of a library text.
