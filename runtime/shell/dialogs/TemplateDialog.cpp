@@ -11,6 +11,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/events/Focus.h"
@@ -23,17 +24,12 @@ namespace {
 
 using namespace message_box;
 
-/// The virtual keys that a dialog answers.
-enum DialogKey : uint32_t {
-    kTabKey = 0x09,
-    kReturnKey = 0x0D,
-    kEscapeKey = 0x1B,
-    kSpaceKey = 0x20,
-    kLeftKey = 0x25,
-    kUpKey = 0x26,
-    kRightKey = 0x27,
-    kDownKey = 0x28,
-};
+/// Space chooses the focused button; the foundation names no key for it.
+constexpr uint32_t kSpaceKey = 0x20;
+
+constexpr uint32_t keyOf(VirtualKey key) {
+    return static_cast<uint32_t>(key);
+}
 
 /// A title this much narrower than the dialog leaves room for the caption's buttons.
 constexpr int kTitleRoom = 20;
@@ -275,21 +271,21 @@ void DialogWindow::moveFocus(bool backward) {
 
 void DialogWindow::takeKey(uint32_t key, bool shift) {
     switch (key) {
-        case kReturnKey: {
+        case keyOf(VirtualKey::Enter): {
             // Return chooses the button that has the focus, else the default one.
             const DialogControl* focused = control(m_focus);
             choose(focused ? m_focus : m_defaultButton);
             return;
         }
-        case kEscapeKey: choose(kCancelButton); return;
+        case keyOf(VirtualKey::Escape): choose(kCancelButton); return;
         case kSpaceKey:
             if (m_focus) choose(m_focus);
             return;
-        case kTabKey: moveFocus(shift); return;
-        case kLeftKey:
-        case kUpKey: moveFocus(true); return;
-        case kRightKey:
-        case kDownKey: moveFocus(false); return;
+        case keyOf(VirtualKey::Tab): moveFocus(shift); return;
+        case keyOf(VirtualKey::Left):
+        case keyOf(VirtualKey::Up): moveFocus(true); return;
+        case keyOf(VirtualKey::Right):
+        case keyOf(VirtualKey::Down): moveFocus(false); return;
         default: return;
     }
 }

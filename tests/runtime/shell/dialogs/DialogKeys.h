@@ -1,10 +1,12 @@
 #pragma once
 
+#include "runtime/foundation/system/Desktop.h"
+
 /// The virtual keys that the dialog tests type.
 namespace pardo::dialog_keys {
-constexpr int kTab = 0x09;
-constexpr int kReturn = 0x0D;
-constexpr int kEscape = 0x1B;
+constexpr int kTab = static_cast<int>(VirtualKey::Tab);
+constexpr int kReturn = static_cast<int>(VirtualKey::Enter);
+constexpr int kEscape = static_cast<int>(VirtualKey::Escape);
+constexpr int kRight = static_cast<int>(VirtualKey::Right);
 constexpr int kSpace = 0x20;
-constexpr int kRight = 0x27;
 }  // namespace pardo::dialog_keys
