@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -42,19 +42,19 @@ constexpr std::string_view kLibrary =
     "    field name (Character 30)\n"
     "    field amount (Number 2 dp)\n"
     "    field count (Long integer)\n"
-    "    field placed (Date)\n"
+    "    field placed (Short date 2000..2099)\n"
     "    field paid (Boolean)\n"
     "class 1 Copies\n"
     "    field name (Character 30)\n"
     "    field amount (Number 2 dp)\n"
     "    field count (Long integer)\n"
-    "    field placed (Date)\n"
+    "    field placed (Short date 2000..2099)\n"
     "    field paid (Boolean)\n"
     "class 1 Written\n"
     "    field name (Character 30)\n"
     "    field amount (Number 2 dp)\n"
     "    field count (Long integer)\n"
-    "    field placed (Date)\n"
+    "    field placed (Short date 2000..2099)\n"
     "    field paid (Boolean)\n";
 
 constexpr int kDif = 1, kSylk = 2, kDelimited = 5, kTabs = 6, kLines = 7;
@@ -176,10 +176,16 @@ struct Bench {
         ok = ok && context.endOperation(true) == DataFileError::None;
     }
 
+    /// The processor time that the work takes: the machine may be busy, and the process has one thread.
     static double timed(const std::function<void()>& work) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto now = [] {
+            timespec time{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+            return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+        };
+        const double start = now();
         work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return now() - start;
     }
 
     double exportRun(int number, const std::filesystem::path& file) {
@@ -380,7 +386,10 @@ std::vector<std::array<std::string, kFieldCount + 1>> rowsOf(const std::string& 
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // Names given on the command line run those formats alone, and no import.
+    const std::vector<std::string_view> only(argv + 1, argv + argc);
+    const auto chosen = [&](std::string_view name) { return only.empty() || std::ranges::count(only, name) > 0; };
     Bench bench;
     if (!bench.ok) {
         fmt::print("exchange: the library or the data file could not be made\n");
@@ -390,6 +399,7 @@ int main() {
     const std::pair<int, const char*> formats[] = {
         {kDif, "DIF"}, {kSylk, "SYLK"}, {kDelimited, "delimited"}, {kTabs, "tab"}, {kLines, "lines"}};
     for (const auto& [number, name] : formats) {
+        if (!chosen(name)) continue;
         const auto exported = bench.folder / fmt::format("export{}", number);
         const auto hand = bench.folder / fmt::format("hand{}", number);
         // The machine may be busy: each side's best of a few runs, taken in turns.
@@ -406,6 +416,7 @@ int main() {
             "export of {} records as {}: {:.3f} s, hand-written loop {:.3f} s, ratio {:.2f} (at most {:.1f}){}\n",
             kRecords, name, exportTime, handTime, ratio, kMostRatio, same ? "" : ", THE BYTES DIFFER");
     }
+    if (!only.empty()) return bench.ok && within ? 0 : 1;
     const auto delimited = bench.folder / fmt::format("export{}", kDelimited);
     const auto rows = rowsOf(readWhole(delimited));
     const double handTime = bench.handImport(rows);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/ByteOrder.h"
 #include "runtime/foundation/core/Settings.h"
@@ -108,7 +109,28 @@ std::string_view ExchangeFormat::withoutEnclosingQuotes(std::string_view text, b
     return quoted ? text.substr(1, text.size() - 2) : text;
 }
 
+namespace {
+
+/// Whether some byte of the text may be below a space: eight bytes are looked at at once, and a byte of 128 or more
+/// never counts. The answer may be yes for a text without one, never no for a text with one.
+bool mayHoldControls(std::string_view text) {
+    constexpr uint64_t kSpaces = 0x2020202020202020;
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (((word - kSpaces) & ~word & kHighBits) != 0) return true;
+    }
+    for (; at < text.size(); ++at)
+        if (static_cast<unsigned char>(text[at]) < static_cast<unsigned char>(kSpace)) return true;
+    return false;
+}
+
+}  // namespace
+
 void ExchangeFormat::blankControls(std::string& text, size_t from, bool keepTabs) {
+    if (from >= text.size() || !mayHoldControls(std::string_view(text).substr(from))) return;
     for (size_t at = from; at < text.size(); ++at) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < static_cast<unsigned char>(kSpace) && !(keepTabs && text[at] == kTab)) text[at] = kSpace;
@@ -143,6 +165,20 @@ ExchangeResult ExchangeFormat::writeLine(std::string& line) {
     if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
     blankControls(line, 0, false);
     return exchangeResultOf(m_destinations.writeDestination(m_code, line, true));
+}
+
+void ExchangeFormat::addRowLine(std::string& line) {
+    if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+    blankControls(line, 0, false);
+    m_rowText += line;
+    m_rowText += OutputDestinations::getLineEnd(m_code);
+}
+
+ExchangeResult ExchangeFormat::writeRow() {
+    if (m_rowText.empty()) return ExchangeResult::Done;
+    const OutputError written = m_destinations.writeDestination(m_code, m_rowText, false);
+    m_rowText.clear();
+    return exchangeResultOf(written);
 }
 
 OutputError ExchangeFormat::readLine(std::string& line, bool peek) {

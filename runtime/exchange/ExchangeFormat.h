@@ -98,6 +98,12 @@ protected:
 
     /// Writes a line of at most kMaxLineLength characters, those below a space made spaces.
     ExchangeResult writeLine(std::string& line);
+    /// Puts a line, cut and blanked as writeLine does, after the earlier lines of the row; they go out together.
+    void addRowLine(std::string& line);
+    /// The text of the row so far, to which a format may append; it goes out with writeRow.
+    std::string& rowText() { return m_rowText; }
+    /// Writes what the row holds, if anything, and starts the next one empty.
+    ExchangeResult writeRow();
     /// Reads a line of the destination; `peek` leaves it unread.
     OutputError readLine(std::string& line, bool peek = false);
 
@@ -135,6 +141,7 @@ private:
     FileObject* m_file = nullptr;
     bool m_ownsFile = false;
     std::string m_readText;  ///< what a value read is converted in
+    std::string m_rowText;   ///< the lines of the row being written
 };
 
 }  // namespace pardo

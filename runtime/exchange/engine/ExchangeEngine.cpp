@@ -103,6 +103,12 @@ void countOne(int32_t& count) {
     if (++count % kCountStep == 0) host().setWorkingMessageCount(kCountStep, true);
 }
 
+/// Whether the user asks to stop, polled once a counting step of rows: a step takes far less than the poll's ticks,
+/// and reading the clock for every row would cost more than the poll saves.
+bool breakAsked(int32_t rows) {
+    return rows % kCountStep == 0 && pollUserBreak(false, kBreakPollTicks);
+}
+
 /// The search that an export asks for: null for all records.
 ExchangeResult chooseSearch(std::unique_ptr<SearchSpec>& search) {
     const int32_t answer = exchangeHost().promptForSearch();
@@ -164,20 +170,23 @@ private:
             if (step == DataFileError::EndOfRecords) return ExchangeResult::DataEnded;
             if (step == DataFileError::RecordNotFound) continue;  // deleted since the records were sorted
             if (step != DataFileError::None) return exchangeResultOf(takeDataFileError(step));
-            if (pollUserBreak(false, kBreakPollTicks)) return ExchangeResult::UserBreak;
+            if (breakAsked(m_records)) return ExchangeResult::UserBreak;
             if (const ExchangeResult written = writeRow(context); written != ExchangeResult::Done) return written;
             countOne(m_records);
         }
     }
 
     ExchangeResult writeRow(RecordContext& context) {
+        // A value for each column: each keeps the type and the room of its column from one record to the next.
+        m_values.resize(static_cast<size_t>(m_spec.columnCount) + 1);
         for (int column = 1; column <= m_spec.columnCount; ++column) {
             const ItemRef& item = m_spec.columns[static_cast<size_t>(column)];
+            Value& value = m_values[static_cast<size_t>(column)];
             if (isEmptyColumn(item))
-                m_value.setEmptyText(DataType::Character, kNoSubtype);
+                value.setEmptyText(DataType::Character, kNoSubtype);
             else
-                context.getItemValue(item, DataType::AsStored, kNoSubtype, m_value);
-            if (const ExchangeResult written = m_format.writeValue(column, m_value); written != ExchangeResult::Done)
+                context.getItemValue(item, DataType::AsStored, kNoSubtype, value);
+            if (const ExchangeResult written = m_format.writeValue(column, value); written != ExchangeResult::Done)
                 return written;
         }
         return m_format.endRow();
@@ -187,7 +196,7 @@ private:
     const ExchangeSpec& m_spec;
     std::unique_ptr<SearchSpec> m_search;
     std::unique_ptr<RecordCursor> m_cursor;
-    Value m_value;
+    std::vector<Value> m_values;
     int32_t m_records = 0;
 };
 
@@ -257,7 +266,7 @@ private:
 
     ExchangeResult readRows(RecordContext& context) {
         for (;;) {
-            if (pollUserBreak(false, kBreakPollTicks)) return ExchangeResult::UserBreak;
+            if (breakAsked(m_rows)) return ExchangeResult::UserBreak;
             context.clearRecord(m_spec.fileClass);
             int read = 0;
             RowEnd end = RowEnd::Read;

@@ -48,7 +48,7 @@ void DifFormat::addChunk(std::string_view topic, std::string_view numbers, std::
 
 ExchangeResult DifFormat::writePending() {
     if (m_line.empty()) return ExchangeResult::Done;
-    const OutputError written = destinations().writeDestination(destination(), m_line, true);
+    const OutputError written = destinations().writeDestination(destination(), m_line, false);
     m_line.clear();
     return exchangeResultOf(written);
 }
@@ -58,23 +58,20 @@ void DifFormat::appendLine(std::string_view text, bool quoted) {
 }
 
 void DifFormat::appendLine(std::string_view prefix, std::string_view text, LineKind kind) {
-    const std::string_view lineEnd =
-        m_line.empty() ? std::string_view() : OutputDestinations::getLineEnd(destination());
     const bool quoted = kind != LineKind::Plain;
     const size_t quotes = quoted ? 2 : 0;
     text = text.substr(0, std::min(text.size(), kMaxLineLength - prefix.size() - quotes));
-    // One resize and plain copies: a row's lines are many and short.
-    const size_t lineStart = m_line.size() + lineEnd.size();
-    m_line.resize(lineStart + prefix.size() + quotes + text.size());
-    char* at = std::ranges::copy(lineEnd, m_line.data() + lineStart - lineEnd.size()).out;
-    at = std::ranges::copy(prefix, at).out;
-    if (quoted) *at++ = kQuote;
-    const auto textStart = static_cast<size_t>(at - m_line.data());
-    at = std::ranges::copy(text, at).out;
-    if (quoted) *at = kQuote;
+    m_line += prefix;
+    if (quoted) m_line += kQuote;
+    const size_t textStart = m_line.size();
+    m_line += text;
     if (kind == LineKind::ValueText) toOem(m_line, textStart);
     // Plain lines are the format's own words and numbers, which hold no control characters.
-    if (quoted) blankControls(m_line, lineStart, false);
+    if (quoted) {
+        blankControls(m_line, textStart, false);
+        m_line += kQuote;
+    }
+    m_line += OutputDestinations::getLineEnd(destination());
 }
 
 std::string DifFormat::tuplesNumbers(int32_t rows) const {

@@ -83,12 +83,15 @@ ExchangeResult SylkFormat::writeValue(int, Value& value) {
         m_line.resize(std::min(m_line.size(), kMaxLineLength - 1));
         m_line += kQuote;
     }
-    return writeLine(m_line);
+    addRowLine(m_line);
+    return ExchangeResult::Done;
 }
 
 ExchangeResult SylkFormat::writeEnd() {
+    // A row that was not ended still goes before the end.
+    ExchangeResult result = writeRow();
     m_line.assign(kEndRecord);
-    ExchangeResult result = writeLine(m_line);
+    if (result == ExchangeResult::Done) result = writeLine(m_line);
     if (result == ExchangeResult::Done) result = exchangeResultOf(destinations().flushDestination(destination()));
     if (result != ExchangeResult::Done || m_boundsOffset == 0) return result;
     return rewriteAt(m_boundsOffset, boundsRecord());

@@ -14,7 +14,7 @@ public:
 
     ExchangeResult writeHeader() override;
     ExchangeResult writeValue(int column, Value& value) override;
-    ExchangeResult endRow() override { return ExchangeResult::Done; }
+    ExchangeResult endRow() override { return writeRow(); }
     ExchangeResult writeEnd() override;
 
     ExchangeResult readHeader(const ItemScope& scope) override;

@@ -21,19 +21,25 @@ ExchangeResult DelimitedFormat::writeHeader() {
 ExchangeResult DelimitedFormat::writeValue(int, Value& value) {
     ++m_currentColumn;
     const bool quoted = settings().quoteText && !writesMarker(value) && !isExchangeNumber(value.type());
-    m_piece.clear();
-    if (quoted) m_piece += kQuote;
-    m_piece += textOf(value);
-    if (quoted) m_piece += kQuote;
-    const bool last = m_currentColumn >= m_columnCount;
-    if (!last) m_piece += m_separator;
-    toOem(m_piece);
-    blankControls(m_piece, 0, m_separator == kTab);
-    if (last) m_currentColumn = 0;
-    return exchangeResultOf(destinations().writeDestination(destination(), m_piece, last));
+    std::string& row = rowText();
+    const size_t start = row.size();
+    if (quoted) row += kQuote;
+    row += textOf(value);
+    if (quoted) row += kQuote;
+    toOem(row, start);
+    blankControls(row, start, m_separator == kTab);
+    if (m_currentColumn < m_columnCount) {
+        row += m_separator;
+        return ExchangeResult::Done;
+    }
+    m_currentColumn = 0;
+    row += OutputDestinations::getLineEnd(destination());
+    return writeRow();
 }
 
 ExchangeResult DelimitedFormat::writeEnd() {
+    // A row that was cut short still goes out.
+    if (const ExchangeResult pending = writeRow(); pending != ExchangeResult::Done) return pending;
     return exchangeResultOf(destinations().flushDestination(destination()));
 }
 
@@ -104,13 +110,17 @@ ExchangeResult DelimitedFormat::skipToNextRow() {
 }
 
 ExchangeResult LineFormat::writeValue(int, Value& value) {
-    m_line.assign(textOf(value));
-    if (!writesMarker(value)) toOem(m_line);
-    blankControls(m_line, 0, false);
-    return exchangeResultOf(destinations().writeDestination(destination(), m_line, true));
+    std::string& row = rowText();
+    const size_t start = row.size();
+    row += textOf(value);
+    if (!writesMarker(value)) toOem(row, start);
+    blankControls(row, start, false);
+    row += OutputDestinations::getLineEnd(destination());
+    return ExchangeResult::Done;
 }
 
 ExchangeResult LineFormat::writeEnd() {
+    if (const ExchangeResult pending = writeRow(); pending != ExchangeResult::Done) return pending;
     return exchangeResultOf(destinations().flushDestination(destination()));
 }
 

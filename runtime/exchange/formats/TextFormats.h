@@ -33,7 +33,6 @@ private:
     char m_separator;
     int m_columnCount = 0;
     int m_currentColumn = 0;
-    std::string m_piece;
     std::string m_line;
     std::string m_peeked;
     size_t m_position = 0;
@@ -48,7 +47,7 @@ public:
 
     ExchangeResult writeHeader() override { return ExchangeResult::Done; }
     ExchangeResult writeValue(int column, Value& value) override;
-    ExchangeResult endRow() override { return ExchangeResult::Done; }
+    ExchangeResult endRow() override { return writeRow(); }
     ExchangeResult writeEnd() override;
 
     ExchangeResult readHeader(const ItemScope&) override { return ExchangeResult::Done; }

@@ -37,6 +37,11 @@ TEST_F(TextFormats, DelimitedTextQuotesTextButNotNumbersOrTheNullMarker) {
               ",a b c\r\nx,\r\n");
     EXPECT_EQ(exportRows(kTabs, {{Value::ofText("a\tb\rc")}}), "a\tb c\r\n");
     EXPECT_EQ(exportRows(kLines, {{Value::ofText("one\rtwo"), null()}}), "one two\r\n\r\n");
+    // Long texts are looked at eight bytes at a time: characters from 128 on and 127 stay.
+    EXPECT_EQ(exportRows(kLines, {{Value::ofText("\xE9\xFF\x80 eight and\x1f more\x7f\x01")}}),
+              "\xE9\xFF\x80 eight and  more\x7f \r\n");
+    EXPECT_EQ(exportRows(kLines, {{Value::ofText("\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0 and nothing else")}}),
+              "\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0 and nothing else\r\n");
 }
 
 TEST_F(TextFormats, EachTextFormatReadsBackWhatItWrote) {
