@@ -35,6 +35,9 @@ struct Fallback {
 constexpr Fallback kWindowFallback{"System", kWindowPointSize, kSwissFamily | kVariablePitch};
 constexpr Fallback kReportFallback{"Courier", kReportPointSize, kModernFamily | kFixedPitch};
 
+constexpr std::string_view kOtherWindowTable = "#MAWFONTS";
+constexpr std::string_view kOtherReportTable = "#MARFONTS";
+
 constexpr std::string_view kWindowDefaults[] = {"Arial", "Courier", "Helv", "MS Sans Serif", "System"};
 constexpr std::string_view kReportDefaults[] = {"Arial", "Courier", "Helv", "MS Sans Serif", "Times"};
 
@@ -76,6 +79,13 @@ std::string listLine(std::string_view face) {
 }
 
 }  // namespace font_faces
+
+void setFontTableNames(FontTableNames& names) {
+    names = {.window = std::string(LibraryFontTable::className(FontTableKind::Window)),
+             .report = std::string(LibraryFontTable::className(FontTableKind::Report)),
+             .otherWindow = std::string(kOtherWindowTable),
+             .otherReport = std::string(kOtherReportTable)};
+}
 
 SystemFontMetrics systemFontMetrics() {
     constexpr int kPoints = 12, kRounding = 36, kPointsPerInch = 72;
@@ -124,11 +134,22 @@ bool LibraryFontTable::read(const TableBlock& block) {
 void LibraryFontTable::setDefaults() {
     for (auto& entry : m_entries) entry.fill(0);
     const auto& faces = m_kind == FontTableKind::Window ? kWindowDefaults : kReportDefaults;
-    for (size_t n = 0; n < std::size(faces); ++n) {
-        auto& entry = m_entries[n];
-        std::memcpy(entry.data(), faces[n].data(), faces[n].size());
+    for (size_t n = 0; n < std::size(faces); ++n) std::memcpy(m_entries[n].data(), faces[n].data(), faces[n].size());
+    computeFontMarks(true);
+}
+
+void LibraryFontTable::computeFontMarks(bool enumerate) {
+    for (auto& entry : m_entries) {
+        const std::string_view face(reinterpret_cast<const char*>(entry.data()), kFaceSize);
+        const std::string_view name = face.substr(0, face.find('\0'));
+        if (!enumerate) {
+            entry[kSizeByte] = kReportPointSize;
+            entry[kPitchByte] = kFixedPitch;
+            continue;
+        }
+        if (name.empty()) continue;
         entry[kSizeByte] = pointSize();
-        entry[kPitchByte] = font_faces::pitchAndFamily(faces[n]);
+        entry[kPitchByte] = name == font_faces::kSystemFixed ? kFixedPitch : font_faces::pitchAndFamily(name);
     }
     fillSlots();
 }

@@ -37,6 +37,16 @@ constexpr char kNameStart = '\x02';
 
 }  // namespace font_faces
 
+/// The names of the four font tables, as the font table window shows them: those of windows and of reports, then
+/// the same two of the other platform, which the window keeps.
+struct FontTableNames {
+    std::string window;
+    std::string report;
+    std::string otherWindow;
+    std::string otherReport;
+};
+void setFontTableNames(FontTableNames& names);
+
 /// The metrics of the system font, a fixed-pitch "System" of twelve points at the screen's resolution: its widest
 /// character and its height, with the standard character cell beside them.
 struct SystemFontMetrics {
@@ -68,6 +78,9 @@ public:
     bool read(const TableBlock& block);
     /// The first entries name the usual faces, each with its pitch byte and the table's size.
     void setDefaults();
+    /// With `enumerate`, each used entry takes the pitch byte of its face as the desktop layer draws it ("System
+    /// Fixed" is always of fixed pitch) and the table's size; without it, every entry takes size 10 and fixed pitch.
+    void computeFontMarks(bool enumerate);
     TableBlock block() const;
 
     /// The face of entry n (0 to 15) when it is used, else empty.

@@ -79,6 +79,28 @@ protected:
     LibraryFile library{server.connect()};
 };
 
+TEST(FontTables, MarksComeFromTheFacesOrAreTheSameForEveryEntry) {
+    LibraryFontTable fonts(FontTableKind::Window);
+    fonts.setDefaults();
+    fonts.computeFontMarks(false);
+    for (const int n : {0, 1, 4}) {
+        EXPECT_EQ(fonts.slot(n).size, 10) << n;
+        EXPECT_EQ(fonts.slot(n).attributes[0], 1) << n;  // fixed pitch, no family
+    }
+    fonts.computeFontMarks(true);
+    EXPECT_EQ(fonts.slot(1).size, 12);
+    EXPECT_EQ(fonts.slot(1).attributes[0], 49);  // "Courier": fixed pitch, modern family
+    EXPECT_EQ(fonts.slot(0).attributes[0], 34);  // "Arial": variable pitch, swiss family
+    EXPECT_FALSE(fonts.isUsed(5));
+
+    FontTableNames names;
+    setFontTableNames(names);
+    EXPECT_EQ(names.window, "#WIWFONTS");
+    EXPECT_EQ(names.report, "#WIRFONTS");
+    EXPECT_EQ(names.otherWindow, "#MAWFONTS");
+    EXPECT_EQ(names.otherReport, "#MARFONTS");
+}
+
 TEST_F(SystemTables, ANewLibraryGetsEveryDefaultTableWhichAnotherProcessReadsBackEqual) {
     system_tables::loadSystemTables(library);
     for (const std::string_view name : kTableNames) {

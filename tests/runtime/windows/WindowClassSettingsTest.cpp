@@ -3,11 +3,14 @@
 #include "WindowTestbed.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/FontList.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/systemtables/SystemTables.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -72,6 +75,19 @@ TEST_F(WindowClassSettings, AFieldsStoredMaskTakesOnlyTextsThatTheMaskRulesAccep
     EXPECT_FALSE(assignMask("99\\"));  // a lone escape at the end
     EXPECT_FALSE(assignMask(std::string(81, '9')));
     EXPECT_EQ(items.getItemMask(false).view(), ">AA-9999");
+}
+
+TEST_F(WindowClassSettings, AFontMenuOffersTheUsedEntriesOfTheLibrarysFontTable) {
+    if (!system_tables::of(library)) system_tables::loadSystemTables(*library);
+    MenuRef menu;
+    menu.create(6001, "Fonts");
+    constexpr int32_t kFirst = 100;
+    addFontMenuItems(menu, library, FontTableKind::Report, kFirst);
+    EXPECT_EQ(menu.itemCount(), 5);
+    EXPECT_EQ(menu.getItemText(kFirst), "Arial");
+    EXPECT_EQ(menu.getItemText(kFirst + 4), "Times");
+    EXPECT_EQ(menu.getItemText(kFirst + 5), "");
+    menu.release();
 }
 
 TEST_F(WindowClassSettings, TheTitleShowsWhatItsCalculationsGive) {
