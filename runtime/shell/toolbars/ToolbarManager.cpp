@@ -617,6 +617,24 @@ void ToolbarManager::chooseDropDownLine(int32_t line) {
     if (chosen) runControlAction(*toolbar, index);
 }
 
+// The hot control.
+
+void ToolbarManager::setHotControl(Toolbar* toolbar, int index) {
+    ToolbarItem item;
+    const bool raises = toolbar && toolbar->look().isFlat() && toolbar->m_items.getItem(index, item) &&
+                        item.isButton() && !item.flag(ToolbarItemFlag::Disabled) &&
+                        !item.flag(ToolbarItemFlag::Checked) && !item.flag(ToolbarItemFlag::Selected);
+    std::pair<std::string, int> hot = raises ? std::pair{toolbar->m_name, index} : std::pair{std::string(), 0};
+    if (hot == m_hot) return;
+    m_hot = std::move(hot);
+    hideTooltip();
+    toolbarHost().toolbarsChanged();
+}
+
+bool ToolbarManager::isHotControl(const Toolbar& toolbar, int index) const {
+    return index != 0 && m_hot.second == index && m_hot.first == toolbar.m_name;
+}
+
 // Tooltips.
 
 bool ToolbarManager::wantsTooltipTimer() const {

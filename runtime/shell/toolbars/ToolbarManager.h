@@ -222,6 +222,13 @@ public:
     void chooseDropDownLine(int32_t line);
     static constexpr int kDropDownLineHeight = 16;
 
+    /// The pointer moved over control `index` of a toolbar (0 or a null toolbar for none). In the flat styles an
+    /// enabled push button, or a check or radio button that is not checked, becomes the hot control and shows
+    /// raised; any other control, or none, leaves no control hot. A change also hides the tooltip.
+    void setHotControl(Toolbar* toolbar, int index);
+    bool isHotControl(const Toolbar& toolbar, int index) const;
+    bool hasHotControl() const { return m_hot.second != 0; }
+
     /// One tick of the tooltip timer with the pointer at a point of the main window's client area.
     void tooltipTick(ScreenPoint pointer);
     void hideTooltip();
@@ -263,6 +270,7 @@ private:
     std::pair<const Toolbar*, int> m_tooltipControl{nullptr, 0};
     std::pair<const Toolbar*, int> m_hovered{nullptr, 0};
     std::optional<DropDown> m_dropDown;
+    std::pair<std::string, int> m_hot{std::string(), 0};
     int m_hoverTicks = 0;
 };
 

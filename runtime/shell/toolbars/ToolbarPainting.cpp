@@ -158,7 +158,8 @@ void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar,
         }
         const bool pressed = (item.kind == ToolbarItemKind::CheckButton && item.flag(ToolbarItemFlag::Checked)) ||
                              (item.kind == ToolbarItemKind::RadioButton && item.flag(ToolbarItemFlag::Selected));
-        edges(drawing, at, pressed);
+        // In the flat styles a button shows raised only while it is the hot control.
+        if (pressed || !flat || toolbarManager().isHotControl(toolbar, index)) edges(drawing, at, pressed);
         // Without its icon a button shows its text, or as much of its name or text as it has room for.
         std::string_view label = item.text.empty() ? item.name.view() : item.text.view();
         while (label.size() > 1 && drawing.textWidth(label, toolbarFont(), 0) > at.width() - 2 * kButtonInset)
@@ -201,6 +202,7 @@ void ToolbarWindowObject::processEvent(Event& event, EventSlot& slot) {
         mainEventQueue().postFront(std::make_unique<ObjectCallEvent>(*this, kHoverTick));
         return;
     }
+    if (app && app->code() == AppEventCode::MouseMove && app->window() == nativeWindow()) hover(app->point());
     const bool pressed = app && (app->code() == AppEventCode::Press || app->code() == AppEventCode::DoubleClick);
     if (!pressed || !slot.isEmpty() || app->window() != nativeWindow()) return WindowObject::processEvent(event, slot);
     constexpr uint32_t kSecondaryButton = 1u << 17;
@@ -212,6 +214,22 @@ void ToolbarWindowObject::processEvent(Event& event, EventSlot& slot) {
         return;
     }
     press(app->point(), (app->key().bits() & kSecondaryButton) != 0);
+}
+
+void ToolbarWindowObject::hover(ScreenPoint point) {
+    Toolbar* over = nullptr;
+    int index = 0;
+    for (const auto& held : m_window.toolbars())
+        if (held->rectInContainer().contains(point)) {
+            over = held.get();
+            index = over->itemAt(point);
+            break;
+        }
+    const ToolbarManager& manager = toolbarManager();
+    if (over && manager.isHotControl(*over, index)) return;
+    if (!manager.hasHotControl() && !(over && index != 0 && over->look().isFlat())) return;
+    // Making the control hot draws the toolbars' windows again, this one among them: it runs after the move.
+    mainEventQueue().postFront(std::make_unique<ObjectCallEvent>(*this, kHover, over ? over->number() : 0, index));
 }
 
 void ToolbarWindowObject::pressOnDropDown(ScreenPoint point) {
@@ -266,6 +284,7 @@ void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t ind
         return;
     }
     if (command == kCloseDropDown) return toolbarManager().closeDropDown();
+    if (command == kHover) return toolbarManager().setHotControl(m_window.findToolbar(number), index);
     if (command == kChooseLine) return toolbarManager().chooseDropDownLine(index);
     Toolbar* toolbar = m_window.findToolbar(number);
     if (!toolbar) return;

@@ -32,11 +32,14 @@ public:
         kHoverTick,
         kOpenDropDown,
         kCloseDropDown,
-        kChooseLine
+        kChooseLine,
+        kHover
     };
 
 private:
     void press(ScreenPoint point, bool secondButton);
+    /// The pointer moved: the control under it may become the hot one.
+    void hover(ScreenPoint point);
     /// A press on the drop-down host chooses the line under it.
     void pressOnDropDown(ScreenPoint point);
     void paintDropDown(NativeDrawing& drawing, const ScreenRect& client) const;

@@ -183,6 +183,38 @@ TEST_F(Toolbars, AComboDropsTheLinesOfItsListAndAChosenLineRunsItsAction) {
     EXPECT_EQ(manager.dropDownCombo(), nullptr);
 }
 
+/// The application in a flat toolbar style.
+class FlatHost : public RecordingHost {
+public:
+    int toolbarStyle() const override { return 1; }
+};
+
+TEST_F(ToolbarLibrary, InTheFlatStyleOnlyAnEnabledUncheckedButtonBecomesTheHotControl) {
+    FlatHost flat;
+    Service<ToolbarHost>::Scope hosting{flat};
+    ToolbarManager manager;
+    manager.showDock(Top);
+    Toolbar& toolbar = install(manager, "Tools");
+    manager.setHotControl(&toolbar, 1);
+    EXPECT_TRUE(manager.isHotControl(toolbar, 1));
+    manager.setHotControl(&toolbar, 2);  // a separator
+    EXPECT_FALSE(manager.hasHotControl());
+    manager.setHotControl(&toolbar, 3);
+    EXPECT_TRUE(manager.isHotControl(toolbar, 3));
+    manager.setHotControl(nullptr, 0);
+    EXPECT_FALSE(manager.hasHotControl());
+    toolbar.setAllDisabled(true);
+    manager.setHotControl(&toolbar, 4);  // disabled: it shows no raised edge
+    EXPECT_FALSE(manager.hasHotControl());
+
+    // The classic style has no hot control.
+    RecordingHost classic;
+    Service<ToolbarHost>::Scope classicHosting{classic};
+    Toolbar& again = install(manager, "Tools");
+    manager.setHotControl(&again, 1);
+    EXPECT_FALSE(manager.hasHotControl());
+}
+
 TEST_F(Toolbars, DocksPushTheWindowsAsideByTheirSize) {
     manager.showDock(Top);
     manager.showDock(Left);
