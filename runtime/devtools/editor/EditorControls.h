@@ -23,6 +23,7 @@ constexpr int32_t kNumberChoice = 17;
 constexpr int32_t kStartCapture = 27;
 constexpr int32_t kStopCapture = 28;
 constexpr int32_t kComment = 31;
+constexpr int32_t kTypeDetail = 37;
 constexpr int32_t kTypeLength = 38;
 constexpr int32_t kApply = 51;
 constexpr int32_t kDataLiteral = 52;

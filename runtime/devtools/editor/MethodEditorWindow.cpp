@@ -8,6 +8,7 @@
 #include "runtime/devtools/editor/MethodTextField.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ClassOpeners.h"
@@ -36,6 +37,7 @@ constexpr int32_t kCopyFailed = 4065;
 const PlaceholderRow kPlaceholders[] = {
     {kMethodList, ControlFieldKind::List},
     {kLineList, ControlFieldKind::List},
+    {kDataTypeList, ControlFieldKind::List},
     {kTextView, ControlFieldKind::Text},
 };
 
@@ -114,6 +116,7 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
         return std::make_unique<MethodTextField>(
             request, [this](const std::string& before, size_t caretLine) { textEdited(before, caretLine); });
     }
+    if (placeholder.control == kDataTypeList) return std::make_unique<DataTypeList>(request);
     if (placeholder.control == kMethodList)
         return std::make_unique<MethodNameList>(request, [this](int method) {
             return m_edited->isReadOnly() ? std::string() : m_edited->methodListText(method);

@@ -187,6 +187,11 @@ private:
     void textEdited(const std::string& before, size_t caretLineBefore);
 
     bool checkTypeLength();
+    /// The group of the variable that the laid-out command declares; none for other commands.
+    std::optional<int32_t> declaredGroup() const;
+    TypeDesc chosenType() const;
+    /// Finds or defines the variable that controls 6, 16 and 38 name, which the line then takes. 0 or an error.
+    int16_t defineVariable();
     void applyLine();
     void dataLiteral();
     /// The help line: the chosen command's help, or in text mode that of the command under the caret.
@@ -217,6 +222,7 @@ private:
     std::vector<int32_t> m_savedMethodSelection;
     std::vector<int32_t> m_savedLineSelection;
     bool m_captureMode = false;
+    std::optional<ItemRef> m_pendingItem;
     int m_widthInPixels = 0;
     int m_heightInPixels = 0;
 };

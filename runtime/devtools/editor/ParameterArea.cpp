@@ -2,14 +2,18 @@
 // layout, filled from a line and read back into it.
 #include <charconv>
 
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/compiler/CommandText.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -24,6 +28,8 @@ constexpr int32_t kLargestLength = 10'000'000;
 constexpr int32_t kNumberBoundsText = 2891;
 constexpr TextId kNumberChoiceTexts{20461};
 constexpr int32_t kNumberChoiceValues = 20460;
+/// The type list names types without their detail, as a declaration without one does.
+constexpr uint8_t kUndetailedSubtype = 254;
 
 bool holdsText(int16_t valueKind) {
     return std::ranges::find(kTextValueKinds, valueKind) != std::end(kTextValueKinds);
@@ -120,7 +126,8 @@ void MethodEditorWindow::layoutControl(const ParameterControl& control) {
     if (!m_parameterAreaHidden) {
         showControl(id, false);
         if (id == kComment) showControl(kCommentLabel, used);
-        if (id == kDataTypeList) showControl(kTypeLabel, used);
+        if (id == kDataTypeList)
+            for (const int32_t part : {kTypeLabel, kLengthLabel, kTypeLength}) showControl(part, used);
     }
     if (used) {
         switch (control.role) {
@@ -202,6 +209,13 @@ void MethodEditorWindow::showControlValue(const ParameterControl& control, const
             break;
         }
         case ParameterRole::Option: setChecked(id, line.testOption(control.option)); break;
+        case ParameterRole::DataType:
+            if (auto* types = dynamic_cast<DataTypeList*>(findChild(id, false)); types && !m_parameterAreaHidden) {
+                const TypeDesc type = currentItems().getItemType(line.getValue(scope));
+                types->selectType(type.type);
+                setControlText(kTypeLength, type.length > 0 ? std::to_string(type.length) : std::string());
+            }
+            break;
         case ParameterRole::Radio: setChecked(id, line.evaluateNumberParameter(scope) == id); break;
         case ParameterRole::NumberChoice:
             if (ListField* choices = list(id)) {
@@ -265,6 +279,9 @@ void MethodEditorWindow::storeControlValue(const ParameterControl& control, Edit
                 line.setNumber(chosen >= 1 ? splitChoice(text).second : 0);
             }
             break;
+        case ParameterRole::DataType:
+            if (m_pendingItem) line.setValue(*m_pendingItem);
+            break;
         case ParameterRole::Comment: {
             const std::string text = controlText(id);
             if (text.empty())
@@ -325,8 +342,76 @@ bool MethodEditorWindow::checkTypeLength() {
     return true;
 }
 
+std::optional<int32_t> MethodEditorWindow::declaredGroup() const {
+    switch (m_layout.label(kDataTypeList)) {
+        case command::kDeclareParameter:
+        case command::kDeclareLocal: return item_group::kLocalVariables;
+        case command::kDeclareClassVariable: return item_group::kClassVariables;
+        case command::kDeclareLibraryVariable: return item_group::kLibraryVariables;
+        default: return std::nullopt;
+    }
+}
+
+TypeDesc MethodEditorWindow::chosenType() const {
+    TypeDesc type{DataType::Integer};
+    if (const auto* types = dynamic_cast<const DataTypeList*>(findChild(kDataTypeList, false)))
+        type.type = types->chosenType().value_or(DataType::Integer);
+    type.subtype = kUndetailedSubtype;
+    if (isVariableLengthType(type.type)) type.length = wholeNumber(controlText(kTypeLength)).value_or(0);
+    return type;
+}
+
+int16_t MethodEditorWindow::defineVariable() {
+    constexpr int16_t kNameInUse = 1547;
+    const std::optional<int32_t> group = declaredGroup();
+    if (!group) return 0;
+    std::string name(trimmed(controlText(kFirstValue)));
+    m_pendingItem.reset();
+    if (name.empty()) return 0;
+    std::ranges::replace(name, ' ', '_');
+    const ItemScope& scope = m_edited->lineScope();
+    if (m_edited->buffer().findDeclaration(scope, *group, name, m_currentLine)) return kNameInUse;
+    const auto define = [&](DefinitionList& variables) {
+        int n = variables.findByName(name, true);
+        if (n <= 0) {
+            n = variables.count() + 1;
+            variables.setName(n, name);
+        }
+        variables.setType(n, chosenType());
+        return static_cast<int16_t>(n);
+    };
+    int16_t number = 0;
+    if (*group == item_group::kLocalVariables) {
+        DefinitionList locals;
+        if (const DefinitionList* current = m_edited->buffer().localDefinitions()) locals = *current;
+        number = define(locals);
+        (void)m_edited->buffer().setLocalDefinitions(scope, std::make_unique<DefinitionList>(locals), true);
+        m_edited->localsChanged();
+    } else if (*group == item_group::kClassVariables) {
+        MethodList methods(m_edited->library(), m_edited->classNumber());
+        DefinitionList variables = methods.classVariables();
+        number = define(variables);
+        methods.storeClassVariables(variables, true);
+    } else {
+        DefinitionList variables = readLibraryVariables(m_edited->library());
+        number = define(variables);
+        if (const DataFileError error = saveLibraryVariables(m_edited->library(), variables);
+            error != DataFileError::None)
+            return static_cast<int16_t>(error);
+    }
+    m_edited->library().client().dropClassData(scope, *group);
+    m_pendingItem = ItemRef(scope, *group, number);
+    return 0;
+}
+
 bool MethodEditorWindow::parameterLeft(int32_t id) {
     if (id == kTypeLength && !checkTypeLength()) return false;
+    if (declaredGroup() && (id == kFirstValue || id == kDataTypeList || id == kTypeDetail || id == kTypeLength)) {
+        if (const int16_t error = defineVariable(); error != 0) {
+            alertMessage(error);
+            return false;
+        }
+    }
     if ((id == kFirstValue || id == kSecondValue) && m_layout.valueKind == value_kind::kInBrackets &&
         !dynamic_cast<ItemNameField*>(findChild(id, false))) {
         const std::string text = controlText(id);

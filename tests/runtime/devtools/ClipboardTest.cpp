@@ -9,16 +9,6 @@ namespace {
 
 using namespace editor_control;
 
-/// Notes the text of each alert and answers Yes.
-class NotedAlerts : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        return true;
-    }
-    std::vector<std::string> texts;
-};
-
 constexpr const char* kStock = R"(class 2 Stock
     variables
         Class variable count (Number) = 0
@@ -30,6 +20,7 @@ constexpr const char* kStock = R"(class 2 Stock
 class EditorClipboard : public editor_test::EditorFixture {
 protected:
     EditorClipboard() {
+        alerts.answer = true;
         EXPECT_EQ(stock.open((folder / "Stock.df1").native(), {}, {.create = true}), DataFileError::None);
         test::buildLibraryText(stock, kStock);
     }
@@ -50,7 +41,7 @@ protected:
     }
 
     LibraryFile stock{client};
-    NotedAlerts alerts;
+    editor_test::NotedAlerts alerts;
     Service<AlertPresenter>::Scope alertsScope{alerts};
 };
 

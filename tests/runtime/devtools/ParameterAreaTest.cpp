@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "runtime/devtools/editor/EditorLinks.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_control;
+
+/// An external that answers the DATA request with the bytes it was given.
+class DataExternal : public EditorLinks {
+public:
+    bool editExternalData(int32_t /*external*/, uint8_t* block, size_t size) override {
+        for (size_t n = 0; n < answer.size() && n < size; ++n) block[n] = answer[n];
+        return true;
+    }
+    std::vector<uint8_t> answer;
+};
+
+class ParameterArea : public editor_test::EditorFixture {
+protected:
+    /// The editor on the empty line after method 2's line, laid out for the command of that name.
+    MethodEditorWindow& lineOf(std::string_view command) {
+        MethodEditorWindow* editor = openEditor("Orders", 2);
+        EXPECT_NE(editor, nullptr);
+        clickLine(*editor, kLineList, 2);
+        EXPECT_TRUE(editor->typeAheadCommand(command)) << command;
+        return *editor;
+    }
+    void leave(MethodEditorWindow& editor, int32_t id) {
+        tell(editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = id});
+    }
+    void setText(MethodEditorWindow& editor, int32_t id, std::string_view text) {
+        editor.findChild(id, false)->setText(text, false);
+    }
+    EditableCommandLine storedLine(MethodEditorWindow& editor, int line) {
+        EditableCommandLine stored;
+        editor.edited().buffer().loadLine(line, stored);
+        return stored;
+    }
+
+    editor_test::NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alertsScope{alerts};
+};
+
+TEST_F(ParameterArea, ALocalVariableIsDefinedThroughItsNameAndTypeList) {
+    MethodEditorWindow& editor = lineOf("local variable");
+    EXPECT_EQ(editor.shownCommand(), command::kDeclareLocal);
+    setText(editor, kFirstValue, "item count");
+    auto* types = dynamic_cast<DataTypeList*>(editor.findChild(kDataTypeList, false));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentLine(types->findLineByDatum(static_cast<int32_t>(DataType::Number)));
+    leave(editor, kFirstValue);
+    EXPECT_EQ(shownLine(editor, 2), "Local variable item_count (Number)");
+    const DefinitionList* locals = editor.edited().buffer().localDefinitions();
+    ASSERT_NE(locals, nullptr);
+    EXPECT_GT(locals->findByName("item_count", true), 0);
+}
+
+TEST_F(ParameterArea, RadioButtonTwentyFiveStoresTwentyFive) {
+    std::string name(resourceText(TextId{2000 + 494}));
+    MethodEditorWindow& editor = lineOf(name);
+    ASSERT_EQ(editor.shownCommand(), 494);
+    for (const int32_t button : {23, 24, 25, 26})
+        dynamic_cast<ButtonField*>(editor.findChild(button, false))->setChecked(button == 25);
+    tell(editor, builtin_test::clickOn(25));
+    EXPECT_EQ(storedLine(editor, 2).evaluateNumberParameter(editor.edited().lineScope()), 25);
+}
+
+TEST_F(ParameterArea, ALengthAboveTenMillionIsRefused) {
+    MethodEditorWindow& editor = lineOf("local variable");
+    setText(editor, kTypeLength, "10000001");
+    leave(editor, kTypeLength);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0], "The length must be a number from 0 to 10000000.");
+    setText(editor, kTypeLength, "0");
+    leave(editor, kTypeLength);
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(std::string(editor.findChild(kTypeLength, false)->text()), "10000000") << "0 stands for the most";
+}
+
+TEST_F(ParameterArea, TheDataLiteralTakesWhatTheExternalGives) {
+    DataExternal external;
+    Service<EditorLinks>::Scope links(external);
+    MethodEditorWindow& editor = lineOf("calculate");
+    external.answer = {3, 0x01, 0x02, 0xFF};
+    setText(editor, kCalculation, "(a)");
+    tell(editor, builtin_test::clickOn(kDataLiteral));
+    EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), R"~((a,"DATA(030102FF)"))~");
+    external.answer = {0};
+    tell(editor, builtin_test::clickOn(kDataLiteral));
+    EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "(a,)") << "a count of 0 puts in nothing";
+}
+
+}  // namespace
+}  // namespace pardo
