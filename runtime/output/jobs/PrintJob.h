@@ -130,6 +130,8 @@ public:
         m_cancelled = true;
         m_complete = false;
     }
+    /// Printing a job's pages again goes on whether the job was cancelled or not; the state is put back after.
+    void setCancelled(bool cancelled) { m_cancelled = cancelled; }
 
     /// Thousandths of an inch in device units of `code`: the printer's, the screen's, or those of text.
     int32_t toDeviceX(DestinationCode code, int32_t thousandths) const;

@@ -1,5 +1,7 @@
 #include "runtime/output/printer/PrinterDevice.h"
 
+#include <cmath>
+
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/FontCache.h"
 #include "runtime/desktop/drawing/WindowsText.h"
@@ -27,9 +29,14 @@ OutputError PrinterDevice::startPrinterJob(PrintJob& job) {
     if (!metrics) return fromCode(printer_error::kNoPrinter);
     const std::string_view name = resourceText(kDocumentName).substr(0, kLongestDocumentName);
     if (const int16_t error = m_printers.openDocument(name, m_document); error != 0) return fromCode(error);
-    job.setDeviceResolution({static_cast<int16_t>(metrics->dotsPerInchX), static_cast<int16_t>(metrics->dotsPerInchY)});
-    job.setPageMetrics(static_cast<int16_t>(metrics->printable.width()),
-                       static_cast<int16_t>(metrics->printable.height()));
+    m_sheetResolution = metrics->dotsPerInchY;
+    // A job laid out for another device keeps its pages as they are; they are scaled onto the sheets.
+    if (job.code() == DestinationCode::Printer) {
+        job.setDeviceResolution(
+            {static_cast<int16_t>(metrics->dotsPerInchX), static_cast<int16_t>(metrics->dotsPerInchY)});
+        job.setPageMetrics(static_cast<int16_t>(metrics->printable.width()),
+                           static_cast<int16_t>(metrics->printable.height()));
+    }
     m_printing = &job;
     return OutputError::None;
 }
@@ -47,37 +54,46 @@ namespace {
 /// A printer's sheet as pages are drawn on it, in fonts at the printer's resolution.
 class SheetCanvas final : public PageCanvas {
 public:
-    SheetCanvas(platform::desktop::PageSurface& surface, DeviceContext& context, int resolution)
-        : m_surface(surface), m_context(context), m_penWidth(std::max(1, resolution / kPointsPerInch)) {}
+    /// Positions of the page are multiplied by `scale`: its device's resolution to the sheet's.
+    SheetCanvas(platform::desktop::PageSurface& surface, DeviceContext& context, int resolution, double scale)
+        : m_surface(surface),
+          m_context(context),
+          m_penWidth(std::max(1, resolution / kPointsPerInch)),
+          m_scale(scale) {}
 
     void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
                   uint32_t colour) override {
         m_surface.setFont(FontCache::instance().fontFor(font, style, m_context));
         m_surface.setTextColour(pixelOf(static_cast<ColourValue>(colour)));
-        m_surface.text({x, y}, toUtf16(text));
+        m_surface.text({scaled(x), scaled(y)}, toUtf16(text));
     }
 
     void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override {
         m_surface.setPen(pixelOf(static_cast<ColourValue>(colour)), m_penWidth);
         m_surface.setFill(std::nullopt);
         switch (shape) {
-            case Shape::Line: m_surface.line({left, top}, {right, bottom}); break;
-            case Shape::Ellipse: m_surface.ellipse({left, top, right, bottom}); break;
-            case Shape::Box: m_surface.rectangle({left, top, right, bottom}); break;
+            case Shape::Line: m_surface.line({scaled(left), scaled(top)}, {scaled(right), scaled(bottom)}); break;
+            case Shape::Ellipse: m_surface.ellipse({scaled(left), scaled(top), scaled(right), scaled(bottom)}); break;
+            case Shape::Box: m_surface.rectangle({scaled(left), scaled(top), scaled(right), scaled(bottom)}); break;
         }
     }
 
 private:
     platform::desktop::PageSurface& m_surface;
+    int scaled(int32_t value) const { return static_cast<int>(std::lround(value * m_scale)); }
+
     DeviceContext& m_context;
     int m_penWidth;
+    double m_scale;
 };
 
 }  // namespace
 
 bool PrinterDevice::drawTexts(PrintJob& job, const Page& page, int32_t panel, platform::desktop::PageSurface& surface) {
-    const int resolution = job.deviceResolution().vertical;
-    SheetCanvas canvas(surface, m_measuring.context(resolution), resolution);
+    const int resolution = m_sheetResolution > 0 ? m_sheetResolution : job.deviceResolution().vertical;
+    const int laidOut = job.code() == DestinationCode::Printer ? resolution : job.deviceResolution().vertical;
+    const double scale = laidOut > 0 ? static_cast<double>(resolution) / laidOut : 1.0;
+    SheetCanvas canvas(surface, m_measuring.context(resolution), resolution, scale);
     return job.renderPage(canvas, page, {.leftOffset = job.leftOffset(), .panel = panel + 1}, nullptr, true);
 }
 
@@ -86,6 +102,7 @@ void PrinterDevice::endPrinterJob(PrintJob& job) {
     m_printers.closeDocument(job.isCancelled());
     m_document = nullptr;
     m_printing = nullptr;
+    m_sheetResolution = 0;
 }
 
 int PrinterDevice::resolution() const {

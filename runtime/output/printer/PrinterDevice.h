@@ -22,13 +22,16 @@ public:
     int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) override;
 
     /// Takes the printer's metrics for the job and opens its document, or goes on in the held one. 9117 while
-    /// another job prints; 1113 without a printer or when the document does not start.
+    /// another job prints; 1113 without a printer or when the document does not start. The pages of a job of
+    /// another destination keep their units and are scaled onto the sheets.
     OutputError startPrinterJob(PrintJob& job);
     /// One sheet for each panel of the page.
     void printPage(PrintJob& job, const Page& page);
     /// A cancelled job's document prints nothing.
     void endPrinterJob(PrintJob& job);
     bool isPrinterBusy() const { return m_printing != nullptr; }
+    /// The job whose pages the printer prints now; null for none.
+    const PrintJob* printingJob() const { return m_printing; }
 
 private:
     /// Draws the page's texts; false when the user breaks off.
@@ -40,6 +43,7 @@ private:
     DestinationHost& m_host;
     PrintJob* m_printing = nullptr;
     platform::desktop::PrintDocument* m_document = nullptr;
+    int m_sheetResolution = 0;  ///< of the document that is open
     TextMeasuring m_measuring;
 };
 

@@ -7,15 +7,24 @@
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/menus/MenuTracking.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 namespace {
 
 constexpr TextId kWindowTitle{9200};
+constexpr TextId kPreviewTitle{9220};
+constexpr int32_t kContextMenu = 900;
+constexpr TextId kPrintingPageText{9116};
+constexpr TextId kPrintingReportText{9102};
+/// A menu command's remainder by this selects its action.
+constexpr int32_t kCommandGroup = 100;
 constexpr uint16_t kWindowType =
     static_cast<uint16_t>(WindowKind::Document) | kSystemMenu | kSizable | kMaximiseBox | kMinimiseBox;
 /// The window fills the main window's client area, inset so that its frame shows.
@@ -46,6 +55,30 @@ public:
 
 private:
     NativeDrawing& m_drawing;
+};
+
+/// A report window's surface with a whole page scaled into it.
+class ScaledCanvas final : public PageCanvas {
+public:
+    ScaledCanvas(NativeDrawing& drawing, ScreenPoint origin, double scale)
+        : m_window(drawing), m_origin(origin), m_scale(scale) {}
+    void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
+                  uint32_t colour) override {
+        FontSpec smaller = font;
+        smaller.size = static_cast<uint8_t>(std::max(1L, std::lround(font.size * m_scale)));
+        m_window.drawText(atX(x), atY(y), text, smaller, style, colour);
+    }
+    void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override {
+        m_window.drawShape(shape, atX(left), atY(top), atX(right), atY(bottom), colour);
+    }
+
+private:
+    int32_t atX(int32_t x) const { return m_origin.x + static_cast<int32_t>(std::lround(x * m_scale)); }
+    int32_t atY(int32_t y) const { return m_origin.y + static_cast<int32_t>(std::lround(y * m_scale)); }
+
+    WindowCanvas m_window;
+    ScreenPoint m_origin;
+    double m_scale;
 };
 
 /// Draws nothing: copying only collects the texts.
@@ -104,10 +137,15 @@ void ScreenDevice::outputPage(PrintJob& job, const Page& page) {
         job.cancel();
         return;
     }
+    // A window printing all the pages of a running report prints each new one as it comes.
+    PrinterDevice& printer = m_output.printerDevice();
+    if (printer.printingJob() == &job) printer.printPage(job, page);
     refreshWindows(job);
 }
 
 void ScreenDevice::close(PrintJob& job) {
+    PrinterDevice& printer = m_output.printerDevice();
+    if (printer.printingJob() == &job) printer.endPrinterJob(job);
     refreshWindows(job);
 }
 
@@ -152,8 +190,12 @@ void ScreenDevice::windowGone(ReportWindow& window) {
 
 // ---- Window 900 ----
 
-ReportWindow::ReportWindow(ScreenDevice& device, PrintJob& job)
-    : WindowObject(kWindowId), m_device(&device), m_job(&job) {
+ReportWindow::ReportWindow(ScreenDevice& device, PrintJob& job, bool preview)
+    : WindowObject(preview ? kPreviewId : kWindowId),
+      m_device(&device),
+      m_job(&job),
+      m_singlePage(preview),
+      m_preview(preview) {
     device.m_windows.insert(device.m_windows.begin(), this);
 }
 
@@ -161,25 +203,39 @@ ReportWindow::~ReportWindow() {
     if (m_device != nullptr) m_device->windowGone(*this);
 }
 
-ReportWindow* ReportWindow::openOn(ScreenDevice& device, PrintJob& job) {
-    auto window = std::make_unique<ReportWindow>(device, job);
+ReportWindow* ReportWindow::openOn(ScreenDevice& device, PrintJob& job, bool preview, int32_t page) {
+    auto window = std::make_unique<ReportWindow>(device, job, preview);
     ReportWindow& made = *window;
     NativeWindow& native = openNativeWindow(
         std::move(window), NativeWindow::frameFromClient(kWindowType, placeInMainWindow()), kWindowType, false);
-    native.setWindowId(kWindowId);
-    native.setTitle(resourceText(kWindowTitle));
-    made.setScrollSteps(1, 1, kScrollStep, kScrollStep);
+    native.setWindowId(preview ? kPreviewId : kWindowId);
+    native.setTitle(resourceText(preview ? kPreviewTitle : kWindowTitle));
+    made.setScrollSteps(1, 1, kScrollStep, preview ? made.pageStride() : kScrollStep);
     made.setScrollRange(0, 0, 0, 0);
+    if (preview) {
+        made.updateScrollRange();
+        made.scrollPaneTo(made.mainPane(), 0, page * made.pageStride());
+    }
     return &made;
 }
 
 int32_t ReportWindow::pageStride() const {
+    if (m_preview) return std::max(getContentRect().height(), 1);
     return m_job != nullptr ? m_job->pageHeight() + 1 : 1;
+}
+
+int32_t ReportWindow::sheetStride() const {
+    return std::max(getContentRect().width(), 1);
 }
 
 int32_t ReportWindow::currentPage() const {
     const ScrollPane& pane = mainPane();
+    if (m_singlePage) return pane.row / pageStride();
     return (pane.row + pane.rect.height() / 2) / pageStride();
+}
+
+int32_t ReportWindow::pageAtTop() const {
+    return mainPane().row / pageStride();
 }
 
 void ReportWindow::updateScrollRange() {
@@ -187,7 +243,13 @@ void ReportWindow::updateScrollRange() {
     showWhenReady();
     if (!m_shown) return;
     const int32_t pages = m_job->spool()->pageCount();
-    setScrollRange(0, 0, std::max<int32_t>(m_job->bodyWidth(), 1), std::max<int32_t>(pageStride() * pages - 1, 0));
+    int32_t width = m_job->bodyWidth();
+    if (m_preview) {
+        const Page* page = pages > 0 ? loadPage(std::min(currentPage(), pages - 1)) : nullptr;
+        width = sheetStride() * (page != nullptr ? page->panels : 1) - 1;
+        setScrollSteps(1, 1, sheetStride(), pageStride());
+    }
+    setScrollRange(0, 0, std::max<int32_t>(width, 1), std::max<int32_t>(pageStride() * pages - 1, 0));
     invalidate();
     if (NativeWindow* native = nativeWindow()) native->updateNow();
 }
@@ -196,7 +258,7 @@ void ReportWindow::showWhenReady() {
     if (m_shown || m_job == nullptr) return;
     const int32_t pages = m_job->spool()->pageCount();
     const bool complete = m_job->isComplete() || m_device == nullptr || m_device->output().jobs().current() != m_job;
-    const bool filled = pageStride() * pages >= getContentRect().height();
+    const bool filled = m_preview || pageStride() * pages >= getContentRect().height();
     if (pages == 0 || !(complete || filled)) return;
     m_shown = true;
     // The main window may have had no size yet when the report began.
@@ -248,13 +310,156 @@ void ReportWindow::paintPane(const PaneView& view, const ScreenRect& clip) {
     // Content coordinates: the strip of pages, scrolled by the pane's position.
     const ScreenPoint origin{inside.left - view.position.x, inside.top - view.position.y};
     const PenSpec separator;
-    for (int32_t n = std::max(0, (clip.top - origin.y) / stride); n < pages; ++n) {
+    const int32_t first = m_singlePage ? pageAtTop() : std::max(0, (clip.top - origin.y) / stride);
+    const int32_t end = m_singlePage ? std::min(first + 1, pages) : pages;
+    for (int32_t n = first; n < end; ++n) {
         const int32_t top = origin.y + n * stride;
         if (top > clip.bottom) break;
-        if (const Page* page = loadPage(n)) drawPage(*record, *page, {origin.x, top}, clip);
+        if (const Page* page = loadPage(n)) {
+            if (m_preview) {
+                drawPreview(*record, *page, {origin.x, top});
+                continue;
+            }
+            drawPage(*record, *page, {origin.x, top}, clip);
+        }
         const int32_t line = top + stride - 1;
         record->drawLine(inside.left, line, inside.right, line, kLightGreyColour, separator, kCopyMode);
     }
+    if (!m_selection.isEmpty()) {
+        const ScreenRect shown = m_selection.translated({origin.x, origin.y}).intersected(clip);
+        if (!shown.isEmpty()) record->invertRect(rect16(shown));
+    }
+}
+
+void ReportWindow::drawPreview(NativeDrawing& drawing, const Page& page, ScreenPoint origin) {
+    const int32_t pageWidth = std::max<int32_t>(m_job->pageWidth(), 1);
+    const int32_t pageHeight = std::max<int32_t>(m_job->pageHeight(), 1);
+    const double scale =
+        std::min(static_cast<double>(sheetStride()) / pageWidth, static_cast<double>(pageStride()) / pageHeight);
+    const PenSpec frame;
+    for (int32_t panel = 1; panel <= page.panels; ++panel) {
+        const ScreenPoint sheet{origin.x + (panel - 1) * sheetStride(), origin.y};
+        ScaledCanvas canvas(drawing, sheet, scale);
+        (void)m_job->renderPage(canvas, page, {.leftOffset = m_job->leftOffset(), .panel = panel});
+        // The edge of the paper.
+        const auto right = static_cast<int16_t>(sheet.x + std::lround(pageWidth * scale) - 1);
+        const auto bottom = static_cast<int16_t>(sheet.y + std::lround(pageHeight * scale) - 1);
+        drawing.drawRectangle(Rect16::of(sheet.x, sheet.y, right, bottom), kLightGreyColour, frame, kCopyMode);
+    }
+}
+
+void ReportWindow::openPreview() {
+    const int32_t page = currentPage();
+    for (ReportWindow* window : m_device->windowsOf(*m_job)) {
+        if (!window->m_preview) continue;
+        window->scrollPaneTo(window->mainPane(), 0, page * window->pageStride());
+        window->invalidate();
+        if (NativeWindow* native = window->nativeWindow()) native->bringToFront(true);
+        return;
+    }
+    (void)openOn(*m_device, *m_job, true, page);
+}
+
+ScreenPoint ReportWindow::contentPoint(ScreenPoint point) const {
+    const ScreenRect inside = getContentRect();
+    const ScrollPane& pane = mainPane();
+    return {point.x - inside.left + pane.column, point.y - inside.top + pane.row};
+}
+
+void ReportWindow::setSelectionCorner(ScreenPoint corner) {
+    m_selection = {std::min(m_anchor.x, corner.x), std::min(m_anchor.y, corner.y), std::max(m_anchor.x, corner.x),
+                   std::max(m_anchor.y, corner.y)};
+    invalidate();
+}
+
+void ReportWindow::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
+                               bool secondButton, EventSlot& reply) {
+    if (!m_shown || m_job == nullptr) return;
+    if (secondButton) {
+        if (code == kPressed) showContextMenu(point);
+        reply.setNull();
+        return;
+    }
+    if (code == kPressed || code == kPressedWithShift) m_anchor = contentPoint(point);
+    setSelectionCorner(contentPoint(point));
+    reply.setNull();
+}
+
+void ReportWindow::buildContextMenu(MenuRef& menu) const {
+    menu.create(m_preview ? kPreviewId : kContextMenu, resourceText(m_preview ? kPreviewTitle : kWindowTitle));
+    for (const int32_t command : {kPrintCurrentPage, kPrintAllPages, kPreview, kSinglePage}) {
+        if (m_preview && (command == kPreview || command == kSinglePage)) continue;
+        menu.addItem(command, resourceText(TextId{static_cast<uint16_t>(command)}));
+    }
+    menu.enableItem(kPrintAllPages, m_job != nullptr && m_job->isComplete());
+    if (!m_preview) menu.checkItem(kSinglePage, m_singlePage);
+}
+
+void ReportWindow::showContextMenu(ScreenPoint point) {
+    NativeWindow* native = nativeWindow();
+    if (native == nullptr) return;
+    MenuRef menu;
+    buildContextMenu(menu);
+    const MenuChoice choice = MenuTracker::trackPopup(menu.index(), native->toMainClient(point));
+    constexpr uint16_t kPositions = 256;
+    const int32_t command = choice.identifier != 0 ? menu.itemCommand(choice.identifier % kPositions) : 0;
+    menu.release();
+    if (command != 0) runCommand(command);
+}
+
+void ReportWindow::runCommand(int32_t command) {
+    if (!m_shown || m_job == nullptr) return;
+    switch (command % kCommandGroup) {
+        case kPrintCurrentPage % kCommandGroup: printPages(false); break;
+        case kPrintAllPages % kCommandGroup: printPages(true); break;
+        case kSinglePage % kCommandGroup:
+            if (!m_preview) setSinglePage(!m_singlePage);
+            break;
+        case kPreview % kCommandGroup:
+            if (!m_preview) openPreview();
+            break;
+        default: break;
+    }
+}
+
+void ReportWindow::setSinglePage(bool on) {
+    m_singlePage = on;
+    const int32_t page = currentPage();
+    setScrollSteps(1, 1, kScrollStep, on ? pageStride() : kScrollStep);
+    updateScrollRange();
+    scrollPaneTo(mainPane(), mainPane().column, page * pageStride());
+    invalidate();
+}
+
+void ReportWindow::printPages(bool all) {
+    if (m_job == nullptr || m_device == nullptr || m_job->spool() == nullptr) return;
+    OutputRuntime& output = m_device->output();
+    PrinterDevice& printer = output.printerDevice();
+    DestinationHost& host = output.destinations().host();
+    if (printer.isPrinterBusy()) {
+        host.showError(static_cast<OutputError>(printer_error::kAnotherJobPrints));
+        return;
+    }
+    if (output.printers().showPrintSetup() != 0) return;
+    const WorkingMessage working(all ? kPrintingReportText : kPrintingPageText);
+    if (const OutputError error = printer.startPrinterJob(*m_job); error != OutputError::None) {
+        if (hasMessage(error)) host.showError(error);
+        return;
+    }
+    const bool wasCancelled = m_job->isCancelled();
+    const bool wasComplete = m_job->isComplete();
+    m_job->setCancelled(false);
+    const int32_t pages = m_job->spool()->pageCount();
+    const int32_t first = all ? 0 : std::min(currentPage(), pages - 1);
+    const int32_t end = all ? pages : first + 1;
+    for (int32_t n = std::max(first, 0); n < end && !m_job->isCancelled(); ++n)
+        if (const Page* page = loadPage(n)) printer.printPage(*m_job, *page);
+    // A report still running goes on printing each page as it is flushed, and ends the document when it ends.
+    const bool running =
+        all && !wasComplete && !wasCancelled && !m_job->isCancelled() && output.jobs().current() == m_job;
+    if (!running) printer.endPrinterJob(*m_job);
+    m_job->setCancelled(wasCancelled);
+    m_job->setComplete(wasComplete);
 }
 
 void ReportWindow::selectAll() {
@@ -298,6 +503,14 @@ void ReportWindow::defaultEventAction(Event& event, EventSlot& slot) {
         else
             copySelection();
         slot.setNull();
+        return;
+    }
+    // A press on the pages selects; the secondary button opens the context menu.
+    if (ui != nullptr && (ui->code() == kUiClick || ui->code() == kUiDoubleClick)) {
+        constexpr uint32_t kSecondaryButton = 1u << 17;
+        const bool second = (ui->key().bits() & kSecondaryButton) != 0;
+        trackPress(second ? kRightButton : kLeftButton, ui->point(), ui->key(), slot);
+        if (slot.isEmpty()) slot.setNull();
         return;
     }
     const bool closing =

@@ -10,6 +10,7 @@
 
 namespace pardo {
 
+class MenuRef;
 class OutputRuntime;
 class ReportWindow;
 
@@ -59,11 +60,24 @@ public:
     /// The page's left edge in the window.
     static constexpr int32_t kLeftOffset = 4;
 
-    ReportWindow(ScreenDevice& device, PrintJob& job);
+    /// The commands of the window's context menu, 900.
+    enum Command : int32_t {
+        kPrintCurrentPage = 2901,
+        kPrintAllPages = 2902,
+        kPreview = 2903,
+        kSinglePage = 2904,
+    };
+
+    /// Window 901, the preview, shows one whole page at a time, scaled into the window, and the sheets of a page
+    /// wider than the paper side by side.
+    static constexpr int32_t kPreviewId = 901;
+
+    ReportWindow(ScreenDevice& device, PrintJob& job, bool preview);
     ~ReportWindow() override;
 
-    /// Opens a window on the job inside the main window, hidden until it has pages to show.
-    static ReportWindow* openOn(ScreenDevice& device, PrintJob& job);
+    /// Opens a window on the job inside the main window, hidden until it has pages to show; a preview opens at
+    /// `page` and shows at once.
+    static ReportWindow* openOn(ScreenDevice& device, PrintJob& job, bool preview = false, int32_t page = 0);
 
     PrintJob* job() const { return m_job; }
     bool isShown() const { return m_shown; }
@@ -88,6 +102,19 @@ public:
     /// The job lets the window go; the window closes.
     void releaseJob();
 
+    /// One page at a time rather than the strip.
+    bool isSinglePage() const { return m_singlePage; }
+    bool isPreview() const { return m_preview; }
+    /// The horizontal distance from one sheet of a page to the next in the preview.
+    int32_t sheetStride() const;
+    /// A command of the context menu; nothing before the window shows.
+    void runCommand(int32_t command);
+    /// Menu 900 with the commands as they stand now.
+    void buildContextMenu(MenuRef& menu) const;
+
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
+
 private:
     friend class ScreenDevice;
     struct CachedPage {
@@ -100,13 +127,29 @@ private:
     /// Page n from the cache, read from the spool when it is not there; null when it cannot be read.
     const Page* loadPage(int32_t n);
     void drawPage(NativeDrawing& drawing, const Page& page, ScreenPoint origin, const ScreenRect& clip);
+    /// The page's sheets side by side, each scaled into the window.
+    void drawPreview(NativeDrawing& drawing, const Page& page, ScreenPoint origin);
+    /// The preview window of the job, brought to the front at the current page, or a new one.
+    void openPreview();
+    /// The page under the top of the window in single-page mode; the one at its middle in the strip.
+    int32_t pageAtTop() const;
+    /// A point of the window's client area in the strip's coordinates.
+    ScreenPoint contentPoint(ScreenPoint point) const;
+    void setSelectionCorner(ScreenPoint corner);
+    void showContextMenu(ScreenPoint point);
+    void setSinglePage(bool on);
+    /// The current page, or every page spooled; a running report goes on printing its pages as they come.
+    void printPages(bool all);
 
     ScreenDevice* m_device;  ///< null once the device has gone before the window
     PrintJob* m_job;
     bool m_shown = false;
     std::array<CachedPage, 2> m_cache;
     ScreenRect m_selection;
+    ScreenPoint m_anchor;
     uint32_t m_useCounter = 0;
+    bool m_singlePage = false;
+    bool m_preview = false;
 };
 
 }  // namespace pardo

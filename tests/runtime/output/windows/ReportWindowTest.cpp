@@ -7,9 +7,11 @@
 
 #include "../destinations/RecordingHost.h"
 #include "../support/BuiltLibrary.h"
+#include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -17,6 +19,7 @@
 #include "runtime/output/reports/ReportRun.h"
 #include "runtime/output/windows/ReportWindow.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
@@ -179,6 +182,119 @@ TEST_F(ReportWindows, ASelectionAcrossAPageSeparatorCopiesTheTextsOfBothPages) {
     EXPECT_EQ(text.rfind("Every line\r\nline 1\tmark\r\nline 2\tmark\r\n", 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("line 80\tmark\r\n"), std::string::npos) << "the second page too";
     EXPECT_EQ(text.size() - text.find("line 80\tmark"), std::string("line 80\tmark\r\n").size());
+}
+
+TEST_F(ReportWindows, AMouseDragSelectsWhatItCoversAndTheSelectionCopies) {
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    printLines(1, 10);
+    EXPECT_TRUE(report_run::endReportJob(output));
+    desk.run();
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    NativeWindow* native = window->nativeWindow();
+    ASSERT_NE(native, nullptr);
+    // From the page's left edge, down over the heading and the first two lines.
+    const ScreenRect content = window->getContentRect();
+    const ScreenPoint from = native->toMainClient({content.left, content.top});
+    const int lineHeight = 20;
+    const ScreenPoint to = native->toMainClient({content.left + 300, content.top + 2 * lineHeight + 8});
+    desk.press(from);
+    windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = to});
+    desk.release(to);
+    desk.run();
+    EXPECT_FALSE(window->selection().isEmpty());
+    EXPECT_TRUE(desk.grab().savePng("report-window-selection.png"));
+    UiEvent copy(10);
+    EventSlot slot;
+    window->defaultEventAction(copy, slot);
+    const auto copied = RuntimeClipboard(true).getFromClipboard(static_cast<int>(ClipboardKind::Text));
+    ASSERT_TRUE(copied);
+    const std::string text(copied->begin(), copied->end());
+    EXPECT_EQ(text.rfind("Every line\r\nline 1\tmark", 0), 0u) << text;
+    EXPECT_EQ(text.find("line 3"), std::string::npos) << text;
+}
+
+TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    printLines(1, 120);
+    desk.run();
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    {
+        MenuRef menu;
+        window->buildContextMenu(menu);
+        EXPECT_EQ(menu.number(), 900);
+        EXPECT_EQ(menu.itemCount(), 4);
+        EXPECT_FALSE(menu.isItemEnabled(ReportWindow::kPrintAllPages)) << "the report still runs";
+        EXPECT_FALSE(menu.isItemChecked(ReportWindow::kSinglePage));
+        menu.release();
+    }
+    window->runCommand(ReportWindow::kSinglePage);
+    EXPECT_TRUE(window->isSinglePage());
+    EXPECT_EQ(window->scrollSettings().stepY, window->pageStride()) << "a page a step";
+    window->runCommand(2905);  // the fifth command is none
+    EXPECT_TRUE(window->isSinglePage());
+
+    window->runCommand(ReportWindow::kPreview);
+    desk.run();
+    NativeWindow* previewNative = findWindowById(ReportWindow::kPreviewId);
+    ASSERT_NE(previewNative, nullptr);
+    auto* preview = dynamic_cast<ReportWindow*>(previewNative->windowObject());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isPreview());
+    EXPECT_EQ(preview->job(), window->job());
+    EXPECT_TRUE(preview->isShown());
+    EXPECT_TRUE(desk.grab().savePng("report-preview.png"));
+    EXPECT_TRUE(report_run::endReportJob(output));
+}
+
+/// Report windows with the own "PDF" printer as the current one, in a home of the test's own.
+class PrintingReportWindows : public ReportWindows {
+protected:
+    PrintingReportWindows() {
+        ::setenv(platform::kHomeVariable, folder.path().c_str(), 1);
+        output.printers().setShowOwnPrinter(true);
+    }
+    ~PrintingReportWindows() override { ::unsetenv(platform::kHomeVariable); }
+
+    std::vector<std::filesystem::path> printed() const {
+        std::vector<std::filesystem::path> files;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "print", ignored))
+            if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+        return files;
+    }
+};
+
+TEST_F(PrintingReportWindows, PrintingAllPagesWhileTheReportRunsMakesOneDocumentOfEveryPage) {
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    printLines(1, 120);
+    desk.run();
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isShown());
+    window->runCommand(ReportWindow::kPrintAllPages);
+    EXPECT_TRUE(printed().empty()) << "the document waits for the report's last page";
+    printLines(121, 200);
+    EXPECT_TRUE(report_run::endReportJob(output));
+    desk.run();
+    const auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string info = test::run({{"pdfinfo", files[0].string()}}).output;
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    ASSERT_NE(window->job(), nullptr);
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), window->job()->spool()->pageCount());
+    EXPECT_GT(window->job()->spool()->pageCount(), 2);
+
+    window->runCommand(ReportWindow::kPrintCurrentPage);
+    const auto again = printed();
+    ASSERT_EQ(again.size(), 2u);
+    const auto single = again[0] == files[0] ? again[1] : again[0];
+    const std::string singleInfo = test::run({{"pdfinfo", single.string()}}).output;
+    const size_t singlePages = singleInfo.find("Pages:");
+    ASSERT_NE(singlePages, std::string::npos) << singleInfo;
+    EXPECT_EQ(std::stoi(singleInfo.substr(singlePages + 6)), 1);
 }
 
 }  // namespace
