@@ -54,7 +54,14 @@ WindowClassOptions WindowClassOptions::of(ItemList& items) {
     constexpr uint16_t kStaysInEntryBit = 1U << 13;
     const ClassFlags flags = items.getClassFlags();
     const auto& v = flags.values;
-    return {v[0], v[1], v[2], v[3], v[4], v[5], (flags.style & kStaysInEntryBit) != 0};
+    return {v[0],
+            v[1],
+            v[2],
+            v[3],
+            v[4],
+            v[5],
+            (flags.style & kStaysInEntryBit) != 0,
+            items.getClassColumn(kStartingFieldColumn)};
 }
 
 WindowInstance::~WindowInstance() {
@@ -330,11 +337,15 @@ void WindowInstance::setEntryMode(int32_t mode) {
     }
     m_entryMode = mode;
     if (mode == entry_mode::kNone) return;
+    const bool fromStart = (mode == entry_mode::kEntry || mode == entry_mode::kImport) && m_options.startingField > 0;
+    FieldObject* candidate = nullptr;
     for (FieldObject* field : fields()) {
-        if (field->flagB() || !field->canEnter()) continue;
-        setCurrentField(field);
-        return;
+        // Reaching the starting field drops a field found before it.
+        if (fromStart && field->fieldNumber() == m_options.startingField) candidate = nullptr;
+        if (candidate || field->flagB() || !field->canEnter()) continue;
+        candidate = field;
     }
+    if (candidate) setCurrentField(candidate);
 }
 
 bool WindowInstance::finishModeStep(bool accept) {

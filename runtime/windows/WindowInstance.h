@@ -41,7 +41,10 @@ struct WindowClassOptions {
     bool nativeOption1 = false;
     bool nativeOption2 = false;
     bool staysInEntry = false;
+    /// The field that data entry and import begin on; 0 for the first that can be entered.
+    int32_t startingField = 0;
 
+    static constexpr int kStartingFieldColumn = 20;
     static WindowClassOptions of(ItemList& items);
     bool hasScrollBars() const { return horizontalScrollBar || verticalScrollBar; }
 };

@@ -20,6 +20,8 @@ const std::string kOneWindow = R"(library variables
     Library variable customer (Character 30) = "Lund"
 class 2 Form
     item 0 10 10 20 100 data customer
+    item 0 40 10 20 100 data customer
+    item 0 70 10 20 100 data customer
 class 5 Start
     method 1 1
         Open window {Form}
@@ -135,6 +137,12 @@ TEST_F(WindowClassSettings, AClassThatStaysInDataEntryOpensInEntryModeOnItsFirst
     runMethod("Start", 1);
     EXPECT_EQ(top().entryMode(), 1);
     EXPECT_EQ(currentField(), top().findField(1));
+    runMethod("Start", 2);
+
+    // With a starting field, entry begins there.
+    formItems().setClassColumn(WindowClassOptions::kStartingFieldColumn, 3);
+    runMethod("Start", 1);
+    EXPECT_EQ(currentField(), top().findField(3));
 }
 
 }  // namespace
