@@ -81,31 +81,40 @@ std::pair<std::string, int> withoutMnemonic(std::string_view text) {
     return {plain, marked};
 }
 
-/// The lines of a text that fill `width`: its own line breaks, and words carried over where a line is full.
+/// The text's own lines: a line ends at a carriage return, a line feed or both together.
+std::vector<std::string_view> paragraphsOf(std::string_view text) {
+    std::vector<std::string_view> paragraphs;
+    for (;;) {
+        const size_t end = text.find_first_of("\r\n");
+        paragraphs.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return paragraphs;
+        const size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        text.remove_prefix(next);
+    }
+}
+
+/// Words carried over to a new line where a line would pass `width`.
+void wrapParagraph(NativeDrawing& drawing, std::string_view paragraph, int width, std::vector<std::string>& lines) {
+    std::string line;
+    size_t at = 0;
+    while (at < paragraph.size()) {
+        const size_t space = paragraph.find(' ', at);
+        const std::string_view word = paragraph.substr(at, space == std::string_view::npos ? space : space - at);
+        std::string wider = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+        if (!line.empty() && drawing.textWidth(wider, font(), 0) > width) {
+            lines.push_back(std::move(line));
+            wider = std::string(word);
+        }
+        line = std::move(wider);
+        at = space == std::string_view::npos ? paragraph.size() : space + 1;
+    }
+    lines.push_back(std::move(line));
+}
+
+/// The lines of a text that fill `width`.
 std::vector<std::string> wrapped(NativeDrawing& drawing, std::string_view text, int width) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? end : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-        std::string line;
-        size_t at = 0;
-        while (at < paragraph.size()) {
-            const size_t space = paragraph.find(' ', at);
-            const std::string_view word = paragraph.substr(at, space == std::string_view::npos ? space : space - at);
-            std::string wider = line.empty() ? std::string(word) : line + ' ' + std::string(word);
-            if (!line.empty() && drawing.textWidth(wider, font(), 0) > width) {
-                lines.push_back(std::move(line));
-                wider = std::string(word);
-            }
-            line = std::move(wider);
-            at = space == std::string_view::npos ? paragraph.size() : space + 1;
-        }
-        lines.push_back(std::move(line));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    for (const std::string_view paragraph : paragraphsOf(text)) wrapParagraph(drawing, paragraph, width, lines);
     return lines;
 }
 

@@ -93,7 +93,8 @@ TEST_F(AlertShown, ShowsItsTextOnLinesWithItsButtonsNearTheBottom) {
 
 TEST_F(AlertShown, ALongTextGrowsItSoThatEveryLineShowsAboveItsButtons) {
     std::string text;
-    for (int line = 1; line <= 6; ++line) text += "Line " + std::to_string(line) + " of the message\r\n";
+    // Lines end in every way that texts end them.
+    for (const char* end : {"\r\n", "\n", "\r", "\r\n", "\n", "\r"}) text += "A line of the message" + std::string(end);
     text += "The last line";
     WatchedAlert alert({.style = {.buttons = AlertButtons::Ok}, .text = text});
     ScreenRect message;
