@@ -562,10 +562,16 @@ void MethodEditorWindow::setTextMode(bool on) {
 void MethodEditorWindow::activationChanged(bool active) {
     if (active) {
         const int line = m_currentLine;
+        MethodTextField* field = m_textMode ? textField() : nullptr;
+        const std::optional<std::pair<size_t, size_t>> selection =
+            field ? std::optional(std::pair(field->editor().selectionStart(), field->editor().selectionEnd()))
+                  : std::nullopt;
         m_edited->forgetCurrent();
         const int method = methodList() ? methodList()->currentLine() - 1 : 0;
         m_currentLine = 0;
         selectMethod(method, std::max(line, 1));
+        // Coming back to the text view, the user finds the selection where it was.
+        if (field && selection) field->setSelection(selection->first, selection->second);
         if (!m_edited->isReadOnly()) installMenus(true);
         takeUndoCopy();
         return;

@@ -11,6 +11,7 @@
 #include "runtime/devtools/editor/EditedClass.h"
 #include "runtime/devtools/editor/EditorControls.h"
 #include "runtime/devtools/editor/EditorOpening.h"
+#include "runtime/devtools/editor/TextSearch.h"
 #include "runtime/library/LibraryClass.h"
 #include "runtime/methods/code/CommandLayout.h"
 #include "runtime/methods/compiler/CommandChooser.h"
@@ -117,6 +118,15 @@ public:
     void setTextMode(bool on);
     /// The text view takes the current method's lines.
     void fillTextField();
+    /// The commands of the text view's menu 20700: show the find window (3401), find the next (3402), find the
+    /// selection (3403), show the replace window (3404), replace the next (3405).
+    void textViewCommand(int32_t command);
+    SearchState& searchState() { return m_search; }
+    /// Searches the text view from its selection, replacing once or, with `all`, every hit; message 20721 when
+    /// nothing was found or replaced. False when nothing was.
+    bool search(bool fromDialog, bool replace, bool all);
+    /// Replaces the text sought at a place of the text view by the replacement, and the method follows.
+    void replaceHit(size_t hit);
     /// The text view's caret line becomes the current line; none while the selection spans lines.
     void followCaret();
     /// Inserts an empty line at n or deletes line n, as the text view asks; a beep and false when it cannot be done.
@@ -223,6 +233,7 @@ private:
     std::vector<int32_t> m_savedLineSelection;
     bool m_captureMode = false;
     std::optional<ItemRef> m_pendingItem;
+    SearchState m_search;
     int m_widthInPixels = 0;
     int m_heightInPixels = 0;
 };

@@ -5,6 +5,7 @@
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/devtools/editor/MethodTextField.h"
 #include "runtime/methods/compiler/CommandText.h"
+#include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
 namespace {
@@ -164,6 +165,104 @@ void MethodEditorWindow::followCaret() {
         setControlText(editor_control::kEcho, "");
     else
         updateHelpLine(false);
+}
+
+void MethodEditorWindow::replaceHit(size_t hit) {
+    MethodTextField* field = textField();
+    const std::string before = field->editor().text();
+    std::string after = before;
+    after.replace(hit, m_search.searchText.size(), m_search.replaceText);
+    const size_t caretLine = field->caretLine();
+    (void)field->setText(after, false);
+    field->setSelection(hit, hit + m_search.replaceText.size());
+    textEdited(before, caretLine);
+}
+
+bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
+    constexpr int32_t kNotFound = 20721;
+    MethodTextField* field = textField();
+    const std::string& wanted = m_search.searchText;
+    if (!field || wanted.empty()) return false;
+    const SearchOptions& options = m_search.options;
+    const size_t position = options.fromTop && fromDialog ? 0
+                            : options.backwards           ? field->editor().selectionStart()
+                                                          : field->editor().selectionEnd();
+    if (!all) {
+        const std::optional<size_t> hit = findInText(field->editor().text(), wanted, position, options);
+        if (!hit) {
+            alertMessage(kNotFound);
+            return false;
+        }
+        if (replace)
+            replaceHit(*hit);
+        else
+            field->setSelection(*hit, *hit + wanted.size());
+        followCaret();
+        return true;
+    }
+    // Every hit from the position to the end, then, with wrap-around, from the top to the position.
+    const SearchOptions onwards{.caseSensitive = options.caseSensitive};
+    const std::string& replacement = m_search.replaceText;
+    size_t replaced = 0;
+    size_t at = position;
+    while (const std::optional<size_t> hit = findInText(field->editor().text(), wanted, at, onwards)) {
+        replaceHit(*hit);
+        at = *hit + replacement.size();
+        ++replaced;
+    }
+    size_t limit = position;
+    for (at = 0; options.wrapAround;) {
+        const std::optional<size_t> hit = findInText(field->editor().text(), wanted, at, onwards);
+        if (!hit || *hit + wanted.size() > limit) break;
+        replaceHit(*hit);
+        at = *hit + replacement.size();
+        limit = limit - wanted.size() + replacement.size();
+        ++replaced;
+    }
+    if (replaced == 0) alertMessage(kNotFound);
+    followCaret();
+    return replaced > 0;
+}
+
+void MethodEditorWindow::textViewCommand(int32_t command) {
+    constexpr int32_t kShowFind = 3401, kFindNext = 3402, kFindSelection = 3403, kShowReplace = 3404,
+                      kReplaceNext = 3405;
+    constexpr size_t kLongestSearch = 255;
+    MethodTextField* field = textField();
+    if (!field) return;
+    const auto showWindow = [&](bool replaceWindow) {
+        const BuiltInWindowRow& row = replaceWindow ? TextSearchWindow::replaceRow() : TextSearchWindow::findRow();
+        if (auto* open = BuiltInWindow::find<TextSearchWindow>(row.windowId)) {
+            if (NativeWindow* native = open->nativeWindow()) {
+                native->show(true);
+                native->bringToFront(true);
+            }
+            return;
+        }
+        (void)BuiltInWindow::openWindow<TextSearchWindow>(row, library(), *this);
+    };
+    switch (command) {
+        case kShowFind: showWindow(false); break;
+        case kFindNext:
+            if (m_search.searchText.empty() || !search(false, false, false)) showWindow(false);
+            break;
+        case kFindSelection: {
+            const TextEngine& text = field->editor();
+            if (!text.hasSelection()) return showWindow(false);
+            m_search.searchText = text.text().substr(
+                text.selectionStart(), std::min(text.selectionEnd() - text.selectionStart(), kLongestSearch));
+            (void)search(false, false, false);
+            break;
+        }
+        case kShowReplace: showWindow(true); break;
+        case kReplaceNext:
+            if (m_search.searchText.empty())
+                showWindow(true);
+            else
+                (void)search(false, true, false);
+            break;
+        default: break;
+    }
 }
 
 }  // namespace pardo

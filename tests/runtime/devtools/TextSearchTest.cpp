@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "runtime/devtools/editor/MethodTextField.h"
+#include "runtime/devtools/editor/TextSearch.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_control;
+
+TEST(FindInText, FindsForwardsBackwardsAndRoundTheEnds) {
+    struct Case {
+        std::string_view text;
+        std::string_view wanted;
+        size_t from;
+        SearchOptions options;
+        std::optional<size_t> expected;
+    };
+    const Case cases[] = {
+        {"xx ABC abc", "abc", 0, {}, 3},  // case does not count
+        {"xx ABC abc", "abc", 0, {.caseSensitive = true}, 7},
+        {"abc xx abc", "abc", 0, {.wrapAround = true, .backwards = true}, 7},  // from the top, the last one
+        {"abc xx abc", "abc", 0, {.backwards = true}, std::nullopt},
+        {"abc xx", "abc", 2, {}, std::nullopt},
+        {"abc xx", "abc", 2, {.wrapAround = true}, 0},
+        {"abc", "", 0, {}, std::nullopt},
+        {"ab", "abc", 0, {.wrapAround = true}, std::nullopt},
+    };
+    for (const auto& [text, wanted, from, options, expected] : cases)
+        EXPECT_EQ(findInText(text, wanted, from, options), expected) << text << " / " << wanted << " from " << from;
+}
+
+class TextSearch : public editor_test::EditorFixture {
+protected:
+    TextSearch() { alerts.answer = std::nullopt; }
+    MethodEditorWindow& textEditor() {
+        MethodEditorWindow* editor = openEditor("Orders", 1);
+        EXPECT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
+        return *editor;
+    }
+    std::string text(MethodEditorWindow& editor) {
+        return dynamic_cast<MethodTextField*>(editor.findChild(kTextView, false))->editor().text();
+    }
+
+    editor_test::NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alertsScope{alerts};
+};
+
+TEST_F(TextSearch, FindingSelectsTheHitAndMakesItsLineCurrent) {
+    MethodEditorWindow& editor = textEditor();
+    editor.searchState() = {.searchText = "TOTAL+"};
+    EXPECT_TRUE(editor.search(true, false, false));
+    EXPECT_EQ(editor.currentLine(), 3);
+    editor.searchState().searchText = "nowhere";
+    EXPECT_FALSE(editor.search(true, false, false));
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"The text was not found."});
+}
+
+TEST_F(TextSearch, ReplacingAllWithNothingDeletesEveryHitAndTheLinesFollow) {
+    MethodEditorWindow& editor = textEditor();
+    editor.searchState() = {.searchText = "total+", .replaceText = "", .options = {.wrapAround = true}};
+    EXPECT_TRUE(editor.search(true, true, true));
+    EXPECT_TRUE(alerts.texts.empty());
+    editor.searchState() = {.searchText = "as step", .replaceText = "as 4", .options = {.wrapAround = true}};
+    EXPECT_TRUE(editor.search(true, true, true));
+    EXPECT_EQ(text(editor), "Local variable step (Number)\nCalculate total as 4\nCalculate total as step\n");
+    EXPECT_TRUE(editor.runCommand(editor_command::kTextMode));
+    EXPECT_EQ(shownLine(editor, 2), "Calculate total as 4");
+    EXPECT_EQ(shownLine(editor, 3), "Calculate total as step");
+    EXPECT_TRUE(editor.runCommand(editor_command::kTextMode));
+    editor.searchState() = {.searchText = "absent", .replaceText = "x", .options = {.wrapAround = true}};
+    EXPECT_FALSE(editor.search(true, true, true));
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"The text was not found."});
+}
+
+TEST_F(TextSearch, TheFindWindowSearchesWithItsOptions) {
+    MethodEditorWindow& editor = textEditor();
+    editor.textViewCommand(3401);
+    desk.run();
+    auto* find = shown<TextSearchWindow>(TextSearchWindow::kFindWindow);
+    ASSERT_NE(find, nullptr);
+    find->findChild(TextSearchWindow::kSearchText, false)->setText("calculate", false);
+    tell(*find, builtin_test::accept());
+    EXPECT_EQ(editor.currentLine(), 2);
+    EXPECT_FALSE(find->nativeWindow()->isVisible()) << "it hides once it searched";
+    editor.textViewCommand(3402);
+    EXPECT_EQ(editor.currentLine(), 3);
+}
+
+}  // namespace
+}  // namespace pardo
