@@ -7,6 +7,7 @@
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
+#include "runtime/notation/live/DockItems.h"
 
 namespace pardo::paths {
 namespace {
@@ -105,6 +106,7 @@ bool RuntimeOptionsItem::isSame(const NotationObject& other) const {
 void RuntimeOptionsItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     const int16_t first = request.codes[0];
     const int16_t second = request.codes[1];
+    if (first == kDocksGroup) return answerDocksGroup(*this, request, call, result);
     if (request.codes[2] == 0) {
         if (first == property::kValue && second == 0)
             return result.setObject(MaybeOwned<NotationObject>(cloneItemChain()));

@@ -33,6 +33,7 @@
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/livewindows/ManagerToolbars.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/output/commands/ReportCommands.h"
@@ -130,6 +131,8 @@ private:
     Service<paths::NotationHost>::Scope m_notationHostScope{m_notationHost};
     InstanceWindows m_liveWindows;
     Service<paths::LiveWindows>::Scope m_liveWindowsScope{m_liveWindows};
+    ManagerToolbars m_liveToolbars;
+    Service<paths::LiveToolbars>::Scope m_liveToolbarsScope{m_liveToolbars};
     RuntimeToolbars m_toolbars;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};

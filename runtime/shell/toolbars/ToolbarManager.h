@@ -29,7 +29,9 @@ public:
     ToolbarWindow* container() const { return m_container; }
     int number() const { return m_number; }
     bool isFloatable() const { return m_floatable; }
+    void setFloatable(bool floatable) { m_floatable = floatable; }
     bool hasTooltips() const { return m_tooltips; }
+    void setTooltips(bool tooltips) { m_tooltips = tooltips; }
     /// Within its container.
     const ScreenRect& rectInContainer() const { return m_rect; }
     int extent() const { return m_extent; }

@@ -1,0 +1,288 @@
+#include "runtime/livewindows/ManagerToolbars.h"
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/foundation/text/CharMap.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
+
+namespace pardo {
+namespace {
+
+using paths::ToolbarPlace;
+
+/// The docks that methods reach, in the order of their positions.
+constexpr std::array kDocks{ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left,
+                            ToolbarPosition::Right};
+
+// The properties of docks, toolbars and controls.
+constexpr int16_t kVisible = 446;
+constexpr int16_t kTakesToolbars = 210;
+constexpr int16_t kLargeButtons = 212;
+constexpr int16_t kFloatable = 231;
+constexpr int16_t kFloating = 232;
+constexpr int16_t kContainerPosition = 233;
+constexpr int16_t kTooltips = 235;
+constexpr int16_t kIcon = 250;
+constexpr int16_t kChecked = 251;
+constexpr int16_t kControlNumber = 252;
+constexpr int16_t kAction = 253;
+constexpr int16_t kListName = 254;
+constexpr int16_t kComboText = 255;
+constexpr int16_t kText = 256;
+constexpr int16_t kKind = 257;
+constexpr int16_t kTooltip = 262;
+constexpr int16_t kEnabled = 506;
+constexpr int16_t kCurrentLine = 622;
+
+/// What a button shows as its text and a control as its tooltip is cut to this length.
+constexpr size_t kShortTextLength = 80;
+
+/// "*" the first, "/" the one after the given one.
+constexpr char kFirst = '*';
+constexpr char kAfter = '/';
+
+std::string mapped(std::string text, const CharMap& map) {
+    for (char& character : text) character = map.mapChar(character);
+    return text;
+}
+
+std::string shortText(const Value& value) {
+    std::string text(value.toText().view());
+    if (text.size() > kShortTextLength) text.resize(kShortTextLength);
+    return text;
+}
+
+ToolbarItem itemOf(Toolbar& toolbar, int32_t control) {
+    ToolbarItem item;
+    toolbar.items().getItem(control, item);
+    return item;
+}
+
+/// Shows the toolbars as they now are.
+void showChanges() {
+    toolbarHost().toolbarsChanged();
+}
+
+/// Changes one control's item and shows it.
+template <class Change>
+bool changeControl(Toolbar& toolbar, int32_t control, Change change) {
+    toolbar.items().changeItem(control, change);
+    showChanges();
+    return true;
+}
+
+}  // namespace
+
+ToolbarWindow* ManagerToolbars::containerOf(const void* container) {
+    if (!container) return nullptr;
+    ToolbarManager& manager = toolbarManager();
+    for (const ToolbarPosition position : kDocks)
+        if (&manager.dock(position) == container) return &manager.dock(position);
+    for (const auto& frame : manager.floatingFrames())
+        if (frame.get() == container) return frame.get();
+    return nullptr;
+}
+
+Toolbar* ManagerToolbars::toolbarAt(const ToolbarPlace& place) {
+    ToolbarWindow* container = containerOf(place.container);
+    return container ? container->findToolbar(place.number) : nullptr;
+}
+
+// Docks.
+
+const void* ManagerToolbars::dock(int32_t position) const {
+    if (position < 1 || position > static_cast<int32_t>(kDocks.size())) return nullptr;
+    return &toolbarManager().dock(static_cast<ToolbarPosition>(position));
+}
+
+std::optional<bool> ManagerToolbars::dockSetting(int32_t position, int16_t property) const {
+    if (!dock(position)) return std::nullopt;
+    const ToolbarWindow& window = toolbarManager().dock(static_cast<ToolbarPosition>(position));
+    switch (property) {
+        case kVisible: return window.isVisible();
+        case kTakesToolbars: return window.acceptsDocking();
+        case kLargeButtons: return window.largeButtons();
+        default: return std::nullopt;
+    }
+}
+
+bool ManagerToolbars::setDockSetting(int32_t position, int16_t property, bool on) {
+    if (!dock(position)) return false;
+    ToolbarManager& manager = toolbarManager();
+    const auto where = static_cast<ToolbarPosition>(position);
+    switch (property) {
+        case kVisible:
+            if (on) {
+                manager.showDock(where);
+            } else {
+                manager.hideDock(where);
+            }
+            return true;
+        case kTakesToolbars: manager.dock(where).setDockingAllowed(on); return true;
+        case kLargeButtons: manager.setLargeButtons(where, on); return true;
+        default: return false;
+    }
+}
+
+// Toolbars.
+
+int32_t ManagerToolbars::toolbarNamed(const void* container, std::string_view name) const {
+    ToolbarWindow* window = containerOf(container);
+    return window ? window->findToolbarNumberByName(name) : 0;
+}
+
+int32_t ManagerToolbars::toolbarAfter(const void* container, int32_t after) const {
+    ToolbarWindow* window = containerOf(container);
+    if (!window) return 0;
+    return after == 0 ? window->navigateToolbars(kFirst, 0) : window->navigateToolbars(kAfter, after);
+}
+
+std::string ManagerToolbars::toolbarName(const ToolbarPlace& place) const {
+    Toolbar* toolbar = toolbarAt(place);
+    return toolbar ? toolbar->name() : std::string();
+}
+
+ClassRef ManagerToolbars::toolbarOrigin(const ToolbarPlace& place) const {
+    Toolbar* toolbar = toolbarAt(place);
+    return toolbar ? toolbar->origin() : ClassRef{};
+}
+
+bool ManagerToolbars::toolbarAttribute(const ToolbarPlace& place, int16_t property, Value& result) const {
+    Toolbar* toolbar = toolbarAt(place);
+    if (!toolbar) return false;
+    switch (property) {
+        case kFloatable: result.setInt(toolbar->isFloatable()); return true;
+        case kFloating: result.setInt(toolbar->isFloating()); return true;
+        case kContainerPosition: result.setInt(static_cast<int32_t>(toolbar->container()->position())); return true;
+        case kTooltips: result.setInt(toolbar->hasTooltips()); return true;
+        case kVisible: result.setInt(toolbar->container()->isVisible()); return true;
+        default: return false;
+    }
+}
+
+std::optional<bool> ManagerToolbars::setToolbarAttribute(const ToolbarPlace& place, int16_t property,
+                                                         const Value& value) {
+    Toolbar* toolbar = toolbarAt(place);
+    if (!toolbar) return std::nullopt;
+    const bool on = value.getInt() != 0;
+    switch (property) {
+        case kFloatable: toolbar->setFloatable(on); break;
+        case kTooltips: toolbar->setTooltips(on); break;
+        default: return std::nullopt;
+    }
+    toolbar->rebuild();
+    return true;
+}
+
+// Controls.
+
+int32_t ManagerToolbars::controlNamed(const ToolbarPlace& place, std::string_view name) const {
+    Toolbar* toolbar = toolbarAt(place);
+    return toolbar ? toolbar->findItemByName(name) : 0;
+}
+
+bool ManagerToolbars::hasControl(const ToolbarPlace& place, int32_t control) const {
+    Toolbar* toolbar = toolbarAt(place);
+    return toolbar && control >= 1 && toolbar->validItemIndex(control) == control;
+}
+
+int32_t ManagerToolbars::controlAfter(const ToolbarPlace& place, int32_t after) const {
+    Toolbar* toolbar = toolbarAt(place);
+    if (!toolbar) return 0;
+    return after == 0 ? toolbar->navigateItems(kFirst, 0) : toolbar->navigateItems(kAfter, after);
+}
+
+int32_t ManagerToolbars::controlCount(const ToolbarPlace& place) const {
+    Toolbar* toolbar = toolbarAt(place);
+    return toolbar ? toolbar->items().count() : 0;
+}
+
+std::string ManagerToolbars::controlName(const ToolbarPlace& place, int32_t control) const {
+    Toolbar* toolbar = toolbarAt(place);
+    return toolbar && hasControl(place, control) ? std::string(itemOf(*toolbar, control).name.view()) : std::string();
+}
+
+bool ManagerToolbars::controlAttribute(const ToolbarPlace& place, int32_t control, int16_t property,
+                                       Value& result) const {
+    Toolbar* toolbar = toolbarAt(place);
+    if (!toolbar || !hasControl(place, control)) return false;
+    const ToolbarItem item = itemOf(*toolbar, control);
+    ToolbarCombo* combo = item.isComboBox() ? toolbar->combo(control) : nullptr;
+    switch (property) {
+        case kIcon: result.setInt(item.isButton() ? item.icon : 0); return true;
+        case kChecked: result.setInt(item.isButton() && item.flag(ToolbarItemFlag::Checked)); return true;
+        case kControlNumber: result.setInt(control); return true;
+        case kAction: result.setText(item.action.view()); return true;
+        case kListName: result.setText(item.listName.view()); return true;
+        case kComboText: result.setText(combo ? combo->shownText() : std::string()); return true;
+        case kText: result.setText(item.text.view()); return true;
+        case kKind: result.setInt(static_cast<int32_t>(item.kind)); return true;
+        case kTooltip: result.setText(mapped(std::string(item.tooltip.view()), inboundMap())); return true;
+        case kEnabled: result.setInt(!item.flag(ToolbarItemFlag::Disabled)); return true;
+        case kCurrentLine: result.setInt(combo ? combo->currentLine() : 0); return true;
+        default: return false;
+    }
+}
+
+std::optional<bool> ManagerToolbars::setControlAttribute(const ToolbarPlace& place, int32_t control, int16_t property,
+                                                         const Value& value) {
+    Toolbar* toolbar = toolbarAt(place);
+    if (!toolbar || !hasControl(place, control)) return std::nullopt;
+    const ToolbarItem item = itemOf(*toolbar, control);
+    ToolbarCombo* combo = item.isComboBox() ? toolbar->combo(control) : nullptr;
+    const std::string text(value.toText().view());
+    switch (property) {
+        case kIcon:
+            if (!item.isButton()) return false;
+            return changeControl(*toolbar, control,
+                                 [&](ToolbarItem& changed) { changed.icon = static_cast<int16_t>(value.getInt()); });
+        case kChecked:
+            if (!item.isButton()) return false;
+            return changeControl(*toolbar, control, [&](ToolbarItem& changed) {
+                changed.setFlag(ToolbarItemFlag::Checked, value.getInt() != 0);
+            });
+        case kAction: return changeControl(*toolbar, control, [&](ToolbarItem& changed) { changed.action = text; });
+        case kListName:
+            if (!combo) return false;
+            toolbar->items().changeItem(control, [&](ToolbarItem& changed) { changed.listName = text; });
+            combo->setListName(text, toolbar->origin().library);
+            showChanges();
+            return true;
+        case kComboText:
+            if (!combo) return false;
+            if (!text.empty()) combo->loadChoice(text);
+            showChanges();
+            return true;
+        case kText: {
+            if (!item.isButton()) return false;
+            const std::string shown = shortText(value);
+            if (shown.empty()) return true;
+            return changeControl(*toolbar, control, [&](ToolbarItem& changed) { changed.text = shown; });
+        }
+        case kTooltip: {
+            if (!combo && !item.isButton()) return false;
+            const std::string tip = mapped(shortText(value), outboundMap());
+            const bool showing = !toolbarManager().tooltipText().empty();
+            changeControl(*toolbar, control, [&](ToolbarItem& changed) { changed.tooltip = tip; });
+            if (showing) toolbarManager().hideTooltip();
+            return true;
+        }
+        case kEnabled:
+            return changeControl(*toolbar, control, [&](ToolbarItem& changed) {
+                changed.setFlag(ToolbarItemFlag::Disabled, value.getInt() == 0);
+            });
+        case kCurrentLine:
+            if (!combo) return false;
+            combo->choose(value.getInt());
+            showChanges();
+            return true;
+        default: return std::nullopt;
+    }
+}
+
+bool ManagerToolbars::canSetControlAttribute(const ToolbarPlace& place, int32_t control, int16_t property) const {
+    return hasControl(place, control) && property != kControlNumber && property != kKind;
+}
+
+}  // namespace pardo

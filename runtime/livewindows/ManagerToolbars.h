@@ -1,0 +1,44 @@
+#pragma once
+
+#include "runtime/notation/live/LiveToolbars.h"
+
+namespace pardo {
+
+class Toolbar;
+class ToolbarWindow;
+
+/// The docks, floating frames and toolbars of the program's toolbar manager as the notation reaches them. A place is
+/// found again among the manager's windows on every request: a frame that has closed is never followed.
+class ManagerToolbars final : public paths::LiveToolbars {
+public:
+    const void* dock(int32_t position) const override;
+    std::optional<bool> dockSetting(int32_t position, int16_t property) const override;
+    bool setDockSetting(int32_t position, int16_t property, bool on) override;
+
+    bool holds(const paths::ToolbarPlace& place) const override { return toolbarAt(place) != nullptr; }
+    int32_t toolbarNamed(const void* container, std::string_view name) const override;
+    int32_t toolbarAfter(const void* container, int32_t after) const override;
+    std::string toolbarName(const paths::ToolbarPlace& place) const override;
+    ClassRef toolbarOrigin(const paths::ToolbarPlace& place) const override;
+    bool toolbarAttribute(const paths::ToolbarPlace& place, int16_t property, Value& result) const override;
+    std::optional<bool> setToolbarAttribute(const paths::ToolbarPlace& place, int16_t property,
+                                            const Value& value) override;
+
+    int32_t controlNamed(const paths::ToolbarPlace& place, std::string_view name) const override;
+    bool hasControl(const paths::ToolbarPlace& place, int32_t control) const override;
+    int32_t controlAfter(const paths::ToolbarPlace& place, int32_t after) const override;
+    int32_t controlCount(const paths::ToolbarPlace& place) const override;
+    std::string controlName(const paths::ToolbarPlace& place, int32_t control) const override;
+    bool controlAttribute(const paths::ToolbarPlace& place, int32_t control, int16_t property,
+                          Value& result) const override;
+    std::optional<bool> setControlAttribute(const paths::ToolbarPlace& place, int32_t control, int16_t property,
+                                            const Value& value) override;
+    bool canSetControlAttribute(const paths::ToolbarPlace& place, int32_t control, int16_t property) const override;
+
+private:
+    /// The manager's window that the container names; null when it has none such any more.
+    static ToolbarWindow* containerOf(const void* container);
+    static Toolbar* toolbarAt(const paths::ToolbarPlace& place);
+};
+
+}  // namespace pardo

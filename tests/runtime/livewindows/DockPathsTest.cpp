@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "../windows/WindowTestbed.h"
+#include "runtime/livewindows/ManagerToolbars.h"
+#include "runtime/notation/NotationService.h"
+#include "runtime/notation/live/DockItems.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarCommands.h"
+
+namespace pardo {
+namespace {
+
+using enum ToolbarPosition;
+
+/// Two toolbars, each the first of its dock, and methods that reach the docks, toolbars and controls by notation.
+const std::string kDockLibrary = R"(library variables
+    Library variable result (Character 255) = ""
+class 5 Tools
+    method 1 1 Count
+        Quit method
+    toolbar 1 1 1 Editing
+        2 12 0 24 count | Count | | Tools/1 | Count once more
+        1 0 0 5 |  |  |  |
+        2 13 0 24 print | | | 11005 | Print
+class 5 Places
+    toolbar 2 0 0 Places
+        2 20 0 24 home | | | 11007 | Home
+class 5 Start
+    method 1 1
+        Show docking area {1}
+        Show docking area {2}
+        Install toolbar {Tools}
+        Install toolbar {Places}
+    method 2 2
+        Calculate result as con($runtime.$toolbarpos.$findident(1).$name,'/',$runtime.$toolbarpos.DockTop.$toolbars.$findname('Editing').$name,'/',$runtime.$toolbarpos.DockBottom.$toolbars.$first().$name,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$dockpos,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$floating.$canassign)
+    method 3 3
+        Calculate $runtime.$toolbarpos.DockBottom.$visible as 0
+        Calculate $runtime.$toolbarpos.DockTop.$levelflag as 1
+        Calculate $runtime.$toolbarpos.DockTop.$dockable as 2
+        Calculate result as con($runtime.$toolbarpos.DockBottom.$visible,'/',$runtime.$toolbarpos.DockTop.$levelflag,'/',$runtime.$toolbarpos.DockTop.$dockable)
+    method 4 4
+        Calculate $runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.count.$enabled as 0
+        Calculate $runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.count.$buttonon as 1
+        Calculate $runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.count.$controltext as 'Tally'
+        Calculate $runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.print.$controltip as 'Print it'
+        Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.count.$enabled,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.count.$buttonon,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.count.$controltext,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.print.$controltip)
+    method 5 5
+        Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.$next($runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.$first()).$name,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.$findident(3).$controlnumber,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$controls.$findident(3).$controlnumber.$canassign)
+    method 6 6
+        Calculate $runtime.$toolbarpos.DockTop.$toolbars.Editing.$buttonstate as 0
+        Calculate $runtime.$toolbarpos.DockTop.$toolbars.Editing.$buttonchecked as 2
+        Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$buttonstate,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$buttonchecked)
+    method 7 7
+        Remove toolbar {Tools}
+)";
+
+class DockPaths : public WindowTestbed {
+protected:
+    DockPaths() {
+        registerToolbarCommands();
+        openLibrary(kDockLibrary);
+        runMethod("Start", 1);
+    }
+
+    std::string run(int32_t method) {
+        runMethod("Start", method);
+        return variable("Start", "result");
+    }
+
+    static std::string ask(paths::NotationItem& item, int16_t property) {
+        Value result;
+        item.sendRequest(paths::Request{{property}}, {}, result);
+        return std::string(result.toText().view());
+    }
+
+    ToolbarManager& manager() { return toolbarManager(); }
+    ToolbarItem control(int index) {
+        ToolbarItem item;
+        manager().findToolbarByName("Editing")->items().getItem(index, item);
+        return item;
+    }
+
+    paths::NotationService notation;
+    Service<Notation>::Scope notationInstalled{notation};
+    Service<ItemHooks>::Scope hooksInstalled{notation};
+    RuntimeToolbars toolbars;
+    ManagerToolbars live;
+    Service<paths::LiveToolbars>::Scope liveInstalled{live};
+};
+
+TEST_F(DockPaths, DocksAndTheirToolbarsAreFoundByNameAndNumber) {
+    EXPECT_EQ(run(2), "DockTop/Editing/Places/1/0");
+}
+
+TEST_F(DockPaths, ADockIsHiddenGivenLargeButtonsAndOnlyOneCountsAsTrue) {
+    EXPECT_EQ(run(3), "0/1/0");
+    EXPECT_FALSE(manager().dock(Bottom).isVisible());
+    EXPECT_TRUE(manager().dock(Top).largeButtons());
+    EXPECT_FALSE(manager().dock(Top).acceptsDocking());
+}
+
+TEST_F(DockPaths, ControlsAreDisabledCheckedAndGivenTextAndTips) {
+    EXPECT_EQ(run(4), "0/1/Tally/Print it");
+    EXPECT_TRUE(control(1).flag(ToolbarItemFlag::Disabled));
+    EXPECT_TRUE(control(1).flag(ToolbarItemFlag::Checked));
+    EXPECT_EQ(control(1).text.view(), "Tally");
+    EXPECT_EQ(control(3).tooltip.view(), "Print it");
+}
+
+TEST_F(DockPaths, TheNextControlPassesOverSeparatorsAndTheNumberIsReadOnly) {
+    EXPECT_EQ(run(5), "print/3/0");
+}
+
+TEST_F(DockPaths, AToolbarStopsFloatingAndShowingTips) {
+    EXPECT_EQ(run(6), "0/0");
+    EXPECT_FALSE(manager().findToolbarByName("Editing")->isFloatable());
+    EXPECT_FALSE(manager().findToolbarByName("Editing")->hasTooltips());
+}
+
+TEST_F(DockPaths, ToolbarsOfTheSameNumberInTwoDocksAreNotTheSame) {
+    const paths::ToolbarPlace top{live.dock(1), 1};
+    const paths::ToolbarPlace bottom{live.dock(2), 1};
+    const auto editing = paths::makeDockedToolbarItem(top);
+    EXPECT_TRUE(editing->isSame(*paths::makeDockedToolbarItem(top)));
+    EXPECT_FALSE(editing->isSame(*paths::makeDockedToolbarItem(bottom)));
+    EXPECT_FALSE(paths::makeToolbarControlItem(top, 1)->isSame(*paths::makeToolbarControlItem(bottom, 1)));
+}
+
+TEST_F(DockPaths, AKeptToolbarItemAnswersAsGoneOnceItsToolbarIsRemoved) {
+    const auto editing = paths::makeDockedToolbarItem({live.dock(1), 1});
+    const auto count = paths::makeToolbarControlItem({live.dock(1), 1}, 1);
+    EXPECT_EQ(ask(*editing, paths::property::kName), "Editing");
+    EXPECT_EQ(ask(*count, paths::property::kName), "count");
+    runMethod("Start", 7);
+    EXPECT_EQ(ask(*editing, paths::property::kName), "1");
+    EXPECT_EQ(ask(*count, paths::property::kName), "1");
+    EXPECT_EQ(ask(*count, 256), "");
+}
+
+}  // namespace
+}  // namespace pardo
