@@ -22,6 +22,7 @@ constexpr int kLastMethod = kMethodCount - 1;
 constexpr int kLineCount = MethodEditBuffer::kSlots;  ///< lines 1 to 120
 constexpr int kNoMethod = -1;
 constexpr int kNothingLoaded = -2;  ///< the next selection loads a method
+constexpr int kLastMenuLine = 20;   ///< the methods of a menu class's lines are 0 to 20
 }  // namespace editor_limits
 
 /// The class that a method editor shows, and the one method of it that is taken out to be edited. It reads the

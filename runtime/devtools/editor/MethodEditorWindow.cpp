@@ -5,6 +5,7 @@
 
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
+#include "runtime/devtools/editor/MethodPicker.h"
 #include "runtime/devtools/editor/MethodTextField.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -35,10 +36,9 @@ constexpr int32_t kRevertQuestion = 4002;
 constexpr int32_t kCopyFailed = 4065;
 
 const PlaceholderRow kPlaceholders[] = {
-    {kMethodList, ControlFieldKind::List},
-    {kLineList, ControlFieldKind::List},
-    {kDataTypeList, ControlFieldKind::List},
-    {kTextView, ControlFieldKind::Text},
+    {kMethodList, ControlFieldKind::List},         {kLineList, ControlFieldKind::List},
+    {kDataTypeList, ControlFieldKind::List},       {kMethodPicker, ControlFieldKind::List},
+    {kSecondMethodPicker, ControlFieldKind::List}, {kTextView, ControlFieldKind::Text},
 };
 
 const BuiltInWindowRow kEditorRow{.windowId = MethodEditorWindow::kWindowId,
@@ -71,9 +71,6 @@ constexpr EnableRow kEnableRules[] = {
     {14, EnableRule::ChangeableMethod}, {17, EnableRule::NotDisabled},  {18, EnableRule::NotDisabled},
     {20, EnableRule::Debugger},
 };
-
-/// Menu-line options (window 220) are for a menu class's methods 0 to 20.
-constexpr int kLastMenuLine = 20;
 
 std::string replaceMarks(std::string text, std::initializer_list<std::string_view> fillings) {
     size_t from = 0;
@@ -117,6 +114,8 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
             request, [this](const std::string& before, size_t caretLine) { textEdited(before, caretLine); });
     }
     if (placeholder.control == kDataTypeList) return std::make_unique<DataTypeList>(request);
+    if (placeholder.control == kMethodPicker || placeholder.control == kSecondMethodPicker)
+        return std::make_unique<MethodPickerList>(request);
     if (placeholder.control == kMethodList)
         return std::make_unique<MethodNameList>(request, [this](int method) {
             return m_edited->isReadOnly() ? std::string() : m_edited->methodListText(method);

@@ -6,6 +6,7 @@
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
+#include "runtime/devtools/editor/MethodPicker.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/items/ItemAccess.h"
@@ -159,6 +160,10 @@ void MethodEditorWindow::placeValueControls() {
 }
 
 void MethodEditorWindow::fillChoiceList(int32_t id, int32_t kind) {
+    if (auto* picker = dynamic_cast<MethodPickerList*>(findChild(id, false))) {
+        picker->reset(m_edited->library(), m_edited->classNumber(), kind);
+        return;
+    }
     ListField* choices = list(id);
     if (!choices) return;
     choices->setUpdateMode(false);
@@ -318,7 +323,12 @@ void MethodEditorWindow::parameterClicked(int32_t id) {
             break;
         case ParameterRole::NumberChoice: storeCurrentLine(); break;
         case ParameterRole::Choice:
-            if (ListField* choices = list(id); choices && choices->currentLine() >= 1) {
+            if (auto* picker = dynamic_cast<MethodPickerList*>(findChild(id, false))) {
+                if (const PickerEntry* entry = picker->chosen()) {
+                    setControlText(kCalculation, pickedText(*entry, m_edited->library()));
+                    storeCurrentLine();
+                }
+            } else if (ListField* choices = list(id); choices && choices->currentLine() >= 1) {
                 setControlText(kCalculation, choices->lineText(choices->currentLine()));
                 storeCurrentLine();
             }

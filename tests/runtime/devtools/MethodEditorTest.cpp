@@ -6,6 +6,7 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/widgets/menus/MenuRecord.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
@@ -66,12 +67,15 @@ TEST_F(MethodEditor, ALineChosenByTypeAheadAndFilledIsStoredAndSaved) {
     tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kCalculation});
     EXPECT_EQ(shownLine(*editor, 2), "Calculate total as total*3");
     EXPECT_TRUE(editor->runCommand(editor_command::kSave));
-
-    MethodList methods(library, classNumber("Orders"));
-    methods.selectRow(2);
-    MethodEditBuffer stored;
-    methods.readIndexedCode(stored, false);
-    EXPECT_EQ(stored.lastLine(), 2);
+    // Another process reads the saved class from the file.
+    closeAll();
+    ASSERT_EQ(library.close(), DataFileError::None);
+    const test::Outcome dumped = test::run({{test::installedPath("pardolib").string(), "dump", file.string()}});
+    EXPECT_EQ(dumped.exitCode, 0) << dumped.errors;
+    EXPECT_NE(
+        dumped.output.find("    method 2 2 Second\n        Calculate total as 2\n        Calculate total as total*3\n"),
+        std::string::npos)
+        << dumped.output;
 }
 
 TEST_F(MethodEditor, LinesAreInsertedAndDeletedWithinOneHundredAndTwentyLines) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/devtools/editor/EditorLinks.h"
+#include "runtime/devtools/editor/MethodPicker.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/text/Resources.h"
@@ -96,6 +98,37 @@ TEST_F(ParameterArea, TheDataLiteralTakesWhatTheExternalGives) {
     external.answer = {0};
     tell(editor, builtin_test::clickOn(kDataLiteral));
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "(a,)") << "a count of 0 puts in nothing";
+}
+
+/// Two open libraries, named as the application names them.
+class TwoLibraries : public ApplicationLayer {
+public:
+    std::vector<Library*> openLibraries() override { return libraries; }
+    std::string libraryName(const Library* library) override { return library == libraries.front() ? "SHOP" : "STOCK"; }
+    std::vector<Library*> libraries;
+};
+
+TEST_F(ParameterArea, AMethodOfAnotherLibraryIsChosenInTheMethodPicker) {
+    LibraryFile stock{client};
+    ASSERT_EQ(stock.open((folder / "Stock.df1").native(), {}, {.create = true}), DataFileError::None);
+    test::buildLibraryText(stock, "class 5 Tools\n    method 1 1 Run\n        Quit method\n");
+    TwoLibraries application;
+    application.libraries = {&library, &stock};
+    Service<ApplicationLayer>::Scope applicationScope(application);
+    MethodEditorWindow& editor = lineOf("do method");
+    auto* picker = dynamic_cast<MethodPickerList*>(editor.findChild(kMethodPicker, false));
+    ASSERT_NE(picker, nullptr);
+    std::vector<std::string> lines;
+    for (int32_t line = 1; line <= picker->lineCount(); ++line) lines.push_back(picker->lineText(line));
+    const std::vector<std::string> expected = {"Orders...",     "     1   First", "     2   Second", "Actions...",
+                                               "     1   Open", "STOCK.Tools...", "     1   Run"};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), expected);
+    ASSERT_TRUE(picker->typeAhead("1 run"));
+    tell(editor, builtin_test::clickOn(kMethodPicker));
+    EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "STOCK.Tools/1");
+    closeAll();
+    (void)stock.close();
 }
 
 }  // namespace
