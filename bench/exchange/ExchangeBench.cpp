@@ -1,6 +1,6 @@
-// Exports of 1,000,000 records of a data file in the text formats, each against a loop written by hand that walks the
-// same records and writes the same bytes through one 64 KB buffer; and the import of the delimited file into an empty
-// file class against a loop that writes the same records itself.
+// Exports of 1,000,000 records of a data file in each format (a worksheet stops after its 32,001st row), each against a
+// loop written by hand that walks the same records and writes the same bytes through one 64 KB buffer; and the import
+// of the delimited file into an empty file class against a loop that writes the same records itself.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,11 +15,15 @@
 #include <string>
 
 #include "../../tests/runtime/output/destinations/RecordingHost.h"
+#include "platform/ByteOrder.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/exchange/ExchangeFormats.h"
 #include "runtime/exchange/engine/ExchangeEngine.h"
+#include "runtime/exchange/formats/WorksheetFormat.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/foundation/values/StorageCode.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -57,7 +61,9 @@ constexpr std::string_view kLibrary =
     "    field placed (Short date 2000..2099)\n"
     "    field paid (Boolean)\n";
 
-constexpr int kDif = 1, kSylk = 2, kDelimited = 5, kTabs = 6, kLines = 7;
+constexpr int kDif = 1, kSylk = 2, kDbase = 3, kWorksheet = 4, kDelimited = 5, kTabs = 6, kLines = 7, kTransfer = 8;
+/// A worksheet holds this many rows and one more; the export then stops with an error, as the format says.
+constexpr int32_t kWorksheetRows = 32000;
 
 class CurrentDataFile : public ApplicationLayer {
 public:
@@ -196,7 +202,9 @@ struct Bench {
             makeExchangeFormat(format, number, destinations, settings);
             format->setSpec(ExchangeFormat::Direction::Write, &spec);
             format->attach(DestinationCode::File, &destinations.destinationFile(DestinationCode::File), false);
-            ok = ok && exportFileClass(*format) == ExchangeResult::Done;
+            const ExchangeResult expected =
+                number == kWorksheet ? ExchangeResult::RecordUnreadable : ExchangeResult::Done;
+            ok = ok && exportFileClass(*format) == expected;
             format.reset();
             destinations.closeReportDestination(DestinationCode::File);
         });
@@ -211,7 +219,8 @@ struct Bench {
         }
         std::array<Value, kFieldCount + 1> values;
         RecordContext& context = currentRecordContext();
-        for (auto step = cursor->navigate(FindOperation::First); step == DataFileError::None;
+        stopWalk = false;
+        for (auto step = cursor->navigate(FindOperation::First); step == DataFileError::None && !stopWalk;
              step = cursor->navigate(FindOperation::Next)) {
             for (int field = 1; field <= kFieldCount; ++field)
                 context.getItemValue(spec.columns[static_cast<size_t>(field)], DataType::AsStored, kNoSubtype,
@@ -227,7 +236,167 @@ struct Bench {
             if (number == kLines) writeLines(out);
             if (number == kDif) writeDif(out);
             if (number == kSylk) writeSylk(out);
+            if (number == kDbase) writeDbase(out);
+            if (number == kWorksheet) writeWorksheet(out);
+            if (number == kTransfer) writeTransfer(out);
         });
+    }
+
+    /// The little-endian bytes of a number.
+    template <typename Number>
+    static std::string_view little(Number number, std::array<char, 8>& room) {
+        storeLittle<Number>(MutableBytes(reinterpret_cast<uint8_t*>(room.data()), sizeof(Number)), 0, number);
+        return {room.data(), sizeof(Number)};
+    }
+    template <typename Number>
+    static std::string_view big(Number number, std::array<char, 8>& room) {
+        storeBig<Number>(MutableBytes(reinterpret_cast<uint8_t*>(room.data()), sizeof(Number)), 0, number);
+        return {room.data(), sizeof(Number)};
+    }
+
+    /// The table's header block with its record count.
+    static std::string dbaseHeader(int32_t records, uint16_t recordLength) {
+        std::string header(32, '\0');
+        std::array<char, 8> room{};
+        header[0] = 3;
+        header.replace(4, 4, little<uint32_t>(static_cast<uint32_t>(records), room));
+        header.replace(8, 2, little<uint16_t>(32 * (kFieldCount + 2), room));
+        header.replace(10, 2, little<uint16_t>(recordLength, room));
+        return header;
+    }
+
+    void writeDbase(HandFile& out) {
+        // name C 30, amount N 19, count N 19, placed D 8, paid L 1; the decimals are the fields' subtypes.
+        constexpr std::array<std::pair<char, uint8_t>, kFieldCount + 1> kFields = {
+            {{0, 0}, {'C', 30}, {'N', 19}, {'N', 19}, {'D', 8}, {'L', 1}}};
+        uint16_t recordLength = 1;
+        for (int field = 1; field <= kFieldCount; ++field) recordLength += kFields[static_cast<size_t>(field)].second;
+        out.put(dbaseHeader(0, recordLength));
+        for (int field = 1; field <= kFieldCount; ++field) {
+            const ItemRef& item = spec.columns[static_cast<size_t>(field)];
+            std::string block(32, '\0');
+            const std::string name(itemNames().getItemName(item).view().substr(0, 10));
+            block.replace(0, name.size(), name);
+            block[11] = kFields[static_cast<size_t>(field)].first;
+            block[16] = static_cast<char>(kFields[static_cast<size_t>(field)].second);
+            block[17] = static_cast<char>(currentItems().getItemType(item).subtype);
+            out.put(block);
+        }
+        out.put(std::string(1, '\r') + std::string(31, '\0'));
+        const char falseLetter = resourceText(TextId{10300}).front();
+        const char trueLetter = resourceText(TextId{10301}).front();
+        std::string record;
+        int32_t records = 0;
+        walk([&](auto& values) {
+            ++records;
+            record.assign(recordLength, ' ');
+            size_t at = 1;
+            for (int field = 1; field <= kFieldCount; ++field) {
+                Value& value = values[static_cast<size_t>(field)];
+                const size_t length = kFields[static_cast<size_t>(field)].second;
+                if (field == 4) {
+                    const DateTime date = value.getDate();
+                    if (date.hasDate)
+                        record.replace(at, 8, fmt::format("{}{:02}{:02}", date.year, date.month, date.day));
+                } else if (field == 5) {
+                    record[at] = value.getBoolean() == BooleanState::True ? trueLetter : falseLetter;
+                } else {
+                    const std::string_view text = value.toText().view();
+                    record.replace(at, std::min(text.size(), length), text.substr(0, length));
+                }
+                at += length;
+            }
+            out.put(record);
+        });
+        out.put("\x1a");
+        out.rewrite(0, dbaseHeader(records, recordLength));
+    }
+
+    void writeWorksheet(HandFile& out) {
+        std::array<char, 8> room{};
+        out.put(std::string_view("\0\0\x02\0\x04\x04", 6));
+        uint16_t row = 0;
+        std::string cell;
+        bool full = false;
+        walk([&](auto& values) {
+            for (int field = 1; field <= kFieldCount; ++field) {
+                Value& value = values[static_cast<size_t>(field)];
+                cell.assign("\xFF");
+                cell += little<uint16_t>(static_cast<uint16_t>(field - 1), room);
+                cell += little<uint16_t>(row, room);
+                if (value.type() == DataType::Number) {
+                    out.put(std::string_view("\x0E\0\x0D\0", 4));
+                    cell += little<double>(value.getNumber(nullptr), room);
+                } else {
+                    cell += '\'';
+                    cell += value.textPointer();
+                    cell += '\0';
+                    cell.resize(std::min<size_t>(cell.size(), 5 + 242));
+                    for (size_t at = 5; at < cell.size(); ++at)
+                        cell[at] = static_cast<char>(WorksheetFormat::toSheetCharacter(static_cast<uint8_t>(cell[at])));
+                    out.put(std::string_view("\x0F\0", 2));
+                    out.put(little<uint16_t>(static_cast<uint16_t>(cell.size()), room));
+                }
+                out.put(cell);
+            }
+            // The row after the last that the worksheet counts is written, and ends the export.
+            full = stopWalk = row == kWorksheetRows;
+            ++row;
+        });
+        if (!full) out.put(std::string_view("\x01\0\0\0", 4));
+    }
+
+    /// A record of the transfer file: its tag, its length in one, three or five bytes, and its data.
+    static void transferRecord(HandFile& out, uint8_t tag, std::string_view data) {
+        std::array<char, 8> room{};
+        const char head[] = {static_cast<char>(tag), static_cast<char>(data.size())};
+        if (data.size() <= 252) {
+            out.put({head, 2});
+        } else if (data.size() <= 65534) {
+            out.put({head, 1});
+            out.put("\xFE");
+            out.put(big<uint16_t>(static_cast<uint16_t>(data.size()), room));
+        } else {
+            out.put({head, 1});
+            out.put("\xFF");
+            out.put(big<uint32_t>(static_cast<uint32_t>(data.size()), room));
+        }
+        out.put(data);
+    }
+
+    static std::string transferHeader(int32_t rows) {
+        std::array<char, 8> room{};
+        std::string header = "\xF0\x08";
+        header += big<uint16_t>(2, room);
+        header += big<uint16_t>(kFieldCount, room);
+        header += big<int32_t>(rows, room);
+        return header;
+    }
+
+    void writeTransfer(HandFile& out) {
+        out.put("ZDT ");
+        out.put(transferHeader(-1));
+        for (int field = 1; field <= kFieldCount; ++field)
+            transferRecord(out, 241, itemNames().getItemName(spec.columns[static_cast<size_t>(field)]).view());
+        transferRecord(out, 242, {});
+        std::vector<uint8_t> stored;
+        int32_t rows = 0;
+        walk([&](auto& values) {
+            ++rows;
+            transferRecord(out, 243, {});
+            for (int field = 1; field <= kFieldCount; ++field) {
+                const Value& value = values[static_cast<size_t>(field)];
+                const StorageCode code = value.type() == DataType::Integer ? StorageCode::Int32
+                                         : value.type() == DataType::Number
+                                             ? StorageCode::Double
+                                             : storageCodeFor(value.type(), value.subtype());
+                stored.resize(value.storedFieldLength(code, true));
+                const size_t used = value.toStoredField(code, true, stored);
+                transferRecord(out, static_cast<uint8_t>(code), {reinterpret_cast<const char*>(stored.data()), used});
+            }
+        });
+        transferRecord(out, 244, {});
+        out.rewrite(4, transferHeader(rows));
     }
 
     void writeDelimited(HandFile& out, char separator) {
@@ -364,6 +533,8 @@ struct Bench {
     ItemRef orders, copies, written;
     ExchangeSpec spec, copySpec;
     bool ok = false;
+    /// Set by a walk's row to stop the walk after it.
+    bool stopWalk = false;
 };
 
 std::vector<std::array<std::string, kFieldCount + 1>> rowsOf(const std::string& text) {
@@ -397,7 +568,8 @@ int main(int argc, char** argv) {
     }
     bool within = true;
     const std::pair<int, const char*> formats[] = {
-        {kDif, "DIF"}, {kSylk, "SYLK"}, {kDelimited, "delimited"}, {kTabs, "tab"}, {kLines, "lines"}};
+        {kDif, "DIF"},  {kSylk, "SYLK"},   {kDbase, "dBASE"},      {kWorksheet, "worksheet"}, {kDelimited, "delimited"},
+        {kTabs, "tab"}, {kLines, "lines"}, {kTransfer, "transfer"}};
     for (const auto& [number, name] : formats) {
         if (!chosen(name)) continue;
         const auto exported = bench.folder / fmt::format("export{}", number);
@@ -414,7 +586,8 @@ int main(int argc, char** argv) {
         within = within && same && ratio <= kMostRatio;
         fmt::print(
             "export of {} records as {}: {:.3f} s, hand-written loop {:.3f} s, ratio {:.2f} (at most {:.1f}){}\n",
-            kRecords, name, exportTime, handTime, ratio, kMostRatio, same ? "" : ", THE BYTES DIFFER");
+            number == kWorksheet ? kWorksheetRows + 1 : kRecords, name, exportTime, handTime, ratio, kMostRatio,
+            same ? "" : ", THE BYTES DIFFER");
     }
     if (!only.empty()) return bench.ok && within ? 0 : 1;
     const auto delimited = bench.folder / fmt::format("export{}", kDelimited);

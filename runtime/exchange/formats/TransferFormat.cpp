@@ -32,19 +32,25 @@ StorageCode transferCodeOf(const Value& value) {
 }  // namespace
 
 std::string TransferFormat::recordHead(uint8_t tag, size_t length) {
-    std::string head(1, static_cast<char>(tag));
-    if (length <= kLongestShortLength) {
-        head += static_cast<char>(length);
-    } else if (length <= kLongestMiddleLength) {
-        head += static_cast<char>(kMiddleLength);
-        head.resize(head.size() + 2);
-        storeBig<uint16_t>(writable(head), 2, static_cast<uint16_t>(length));
-    } else {
-        head += static_cast<char>(kLongLength);
-        head.resize(head.size() + 4);
-        storeBig<uint32_t>(writable(head), 2, static_cast<uint32_t>(length));
-    }
+    std::string head;
+    appendRecordHead(head, tag, length);
     return head;
+}
+
+void TransferFormat::appendRecordHead(std::string& out, uint8_t tag, size_t length) {
+    const size_t start = out.size();
+    out += static_cast<char>(tag);
+    if (length <= kLongestShortLength) {
+        out += static_cast<char>(length);
+    } else if (length <= kLongestMiddleLength) {
+        out += static_cast<char>(kMiddleLength);
+        out.resize(out.size() + 2);
+        storeBig<uint16_t>(writable(out), start + 2, static_cast<uint16_t>(length));
+    } else {
+        out += static_cast<char>(kLongLength);
+        out.resize(out.size() + 4);
+        storeBig<uint32_t>(writable(out), start + 2, static_cast<uint32_t>(length));
+    }
 }
 
 ExchangeResult TransferFormat::attach(DestinationCode code, FileObject* file, bool owning) {
@@ -55,7 +61,8 @@ ExchangeResult TransferFormat::attach(DestinationCode code, FileObject* file, bo
 }
 
 ExchangeResult TransferFormat::writeRecord(uint8_t tag, std::string_view data) {
-    m_record = recordHead(tag, data.size());
+    m_record.clear();
+    appendRecordHead(m_record, tag, data.size());
     m_record += data;
     return exchangeResultOf(destinations().writeDestination(destination(), m_record, false));
 }
@@ -91,24 +98,29 @@ ExchangeResult TransferFormat::writeHeader() {
 }
 
 ExchangeResult TransferFormat::writeValue(int, Value& value) {
+    // The row's records go out together at its end.
+    std::string& row = rowText();
     if (!m_rowStarted) {
         m_rowStarted = true;
         ++m_rows;
-        if (const ExchangeResult result = writeRecord(kRowTag, {}); result != ExchangeResult::Done) return result;
+        appendRecordHead(row, kRowTag, 0);
     }
     const StorageCode code = transferCodeOf(value);
     m_buffer.resize(value.storedFieldLength(code, true));
     const size_t used = value.toStoredField(code, true, m_buffer);
-    return writeRecord(static_cast<uint8_t>(code), asText(Bytes(m_buffer.data(), used)));
+    appendRecordHead(row, static_cast<uint8_t>(code), used);
+    row += asText(Bytes(m_buffer.data(), used));
+    return ExchangeResult::Done;
 }
 
 ExchangeResult TransferFormat::endRow() {
     m_rowStarted = false;
-    return ExchangeResult::Done;
+    return writeRow();
 }
 
 ExchangeResult TransferFormat::writeEnd() {
-    ExchangeResult result = writeRecord(kEndTag, {});
+    ExchangeResult result = writeRow();
+    if (result == ExchangeResult::Done) result = writeRecord(kEndTag, {});
     if (result == ExchangeResult::Done) result = exchangeResultOf(destinations().flushDestination(destination()));
     if (result != ExchangeResult::Done || !writesToFile()) return result;
     return rewriteAt(m_headerOffset, recordHead(kHeaderTag, kHeaderInformation) + headerInformation());

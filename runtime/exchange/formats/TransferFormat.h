@@ -27,6 +27,7 @@ public:
 
     /// The tag, the length in one, three or five bytes.
     static std::string recordHead(uint8_t tag, size_t length);
+    static void appendRecordHead(std::string& out, uint8_t tag, size_t length);
 
 private:
     ExchangeResult writeRecord(uint8_t tag, std::string_view data);
