@@ -129,6 +129,7 @@ void MethodEditorWindow::build() {
     enableControl(kStopCapture, false);
     setControlText(kEcho, "");
     fillCommandList();
+    prepareClass();
     if (MethodNameList* methods = methodList()) methods->redrawRange(1, kMethodCount, kMethodCount);
     updateTitle();
     const int method = m_savedMethod;
@@ -394,9 +395,14 @@ bool MethodEditorWindow::runMenuCommand(int32_t command) {
             if (m_textMode) insertHelpCommand();
             return true;
         case kParameterArea: setParameterAreaHidden(!m_parameterAreaHidden); return true;
-        case kRun:
-            if (currentMethod() < 0) beep();
+        case kRun: runCurrentMethod(); return true;
+        case kToText:
+        case kFromText: convertLines(command == kToText); return true;
+        case kCompactVariables:
+            if (!isDisabledWindow()) compactVariables();
             return true;
+        case kExportTemplates: exportTemplates(); return true;
+        case kOpenCalled: openCalledClass(); return true;
         case 2207:
         case 2208:
         case 2212:

@@ -204,6 +204,15 @@ private:
     int16_t defineVariable();
     void applyLine();
     void dataLiteral();
+    /// The lines that a bulk command works on: those selected in the line list, or those of the text's selection.
+    std::vector<int> chosenLines() const;
+    void convertLines(bool toText);
+    void runCurrentMethod();
+    void compactVariables();
+    void exportTemplates();
+    void openCalledClass();
+    /// A menu class without methods gets the default ones, texts 2850 on.
+    void prepareClass();
     /// The help line: the chosen command's help, or in text mode that of the command under the caret.
     void updateHelpLine(bool fromCommandList);
     void insertHelpCommand();

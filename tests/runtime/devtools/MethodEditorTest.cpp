@@ -4,6 +4,7 @@
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/library/views/ClassOpeners.h"
+#include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "tests/support/Subprocess.h"
@@ -141,6 +142,36 @@ TEST_F(MethodEditor, MenuLineOptionsStoreTheCheckedBits) {
     }
     tell(*options, builtin_test::accept());
     EXPECT_EQ(editor->edited().buffer().number(), 10);
+}
+
+TEST_F(MethodEditor, LinesBecomeTextLinesAndBack) {
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    field(*editor, kLineList).selectLine(3, true);
+    EXPECT_TRUE(editor->runCommand(editor_command::kToText));
+    EditableCommandLine line;
+    editor->edited().buffer().loadLine(3, line);
+    EXPECT_EQ(line.command(), command::kComment);
+    EXPECT_TRUE(editor->runCommand(editor_command::kFromText));
+    editor->edited().buffer().loadLine(3, line);
+    EXPECT_EQ(line.command(), 1);
+    EXPECT_EQ(shownLine(*editor, 3), "Calculate total as total+step");
+}
+
+TEST_F(MethodEditor, ANewMenuClassGetsTheDefaultMethodsAndALineOpensTheMethodItCalls) {
+    addClasses("class 5 Empty\n");
+    MethodEditorWindow* menu = openEditor("Empty", 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->edited().methodName(0), "");
+    EXPECT_EQ(menu->edited().methodName(1), "Choose");
+    MethodEditorWindow* editor = openEditor("Orders", 2);
+    clickLine(*editor, kLineList, 2);
+    ASSERT_TRUE(editor->typeAheadCommand("do method"));
+    editor->findChild(kCalculation, false)->setText("Orders/1", false);
+    tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kCalculation});
+    EXPECT_TRUE(editor->runCommand(editor_command::kOpenCalled));
+    EXPECT_EQ(editor->currentMethod(), 1) << "a method of the editor's own class is selected";
 }
 
 /// The pictures that `make screenshots` takes: the lists with the parameter area, and the text view.
