@@ -7,6 +7,7 @@
 #include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/attributes/ClassAttributes.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
@@ -113,6 +114,22 @@ public:
     bool drawsOwnFrame() const override { return false; }
     int32_t userValue() const override { return m_userValue; }
     void setUserValue(int32_t value) override { m_userValue = value; }
+    int32_t scrollPosition(bool vertical) const override {
+        const ScrollPane& pane = m_open.mainPane();
+        return vertical ? pane.row : pane.column;
+    }
+    void scrollTo(bool vertical, int32_t value) override {
+        for (const auto& pane : m_open.panes())
+            m_open.scrollPaneTo(*pane, vertical ? pane->column : value, vertical ? value : pane->row);
+    }
+    int32_t splitPosition(bool vertical) const override { return m_open.splitPosition(vertical); }
+    bool setSplitPosition(bool vertical, int32_t value) override {
+        const int32_t before = m_open.splitPosition(vertical);
+        if (!m_open.scrollBars() || value == before) return false;
+        if (value < 0 && before > 0) m_open.splitPanes(vertical, 0);
+        m_open.splitPanes(vertical, value);
+        return true;
+    }
     bool classAttribute(PropertyRequest& request) override {
         WindowInstance& window = *instance();
         ItemList items(window);
@@ -248,6 +265,9 @@ public:
     void setVisible(bool shown) override { m_field.setVisible(shown); }
     bool isEnabled() const override { return !m_field.isDisabled(); }
     void setEnabled(bool enabled) override { m_field.setDisabled(!enabled); }
+    bool isCurrent() const override { return currentField() == &m_field; }
+    int32_t userValue() const override { return m_userValue; }
+    void setUserValue(int32_t value) override { m_userValue = value; }
     bool definitionAttribute(PropertyRequest& request) override {
         // A new name is told to those that refer to the field, which only a list lent by the library does.
         if (request.property == kNameProperty && request.access == PropertyRequest::Access::Assign) {
@@ -280,6 +300,7 @@ private:
     Window& m_window;
     FieldObject& m_field;
     Handle<FieldObject> m_lasts;
+    int32_t m_userValue = 0;
 };
 
 paths::LiveField* InstanceWindows::Window::field(int32_t number) const {

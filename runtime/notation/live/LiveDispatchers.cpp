@@ -82,6 +82,21 @@ constexpr Attribute<Object> edgeAttribute(bool (*canSet)(const Object&) = nullpt
 
 // The window's properties.
 
+template <int16_t kProperty, bool kVertical>
+constexpr Attribute<LiveWindow> splitAttribute() {
+    return {kProperty, [](LiveWindow& w, Value& r) { r.setInt(w.splitPosition(kVertical)); },
+            [](LiveWindow& w, const Value& v) { return w.setSplitPosition(kVertical, v.getInt()); }};
+}
+
+template <int16_t kProperty, bool kVertical>
+constexpr Attribute<LiveWindow> scrollAttribute() {
+    return {kProperty, [](LiveWindow& w, Value& r) { r.setInt(w.scrollPosition(kVertical)); },
+            [](LiveWindow& w, const Value& v) {
+                w.scrollTo(kVertical, v.getInt());
+                return true;
+            }};
+}
+
 bool sizeCanBeSet(const LiveWindow& window) {
     return !window.drawsOwnFrame();
 }
@@ -104,6 +119,10 @@ constexpr Attribute<LiveWindow> kWindowAttributes[] = {
          w.setUserValue(v.getInt());
          return true;
      }},
+    splitAttribute<428, false>(),
+    splitAttribute<429, true>(),
+    scrollAttribute<498, false>(),
+    scrollAttribute<499, true>(),
 };
 
 // A field's properties.
@@ -140,6 +159,12 @@ constexpr Attribute<LiveField> kFieldAttributes[] = {
      [](LiveField& f, const Value& v) {
          const bool enabled = v.getInt() != 0;
          if (enabled != f.isEnabled()) f.setEnabled(enabled);
+         return true;
+     }},
+    {505, [](LiveField& f, Value& r) { r.setInt(f.isCurrent() ? 1 : 0); }},
+    {509, [](LiveField& f, Value& r) { r.setInt(f.userValue()); },
+     [](LiveField& f, const Value& v) {
+         f.setUserValue(v.getInt());
          return true;
      }},
 };

@@ -51,6 +51,11 @@ public:
     virtual void setVisible(bool shown) = 0;
     virtual bool isEnabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
+    /// Whether the field is the one that takes input now.
+    virtual bool isCurrent() const = 0;
+    /// A number that the application keeps with the field while it stays in its window.
+    virtual int32_t userValue() const = 0;
+    virtual void setUserValue(int32_t value) = 0;
     /// Answers a property that the field's definition in its window's class holds (its colours, options and
     /// appearance); an assignment that it takes also reaches the field on show. False when it has no such property.
     virtual bool definitionAttribute(PropertyRequest& request) = 0;
@@ -83,6 +88,15 @@ public:
     virtual bool drawsOwnFrame() const = 0;
     virtual int32_t userValue() const = 0;
     virtual void setUserValue(int32_t value) = 0;
+    /// The column (sideways) or row at the top left of the window's panes.
+    virtual int32_t scrollPosition(bool vertical) const = 0;
+    /// Scrolls every pane so that the column or row is the value; the other stays.
+    virtual void scrollTo(bool vertical, int32_t value) = 0;
+    /// Where the window's panes are split side by side (sideways) or one above the other; negative for no split.
+    virtual int32_t splitPosition(bool vertical) const = 0;
+    /// Splits the panes there, or joins them for a negative value; false when nothing changed, or when the window
+    /// has no scroll bars to split.
+    virtual bool setSplitPosition(bool vertical, int32_t value) = 0;
     /// Answers a property that the window's class holds (its style, options, colours and pattern); an assignment
     /// that it takes also reaches the window on show. False when the class has no such property.
     virtual bool classAttribute(PropertyRequest& request) = 0;

@@ -22,7 +22,16 @@ class 2 Form
         Quit method
     method 2 2 City
         Quit method
+class 2 Tall
+    item 0 10 10 20 100 data result
+    item 0 2000 10 20 100 data result
 class 5 Start
+    method 17 17
+        Open window {Tall}
+        Calculate $topwind.$vscroll as 40
+        Calculate result as con($topwind.$hscroll,'/',$topwind.$hsplit.$assign(30),'/',$topwind.$hsplit)
+    method 18 18
+        Calculate result as $topwind.$vscroll
     method 1 1
         Open window {Form}
     method 2 2
@@ -51,6 +60,9 @@ class 5 Start
     method 14 14
         Calculate $topwind.$objs.City.$textcolour as 5
         Calculate result as con($topwind.$backcolour.$assign(500),'/',$topwind.$objs.City.$textcolour,'/',$topwind.$objs.City.$ident)
+    method 16 16
+        Calculate $topwind.$objs.City.$userinfo as 9
+        Calculate result as con($topwind.$objs.City.$userinfo,'/',$topwind.$objs.Customer.$userinfo,'/',$topwind.$objs.Customer.$iscurrent,'/',$topwind.$objs.City.$iscurrent,'/',$topwind.$objs.City.$iscurrent.$canassign)
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -167,6 +179,18 @@ TEST_F(WindowPaths, AKeptFieldItemChangesItsOwnDefinitionAfterFieldsComeAndGo) {
         EXPECT_NE(ask(*field, kTextColour), "6") << other;
         EXPECT_NE(ask(*field, kTextColour), "5") << other;
     }
+}
+
+TEST_F(WindowPaths, AFieldKeepsAUserValueAndTellsWhetherItIsCurrent) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(16), "9/0/1/0/0");
+}
+
+TEST_F(WindowPaths, AWindowScrollsItsPanesAndOneWithoutScrollBarsIsNotSplit) {
+    EXPECT_EQ(run(17), "0/0/-1");
+    const int32_t row = top().mainPane().row;
+    EXPECT_GT(row, 0);
+    EXPECT_EQ(run(18), std::to_string(row));
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
