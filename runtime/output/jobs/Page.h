@@ -69,6 +69,18 @@ public:
         m_arena = std::move(arena);
     }
 
+    /// Empty again, as a new page is, keeping the room that its items and texts took.
+    void reset() {
+        m_objects.clear();
+        m_placed.clear();
+        m_arena.clear();
+        headerHeight = 0;
+        footerHeight = 0;
+        bodyLeft = 0;
+        panels = 1;
+        savedPosition = 0;
+    }
+
     /// Bands are set up once the page's header and footer are known; 0 body left means not yet.
     int16_t headerHeight = 0;
     int16_t footerHeight = 0;

@@ -116,7 +116,7 @@ int32_t PrintJob::usableHeight() const {
 }
 
 Page& PrintJob::pageAt(int32_t slot) {
-    while (static_cast<int32_t>(m_pages.size()) <= slot) m_pages.emplace_back();
+    while (static_cast<int32_t>(m_pages.size()) <= slot) m_pages.push_back(std::exchange(m_sparePage, {}));
     return m_pages[static_cast<size_t>(slot)];
 }
 
@@ -269,6 +269,9 @@ void PrintJob::flushPages() {
         } else if (m_device != nullptr) {
             m_device->outputPage(*this, m_pages.front());
         }
+        // The page handed on lends its room to the next one.
+        m_sparePage = std::move(m_pages.front());
+        m_sparePage.reset();
         m_pages.pop_front();
     }
     if (!m_continuous) m_position.slot -= complete;

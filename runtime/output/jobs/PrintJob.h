@@ -253,6 +253,7 @@ private:
     ClassRef m_owner;
     FontSpec m_font;
     std::deque<Page> m_pages;
+    Page m_sparePage;
     std::unique_ptr<PageSpool> m_spool;
 };
 

@@ -743,7 +743,7 @@ int32_t ReportInstance::printLine(int number, size_t from, size_t to) {
         }
         // Right-aligned floating fields before a field aligned right or centred print from the last back, each
         // pushing those before it to the right.
-        const size_t runEnd = rightFloatingRunEnd(i, to);
+        const size_t runEnd = m_layout.hasFloatingItems() ? rightFloatingRunEnd(i, to) : i + 1;
         for (size_t k = runEnd; k > i && !m_suppressRest; --k) {
             const Suppression result = printItem(number, items[k - 1], top);
             if (result == Suppression::Rest || result == Suppression::LineAndRest) m_suppressRest = true;
@@ -891,7 +891,7 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
     const FontSpec& face = item.hasFont ? item.font : font();
     const uint32_t colour = m_hasFormatColour ? m_formatColour : item.colour;
     const auto measure = [&](std::string_view run) { return textWidth(run, face, item.style); };
-    const auto place = [&](std::string_view run, int32_t runLeft, int32_t runTop) {
+    const auto place = [&](std::string_view run, int32_t runWidth, int32_t runLeft, int32_t runTop) {
         PageItem placed;
         placed.section = static_cast<int16_t>(number);
         placed.font = face;
@@ -900,7 +900,7 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
         placed.itemNumber = item.number;
         placed.left = static_cast<int16_t>(runLeft);
         placed.top = static_cast<int16_t>(runTop - position().top);
-        placed.width = static_cast<int16_t>(measure(run));
+        placed.width = static_cast<int16_t>(runWidth);
         placed.height = static_cast<int16_t>(lineHeight);
         addItem(placed, run);
         m_sectionBottom = std::max(m_sectionBottom, runTop + lineHeight);
@@ -934,7 +934,7 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
         std::string_view line = text.substr(0, lineEnd(text));
         int32_t used = measure(line);
         if (used <= width) {
-            place(line, left + offset(used), top);
+            place(line, used, left + offset(used), top);
             return;
         }
         while (!line.empty() && used > width) {
@@ -948,7 +948,8 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
                 if (measure(marked) <= width || stops == line.size()) break;
             }
         }
-        place(marked, left + offset(measure(marked)), top);
+        const int32_t markedWidth = measure(marked);
+        place(marked, markedWidth, left + offset(markedWidth), top);
         return;
     }
     int32_t limit = kUnlimitedLines;
@@ -976,7 +977,10 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
         take = std::max<size_t>(take, std::min<size_t>(1, end));
         std::string_view line = text.substr(0, take);
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        if (!line.empty()) place(line, left + offset(measure(line)), top);
+        if (!line.empty()) {
+            const int32_t lineWidth = measure(line);
+            place(line, lineWidth, left + offset(lineWidth), top);
+        }
         text.remove_prefix(take == end && end < text.size() ? take + 1 : take);
         m_sectionBottom = std::max(m_sectionBottom, top + lineHeight);
         top += lineHeight;

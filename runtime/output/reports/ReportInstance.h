@@ -196,8 +196,8 @@ private:
         uint32_t generation = 0;
     };
     struct ValueSlot {
-        const ItemRef* reference;
-        RecordValue* value;
+        const ItemRef* reference = nullptr;
+        RecordValue* value = nullptr;
     };
     std::deque<RecordValue> m_values;  ///< a deque, so that values handed out stay where they are
     std::vector<ValueSlot> m_valueSlots;

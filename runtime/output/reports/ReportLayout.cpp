@@ -131,6 +131,8 @@ void ReportLayout::read(ItemList& items, bool noSubtotalsOrTotals) {
     const Appearance* looks = appearance ? &*appearance : nullptr;
     for (int number = items.stepItemNumber(0, 1); number != 0; number = items.stepItemNumber(number, 1))
         m_items.push_back(readItem(items, number, looks));
+    m_hasFloatingItems =
+        std::ranges::any_of(m_items, [](const ReportItem& item) { return item.has(report_option::kFloating); });
     std::ranges::stable_sort(m_items, [](const ReportItem& a, const ReportItem& b) {
         return a.line != b.line ? a.line < b.line : a.left < b.left;
     });

@@ -128,6 +128,8 @@ public:
     const ReportSection& section(int number) const { return m_sections[static_cast<size_t>(number)]; }
     bool spaceRecords() const { return m_spaceRecords; }
     bool footerOnFirstPage() const { return m_footerOnFirstPage; }
+    /// Whether any item floats, so that lines look for runs of them.
+    bool hasFloatingItems() const { return m_hasFloatingItems; }
     /// The items of a section, as indexes into items().
     std::pair<size_t, size_t> itemRange(int number) const;
 
@@ -142,6 +144,7 @@ private:
     int16_t m_open = 0;
     bool m_spaceRecords = false;
     bool m_footerOnFirstPage = false;
+    bool m_hasFloatingItems = false;
 };
 
 }  // namespace pardo

@@ -126,7 +126,7 @@ OutputError ScreenDevice::open(PrintJob& job) {
     }
     job.setDeviceResolution({kScreenDots, kScreenDots});
     job.setPageMetrics(static_cast<int16_t>(width), static_cast<int16_t>(height));
-    if (ReportWindow::openOn(*this, job) == nullptr) return OutputError::EndOfData;
+    if (ReportWindow::openOn(*this, job, job.isPreview()) == nullptr) return OutputError::EndOfData;
     return OutputError::None;
 }
 
