@@ -131,6 +131,10 @@ void NativeWindow::setNewLook(bool on) {
     registry().newLook = on;
 }
 
+uint32_t lastWindowSerial() {
+    return registry().serials;
+}
+
 NativeWindow* nativeWindowOf(WindowId handle) {
     if (handle == kMainWindow) return nullptr;
     for (NativeWindow* window : registry().all)

@@ -228,6 +228,8 @@ DesktopObject* windowObjectAtPoint(ScreenPoint point);
 
 /// The record of a managed window, or null.
 NativeWindow* nativeWindowOf(WindowId handle);
+/// The serial number of the window made last; every window made later has a higher one. 0 before the first.
+uint32_t lastWindowSerial();
 
 /// Steps over both lists in z-order, from the front (`nextWindow`) or the back (`previousWindow`), skipping closing
 /// windows. A null cursor starts; false at the end.

@@ -112,7 +112,8 @@ public:
     int16_t openModeFlags(const OpenLibrary& library, uint8_t* mask = nullptr) const;
     /// A negative mode ends the library's use: its queued methods go and it closes once the current event is over.
     void setOpenMode(OpenLibrary& library, int16_t value);
-    /// Holds the library's methods until its windows change, and allows nothing of it meanwhile.
+    /// Holds the methods while a window made after this call is in front (the library's settings, say), and allows
+    /// nothing of the library meanwhile.
     void suspendLibraryAccess(OpenLibrary& library);
     /// Design work on the current library is allowed: its open mode permits it.
     bool isDesignAllowed() const { return m_designAllowed; }

@@ -156,7 +156,7 @@ WaitEvent::WaitEvent(Condition condition, const bool* flag)
       m_condition(condition),
       m_flag(flag),
       m_window(frontWindow() ? frontWindow()->handle() : 0),
-      m_windowSerial(frontWindow() ? frontWindow()->serial() : 0) {}
+      m_windowSerial(condition == Condition::WindowSerialChanged ? lastWindowSerial() : 0) {}
 
 bool WaitEvent::ready() const {
     switch (m_condition) {
@@ -164,13 +164,19 @@ bool WaitEvent::ready() const {
         case Condition::FlagSet: return m_flag && *m_flag;
         case Condition::Pause: return true;
         case Condition::CurrentWindowChanged: return (frontWindow() ? frontWindow()->handle() : 0) != m_window;
-        case Condition::WindowSerialChanged: return (frontWindow() ? frontWindow()->serial() : 0) != m_windowSerial;
+        case Condition::WindowSerialChanged: {
+            const NativeWindow* front = frontWindow();
+            return !front || front->serial() <= m_windowSerial;
+        }
     }
     return true;
 }
 
 std::unique_ptr<Event> WaitEvent::clone() const {
-    return std::make_unique<WaitEvent>(m_condition, m_flag);
+    auto copy = std::make_unique<WaitEvent>(m_condition, m_flag);
+    copy->m_window = m_window;
+    copy->m_windowSerial = m_windowSerial;
+    return copy;
 }
 
 }  // namespace pardo

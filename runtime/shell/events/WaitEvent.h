@@ -9,8 +9,8 @@ class WaitEvent : public Event {
 public:
     enum class Condition : uint8_t {
         CurrentWindowChanged = 1,
-        WindowSerialChanged = 2,
-        MethodQueueIdle = 3,  ///< the method queue has no ready event
+        WindowSerialChanged = 2,  ///< every window made after the event has gone from the front
+        MethodQueueIdle = 3,      ///< the method queue has no ready event
         FlagSet = 4,
         Pause = 5,  ///< always ready: a step between pieces of queued input
     };

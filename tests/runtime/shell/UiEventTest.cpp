@@ -258,5 +258,23 @@ TEST(Grids, AKeyForAGridWaitsUntilTheGridHasMovedToItsCell) {
     EXPECT_EQ(grid.pending, nullptr);
 }
 
+TEST(WaitEvents, AWindowSerialWaitHoldsWhileAWindowMadeAfterItIsInFront) {
+    kit::Desk desk;
+    const auto open = [&](const char* name) -> NativeWindow& {
+        return desk.open(std::make_unique<kit::KitWindow>(name, 0xFFFFFF, desk.log), {10, 10, 200, 100}, 0);
+    };
+    (void)open("orders");
+    const WaitEvent wait(WaitEvent::Condition::WindowSerialChanged);
+    EXPECT_TRUE(wait.ready()) << "the window in front was there before";
+
+    NativeWindow& settings = open("settings");
+    EXPECT_FALSE(wait.ready());
+    const std::unique_ptr<Event> copy = wait.clone();
+    EXPECT_FALSE(copy->ready()) << "a copy waits for the same windows";
+    settings.closeWindow(true);
+    EXPECT_TRUE(wait.ready());
+    EXPECT_TRUE(copy->ready());
+}
+
 }  // namespace
 }  // namespace pardo
