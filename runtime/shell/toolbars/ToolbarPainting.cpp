@@ -1,5 +1,6 @@
 #include "runtime/shell/toolbars/ToolbarPainting.h"
 
+#include "runtime/desktop/drawing/DeviceContext.h"
 #include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/MessagePump.h"
@@ -8,6 +9,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/toolbars/IconFile.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 
 namespace pardo {
@@ -29,6 +31,8 @@ constexpr int kArrowWidth = 16;
 constexpr int kButtonInset = 2;
 constexpr int kGripInset = 3;
 constexpr int kGripGap = 4;
+/// Where the icon of a large button begins, above its text.
+constexpr int kLargeIconTop = 3;
 
 }  // namespace toolbar_colours
 
@@ -58,6 +62,31 @@ void centredText(NativeDrawing& drawing, const ScreenRect& rect, std::string_vie
     const int width = drawing.textWidth(text, toolbarFont(), 0);
     drawing.drawText(rect.left + (rect.width() - width) / 2, rect.top + kToolbarTextInset, text, toolbarFont(), 0,
                      colour);
+}
+
+/// Draws the icon with its top left at `at`: what is transparent of it shows the face, and a disabled button's icon
+/// is greyed.
+void drawIcon(NativeDrawing& drawing, ScreenPoint at, icon_file::Icon icon, bool disabled) {
+    DeviceContext* context = drawing.pictureContext();
+    if (!context) return;
+    platform::desktop::Image& picture = icon.picture;
+    constexpr platform::desktop::Rgb kColourBits = 0xFFFFFF;
+    // Greyed, the icon keeps its dark pixels as shadow; the light ones go into the face.
+    constexpr int kDarkBelow = 3 * 128;
+    const auto isDark = [](platform::desktop::Rgb pixel) {
+        return static_cast<int>((pixel >> 16) & 0xFF) + static_cast<int>((pixel >> 8) & 0xFF) +
+                   static_cast<int>(pixel & 0xFF) <
+               kDarkBelow;
+    };
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const platform::desktop::Rgb pixel = picture.pixel(x, y) & kColourBits;
+            if (pixel == icon_file::Icon::kTransparent || (disabled && !isDark(pixel)))
+                picture.setPixel(x, y, kToolbarFace);
+            else if (disabled)
+                picture.setPixel(x, y, kToolbarShadow);
+        }
+    context->canvas().drawImage({at.x, at.y}, picture, picture.bounds());
 }
 
 }  // namespace
@@ -160,11 +189,22 @@ void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar,
                              (item.kind == ToolbarItemKind::RadioButton && item.flag(ToolbarItemFlag::Selected));
         // In the flat styles a button shows raised only while it is the hot control.
         if (pressed || !flat || toolbarManager().isHotControl(toolbar, index)) edges(drawing, at, pressed);
+        const bool disabled = item.flag(ToolbarItemFlag::Disabled);
+        const ColourValue ink = disabled ? kToolbarShadow : kToolbarText;
+        if (auto icon = icon_file::readIcon(item.icon, icon_file::kSmallest)) {
+            // A large button shows its text below the icon.
+            const int side = icon->picture.width();
+            const bool large = toolbar.items().largeButtons();
+            const int top = large ? at.top + kLargeIconTop : at.top + (at.height() - side) / 2;
+            drawIcon(drawing, {at.left + (at.width() - side) / 2, top}, std::move(*icon), disabled);
+            if (large) centredText(drawing, {at.left, top + side - 2, at.right, at.bottom}, item.text.view(), ink);
+            continue;
+        }
         // Without its icon a button shows its text, or as much of its name or text as it has room for.
         std::string_view label = item.text.empty() ? item.name.view() : item.text.view();
         while (label.size() > 1 && drawing.textWidth(label, toolbarFont(), 0) > at.width() - 2 * kButtonInset)
             label.remove_suffix(1);
-        centredText(drawing, at, label, item.flag(ToolbarItemFlag::Disabled) ? kToolbarShadow : kToolbarText);
+        centredText(drawing, at, label, ink);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/toolbars/IconFile.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarEditing.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
@@ -41,7 +42,12 @@ constexpr std::string_view kLibraryText =
     "class 5 Places\n"
     "    toolbar 1 0 0 Places\n"
     "        5 0 0 70 town | | towns | 11008 | Town\n"
-    "        5 0 0 70 nowhere | | no such list | 11009 |\n";
+    "        5 0 0 70 nowhere | | no such list | 11009 |\n"
+    "class 5 Files\n"
+    "    toolbar 1 0 0 Files\n"
+    "        2 101 0 24 new | New | | 11001 | New\n"
+    "        2 102 0 24 open | Open | | 11002 |\n"
+    "        2 103 1 24 save | Save | | 11003 |\n";
 
 /// The application around the toolbars: a 640 by 480 work area and a log of what the toolbars ask of it.
 class RecordingHost : public ToolbarHost {
@@ -525,6 +531,54 @@ TEST_F(ToolbarLibrary, TheProgramsComboDropsItsLinesInTheirWindowAndTakesAClicke
     runQueue();
     EXPECT_FALSE(manager.isDropDownOpen());
     EXPECT_EQ(dispatched.commands, (std::vector<int32_t>{8}));
+}
+
+TEST(IconFile, GivesEachIconInFourSizesWithItsName) {
+    const std::vector<int> numbers = icon_file::iconNumbers();
+    ASSERT_EQ(numbers.size(), 10u);
+    EXPECT_EQ(numbers.front(), 101);
+    const auto small = icon_file::readIcon(101, 1);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->name, "New");
+    EXPECT_EQ(small->picture.width(), 16);
+    const auto large = icon_file::readIcon(101, 3);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->picture.width(), 48);
+    for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{0, 0}, {3, 1}, {5, 5}, {15, 15}})
+        EXPECT_EQ(large->picture.pixel(3 * x + 2, 3 * y + 1), small->picture.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(small->picture.pixel(0, 0), icon_file::Icon::kTransparent);
+    EXPECT_EQ(small->picture.pixel(3, 1), 0u);  // the page's black edge
+    EXPECT_FALSE(icon_file::readIcon(100, 1));
+    EXPECT_FALSE(icon_file::readIcon(101, 0));
+    EXPECT_FALSE(icon_file::readIcon(101, 5));
+}
+
+TEST_F(ToolbarLibrary, ButtonsShowTheirIconsAndADisabledOneGreyed) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    Toolbar& toolbar = install(manager, "Files");
+    windowManager().updateScreen();
+    const Image screen = windowManager().mainImage();
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        EXPECT_TRUE(screen.savePng(std::filesystem::path(folder) / "toolbar-icons.png"));
+    }
+    // Counts the pixels of a colour inside a button, its edges left out.
+    const auto count = [&](int index, uint32_t colour) {
+        const ScreenRect button =
+            toolbar.itemRectInContainer(index).translated(manager.dock(Top).rect().topLeft()).inset(3, 3);
+        int found = 0;
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x) found += (screen.pixel(x, y) & 0xFFFFFF) == colour;
+        return found;
+    };
+    constexpr uint32_t kBlack = 0, kShadow = 0x808080, kFolder = 0xE0C040;  // the folder's yellow
+    EXPECT_GT(count(1, kBlack), 30);                                        // the page's outline
+    EXPECT_GT(count(2, kFolder), 60);
+    EXPECT_EQ(count(3, kBlack), 0);  // disabled: the disk's dark pixels are greyed
+    EXPECT_GT(count(3, kShadow), 60);
 }
 
 /// The tooltip timer runs in the program's loop only while a toolbar with tooltips exists; its fifth tick with the
