@@ -402,6 +402,9 @@ bool MethodEditorWindow::runMenuCommand(int32_t command) {
             if (!isDisabledWindow()) compactVariables();
             return true;
         case kExportTemplates: exportTemplates(); return true;
+        case kZoom:
+            if (!isDisabledWindow()) openZoomWindow();
+            return true;
         case kOpenCalled: openCalledClass(); return true;
         case 2207:
         case 2208:
@@ -571,6 +574,9 @@ void MethodEditorWindow::activationChanged(bool active) {
         const std::optional<std::pair<size_t, size_t>> selection =
             field ? std::optional(std::pair(field->editor().selectionStart(), field->editor().selectionEnd()))
                   : std::nullopt;
+        // What changed while another window was current (the zoom window's text) is kept before the reload.
+        selectLine(m_currentLine);
+        storeMethod();
         m_edited->forgetCurrent();
         const int method = methodList() ? methodList()->currentLine() - 1 : 0;
         m_currentLine = 0;

@@ -109,6 +109,13 @@ public:
     void installMenus(bool on);
     void updateMenus();
 
+    /// The calculation of the parameter area, which window 1946 shows larger.
+    std::string calculationText() const { return controlText(editor_control::kCalculation); }
+    /// Window 1946 closes: its text becomes the calculation, and the line takes it.
+    void takeZoomedText(const std::string& text);
+    /// Command 2224: window 1946 on the calculation, or, when it is the front window, closed.
+    void openZoomWindow();
+
     void save(bool flushToDisk);
     void takeUndoCopy();
     void undo();

@@ -5,6 +5,7 @@
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/devtools/editor/MethodTextField.h"
+#include "runtime/devtools/editor/ZoomWindow.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandNumbers.h"
 
@@ -47,6 +48,29 @@ void MethodEditorWindow::insertHelpCommand() {
     m_currentCommand = line;
     refreshLineText();
     showParameters(line, true);
+}
+
+void MethodEditorWindow::openZoomWindow() {
+    constexpr int32_t kCommandNames = 2000;
+    if (m_shownCommand <= 0 || !parameterShown(editor_control::kCalculation)) return beep();
+    if (auto* open = BuiltInWindow::find<ParameterZoomWindow>(ParameterZoomWindow::kWindowId)) {
+        NativeWindow* native = open->nativeWindow();
+        if (native && native == frontWindow()) {
+            takeZoomedText(open->zoomedText());
+            return open->closeWindow();
+        }
+        if (native) native->bringToFront(true);
+        return;
+    }
+    const std::string title = m_shownCommand == command::kExternalCall
+                                  ? "X" + std::to_string(m_shownExternal)
+                                  : std::string(resourceText(TextId{kCommandNames + m_shownCommand}));
+    (void)BuiltInWindow::openWindow<ParameterZoomWindow>(ParameterZoomWindow::windowRow(), library(), *this, title);
+}
+
+void MethodEditorWindow::takeZoomedText(const std::string& text) {
+    setControlText(editor_control::kCalculation, text);
+    storeCurrentLine();
 }
 
 void MethodEditorWindow::dataLiteral() {

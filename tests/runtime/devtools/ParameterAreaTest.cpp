@@ -4,6 +4,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/MethodPicker.h"
+#include "runtime/devtools/editor/ZoomWindow.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/text/Resources.h"
@@ -98,6 +99,22 @@ TEST_F(ParameterArea, TheDataLiteralTakesWhatTheExternalGives) {
     external.answer = {0};
     tell(editor, builtin_test::clickOn(kDataLiteral));
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "(a,)") << "a count of 0 puts in nothing";
+}
+
+TEST_F(ParameterArea, TheZoomWindowEditsTheCalculationAndASecondZoomClosesIt) {
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
+    desk.run();
+    auto* zoom = shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->zoomedText(), "step");
+    zoom->findChild(ParameterZoomWindow::kZoomField, false)->setText("step*2", false);
+    EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
+    desk.run();
+    EXPECT_EQ(shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId), nullptr);
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step*2");
 }
 
 /// Two open libraries, named as the application names them.
