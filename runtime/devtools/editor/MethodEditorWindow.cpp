@@ -135,7 +135,6 @@ void MethodEditorWindow::build() {
     const int method = m_savedMethod;
     m_savedMethod = kNoMethod;
     selectMethod(method, 1);
-    layoutParameters(m_currentCommand.command(), true);
 }
 
 MethodEditorWindow* MethodEditorWindow::findFor(const Library& library, ClassNumber number) {
