@@ -1,5 +1,6 @@
 #include "runtime/shell/dialogs/AlertDialog.h"
 
+#include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -21,6 +22,13 @@ enum AlertTemplate : int32_t {
 constexpr ColourValue kQuestionColour = 0xC06020;
 constexpr ColourValue kExclamationColour = 0x20A0E0;
 constexpr ColourValue kSignColour = 0xFFFFFF;
+
+/// An alert is not to be missed: a minimised main window comes back first.
+void restoreMainWindow() {
+    using platform::desktop::WindowState;
+    platform::desktop::MainWindow* main = platform::desktop::MainWindow::current();
+    if (main && main->state() == WindowState::Minimized) main->setState(WindowState::Normal);
+}
 
 }  // namespace
 
@@ -88,6 +96,7 @@ void AlertDialog::dialogMessage(DialogWindow& dialog, const DialogMessage& messa
 std::optional<bool> TemplateAlerts::present(const AlertRequest& alert) {
     destroyPendingWindows();
     windowManager().releaseCapture();
+    restoreMainWindow();
     if (alert.style.beep) beep();
     AlertDialog dialog(alert);
     const int result = showDialogFromTemplate(nullptr, dialog.templateNumber(), TextId{0}, dialog);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DialogKeys.h"
+#include "platform/desktop/MainWindow.h"
 #include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/dialogs/AlertDialog.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -111,6 +112,15 @@ TEST_F(AlertShown, ALongTextGrowsItSoThatEveryLineShowsAboveItsButtons) {
     EXPECT_GE(ok.top, message.bottom);
     EXPECT_TRUE(client.contains(ok));
     EXPECT_TRUE(windowManager().mainClient().contains(alert.client));
+}
+
+TEST_F(AlertShown, AMinimisedMainWindowComesBackForIt) {
+    platform::desktop::MainWindow main;
+    main.setState(platform::desktop::WindowState::Minimized);
+    ASSERT_EQ(main.state(), platform::desktop::WindowState::Minimized);
+    desk.tap(kReturn);
+    alertMessage(0, "The order is saved.");
+    EXPECT_EQ(main.state(), platform::desktop::WindowState::Normal);
 }
 
 TEST(AlertTemplates, FollowTheIconAndTheButtons) {
