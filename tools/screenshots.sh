@@ -36,3 +36,10 @@ echo "$out/pardorun.png"
 QUELVANE_HOME=$home QUELVANE_EDITOR_SHOTS=$out "$build/tests/devtools_editor_tests" \
     --gtest_filter=MethodEditor.ShowsItsListsParameterAreaAndTextView >/dev/null
 echo "$out/method-editor-list.png $out/method-editor-text.png"
+
+# An alert with Yes and No, and the working message with its counter and cancel button, drawn on the offscreen desk
+# of their tests.
+QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/shell_dialogs_tests" \
+    --gtest_filter='AlertShown.ShowsItsTextOnLinesWithItsButtonsNearTheBottom:WorkingMessageShown.APressOnItsCancelButtonIsAUserBreak' \
+    >/dev/null
+echo "$out/alert.png $out/working-message.png"
