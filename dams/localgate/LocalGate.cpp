@@ -45,6 +45,8 @@ struct Cursor {
     size_t nextListed = 0;
     bool listing = false;
     bool connected = false;
+    /// What the last statement counted: the rows it changed, or the value that CALL read. Counter 2 of the status.
+    int32_t count = 0;
 
     int16_t fail(std::string text) {
         error = std::move(text);
@@ -122,8 +124,10 @@ int16_t execute(Cursor& cursor, const DamParameterArray* parameters, const char*
     const int16_t given = parameters ? parameters->count : 0;
     if (given < cursor.parsed->hostVariables) return cursor.fail(std::to_string(syntax_error::kValueExpected));
     LocalRunRequest request{cursor.parsed->statement, 0, updatesHeld ? cursor.held : nullptr, parameters, cursorName};
+    cursor.count = 0;
     if (cursor.callback(LOCAL_OP_RUN, &request) != DAM_OK) return cursor.failWithLocalError();
     cursor.query = request.query;
+    cursor.count = request.count;
     return DAM_OK;
 }
 
@@ -303,6 +307,7 @@ void status(const Cursor* cursor, DamStatusRecord& record) {
     const std::string error = cursor ? cursor->error : std::string();
     std::strncpy(record.message, error.c_str(), sizeof record.message - 1);
     record.statusByte = error.empty() ? 0 : 1;
+    record.counter2 = cursor ? cursor->count : 0;
 }
 
 int16_t sessionOp(uint16_t op, DamCursorHandle* handle, DamParamBlock& block, bool& handled) {

@@ -148,6 +148,9 @@ public:
         } else if (accept("DROP")) {
             statement->kind = accept("TABLE") ? LOCAL_DROP_TABLE : (expect("INDEX"), LOCAL_DROP_INDEX);
             statement->dropped = name();
+        } else if (accept("CALL")) {
+            statement->kind = LOCAL_CALL;
+            statement->call = callBody();
         } else if (accept("ALTER")) {
             expect("TABLE");
             statement->kind = LOCAL_ALTER_TABLE;
@@ -208,6 +211,27 @@ private:
             text += take().text;
         }
         return m_parsed.arena.copy(text);
+    }
+
+    /// The runtime checks the procedure and what it is given, so that only the shape is read here.
+    LocalCall* callBody() {
+        LocalCall* call = m_parsed.arena.make<LocalCall>();
+        call->procedure = qualifiedName();
+        if (!acceptSymbol("(")) return call;
+        if (peek().kind == TokenKind::Text)
+            call->argument = m_parsed.arena.copy(take().text);
+        else if (peek().kind == TokenKind::Word)
+            call->argument = qualifiedName();
+        if (acceptSymbol(",")) {
+            if (acceptSymbol("+"))
+                call->sign = 1;
+            else if (acceptSymbol("-"))
+                call->sign = 2;
+            if (peek().kind != TokenKind::Number) fail(syntax_error::kValueExpected);
+            call->number = m_parsed.arena.copy(take().text);
+        }
+        expectSymbol(")");
+        return call;
     }
 
     LocalSelect* selectBody() {

@@ -224,6 +224,14 @@ typedef struct LocalCreateIndex {
     LocalName* columns;
 } LocalCreateIndex;
 
+/* CALL procedure [(argument [, [sign] number])]: the argument as written, a name or a text without its quotes. */
+typedef struct LocalCall {
+    const char* procedure;
+    const char* argument; /* null when there is none */
+    const char* number;   /* its digits; null when there is none */
+    uint8_t sign;         /* 0 none, 1 "+", 2 "-" */
+} LocalCall;
+
 enum LocalStatementKind {
     LOCAL_CREATE_TABLE = 1,
     LOCAL_CREATE_INDEX = 2,
@@ -234,6 +242,7 @@ enum LocalStatementKind {
     LOCAL_SELECT = 7,
     LOCAL_UPDATE = 8,
     LOCAL_ALTER_TABLE = 9,
+    LOCAL_CALL = 10,
     LOCAL_UPDATE_CURRENT = 11
 };
 
@@ -246,6 +255,7 @@ typedef struct LocalStatement {
     LocalCreateTable* createTable; /* and ALTER TABLE */
     LocalCreateIndex* createIndex;
     const char* dropped; /* the table or index of DROP */
+    LocalCall* call;
 } LocalStatement;
 
 /* ---- Requests ---- */

@@ -29,14 +29,16 @@ void compareField(DefinitionChanges& changes, const DefinitionList& stored, cons
     }
     if (stored.getName(field).view() != fresh.getName(field).view() ||
         stored.getDescription(field).view() != fresh.getDescription(field).view() ||
-        stored.getCount(field) != fresh.getCount(field) || stored.getFlags(field) != fresh.getFlags(field)) {
+        stored.getCount(field) != fresh.getCount(field) || stored.getFlags(field) != fresh.getFlags(field) ||
+        stored.getAccess(field) != fresh.getAccess(field)) {
         changes.definitionsDiffer = true;
     }
 }
 
 void compareFields(DefinitionChanges& changes, const DefinitionList& stored, const NewDefinitions& wanted) {
     const DefinitionList& fresh = wanted.definitions;
-    changes.definitionsDiffer = stored.classWord() != fresh.classWord() || fresh.count() > stored.count();
+    changes.definitionsDiffer = stored.classWord() != fresh.classWord() ||
+                                stored.classAccess() != fresh.classAccess() || fresh.count() > stored.count();
     int kept = std::min(stored.count(), fresh.count());
     bool cutsFields = kept < stored.count();
     for (; kept > 0 && fresh.isUnnamed(kept); --kept) cutsFields = cutsFields || !stored.isUnnamed(kept);

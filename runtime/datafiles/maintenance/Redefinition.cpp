@@ -92,6 +92,7 @@ private:
         DefinitionList definitions = *m_stored;
         definitions.copyDefinitionsFrom(m_fresh);
         definitions.setClassWord(m_fresh.classWord());
+        definitions.setClassAccess(m_fresh.classAccess());
         for (int field = 1; field <= std::min(m_stored->count(), m_fresh.count()); ++field) {
             const TypeDesc from = m_stored->getType(field);
             if (storageOf(from) != storageOf(m_fresh.getType(field))) definitions.setType(field, from);

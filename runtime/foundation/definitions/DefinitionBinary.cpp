@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint8_t kFormByte = 0x81;
 constexpr size_t kHeaderSize = 26;
+/// The header of a class that has an access value, which follows the class word.
+constexpr size_t kLongHeaderSize = 30;
 /// The zero bytes in front of the connection names.
 constexpr size_t kConnectionsLead = 4;
 
@@ -25,6 +27,7 @@ enum Offset {
     LastParameter = 16,
     NameIndexStart = 18,
     ClassWord = 22,
+    ClassAccess = 26,
 };
 }
 
@@ -52,14 +55,21 @@ Bytes DefinitionList::storedNameIndex() const {
     return m_definitions.rowCount() != 0 ? m_nameIndex.bytes() : Bytes();
 }
 
+namespace {
+size_t headerSizeFor(int32_t classAccess) {
+    return classAccess != 0 ? kLongHeaderSize : kHeaderSize;
+}
+}  // namespace
+
 size_t DefinitionList::binarySize() const {
-    return kHeaderSize + m_definitions.binarySize() + m_indexes.binarySize() + connectionNamesBlock().size() +
-           storedNameIndex().size();
+    return headerSizeFor(m_classAccess) + m_definitions.binarySize() + m_indexes.binarySize() +
+           connectionNamesBlock().size() + storedNameIndex().size();
 }
 
 void DefinitionList::writeBinary(MutableBytes destination) const {
     const MemHandle connections = connectionNamesBlock();
-    const size_t indexesStart = kHeaderSize + m_definitions.binarySize();
+    const size_t headerSize = headerSizeFor(m_classAccess);
+    const size_t indexesStart = headerSize + m_definitions.binarySize();
     const size_t connectionsStart = indexesStart + m_indexes.binarySize();
     const size_t nameIndexStart = connectionsStart + connections.size();
     const size_t total = nameIndexStart + storedNameIndex().size();
@@ -67,14 +77,15 @@ void DefinitionList::writeBinary(MutableBytes destination) const {
 
     destination[field::Form] = kFormByte;
     destination[field::ShortClassWord] = 0;
-    storeBig<uint16_t>(destination, field::HeaderLength, kHeaderSize);
+    storeBig<uint16_t>(destination, field::HeaderLength, static_cast<uint16_t>(headerSize));
     storeBig<uint32_t>(destination, field::IndexesStart, indexesStart);
     storeBig<uint32_t>(destination, field::ConnectionsStart, connectionsStart);
     storeBig<uint32_t>(destination, field::TotalLength, total);
     storeBig<int16_t>(destination, field::LastParameter, m_lastParameter);
     storeBig<uint32_t>(destination, field::NameIndexStart, storedNameIndex().empty() ? 0 : nameIndexStart);
     storeBig<uint32_t>(destination, field::ClassWord, m_classWord);
-    m_definitions.writeBinary(destination.subspan(kHeaderSize));
+    if (m_classAccess != 0) storeBig<int32_t>(destination, field::ClassAccess, m_classAccess);
+    m_definitions.writeBinary(destination.subspan(headerSize));
     m_indexes.writeBinary(destination.subspan(indexesStart));
     copyBytes(connections.bytes(), destination.subspan(connectionsStart));
     copyBytes(storedNameIndex(), destination.subspan(nameIndexStart));
@@ -98,7 +109,7 @@ ErrorCode DefinitionList::fromBinary(Bytes form) {
 ErrorCode DefinitionList::readSections(Bytes form) {
     if (form.size() < field::IndexesStart || form[field::Form] != kFormByte) return ErrorCode::Refused;
     const size_t headerLength = loadBig<uint16_t>(form, field::HeaderLength);
-    std::array<uint8_t, kHeaderSize> header{};
+    std::array<uint8_t, kLongHeaderSize> header{};
     copyBytes(form.first(std::min(headerLength, form.size())), header);
 
     const size_t indexesStart = loadBig<uint32_t>(header, field::IndexesStart);
@@ -115,6 +126,7 @@ ErrorCode DefinitionList::readSections(Bytes form) {
     m_lastParameter = loadBig<int16_t>(header, field::LastParameter);
     m_classWord =
         headerLength < kHeaderSize ? form[field::ShortClassWord] : loadBig<uint32_t>(header, field::ClassWord);
+    m_classAccess = headerLength >= kLongHeaderSize ? loadBig<int32_t>(header, field::ClassAccess) : 0;
     readConnectionNames(section(connectionsStart, nameIndexStart));
     if (const Bytes index = section(nameIndexStart, total); SortedKeyIndex::isValidBlock(index, kNameKeyLength))
         m_nameIndex.assign(index);

@@ -17,8 +17,8 @@ constexpr TypeDesc kByte{DataType::Integer, kShortStorage};
 constexpr TypeDesc kText{DataType::Character, 0, CountedString::kMaxCapacity};
 constexpr TypeDesc kBinary{DataType::Binary};
 
-constexpr TypeDesc kDefinitionColumns[] = {kInteger, kText,   kText,   kByte,   kBinary, kInteger,
-                                           kBinary,  kBinary, kBinary, kBinary, kBinary, kInteger};
+constexpr TypeDesc kDefinitionColumns[] = {kInteger, kText,   kText,    kByte,   kBinary, kInteger,
+                                           kBinary,  kBinary, kInteger, kBinary, kBinary, kInteger};
 constexpr TypeDesc kIndexColumns[] = {kBinary, kText, kText};
 
 // A packed type is its subtype, its data type and 16 bits of length; a packed reference is its flags and its number.
@@ -63,6 +63,7 @@ DefinitionList& DefinitionList::operator=(const DefinitionList& other) {
     m_indexes = other.m_indexes;
     m_connectionNames = other.m_connectionNames;
     m_classWord = other.m_classWord;
+    m_classAccess = other.m_classAccess;
     m_lastParameter = other.m_lastParameter;
     return *this;
 }
@@ -167,6 +168,14 @@ DefinitionList::Reference DefinitionList::getReference(int n) const {
 void DefinitionList::setReference(int n, Reference reference) {
     setDefinitionCell(n, ParameterWord,
                       Value::ofInt(reference.flags << kHighWordShift | (reference.number & INT16_MAX)));
+}
+
+int32_t DefinitionList::getAccess(int n) const {
+    return m_definitions.cell(n, Access).getInt();
+}
+
+void DefinitionList::setAccess(int n, int32_t value) {
+    setDefinitionCell(n, Access, Value::ofInt(value));
 }
 
 Calculation DefinitionList::getCalculation(int n) const {

@@ -89,6 +89,10 @@ public:
     uint32_t getFlags(int n) const;
     void setFlags(int n, uint32_t flags);
 
+    /// The access value that the clients of a database give a field and read back; 0 until one is set.
+    int32_t getAccess(int n) const;
+    void setAccess(int n, int32_t value);
+
     /// Empties a definition but keeps its place.
     void clearDefinition(int n);
     /// Removes it; the later ones move down.
@@ -163,6 +167,13 @@ public:
     uint8_t engineFlag() const { return m_engineFlag; }
     void setEngineFlag(uint8_t flag) { m_engineFlag = flag; }
 
+    /// The access value of the class as a whole, as getAccess() has one for each field. Setting it is a change.
+    int32_t classAccess() const { return m_classAccess; }
+    void setClassAccess(int32_t value) {
+        m_classAccess = value;
+        m_changed = true;
+    }
+
     /// The two built-in lists that define the columns in which every other list keeps its definitions ("RDF") and its
     /// indexes ("RDI").
     static const DefinitionList& definitionColumns();
@@ -178,7 +189,18 @@ private:
     };
 
     /// The columns of a definition's row and of an index's.
-    enum Column { Type = 1, Name, Description, Count, LinkedItem, ParameterWord, Formula, ExtraParameter, Flags = 12 };
+    enum Column {
+        Type = 1,
+        Name,
+        Description,
+        Count,
+        LinkedItem,
+        ParameterWord,
+        Formula,
+        ExtraParameter,
+        Access,
+        Flags = 12
+    };
     enum IndexColumn { Descriptor = 1, IndexName, IndexDescription };
 
     /// A list of rows that is only made when the first row is written.
@@ -231,6 +253,7 @@ private:
     std::vector<std::string> m_connectionNames;
     mutable MemHandle m_nameIndex;  ///< Absent until it is needed.
     uint32_t m_classWord = 0;
+    int32_t m_classAccess = 0;
     int16_t m_lastParameter = 0;
     uint8_t m_engineFlag = 0;
     mutable bool m_changed = false;

@@ -1,5 +1,6 @@
 #include "runtime/sql/local/LocalDefinitions.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ constexpr int16_t kColumnExists = 8837;
 constexpr int16_t kKeyNotAColumn = 8839;
 constexpr int16_t kNoSuchTable = 8838;
 constexpr int16_t kTableInUse = 8843;
+constexpr int16_t kUnknownField = 8801;
+constexpr int16_t kUnknownProcedure = 8921;
+constexpr int16_t kNoDataFile = 8922;
+constexpr int16_t kMalformedArgument = 1657;
 }  // namespace definition_error
 
 constexpr size_t kMaxIndexColumns = 9;
@@ -211,6 +216,63 @@ int16_t dropTable(LocalScope& scope, const char* name) {
     if (deleted == DataFileError::None) deleted = ended;
     if (deleted == DataFileError::ClassInUse) return definition_error::kTableInUse;
     return local_error::of(deleted);
+}
+
+namespace {
+
+/// The procedures that CALL reaches, which keep an access value with the definitions of a table or a field.
+enum class Procedure { SetAccess, GetAccess };
+
+std::optional<Procedure> procedureNamed(const char* name) {
+    const std::string_view named = name ? name : "";
+    if (sameText(named, "odbc.setaccess", true)) return Procedure::SetAccess;
+    if (sameText(named, "odbc.getaccess", true)) return Procedure::GetAccess;
+    return std::nullopt;
+}
+
+/// The value of SETACCESS: digits, negative where the sign says so.
+std::optional<int32_t> accessNumber(const LocalCall& call) {
+    constexpr uint8_t kMinus = 2;
+    const std::string_view digits = call.number ? call.number : "";
+    int32_t value = 0;
+    const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || problem != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return call.sign == kMinus ? -value : value;
+}
+
+}  // namespace
+
+int16_t callProcedure(LocalScope& scope, const LocalCall& call, int32_t& result) {
+    constexpr char kFieldSeparator = '.';
+    const std::optional<Procedure> procedure = procedureNamed(call.procedure);
+    if (!procedure) return definition_error::kUnknownProcedure;
+    if (!scope.dataFile()) return definition_error::kNoDataFile;
+    const std::string_view argument = call.argument ? call.argument : "";
+    const std::optional<int32_t> number = accessNumber(call);
+    if (argument.empty() || (*procedure == Procedure::SetAccess && !number))
+        return definition_error::kMalformedArgument;
+    const size_t separator = argument.find(kFieldSeparator);
+    const std::string tableName(argument.substr(0, separator));
+    ItemRef table;
+    std::unique_ptr<DefinitionList> definitions;
+    if (const int16_t error =
+            storedTable(scope, tableName.c_str(), definition_error::kUnknownTable, table, definitions))
+        return error;
+    int field = 0;
+    if (separator != std::string_view::npos) {
+        field = definitions->findByName(argument.substr(separator + 1), true);
+        if (field <= 0) return definition_error::kUnknownField;
+    }
+    if (*procedure == Procedure::GetAccess) {
+        result = field > 0 ? definitions->getAccess(field) : definitions->classAccess();
+        return 0;
+    }
+    if (field > 0)
+        definitions->setAccess(field, *number);
+    else
+        definitions->setClassAccess(*number);
+    result = 1;
+    return storeDefinitions(scope, table, *definitions);
 }
 
 }  // namespace pardo::sql

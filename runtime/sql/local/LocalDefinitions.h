@@ -17,4 +17,8 @@ int16_t createIndex(LocalScope& scope, const LocalCreateIndex& statement);
 int16_t dropIndex(LocalScope& scope, const char* name);
 int16_t dropTable(LocalScope& scope, const char* name);
 
+/// CALL of "odbc.setaccess" (the count 1) or "odbc.getaccess" (the access value as the count) on a table of the
+/// connection's data file, or on a field of one.
+int16_t callProcedure(LocalScope& scope, const LocalCall& call, int32_t& result);
+
 }  // namespace pardo::sql

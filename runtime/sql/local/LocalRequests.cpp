@@ -147,6 +147,9 @@ int16_t LocalRequests::runLocalStatement(LocalRunRequest& request) {
             break;
         case LOCAL_DROP_INDEX: error = dropIndex(scopeOfSession(), statement->dropped); break;
         case LOCAL_DROP_TABLE: error = dropTable(scopeOfSession(), statement->dropped); break;
+        case LOCAL_CALL:
+            if (statement->call) error = callProcedure(scopeOfSession(), *statement->call, count);
+            break;
         default: break;
     }
     request.count = count;

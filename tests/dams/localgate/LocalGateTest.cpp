@@ -21,6 +21,7 @@
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlServices.h"
 #include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/SqlStatusFunctions.h"
 #include "runtime/sql/StatementText.h"
 #include "runtime/sql/local/LocalQuery.h"
 #include "tests/runtime/datafiles/support/Session.h"
@@ -277,6 +278,8 @@ TEST_F(LocalGateTest, WithoutADataFileTheTablesAreTheFileClassesOfTheStatementsL
     EXPECT_THAT(rows("SELECT Id, Qty FROM Items WHERE Qty < 20 ORDER BY Id"), ElementsAre("1|11|", "3|4|", "5|7|"));
     EXPECT_EQ(run("CREATE TABLE Parts (No INTEGER)"), status::kFailed);
     EXPECT_THAT(statusMessage(), HasSubstr("8851"));
+    EXPECT_EQ(run("CALL odbc.getaccess(Items)"), status::kFailed);
+    EXPECT_THAT(statusMessage(), HasSubstr("8922"));
 
     ASSERT_EQ(connect(session(), ConnectKeyword::Disconnect), 0) << statusMessage();
     sqlRun().itemScope = {};
@@ -517,6 +520,41 @@ TEST_F(LocalGateTest, TablesAndIndexesAreMadeChangedAndDropped) {
     ASSERT_TRUE(runs("DROP TABLE Parts"));
     EXPECT_EQ(run("SELECT * FROM Parts"), status::kFailed);
     EXPECT_THAT(statusMessage(), HasSubstr("8802"));
+}
+
+TEST_F(LocalGateTest, CallKeepsAnAccessValueWithTheDefinitionsOfATableOrAField) {
+    addShop();
+    const auto access = [&](const std::string& argument) {
+        EXPECT_EQ(run("CALL odbc.getaccess(" + argument + ")"), 0) << argument << ": " << statusMessage();
+        Value counted;
+        EXPECT_EQ(sqlStatusValue(134, counted), ErrorCode::None);
+        return counted.getInt();
+    };
+    ASSERT_EQ(run("CALL odbc.setaccess(Items, 7)"), 0) << statusMessage();
+    ASSERT_EQ(run("CALL ODBC.SETACCESS('Items.Qty', -3)"), 0) << statusMessage();
+    // Kept with the definitions of the data file: a new connection reads them, and the records are as they were.
+    ASSERT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
+    EXPECT_EQ(access("Items"), 7);
+    EXPECT_EQ(access("'Items.Qty'"), -3);
+    EXPECT_EQ(access("Items.Name"), 0);
+    EXPECT_EQ(access("Regions"), 0);
+    EXPECT_THAT(rows("SELECT Name, Qty FROM Items WHERE Id = 3"), ElementsAre("gear|3|"));
+
+    struct Case {
+        std::string_view statement;
+        std::string_view number;
+    };
+    const Case refused[] = {
+        {"CALL odbc.dropaccess(Items, 1)", "8921"},  {"CALL odbc.setaccess(Items)", "1657"},
+        {"CALL odbc.setaccess(Items, 1.5)", "1657"}, {"CALL odbc.getaccess", "1657"},
+        {"CALL odbc.getaccess(Nowhere)", "8802"},    {"CALL odbc.setaccess(Items.Colour, 2)", "8801"},
+        {"CALL odbc.setaccess(Items, x)", "8857"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(run(c.statement), status::kFailed) << c.statement;
+        EXPECT_THAT(statusMessage(), HasSubstr(c.number)) << c.statement;
+    }
+    EXPECT_EQ(access("Items"), 7);
 }
 
 TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {

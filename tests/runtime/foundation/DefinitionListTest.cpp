@@ -46,6 +46,8 @@ TEST_F(Definitions, EveryAttributeSurvivesBeingStored) {
     written.setFlags(2, 0x80000001);
     written.setType(3, {DataType::Binary, 0, 70000});
     written.setFlags(3, 1);
+    written.setAccess(3, -4);
+    written.setClassAccess(12);
 
     DefinitionList list;
     ASSERT_EQ(list.fromBinary(written.toBinary().bytes()), ErrorCode::None);
@@ -62,6 +64,7 @@ TEST_F(Definitions, EveryAttributeSurvivesBeingStored) {
     EXPECT_EQ(hexOf(list.getCalculation(2).tokens), "01 02");
     EXPECT_EQ(list.getExtraParameter(2).kind, CalculationKind::ItemReference);
     EXPECT_EQ(std::tuple(list.getFlags(1), list.getFlags(2), list.getFlags(3)), std::tuple(UINT32_MAX, 0x80000001, 0U));
+    EXPECT_EQ(std::tuple(list.getAccess(2), list.getAccess(3), list.classAccess()), std::tuple(0, -4, 12));
 }
 
 TEST_F(Definitions, IndexesAndConnectionsHaveTheirForm) {
@@ -88,6 +91,12 @@ TEST_F(Definitions, IndexesAndConnectionsHaveTheirForm) {
 
     ASSERT_EQ(list.fromBinary(bytesOf("81 09 0010 00000010 00000010 00000010")), ErrorCode::None);
     EXPECT_EQ(list.classWord(), 9U);
+
+    // Only a class with an access value has the longer header, which holds it after the class word.
+    DefinitionList accessed;
+    accessed.setClassAccess(-2);
+    EXPECT_EQ(hexOf(accessed.toBinary().bytes()),
+              hex("81 00 001E 0000001E 0000001E 0000001E 0000 00000000 00000000 FFFFFFFE"));
 }
 
 TEST_F(Definitions, TheNameIndexFollowsEveryChange) {
