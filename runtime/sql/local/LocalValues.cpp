@@ -104,6 +104,12 @@ Value LocalValueNode::evaluate(const LocalRow& row) const {
         case Kind::Constant: return constant;
         case Kind::Column: return row.slots[static_cast<size_t>(index)];
         case Kind::Aggregate: return row.aggregates[static_cast<size_t>(index)];
+        case Kind::Function: {
+            std::vector<Value> values;
+            values.reserve(arguments.size());
+            for (const auto& argument : arguments) values.push_back(argument->evaluate(row));
+            return function->call(values);
+        }
         case Kind::Negate: {
             const Value inner = left->evaluate(row);
             if (inner.isNull()) return inner;
@@ -127,11 +133,13 @@ Value LocalValueNode::evaluate(const LocalRow& row) const {
 
 bool LocalValueNode::readsRows() const {
     if (kind == Kind::Column || kind == Kind::Aggregate) return true;
+    if (std::ranges::any_of(arguments, [](const auto& argument) { return argument->readsRows(); })) return true;
     return (left && left->readsRows()) || (right && right->readsRows());
 }
 
 bool LocalValueNode::hasAggregate() const {
     if (kind == Kind::Aggregate) return true;
+    if (std::ranges::any_of(arguments, [](const auto& argument) { return argument->hasAggregate(); })) return true;
     return (left && left->hasAggregate()) || (right && right->hasAggregate());
 }
 
@@ -337,7 +345,7 @@ int16_t LocalBinder::bindPrimary(const LocalPrimary* primary, const Rules& rules
             node->constant = nextParameter();
             return local_error::kNone;
         case LOCAL_PRIMARY_FUNCTION:
-            return primary->function ? local_error::kBadValue : bindAggregate(primary, rules, node);
+            return primary->function ? bindFunction(primary, rules, node) : bindAggregate(primary, rules, node);
         case LOCAL_PRIMARY_VALUE: break;
         default: return local_error::kBadValue;
     }
@@ -360,6 +368,22 @@ int16_t LocalBinder::bindColumnValue(std::string_view name, const Rules& rules, 
         return local_error::kNotGrouped;
     node->kind = LocalValueNode::Kind::Column;
     node->index = slot;
+    return local_error::kNone;
+}
+
+int16_t LocalBinder::bindFunction(const LocalPrimary* primary, const Rules& rules,
+                                  std::unique_ptr<LocalValueNode>& node) {
+    auto call = std::make_unique<LocalValueNode>();
+    call->kind = LocalValueNode::Kind::Function;
+    for (const LocalExpressionList* argument = primary->arguments; argument; argument = argument->next) {
+        std::unique_ptr<LocalValueNode> bound;
+        if (const int16_t error = bindValue(argument->expression, rules, bound)) return error;
+        call->arguments.push_back(std::move(bound));
+    }
+    auto function = std::make_shared<LocalFunction>();
+    if (!function->translate(primary->function, call->arguments.size())) return local_error::kBadValue;
+    call->function = std::move(function);
+    node = std::move(call);
     return local_error::kNone;
 }
 
@@ -460,6 +484,7 @@ TypeDesc LocalBinder::typeOf(const LocalValueNode& node) const {
         case LocalValueNode::Kind::Constant: return {node.constant.type(), node.constant.subtype(), 0};
         case LocalValueNode::Kind::Column: return slotType(node.index);
         case LocalValueNode::Kind::Negate: return typeOf(*node.left);
+        case LocalValueNode::Kind::Function: return node.function->resultType();
         case LocalValueNode::Kind::Aggregate: {
             const LocalAggregate& aggregate = m_aggregates[static_cast<size_t>(node.index)];
             if (aggregate.code == LOCAL_COUNT) return {DataType::Integer, 0, 0};

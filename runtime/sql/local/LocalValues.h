@@ -11,6 +11,7 @@
 #include "dams/protocol/LocalSql.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/values/Value.h"
+#include "runtime/sql/local/LocalFunctions.h"
 
 namespace pardo {
 class RecordBuffer;
@@ -29,13 +30,16 @@ struct LocalRow {
 
 /// A value expression bound to the statement's columns, worked out for each row.
 struct LocalValueNode {
-    enum class Kind : uint8_t { Constant, Column, Negate, Add, Subtract, Multiply, Divide, Aggregate };
+    enum class Kind : uint8_t { Constant, Column, Negate, Add, Subtract, Multiply, Divide, Aggregate, Function };
 
     Kind kind = Kind::Constant;
     Value constant;
     int index = 0;  ///< a column's slot, an aggregate's number
     std::unique_ptr<LocalValueNode> left;
     std::unique_ptr<LocalValueNode> right;
+    /// Of a function: the call and its arguments.
+    std::shared_ptr<const LocalFunction> function;
+    std::vector<std::unique_ptr<LocalValueNode>> arguments;
 
     Value evaluate(const LocalRow& row) const;
     bool readsRows() const;
@@ -133,6 +137,7 @@ private:
     int16_t bindFactor(const LocalFactor* factor, const Rules& rules, std::unique_ptr<LocalValueNode>& node);
     int16_t bindPrimary(const LocalPrimary* primary, const Rules& rules, std::unique_ptr<LocalValueNode>& node);
     int16_t bindAggregate(const LocalPrimary* primary, const Rules& rules, std::unique_ptr<LocalValueNode>& node);
+    int16_t bindFunction(const LocalPrimary* primary, const Rules& rules, std::unique_ptr<LocalValueNode>& node);
     int16_t bindColumnValue(std::string_view name, const Rules& rules, std::unique_ptr<LocalValueNode>& node);
     Value nextParameter();
 

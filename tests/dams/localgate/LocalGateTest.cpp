@@ -222,6 +222,34 @@ TEST_F(LocalGateTest, QueriesOfTheDialectGiveTheRowsOfTheirModel) {
     for (const Case& c : cases) EXPECT_THAT(rows(c.query), ElementsAreArray(c.rows)) << c.query;
 }
 
+TEST_F(LocalGateTest, ValuesCallTheRuntimesFunctionsForEachRow) {
+    addShop();
+    EngineEvaluationHost engineHost;
+    const Service<EvaluationHost>::Scope hostScope(engineHost);
+    struct Case {
+        std::string_view query;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"SELECT UPP(Name), LEN(Name) + 1, CON(Name, '-', Region) FROM Items WHERE Id < 3 ORDER BY Id",
+         {"BOLT|5|bolt-north|", "NUT|4|nut-south|"}},
+        // A quote in a text is part of the value, not of the call.
+        {"SELECT CON(Name, 'it''s'), mid(Name, 2, 2) FROM Items WHERE Id = 3", {"gearit's|ea|"}},
+        {"SELECT Id FROM Items WHERE UPP(Name) = 'WASHER' OR LEN(Region) > 6", {"4|"}},
+        {"SELECT UPP(Region), COUNT(*) FROM Items GROUP BY Region ORDER BY Region",
+         {"EAST|1|", "NORTH|2|", "SOUTH|1|"}},
+        {"SELECT i.Id, CON(UPP(i.Name), r.Title) FROM Items i, Regions r WHERE i.Region = r.Code AND i.Id = 2",
+         {"2|NUTThe South|"}},
+    };
+    for (const Case& c : cases) EXPECT_THAT(rows(c.query), ElementsAreArray(c.rows)) << c.query;
+    for (const std::string_view refused : {"SELECT NOSUCHFUNCTION(Name) FROM Items", "SELECT UPP(Colour) FROM Items"}) {
+        EXPECT_EQ(run(refused), status::kFailed) << refused;
+        EXPECT_THAT(statusMessage(), HasSubstr(refused.find("Colour") == std::string_view::npos ? "8806" : "8816"));
+    }
+    EXPECT_EQ(run("SELECT UPP(Name) FROM Items GROUP BY Region"), status::kFailed);
+    EXPECT_THAT(statusMessage(), HasSubstr("8846"));
+}
+
 TEST_F(LocalGateTest, RowsOfSeveralColumnsAreEqualOnlyColumnByColumn) {
     addItem(1, "ab", "c", 1, 1);
     addItem(2, "a", "bc", 1, 1);
