@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodPicker.h"
@@ -173,12 +174,55 @@ void MethodEditorWindow::storeMethod() {
     if (const int16_t error = m_edited->storeMethod(); error != 0) alertMessage(error);
 }
 
-void MethodEditorWindow::setMethod(int method, int lineOffset) {
+void MethodEditorWindow::setClass(Library& library, ClassNumber number, int method, int lineOffset) {
+    if (&library != &m_edited->library() || number != m_edited->classNumber()) {
+        save(false);
+        (void)m_edited->library().clearClassOwner(m_edited->classNumber(), OwnerRole::First, this);
+        m_edited = std::make_unique<EditedClass>(library, number);
+        (void)library.setClassOwner(number, OwnerRole::First, this);
+        m_currentLine = 0;
+        updateTitle();
+        redrawMethodLines(0, kLastMethod);
+    }
     if (method == m_edited->currentMethod()) {
         if (lineOffset >= 1) selectLine(m_edited->buffer().lineAtOffset(static_cast<size_t>(lineOffset)));
         return;
     }
     selectMethod(method, 1, lineOffset);
+}
+
+std::pair<int, int> MethodEditorWindow::currentPosition() const {
+    const int method = m_edited->currentMethod() >= 0 ? m_edited->currentMethod() : kNoMethod;
+    const int offset = m_currentLine >= 1 ? static_cast<int>(m_edited->buffer().lineOffset(m_currentLine)) : -1;
+    return {method, offset};
+}
+
+void MethodEditorWindow::setReadOnlyLook(bool on) {
+    if (on && !m_parameterAreaHidden) setParameterAreaHidden(true);
+    m_createdDisabled = on;
+    enableControl(kParameterBox, !on);
+    setDisabled(m_edited->isReadOnly() || (m_createdDisabled && m_debugMode));
+}
+
+void MethodEditorWindow::setDebugMode(bool on) {
+    if (on == m_debugMode) return;
+    if (on && m_textMode) setTextMode(false);
+    m_debugMode = on;
+    redrawLines(1, kLineCount, m_currentLine);
+    setDisabled(m_edited->isReadOnly() || (m_createdDisabled && m_debugMode));
+    updateMenus();
+}
+
+void MethodEditorWindow::dropCachedDefinitions() {
+    DataClient& client = m_edited->library().client();
+    for (const int32_t group : {item_group::kLibraryVariables, item_group::kClassVariables})
+        client.dropClassData(m_edited->context(), group);
+    m_edited->localsChanged();
+}
+
+void MethodEditorWindow::showCommandList(bool on) {
+    showControl(kCommandList, on && !m_parameterAreaHidden);
+    showControl(kApply, on && !m_parameterAreaHidden);
 }
 
 void MethodEditorWindow::selectMethod(int method, int line, int offset) {
@@ -220,8 +264,7 @@ void MethodEditorWindow::selectLine(int line, bool keepCommand) {
     if (line == m_currentLine) return;
     m_currentLine = std::max(line, 0);
     if (MethodLineList* lines = lineList(); lines && m_currentLine > 0) lines->setCurrentLine(m_currentLine);
-    showControl(kCommandList, m_currentLine != 0 && !m_parameterAreaHidden);
-    showControl(kApply, m_currentLine != 0 && !m_parameterAreaHidden);
+    showCommandList(m_currentLine != 0);
     if (!keepCommand) {
         if (m_currentLine >= 1)
             m_edited->buffer().loadLine(m_currentLine, m_currentCommand);
@@ -401,6 +444,7 @@ bool MethodEditorWindow::runMenuCommand(int32_t command) {
             if (!isDisabledWindow()) compactVariables();
             return true;
         case kExportTemplates: exportTemplates(); return true;
+        case kDebugMode: setDebugMode(!m_debugMode); return true;
         case kZoom:
             if (!isDisabledWindow()) openZoomWindow();
             return true;
@@ -532,8 +576,7 @@ void MethodEditorWindow::setParameterAreaHidden(bool hidden) {
         for (const int32_t label : {905, 906, 907, kCommentLabel, kTypeLabel, kLengthLabel, kApply, kDataLiteral})
             showControl(label, false);
     } else {
-        showControl(kCommandList, m_currentLine != 0);
-        showControl(kApply, m_currentLine != 0);
+        showCommandList(m_currentLine != 0);
         layoutParameters(m_currentCommand.command(), true);
         const EditableCommandLine shown = m_currentCommand;
         showParameters(shown, false);
@@ -596,6 +639,7 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
     constexpr int32_t kTakeUndoCopy = 10;
     constexpr int32_t kMethodChanged = 11;
     constexpr int32_t kModeFlag = 19;
+    constexpr int32_t kMenusChanged = 21;
     constexpr int32_t kClassReplaced = 27;
     switch (code) {
         case kClosing: save(false); break;
@@ -610,6 +654,12 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
             redrawMethodLines(0, kLastMethod);
             break;
         case kModeFlag: modeFlagChanged(a != 0); break;
+        case kMenusChanged:
+            if (!m_menu.empty()) {
+                installMenus(false);
+                installMenus(true);
+            }
+            break;
         case kClassReplaced:
             m_edited->library().forgetClass(m_edited->classNumber());
             m_edited = std::make_unique<EditedClass>(m_edited->library(), m_edited->classNumber());
@@ -697,12 +747,26 @@ void MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
 
 // --- opening ---
 
+MethodEditorWindow* openMethodEditorAt(Library& library, ClassNumber number, int method, int lineOffset, bool debug) {
+    MethodEditorWindow* editor = MethodEditorWindow::findFor(library, number);
+    if (!editor) editor = BuiltInWindow::openWindow<MethodEditorWindow>(kEditorRow, &library, number, method);
+    if (!editor) return nullptr;
+    if (debug) editor->setDebugMode(true);
+    editor->setClass(library, number, method, lineOffset);
+    if (NativeWindow* native = editor->nativeWindow()) native->bringToFront(true);
+    return editor;
+}
+
 int16_t openMethodEditor(Library& library, ClassNumber number, int method) {
     if (method < 0) method = 0;
     EditedClass probe(library, number);
-    if (probe.isReadOnly()) return formatClassMessage(class_operation_error::kHidden, library, number) != 0 ? 0 : 0;
+    if (probe.isReadOnly()) {
+        const TextId hidden{class_operation_error::kHidden};
+        alertMessage(class_operation_error::kHidden, fillText(hidden, probe.className()).view());
+        return 0;
+    }
     if (MethodEditorWindow* open = MethodEditorWindow::findFor(library, number)) {
-        open->setMethod(method);
+        open->setClass(library, number, method);
         if (NativeWindow* native = open->nativeWindow()) native->bringToFront(true);
         return 0;
     }

@@ -87,8 +87,14 @@ public:
     /// The command whose controls are laid out; -1 for none.
     int32_t shownCommand() const { return m_shownCommand; }
 
-    /// Moves to a method of the class (and the line holding a code offset, when one is given).
-    void setMethod(int method, int lineOffset = 0);
+    /// Moves to another class, or to a method of this one (and the line holding a code offset, when one is given).
+    void setClass(Library& library, ClassNumber number, int method, int lineOffset = 0);
+    /// The current method (-1 for none) and the code offset of the current line (-1 for none).
+    std::pair<int, int> currentPosition() const;
+    /// The read-only look that the debugger switches: the parameter area hidden and the window disabled.
+    void setReadOnlyLook(bool on);
+    void setDebugMode(bool on);
+    bool isDebugMode() const { return m_debugMode; }
     void selectMethod(int method, int line, int offset = 0);
     /// Makes a line current, storing the one that was.
     void selectLine(int line, bool keepCommand = false);
@@ -135,7 +141,7 @@ public:
     /// Replaces the text sought at a place of the text view by the replacement, and the method follows.
     void replaceHit(size_t hit);
     /// The text view's caret line becomes the current line; none while the selection spans lines.
-    void followCaret();
+    void syncLineFromText();
     /// Inserts an empty line at n or deletes line n, as the text view asks; a beep and false when it cannot be done.
     bool insertOrDeleteLineAt(bool insert, int line);
 
@@ -170,6 +176,10 @@ private:
     MethodLineList* lineList() const;
     ListField* commandList() const;
     void storeMethod();
+    /// The definitions that the data client keeps of the variables seen from the class: read again when next used.
+    void dropCachedDefinitions();
+    /// The command list and the apply button show while a line is current.
+    void showCommandList(bool on);
     void insertOrDelete(bool insert);
     void insertAfterCurrent();
     void deleteSelection(int32_t list);
@@ -195,7 +205,7 @@ private:
     MethodTextField* textField() const;
     /// A method line as the text view shows it: indented, in full.
     std::string textLineOf(int line) const;
-    void refreshLineText();
+    void refreshTextLine();
     void replaceTextLine(size_t line, std::string_view replacement);
     /// Compiles a text line into its method line; false when it was rejected and is kept as a text line.
     bool compileTextLine(size_t textLine);
@@ -253,6 +263,10 @@ private:
     int m_widthInPixels = 0;
     int m_heightInPixels = 0;
 };
+
+/// The debugger's opening: the editor of the class at a method and line offset, in debug mode when asked; the
+/// class's attributes are not checked. Null when no window could be made.
+MethodEditorWindow* openMethodEditorAt(Library& library, ClassNumber number, int method, int lineOffset, bool debug);
 
 /// Opens the editor on a method of a class (-1 for method 0), or brings the open one to the front at that method.
 /// A class whose attributes hide it shows message 1551 and opens nothing. 0, or 1 when no editor could be made.

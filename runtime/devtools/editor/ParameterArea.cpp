@@ -307,7 +307,7 @@ void MethodEditorWindow::storeCurrentLine() {
     const bool reindented = m_edited->storeLine(m_currentLine, line);
     m_currentCommand = line;
     redrawLines(reindented ? 1 : m_currentLine, reindented ? editor_limits::kLineCount : m_currentLine, 0);
-    refreshLineText();
+    refreshTextLine();
 }
 
 void MethodEditorWindow::parameterClicked(int32_t id) {

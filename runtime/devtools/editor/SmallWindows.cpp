@@ -46,7 +46,7 @@ void MethodEditorWindow::insertHelpCommand() {
     line.setCommand(static_cast<CommandNumber>(help.rememberedNumber()));
     (void)m_edited->storeLine(m_currentLine, line);
     m_currentCommand = line;
-    refreshLineText();
+    refreshTextLine();
     showParameters(line, true);
 }
 

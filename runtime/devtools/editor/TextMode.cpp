@@ -56,7 +56,7 @@ void MethodEditorWindow::fillTextField() {
     field->moveToLine(m_currentLine > 0 ? static_cast<size_t>(m_currentLine - 1) : 0);
 }
 
-void MethodEditorWindow::refreshLineText() {
+void MethodEditorWindow::refreshTextLine() {
     MethodTextField* field = textField();
     if (!m_textMode || !field || m_currentLine < 1) return;
     replaceTextLine(static_cast<size_t>(m_currentLine - 1), textLineOf(m_currentLine));
@@ -147,10 +147,10 @@ void MethodEditorWindow::textEdited(const std::string& before, size_t caretLineB
     if (caretLineBefore != caret && caretLineBefore < MethodTextField::linesOf(field->editor().text()).size() &&
         (caretLineBefore < change.first || caretLineBefore >= change.first + change.added))
         (void)compileTextLine(caretLineBefore);
-    followCaret();
+    syncLineFromText();
 }
 
-void MethodEditorWindow::followCaret() {
+void MethodEditorWindow::syncLineFromText() {
     MethodTextField* field = textField();
     if (!field || currentMethod() < 0) return;
     const std::string& text = field->editor().text();
@@ -197,7 +197,7 @@ bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
             replaceHit(*hit);
         else
             field->setSelection(*hit, *hit + wanted.size());
-        followCaret();
+        syncLineFromText();
         return true;
     }
     // Every hit from the position to the end, then, with wrap-around, from the top to the position.
@@ -220,7 +220,7 @@ bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
         ++replaced;
     }
     if (replaced == 0) alertMessage(kNotFound);
-    followCaret();
+    syncLineFromText();
     return replaced > 0;
 }
 
@@ -239,7 +239,10 @@ void MethodEditorWindow::textViewCommand(int32_t command) {
             }
             return;
         }
-        (void)BuiltInWindow::openWindow<TextSearchWindow>(row, library(), *this);
+        if (replaceWindow)
+            (void)BuiltInWindow::openWindow<TextReplaceWindow>(row, library(), *this);
+        else
+            (void)BuiltInWindow::openWindow<TextFindWindow>(row, library(), *this);
     };
     switch (command) {
         case kShowFind: showWindow(false); break;

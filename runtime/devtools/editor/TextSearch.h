@@ -67,4 +67,16 @@ private:
     MethodEditorWindow& m_editor;
 };
 
+/// The find window: the text sought and the options; its default button finds.
+class TextFindWindow final : public TextSearchWindow {
+public:
+    using TextSearchWindow::TextSearchWindow;
+};
+
+/// The replace window: also the replacement, and buttons that replace every hit or only find.
+class TextReplaceWindow final : public TextSearchWindow {
+public:
+    using TextSearchWindow::TextSearchWindow;
+};
+
 }  // namespace pardo

@@ -174,6 +174,32 @@ TEST_F(MethodEditor, ANewMenuClassGetsTheDefaultMethodsAndALineOpensTheMethodItC
     EXPECT_EQ(editor->currentMethod(), 1) << "a method of the editor's own class is selected";
 }
 
+TEST_F(MethodEditor, DebugModeLeavesTextModeAndTheDebuggerOpensAtALine) {
+    MethodEditorWindow* editor = openMethodEditorAt(library, classNumber("Orders"), 1, 0, false);
+    ASSERT_NE(editor, nullptr);
+    desk.run();
+    EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
+    EXPECT_EQ(openMethodEditorAt(library, classNumber("Orders"), 2, 0, true), editor);
+    EXPECT_TRUE(editor->isDebugMode());
+    EXPECT_FALSE(editor->isTextMode());
+    EXPECT_EQ(editor->currentMethod(), 2);
+    EXPECT_EQ(MethodLineList::columnOf(field(*editor, kLineList).lineText(1)), 3) << "room for the margin marks";
+    const auto [method, offset] = editor->currentPosition();
+    EXPECT_EQ(method, 2);
+    EXPECT_EQ(static_cast<size_t>(offset), editor->edited().buffer().lineOffset(1));
+}
+
+TEST_F(MethodEditor, AHiddenClassOpensNoEditor) {
+    editor_test::NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alertsScope(alerts);
+    const ClassNumber actions = classNumber("Actions");
+    ASSERT_EQ(library.setClassFlags(actions, class_flag::kHidden), DataFileError::None);
+    EXPECT_EQ(openMethodEditor(library, actions, 1), 0);
+    EXPECT_EQ(MethodEditorWindow::findFor(library, actions), nullptr);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts[0].find("Actions"), std::string::npos);
+}
+
 /// The pictures that `make screenshots` takes: the lists with the parameter area, and the text view.
 TEST_F(MethodEditor, ShowsItsListsParameterAreaAndTextView) {
     constexpr int kShotWidth = 900, kShotHeight = 640;

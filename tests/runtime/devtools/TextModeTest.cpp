@@ -32,7 +32,7 @@ protected:
         const size_t start = MethodTextField::lineStart(shown, line) + column;
         const size_t end = to ? MethodTextField::lineStart(shown, to->first) + to->second : start;
         view(editor)->setSelection(start, end);
-        editor.followCaret();
+        editor.syncLineFromText();
     }
     void tap(VirtualKey key) {
         desk.tap(static_cast<int>(key));
