@@ -115,6 +115,9 @@ private:
         std::string_view rest = header;
         if (header.starts_with(kItemHeader) && owner.kind != LibraryClassKind::Menu)
             return readItem(owner, header, number);
+        if (takeWord(rest) == kExportHeader && owner.kind == LibraryClassKind::Report)
+            return readExport(owner, rest, number);
+        rest = header;
         if (takeWord(rest) == kToolbarHeader && owner.kind != LibraryClassKind::Report)
             return readToolbar(owner, rest, number);
         rest = header;
@@ -136,6 +139,13 @@ private:
         item->line = number;
         owner.items.push_back(std::move(*item));
         return open(owner.items.back().text, number, 2 * kLevel);
+    }
+
+    Problem readExport(ClassEntry& owner, std::string_view rest, int number) {
+        owner.exportFormat = exportFormatNamed(rest);
+        if (!owner.exportFormat)
+            return problemAt(number, kLevel, "Expected \"export FORMAT\" with the name of a format.");
+        return {};
     }
 
     Problem readField(ClassEntry& owner, std::string_view header, int number) {
@@ -234,6 +244,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     }
     methods.storeClassVariables(variables, true);
     if (Problem problem = buildItems(library, number, entry)) return problem;
+    if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
 }
 
@@ -301,6 +312,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     }
     for (int index = 0; index < methods.rowCount(); ++index)
         dumpMethod(out, library, listed, methods, index, unreadable);
+    if (listed.kind == LibraryClassKind::Report) dumpExportFormat(out, library, listed.number, kLevel);
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
     if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);
 }

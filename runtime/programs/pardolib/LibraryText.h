@@ -73,6 +73,8 @@ struct ClassEntry {
     std::vector<ItemEntry> items;
     std::optional<ToolbarEntry> toolbar;
     std::vector<FieldEntry> fields;
+    /// The exchange format that a report writes its records in instead of printing them; none for a printing one.
+    std::optional<int16_t> exportFormat;
 };
 
 struct LibraryEntry {

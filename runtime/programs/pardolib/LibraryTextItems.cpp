@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemList.h"
 
 namespace pardo::library_text {
@@ -146,6 +148,33 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
     };
     for (int item = 1; item <= items.foregroundCount(); ++item) dumpOne(item);
     for (int item = 1; item <= items.backgroundCount(); ++item) dumpOne(ItemList::kBackgroundBase + item);
+}
+
+std::optional<int16_t> exportFormatNamed(std::string_view name) {
+    // The formats' names are texts from this number on; the first empty one ends them.
+    constexpr TextId kFirstFormatName{10001};
+    for (int16_t format = 1;; ++format) {
+        const std::string_view formatName = resourceText(kFirstFormatName + (format - 1));
+        if (formatName.empty()) return std::nullopt;
+        if (compareBytesNoCase(formatName, name) == 0) return format;
+    }
+}
+
+void buildExportFormat(Library& library, ClassNumber number, int16_t format) {
+    ItemList items(library, number, true);
+    ReportSettings settings = items.readClassSettings();
+    settings.flag9 = true;
+    settings.constant10 = format;
+    items.writeClassSettings(settings);
+}
+
+void dumpExportFormat(std::string& out, Library& library, ClassNumber number, int indent) {
+    ItemList items(library, number, true);
+    const ReportSettings settings = items.readClassSettings();
+    if (!settings.flag9) return;
+    constexpr TextId kFormatNames{10000};
+    const std::string_view name = resourceText(kFormatNames + settings.constant10);
+    out += fmt::format("{:{}}{} {}\n", "", indent, kExportHeader, name.empty() ? "?" : name);
 }
 
 }  // namespace pardo::library_text

@@ -17,6 +17,16 @@ inline constexpr std::string_view kContainerWord = "in";
 /// A section marker's kind and its four words follow it.
 inline constexpr std::string_view kSectionWord = "section";
 
+/// `export FORMAT`, inside a report, names the exchange format that the report writes its records in.
+inline constexpr std::string_view kExportHeader = "export";
+
+/// The number of the exchange format of the name, in any case; none for a name that is no format's.
+std::optional<int16_t> exportFormatNamed(std::string_view name);
+/// Puts a report into export mode in its format, as its settings keep it.
+void buildExportFormat(Library& library, ClassNumber number, int16_t format);
+/// The export line of a report that exports, indented by `indent`; nothing for one that prints.
+void dumpExportFormat(std::string& out, Library& library, ClassNumber number, int indent);
+
 /// Nothing when the rest of the line is not five numbers and option numbers, with at most a data name behind them.
 std::optional<ItemEntry> parseItemLine(std::string_view rest);
 /// Adds the items to the window or report class.

@@ -218,6 +218,7 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
                                              "        Two lines\n"
                                              "        of text\n"
                                              "class 3 Listing\n"
+                                             "    export sylk\n"
                                              "    item 32 0 0 -1 30000 section 2 1 3 250 500\n"
                                              "    item 0 20 100 -1 2000 12\n";
     const std::string program = test::installedPath("pardolib").string();
@@ -249,6 +250,9 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     ItemDescriptor marker;
     report.describeItem(marker, false);
     EXPECT_EQ(marker.section, (std::array<int16_t, 5>{2, 1, 3, 250, 500}));
+    const ReportSettings settings = report.readClassSettings();
+    EXPECT_TRUE(settings.flag9) << "the report exports";
+    EXPECT_EQ(settings.constant10, 2) << "as SYLK, whose name is in any case";
 
     const test::Outcome first = test::run({{program, "dump", built.string()}});
     const auto dumped = folder / "dumped.txt";
@@ -257,7 +261,9 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
     EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
     EXPECT_NE(first.output.find("    item 0 10 20 20 100 17 27 31 34 data total\n"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("    item 32 0 0 -1 30000 section 2 1 3 250 500\n"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("class 3 Listing\n    export SYLK\n    item 32 0 0 -1 30000 section 2 1 3 250 500\n"),
+              std::string::npos)
+        << first.output;
     EXPECT_NE(first.output.find("    item 16 40 5 16 80 31 34\n        Two lines\n        of text\n"),
               std::string::npos)
         << first.output;
@@ -324,6 +330,7 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
         {"class 5 " + longName + "\n", "1:1: A class name has at most 255 characters."},
         {"class 5 Startup\nclass 2 Startup\n", "2:1: The library has a class of this name already."},
         {"class 5 Startup\n    variables\n        Class variable " + longName + " (Number)\n", "3:"},
+        {"class 3 Listing\n    export XLS\n", "2:5: Expected \"export FORMAT\" with the name of a format."},
     };
     const std::string program = test::installedPath("pardolib").string();
     const auto text = folder / "refused.txt";
