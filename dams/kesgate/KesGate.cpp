@@ -2,6 +2,9 @@
 // connects to ("dqsqlite:/data/x.db", "dqodbc:sales"); every value travels as a parameter behind "?", as text; rows
 // come in blocks that the runtime allocates, and values longer than a cell come in pieces.
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -137,23 +140,52 @@ int16_t prepare(Cursor& cursor, const DamPrepare& record) {
     return connection.database->prepare(KesString::fromUtf8(statement)) ? DAM_OK : (connection.failed(), DAM_FAILED);
 }
 
+template <class Binary>
+Binary binaryAt(const char* data) {
+    Binary value{};
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+/// The fewest digits that read back as the same number.
+template <class Number>
+std::string shortestText(Number number) {
+    std::array<char, 32> digits{};
+    const auto [end, problem] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    return problem == std::errc() ? std::string(digits.data(), end) : std::string();
+}
+
+/// A date as SQL writes it: "2026-12-29", "13:45:09" or both with a blank between.
+std::string isoText(const DamDate& date, bool withDate, bool withTime) {
+    char text[32];
+    std::string result;
+    if (withDate) {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+        result = text;
+    }
+    if (withTime) {
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", date.hour, date.minute, date.second);
+        result += (withDate ? " " : "") + std::string(text);
+    }
+    return result;
+}
+
 std::string parameterText(const DamColumnEntry& entry) {
     const char* data = reinterpret_cast<const char*>(entry.data);
     if (entry.damType == DAM_TYPE_TEXT_AT_2) return utf8FromWindows1252(data + 2);
     if (entry.damType == DAM_TYPE_TEXT) return utf8FromWindows1252(std::string_view(data, entry.lengths[0]));
-    // The runtime's map of this module sends every type as text; a number that comes otherwise is written out.
+    // Values that come in a binary form are written out as the server reads them in a text.
     switch (entry.damType) {
-        case DAM_TYPE_INT32: {
-            int32_t number = 0;
-            std::memcpy(&number, data, sizeof number);
-            return std::to_string(number);
-        }
+        case DAM_TYPE_INT16: return std::to_string(binaryAt<int16_t>(data));
+        case DAM_TYPE_INT32: return std::to_string(binaryAt<int32_t>(data));
+        case DAM_TYPE_UBYTE: return std::to_string(binaryAt<uint8_t>(data));
+        case DAM_TYPE_SBYTE: return std::to_string(binaryAt<int8_t>(data));
+        case DAM_TYPE_FLOAT: return shortestText(binaryAt<float>(data));
         case DAM_TYPE_DOUBLE:
-        case DAM_TYPE_NUMBER: {
-            double number = 0;
-            std::memcpy(&number, data, sizeof number);
-            return std::to_string(number);
-        }
+        case DAM_TYPE_NUMBER: return shortestText(binaryAt<double>(data));
+        case DAM_TYPE_DATE: return isoText(binaryAt<DamDate>(data), true, false);
+        case DAM_TYPE_TIME: return isoText(binaryAt<DamDate>(data), false, true);
+        case DAM_TYPE_DATE_TIME: return isoText(binaryAt<DamDate>(data), true, true);
         default: return utf8FromWindows1252(std::string_view(data, strnlen(data, entry.elementSize)));
     }
 }

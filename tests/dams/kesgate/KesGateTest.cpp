@@ -46,6 +46,7 @@ protected:
         EXPECT_EQ(logon("kesgate"), 0);
         if (GetParam() == Server::Postgres) {
             postgres().query("DROP TABLE IF EXISTS people");
+            postgres().query("DROP TABLE IF EXISTS days");
             session().setHostName("dqodbc:kesgate_postgres");
             session().setUserName(test::PostgresServer::kUser);
             session().setPassword(test::PostgresServer::kPassword);
@@ -124,6 +125,34 @@ TEST_P(KesGateTest, ValuesWithQuotesSemicolonsAndNullsTravelAsParametersAndReadB
                 ElementsAre("1|O'Brien; DROP TABLE people; --|", "2|<null>|", "3|\xC6r\xF8 \x80|"));
     EXPECT_EQ(shell("SELECT count(*) FROM people"), "3\n");
     EXPECT_EQ(shell("SELECT name FROM people WHERE id = 3"), "Ærø €\n");
+}
+
+TEST_P(KesGateTest, TheServerSeesMarkersWhereTheValuesGo) {
+    if (GetParam() != Server::Postgres) GTEST_SKIP() << "only a server shows the statements of its sessions";
+    ASSERT_EQ(insert(7, "a secret value"), 0) << statusMessage();
+    const std::string seen =
+        shell("SELECT query FROM pg_stat_activity WHERE query LIKE 'INSERT INTO people%' AND pid <> pg_backend_pid()");
+    EXPECT_THAT(seen, ::testing::HasSubstr("INSERT INTO people VALUES ($1, $2)"));
+    EXPECT_THAT(seen, ::testing::Not(::testing::HasSubstr("secret")));
+}
+
+TEST_P(KesGateTest, DatesAndNumbersTravelAsTheTextsThatTheServerReads) {
+    ASSERT_EQ(run("CREATE TABLE days(d date, t timestamp, n double precision)"), 0) << statusMessage();
+    constexpr uint8_t kDateAlone = 0;
+    constexpr uint8_t kDateAndTime = 4;
+    Value day;
+    day.setDate(DateTime::ofDate(2026, 12, 29), kDateAlone);
+    Value moment;
+    DateTime time = DateTime::ofDate(2027, 1, 2).withTime(13, 45);
+    time.second = 9;
+    time.hasSeconds = true;
+    moment.setDate(time, kDateAndTime);
+    variables.set("DAY", day);
+    variables.set("MOMENT", moment);
+    variables.set("SMALL", Value::ofNumber(1.25e-7));
+    ASSERT_EQ(run("INSERT INTO days VALUES (@[DAY], @[MOMENT], @[SMALL])"), 0) << statusMessage();
+    EXPECT_EQ(shell("SELECT d, t, n * 100000000 FROM days"), "2026-12-29|2027-01-02 13:45:09|12.5\n");
+    EXPECT_THAT(rows("SELECT d FROM days"), ElementsAre("2026-12-29|"));
 }
 
 TEST_P(KesGateTest, AValueLongerThanItsCellComesBackWhole) {
