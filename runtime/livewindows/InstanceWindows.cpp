@@ -114,6 +114,12 @@ public:
     bool drawsOwnFrame() const override { return false; }
     int32_t userValue() const override { return m_userValue; }
     void setUserValue(int32_t value) override { m_userValue = value; }
+    MemHandle classData() const override {
+        ItemList items(m_open);
+        return items.hasRow() ? items.packedRow() : MemHandle();
+    }
+    const NotationObject* keptMethod() const override { return m_method.get(); }
+    void keepMethod(std::unique_ptr<NotationObject> method) override { m_method = std::move(method); }
     int32_t scrollPosition(bool vertical) const override {
         const ScrollPane& pane = m_open.mainPane();
         return vertical ? pane.row : pane.column;
@@ -218,6 +224,7 @@ private:
     WindowInstance& m_open;
     uint32_t m_serial;
     int32_t m_userValue = 0;
+    std::unique_ptr<NotationObject> m_method;
     std::optional<ItemList> m_items;
     uint64_t m_itemsChangeCount = 0;
     /// The item that the kept list has selected for a field. It stays the field's while the field keeps its number

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/TypeConstants.h"
 
 namespace pardo::paths {
@@ -22,6 +23,7 @@ struct Attribute {
     bool (*canSet)(const Object&) = nullptr;
     DataType type = DataType::Integer;
     int32_t length = 0;
+    uint8_t subtype = kNoSubtype;
 };
 
 /// The requests of the properties of a table: get (0), the type constants (4 to 6), set (9) and can-set (10).
@@ -37,7 +39,9 @@ bool dispatch(std::span<const Attribute<Object>> table, const PropertySet& answe
         case property::kValue: entry->get(object, result); return true;
         case property::kType:
         case property::kSubtype:
-        case property::kLength: dataTypeConstant(asked, entry->type, kNoSubtype, entry->length, result); return true;
+        case property::kLength:
+            dataTypeConstant(asked, entry->type, entry->subtype, entry->length, result);
+            return true;
         case property::kAssign: {
             if (!entry->set) return false;
             Value argument;
@@ -82,6 +86,22 @@ constexpr Attribute<Object> edgeAttribute(bool (*canSet)(const Object&) = nullpt
 
 // The window's properties.
 
+/// The item class of a method, the only kind of object that a window keeps as its method reference.
+constexpr uint8_t kMethodSubtype = static_cast<uint8_t>(ItemClass::ClassMethod);
+
+/// Keeps a method item, or forgets the one kept for an empty object; anything else is refused.
+bool keepMethod(LiveWindow& window, const Value& value) {
+    const NotationObject* object = value.heldObject();
+    if (!object || object->isBlankChain()) {
+        window.keepMethod(nullptr);
+        return true;
+    }
+    const auto* item = dynamic_cast<const NotationItem*>(object);
+    if (!item || item->itemClass() != ItemClass::ClassMethod) return false;
+    window.keepMethod(item->cloneChain());
+    return true;
+}
+
 template <int16_t kProperty, bool kVertical>
 constexpr Attribute<LiveWindow> splitAttribute() {
     return {kProperty, [](LiveWindow& w, Value& r) { r.setInt(w.splitPosition(kVertical)); },
@@ -119,6 +139,15 @@ constexpr Attribute<LiveWindow> kWindowAttributes[] = {
          w.setUserValue(v.getInt());
          return true;
      }},
+    {104,
+     [](LiveWindow& w, Value& r) {
+         const NotationObject* method = w.keptMethod();
+         if (!method) return answerNone(r);
+         answerItem(r, adoptItem(method->cloneChain()));
+     },
+     keepMethod, nullptr, DataType::Object, 0, kMethodSubtype},
+    {154, [](LiveWindow& w, Value& r) { r = Value::ofBinary(w.classData().bytes()); }, nullptr, nullptr,
+     DataType::Binary},
     splitAttribute<428, false>(),
     splitAttribute<429, true>(),
     scrollAttribute<498, false>(),

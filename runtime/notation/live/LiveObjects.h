@@ -8,6 +8,8 @@
 
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/NotationObject.h"
+#include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/methods/scope/PropertyRequest.h"
 
 namespace pardo {
@@ -88,6 +90,11 @@ public:
     virtual bool drawsOwnFrame() const = 0;
     virtual int32_t userValue() const = 0;
     virtual void setUserValue(int32_t value) = 0;
+    /// The window's class data in its packed form; empty when it cannot be packed.
+    virtual MemHandle classData() const = 0;
+    /// The method reference that the application keeps with the window; null for none.
+    virtual const NotationObject* keptMethod() const = 0;
+    virtual void keepMethod(std::unique_ptr<NotationObject> method) = 0;
     /// The column (sideways) or row at the top left of the window's panes.
     virtual int32_t scrollPosition(bool vertical) const = 0;
     /// Scrolls every pane so that the column or row is the value; the other stays.

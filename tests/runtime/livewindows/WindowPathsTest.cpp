@@ -4,6 +4,7 @@
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/notation/live/WindowItems.h"
 #include "runtime/windows/WindowInstance.h"
@@ -63,6 +64,9 @@ class 5 Start
     method 16 16
         Calculate $topwind.$objs.City.$userinfo as 9
         Calculate result as con($topwind.$objs.City.$userinfo,'/',$topwind.$objs.Customer.$userinfo,'/',$topwind.$objs.Customer.$iscurrent,'/',$topwind.$objs.City.$iscurrent,'/',$topwind.$objs.City.$iscurrent.$canassign)
+    method 19 19
+        Calculate $topwind.$item as $clib.$classes.Form.$methods.$findname('Customer')
+        Calculate result as $topwind.$item.$assign($topwind)
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -191,6 +195,22 @@ TEST_F(WindowPaths, AWindowScrollsItsPanesAndOneWithoutScrollBarsIsNotSplit) {
     const int32_t row = top().mainPane().row;
     EXPECT_GT(row, 0);
     EXPECT_EQ(run(18), std::to_string(row));
+}
+
+TEST_F(WindowPaths, AWindowKeepsAMethodReferenceAndGivesItsClassData) {
+    constexpr int16_t kMethod = 104, kClassData = 154;
+    runMethod("Start", 1);
+    EXPECT_EQ(run(19), "0");
+    const std::unique_ptr<paths::NotationItem> window = paths::makeWindowInstanceItem(windows.of(top()));
+    Value kept;
+    window->sendRequest(paths::Request{{kMethod}}, {}, kept);
+    const auto* method = dynamic_cast<const paths::ClassMethodItem*>(kept.heldObject());
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->method(), 1);
+    Value data;
+    window->sendRequest(paths::Request{{kClassData}}, {}, data);
+    EXPECT_EQ(data.type(), DataType::Binary);
+    EXPECT_GT(data.bytes().size(), 100u);
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
