@@ -57,6 +57,12 @@ std::string_view MethodLineList::textOf(std::string_view line) {
     return columnOf(line) > 0 ? line.substr(2) : line;
 }
 
+void MethodLineList::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key,
+                                 bool secondButton, EventSlot& reply) {
+    if (code == kPressed && m_press && m_press(point)) return;
+    ListField::mouseAction(code, point, column, row, key, secondButton, reply);
+}
+
 void MethodLineList::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                               ColourValue ink) {
     const CountedString stored = list.getRowText(row);

@@ -34,7 +34,14 @@ private:
 /// column) for its indentation.
 class MethodLineList final : public ListField {
 public:
-    explicit MethodLineList(const ControlFieldRequest& request) : ListField(request) {}
+    /// Told of every press, in the window's coordinates; true when it was taken.
+    using PressHandler = std::function<bool(ScreenPoint)>;
+
+    MethodLineList(const ControlFieldRequest& request, PressHandler press)
+        : ListField(request), m_press(std::move(press)) {}
+
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
 
     /// The column code and the text behind it.
     static constexpr char kColumnCode = '\t';
@@ -46,6 +53,9 @@ public:
 protected:
     void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                   ColourValue ink) override;
+
+private:
+    PressHandler m_press;
 };
 
 }  // namespace pardo

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodPicker.h"
@@ -38,7 +39,8 @@ constexpr int32_t kCopyFailed = 4065;
 
 const PlaceholderRow kPlaceholders[] = {
     {kMethodList, ControlFieldKind::List},         {kLineList, ControlFieldKind::List},
-    {kDataTypeList, ControlFieldKind::List},       {kMethodPicker, ControlFieldKind::List},
+    {kDataTypeList, ControlFieldKind::List},       {kClassChoice, ControlFieldKind::List},
+    {kClassChoices, ControlFieldKind::List},       {kMethodPicker, ControlFieldKind::List},
     {kSecondMethodPicker, ControlFieldKind::List}, {kTextView, ControlFieldKind::Text},
 };
 
@@ -112,16 +114,19 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
         request.verticalScroll = true;
         request.horizontalScroll = true;
         return std::make_unique<MethodTextField>(
-            request, [this](const std::string& before, size_t caretLine) { textEdited(before, caretLine); });
+            request, [this](const std::string& before, size_t caretLine) { textEdited(before, caretLine); },
+            [this](ScreenPoint point) { return toggleAtCorner(point); });
     }
     if (placeholder.control == kDataTypeList) return std::make_unique<DataTypeList>(request);
+    if (placeholder.control == kClassChoice || placeholder.control == kClassChoices)
+        return std::make_unique<ClassPickerList>(request);
     if (placeholder.control == kMethodPicker || placeholder.control == kSecondMethodPicker)
         return std::make_unique<MethodPickerList>(request);
     if (placeholder.control == kMethodList)
         return std::make_unique<MethodNameList>(request, [this](int method) {
             return m_edited->isReadOnly() ? std::string() : m_edited->methodListText(method);
         });
-    return std::make_unique<MethodLineList>(request);
+    return std::make_unique<MethodLineList>(request, [this](ScreenPoint point) { return toggleAtCorner(point); });
 }
 
 void MethodEditorWindow::build() {
@@ -189,6 +194,17 @@ void MethodEditorWindow::setClass(Library& library, ClassNumber number, int meth
         return;
     }
     selectMethod(method, 1, lineOffset);
+}
+
+bool MethodEditorWindow::toggleAtCorner(ScreenPoint point) {
+    const ScreenObject* view = findChild(m_textMode ? kTextView : kLineList, false);
+    if (!view) return false;
+    const ScreenRect area = view->visibleRect();
+    const int side = screenMetrics().scrollBarSize;
+    const ScreenRect corner{area.right - side, area.bottom - side, area.right, area.bottom};
+    if (!corner.contains(point)) return false;
+    setTextMode(!m_textMode);
+    return true;
 }
 
 std::pair<int, int> MethodEditorWindow::currentPosition() const {

@@ -94,6 +94,8 @@ public:
     /// The read-only look that the debugger switches: the parameter area hidden and the window disabled.
     void setReadOnlyLook(bool on);
     void setDebugMode(bool on);
+    /// A press in the square at the lower right corner of the text view's place switches text mode; false elsewhere.
+    bool toggleAtCorner(ScreenPoint point);
     bool isDebugMode() const { return m_debugMode; }
     void selectMethod(int method, int line, int offset = 0);
     /// Makes a line current, storing the one that was.

@@ -139,6 +139,45 @@ bool MethodPickerList::typeAhead(std::string_view words) {
     return false;
 }
 
+namespace {
+
+/// Which classes a list kind shows, in the editor's library and in the others.
+bool listsClass(int kind, LibraryClassKind classKind, bool ownLibrary) {
+    constexpr int kMenuKinds[] = {6, 7, 14};
+    constexpr int kBelowKind = 10;
+    constexpr int kMenusAndWindows = 15;
+    constexpr int kHighestListed = 12;
+    const int number = static_cast<int>(classKind);
+    if (std::ranges::find(kMenuKinds, kind) != std::end(kMenuKinds)) return classKind == LibraryClassKind::Menu;
+    if (kind == kBelowKind) return number < kHighestListed;
+    if (kind == kMenusAndWindows)
+        return classKind == LibraryClassKind::Window || (ownLibrary && classKind == LibraryClassKind::Menu);
+    return number == kind;
+}
+
+}  // namespace
+
+void ClassPickerList::fill(Library& library, int kind) {
+    m_classes.clear();
+    setUpdateMode(false);
+    clear();
+    std::vector<Library*> libraries{&library};
+    for (Library* other : applicationLayer().openLibraries())
+        if (other && other != &library) libraries.push_back(other);
+    for (Library* each : libraries)
+        for (auto listed = each->nextClass(0, {}); listed; listed = each->nextClass(listed->number, {}))
+            if (listsClass(kind, listed->kind, each == &library)) {
+                m_classes.emplace_back(each, listed->number);
+                (void)insertLine(0, prefixOf(each, library) + std::string(listed->name.view()));
+            }
+    setUpdateMode(true);
+}
+
+std::pair<Library*, ClassNumber> ClassPickerList::classOfLine(int32_t line) const {
+    if (line < 1 || static_cast<size_t>(line) > m_classes.size()) return {nullptr, 0};
+    return m_classes[static_cast<size_t>(line) - 1];
+}
+
 std::string pickedText(const PickerEntry& entry, const Library& editorLibrary) {
     if (!entry.library) return {};
     std::string text =

@@ -77,6 +77,20 @@ private:
     std::vector<PickerEntry> m_entries;
 };
 
+/// Controls 12 and 13 of the parameter area for list kinds 1 to 15: classes of a kind, those of the editor's library
+/// first and then those of the other open libraries, each behind its library's prefix when that is another.
+class ClassPickerList final : public ListField {
+public:
+    explicit ClassPickerList(const ControlFieldRequest& request) : ListField(request) {}
+
+    void fill(Library& library, int kind);
+    /// The library and class of a line, from 1.
+    std::pair<Library*, ClassNumber> classOfLine(int32_t line) const;
+
+private:
+    std::vector<std::pair<Library*, ClassNumber>> m_classes;
+};
+
 /// The text that a chosen entry puts into the calculation: the class, behind its library's prefix when that is not
 /// the editor's, and "/" and the method's number when a method was chosen.
 std::string pickedText(const PickerEntry& entry, const Library& editorLibrary);

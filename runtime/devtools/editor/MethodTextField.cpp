@@ -6,8 +6,8 @@
 
 namespace pardo {
 
-MethodTextField::MethodTextField(const ControlFieldRequest& request, EditListener listener)
-    : TextField(request), m_listener(std::move(listener)) {
+MethodTextField::MethodTextField(const ControlFieldRequest& request, EditListener listener, PressHandler press)
+    : TextField(request), m_listener(std::move(listener)), m_press(std::move(press)) {
     setMultiLine(true);
 }
 
@@ -56,6 +56,12 @@ bool MethodTextField::moveVertically(KeyCode key) {
     const size_t position = start + std::min(column, length);
     setSelection(key.hasShift() ? editor().selectionStart() : position, position);
     return true;
+}
+
+void MethodTextField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key,
+                                  bool secondButton, EventSlot& reply) {
+    if (code == kPressed && m_press && m_press(point)) return;
+    TextField::mouseAction(code, point, column, row, key, secondButton, reply);
 }
 
 void MethodTextField::processEvent(Event& event, EventSlot& slot) {

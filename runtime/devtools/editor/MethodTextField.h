@@ -18,7 +18,10 @@ public:
     /// Told the text before the event and the caret's line then; the field holds the new state.
     using EditListener = std::function<void(const std::string& before, size_t caretLineBefore)>;
 
-    MethodTextField(const ControlFieldRequest& request, EditListener listener);
+    /// Told of every press, in the window's coordinates; true when it was taken.
+    using PressHandler = std::function<bool(ScreenPoint)>;
+
+    MethodTextField(const ControlFieldRequest& request, EditListener listener, PressHandler press);
 
     /// Lines are separated by this.
     static constexpr char kLineBreak = '\n';
@@ -33,12 +36,15 @@ public:
     void moveToLine(size_t line);
 
     void processEvent(Event& event, EventSlot& slot) override;
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
 
 private:
     /// The caret keys that the text engine leaves to its field: a line up or down, in the same column.
     bool moveVertically(KeyCode key);
 
     EditListener m_listener;
+    PressHandler m_press;
 };
 
 }  // namespace pardo

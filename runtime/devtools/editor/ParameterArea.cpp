@@ -164,6 +164,14 @@ void MethodEditorWindow::fillChoiceList(int32_t id, int32_t kind) {
         picker->reset(m_edited->library(), m_edited->classNumber(), kind);
         return;
     }
+    constexpr int kLastClassKind = 15;
+    constexpr int kTextChoiceKinds[] = {8, 9, 11, 12, 13};
+    if (auto* classes = dynamic_cast<ClassPickerList*>(findChild(id, false));
+        classes && kind >= 1 && kind <= kLastClassKind &&
+        std::ranges::find(kTextChoiceKinds, kind) == std::end(kTextChoiceKinds)) {
+        classes->fill(m_edited->library(), kind);
+        return;
+    }
     ListField* choices = list(id);
     if (!choices) return;
     choices->setUpdateMode(false);
@@ -328,6 +336,14 @@ void MethodEditorWindow::parameterClicked(int32_t id) {
                     setControlText(kCalculation, pickedText(*entry, m_edited->library()));
                     storeCurrentLine();
                 }
+            } else if (id == kClassChoices) {
+                // Every chosen line, joined by commas.
+                ListField* choices = list(id);
+                std::string joined;
+                for (int32_t line = 1; choices && line <= choices->lineCount(); ++line)
+                    if (choices->isLineSelected(line)) joined += (joined.empty() ? "" : ",") + choices->lineText(line);
+                setControlText(kCalculation, joined);
+                storeCurrentLine();
             } else if (ListField* choices = list(id); choices && choices->currentLine() >= 1) {
                 setControlText(kCalculation, choices->lineText(choices->currentLine()));
                 storeCurrentLine();

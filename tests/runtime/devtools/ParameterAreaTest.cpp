@@ -101,6 +101,18 @@ TEST_F(ParameterArea, TheDataLiteralTakesWhatTheExternalGives) {
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "(a,)") << "a count of 0 puts in nothing";
 }
 
+TEST_F(ParameterArea, TheClassPickerListsTheWindowClassesAndFillsTheCalculation) {
+    constexpr CommandNumber kWindowCommand = 185;
+    MethodEditorWindow& editor = lineOf(std::string(resourceText(TextId{2000 + kWindowCommand})));
+    ASSERT_EQ(editor.shownCommand(), kWindowCommand);
+    ListField& classes = field(editor, kClassChoice);
+    ASSERT_EQ(classes.lineCount(), 1);
+    EXPECT_EQ(classes.lineText(1), "Orders");
+    classes.setCurrentLine(1);
+    tell(editor, builtin_test::clickOn(kClassChoice));
+    EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "Orders");
+}
+
 TEST_F(ParameterArea, TheZoomWindowEditsTheCalculationAndASecondZoomClosesIt) {
     MethodEditorWindow* editor = openEditor("Orders", 1);
     ASSERT_NE(editor, nullptr);
