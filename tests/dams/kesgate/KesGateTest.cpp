@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "runtime/foundation/core/Host.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/SqlStatusFunctions.h"
 #include "runtime/sql/StatementText.h"
 #include "tests/support/DataSources.h"
 #include "tests/support/Files.h"
@@ -169,6 +172,35 @@ TEST_P(KesGateTest, ManyRowsComeInBlocksAndABoundConditionSelectsThem) {
     EXPECT_EQ(rows("SELECT id FROM people WHERE id > @[ID]").size(), 10u);
 }
 
+/// Asks for a break from the second time on.
+class BreakingHost : public Host {
+public:
+    bool checkUserBreak(bool /*breakable*/) override { return ++m_asked > 1; }
+
+private:
+    int m_asked = 0;
+};
+
+TEST_P(KesGateTest, AUserBreakEndsALongFetchAtTheNextBlock) {
+    constexpr int kRows = 100'000;
+    shell("INSERT INTO people WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+          std::to_string(kRows) + ") SELECT x, 'n' || x FROM c");
+    ASSERT_EQ(run("SELECT id, name FROM people"), 0) << statusMessage();
+    BreakingHost breaking;
+    const Service<Host>::Scope hostScope(breaking);
+    std::vector<Value> row;
+    int fetched = 0;
+    int16_t status = 0;
+    while ((status = fetchServerRow(cursor(), 0, false, row)) == 0) ++fetched;
+    EXPECT_EQ(status, status::kUserBreak);
+    EXPECT_GT(fetched, 0);
+    EXPECT_LT(fetched, kRows);
+    EXPECT_EQ(fetched % 100, 0) << "a block is read whole";
+    setRuntimeError(0);
+    mapDamStatus(&session(), status);
+    EXPECT_EQ(currentRuntimeError().number, sql_error::kUserBreak);
+}
+
 TEST_P(KesGateTest, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
     sqlCursors().activate(true);
     ASSERT_EQ(operations::setTransactionMode(close_code::kSession), 0);
@@ -184,6 +216,10 @@ TEST_P(KesGateTest, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
 TEST_P(KesGateTest, AFailingStatementFailsWithTheServersTextInTheStatus) {
     EXPECT_EQ(run("SELECT * FROM nowhere"), status::kFailed);
     EXPECT_THAT(statusMessage(), ::testing::HasSubstr("nowhere"));
+    // The status functions ask the module through the same request.
+    Value message;
+    ASSERT_EQ(sqlStatusValue(132, message), ErrorCode::None);
+    EXPECT_THAT(std::string(message.toText().view()), ::testing::HasSubstr("nowhere"));
 }
 
 TEST_P(KesGateTest, TheCatalogueListsTheTablesAndTheirColumns) {
