@@ -1,5 +1,10 @@
 #include "runtime/exchange/formats/DbaseFormat.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 #include <map>
@@ -168,6 +173,84 @@ TEST_F(Dbase, OtherWritersTablesRead) {
     EXPECT_TRUE(spec.columns[1].isEmpty());  // the name cut at ten characters resolves to nothing
     table[0] = 4;
     EXPECT_THAT(importRows(kDbase, table, {DataType::Character}), ElementsAre("header gave 10302"));
+}
+
+/// A pseudo-terminal whose other end the test reads: what the port sends arrives there unchanged.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : m_master(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) return;
+        m_name = ::ptsname(m_master);
+        termios raw{};
+        m_terminal = ::open(m_name.c_str(), O_RDWR | O_NOCTTY);
+        if (m_terminal < 0 || ::tcgetattr(m_terminal, &raw) != 0) return;
+        ::cfmakeraw(&raw);
+        (void)::tcsetattr(m_terminal, TCSANOW, &raw);
+    }
+    ~PseudoTerminal() {
+        if (m_terminal >= 0) ::close(m_terminal);
+        if (m_master >= 0) ::close(m_master);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const std::string& name() const { return m_name; }
+    /// What was sent, once `count` bytes have come or a generous time has passed.
+    std::string received(size_t count) const {
+        std::string bytes;
+        char piece[4096];
+        pollfd ready{m_master, POLLIN, 0};
+        while (bytes.size() < count && ::poll(&ready, 1, kPatience) > 0) {
+            const ssize_t got = ::read(m_master, piece, sizeof piece);
+            if (got <= 0) break;
+            bytes.append(piece, static_cast<size_t>(got));
+        }
+        return bytes;
+    }
+
+private:
+    static constexpr int kPatience = 10'000;  ///< milliseconds
+    int m_master;
+    int m_terminal = -1;
+    std::string m_name;
+};
+
+TEST_F(Dbase, OnThePortTheTableGoesOutOnceAndAMemoFieldIsRefused) {
+    const PseudoTerminal port;
+    ASSERT_FALSE(port.name().empty());
+    const auto openFormat = [&](DbaseFormat& format) {
+        ASSERT_EQ(destinations.openReportDestination(DestinationCode::Port, port.name()), OutputError::None);
+        format.setSpec(ExchangeFormat::Direction::Write, &spec);
+        ASSERT_EQ(format.attach(DestinationCode::Port, &destinations.destinationFile(DestinationCode::Port), false),
+                  ExchangeResult::Done);
+    };
+    useFields({1, 3});
+    {
+        DbaseFormat format(destinations, settings);
+        openFormat(format);
+        Value name = Value::ofText("abc");
+        Value count = Value::ofInt(7);
+        ASSERT_EQ(format.writeHeader(), ExchangeResult::Done);
+        ASSERT_EQ(format.writeValue(1, name), ExchangeResult::Done);
+        ASSERT_EQ(format.writeValue(2, count), ExchangeResult::Done);
+        ASSERT_EQ(format.endRow(), ExchangeResult::Done);
+        ASSERT_EQ(format.writeEnd(), ExchangeResult::Done);
+    }
+    destinations.closeReportDestination(DestinationCode::Port);
+    constexpr size_t kTableSize = 32 * 4 + 1 + 30 + 19 + 1;
+    const std::string table = port.received(kTableSize);
+    ASSERT_EQ(table.size(), kTableSize);
+    EXPECT_EQ(loadLittle<uint32_t>(Bytes(reinterpret_cast<const uint8_t*>(table.data()), table.size()), 4), 0u)
+        << "the header is not written again with the count";
+    EXPECT_EQ(table.substr(32 * 4, 5), " abc ");
+
+    // A memo field needs a file beside the table, which a port does not have.
+    useFields({1, 6});
+    DbaseFormat format(destinations, settings);
+    openFormat(format);
+    EXPECT_EQ(format.writeHeader(), ExchangeResult::LineUnreadable);
+    destinations.closeReportDestination(DestinationCode::Port);
+    EXPECT_FALSE(std::filesystem::exists(DbaseFormat::memoFileName(port.name())));
 }
 
 TEST_F(Dbase, OnlyFilesPortsAndTheImportFileTakeIt) {
