@@ -9,6 +9,8 @@
 
 namespace pardo {
 
+class DataFileHandle;
+
 /// Identifies a class within its scope: a file class number, a group code, or the word of an instance or a method.
 using ClassCode = int64_t;
 
@@ -33,6 +35,10 @@ public:
     /// How the library uses one of its file classes.
     virtual ClassKind fileClassMode(Library* /*scope*/, ClassCode /*code*/) { return ClassKind::ReadWrite; }
     virtual NameCase fileNameCase(Library* /*scope*/) { return NameCase::Ignore; }
+
+    /// The data file that a file class of the scope uses from the time the client first meets it, unless it is
+    /// attached to another: the application's current one. Null for other classes and without an application.
+    virtual DataFileHandle* dataFileOfNewClass(Library* /*scope*/, ClassCode /*code*/) { return nullptr; }
 
     /// Whether this is the scope through which local SQL works on an open data file.
     virtual bool isLocalSqlScope(Library* /*scope*/) { return false; }

@@ -162,7 +162,11 @@ ClassDescriptor* DataClient::findClass(const ItemScope& scope, int32_t group) {
     const ClassKey key = keyOf(scope, group);
     if (key.code == 0) return nullptr;
     ClassDescriptor* found = lookUp(key);
-    return found || !key.madeOnDemand ? found : &addClass(std::make_unique<ClassDescriptor>(key.scope, key.code));
+    if (found || !key.madeOnDemand) return found;
+    ClassDescriptor& made = addClass(std::make_unique<ClassDescriptor>(key.scope, key.code));
+    if (DataFileHandle* file = classLibraries().dataFileOfNewClass(key.scope, key.code))
+        made.setDataFile(currentOperation(), file, false);
+    return &made;
 }
 
 ClassDescriptor* DataClient::firstClassWhere(const std::function<bool(ClassDescriptor&)>& condition) {

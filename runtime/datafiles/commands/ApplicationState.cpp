@@ -1,5 +1,7 @@
 #include "runtime/datafiles/commands/ApplicationState.h"
 
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/Application.h"
 
 namespace pardo {
@@ -44,7 +46,13 @@ constexpr int16_t kNothingOpened = 1;
 
 int16_t openApplicationDataFile(const std::string& path, bool create, bool closeOthers, const std::string& name) {
     Application* app = application();
-    return app ? app->openDataFile(path, create, closeOthers, name) : kNothingOpened;
+    if (!app) return kNothingOpened;
+    const int16_t result = app->openDataFile(path, create, closeOthers, name);
+    // The file classes that the libraries have used without a data file now use the one just opened.
+    if (result == 0)
+        for (const auto& open : app->libraries())
+            attachClassesToDataFile(&open->file(), {.from = nullptr, .to = app->currentDataFile()});
+    return result;
 }
 
 bool closeApplicationDataFile(std::string_view name) {
@@ -76,6 +84,30 @@ void setApplicationCurrentDataFile(DataFileHandle* file) {
 bool applicationHasDataFile() {
     const Application* app = application();
     return app && app->isDataFileOpen();
+}
+
+namespace {
+/// The name of the class whose menu and method 0 start a library.
+constexpr TextId kStartupClassName{711};
+constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
+}  // namespace
+
+std::vector<LibraryEntry> applicationLibraryEntries() {
+    const Application* app = application();
+    if (!app) return {};
+    const std::string_view startup = resourceText(kStartupClassName);
+    std::vector<LibraryEntry> entries;
+    for (const auto& open : app->libraries()) {
+        if (open->isInternal()) continue;
+        LibraryEntry& entry = entries.emplace_back();
+        entry.className = libraryPrefix(open.get(), app->currentLibrary());
+        LibraryFile& file = open->file();
+        if (const auto found = file.findClass(startup, kEveryClass)) {
+            entry.className += file.className(found->number).view();
+            entry.description = file.classDescription(found->number).view();
+        }
+    }
+    return entries;
 }
 
 }  // namespace pardo

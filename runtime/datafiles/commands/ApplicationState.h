@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/foundation/items/ItemRef.h"
 
@@ -26,5 +27,14 @@ DataFileHandle* applicationDataFileNamed(std::string_view name);
 DataFileHandle* applicationCurrentDataFile();
 void setApplicationCurrentDataFile(DataFileHandle* file);
 bool applicationHasDataFile();
+
+/// An open library as the list of libraries shows it: the class that starts it, under the name by which the current
+/// library reaches it, and that class's description.
+struct LibraryEntry {
+    std::string className;
+    std::string description;
+};
+/// One for each of the application's own libraries, in the order of opening; none without the application object.
+std::vector<LibraryEntry> applicationLibraryEntries();
 
 }  // namespace pardo

@@ -7,11 +7,13 @@
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/types/DataTypeTexts.h"
+#include "runtime/library/views/ItemWindow.h"
 #include "runtime/methods/calculation/FieldListExpansion.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -453,6 +455,32 @@ int16_t listClasses(CommandLine& line, const ItemScope& scope, CurrentList& curr
     return listCommandResult(appendLines(current.list, lines));
 }
 
+int16_t listLibraries(CommandLine& line, const ItemScope& scope, CurrentList& current) {
+    redefineForBuild(line, scope, current, 1, kBuiltLinesItem);
+    setFlag(true);
+    std::vector<std::vector<std::string>> lines;
+    for (LibraryEntry& entry : applicationLibraryEntries())
+        lines.push_back({std::move(entry.className), std::move(entry.description)});
+    return listCommandResult(appendLines(current.list, lines));
+}
+
+/// The windows of the library's classes, from the front: the class and the window's edges within its parent.
+int16_t listOpenWindows(CommandLine& line, const ItemScope& scope, CurrentList& current) {
+    redefineForBuild(line, scope, current, 1, kBuiltLinesItem);
+    setFlag(true);
+    std::vector<std::vector<std::string>> lines;
+    for (NativeWindow* window = nullptr; nextWindow(window);) {
+        if (window->windowId() != kInstanceWindowId) continue;
+        auto* shown = dynamic_cast<ItemWindow*>(window->windowObject());
+        if (!shown) continue;
+        const ScreenRect edges = window->getRect();
+        lines.push_back({std::string(shown->library().className(shown->classNumber()).view()),
+                         std::to_string(edges.left), std::to_string(edges.top), std::to_string(edges.right),
+                         std::to_string(edges.bottom)});
+    }
+    return listCommandResult(appendLines(current.list, lines));
+}
+
 /// Binds the current list for a handler that needs it.
 template <int16_t (*Command)(CommandLine&, const ItemScope&, CurrentList&)>
 int16_t onCurrentList(CommandLine& line, const ItemScope& scope) {
@@ -494,6 +522,8 @@ int16_t buildListCommands(CommandLine& line, const ItemScope& scope) {
         case list_command::kExportFormats: return onCurrentList<listExportFormats>(line, scope);
         case list_command::kColumnsOfList: return onCurrentList<listColumns>(line, scope);
         case list_command::kFieldsOfClass: return onCurrentList<listFields>(line, scope);
+        case list_command::kLibraries: return onCurrentList<listLibraries>(line, scope);
+        case list_command::kOpenWindows: return onCurrentList<listOpenWindows>(line, scope);
         default: return onCurrentList<listClasses>(line, scope);
     }
 }
@@ -509,7 +539,7 @@ constexpr CommandRow kListCommands[] = {
     {list_command::kExportFormats, list_command::kExportFormats, buildListCommands},
     {list_command::kColumnsOfList, list_command::kColumnsOfList, buildListCommands},
     {list_command::kFieldsOfClass, list_command::kFieldsOfClass, buildListCommands},
-    {list_command::kMenuClasses, list_command::kFileClasses, buildListCommands},
+    {list_command::kMenuClasses, list_command::kOpenWindows, buildListCommands},
     {list_command::kBuildFromFile, list_command::kBuildFromFile, buildFromFile},
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -41,18 +42,31 @@ int16_t openBuildSet(CommandLine& line, const ItemScope& scope, const ItemRef& m
     return static_cast<int16_t>(opened);
 }
 
-/// Fills a line for each record from the current one on; 0 when the records ran out.
-int16_t fillLines(RecordCursor& cursor, ListRef& list, const ItemScope& scope, DataFileError first) {
+constexpr int16_t kListFull = 8187;
+/// The fewest lines by which the list grows; it doubles once it is larger.
+constexpr int32_t kGrowthStep = 10;
+
+/// Room for one more line: the list grows geometrically, and never beyond its maximum line count.
+int16_t makeRoom(ListRef& list, int32_t filled) {
+    if (filled < list.rowCount()) return 0;
+    if (filled >= list.maxRows()) return kListFull;
+    const int32_t wanted = std::min(std::max(filled * 2, filled + kGrowthStep), list.maxRows());
+    return static_cast<int16_t>(list.setRowCount(wanted));
+}
+
+/// Fills a line for each record from the current one on, from line 1; 0 when the records ran out. `filled` counts
+/// the lines filled, also when the list ran full first.
+int16_t fillLines(RecordCursor& cursor, ListRef& list, const ItemScope& scope, DataFileError first, int32_t& filled) {
     const BreakPoll poll;
     const StepOptions step = stepOptions();
     for (DataFileError moved = first; moved != DataFileError::EndOfRecords;
          moved = cursor.navigate(FindOperation::Next, step)) {
         if (moved != DataFileError::None) return static_cast<int16_t>(moved);
         if (poll.broken()) return kUserBreak;
-        const int32_t row = list.insertRow(list.rowCount() + 1);
-        if (row < 0) return static_cast<int16_t>(-row);
-        if (const ErrorCode error = list.storeItemsToRow(nullptr, row, scope); error != ErrorCode::None)
+        if (const int16_t full = makeRoom(list, filled)) return full;
+        if (const ErrorCode error = list.storeItemsToRow(nullptr, filled + 1, scope); error != ErrorCode::None)
             return static_cast<int16_t>(error);
+        ++filled;
     }
     return 0;
 }
@@ -69,7 +83,10 @@ int16_t buildFromFile(CommandLine& line, const ItemScope& scope) {
     int16_t result = openBuildSet(line, scope, mainFile, set);
     if (result == 0) {
         const FindOperation start = line.testOption(kExactOption) ? FindOperation::AtOrAfter : FindOperation::First;
-        result = fillLines(*set.cursor, current.list, scope, set.cursor->navigate(start));
+        int32_t filled = 0;
+        (void)current.list.setRowCount(0);
+        result = fillLines(*set.cursor, current.list, scope, set.cursor->navigate(start), filled);
+        (void)current.list.setRowCount(filled);
     }
     set.cursor.reset();
     useMainRecordContext();

@@ -16,7 +16,7 @@ int16_t errorNumber(DataFileError error) {
 
 /// A search calculation is one term in a bracket of its own, so that it combines with nothing else.
 int16_t compileCalculation(const SearchCalculation& calculation, SearchSpec& search) {
-    SearchValue value{.kind = CalculationKind::None};
+    SearchValue value{.kind = static_cast<CalculationKind>(calculation.kind)};
     value.value.setText(DataType::Binary, Bytes(calculation.tokens));
     value.decompose = true;
     const ItemRef scope(calculation.scope, item_group::kNone, 0);

@@ -17,17 +17,10 @@ namespace pardo {
 namespace {
 
 using namespace record_command;
+using namespace search_command;
 
-constexpr CommandNumber kBuildSearch = 13;
-constexpr CommandNumber kSearchCalculation = 18;
-constexpr CommandNumber kSearchClass = 194;
-constexpr CommandNumber kPromptForSearch = 195;
-constexpr CommandNumber kClearSearch = 196;
 /// The application command that lets the user choose the search.
 constexpr int32_t kSearchDialogCommand = 1554;
-constexpr CommandNumber kTestRecord = 241;
-constexpr CommandNumber kAddSortField = 204;
-constexpr CommandNumber kClearSortFields = 205;
 
 constexpr int16_t kSortTableFull = 8155;
 

@@ -1,5 +1,6 @@
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/foundation/items/ItemScope.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
@@ -68,6 +69,13 @@ ClassKind ScopeClassLibraries::fileClassMode(Library* scope, ClassCode code) {
     if (!scope || isScopeSentinel(scope) || !file_class_number::isAccepted(static_cast<ClassNumber>(code)))
         return ClassLibraries::fileClassMode(scope, code);
     return pardo::fileClassMode(*scope, static_cast<ClassNumber>(code));
+}
+
+DataFileHandle* ScopeClassLibraries::dataFileOfNewClass(Library* scope, ClassCode code) {
+    if (!scope || isScopeSentinel(scope) || scope == methodInstanceScope() ||
+        !file_class_number::isAccepted(static_cast<ClassNumber>(code)))
+        return nullptr;
+    return applicationLayer().currentDataFile();
 }
 
 }  // namespace pardo

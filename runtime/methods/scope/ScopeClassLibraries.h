@@ -26,6 +26,8 @@ public:
     std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* scope, ClassCode code) override;
     /// File classes take theirs from the library.
     ClassKind fileClassMode(Library* scope, ClassCode code) override;
+    /// A file class uses the application's current data file.
+    DataFileHandle* dataFileOfNewClass(Library* scope, ClassCode code) override;
 };
 
 }  // namespace pardo

@@ -10,9 +10,12 @@
 #include "../../shell/methods/ApplicationHarness.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/DataFileCommands.h"
+#include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/datafiles/commands/PrepareCommands.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/datafiles/commands/SearchCommands.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -51,7 +54,11 @@ constexpr std::string_view kLibraryText =
     "        Set search as calculation {amount>5}\n"
     "        Start flushing segment files\n"
     "class 2 Orders\n"
-    "class 2 Invoices\n";
+    "class 2 Invoices\n"
+    "class 5 Startup\n"
+    "class 1 Stock\n"
+    "    field code (Character 10) indexed\n"
+    "    field units (Long integer)\n";
 
 /// A line of a command with what the test gives it.
 using LineSetup = std::function<void(EditableCommandLine&)>;
@@ -339,7 +346,14 @@ TEST_F(ListCommands, ListsOfTheColumnsAndTheClasses) {
     ASSERT_EQ(run(list_command::kWindowClasses, options({1})), 0);
     EXPECT_EQ(lines("other"), (std::vector<std::string>{"Invoices", "Orders"}));
     ASSERT_EQ(run(list_command::kMenuClasses), 0);  // adds to the lines there are
-    EXPECT_EQ(lines("other"), (std::vector<std::string>{"Invoices", "Orders", "Example"}));
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"Invoices", "Orders", "Example", "Startup"}));
+    // One line for each open library, naming the class that starts it.
+    ASSERT_EQ(run(list_command::kLibraries, options({1})), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"Startup"}));
+    ASSERT_EQ(run(list_command::kOpenWindows, options({1})), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_TRUE(lines("other").empty()) << "no window of a class is open";
 }
 
 TEST_F(ListCommands, TheExportFormatsEndAtTheFirstMissingText) {
@@ -419,6 +433,58 @@ TEST_F(DataFileCommands, FlushingIsSwitchedOnceAndClassesNeedADataFile) {
               0);
     EXPECT_EQ(run(datafile_command::kSetMainFile, parameter(ParameterKind::Calculation, "'Nothing'")), 8139);
     EXPECT_EQ(run(datafile_command::kAttach, parameter(ParameterKind::Calculation, "'Nothing'")), 25206);
+}
+
+/// Stock records with these codes and units, in a new data file whose class Stock is the main file.
+class StockRecords : public ListCommands {
+protected:
+    void store(const std::vector<std::pair<std::string, int>>& records) {
+        ASSERT_EQ(run(datafile_command::kCreate,
+                      parameter(ParameterKind::Calculation, "'" + (folder / "stock.df1").native() + ",STOCK'")),
+                  0);
+        ASSERT_EQ(run(datafile_command::kSetMainFile, parameter(ParameterKind::Calculation, "'Stock'")), 0);
+        for (const auto& [code, units] : records) {
+            ASSERT_EQ(run(prepare_command::kInsert), 0);
+            ASSERT_TRUE(flag()) << "the class uses the data file just made";
+            set("code", code);
+            set("units", std::to_string(units));
+            ASSERT_EQ(run(prepare_command::kUpdate), 0);
+            ASSERT_TRUE(flag());
+        }
+        ASSERT_EQ(run(list_command::kDefineList, parameter(ParameterKind::FieldList, "code,units")), 0);
+    }
+    LineSetup onCode(std::vector<int> chosen = {}) {
+        return [this, chosen = std::move(chosen)](EditableCommandLine& line) {
+            line.setValue(item("code"));
+            for (const int option : chosen) line.setOption(option);
+        };
+    }
+};
+
+TEST_F(StockRecords, AListBuiltFromTheFileHoldsTheRecordsThatPassTheSearchAndNothingElse) {
+    store({{"pear", 1}, {"apple", 4}, {"fig", 7}, {"date", 2}});
+    ASSERT_EQ(run(list_command::kBuildFromFile, onCode()), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(lines(), (std::vector<std::string>{"apple", "date", "fig", "pear"}));
+    ASSERT_EQ(run(search_command::kSearchCalculation, parameter(ParameterKind::Calculation, "units>1")), 0);
+    // Built again, the list holds only the records of the new build.
+    ASSERT_EQ(run(list_command::kBuildFromFile, onCode({2})), 0);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(lines(), (std::vector<std::string>{"apple", "date", "fig"}));
+    set("code", "fig");
+    ASSERT_EQ(run(list_command::kBuildFromFile, onCode({1})), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"fig"}));
+
+    ASSERT_EQ(run(find_command::kFirst, onCode({2})), 0);
+    EXPECT_EQ(get("code"), "apple");
+    ASSERT_EQ(run(find_command::kNext, onCode({2})), 0);
+    EXPECT_EQ(get("code"), "date");
+    ASSERT_EQ(run(search_command::kTestRecord), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(run(find_command::kLast, onCode()), 0);
+    EXPECT_EQ(get("code"), "pear");
+    ASSERT_EQ(run(search_command::kTestRecord), 0);
+    EXPECT_FALSE(flag()) << "pear has one unit";
 }
 
 TEST_F(ListCommands, AReversibleBlockPutsTheSearchTheSortFieldsAndTheFlushingBack) {
