@@ -1,0 +1,33 @@
+// The records example as a user runs it: pardolib builds the library, and the runtime program runs its start-up,
+// which checks the record and list commands against a model of its own and says how that went.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace {
+
+TEST(RecordsExample, EveryCheckOfTheStartUpPasses) {
+    const test::TempDir folder;
+    const auto library = folder / "records.lbs";
+    const test::Outcome built =
+        test::run({{test::installedPath("pardolib").string(), "build",
+                    test::sourcePath("examples/records/records.txt").string(), "-o", library.string()}});
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+
+    // Without a screen an alert takes its default button, which confirms the delete, and its text goes to the
+    // standard error.
+    const test::Outcome ran = test::run({{test::installedPath("pardorun").string(), library.string()},
+                                         {{"QUELVANE_HOME", (folder / "home").string()},
+                                          {"XDG_DATA_HOME", (folder / "share").string()},
+                                          {"QT_QPA_PLATFORM", "offscreen"}},
+                                         folder.path()});
+    EXPECT_EQ(ran.exitCode, 0) << ran.errors;
+    EXPECT_NE(ran.errors.find("Records example: every check passed"), std::string::npos) << ran.errors;
+    EXPECT_EQ(ran.errors.find("Records example failed"), std::string::npos) << ran.errors;
+    EXPECT_TRUE(std::filesystem::exists(folder / "records.df"));
+}
+
+}  // namespace
