@@ -158,6 +158,26 @@ TEST_P(KesGateTest, DatesAndNumbersTravelAsTheTextsThatTheServerReads) {
     EXPECT_THAT(rows("SELECT d FROM days"), ElementsAre("2026-12-29|"));
 }
 
+TEST_P(KesGateTest, FetchedRowsFillTheColumnItemsAndTheOutputFile) {
+    ASSERT_EQ(insert(1, "O'Brien; x"), 0) << statusMessage();
+    ASSERT_EQ(insert(2, "two"), 0) << statusMessage();
+    ASSERT_EQ(run("SELECT id, name FROM people ORDER BY id"), 0) << statusMessage();
+    cursor().columns() = {{*variables.resolveItemName({}, "ID")}, {*variables.resolveItemName({}, "NAME")}};
+    sqlCursors().activate(true);
+    EXPECT_EQ(operations::fetchInto(FetchKind::ColumnItems, "", 1, false), 0);
+    CountedString scratch;
+    EXPECT_EQ(variables.get("ID").getInt(), 1);
+    EXPECT_EQ(variables.get("NAME").peekText(scratch), "O'Brien; x");
+    sqlCursors().activate(false);
+
+    ASSERT_EQ(run("SELECT id, name FROM people ORDER BY id"), 0) << statusMessage();
+    sqlCursors().activate(true);
+    EXPECT_EQ(operations::fetchInto(FetchKind::OutputFile, (folder / "rows.txt").string(), 0, false), 0);
+    cursor().closeOutputFile();
+    sqlCursors().activate(false);
+    EXPECT_EQ(test::readFile(folder / "rows.txt"), "1\tO'Brien; x\t\r2\ttwo\t\r");
+}
+
 TEST_P(KesGateTest, AValueLongerThanItsCellComesBackWhole) {
     std::string longText(32000, 'x');
     longText.replace(100, 3, "'\"'");
