@@ -33,6 +33,11 @@ ListViewField::ListViewField(int32_t objectKind, FieldDefinition definition)
     setScrollSteps(1, m_lineHeight, 1, 1);
 }
 
+void ListViewField::setLineHeight(int height) {
+    m_lineHeight = height;
+    setScrollSteps(1, m_lineHeight, 1, 1);
+}
+
 ListValue* ListViewField::list() const {
     if (valueItem().isEmpty()) return nullptr;
     Value* held = itemValuePointer(valueItem(), false);

@@ -47,6 +47,8 @@ public:
     static constexpr ColourValue kSelectionColour = 0xD77800;
 
 protected:
+    /// Lines of another height than the standard one.
+    void setLineHeight(int height);
     /// Draws one row's line across `line`, its text in `ink`.
     virtual void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                           ColourValue ink) = 0;

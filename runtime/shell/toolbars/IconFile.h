@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "platform/desktop/Image.h"
+#include "runtime/desktop/drawing/Colours.h"
+#include "runtime/desktop/windows/ScreenRect.h"
 
 namespace pardo {
+
+class NativeDrawing;
 
 /// The runtime's icon file: the pictures that toolbar buttons and the toolbar editor's palette show, by icon
 /// number, each with its name. Every icon comes in four sizes, 16, 32, 48 and 64 pixels square; its pixels are those
@@ -29,6 +33,10 @@ struct Icon {
 std::optional<Icon> readIcon(int number, int size);
 /// The numbers of the icons in the file, in order.
 std::vector<int> iconNumbers();
+
+/// Draws the icon with its top left at `at`, in a drawing pass of the record: what is transparent of it shows the
+/// background; greyed, its dark pixels show as shadow and its light ones as the background.
+void drawIcon(NativeDrawing& drawing, ScreenPoint at, Icon icon, ColourValue background, bool greyed);
 
 }  // namespace icon_file
 

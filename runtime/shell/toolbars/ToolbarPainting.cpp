@@ -1,6 +1,5 @@
 #include "runtime/shell/toolbars/ToolbarPainting.h"
 
-#include "runtime/desktop/drawing/DeviceContext.h"
 #include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/MessagePump.h"
@@ -62,31 +61,6 @@ void centredText(NativeDrawing& drawing, const ScreenRect& rect, std::string_vie
     const int width = drawing.textWidth(text, toolbarFont(), 0);
     drawing.drawText(rect.left + (rect.width() - width) / 2, rect.top + kToolbarTextInset, text, toolbarFont(), 0,
                      colour);
-}
-
-/// Draws the icon with its top left at `at`: what is transparent of it shows the face, and a disabled button's icon
-/// is greyed.
-void drawIcon(NativeDrawing& drawing, ScreenPoint at, icon_file::Icon icon, bool disabled) {
-    DeviceContext* context = drawing.pictureContext();
-    if (!context) return;
-    platform::desktop::Image& picture = icon.picture;
-    constexpr platform::desktop::Rgb kColourBits = 0xFFFFFF;
-    // Greyed, the icon keeps its dark pixels as shadow; the light ones go into the face.
-    constexpr int kDarkBelow = 3 * 128;
-    const auto isDark = [](platform::desktop::Rgb pixel) {
-        return static_cast<int>((pixel >> 16) & 0xFF) + static_cast<int>((pixel >> 8) & 0xFF) +
-                   static_cast<int>(pixel & 0xFF) <
-               kDarkBelow;
-    };
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const platform::desktop::Rgb pixel = picture.pixel(x, y) & kColourBits;
-            if (pixel == icon_file::Icon::kTransparent || (disabled && !isDark(pixel)))
-                picture.setPixel(x, y, kToolbarFace);
-            else if (disabled)
-                picture.setPixel(x, y, kToolbarShadow);
-        }
-    context->canvas().drawImage({at.x, at.y}, picture, picture.bounds());
 }
 
 }  // namespace
@@ -196,7 +170,8 @@ void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar,
             const int side = icon->picture.width();
             const bool large = toolbar.items().largeButtons();
             const int top = large ? at.top + kLargeIconTop : at.top + (at.height() - side) / 2;
-            drawIcon(drawing, {at.left + (at.width() - side) / 2, top}, std::move(*icon), disabled);
+            icon_file::drawIcon(drawing, {at.left + (at.width() - side) / 2, top}, std::move(*icon), kToolbarFace,
+                                disabled);
             if (large) centredText(drawing, {at.left, top + side - 2, at.right, at.bottom}, item.text.view(), ink);
             continue;
         }

@@ -1,0 +1,64 @@
+#include "runtime/fieldkinds/ToolbarPalette.h"
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/toolbars/IconFile.h"
+#include "runtime/shell/toolbars/ToolbarEditing.h"
+
+namespace pardo {
+namespace {
+
+constexpr TextId kSeparatorText{16150};
+constexpr TextId kComboText{16151};
+constexpr int kFaceGap = 2;
+constexpr int kLineGap = 2;
+constexpr ColourValue kFace = 0xFFFFFF;
+constexpr ColourValue kLight = 0xC0C0C0;
+constexpr ColourValue kShadow = 0x808080;
+
+}  // namespace
+
+ToolbarPalette::ToolbarPalette(const ControlFieldRequest& request) : ListField(request) {
+    setLineHeight(kFaceHeight + kLineGap);
+    (void)insertLine(0, resourceText(kSeparatorText));
+    (void)insertLine(0, resourceText(kComboText));
+    (void)insertLine(0, "");
+    for (const int number : icon_file::iconNumbers())
+        if (const auto icon = icon_file::readIcon(number, icon_file::kSmallest))
+            (void)insertLine(0, icon->name, number);
+}
+
+std::optional<ToolbarItem> ToolbarPalette::itemOfLine(int32_t line) const {
+    if (line == kSeparatorLine) return ToolbarItem(ToolbarItemKind::Separator, 0);
+    if (line == kComboLine) return ToolbarItem(ToolbarItemKind::ComboBox, 0);
+    if (line < kFirstIconLine || line > lineCount()) return std::nullopt;
+    return ToolbarItem(ToolbarItemKind::PushButton, static_cast<int16_t>(getLineDatum(line)));
+}
+
+bool ToolbarPalette::drop(int32_t line, Toolbar& toolbar, ScreenPoint inContainer, int windowWidth) {
+    const std::optional<ToolbarItem> item = itemOfLine(line);
+    return item && toolbar_editing::insertItemAt(toolbar, inContainer, item->kind, item->icon, windowWidth);
+}
+
+void ToolbarPalette::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                              ColourValue ink) {
+    const ScreenRect face = ScreenRect::ofSize(line.left + kFaceGap, line.top + kLineGap / 2, kFaceWidth, kFaceHeight);
+    if (row != kFirstIconLine - 1) {
+        // The button face: white in a frame of light grey, white and grey.
+        record.fillRect(rect16(face), kFace, kFace, 0, 0);
+        record.drawRectangle(rect16(face), kLight, PenSpec{}, 0);
+        record.drawLine(face.left + 1, face.bottom - 2, face.right - 1, face.bottom - 2, kShadow, PenSpec{}, 0);
+        record.drawLine(face.right - 2, face.top + 1, face.right - 2, face.bottom - 1, kShadow, PenSpec{}, 0);
+    }
+    if (row >= kFirstIconLine)
+        if (auto icon = icon_file::readIcon(list.getRowTag(row), icon_file::kSmallest)) {
+            const int side = icon->picture.width();
+            icon_file::drawIcon(record, {face.left + (kFaceWidth - side) / 2, face.top + (kFaceHeight - side) / 2},
+                                std::move(*icon), kFace, false);
+        }
+    const int textTop = line.top + (line.height() - record.fontHeight(attributes().font)) / 2;
+    record.drawText(face.right + kFaceGap * 2, textTop, list.getRowText(row).view(), attributes().font, 0, ink);
+}
+
+}  // namespace pardo
