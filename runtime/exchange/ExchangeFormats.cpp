@@ -6,6 +6,8 @@
 #include "runtime/exchange/formats/TextFormats.h"
 #include "runtime/exchange/formats/TransferFormat.h"
 #include "runtime/exchange/formats/WorksheetFormat.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/Resources.h"
 
 namespace pardo {
 namespace {
@@ -39,6 +41,19 @@ ExchangeResult makeExchangeFormat(std::unique_ptr<ExchangeFormat>& format, int32
     format = kMakers[number - 1](destinations, settings);
     format->spec().format = number;
     return ExchangeResult::Done;
+}
+
+std::string_view exchangeFormatName(int32_t number) {
+    constexpr TextId kFormatNames{10000};
+    return number > 0 ? resourceText(kFormatNames + number) : std::string_view();
+}
+
+int32_t exchangeFormatNamed(std::string_view name) {
+    for (int32_t number = 1;; ++number) {
+        const std::string_view formatName = exchangeFormatName(number);
+        if (formatName.empty()) return 0;
+        if (compareBytesNoCase(formatName, name) == 0) return number;
+    }
 }
 
 }  // namespace pardo

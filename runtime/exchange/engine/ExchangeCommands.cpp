@@ -8,8 +8,6 @@
 #include "runtime/exchange/engine/MethodImport.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/CodePage850.h"
-#include "runtime/foundation/text/LetterCase.h"
-#include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -37,9 +35,6 @@ constexpr int kPurgePort = 3;
 constexpr int kNoWait = 4;
 }  // namespace read_option
 
-constexpr TextId kFirstFormatName{10001};
-constexpr int32_t kFormatCount = 8;
-
 bool& flag() {
     return execution().commandFlag;
 }
@@ -50,17 +45,6 @@ int16_t code(ExchangeResult result) {
 
 int16_t code(OutputError error) {
     return static_cast<int16_t>(error);
-}
-
-/// The number of the format whose name is the text, in upper case; 0 for none.
-int32_t formatNumberOfName(std::string name) {
-    upperBytes({reinterpret_cast<uint8_t*>(name.data()), name.size()});
-    for (int32_t number = 1; number <= kFormatCount; ++number) {
-        const std::string_view formatName = resourceText(kFirstFormatName + (number - 1));
-        if (formatName.empty()) break;
-        if (formatName == name) return number;
-    }
-    return 0;
 }
 
 DestinationCode sourceOf(CommandNumber command) {
@@ -77,7 +61,7 @@ int16_t prepareImport(CommandLine& line, const ItemScope& scope) {
     state.endMethodImport();
     OutputRuntime* output = OutputRuntime::installed();
     if (output == nullptr) return code(OutputError::WrongDirection);
-    const int32_t number = formatNumberOfName(std::string(line.getTextParameter(scope, true).view()));
+    const int32_t number = exchangeFormatNamed(line.getTextParameter(scope, true).view());
     if (number == 0) return code(ExchangeResult::FormatNameUnknown);
     OutputDestinations& destinations = output->destinations();
     const DestinationCode source = sourceOf(line.command());

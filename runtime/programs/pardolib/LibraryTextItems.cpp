@@ -6,9 +6,8 @@
 #include <charconv>
 #include <vector>
 
+#include "runtime/exchange/ExchangeFormats.h"
 #include "runtime/foundation/items/ItemAccess.h"
-#include "runtime/foundation/text/LetterCase.h"
-#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemList.h"
 
 namespace pardo::library_text {
@@ -151,13 +150,8 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
 }
 
 std::optional<int16_t> exportFormatNamed(std::string_view name) {
-    // The formats' names are texts from this number on; the first empty one ends them.
-    constexpr TextId kFirstFormatName{10001};
-    for (int16_t format = 1;; ++format) {
-        const std::string_view formatName = resourceText(kFirstFormatName + (format - 1));
-        if (formatName.empty()) return std::nullopt;
-        if (compareBytesNoCase(formatName, name) == 0) return format;
-    }
+    const int32_t number = exchangeFormatNamed(name);
+    return number == 0 ? std::nullopt : std::optional<int16_t>(static_cast<int16_t>(number));
 }
 
 void buildExportFormat(Library& library, ClassNumber number, int16_t format) {
@@ -172,8 +166,7 @@ void dumpExportFormat(std::string& out, Library& library, ClassNumber number, in
     ItemList items(library, number, true);
     const ReportSettings settings = items.readClassSettings();
     if (!settings.flag9) return;
-    constexpr TextId kFormatNames{10000};
-    const std::string_view name = resourceText(kFormatNames + settings.constant10);
+    const std::string_view name = exchangeFormatName(settings.constant10);
     out += fmt::format("{:{}}{} {}\n", "", indent, kExportHeader, name.empty() ? "?" : name);
 }
 
