@@ -2,6 +2,9 @@
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/system/KeyDesc.h"
+#include "runtime/shell/events/Event.h"
 
 namespace pardo {
 namespace {
@@ -69,6 +72,20 @@ void MethodLineList::paintRow(NativeDrawing& record, ListValue& list, int32_t ro
     const std::string_view text = stored.view();
     const int indent = record.charWidth(kNumberColumnDigit, attributes().font, 0) * columnOf(text);
     record.drawText(line.left + kTextInset + indent, line.top + kLineGap / 2, textOf(text), attributes().font, 0, ink);
+}
+
+void ParameterCalcField::processEvent(Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = keyOfEvent(event);
+    const bool named = key && slot.isEmpty() && m_captureMode && key->virtualKey() != KeyNumber::Tab;
+    if (!named) return TextField::processEvent(event, slot);
+    std::string shown(text());
+    if (!shown.empty()) shown += ' ';
+    shown += formatKeyCode(*key).view();
+    if (shown.size() > kMaxLength)
+        beep();
+    else
+        (void)setText(shown, false);
+    slot.setNull();
 }
 
 }  // namespace pardo

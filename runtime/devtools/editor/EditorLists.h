@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/TextField.h"
 
 namespace pardo {
 
@@ -56,6 +57,23 @@ protected:
 
 private:
     PressHandler m_press;
+};
+
+/// Control 5, the calculation. In key-capture mode (buttons 27 and 28) every key pressed is written into it by its
+/// name, after a blank, in place of what it would type.
+class ParameterCalcField final : public TextField {
+public:
+    static constexpr size_t kMaxLength = 32000;
+
+    explicit ParameterCalcField(const ControlFieldRequest& request) : TextField(request) { setMaxLength(kMaxLength); }
+
+    bool captureMode() const { return m_captureMode; }
+    void setCaptureMode(bool on) { m_captureMode = on; }
+
+    void processEvent(Event& event, EventSlot& slot) override;
+
+private:
+    bool m_captureMode = false;
 };
 
 }  // namespace pardo

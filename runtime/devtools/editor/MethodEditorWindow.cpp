@@ -38,10 +38,11 @@ constexpr int32_t kRevertQuestion = 4002;
 constexpr int32_t kCopyFailed = 4065;
 
 const PlaceholderRow kPlaceholders[] = {
-    {kMethodList, ControlFieldKind::List},         {kLineList, ControlFieldKind::List},
-    {kDataTypeList, ControlFieldKind::List},       {kClassChoice, ControlFieldKind::List},
-    {kClassChoices, ControlFieldKind::List},       {kMethodPicker, ControlFieldKind::List},
-    {kSecondMethodPicker, ControlFieldKind::List}, {kTextView, ControlFieldKind::Text},
+    {kMethodList, ControlFieldKind::List},   {kLineList, ControlFieldKind::List},
+    {kDataTypeList, ControlFieldKind::List}, {kCalculation, ControlFieldKind::Text},
+    {kClassChoice, ControlFieldKind::List},  {kClassChoices, ControlFieldKind::List},
+    {kMethodPicker, ControlFieldKind::List}, {kSecondMethodPicker, ControlFieldKind::List},
+    {kTextView, ControlFieldKind::Text},
 };
 
 const BuiltInWindowRow kEditorRow{.windowId = MethodEditorWindow::kWindowId,
@@ -118,6 +119,10 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
             [this](ScreenPoint point) { return toggleAtCorner(point); });
     }
     if (placeholder.control == kDataTypeList) return std::make_unique<DataTypeList>(request);
+    if (placeholder.control == kCalculation) {
+        request.kind = ControlFieldKind::Text;
+        return std::make_unique<ParameterCalcField>(request);
+    }
     if (placeholder.control == kClassChoice || placeholder.control == kClassChoices)
         return std::make_unique<ClassPickerList>(request);
     if (placeholder.control == kMethodPicker || placeholder.control == kSecondMethodPicker)

@@ -216,6 +216,8 @@ private:
     void textEdited(const std::string& before, size_t caretLineBefore);
 
     bool checkTypeLength();
+    /// Key capture of the calculation, which buttons 27 and 28 start and stop.
+    void setCaptureMode(bool on);
     /// The group of the variable that the laid-out command declares; none for other commands.
     std::optional<int32_t> declaredGroup() const;
     TypeDesc chosenType() const;
@@ -259,7 +261,6 @@ private:
     int m_savedLine = 0;
     std::vector<int32_t> m_savedMethodSelection;
     std::vector<int32_t> m_savedLineSelection;
-    bool m_captureMode = false;
     std::optional<ItemRef> m_pendingItem;
     SearchState m_search;
     int m_widthInPixels = 0;

@@ -349,13 +349,18 @@ void MethodEditorWindow::parameterClicked(int32_t id) {
                 storeCurrentLine();
             }
             break;
-        case ParameterRole::Capture:
-            m_captureMode = id == kStartCapture;
-            enableControl(kStartCapture, !m_captureMode);
-            enableControl(kStopCapture, m_captureMode);
-            break;
+        case ParameterRole::Capture: setCaptureMode(id == kStartCapture); break;
         default: break;
     }
+}
+
+void MethodEditorWindow::setCaptureMode(bool on) {
+    auto* calculation = dynamic_cast<ParameterCalcField*>(findChild(kCalculation, false));
+    if (!calculation) return;
+    calculation->setCaptureMode(on);
+    enableControl(kStartCapture, !on);
+    enableControl(kStopCapture, on);
+    if (!on) storeCurrentLine();
 }
 
 bool MethodEditorWindow::checkTypeLength() {
@@ -431,6 +436,10 @@ int16_t MethodEditorWindow::defineVariable() {
 }
 
 bool MethodEditorWindow::parameterLeft(int32_t id) {
+    if (id == kCalculation)
+        if (auto* calculation = dynamic_cast<ParameterCalcField*>(findChild(kCalculation, false));
+            calculation && calculation->captureMode())
+            setCaptureMode(false);
     if (id == kTypeLength && !checkTypeLength()) return false;
     if (declaredGroup() && (id == kFirstValue || id == kDataTypeList || id == kTypeDetail || id == kTypeLength)) {
         if (const int16_t error = defineVariable(); error != 0) {
