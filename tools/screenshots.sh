@@ -33,6 +33,7 @@ wait "$runtime"
 echo "$out/pardorun.png"
 
 # The method editor, drawn on the offscreen desk of its tests: its lists with the parameter area, and its text view.
+cmake --build "$build" --target devtools_editor_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_EDITOR_SHOTS=$out "$build/tests/devtools_editor_tests" \
     --gtest_filter=MethodEditor.ShowsItsListsParameterAreaAndTextView >/dev/null
 echo "$out/method-editor-list.png $out/method-editor-text.png"
