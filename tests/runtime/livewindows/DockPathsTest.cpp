@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../windows/WindowTestbed.h"
+#include "NotationTestbed.h"
 #include "runtime/livewindows/ManagerToolbars.h"
-#include "runtime/notation/NotationService.h"
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
@@ -54,23 +53,12 @@ class 5 Start
         Remove toolbar {Tools}
 )";
 
-class DockPaths : public WindowTestbed {
+class DockPaths : public NotationTestbed {
 protected:
     DockPaths() {
         registerToolbarCommands();
         openLibrary(kDockLibrary);
         runMethod("Start", 1);
-    }
-
-    std::string run(int32_t method) {
-        runMethod("Start", method);
-        return variable("Start", "result");
-    }
-
-    static std::string ask(paths::NotationItem& item, int16_t property) {
-        Value result;
-        item.sendRequest(paths::Request{{property}}, {}, result);
-        return std::string(result.toText().view());
     }
 
     ToolbarManager& manager() { return toolbarManager(); }
@@ -80,9 +68,6 @@ protected:
         return item;
     }
 
-    paths::NotationService notation;
-    Service<Notation>::Scope notationInstalled{notation};
-    Service<ItemHooks>::Scope hooksInstalled{notation};
     RuntimeToolbars toolbars;
     ManagerToolbars live;
     Service<paths::LiveToolbars>::Scope liveInstalled{live};

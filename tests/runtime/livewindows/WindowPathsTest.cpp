@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../windows/WindowTestbed.h"
+#include "NotationTestbed.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/notation/MethodItem.h"
-#include "runtime/notation/NotationService.h"
 #include "runtime/notation/live/WindowItems.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -74,33 +73,10 @@ class 5 Start
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
 )";
 
-class WindowPaths : public WindowTestbed {
+class WindowPaths : public NotationTestbed {
 protected:
     WindowPaths() { openLibrary(kLibrary); }
 
-    std::string run(int32_t method) {
-        runMethod("Start", method);
-        return variable("Start", "result");
-    }
-
-    /// A property of the item, as text.
-    static std::string ask(paths::NotationItem& item, int16_t property) {
-        Value result;
-        item.sendRequest(paths::Request{{property}}, {}, result);
-        return std::string(result.toText().view());
-    }
-
-    static void assign(paths::NotationItem& item, int16_t property, int32_t value) {
-        const Value argument = Value::ofInt(value);
-        paths::CallRecord call;
-        call.values = std::span<const Value>(&argument, 1);
-        Value result;
-        item.sendRequest(paths::Request{{property, paths::property::kAssign}}, call, result);
-    }
-
-    paths::NotationService notation;
-    Service<Notation>::Scope notationInstalled{notation};
-    Service<ItemHooks>::Scope hooksInstalled{notation};
     InstanceWindows windows;
     Service<paths::LiveWindows>::Scope windowsInstalled{windows};
 };
