@@ -7,17 +7,21 @@
 #include <string>
 
 #include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/DataFileCommands.h"
+#include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/io/FileErrorMessage.h"
 #include "runtime/datafiles/ports/PortDevice.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/text/CodePage850.h"
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/output/OutputHost.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportRun.h"
 #include "runtime/shell/app/ApplicationMenus.h"
@@ -38,6 +42,8 @@ constexpr CommandNumber kClosePort = 7;
 constexpr CommandNumber kSetPortParameters = 8;
 constexpr CommandNumber kSendToPort = 19;
 constexpr CommandNumber kSendToPreview = 70;
+constexpr CommandNumber kPrintDocument = 151;
+constexpr CommandNumber kUseReportPrinterSettings = 156;
 constexpr CommandNumber kSendToFeature = 137;
 constexpr CommandNumber kSendToLink = 179;
 constexpr CommandNumber kSendToPrinter = 189;
@@ -459,12 +465,45 @@ int16_t reportRunCommands(CommandLine& line, const ItemScope& scope) {
         case c::kEndReport: flag() = report_run::endReportJob(*output); return 0;
         default: {
             const ReportChoices& choices = output->choices();
+            if (!choices.printFromList && nextOpenDataFile(nullptr) == nullptr)
+                return runAgainAfterOpeningDataFile(scope);
             const int16_t error =
                 report_run::printWholeReport(*output, report, choices.mainFile, applicationMainFile());
             flag() = error == 0;
             return error;
         }
     }
+}
+
+/// Runs the report of a report document file; without a data file the line runs again once one is open.
+int16_t printDocument(CommandLine& line, const ItemScope& scope) {
+    if (nextOpenDataFile(nullptr) == nullptr) return runAgainAfterOpeningDataFile(scope);
+    flag() = false;
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return kNoOutput;
+    const int16_t error = outputHost().runReportDocument(textParameter(line, scope),
+                                                         output->destinations().settings().code, line.testOption(1));
+    flag() = error == 0;
+    return hasMessage(static_cast<OutputError>(error)) ? error : 0;
+}
+
+/// The printer settings kept with the current report become the current ones; the ones before come back when the
+/// reversible block is undone.
+int16_t useReportPrinterSettings(CommandLine& /*line*/, const ItemScope& scope) {
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return kNoOutput;
+    const ClassRef report = output->choices().currentReport;
+    if (report.library == nullptr || report.number == 0) return 0;
+    DataFileError readError = DataFileError::None;
+    ItemList items(*report.library, report.number, true, &readError);
+    if (readError != DataFileError::None) return static_cast<int16_t>(readError);
+    const Bytes stored = items.getClassBlock();
+    if (stored.empty()) return 0;
+    Printers& printers = output->printers();
+    std::vector<uint8_t> current;
+    if (printers.getPrinterSettings(current) == 0)
+        addUndo(scope, [&printers, current] { (void)printers.setPrinterSettings(current, true); });
+    return printers.setPrinterSettings(stored, true);
 }
 
 /// A printer document that stays open across the reports between the two commands.
@@ -494,6 +533,8 @@ constexpr CommandRow kReportCommands[] = {
     {report_command::kClosePrintFile, report_command::kSetPortParameters, portAndFileCommands},
     {report_command::kSendToPort, report_command::kSendToPort, destinationCommands},
     {report_command::kSendToPreview, report_command::kSendToPreview, destinationCommands},
+    {report_command::kPrintDocument, report_command::kPrintDocument, printDocument},
+    {report_command::kUseReportPrinterSettings, report_command::kUseReportPrinterSettings, useReportPrinterSettings},
     {report_command::kSetMainList, report_command::kSetMainList, reportSettingCommands},
     {report_command::kSendToFeature, report_command::kSendToFeature, destinationCommands},
     {report_command::kSendToLink, report_command::kSendToLink, destinationCommands},

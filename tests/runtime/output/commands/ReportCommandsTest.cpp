@@ -9,7 +9,9 @@
 #include "../destinations/RecordingHost.h"
 #include "../support/BuiltLibrary.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -20,6 +22,8 @@
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/commands/ReportCommands.h"
+#include "runtime/output/printer/PrinterSettingsBlock.h"
+#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
@@ -361,6 +365,47 @@ TEST_F(ReportCommands, PromptsPostTheirWindowsCommandAndTheReportPromptLeavesThe
         EXPECT_FALSE(mainEventQueue().isEmpty()) << command;
         mainEventQueue().clear();
     }
+}
+
+TEST_F(ReportCommands, WithoutADataFileADocumentOrAWholeReportWaitsForOneToOpen) {
+    startRecordContexts();
+    for (const CommandNumber command : {151, 203}) {
+        EditableCommandLine line(command);
+        execution().commandFlag = true;
+        EXPECT_EQ(commandHandler(command)(line, {}), 0) << command;
+        EXPECT_TRUE(execution().commandFlag) << "the flag stays: " << command;
+        const auto* posted = dynamic_cast<const MenuCommandEvent*>(mainEventQueue().first());
+        ASSERT_NE(posted, nullptr) << command;
+        EXPECT_EQ(posted->command(), 52) << "opening the data file: " << command;
+        mainEventQueue().clear();
+    }
+    stopRecordContexts();
+}
+
+TEST_F(ReportMethods, TheReportsPrinterSettingsBecomeTheCurrentOnes) {
+    runExample(
+        "class 3 Sales\n"
+        "    item 16 0 0 -1 3000\n"
+        "        Sales\n"
+        "class 5 Example\n"
+        "    method 0 0\n"
+        "        Set report name {Sales}\n",
+        [&](LibraryFile& library) {
+            std::vector<uint8_t> stored;
+            ASSERT_EQ(output.printers().getPrinterSettings(stored), 0);
+            // One byte of the printer's own behind the head, which is kept as it is.
+            constexpr size_t kOwnPartSize = 38;
+            stored.resize(PrinterSettingsBlock::kHeadSize);
+            stored.push_back(7);
+            stored[kOwnPartSize] = 1;
+            const auto sales = library.findClass("Sales", {.includeOrdinary = true, .includeAll = true});
+            ASSERT_TRUE(sales);
+            ItemList(library, sales->number, true).setClassBlock(stored);
+            EXPECT_EQ(run(156).result, 0);
+            std::vector<uint8_t> current;
+            ASSERT_EQ(output.printers().getPrinterSettings(current), 0);
+            EXPECT_EQ(current, stored);
+        });
 }
 
 TEST_F(ReportCommands, TheMainFileMustBeAFileClassAndAnEmptyNameClearsIt) {
