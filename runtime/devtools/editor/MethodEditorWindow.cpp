@@ -136,10 +136,7 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
 
 void MethodEditorWindow::build() {
     m_createdDisabled = isDisabled();
-    setChecked(kParameterBox, true);
-    enableControl(kStopCapture, false);
-    setControlText(kEcho, "");
-    fillCommandList();
+    initParameterArea();
     prepareClass();
     if (MethodNameList* methods = methodList()) methods->redrawRange(1, kMethodCount, kMethodCount);
     updateTitle();
@@ -713,26 +710,6 @@ bool MethodEditorWindow::handleAction(const WindowAction& action, Event& /*event
             if (currentMethod() >= 0 && lineList()) selectLine(lineList()->currentLine());
             return true;
         }
-        if (id == kCommandList) {
-            commandChosen();
-            return true;
-        }
-        if (id == kParameterBox) {
-            setParameterAreaHidden(!m_parameterAreaHidden);
-            return true;
-        }
-        if (id >= kFirstParameter && id <= kLastParameter) {
-            parameterClicked(id);
-            return true;
-        }
-        if (id == kApply) {
-            applyLine();
-            return true;
-        }
-        if (id == kDataLiteral) {
-            dataLiteral();
-            return true;
-        }
     }
     if (action.is(Kind::Edited) && id == kNameField && currentMethod() >= 0) {
         m_edited->setMethodName(controlText(kNameField));
@@ -740,9 +717,7 @@ bool MethodEditorWindow::handleAction(const WindowAction& action, Event& /*event
         redrawMethodLines(currentMethod(), currentMethod());
         return true;
     }
-    if ((action.is(Kind::LeftForwards) || action.is(Kind::Edited)) && id >= kFirstParameter && id <= kLastParameter)
-        return !parameterLeft(id);
-    return action.is(Kind::Accept) || action.is(Kind::Cancel);
+    return parameterEvent(action) || action.is(Kind::Accept) || action.is(Kind::Cancel);
 }
 
 void MethodEditorWindow::editEvent(int32_t event, int32_t listId) {

@@ -189,6 +189,8 @@ private:
     void pasteInto(int32_t list);
     void pasteLines();
     void pasteMethods();
+    /// The parameter area as the window is built: the area shown, the command list filled, the picker reset.
+    void initParameterArea();
     void fillCommandList();
     /// The command list shows the chooser's lines, filled again only when they changed.
     void showChooserLines();
@@ -196,6 +198,9 @@ private:
     void updateTitle();
     void updateEcho();
     void fillChoiceList(int32_t id, int32_t kind);
+    /// What the user did in the parameter area: true when the area took it (a control that may not be left yet
+    /// keeps the focus that way).
+    bool parameterEvent(const WindowAction& action);
     void parameterClicked(int32_t id);
     bool parameterLeft(int32_t id);
     void layoutControl(const ParameterControl& control);

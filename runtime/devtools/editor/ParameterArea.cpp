@@ -55,6 +55,17 @@ std::pair<std::string, int32_t> splitChoice(std::string_view text) {
 
 }  // namespace
 
+void MethodEditorWindow::initParameterArea() {
+    constexpr int kFirstPickerFilter =
+        picker_filter::kEveryClass | picker_filter::kBuiltInMenus | picker_filter::kFirstItemText;
+    setChecked(kParameterBox, true);
+    enableControl(kStopCapture, false);
+    setControlText(kEcho, "");
+    fillCommandList();
+    if (auto* picker = dynamic_cast<MethodPickerList*>(findChild(kMethodPicker, false)))
+        picker->reset(m_edited->library(), m_edited->classNumber(), kFirstPickerFilter);
+}
+
 void MethodEditorWindow::fillCommandList() {
     ListField* commands = commandList();
     if (!commands) return;
@@ -316,6 +327,24 @@ void MethodEditorWindow::storeCurrentLine() {
     m_currentCommand = line;
     redrawLines(reindented ? 1 : m_currentLine, reindented ? editor_limits::kLineCount : m_currentLine, 0);
     refreshTextLine();
+}
+
+bool MethodEditorWindow::parameterEvent(const WindowAction& action) {
+    using Kind = WindowAction::Kind;
+    const int32_t id = action.control;
+    const bool parameter = id >= kFirstParameter && id <= kLastParameter;
+    if (action.is(Kind::LeftForwards) || action.is(Kind::Edited)) return parameter && !parameterLeft(id);
+    if (!action.is(Kind::Click) && !action.is(Kind::DoubleClick)) return false;
+    switch (id) {
+        case kCommandList: commandChosen(); return true;
+        case kParameterBox: setParameterAreaHidden(!m_parameterAreaHidden); return true;
+        case kApply: applyLine(); return true;
+        case kDataLiteral: dataLiteral(); return true;
+        default:
+            if (!parameter) return false;
+            parameterClicked(id);
+            return true;
+    }
 }
 
 void MethodEditorWindow::parameterClicked(int32_t id) {
