@@ -191,11 +191,17 @@ Pair buildList(Shop& shop) {
 
 Pair stepRecords(Shop& shop) {
     Pair pair{"60 then 65 to the end", 0, 0, kStepLimit};
-    const auto onAmount = [&](EditableCommandLine& line) { line.setValue(shop.amount); };
+    // As in a method, each line is made once and runs as often as the method comes to it.
+    EditableCommandLine first(find_command::kFirst);
+    first.setValue(shop.amount);
+    EditableCommandLine next(find_command::kNext);
+    next.setValue(shop.amount);
+    const auto findFirst = commandHandler(find_command::kFirst);
+    const auto findNext = commandHandler(find_command::kNext);
     int32_t stepped = 0;
     pair.command = secondsOf([&] {
-        for (int16_t result = shop.run(find_command::kFirst, onAmount); result == 0 && execution().commandFlag;
-             result = shop.run(find_command::kNext, onAmount))
+        for (int16_t result = findFirst(first, shop.scope); result == 0 && execution().commandFlag;
+             result = findNext(next, shop.scope))
             ++stepped;
     });
     int32_t walked = 0;

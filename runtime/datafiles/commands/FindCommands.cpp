@@ -68,6 +68,7 @@ void saveRecordForUndo(const ItemScope& scope, const ItemRef& fileClass) {
 }
 
 void saveFindUndo(const ItemScope& scope, const ItemRef& mainFile) {
+    if (!inReversibleBlock(scope)) return;
     for (const ItemRef& fileClass : changedClasses(mainFile)) saveRecordForUndo(scope, fileClass);
 }
 
