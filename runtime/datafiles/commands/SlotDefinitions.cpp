@@ -8,8 +8,10 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/io/FileErrorMessage.h"
 #include "runtime/datafiles/sets/FindState.h"
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/Resources.h"
 
 namespace pardo {
 namespace {
@@ -47,6 +49,21 @@ NewDefinitions wantedOf(const SlotClass& slotClass, bool convertPictures) {
             .convertPictures = convertPictures};
 }
 
+/// The message of a definition change that failed, which names the error.
+constexpr TextId kChangeFailedText{12504};
+/// Errors from this number on are failures that the message reports.
+constexpr int32_t kFirstReportedError = 100;
+
+/// A change that failed for a reason that has no message of the change's own is reported with a message that says a
+/// change failed and why.
+DataFileError asFailedChange(DataFileError error) {
+    const auto number = static_cast<int32_t>(error);
+    if (number < kFirstReportedError || error == DataFileError::PreparedMessage || error == DataFileError::ReadOnly)
+        return error;
+    preparedMessage() = {error, fillText(kChangeFailedText, resourceText(TextId{number}))};
+    return DataFileError::PreparedMessage;
+}
+
 }  // namespace
 
 std::optional<LibraryFileClass> findLibraryClassForSlot(std::string_view slotName) {
@@ -80,7 +97,7 @@ DataFileError analyseSlotDefinitions(DataFileHandle& file, uint32_t slot, Change
 DataFileError changeSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeLevel level, bool convertPictures) {
     const std::optional<SlotClass> found = slotClass(file, slot);
     if (!found) return DataFileError::Declined;
-    return dataFileChangeClassDefinitions(file, slot, wantedOf(*found, convertPictures), level);
+    return asFailedChange(dataFileChangeClassDefinitions(file, slot, wantedOf(*found, convertPictures), level));
 }
 
 }  // namespace pardo
