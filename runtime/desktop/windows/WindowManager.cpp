@@ -73,6 +73,8 @@ void WindowManager::setClientEdge(bool shown) {
 }
 
 RectList WindowManager::paintFrameParts() {
+    // Until the main window has its size there is nothing to paint on; its resize marks the strips again.
+    if (m_main.isNull()) return {};
     const bool edgeDue = m_stripsDirty && m_clientEdge != 0;
     RectList painted;
     if (paintStrips()) {

@@ -279,6 +279,25 @@ TEST_F(WindowManagerTest, TheClientEdgeFramesTheWindowsArea) {
     EXPECT_EQ(screenPixel(0, 0), 0x00FF00u);
 }
 
+TEST_F(WindowManagerTest, StripsWaitForTheMainWindowsSize) {
+    struct CountingStrips : FrameStripPainter {
+        void paintStrips(Image& main, const ScreenRect&, const ScreenRect&) override {
+            EXPECT_FALSE(main.isNull());
+            ++paints;
+        }
+        void stripInput(const Message&) override {}
+        int paints = 0;
+    } strips;
+    wm.reset(0, 0);
+    wm.setFrameStrips(20, 0, &strips);
+    wm.updateScreen();
+    EXPECT_EQ(strips.paints, 0);
+    wm.resizeMain(400, 300);
+    wm.updateScreen();
+    EXPECT_EQ(strips.paints, 1);
+    wm.setFrameStrips(0, 0, nullptr);
+}
+
 TEST_F(WindowManagerTest, TimersFireWhenDueAndPaintsComeLast) {
     const WindowId id = plainWindow({0, 0, 50, 50}, 0xFFFFFF);
     wm.setTimer(id, 7, 100);
