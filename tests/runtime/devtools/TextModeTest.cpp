@@ -109,6 +109,26 @@ TEST_F(TextMode, AtOneHundredAndTwentyLinesNoLineIsLost) {
     EXPECT_EQ(lines[119], "Calculate #1 as 120");
 }
 
+TEST_F(TextMode, BlocksAreIndentedByFiveSpacesAndLongLinesAreCutInTheList) {
+    std::string sum = "1";
+    while (sum.size() < 300) sum += "+1";
+    addClasses(
+        "class 2 Blocks\n    variables\n        Class variable n (Number) = 0\n    method 1 1 Nested\n"
+        "        If n>0\n            Calculate n as " +
+        sum + "\n        End If\n");
+    MethodEditorWindow* editor = openEditor("Blocks", 1);
+    ASSERT_NE(editor, nullptr);
+    const std::string listed = field(*editor, kLineList).lineText(2);
+    EXPECT_EQ(MethodLineList::columnOf(listed), 2) << "two columns a level in the list";
+    EXPECT_EQ(MethodLineList::textOf(listed).size(), 240u);
+    EXPECT_TRUE(MethodLineList::textOf(listed).ends_with("..."));
+    ASSERT_TRUE(editor->runCommand(editor_command::kTextMode));
+    const std::string shown = text(*editor);
+    const std::vector<std::string_view> lines = MethodTextField::linesOf(shown);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "     Calculate n as " + sum) << "in full, behind five spaces";
+}
+
 TEST_F(TextMode, TheHelpLineFollowsTheCaretThroughTheBuiltHelpFile) {
     const auto helpFile = folder / "help.df1";
     ASSERT_EQ(writeCommandHelp(helpFile), DataFileError::None);
