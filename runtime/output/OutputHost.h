@@ -18,7 +18,8 @@ public:
 
     /// Opens the report document file of the name in the default folder and runs its report on `destination`;
     /// `withOption` is the method line's first option. 0 or an error.
-    virtual int16_t runReportDocument(std::string_view /*file*/, DestinationCode /*destination*/, bool /*withOption*/) {
+    virtual int16_t openReportDocumentFile(std::string_view /*file*/, DestinationCode /*destination*/,
+                                           bool /*withOption*/) {
         return kNotAvailable;
     }
 };

@@ -481,8 +481,8 @@ int16_t printDocument(CommandLine& line, const ItemScope& scope) {
     flag() = false;
     OutputRuntime* output = OutputRuntime::installed();
     if (output == nullptr) return kNoOutput;
-    const int16_t error = outputHost().runReportDocument(textParameter(line, scope),
-                                                         output->destinations().settings().code, line.testOption(1));
+    const int16_t error = outputHost().openReportDocumentFile(
+        textParameter(line, scope), output->destinations().settings().code, line.testOption(1));
     flag() = error == 0;
     return hasMessage(static_cast<OutputError>(error)) ? error : 0;
 }

@@ -300,7 +300,7 @@ void ReportInstance::setReportItem(const ItemRef& item, const Value& value) {
 OutputError ReportInstance::printRecord() {
     if (isCancelled()) return OutputError::UserBreak;
     forgetRecordValues();
-    assignFirstField();
+    evaluateFirstField();
     if (isExporting()) {
         setRecordsPrinted(++m_records);
         return static_cast<OutputError>(exportRecord());
@@ -320,7 +320,7 @@ OutputError ReportInstance::printRecord() {
     return isCancelled() ? OutputError::UserBreak : OutputError::None;
 }
 
-void ReportInstance::assignFirstField() {
+void ReportInstance::evaluateFirstField() {
     const auto& items = m_layout.items();
     if (items.empty()) return;
     const ReportItem& first = items.front();

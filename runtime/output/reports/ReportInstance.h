@@ -116,7 +116,7 @@ private:
     void printGroupStart();
     void accumulate();
     static void addToCell(Value& cell, TotalKind kind, const Value& value, uint8_t places);
-    void assignFirstField();
+    void evaluateFirstField();
     void assignRecordCalculations();
     void printSubtotals(int upTo);
     void putTotalsIntoItems(int row);

@@ -317,7 +317,7 @@ void ReportWindow::paintPane(const PaneView& view, const ScreenRect& clip) {
         if (top > clip.bottom) break;
         if (const Page* page = loadPage(n)) {
             if (m_preview) {
-                drawPreview(*record, *page, {origin.x, top});
+                drawPagePreview(*record, *page, {origin.x, top});
                 continue;
             }
             drawPage(*record, *page, {origin.x, top}, clip);
@@ -331,7 +331,7 @@ void ReportWindow::paintPane(const PaneView& view, const ScreenRect& clip) {
     }
 }
 
-void ReportWindow::drawPreview(NativeDrawing& drawing, const Page& page, ScreenPoint origin) {
+void ReportWindow::drawPagePreview(NativeDrawing& drawing, const Page& page, ScreenPoint origin) {
     const int32_t pageWidth = std::max<int32_t>(m_job->pageWidth(), 1);
     const int32_t pageHeight = std::max<int32_t>(m_job->pageHeight(), 1);
     const double scale =
@@ -366,7 +366,9 @@ ScreenPoint ReportWindow::contentPoint(ScreenPoint point) const {
     return {point.x - inside.left + pane.column, point.y - inside.top + pane.row};
 }
 
-void ReportWindow::setSelectionCorner(ScreenPoint corner) {
+void ReportWindow::trackSelection(int code, ScreenPoint point) {
+    const ScreenPoint corner = contentPoint(point);
+    if (code == kPressed || code == kPressedWithShift) m_anchor = corner;
     m_selection = {std::min(m_anchor.x, corner.x), std::min(m_anchor.y, corner.y), std::max(m_anchor.x, corner.x),
                    std::max(m_anchor.y, corner.y)};
     invalidate();
@@ -380,8 +382,7 @@ void ReportWindow::mouseAction(int code, ScreenPoint point, int32_t /*column*/, 
         reply.setNull();
         return;
     }
-    if (code == kPressed || code == kPressedWithShift) m_anchor = contentPoint(point);
-    setSelectionCorner(contentPoint(point));
+    trackSelection(code, point);
     reply.setNull();
 }
 
@@ -410,8 +411,8 @@ void ReportWindow::showContextMenu(ScreenPoint point) {
 void ReportWindow::runCommand(int32_t command) {
     if (!m_shown || m_job == nullptr) return;
     switch (command % kCommandGroup) {
-        case kPrintCurrentPage % kCommandGroup: printPages(false); break;
-        case kPrintAllPages % kCommandGroup: printPages(true); break;
+        case kPrintCurrentPage % kCommandGroup: printCurrentPage(); break;
+        case kPrintAllPages % kCommandGroup: printAllPages(); break;
         case kSinglePage % kCommandGroup:
             if (!m_preview) setSinglePage(!m_singlePage);
             break;

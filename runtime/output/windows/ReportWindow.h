@@ -111,6 +111,10 @@ public:
     void runCommand(int32_t command);
     /// Menu 900 with the commands as they stand now.
     void buildContextMenu(MenuRef& menu) const;
+    /// On the printer, after its set-up dialog.
+    void printCurrentPage() { printPages(false); }
+    /// Every page spooled; a running report goes on printing its pages as they come.
+    void printAllPages() { printPages(true); }
 
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
@@ -128,17 +132,17 @@ private:
     const Page* loadPage(int32_t n);
     void drawPage(NativeDrawing& drawing, const Page& page, ScreenPoint origin, const ScreenRect& clip);
     /// The page's sheets side by side, each scaled into the window.
-    void drawPreview(NativeDrawing& drawing, const Page& page, ScreenPoint origin);
+    void drawPagePreview(NativeDrawing& drawing, const Page& page, ScreenPoint origin);
     /// The preview window of the job, brought to the front at the current page, or a new one.
     void openPreview();
     /// The page under the top of the window in single-page mode; the one at its middle in the strip.
     int32_t pageAtTop() const;
     /// A point of the window's client area in the strip's coordinates.
     ScreenPoint contentPoint(ScreenPoint point) const;
-    void setSelectionCorner(ScreenPoint corner);
+    /// A step of a press of the first button: the press anchors the selection, every step moves its corner.
+    void trackSelection(int code, ScreenPoint point);
     void showContextMenu(ScreenPoint point);
     void setSinglePage(bool on);
-    /// The current page, or every page spooled; a running report goes on printing its pages as they come.
     void printPages(bool all);
 
     ScreenDevice* m_device;  ///< null once the device has gone before the window

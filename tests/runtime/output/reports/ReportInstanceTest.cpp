@@ -503,13 +503,7 @@ protected:
     PdfReports() { ::setenv(platform::kHomeVariable, folder.path().c_str(), 1); }
     ~PdfReports() override { ::unsetenv(platform::kHomeVariable); }
 
-    std::vector<std::filesystem::path> printed() const {
-        std::vector<std::filesystem::path> files;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "print", ignored))
-            if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-        return files;
-    }
+    std::vector<std::filesystem::path> printed() const { return test::printedPdfs(folder.path()); }
 
     static std::string tool(std::vector<std::string> arguments) { return test::run({std::move(arguments)}).output; }
 

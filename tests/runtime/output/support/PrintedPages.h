@@ -24,4 +24,13 @@ inline std::vector<std::vector<std::string>> printedPages(const std::filesystem:
     return result;
 }
 
+/// The documents that the own "PDF" printer made in the home's print folder.
+inline std::vector<std::filesystem::path> printedPdfs(const std::filesystem::path& home) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(home / "print", ignored))
+        if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+    return files;
+}
+
 }  // namespace test

@@ -7,6 +7,7 @@
 
 #include "../destinations/RecordingHost.h"
 #include "../support/BuiltLibrary.h"
+#include "../support/PrintedPages.h"
 #include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
@@ -257,13 +258,7 @@ protected:
     }
     ~PrintingReportWindows() override { ::unsetenv(platform::kHomeVariable); }
 
-    std::vector<std::filesystem::path> printed() const {
-        std::vector<std::filesystem::path> files;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "print", ignored))
-            if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-        return files;
-    }
+    std::vector<std::filesystem::path> printed() const { return test::printedPdfs(folder.path()); }
 };
 
 TEST_F(PrintingReportWindows, PrintingAllPagesWhileTheReportRunsMakesOneDocumentOfEveryPage) {
