@@ -339,6 +339,63 @@ int16_t largePiece(Cursor& cursor, DamLargePiece& record) {
     return DAM_OK;
 }
 
+/// The interface's kind of column for a type of the runtime, with its size and decimals; no kind for a type that
+/// no column holds.
+struct ColumnKind {
+    const char* logical = nullptr;
+    std::string size;
+    std::string decimals;
+};
+
+ColumnKind columnKindOf(const DamTypeName& record) {
+    enum RuntimeType : int16_t { Character = 21, Boolean, Date, Sequence, Number, Integer, Picture, Binary };
+    constexpr int16_t kFloating = 255;
+    constexpr int32_t kTextLength = 255;   ///< for a text whose length is not given
+    const int32_t length = record.length;  // copies: the packed members bind to no reference
+    const int16_t subtype = record.subtype;
+    switch (record.runtimeType) {
+        case Character: return {kes::LogicalType::kString, std::to_string(length > 0 ? length : kTextLength), {}};
+        case Number:
+            if (subtype == kFloating) return {kes::LogicalType::kFloat, {}, {}};
+            return {kes::LogicalType::kFloat, "15", std::to_string(subtype)};
+        case Boolean:
+        case Sequence:
+        case Integer: return {kes::LogicalType::kInteger, {}, {}};
+        case Date: return {kes::LogicalType::kDateTime, {}, {}};
+        case Picture:
+        case Binary: return {kes::LogicalType::kBinary, {}, {}};
+        default: return {};
+    }
+}
+
+/// Op 14: the server's name of a runtime type, as the interface proposes it for a column of that kind.
+int16_t typeName(Cursor& cursor, DamTypeName& record) {
+    Connection& connection = *cursor.connection;
+    if (!connection.database) return DAM_FAILED;
+    const ColumnKind kind = columnKindOf(record);
+    if (!kind.logical) return DAM_NOT_SUPPORTED;
+    CKesMemTable request;
+    request.addRow();
+    for (size_t column = 0; column < kes::ColumnList::kColumnCount; ++column) {
+        const char* value = column == kes::ColumnList::kName          ? "c"
+                            : column == kes::ColumnList::kLogicalType ? kind.logical
+                            : column == kes::ColumnList::kSize        ? kind.size.c_str()
+                            : column == kes::ColumnList::kDecimals    ? kind.decimals.c_str()
+                                                                      : "";
+        request.addCol(KesString::fromUtf8(value));
+    }
+    CKesMemTable layout;
+    if (!connection.database->proposeTable(request, layout) || layout.getRowCount() == 0)
+        return connection.failed(), DAM_NOT_SUPPORTED;
+    std::string name = windows1252FromUtf8(layout.getKesStringValue(kes::TableLayout::kTypeName, 0).toUtf8());
+    const std::string size = layout.getKesStringValue(kes::TableLayout::kSize, 0).toUtf8();
+    const std::string decimals = layout.getKesStringValue(kes::TableLayout::kDecimals, 0).toUtf8();
+    if (!size.empty()) name += "(" + size + (decimals.empty() ? "" : "," + decimals) + ")";
+    if (name.empty() || name.size() > DAM_TEXT_SIZE) return DAM_NOT_SUPPORTED;
+    std::memcpy(record.name, name.c_str(), name.size() + 1);
+    return DAM_OK;
+}
+
 /// The tables or columns of the catalogue as the cursor's result, one name a row.
 int16_t listCatalogue(Cursor& cursor, bool tables, const char* table, int32_t kinds) {
     Connection& connection = *cursor.connection;
@@ -431,6 +488,7 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
         case DAM_OP_LIST_COLUMNS:
             return listCatalogue(*cursor, false, reinterpret_cast<const char*>(block.argument), 0);
         case DAM_OP_STATUS: status(cursor, *reinterpret_cast<DamStatusRecord*>(block.argument)); return DAM_OK;
+        case DAM_OP_TYPE_NAME: return typeName(*cursor, *reinterpret_cast<DamTypeName*>(block.argument));
         default: return DAM_NOT_SUPPORTED;
     }
 }

@@ -6,6 +6,7 @@
 #include "runtime/methods/calculation/FieldListWords.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursor.h"
+#include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlSession.h"
 #include "runtime/sql/SqlText.h"
 #include "runtime/sql/StatementText.h"
@@ -68,12 +69,12 @@ private:
     int16_t m_status = 0;
 };
 
-/// The server's name for the field's type; empty when the module has none.
-std::string typeName(SqlCursor& cursor, const ItemRef& item, int16_t& status) {
+/// The server's name for the field's type; empty when the module has none or refuses it.
+std::string typeName(SqlCursor& cursor, const ItemRef& item) {
     const TypeDesc type = currentItems().getItemType(item);
     DamTypeName record{static_cast<int16_t>(type.type), type.subtype, type.length, {}};
-    if (!cursor.session()) return {};
-    status = cursor.session()->request(DAM_OP_TYPE_NAME, reinterpret_cast<intptr_t>(&record));
+    if (!cursor.session() || !cursor.session()->connected) return {};
+    const int16_t status = cursor.session()->request(DAM_OP_TYPE_NAME, reinterpret_cast<intptr_t>(&record));
     return status == 0 ? std::string(fieldText(record.name, sizeof record.name)) : std::string();
 }
 
@@ -123,15 +124,15 @@ int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& 
             for (size_t n = 0; n < usable.size(); ++n) {
                 separated(n, " ", ", ");
                 writer.text(usable[n].second);
-                if (!writer.cursor()) continue;
-                int16_t status = 0;
-                const std::string type = typeName(*writer.cursor(), usable[n].first->item, status);
-                if (status < 0) return status;
+                // The types come from the current cursor's module, wherever the text goes.
+                SqlCursor* const current = writer.cursor() ? writer.cursor() : sqlCursors().selected();
+                if (!current) continue;
+                const std::string type = typeName(*current, usable[n].first->item);
                 if (type.empty()) continue;
                 writer.text(" " + type);
                 const int32_t modifier = usable[n].first->modifier;
-                if (modifier == FieldListEntry::kNames) writer.text(" " + nullableText(*writer.cursor()));
-                if (modifier == FieldListEntry::kNamesDescending) writer.text(" " + notNullableText(*writer.cursor()));
+                if (modifier == FieldListEntry::kNames) writer.text(" " + nullableText(*current));
+                if (modifier == FieldListEntry::kNamesDescending) writer.text(" " + notNullableText(*current));
             }
             break;
         case FieldListSql::Condition: {

@@ -34,8 +34,8 @@ struct FieldListSqlTarget {
 /// leaves the field out.
 std::string sqlColumnName(const FieldListEntry& entry);
 
-/// Writes the text of the fields in order; the words of a field list serve only a condition. 0, or the status of the
-/// module that refused a type name.
+/// Writes the text of the fields in order; the words of a field list serve only a condition, and a column whose type
+/// the module refuses to name stands without one. 0, or the status of the statement that the text went into.
 int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& entries, const ConditionWords& words,
                           const FieldListSqlTarget& target);
 

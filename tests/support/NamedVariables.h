@@ -51,4 +51,13 @@ private:
     std::map<int16_t, Value> m_values;
 };
 
+/// Variables that method text and calculations can name too, as statements' markers and field lists do.
+class NamedVariables : public Variables {
+public:
+    std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name,
+                                          pardo::NameOptions /*options*/) override {
+        return resolveItemName(scope, name);
+    }
+};
+
 }  // namespace test

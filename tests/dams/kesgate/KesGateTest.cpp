@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/memory/MemHandle.h"
+#include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlOperations.h"
+#include "runtime/sql/SqlServices.h"
 #include "runtime/sql/SqlStatus.h"
 #include "runtime/sql/SqlStatusFunctions.h"
 #include "runtime/sql/StatementText.h"
@@ -50,6 +54,7 @@ protected:
         if (GetParam() == Server::Postgres) {
             postgres().query("DROP TABLE IF EXISTS people");
             postgres().query("DROP TABLE IF EXISTS days");
+            postgres().query("DROP TABLE IF EXISTS made");
             session().setHostName("dqodbc:kesgate_postgres");
             session().setUserName(test::PostgresServer::kUser);
             session().setPassword(test::PostgresServer::kPassword);
@@ -114,7 +119,7 @@ protected:
     std::filesystem::path file = folder / "people.db";
     KesGateHost host;
     Service<SqlHost>::Scope hostScope{host};
-    test::Variables variables;
+    test::NamedVariables variables;
     Service<ItemNames>::Scope namesScope{variables};
     Service<ItemAccess>::Scope itemsScope{variables};
 };
@@ -176,6 +181,20 @@ TEST_P(KesGateTest, FetchedRowsFillTheColumnItemsAndTheOutputFile) {
     cursor().closeOutputFile();
     sqlCursors().activate(false);
     EXPECT_EQ(test::readFile(folder / "rows.txt"), "1\tO'Brien; x\t\r2\ttwo\t\r");
+}
+
+TEST_P(KesGateTest, ColumnDefinitionsNameTheServersTypesAndMakeATable) {
+    variables.set("AMOUNT", Value::ofNumber(2.5, 2));
+    MemHandle fields;
+    ASSERT_EQ(tokenizeParameter({}, kindByte(ParameterKind::NamedFieldList), "ID, NAME, AMOUNT/NN", fields).code,
+              ErrorCode::None);
+    SessionReports reports;
+    Value definitions;
+    reports.fieldListSql(90, fields.bytes(), definitions);
+    const std::string text(definitions.toText().view());
+    EXPECT_THAT(text, ::testing::MatchesRegex(" ID [^ ]+, NAME [^ ]+, AMOUNT [^ ]+ NOT NULL")) << text;
+    EXPECT_EQ(run("CREATE TABLE made(" + text + ")"), 0) << text << ": " << statusMessage();
+    EXPECT_EQ(run("INSERT INTO made VALUES (1, 'x', 2.5)"), 0) << statusMessage();
 }
 
 TEST_P(KesGateTest, AValueLongerThanItsCellComesBackWhole) {

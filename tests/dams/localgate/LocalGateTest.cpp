@@ -37,14 +37,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAreArray;
 
-/// Variables that method text can name, as the statements' markers do.
-class NamedVariables : public test::Variables {
-public:
-    std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name, NameOptions) override {
-        return resolveItemName(scope, name);
-    }
-};
-
 class LocalGateHost : public SqlHost {
 public:
     std::filesystem::path externalsFolder() const override { return test::installedPath("external"); }
@@ -190,7 +182,7 @@ protected:
     Service<SqlHost>::Scope hostScope{host};
     SqlServices services;
     MethodEngineServices engine{dataClient()};
-    NamedVariables variables;
+    test::NamedVariables variables;
     Service<ItemNames>::Scope namesScope{variables};
     Service<ItemAccess>::Scope itemsScope{variables};
 };
@@ -432,7 +424,7 @@ TEST_F(LocalGateTest, TextFunctionsWriteTheirListsOrPutThemIntoTheRunningStateme
     EXPECT_EQ(text(88), " (Id, Name) VALUES (@[Id], @[Name])");
     EXPECT_EQ(text(89), " SET Id=@[Id], Name=@[Name]");
     EXPECT_EQ(text(91), " Id = @[Id] AND Name = @[Name]");
-    EXPECT_EQ(text(90), " Id, Name");
+    EXPECT_EQ(text(90), " Id INTEGER, Name VARCHAR(255)");  // the current cursor's module names the types
 
     // Quoted words choose the comparison and the joiner of a condition; the first of each kind counts.
     const auto condition = [&](std::string_view list) {
