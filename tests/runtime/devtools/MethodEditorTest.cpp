@@ -189,6 +189,22 @@ TEST_F(MethodEditor, DebugModeLeavesTextModeAndTheDebuggerOpensAtALine) {
     EXPECT_EQ(static_cast<size_t>(offset), editor->edited().buffer().lineOffset(1));
 }
 
+TEST_F(MethodEditor, RevertingReadsTheClassAsItWasSaved) {
+    editor_test::NotedAlerts alerts;
+    alerts.answer = true;
+    Service<AlertPresenter>::Scope alertsScope(alerts);
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    EXPECT_TRUE(editor->runCommand(editor_command::kDelete));
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as total+step");
+    EXPECT_TRUE(editor->runCommand(editor_command::kRevert));
+    EXPECT_EQ(alerts.texts.size(), 1u) << "after a question";
+    EXPECT_EQ(editor->currentMethod(), 0);
+    clickLine(*editor, kMethodList, 2);
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step");
+}
+
 TEST_F(MethodEditor, AHiddenClassOpensNoEditor) {
     editor_test::NotedAlerts alerts;
     Service<AlertPresenter>::Scope alertsScope(alerts);
