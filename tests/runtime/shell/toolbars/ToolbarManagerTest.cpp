@@ -49,6 +49,12 @@ constexpr std::string_view kLibraryText =
     "        2 102 0 24 open | Open | | 11002 |\n"
     "        2 103 1 24 save | Save | | 11003 |\n";
 
+/// Runs what the toolbars' windows posted to the main queue.
+void runQueue() {
+    while (!mainEventQueue().isEmpty() && mainEventQueue().runOne()) {
+    }
+}
+
 /// The application around the toolbars: a 640 by 480 work area and a log of what the toolbars ask of it.
 class RecordingHost : public ToolbarHost {
 public:
@@ -452,10 +458,6 @@ TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
     ToolbarManager& manager = toolbarManager();
     manager.showDock(Top);
     Toolbar& toolbar = install(manager, "Tools");
-    const auto runQueue = [] {
-        while (!mainEventQueue().isEmpty() && mainEventQueue().runOne()) {
-        }
-    };
     const ScreenRect print = toolbar.itemRectInContainer(3).translated(manager.dock(Top).rect().topLeft());
     const ScreenPoint onPrint{(print.left + print.right) / 2, (print.top + print.bottom) / 2};
     widgets::ScriptedInput script;
@@ -493,10 +495,6 @@ TEST_F(ToolbarLibrary, TheProgramsComboDropsItsLinesInTheirWindowAndTakesAClicke
     fillTowns({"Visby", "Lund", "Umea"});
     manager.showDock(Top);
     Toolbar& toolbar = install(manager, "Places");
-    const auto runQueue = [] {
-        while (!mainEventQueue().isEmpty() && mainEventQueue().runOne()) {
-        }
-    };
     const ScreenRect combo = toolbar.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
     widgets::ScriptedInput script;
     script.drag({combo.left + 10, combo.top + 5}, {});
