@@ -148,6 +148,7 @@ void MethodEditorWindow::pasteMethods() {
         }
         placed.push_back(next++);
     }
+    dropCachedDefinitions();
     m_edited->forgetCurrent();
     m_currentLine = 0;
     redrawMethodLines(0, kLastMethod);
@@ -209,7 +210,7 @@ void MethodEditorWindow::pasteLines() {
     pasted.selectRow(0);
     pasted.readIndexedCode(incoming, true);
     buffer.mergeLocalsFrom(m_edited->lineScope(), incoming);
-    m_edited->localsChanged();
+    dropCachedDefinitions();
     std::vector<int> inserted;
     EditableCommandLine line;
     for (int n = 1; n <= incoming.lastLine(); ++n) {

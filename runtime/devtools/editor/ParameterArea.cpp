@@ -459,7 +459,7 @@ int16_t MethodEditorWindow::defineVariable() {
             error != DataFileError::None)
             return static_cast<int16_t>(error);
     }
-    m_edited->library().client().dropClassData(scope, *group);
+    dropCachedDefinitions();
     m_pendingItem = ItemRef(scope, *group, number);
     return 0;
 }
@@ -491,6 +491,7 @@ bool MethodEditorWindow::parameterLeft(int32_t id) {
 
 void MethodEditorWindow::applyLine() {
     storeCurrentLine();
+    dropCachedDefinitions();
     const EditableCommandLine shown = m_currentCommand;
     showParameters(shown, true);
 }

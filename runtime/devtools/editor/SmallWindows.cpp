@@ -45,6 +45,7 @@ void MethodEditorWindow::insertHelpCommand() {
     m_edited->buffer().loadLine(m_currentLine, line);
     line.setCommand(static_cast<CommandNumber>(help.rememberedNumber()));
     (void)m_edited->storeLine(m_currentLine, line);
+    dropCachedDefinitions();
     m_currentCommand = line;
     refreshTextLine();
     showParameters(line, true);
