@@ -563,7 +563,9 @@ int32_t ReportInstance::beginExport() {
 int32_t ReportInstance::writeExportRow() {
     const ExchangeDecimalSeparator separator(m_format->settings().exchangeSeparator);
     for (size_t column = 0; column < m_exportColumns.size(); ++column) {
-        Value value = recordValue(m_exportColumns[column]->dataName);
+        // A field's value is calculated or mapped as for printing; a picture goes as it is.
+        const ReportItem& item = *m_exportColumns[column];
+        Value value = item.isField() ? fieldValue(item) : recordValue(item.dataName);
         value.makeOwned();
         const ExchangeResult written = m_format->writeValue(static_cast<int>(column + 1), value);
         if (written != ExchangeResult::Done) return static_cast<int32_t>(written);

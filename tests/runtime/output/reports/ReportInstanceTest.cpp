@@ -471,6 +471,21 @@ TEST_F(CalculatedReports, NullValuesAreNotTotalledAndAnAverageOfNoneIsZero) {
     EXPECT_EQ(none[1].substr(0, 4), "0.00");
 }
 
+TEST_F(CalculatedReports, AnExportWritesCalculatedAndMappedValues) {
+    auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
+        DestinationCode::File, output.destinations(), nullptr, *report,
+        ReportRunSettings{.exportRows = true, .exportFormat = ReportInstance::kLinkExportFormat})));
+    ASSERT_EQ(job.start(output.jobs(), {}), OutputError::None);
+    currentItems().setItemValue(variable("points"), Value::ofNumber(1.5, 2));
+    currentItems().setItemValue(variable("grade"), Value::ofNumber(2, 0));
+    job.printRecordUnlessCancelled();
+    job.endReport();
+    output.jobs().closePrintJob(job, true);
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], (std::vector<std::string>{"3.00\tHigh\t1.50"}));
+}
+
 TEST_F(CalculatedReports, AFloatingFieldMovesTheFieldsAfterItByTheRoomItsTextLeaves) {
     setItem(1, 1000, [](ItemList& items) {
         ItemDescriptor d;
