@@ -11,11 +11,15 @@
 #include "runtime/datafiles/records/FileClass.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/foundation/memory/MemHandle.h"
+#include "runtime/foundation/rows/RowValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/names/MethodItemNames.h"
+#include "runtime/methods/scope/RowTableSource.h"
+#include "runtime/sql/SelectText.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlOperations.h"
@@ -303,6 +307,71 @@ TEST_F(LocalGateTest, WithoutADataFileTheTablesAreTheFileClassesOfTheStatementsL
 
     ASSERT_EQ(connect(session(), ConnectKeyword::Disconnect), 0) << statusMessage();
     sqlRun().itemScope = {};
+    client.removeScope(&library);
+    (void)library.close();
+    client.closeDataFile(*handle);
+}
+
+TEST_F(LocalGateTest, AQueryClassGivesItsSelectStatement) {
+    DataClient& client = dataClient();
+    DataFileHandle* handle = nullptr;
+    ASSERT_EQ(connect(session(), ConnectKeyword::Disconnect), 0) << statusMessage();
+    ASSERT_EQ(client.openDataFile(handle, file.native()), DataFileError::None);
+    LibraryFile library(client);
+    ASSERT_EQ(library.open((folder / "query.lbs").string(), {}, {.create = true}), DataFileError::None);
+    test::buildLibraryText(library, kShopLibrary);
+    const ItemScope scope{&library, 0, 0};
+    int32_t items = 0;
+    for (ClassDescriptor* found = nullptr; client.nextClassOfScope(scope, found);) {
+        client.setClassDataFile(scope, static_cast<int32_t>(found->code()), handle);
+        if (found->name() == "Items") items = static_cast<int32_t>(found->code());
+    }
+    ASSERT_NE(items, 0);
+    MethodItemNames names(client);
+    const Service<ItemNames>::Scope naming(names);
+    const auto field = [&](int16_t number) { return ItemRef(scope, items, number); };
+    enum : int16_t { kId = 1, kName, kRegion, kAmount, kQty };
+
+    RowTableSource query(std::make_shared<RowValue>(), &library);
+    const auto add = [&](int32_t kind, int16_t number, std::string_view text) {
+        query.setCurrentRow(RowTableSource::kNoLine);
+        query.insertRow(kind);
+        EXPECT_EQ(query.writeRow({kind, field(number), std::string(text), DataType::Character}).code, ErrorCode::None)
+            << text;
+    };
+    add(row_line::kField, kName, "");
+    add(row_line::kField, kQty, "");
+    query.setSortPosition(1);
+    add(row_line::kField, kAmount, "");
+    query.setFlagBit0(true);  // left out of the columns
+    add(row_line::kEqual, kRegion, "'it''s'");
+    add(row_line::kGreater, kQty, "5");
+    query.addListedName(items);
+    query.writeSettings({.first = true, .second = true, .number = 50});
+
+    QueryDefinition definition;
+    ASSERT_EQ(readQueryClass(query, definition), 0);
+    const SelectText plain = buildSelectText(definition, false);
+    // Every line of a field asks that the field has a value; the lines are joined by "and", in brackets once.
+    EXPECT_EQ(plain.text,
+              "Select distinct Items.Name,Items.Qty from Items where (Items.Name is not null  and Items.Qty is not "
+              "null  and Items.Amount is not null  and Items.Region='it''s' and Items.Qty>5) order by Items.Qty ");
+    EXPECT_EQ(plain.rowLimit, 50);
+    ASSERT_EQ(plain.columns.size(), 2U);
+    EXPECT_EQ(plain.columns[1].item, kQty);
+    EXPECT_EQ(plain.columns[1].type.type, DataType::Integer);
+    EXPECT_EQ(buildSelectText(definition, true).text,
+              "Select distinct \r\n    Items.Name,\r\n    Items.Qty \r\nfrom \r\n    Items \r\nwhere \r\n(\r\n"
+              "        Items.Name is not null  and \r\n        Items.Qty is not null  and \r\n        Items.Amount "
+              "is not null  and \r\n        Items.Region='it''s' and \r\n        Items.Qty>5) \r\norder by "
+              "\r\n    Items.Qty ");
+
+    // With no search and no sort the statement ends after its classes.
+    RowTableSource bare(std::make_shared<RowValue>(), &library);
+    bare.addListedName(items);
+    ASSERT_EQ(readQueryClass(bare, definition), 0);
+    EXPECT_EQ(buildSelectText(definition, false).text, "Select all  from Items ");
+
     client.removeScope(&library);
     (void)library.close();
     client.closeDataFile(*handle);
