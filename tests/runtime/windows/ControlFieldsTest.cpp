@@ -8,6 +8,7 @@
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/fieldkinds/FontList.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/fieldkinds/TextField.h"
@@ -352,6 +353,43 @@ TEST_F(ControlFields, AColumnListOwnerSuppliesTheCellsAndARefusedCellStaysInEdit
     EXPECT_EQ(owner.stored, "5");
     list.cancelEdit();
     EXPECT_FALSE(list.isEditing());
+}
+
+TEST_F(ControlFields, AWindowMenuBarHoldsItsMenusByPlaceTitleAndKey) {
+    auto& bar =
+        static_cast<WindowMenuBar&>(window.insertChild(std::make_unique<WindowMenuBar>(ScreenRect{0, 0, 400, 20})));
+    EXPECT_EQ(WindowMenuBar::of(window), &bar);
+    std::vector<MenuRef> menus(3);
+    const char* titles[] = {"&File", "&Edit", "&Report"};
+    for (size_t n = 0; n < menus.size(); ++n) {
+        menus[n].create(static_cast<int32_t>(6100 + n), titles[n]);
+        ASSERT_TRUE(bar.addMenu(menus[n]));
+    }
+    EXPECT_FALSE(bar.addMenu(MenuRef()));
+    EXPECT_EQ(bar.menuCount(), 3);
+    EXPECT_EQ(bar.findMenuByTitle("edit"), 2);
+    EXPECT_EQ(bar.findMenuByTitle("View"), 0);
+    EXPECT_EQ(bar.findMenuKey(makeCharKeyCode('r', {})), 3);
+    EXPECT_TRUE(bar.setTitle(3, "&Output"));
+    EXPECT_EQ(bar.title(3), "&Output");
+    EXPECT_EQ(bar.findMenuKey(makeCharKeyCode('o', {})), 3);
+    EXPECT_TRUE(bar.enableMenu(2, false));
+    EXPECT_FALSE(bar.isMenuEnabled(2));
+    EXPECT_FALSE(bar.enableMenu(4, false));
+
+    // Titles lie side by side, each found under a point of it.
+    const ScreenRect first = bar.titleRect(1), second = bar.titleRect(2);
+    EXPECT_EQ(first.right, second.left);
+    EXPECT_EQ(bar.titleAt({second.left + 1, second.top + 1}), 2);
+    EXPECT_EQ(bar.titleAt({399, 10}), 0);
+
+    EXPECT_TRUE(bar.moveMenu(3, 1));
+    EXPECT_EQ(bar.title(1), "&Output");
+    EXPECT_EQ(bar.title(2), "&File");
+    EXPECT_TRUE(bar.removeMenu(1));
+    EXPECT_EQ(bar.menuCount(), 2);
+    EXPECT_EQ(bar.menuAt(1).number(), 6100);
+    for (MenuRef& menu : menus) menu.release();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestbed.h"
+#include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/fieldkinds/ToolbarPalette.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
@@ -18,12 +19,12 @@ class 5 Start
         Open window {Editor}
 )";
 
-class Palette : public WindowTestbed {
+class BarFields : public WindowTestbed {
 protected:
-    Palette() { openLibrary(kEditing); }
+    BarFields() { openLibrary(kEditing); }
 };
 
-TEST_F(Palette, OffersASeparatorAComboBoxAndEveryIconAndDropsThemOnAToolbar) {
+TEST_F(BarFields, OffersASeparatorAComboBoxAndEveryIconAndDropsThemOnAToolbar) {
     runMethod("Start", 1);
     ControlFieldRequest asked;
     asked.kind = ControlFieldKind::List;
@@ -60,6 +61,26 @@ TEST_F(Palette, OffersASeparatorAComboBoxAndEveryIconAndDropsThemOnAToolbar) {
     EXPECT_EQ(items[2].kind, ToolbarItemKind::PushButton);
     EXPECT_EQ(items[2].icon, 103);
     EXPECT_FALSE(palette.drop(7, *toolbar, pastTheEnd(), 100)) << "no room left";
+}
+
+TEST_F(BarFields, AWindowMenuBarShowsItsTitlesAndGreysADisabledOne) {
+    runMethod("Start", 1);
+    auto& bar = static_cast<WindowMenuBar&>(
+        top().insertChild(std::make_unique<WindowMenuBar>(ScreenRect{0, 0, top().rect().width(), 20})));
+    std::vector<MenuRef> menus(3);
+    const char* titles[] = {"&File", "&Edit", "&Report"};
+    for (size_t n = 0; n < menus.size(); ++n) {
+        menus[n].create(static_cast<int32_t>(6200 + n), titles[n]);
+        menus[n].addItem(1, "Open");
+        ASSERT_TRUE(bar.addMenu(menus[n]));
+    }
+    (void)bar.enableMenu(3, false);
+    bar.open();
+    bar.invalidate(true, true);
+    desk.run();
+    saveShot("window-menu-bar");
+    EXPECT_EQ(bar.titleAt({bar.titleRect(2).left + 2, 5}), 2);
+    for (MenuRef& menu : menus) menu.release();
 }
 
 }  // namespace
