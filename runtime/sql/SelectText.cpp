@@ -56,7 +56,7 @@ const Comparison* find(std::span<const Comparison> table, SearchOperation operat
     return found == table.end() ? nullptr : &*found;
 }
 
-std::string columnName(const ItemRef& field) {
+std::string selectColumnName(const ItemRef& field) {
     return sqlColumnName({field, FieldListEntry::kQuery});
 }
 
@@ -80,9 +80,9 @@ class SelectWriter {
 public:
     SelectWriter(const SearchSpec* search, bool layout) : m_search(search), m_layout(layout) {}
 
-    void text(std::string_view piece) { m_text += piece; }
+    void appendSelectText(std::string_view piece) { m_text += piece; }
     /// A break and the indent of the level, with the layout only.
-    void line(int level) {
+    void appendSelectLine(int level) {
         if (!m_layout) return;
         m_text += kBreak;
         for (size_t spaces = 0; spaces < std::min(kMostIndent, kIndentStep.size() * static_cast<size_t>(level));
@@ -92,17 +92,17 @@ public:
     /// The items separated by ",", each on a line of its own with the layout.
     void list(const std::vector<std::string>& names) {
         for (size_t n = 0; n < names.size(); ++n) {
-            if (n > 0) text(",");
-            line(1);
-            text(names[n]);
+            if (n > 0) appendSelectText(",");
+            appendSelectLine(1);
+            appendSelectText(names[n]);
         }
     }
     void condition() {
         const size_t start = m_text.size();
-        text("where ");
-        line(0);
-        term(m_search->root(), 1, SearchOperation::Always);
-        text(" ");
+        appendSelectText("where ");
+        appendSelectLine(0);
+        appendSearchTerms(m_search->root(), 1, SearchOperation::Always);
+        appendSelectText(" ");
         // A search that holds nothing but the always-true term asks for no WHERE.
         std::string written = m_text.substr(start);
         std::erase(written, '\r');
@@ -112,9 +112,10 @@ public:
     std::string take() { return std::move(m_text); }
 
 private:
-    void term(int node, int level, SearchOperation parent);
+    void appendSearchTerms(int node, int level, SearchOperation parent);
     void test(const SearchTerm& term, int level);
     void comparison(const SearchTerm& term, const Comparison& compared);
+    void rangeOrList(const SearchTerm& term);
     std::string valueText(const SearchTerm& term) const;
 
     const SearchSpec* m_search;
@@ -122,12 +123,32 @@ private:
     std::string m_text;
 };
 
-std::string SelectWriter::valueText(const SearchTerm& term) const {
-    if (term.isCalculated()) {
-        MemHandle shown;
-        detokenizeParameter(term.item.scope(), static_cast<uint8_t>(*term.calculationKind), term.tokens.bytes(), shown);
-        return "(" + std::string(shown.text()) + ")";
+std::string calculationText(const SearchTerm& term) {
+    MemHandle shown;
+    detokenizeParameter(term.item.scope(), static_cast<uint8_t>(*term.calculationKind), term.tokens.bytes(), shown);
+    return std::string(shown.text());
+}
+
+/// The texts between the commas that are outside quotes, each of at most 255 characters; without `keepEnds` the
+/// first and the last character of the text, its brackets, are left out.
+std::vector<std::string> splitValueList(std::string_view text, bool keepEnds) {
+    constexpr size_t kLongestValue = 255;
+    if (!keepEnds) text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view();
+    std::vector<std::string> values(1);
+    char quote = 0;
+    for (const char c : text) {
+        if (quote == 0 && c == ',') {
+            values.emplace_back();
+            continue;
+        }
+        if (c == '\'' || c == '"') quote = quote == 0 ? c : (quote == c ? 0 : quote);
+        if (values.back().size() < kLongestValue) values.back() += c;
     }
+    return values;
+}
+
+std::string SelectWriter::valueText(const SearchTerm& term) const {
+    if (term.isCalculated()) return "(" + calculationText(term) + ")";
     if (!term.value) return {};
     CountedString scratch;
     std::string value(term.value->peekText(scratch));
@@ -141,41 +162,64 @@ std::string SelectWriter::valueText(const SearchTerm& term) const {
 }
 
 void SelectWriter::comparison(const SearchTerm& term, const Comparison& compared) {
-    text(columnName(term.item));
-    text(compared.text);
-    text(valueText(term));
+    appendSelectText(selectColumnName(term.item));
+    appendSelectText(compared.text);
+    appendSelectText(valueText(term));
+}
+
+/// BETWEEN and IN with their values as the term holds them, a list in brackets.
+void SelectWriter::rangeOrList(const SearchTerm& term) {
+    constexpr std::string_view kWords[] = {" between ", " not between ", " in ", " not in "};
+    const auto which = static_cast<size_t>(static_cast<int32_t>(term.operation) -
+                                           static_cast<int32_t>(SearchOperation::FirstUntranslated));
+    CountedString scratch;
+    const std::string text =
+        term.isCalculated() ? calculationText(term) : std::string(term.value ? term.value->peekText(scratch) : "");
+    const std::vector<std::string> values = splitValueList(text, term.isCalculated());
+    appendSelectText(selectColumnName(term.item));
+    appendSelectText(kWords[which]);
+    const bool range = which < 2;
+    if (!range) appendSelectText("(");
+    for (size_t n = 0; n < values.size(); ++n) {
+        if (n > 0) appendSelectText(range ? " and " : ",");
+        appendSelectText(values[n]);
+    }
+    if (!range) appendSelectText(")");
 }
 
 void SelectWriter::test(const SearchTerm& term, int level) {
-    line(level);
-    if (term.negated) text("not (");
+    appendSelectLine(level);
+    if (term.negated) appendSelectText("not (");
     if (const Comparison* connection = find(kConnections, term.operation)) {
         if (term.otherClass.isEmpty()) {
-            text("1");
+            appendSelectText("1");
         } else {
-            text(className(term.item));
-            text(connection->text);
-            text(className(term.otherClass));
+            appendSelectText(className(term.item));
+            appendSelectText(connection->text);
+            appendSelectText(className(term.otherClass));
         }
     } else if (const Comparison* compared = find(kComparisons, term.operation)) {
         comparison(term, *compared);
+    } else if (term.operation >= SearchOperation::FirstUntranslated &&
+               term.operation <= SearchOperation::LastUntranslated) {
+        rangeOrList(term);
     } else if (term.operation == SearchOperation::NotNull || term.operation == SearchOperation::IsNull) {
-        text(columnName(term.item));
-        text(term.operation == SearchOperation::NotNull ? " is not null " : " is null ");
+        appendSelectText(selectColumnName(term.item));
+        appendSelectText(term.operation == SearchOperation::NotNull ? " is not null " : " is null ");
     } else if (term.operation == SearchOperation::True) {
-        text(term.negated ? "1" : "(1)");
+        appendSelectText(term.negated ? "1" : "(1)");
     } else if (term.operation == SearchOperation::CalculationTrue ||
                term.operation == SearchOperation::CalculationFalse) {
-        if (term.operation == SearchOperation::CalculationFalse) text("not");
+        if (term.operation == SearchOperation::CalculationFalse) appendSelectText("not");
         std::string shown = valueText(term);
         if (term.operation == SearchOperation::CalculationTrue && term.negated && shown.size() >= 2)
             shown = shown.substr(1, shown.size() - 2);
-        text(shown);
+        appendSelectText(shown);
     }
-    if (term.negated) text(")");
+    if (term.negated) appendSelectText(")");
 }
 
-void SelectWriter::term(int node, int level, SearchOperation parent) {
+void SelectWriter::appendSearchTerms(int node, int level, SearchOperation parent) {
     const std::span<const SearchTerm> terms = m_search->terms();
     if (node < 0 || static_cast<size_t>(node) >= terms.size()) return;
     const SearchTerm& current = terms[static_cast<size_t>(node)];
@@ -186,19 +230,19 @@ void SelectWriter::term(int node, int level, SearchOperation parent) {
     if (current.left < 0 || current.right < 0) {
         // A node of one operand writes that one.
         const int only = current.left >= 0 ? current.left : current.right;
-        if (current.negated) text("not (");
-        term(only, level + (current.negated ? 1 : 0), current.negated ? SearchOperation::Always : parent);
-        if (current.negated) text(")");
+        if (current.negated) appendSelectText("not (");
+        appendSearchTerms(only, level + (current.negated ? 1 : 0), current.negated ? SearchOperation::Always : parent);
+        if (current.negated) appendSelectText(")");
         return;
     }
     const bool bracketed = current.negated || current.operation != parent;
-    if (current.negated) text("not ");
-    if (bracketed) text("(");
+    if (current.negated) appendSelectText("not ");
+    if (bracketed) appendSelectText("(");
     const int inner = bracketed ? level + 1 : level;
-    term(current.left, inner, current.operation);
-    text(current.operation == SearchOperation::And ? " and " : " or ");
-    term(current.right, inner, current.operation);
-    if (bracketed) text(")");
+    appendSearchTerms(current.left, inner, current.operation);
+    appendSelectText(current.operation == SearchOperation::And ? " and " : " or ");
+    appendSearchTerms(current.right, inner, current.operation);
+    if (bracketed) appendSelectText(")");
 }
 
 }  // namespace
@@ -232,17 +276,17 @@ SelectText buildSelectText(const QueryDefinition& query, bool layout) {
     SelectText built;
     built.rowLimit = query.rowLimit;
     SelectWriter writer(query.search.get(), layout);
-    writer.text("Select ");
-    writer.text(query.distinct ? "distinct " : "all ");
+    writer.appendSelectText("Select ");
+    writer.appendSelectText(query.distinct ? "distinct " : "all ");
     std::vector<std::string> names;
     for (const ItemRef& column : query.columns) {
-        names.push_back(columnName(column));
+        names.push_back(selectColumnName(column));
         built.columns.push_back({column.groupCode(), column.itemNumber(), currentItems().getItemType(column)});
     }
     writer.list(names);
-    writer.text(" ");
-    writer.line(0);
-    writer.text("from ");
+    writer.appendSelectText(" ");
+    writer.appendSelectLine(0);
+    writer.appendSelectText("from ");
     names.clear();
     for (const ItemRef& fileClass : query.fileClasses) {
         std::string name = className(fileClass);
@@ -250,17 +294,17 @@ SelectText buildSelectText(const QueryDefinition& query, bool layout) {
         names.push_back(std::move(name));
     }
     writer.list(names);
-    writer.text(" ");
-    writer.line(0);
+    writer.appendSelectText(" ");
+    writer.appendSelectLine(0);
     if (query.search) writer.condition();
     names.clear();
     for (const ItemRef& field : query.sortFields)
-        if (std::string name = columnName(field); !name.empty()) names.push_back(std::move(name));
+        if (std::string name = selectColumnName(field); !name.empty()) names.push_back(std::move(name));
     if (!names.empty()) {
-        writer.line(0);
-        writer.text("order by ");
+        writer.appendSelectLine(0);
+        writer.appendSelectText("order by ");
         writer.list(names);
-        writer.text(" ");
+        writer.appendSelectText(" ");
     }
     built.text = writer.take();
     return built;

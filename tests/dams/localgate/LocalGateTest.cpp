@@ -10,6 +10,7 @@
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/records/FileClass.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
+#include "runtime/datafiles/search/SearchSpec.h"
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/foundation/rows/RowValue.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -365,6 +366,20 @@ TEST_F(LocalGateTest, AQueryClassGivesItsSelectStatement) {
               "        Items.Name is not null  and \r\n        Items.Qty is not null  and \r\n        Items.Amount "
               "is not null  and \r\n        Items.Region='it''s' and \r\n        Items.Qty>5) \r\norder by "
               "\r\n    Items.Qty ");
+
+    // Ranges and lists keep their values as the term holds them; a comma inside quotes is no separator.
+    definition.search = std::make_unique<SearchSpec>();
+    RecordContext& context = currentRecordContext();
+    const auto between = static_cast<SearchOperation>(26);
+    const auto notIn = static_cast<SearchOperation>(29);
+    ASSERT_EQ(definition.search->addTerm(context, between, field(kQty), {Value::ofText("(1,5)")}), DataFileError::None);
+    ASSERT_EQ(definition.search->addTerm(context, SearchOperation::Or), DataFileError::None);
+    ASSERT_EQ(definition.search->addTerm(context, notIn, field(kRegion), {Value::ofText("('a,b','c')")}),
+              DataFileError::None);
+    ASSERT_EQ(definition.search->addTerm(context, SearchOperation::Finish), DataFileError::None);
+    definition.sortFields.clear();
+    EXPECT_THAT(buildSelectText(definition, false).text,
+                HasSubstr("where (Items.Qty between 1 and 5 or Items.Region not in ('a,b','c')) "));
 
     // With no search and no sort the statement ends after its classes.
     RowTableSource bare(std::make_shared<RowValue>(), &library);
