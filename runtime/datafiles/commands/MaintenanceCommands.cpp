@@ -6,6 +6,7 @@
 
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/commands/DataFileCommands.h"
+#include "runtime/datafiles/commands/MaintenanceWindows.h"
 #include "runtime/datafiles/commands/SlotDefinitions.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileLock.h"
@@ -253,7 +254,10 @@ int16_t openProblems(CommandLine& line, const ItemScope& /*scope*/) {
 int16_t maintenanceCommands(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
         case maintenance_command::kQuickCheck: return quickCheck(line, scope);
+        case maintenance_command::kOpenReport: maintenanceWindows().openReportWindow(); return 0;
+        case maintenance_command::kCloseReport: maintenanceWindows().closeReportWindow(); return 0;
         case maintenance_command::kClearReport: maintenanceReport().clearReport(); return 0;
+        case maintenance_command::kPrintReport: maintenanceWindows().printReport(); return 0;
         case maintenance_command::kOpenProblems: return openProblems(line, scope);
         default: return slotCommand(line, scope);
     }
@@ -261,7 +265,7 @@ int16_t maintenanceCommands(CommandLine& line, const ItemScope& scope) {
 
 constexpr CommandRow kMaintenanceCommands[] = {
     {maintenance_command::kDeleteSlot, maintenance_command::kCheckClasses, maintenanceCommands},
-    {maintenance_command::kClearReport, maintenance_command::kClearReport, maintenanceCommands},
+    {maintenance_command::kOpenReport, maintenance_command::kPrintReport, maintenanceCommands},
     {maintenance_command::kOpenProblems, maintenance_command::kOpenProblems, maintenanceCommands},
 };
 

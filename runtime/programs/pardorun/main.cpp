@@ -20,6 +20,7 @@
 #include "runtime/builtin/builders/DefaultBuilders.h"
 #include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/datafiles/windows/MaintenanceReportWindow.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -164,6 +165,7 @@ private:
     WorkingMessageDisplay m_workingMessage;
     TemplateAlerts m_alerts;
     ProgramOutput m_output;
+    MaintenanceReportWindows m_reportWindows;
 };
 
 /// Between the passes of the main loop: the host's requests.

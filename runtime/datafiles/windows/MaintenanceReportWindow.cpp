@@ -1,0 +1,122 @@
+#include "runtime/datafiles/windows/MaintenanceReportWindow.h"
+
+#include <vector>
+
+#include "runtime/datafiles/context/DataFileLock.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/maintenance/MaintenanceReport.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+const BuiltInWindowRow kReportRow{.windowId = MaintenanceReportWindow::kWindowId,
+                                  .templateId = MaintenanceReportWindow::kWindowId,
+                                  .opener = OpenerRule::OnePerProcess,
+                                  .owner = OwnerRule::None};
+
+constexpr int32_t kFileInUseAlert = 1278;
+constexpr int32_t kNothingOpenAlert = 12506;
+constexpr int32_t kProblemsLeftAlert = 12507;
+constexpr int32_t kAllRepairedAlert = 12508;
+constexpr TextId kConfirmText{12520};
+constexpr TextId kRepairWhatText{12532};
+
+std::vector<DataFileHandle*> filesWithOpenProblems() {
+    std::vector<DataFileHandle*> files;
+    for (DataFileHandle* file = nextOpenDataFile(nullptr); file; file = nextOpenDataFile(file))
+        if (!dataFileHasNoOpenProblems(*file)) files.push_back(file);
+    return files;
+}
+
+}  // namespace
+
+MaintenanceReportWindow::MaintenanceReportWindow(const BuiltInWindowRow& row, Library* library)
+    : BuiltInWindow(row, library) {}
+
+MaintenanceReportWindow::~MaintenanceReportWindow() {
+    maintenanceReport().setListener({});
+}
+
+MaintenanceReportWindow* MaintenanceReportWindow::openReport() {
+    return openWindow<MaintenanceReportWindow>(kReportRow, nullptr);
+}
+
+MaintenanceReportWindow* MaintenanceReportWindow::shown() {
+    return find<MaintenanceReportWindow>(kWindowId);
+}
+
+void MaintenanceReportWindow::build() {
+    fill();
+    maintenanceReport().setListener([this](size_t /*row*/) { fill(); });
+}
+
+void MaintenanceReportWindow::fill() {
+    auto* list = dynamic_cast<ListField*>(&control(kList));
+    if (!list) return;
+    list->clear();
+    int32_t line = 0;
+    for (const MaintenanceReportEntry& entry : maintenanceReport().entries())
+        (void)list->insertLine(++line, entry.text().view());
+}
+
+void MaintenanceReportWindow::repairOpenProblems() {
+    const std::vector<DataFileHandle*> files = filesWithOpenProblems();
+    if (files.empty()) return alertMessage(kNothingOpenAlert);
+    if (!askYesNo(0, fillText(kConfirmText, resourceText(kRepairWhatText)).view())) return;
+    for (DataFileHandle* file : files) {
+        DataFileLock lock;
+        if (lock.lock(file) != DataFileError::None) {
+            alertMessage(kFileInUseAlert);
+            break;
+        }
+        const DataFileError repaired = dataFileRepairFromReport(*file);
+        if (repaired != DataFileError::None && repaired != DataFileError::Declined) {
+            alertMessage(static_cast<int32_t>(takeDataFileError(repaired)));
+            break;
+        }
+    }
+    fill();
+    alertMessage(filesWithOpenProblems().empty() ? kAllRepairedAlert : kProblemsLeftAlert);
+}
+
+bool MaintenanceReportWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel)) {
+        closeWindow();
+        return true;
+    }
+    if (action.isClickOn(kRepair)) {
+        repairOpenProblems();
+        return true;
+    }
+    if (action.isClickOn(kClear)) {
+        maintenanceReport().clearReport();
+        fill();
+        return true;
+    }
+    if (action.isClickOn(kPrint)) {
+        maintenanceWindows().printReport();
+        return true;
+    }
+    return false;
+}
+
+void MaintenanceReportWindows::openReportWindow() {
+    (void)MaintenanceReportWindow::openReport();
+}
+
+void MaintenanceReportWindows::closeReportWindow() {
+    if (MaintenanceReportWindow* window = MaintenanceReportWindow::shown()) window->closeWindow();
+}
+
+void MaintenanceReportWindows::printReport() {
+    // The runtime has no printer of its own: the report stays on the screen.
+    beep();
+}
+
+}  // namespace pardo
