@@ -7,6 +7,7 @@
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
@@ -272,6 +273,7 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
                 return answerItem(result, makeInstanceFieldItem(*window, number, m_background)->takeParent());
             case property::kNumber:
                 return result.setInt(m_byNumber ? number : (field ? field->identifier() : m_identifier));
+            case property::kMethod: return answerItem(result, fieldMethod(true));
             default: break;
         }
     }
@@ -279,6 +281,21 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
         return result.setInt(1);
     if (field && dispatchFieldAttribute(*field, kFieldPropertySet, request, call, result)) return;
     handleCommonRequest(request, call, result);
+}
+
+std::unique_ptr<NotationItem> InstanceFieldItem::fieldMethod(bool withParent) const {
+    LiveWindow* window = liveWindow();
+    const int32_t number = window ? currentNumber() : 0;
+    if (number < 1 || number >= LiveField::kFirstBackground) return nullptr;
+    const ClassRef ref{window->library(), window->classNumber()};
+    const auto method = static_cast<int16_t>(number);
+    return withParent ? makeClassMethodItem(ref, method) : std::make_unique<ClassMethodItem>(ref, method);
+}
+
+std::unique_ptr<NotationItem> InstanceFieldItem::makeChild(int16_t code) const {
+    if (code != property::kMethod) return NotationItem::makeChild(code);
+    std::unique_ptr<NotationItem> method = fieldMethod(false);
+    return method ? std::move(method) : NotationItem::makeChild(code);
 }
 
 std::unique_ptr<NotationItem> makeInstanceFieldItem(LiveWindow& window, int32_t number, bool background) {

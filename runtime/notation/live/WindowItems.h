@@ -56,8 +56,13 @@ public:
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<InstanceFieldItem>(*this); }
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
+    /// Its method (18) is the method of the field's number in the window's class.
+    std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
 private:
+    /// The method of the field's number in its window's class, below its default parent or none (for this item to
+    /// take it as a child); null without a live window or for a number that no method can have.
+    std::unique_ptr<NotationItem> fieldMethod(bool withParent) const;
     /// The field, found again by its identifier when its number no longer names it; null for none.
     LiveField* currentField(LiveWindow& window) const;
 

@@ -66,6 +66,8 @@ class 5 Start
     method 19 19
         Calculate $topwind.$item as $clib.$classes.Form.$methods.$findname('Customer')
         Calculate result as $topwind.$item.$assign($topwind)
+    method 20 20
+        Calculate result as con($topwind.$objs.City.$container.$name,'/',$topwind.$objs.$findident(1001).$container.$name)
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -187,6 +189,11 @@ TEST_F(WindowPaths, AWindowKeepsAMethodReferenceAndGivesItsClassData) {
     window->sendRequest(paths::Request{{kClassData}}, {}, data);
     EXPECT_EQ(data.type(), DataType::Binary);
     EXPECT_GT(data.bytes().size(), 100u);
+}
+
+TEST_F(WindowPaths, AFieldsMethodIsTheClassMethodOfItsNumber) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(20), "City/Customer");
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
