@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Builds the stockroom library and runs it in pardorun on the offscreen platform, in a folder of its own, then shows
-# what came out: the first lines of the export and the page count of the printed price list.
+# what came out: the first lines of the export, the page count of the printed price list and the rows that the grid
+# project copied.
 #   examples/stockroom/run.sh INSTALLATION [FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 installation=$(realpath "$1")
-folder=${2:-$(mktemp -d)}
+folder=$(realpath -m "${2:-$(mktemp -d)}")
 # A start-up that stops at an error waits for the user; with no one at the keys the run is ended after this long.
 longest_run=300
 
-rm -rf "$folder/home" "$folder/share"
 mkdir -p "$folder"
 cd "$folder"
-rm -f stockroom.df1 stockroom.csv stockroom.lbs stockroom.err
-"$installation/pardolib" build "$here/stockroom.txt" -o stockroom.lbs
+rm -rf home share stockroom.df1 stockroom.csv restock.csv
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+sed -e "s|@PORT@|$port|g" -e "s|@FOLDER@|$folder|g" "$here/stockroom.txt" >stockroom.txt
+sed -e "s|@FOLDER@|$folder|g" "$here/restock.xml" >restock.xml
+"$installation/pardolib" build stockroom.txt -o stockroom.lbs
 
 status=0
 QUELVANE_HOME=$folder/home XDG_DATA_HOME=$folder/share QT_QPA_PLATFORM=offscreen \
@@ -24,8 +27,16 @@ if [[ $status -ne 0 ]] || ! grep -q '^Stockroom: every step done$' <<<"$messages
     exit $((status == 0 ? 1 : status))
 fi
 
-printf '\nThe stockroom: 10,000 items inserted, listed, sorted, searched, exported and printed.\n'
+printed=$(ls "$folder"/home/print/*.pdf)
+exported=$(wc -l <stockroom.csv)
+copied=$(($(wc -l <restock.csv) - 1))
+if [[ $exported -ne 10000 || $copied -ne $exported ]]; then
+    printf 'The stockroom exported %s rows and the project copied %s.\n' "$exported" "$copied" >&2
+    exit 1
+fi
+printf '\nThe stockroom: 10,000 items inserted, listed, sorted, searched, exported, printed and copied on a grid node.\n'
 printf '\nThe first lines of %s/stockroom.csv:\n\n' "$folder"
 head -n 3 stockroom.csv | sed 's/^/    /'
-printed=$(ls "$folder"/home/print/*.pdf)
 printf '\nThe price list, %s: %s pages\n' "$printed" "$(pdfinfo "$printed" | sed -n 's/^Pages: *//p')"
+printf '\nThe project restock.xml copied %s rows into %s/restock.csv:\n\n' "$copied" "$folder"
+head -n 3 restock.csv | sed 's/^/    /'

@@ -1,0 +1,115 @@
+// Failures as a user of the installed programs meets them: each one is named on the standard error, and a runtime
+// that stays up after it still ends cleanly at the end of the session.
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+/// The exit status of pardolib when a text does not compile.
+constexpr int kTextRefused = 1;
+constexpr size_t kDamagedLibrarySize = 30000;
+
+class FailureDrill : public ::testing::Test {
+protected:
+    /// The library of a text; the test stops when pardolib refuses it.
+    std::filesystem::path built(const std::string& name, std::string_view text) {
+        const auto source = folder / (name + ".txt");
+        const auto library = folder / (name + ".lbs");
+        test::writeFile(source, text);
+        const test::Outcome outcome = pardolib(source, library);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        return library;
+    }
+
+    test::Outcome pardolib(const std::filesystem::path& source, const std::filesystem::path& library) {
+        return test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
+    }
+
+    /// pardorun on the offscreen platform, in the test's folder and a home of the given name.
+    std::unique_ptr<test::Subprocess> start(const std::filesystem::path& library, const std::string& home = "home") {
+        return std::make_unique<test::Subprocess>(
+            test::Command{{test::installedPath("pardorun").string(), library.string()},
+                          {{"QUELVANE_HOME", (folder / home).string()},
+                           {"XDG_DATA_HOME", (folder / "share").string()},
+                           {"QT_QPA_PLATFORM", "offscreen"}},
+                          folder.path()});
+    }
+
+    /// Waits for the message, then ends the session: the runtime that stayed up ends with 0.
+    static void expectMessageThenCleanEnd(test::Subprocess& runtime, const std::string& message) {
+        EXPECT_TRUE(test::eventually([&] { return runtime.errors().find(message) != std::string::npos; }))
+            << runtime.errors();
+        runtime.signal(SIGTERM);
+        EXPECT_EQ(runtime.wait().exitCode, 0);
+    }
+
+    test::TempDir folder;
+};
+
+TEST_F(FailureDrill, AMethodErrorWithoutAHandlerNamesTheMethodAndTheError) {
+    const auto library = built("error", R"(class 5 Startup
+    method 0 0
+        Open window Nowhere
+)");
+    const auto runtime = start(library);
+    expectMessageThenCleanEnd(*runtime, "Error in method Startup/0\nThere is no menu or window class of that name.");
+}
+
+TEST_F(FailureDrill, ADamagedLibraryFileIsNamedAndNotOpened) {
+    const auto library = folder / "damaged.lbs";
+    std::string noise(kDamagedLibrarySize, '\0');
+    for (size_t at = 0; at < noise.size(); ++at) noise[at] = static_cast<char>((at * 7919 + 13) % 251);
+    test::writeFile(library, noise);
+    const auto runtime = start(library);
+    expectMessageThenCleanEnd(*runtime, library.string() + ": The file is not a library.");
+}
+
+TEST_F(FailureDrill, ALibraryTextWithASyntaxErrorNamesItsLineAndColumnAndWritesNoLibrary) {
+    const auto source = folder / "broken.txt";
+    const auto library = folder / "broken.lbs";
+    test::writeFile(source, R"(class 5 Startup
+    method 0 0
+        OK message {Counting the stock}
+        Frobnicate the stock
+)");
+    const test::Outcome outcome = pardolib(source, library);
+    EXPECT_EQ(outcome.exitCode, kTextRefused);
+    EXPECT_THAT(outcome.errors, HasSubstr("broken.txt:4:9: No command has this name."));
+    EXPECT_FALSE(std::filesystem::exists(library));
+}
+
+TEST_F(FailureDrill, ADataFileHeldByAnotherRuntimeIsNamedAsInUse) {
+    const auto holder = built("holder", R"(class 1 Items
+    field code (Long integer) indexed unique
+class 5 Startup
+    method 0 0
+        Create data file {./held.df1}
+        OK message {Holding: [#F]}
+)");
+    const auto first = start(holder, "first");
+    ASSERT_TRUE(test::eventually([&] { return first->errors().find("Holding: 1") != std::string::npos; }))
+        << first->errors();
+
+    const auto opener = built("opener", R"(class 1 Items
+    field code (Long integer) indexed unique
+class 5 Startup
+    method 0 0
+        Open data file by name {./held.df1}
+        OK message {Opened: [#F]}
+)");
+    const auto second = start(opener, "second");
+    expectMessageThenCleanEnd(*second, "./held.df1: The file is in use elsewhere.\n");
+    EXPECT_THAT(second->errors(), HasSubstr("Opened: 0"));
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->wait().exitCode, 0);
+}
+
+}  // namespace
