@@ -32,6 +32,23 @@ kill -TERM "$runtime"
 wait "$runtime"
 echo "$out/pardorun.png"
 
+# The stockroom's window once its start-up has run, with the message that the start-up ends with in place of the end.
+stockroom=$(realpath -m "$out/stockroom")
+installation=$(realpath "$build/quelvane")
+examples/stockroom/run.sh "$installation" "$stockroom" >/dev/null
+sed 's/^        Quit program$/        OK message {Stockroom ready}/' "$stockroom/stockroom.txt" >"$stockroom/window.txt"
+"$installation/pardolib" build "$stockroom/window.txt" -o "$stockroom/window.lbs"
+rm -rf "$stockroom/home" "$stockroom/stockroom.df1"
+(cd "$stockroom" && QUELVANE_HOME=$stockroom/home XDG_DATA_HOME=$stockroom/share DISPLAY=$display QT_QPA_PLATFORM=xcb \
+    exec "$installation/pardorun" "$stockroom/window.lbs" 2>"$stockroom/window.err") &
+runtime=$!
+for _ in $(seq 600); do grep -q 'Stockroom ready' "$stockroom/window.err" && break; sleep 0.05; done
+sleep 0.5
+DISPLAY=$display import -window root "$out/stockroom.png"
+kill -TERM "$runtime"
+wait "$runtime"
+echo "$out/stockroom.png"
+
 # The method editor, drawn on the offscreen desk of its tests: its lists with the parameter area, and its text view.
 cmake --build "$build" --target devtools_editor_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_EDITOR_SHOTS=$out "$build/tests/devtools_editor_tests" \

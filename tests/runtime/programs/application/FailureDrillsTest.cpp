@@ -30,7 +30,8 @@ protected:
     }
 
     test::Outcome pardolib(const std::filesystem::path& source, const std::filesystem::path& library) {
-        return test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
+        return test::run(
+            {{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
     }
 
     /// pardorun on the offscreen platform, in the test's folder and a home of the given name.
