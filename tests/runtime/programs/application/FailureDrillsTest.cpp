@@ -1,5 +1,5 @@
-// Failures as a user of the installed programs meets them: each one is named on the standard error, and a runtime
-// that stays up after it still ends cleanly at the end of the session.
+// Failures as a user of the installed programs meets them: each one is named on the standard error, a runtime that
+// stays up after it still ends cleanly at the end of the session, and one that is killed loses no committed record.
 #include <gmock/gmock.h>
 
 #include <csignal>
@@ -44,12 +44,15 @@ protected:
                           folder.path()});
     }
 
-    /// Waits for the message, then ends the session: the runtime that stayed up ends with 0.
-    static void expectMessageThenCleanEnd(test::Subprocess& runtime, const std::string& message) {
+    /// Waits for the message, then ends the session: the runtime that stayed up ends with 0. Gives all it wrote to
+    /// the standard error.
+    static std::string expectMessageThenCleanEnd(test::Subprocess& runtime, const std::string& message) {
         EXPECT_TRUE(test::eventually([&] { return runtime.errors().find(message) != std::string::npos; }))
             << runtime.errors();
         runtime.signal(SIGTERM);
-        EXPECT_EQ(runtime.wait().exitCode, 0);
+        const test::Outcome outcome = runtime.wait();
+        EXPECT_EQ(outcome.exitCode, 0);
+        return outcome.errors;
     }
 
     test::TempDir folder;
@@ -61,7 +64,8 @@ TEST_F(FailureDrill, AMethodErrorWithoutAHandlerNamesTheMethodAndTheError) {
         Open window Nowhere
 )");
     const auto runtime = start(library);
-    expectMessageThenCleanEnd(*runtime, "Error in method Startup/0\nThere is no menu or window class of that name.");
+    EXPECT_THAT(expectMessageThenCleanEnd(*runtime, "There is no menu or window class of that name."),
+                HasSubstr("Error in method Startup/0"));
 }
 
 TEST_F(FailureDrill, ADamagedLibraryFileIsNamedAndNotOpened) {
@@ -107,10 +111,61 @@ class 5 Startup
         OK message {Opened: [#F]}
 )");
     const auto second = start(opener, "second");
-    expectMessageThenCleanEnd(*second, "./held.df1: The file is in use elsewhere.\n");
-    EXPECT_THAT(second->errors(), HasSubstr("Opened: 0"));
+    EXPECT_THAT(expectMessageThenCleanEnd(*second, "Opened: 0"),
+                HasSubstr("./held.df1: The file is in use elsewhere.\n"));
     first->signal(SIGTERM);
     EXPECT_EQ(first->wait().exitCode, 0);
+}
+
+/// Each record is committed by its own update, so every record up to the last one written is there after the kill.
+TEST_F(FailureDrill, AfterAKillDuringInsertsTheDataFileChecksCleanAndKeepsEveryCommittedRecord) {
+    constexpr const char* kItems = R"(class 1 Items
+    field code (Long integer) indexed unique
+    field name (Character 40) indexed
+)";
+    const auto filler = built("filler", std::string(kItems) + R"(class 5 Startup
+    variables
+        Class variable step (Long integer) = 0
+    method 0 0
+        Create data file {./filled.df1}
+        Set main file {Items}
+        For step from 1 to 100000000 step 1
+            Prepare for insert
+            Calculate Items.code as step
+            Calculate Items.name as con('item ',step)
+            Update files
+            If step=2000
+                OK message {Inserted 2000}
+            End if
+        End for
+)");
+    const auto checker = built("checker", std::string(kItems) + R"(class 5 Startup
+    variables
+        Class variable rows (List)
+    method 0 0
+        Open data file by name {./filled.df1}
+        Check classes (Repair,Structure,Records,Indexes) {Items}
+        OK message {Repaired: [#F]}
+        Check classes (Structure,Records,Indexes) {Items}
+        OK message {Checked: [#F]}
+        Set main file {Items}
+        Set current list rows
+        Define list {Items.code}
+        Build list from file on Items.code
+        Load from list {#LN}
+        OK message {Records: [#LN>=2000] [#LN=Items.code]}
+        Quit program
+)");
+    const auto filling = start(filler, "filling");
+    ASSERT_TRUE(test::eventually([&] { return filling->errors().find("Inserted 2000") != std::string::npos; }))
+        << filling->errors();
+    filling->signal(SIGKILL);
+    EXPECT_EQ(filling->wait().exitCode, 128 + SIGKILL);
+
+    const auto checking = start(checker, "checking");
+    const test::Outcome checked = checking->wait();
+    EXPECT_EQ(checked.exitCode, 0);
+    EXPECT_THAT(checked.errors, HasSubstr("Repaired: 1\nChecked: 1\nRecords: 1 1\n"));
 }
 
 }  // namespace
