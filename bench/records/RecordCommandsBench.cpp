@@ -13,6 +13,7 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
@@ -206,12 +207,14 @@ Pair stepRecords(Shop& shop) {
     });
     int32_t walked = 0;
     pair.loop = secondsOf([&] {
+        // The steps wait for records that another user holds, as those of the commands do.
+        const StepOptions step = record_command::stepOptions();
         std::unique_ptr<RecordCursor> cursor;
         RecordSetOptions options;
         options.indexField = shop.amount;
         if (openRecordSet(true, shop.mainFile, std::move(options), cursor) != DataFileError::None) return;
-        for (DataFileError moved = cursor->navigate(FindOperation::First); moved == DataFileError::None;
-             moved = cursor->navigate(FindOperation::Next))
+        for (DataFileError moved = cursor->navigate(FindOperation::First, step); moved == DataFileError::None;
+             moved = cursor->navigate(FindOperation::Next, step))
             ++walked;
     });
     pair.same = stepped == kRecords && walked == kRecords;
