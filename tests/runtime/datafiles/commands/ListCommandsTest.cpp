@@ -17,7 +17,9 @@
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/commands/SearchCommands.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -36,6 +38,9 @@ namespace pardo {
 namespace {
 
 constexpr std::string_view kLibraryText =
+    "class 1 Stock\n"
+    "    field code (Character 10) indexed\n"
+    "    field units (Long integer)\n"
     "class 5 Example\n"
     "    variables\n"
     "        Class variable rows (List)\n"
@@ -53,12 +58,33 @@ constexpr std::string_view kLibraryText =
     "        Set sort field amount (Descending)\n"
     "        Set search as calculation {amount>5}\n"
     "        Start flushing segment files\n"
+    "    method 2 2 Reversed records\n"
+    "        Begin reversible block\n"
+    "            Set main file {Stock}\n"
+    "            Set read-only files {Stock}\n"
+    "            Set current data file by name {SECOND}\n"
+    "            Attach files fixed {Stock}\n"
+    "            Clear search\n"
+    "            Set search as calculation {units>5}\n"
+    "            Clear sort fields\n"
+    "            Set sort field units (Descending)\n"
+    "            Set main file selection {Stock}\n"
+    "            Stop flushing segment files\n"
+    "        End reversible block\n"
+    "    method 3 3 Kept records\n"
+    "        Set main file {Stock}\n"
+    "        Set read-only files {Stock}\n"
+    "        Set current data file by name {SECOND}\n"
+    "        Attach files fixed {Stock}\n"
+    "        Clear search\n"
+    "        Set search as calculation {units>5}\n"
+    "        Clear sort fields\n"
+    "        Set sort field units (Descending)\n"
+    "        Set main file selection {Stock}\n"
+    "        Stop flushing segment files\n"
     "class 2 Orders\n"
     "class 2 Invoices\n"
-    "class 5 Startup\n"
-    "class 1 Stock\n"
-    "    field code (Character 10) indexed\n"
-    "    field units (Long integer)\n";
+    "class 5 Startup\n";
 
 /// A line of a command with what the test gives it.
 using LineSetup = std::function<void(EditableCommandLine&)>;
@@ -485,6 +511,66 @@ TEST_F(StockRecords, AListBuiltFromTheFileHoldsTheRecordsThatPassTheSearchAndNot
     EXPECT_EQ(get("code"), "pear");
     ASSERT_EQ(run(search_command::kTestRecord), 0);
     EXPECT_FALSE(flag()) << "pear has one unit";
+}
+
+/// What the commands of a reversible block over records change, as the test reads it back.
+struct RecordState {
+    ItemRef mainFile;
+    ClassKind mode = ClassKind::ReadWrite;
+    DataFileHandle* currentDataFile = nullptr;
+    DataFileHandle* stockDataFile = nullptr;
+    std::vector<uint8_t> search;
+    std::vector<bool> sortDescending;
+    bool selection = false;
+    bool flushing = false;
+    bool operator==(const RecordState& other) const {
+        return mainFile.sameItem(other.mainFile) && mode == other.mode && currentDataFile == other.currentDataFile &&
+               stockDataFile == other.stockDataFile && search == other.search &&
+               sortDescending == other.sortDescending && selection == other.selection && flushing == other.flushing;
+    }
+};
+
+TEST_F(StockRecords, AReversibleBlockPutsTheMainFileModesDataFilesSearchSortAndSelectionBack) {
+    store({{"fig", 7}});
+    ASSERT_EQ(run(datafile_command::kCreate,
+                  [this](EditableCommandLine& line) {
+                      parameter(ParameterKind::Calculation, "'" + (folder / "second.df1").native() + ",SECOND'")(line);
+                      line.setOption(1);
+                  }),
+              0);
+    ASSERT_EQ(run(datafile_command::kSetCurrent, parameter(ParameterKind::Calculation, "'STOCK'")), 0);
+    setApplicationMainFile({});
+    ASSERT_EQ(run(datafile_command::kFlushOn), 0);
+    ASSERT_EQ(run(search_command::kSearchCalculation, parameter(ParameterKind::Calculation, "units>1")), 0);
+    ASSERT_EQ(run(search_command::kAddSortField, [this](EditableCommandLine& line) { line.setValue(item("units")); }),
+              0);
+    const ItemRef stock = item("units");
+    const auto state = [&] {
+        const RecordCommandState& commands = recordCommandState();
+        RecordState read{.mainFile = applicationMainFile(),
+                         .mode = fileClassMode(*library, static_cast<ClassNumber>(stock.groupCode())),
+                         .currentDataFile = applicationCurrentDataFile(),
+                         .stockDataFile = fileClassDataFile(stock.scope(), stock.groupCode()),
+                         .flushing = applicationLayer().flushesDataFiles()};
+        if (commands.searchCalculation) read.search = commands.searchCalculation->tokens;
+        for (const SortFieldEntry& entry : commands.sortFields.entries) read.sortDescending.push_back(entry.descending);
+        const FindState* find = fileClassSearchState(ItemRef(stock.scope(), stock.groupCode(), 0));
+        read.selection = find && find->selection;
+        return read;
+    };
+    const RecordState before = state();
+    runMethod(2);
+    EXPECT_TRUE(state() == before);
+    runMethod(3);
+    const RecordState after = state();
+    EXPECT_FALSE(after.mainFile.isEmpty());
+    EXPECT_EQ(after.mode, ClassKind::ReadOnly);
+    EXPECT_NE(after.currentDataFile, before.currentDataFile);
+    EXPECT_EQ(after.stockDataFile, after.currentDataFile);
+    EXPECT_NE(after.search, before.search);
+    EXPECT_EQ(after.sortDescending, std::vector<bool>{true});
+    EXPECT_TRUE(after.selection);
+    EXPECT_FALSE(after.flushing);
 }
 
 TEST_F(ListCommands, AReversibleBlockPutsTheSearchTheSortFieldsAndTheFlushingBack) {
