@@ -65,7 +65,8 @@ void BuiltInWindow::closeWindowsOf(const Library& library) {
         if (auto* window = dynamic_cast<BuiltInWindow*>(cursor->windowObject());
             window && window->library() == &library)
             closing.push_back(cursor);
-    for (NativeWindow* native : closing) native->closeWindow(false);
+    // They go at once, not at the next pass: what they hold of the library must not outlive it.
+    for (NativeWindow* native : closing) native->closeWindow(true);
 }
 
 void BuiltInWindow::closeWindow() {

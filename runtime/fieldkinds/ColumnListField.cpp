@@ -37,7 +37,8 @@ size_t ColumnListField::columnAt(int x) const {
 
 std::vector<std::string> ColumnListField::ownCells(int32_t line) const {
     std::vector<std::string> cells;
-    for (const std::string_view part : tabColumns(lineText(line))) cells.emplace_back(part);
+    const std::string text = lineText(line);
+    for (const std::string_view part : tabColumns(text)) cells.emplace_back(part);
     if (cells.size() < m_columns.size()) cells.resize(m_columns.size());
     return cells;
 }

@@ -120,9 +120,11 @@ std::string CommandHelpFile::findByText(std::string_view text) {
 
 namespace {
 
+/// The shared file stays open to the end of the process and is never closed at exit: by then the services that its
+/// data client calls on closing are gone.
 std::unique_ptr<CommandHelpFile>& sharedFile() {
-    static std::unique_ptr<CommandHelpFile> file;
-    return file;
+    static auto* file = new std::unique_ptr<CommandHelpFile>();
+    return *file;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/app/SystemMetrics.h"
@@ -98,6 +99,15 @@ MethodEditorWindow::MethodEditorWindow(const BuiltInWindowRow& row, Library* lib
 }
 
 MethodEditorWindow::~MethodEditorWindow() {
+    releaseClass();
+}
+
+void MethodEditorWindow::windowClosing() {
+    releaseClass();
+}
+
+void MethodEditorWindow::releaseClass() {
+    if (std::exchange(m_released, true)) return;
     installMenus(false);
     (void)m_edited->library().clearClassOwner(m_edited->classNumber(), OwnerRole::First, this);
 }

@@ -71,6 +71,8 @@ public:
 
     MethodEditorWindow(const BuiltInWindowRow& row, Library* library, ClassNumber number, int method);
     ~MethodEditorWindow() override;
+    /// A closing window lets go of its class and menus at once: its library may be gone before the window is.
+    void windowClosing() override;
 
     /// The open code of the class operations that opens the editor.
     static constexpr int kOpenCode = 200;
@@ -172,6 +174,7 @@ protected:
                                                        const ScreenRect& rect) override;
 
 private:
+    void releaseClass();
     bool runMenuCommand(int32_t command);
     ListField* list(int32_t id) const;
     MethodNameList* methodList() const;
@@ -262,6 +265,8 @@ private:
     bool m_saveMode = true;
     bool m_createdDisabled = false;
     bool m_debugMode = false;
+    /// The class's ownership and the menus were given back.
+    bool m_released = false;
     int m_savedMethod = editor_limits::kNoMethod;
     int m_savedLine = 0;
     std::vector<int32_t> m_savedMethodSelection;

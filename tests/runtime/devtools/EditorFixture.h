@@ -65,6 +65,7 @@ protected:
         std::vector<NativeWindow*> open;
         while (nextWindow(cursor)) open.push_back(cursor);
         for (NativeWindow* native : open) native->closeWindow(false);
+        desk.run();  // the closed windows go before the libraries that they show
     }
 
     /// Adds the classes of a library text.

@@ -216,6 +216,13 @@ TEST_F(MethodEditor, AHiddenClassOpensNoEditor) {
     EXPECT_NE(alerts.texts[0].find("Actions"), std::string::npos);
 }
 
+TEST_F(MethodEditor, ClosingItsLibraryTakesTheEditorAwayAtOnce) {
+    ASSERT_NE(openEditor("Orders", 1), nullptr);
+    BuiltInWindow::closeWindowsOf(library);
+    EXPECT_EQ(MethodEditorWindow::findFor(library, classNumber("Orders")), nullptr)
+        << "the window must not wait for the next pass: the library goes next";
+}
+
 /// The pictures that `make screenshots` takes: the lists with the parameter area, and the text view.
 TEST_F(MethodEditor, ShowsItsListsParameterAreaAndTextView) {
     constexpr int kShotWidth = 900, kShotHeight = 640;
