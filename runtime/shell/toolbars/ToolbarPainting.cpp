@@ -53,6 +53,17 @@ void edges(NativeDrawing& drawing, const ScreenRect& rect, bool sunken) {
     line(drawing, rect.right - 1, rect.top, rect.right - 1, rect.bottom, dark);
 }
 
+/// The grip of a toolbar: two raised lines a few pixels apart near its leading edge, across it.
+void drawGrip(NativeDrawing& drawing, const ScreenRect& toolbar, bool vertical) {
+    for (const int offset : {kGripInset, kGripInset + kGripGap}) {
+        const ScreenRect grip =
+            vertical
+                ? ScreenRect{toolbar.left + 2, toolbar.top + offset, toolbar.right - 2, toolbar.top + offset + 3}
+                : ScreenRect{toolbar.left + offset, toolbar.top + 3, toolbar.left + offset + 3, toolbar.bottom - 3};
+        edges(drawing, grip, false);
+    }
+}
+
 const FontSpec& toolbarFont() {
     return defaultFont(kToolbarFontRow);
 }
@@ -118,14 +129,7 @@ void ToolbarWindowObject::paintCaption(NativeDrawing& drawing, const ScreenRect&
 void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar, const ScreenRect& client) const {
     const ScreenRect placed = toolbar.rectInContainer().translated(client.topLeft());
     const bool upright = isVertical(m_window.position());
-    if (toolbar.hasGrip()) {
-        for (const int offset : {kGripInset, kGripInset + kGripGap}) {
-            const ScreenRect grip =
-                upright ? ScreenRect{placed.left + 2, placed.top + offset, placed.right - 2, placed.top + offset + 3}
-                        : ScreenRect{placed.left + offset, placed.top + 3, placed.left + offset + 3, placed.bottom - 3};
-            edges(drawing, grip, false);
-        }
-    }
+    if (toolbar.hasGrip()) drawGrip(drawing, placed, upright);
     const bool flat = toolbar.look().isFlat();
     for (int index = 1; index <= toolbar.items().count(); ++index) {
         ToolbarItem item;
