@@ -54,18 +54,10 @@ ExchangeResult DifFormat::writePending() {
 }
 
 void DifFormat::appendLine(std::string_view text, bool quoted) {
-    appendLine({}, text, quoted ? LineKind::Quoted : LineKind::Plain);
-}
-
-void DifFormat::appendLine(std::string_view prefix, std::string_view text, LineKind kind) {
-    const bool quoted = kind != LineKind::Plain;
     const size_t quotes = quoted ? 2 : 0;
-    text = text.substr(0, std::min(text.size(), kMaxLineLength - prefix.size() - quotes));
-    m_line += prefix;
     if (quoted) m_line += kQuote;
     const size_t textStart = m_line.size();
-    m_line += text;
-    if (kind == LineKind::ValueText) toOem(m_line, textStart);
+    m_line += text.substr(0, kMaxLineLength - quotes);
     // Plain lines are the format's own words and numbers, which hold no control characters.
     if (quoted) {
         blankControls(m_line, textStart, false);
@@ -111,14 +103,19 @@ ExchangeResult DifFormat::writeValue(int, Value& value) {
     }
     // Taking the text turns the value into one.
     const bool number = value.type() == DataType::Number;
-    const std::string_view text = value.isNull() ? std::string_view() : value.textPointer();
+    std::string_view text = value.isNull() ? std::string_view() : value.textPointer();
+    const std::string_view lineEnd = OutputDestinations::getLineEnd(destination());
     if (number) {
-        appendLine(kNumberPrefix, text, LineKind::Plain);
-        appendLine(kNumberString, false);
-    } else {
-        appendLine(kStringNumbers, false);
-        appendLine({}, text, LineKind::ValueText);
+        m_line.append(kNumberPrefix).append(text.substr(0, kMaxLineLength - kNumberPrefix.size()));
+        m_line.append(lineEnd).append(kNumberString).append(lineEnd);
+        return ExchangeResult::Done;
     }
+    m_line.append(kStringNumbers).append(lineEnd) += kQuote;
+    const size_t textStart = m_line.size();
+    m_line.append(text.substr(0, kMaxLineLength - 2));
+    toOem(m_line, textStart);
+    blankControls(m_line, textStart, false);
+    (m_line += kQuote).append(lineEnd);
     return ExchangeResult::Done;
 }
 

@@ -36,14 +36,9 @@ private:
     ExchangeResult writeChunk(std::string_view topic, std::string_view numbers, std::string_view text, bool quoted);
     void addChunk(std::string_view topic, std::string_view numbers, std::string_view text, bool quoted);
     ExchangeResult writePending();
-    enum class LineKind : uint8_t {
-        Plain,      ///< the format's words and numbers, as they stand
-        Quoted,     ///< a text in quotes, those below a space made spaces
-        ValueText,  ///< the same, and in the OEM set when the option says so
-    };
-    /// Adds a line of at most kMaxLineLength characters after those before it.
+    /// Adds a line of at most kMaxLineLength characters after those before it; a quoted one has those below a space
+    /// made spaces.
     void appendLine(std::string_view text, bool quoted);
-    void appendLine(std::string_view prefix, std::string_view text, LineKind kind);
     std::string tuplesNumbers(int32_t rows) const;
     /// False at the end of the data or on a failed read.
     bool readChunk(bool withTopic, Chunk& chunk);
