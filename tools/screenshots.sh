@@ -32,17 +32,20 @@ kill -TERM "$runtime"
 wait "$runtime"
 echo "$out/pardorun.png"
 
-# The stockroom's window once its start-up has run, with the message that the start-up ends with in place of the end.
+# The stockroom's window once its start-up has run, under the message that the start-up ends with. Before that
+# message the start-up writes ready.txt, and it does not end the program.
 stockroom=$(realpath -m "$out/stockroom")
 installation=$(realpath "$build/quelvane")
 examples/stockroom/run.sh "$installation" "$stockroom" >/dev/null
-sed 's/^        Quit program$/        OK message {Stockroom ready}/' "$stockroom/stockroom.txt" >"$stockroom/window.txt"
+sed -e 's/^        Quit program$//' \
+    -e 's/^        If len(failures)>0$/        Set print file name {.\/ready.txt}\n        Close print file\n&/' \
+    "$stockroom/stockroom.txt" >"$stockroom/window.txt"
 "$installation/pardolib" build "$stockroom/window.txt" -o "$stockroom/window.lbs"
-rm -rf "$stockroom/home" "$stockroom/stockroom.df1"
+rm -rf "$stockroom/home" "$stockroom/stockroom.df1" "$stockroom/ready.txt"
 (cd "$stockroom" && QUELVANE_HOME=$stockroom/home XDG_DATA_HOME=$stockroom/share DISPLAY=$display QT_QPA_PLATFORM=xcb \
-    exec "$installation/pardorun" "$stockroom/window.lbs" 2>"$stockroom/window.err") &
+    exec "$installation/pardorun" "$stockroom/window.lbs" 2>/dev/null) &
 runtime=$!
-for _ in $(seq 600); do grep -q 'Stockroom ready' "$stockroom/window.err" && break; sleep 0.05; done
+for _ in $(seq 600); do [[ -e $stockroom/ready.txt ]] && break; sleep 0.05; done
 sleep 0.5
 DISPLAY=$display import -window root "$out/stockroom.png"
 kill -TERM "$runtime"
