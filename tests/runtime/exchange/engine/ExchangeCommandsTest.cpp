@@ -135,6 +135,7 @@ TEST_F(ExchangeCommands, ImportDataHoldsTheMethodInImportModeUntilTheRowIsInTheF
     EXPECT_EQ(heard(), heardBefore + "Bob/Leeds;");
     EXPECT_EQ(result(), "1Bob/York;");
     EXPECT_EQ(window.entryMode(), 0);
+    saveShot("window-import");
 }
 
 TEST_F(ExchangeCommands, ClosingTheImportFileEndsTheImportThatReadsIt) {
