@@ -12,6 +12,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 /// The exit status of pardolib when a text does not compile.
 constexpr int kTextRefused = 1;
@@ -66,6 +67,26 @@ TEST_F(FailureDrill, AMethodErrorWithoutAHandlerNamesTheMethodAndTheError) {
     const auto runtime = start(library);
     EXPECT_THAT(expectMessageThenCleanEnd(*runtime, "There is no menu or window class of that name."),
                 HasSubstr("Error in method Startup/0"));
+}
+
+/// Without an open data file a record command asks for the library's own one; when that is not there either, the
+/// method ends after one message instead of asking again and again.
+TEST_F(FailureDrill, ARecordCommandWithoutADataFileNamesTheMissingFileOnceAndEndsItsMethod) {
+    const auto library = built("alone", R"(class 1 Items
+    field code (Long integer) indexed unique
+class 5 Startup
+    method 0 0
+        Set main file {Items}
+        Prepare for insert
+        OK message {Prepared}
+)");
+    const std::string missing = (folder / "alone.YD1").string() + ": The file was not found.";
+    const auto runtime = start(library);
+    const std::string errors = expectMessageThenCleanEnd(*runtime, missing);
+    size_t count = 0;
+    for (size_t at = errors.find(missing); at != std::string::npos; at = errors.find(missing, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << errors;
+    EXPECT_THAT(errors, Not(HasSubstr("Prepared")));
 }
 
 TEST_F(FailureDrill, ADamagedLibraryFileIsNamedAndNotOpened) {
