@@ -40,6 +40,8 @@ constexpr int16_t kNoRightEdge = 30000;
 /// Each number is followed by this character unless it is negative and in parentheses.
 constexpr char kNumberTrail = static_cast<char>(160);
 constexpr char kFullStop = '.';
+/// In a styled text, 14 and the byte after it choose a font of the report's font table, 15 and the byte a colour.
+constexpr std::string_view kStyleCodes = "\x0e\x0f";
 constexpr uint8_t kNumberPlaces = 24;
 /// The face of texts whose items name none.
 constexpr std::string_view kReportFace = "Arial";
@@ -875,10 +877,25 @@ void ReportInstance::assignCalculation(const ReportItem& item) {
 }
 
 std::string_view ReportInstance::textOf(const ReportItem& item) {
-    if (!item.hasCalculation()) return item.text;
-    Value evaluated;
-    evaluate(item, evaluated);
-    m_evaluatedText.assign(evaluated.peekText(m_scratchText));
+    std::string_view text = item.text;
+    if (item.hasCalculation()) {
+        Value evaluated;
+        evaluate(item, evaluated);
+        m_evaluatedText.assign(evaluated.peekText(m_scratchText));
+        text = m_evaluatedText;
+    }
+    if (text.find_first_of(kStyleCodes) == std::string_view::npos) return text;
+    // The codes that change a run's font or colour, each with the byte that names it, are not text of their own:
+    // the runs print in the item's font and colour.
+    std::string plain;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (kStyleCodes.find(text[at]) != std::string_view::npos) {
+            ++at;
+            continue;
+        }
+        plain += text[at];
+    }
+    m_evaluatedText = std::move(plain);
     return m_evaluatedText;
 }
 

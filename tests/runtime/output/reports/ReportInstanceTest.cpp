@@ -500,6 +500,18 @@ TEST_F(CalculatedReports, AFloatingFieldMovesTheFieldsAfterItByTheRoomItsTextLea
     EXPECT_EQ(printed[1], at({{0, "8.00"}, {10, "High"}, {15, "Team South"}, {35, "4.0"}}));
 }
 
+TEST_F(Reports, TheCodesOfAStyledTextDoNotPrint) {
+    for (int item = report->stepItemNumber(0, 1); item != 0; item = report->stepItemNumber(item, 1)) {
+        report->selectItem(item);
+        if (report->getItemText().view() != "Sales report") continue;
+        const std::string styled = "Sales \x0e\x02rep\x0f\x05ort";
+        report->setItemData(parameter_kind::kText, {reinterpret_cast<const uint8_t*>(styled.data()), styled.size()});
+    }
+    const auto printed = run({{"North", "Ann", 1, ""}}, byRegion());
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed[0][0], "Sales report");
+}
+
 TEST_F(Reports, WhileSubtotalsPrintTheSystemSubtotalFieldRefersToTheLevelsSortField) {
     run({{"North", "Ann", 1, ""}, {"South", "Cy", 2, ""}}, byRegion());
     const ItemRef subtotalField(report->getScope(), item_group::kSystem, 123);
