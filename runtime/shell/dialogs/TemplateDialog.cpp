@@ -136,10 +136,11 @@ ScreenRect frameFor(uint16_t type, const DialogObject& object, int width, int he
     return frame.translated(dx, dy);
 }
 
-/// Input for other windows waits out the dialog: it is dropped, as a modal dialog does.
+/// Input for other windows, their close boxes too, waits out the dialog: it is dropped, as a modal dialog does.
 bool isInputForOthers(const Message& message, WindowId dialog) {
     const bool input = isMouseMessage(message.kind) || isNonClientMouseMessage(message.kind) ||
-                       isKeyMessage(message.kind) || message.kind == MessageKind::Wheel;
+                       isKeyMessage(message.kind) || message.kind == MessageKind::Wheel ||
+                       message.kind == MessageKind::Close;
     return input && message.window != dialog;
 }
 
@@ -216,13 +217,16 @@ void DialogWindow::fitControlText(int32_t id) {
     NativeWindow* native = nativeWindow();
     if (found == m_controls.end() || found->kind != DialogControl::Kind::Static || !native || !drawing()) return;
     const int lines = static_cast<int>(wrapped(*drawing(), found->text, found->rect.width()).size());
-    const int extra = lines * kLineHeight - found->rect.height();
+    ScreenRect client = native->getFrameRect();  // the client area, despite its name
+    // Never taller than the main client area, so that its buttons stay where they can be pressed.
+    const int frameHeight = NativeWindow::frameFromClient(native->getType(), client).height();
+    const int room = windowManager().mainClient().height() - frameHeight;
+    const int extra = std::min(lines * kLineHeight - found->rect.height(), room);
     if (extra <= 0) return;
     const int below = found->rect.bottom;
     found->rect.bottom += extra;
     for (DialogControl& other : m_controls)
         if (&other != &*found && other.rect.top >= below) other.rect = other.rect.translated(0, extra);
-    ScreenRect client = native->getFrameRect();  // the client area, despite its name
     client.bottom += extra;
     native->moveClient(client);
     resize(client.width(), client.height());
@@ -322,8 +326,10 @@ bool DialogWindow::takeInput(const Message& message) {
 
 void DialogWindow::paintControl(NativeDrawing& drawing, const DialogControl& control) {
     if (control.kind == DialogControl::Kind::Static) {
+        // The lines that fit; the first one always shows.
         int y = control.rect.top;
         for (const std::string& line : wrapped(drawing, control.text, control.rect.width())) {
+            if (y > control.rect.top && y + kLineHeight > control.rect.bottom) return;
             drawing.drawText(control.rect.left, y, line, font(), 0, kTextColour);
             y += kLineHeight;
         }

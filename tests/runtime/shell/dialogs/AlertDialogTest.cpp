@@ -8,6 +8,7 @@
 #include "DialogKeys.h"
 #include "platform/desktop/MainWindow.h"
 #include "runtime/shell/app/MessageBoxLook.h"
+#include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/dialogs/AlertDialog.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -112,6 +113,42 @@ TEST_F(AlertShown, ALongTextGrowsItSoThatEveryLineShowsAboveItsButtons) {
     EXPECT_GE(ok.top, message.bottom);
     EXPECT_TRUE(client.contains(ok));
     EXPECT_TRUE(windowManager().mainClient().contains(alert.client));
+}
+
+TEST_F(AlertShown, AVeryLongTextKeepsItsButtonsOnTheScreen) {
+    std::string text;
+    while (text.size() < 4000) text += "The stock of this article runs low. ";
+    WatchedAlert alert({.style = {.buttons = AlertButtons::Ok}, .text = text});
+    alert.position = alert.m_alert.position;
+    ScreenRect ok;
+    alert.onCommand = [&](DialogWindow& dialog) {
+        ok = dialog.control(DialogWindow::kOkButton)->rect.translated(dialog.nativeWindow()->toMainClient({0, 0}));
+    };
+    desk.tap(kReturn);
+    EXPECT_EQ(showDialogFromTemplate(nullptr, alert.m_alert.templateNumber(), TextId{0}, alert),
+              DialogWindow::kOkButton);
+    EXPECT_TRUE(windowManager().mainClient().contains(ok));
+}
+
+TEST_F(AlertShown, AnAlertInsideAnotherIsAnsweredFirst) {
+    WatchedAlert outer({.style = {.buttons = AlertButtons::YesNo}, .text = "Save the order?"});
+    bool inner = true;
+    outer.onCommand = [&](DialogWindow&) {
+        desk.tap(kEscape);
+        inner = askYesNo(0, "Print it too?");
+    };
+    desk.tap(kReturn);
+    EXPECT_EQ(showDialogFromTemplate(nullptr, outer.m_alert.templateNumber(), TextId{0}, outer),
+              AlertDialog::kYesButton);
+    EXPECT_FALSE(inner);
+    EXPECT_FALSE(isAlertShowing());
+    EXPECT_FALSE(isModalDialogShowing());
+}
+
+TEST_F(AlertShown, AnEmptyTextStillShowsItsButtons) {
+    desk.tap(kTab);
+    desk.tap(kReturn);
+    EXPECT_FALSE(showAlert({.buttons = AlertButtons::YesNo}, 0, ""));
 }
 
 TEST_F(AlertShown, AMinimisedMainWindowComesBackForIt) {

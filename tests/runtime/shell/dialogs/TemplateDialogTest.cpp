@@ -100,6 +100,30 @@ TEST_F(TemplateDialogShown, ItsTitleComesFromATextAndItsPlaceStaysOnTheScreen) {
     EXPECT_TRUE(windowManager().mainClient().contains(frame));
 }
 
+TEST_F(TemplateDialogShown, ClosingTheMainWindowWaitsItOut) {
+    /// Hears what the pump hands on while the dialog shows.
+    class Listener final : public MessageDispatcher {
+    public:
+        MessageDispatcher* next = nullptr;
+        int closes = 0;
+        void dispatch(const Message& message) override {
+            if (message.kind == MessageKind::Close) ++closes;
+            next->dispatch(message);
+        }
+    };
+    Listener listener;
+    listener.next = Service<MessageDispatcher>::install(&listener);
+    ScriptedDialog dialog;
+    dialog.script = [&](DialogWindow&) {
+        windowManager().post({.kind = MessageKind::Close, .window = kMainWindow});
+        desk.tap(kTab);
+        desk.tap(kReturn);
+    };
+    EXPECT_EQ(showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{0}, dialog), kNo);
+    Service<MessageDispatcher>::install(listener.next);
+    EXPECT_EQ(listener.closes, 0);
+}
+
 TEST_F(TemplateDialogShown, AQuitEndsItWithCancelAndStaysAsked) {
     ScriptedDialog dialog;
     dialog.script = [](DialogWindow&) { windowManager().postQuit(); };
