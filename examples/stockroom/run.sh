@@ -34,7 +34,7 @@ if [[ $exported -ne 10000 || $copied -ne $exported ]]; then
     printf 'The stockroom exported %s rows and the project copied %s.\n' "$exported" "$copied" >&2
     exit 1
 fi
-printf '\nThe stockroom: 10,000 items inserted, listed, sorted, searched, exported, printed and copied on a grid node.\n'
+printf '\nThe stockroom: 10,000 items inserted, listed, sorted, searched, queried in SQL, exported, printed\nand copied on a grid node.\n'
 printf '\nThe first lines of %s/stockroom.csv:\n\n' "$folder"
 head -n 3 stockroom.csv | sed 's/^/    /'
 printf '\nThe price list, %s: %s pages\n' "$printed" "$(pdfinfo "$printed" | sed -n 's/^Pages: *//p')"
