@@ -11,6 +11,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/io/FileErrorMessage.h"
 #include "runtime/datafiles/ports/PortDevice.h"
+#include "runtime/exchange/ExchangeFormats.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/text/CodePage850.h"
 #include "runtime/foundation/text/NumberText.h"
@@ -95,7 +96,6 @@ constexpr int16_t kNotAList = 2865;
 constexpr int16_t kPrintJobOpen = 1293;
 constexpr TextId kDocumentName{1};
 
-constexpr TextId kFirstFormatName{10001};
 constexpr int32_t kLargestMeasure = 30000;
 constexpr int32_t kLargestCount = 1000;
 constexpr int32_t kLargestOrientation = 6;
@@ -281,28 +281,12 @@ int16_t sendTextCommands(CommandLine& line, const ItemScope& scope) {
     return hasMessage(error) ? code(error) : 0;
 }
 
-std::string upper(std::string_view text) {
-    CountedString counted(text);
-    counted.toUpper();
-    return std::string(counted.view());
-}
-
 int16_t chooseExportFormat(ReportChoices& choices, std::string_view name) {
-    if (name.empty()) {
-        choices.exportFormat = 0;
-        choices.exportFormatSet = false;
-        return 0;
-    }
-    const std::string wanted = upper(name);
-    for (int32_t format = 1;; ++format) {
-        const std::string_view formatName = resourceText(kFirstFormatName + (format - 1));
-        if (formatName.empty()) return kFormatNotFound;
-        if (upper(formatName) == wanted) {
-            choices.exportFormat = static_cast<int16_t>(format);
-            choices.exportFormatSet = true;
-            return 0;
-        }
-    }
+    const int32_t format = name.empty() ? 0 : exchangeFormatNamed(name);
+    if (!name.empty() && format == 0) return kFormatNotFound;
+    choices.exportFormat = static_cast<int16_t>(format);
+    choices.exportFormatSet = format != 0;
+    return 0;
 }
 
 /// Inches, or centimetres with option 1, as thousandths of an inch from 0 to 30000.
