@@ -107,7 +107,8 @@ void WorkingMessageState::setText(int32_t number, std::string_view extra) {
 }
 
 void WorkingMessageState::setCount(int32_t value, bool add) {
-    m_count = add ? m_count + value : value;
+    // The counter wraps around as a 32-bit count does, rather than overflowing.
+    m_count = add ? static_cast<int32_t>(static_cast<uint32_t>(m_count) + static_cast<uint32_t>(value)) : value;
     if (m_open && m_look.withCounter) Service<WorkingMessageView>::get().changed(*this);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,9 @@ TEST(WorkingMessage, TheCounterShowsNineCharactersAndNothingForZero) {
     EXPECT_EQ(message.counterText(), "       50");
     message.setCount(1234567890, false);
     EXPECT_EQ(message.counterText(), "123456789");
+    message.setCount(INT32_MAX, false);
+    message.setCount(1, true);
+    EXPECT_EQ(message.count(), INT32_MIN) << "wraps around";
     EXPECT_TRUE(message.tick(WorkingMessageState::kAnimationTicks));
     EXPECT_FALSE(message.tick(WorkingMessageState::kAnimationTicks + 1));
 }
