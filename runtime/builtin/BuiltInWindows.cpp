@@ -6,6 +6,7 @@
 #include "runtime/builtin/about/AboutWindow.h"
 #include "runtime/builtin/builders/DefaultBuilders.h"
 #include "runtime/builtin/builders/MenuBuilder.h"
+#include "runtime/builtin/fonts/FontTableWindow.h"
 #include "runtime/builtin/formats/FormatEditors.h"
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
@@ -67,6 +68,7 @@ constexpr OpenerRow kOpeners[] = {
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
     {93, portSettings},
     {PageSettingsWindow::kWindowId, currentPageSettings},
+    {FontTableWindow::kWindowId, openFontTableWindow},
     {FormatEditorWindow::kDateFormats, openDateFormatEditor},
     {661, formatTable<1>},
     {662, formatTable<2>},
