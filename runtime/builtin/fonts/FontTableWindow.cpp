@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/builtin/BuiltInWindows.h"
+#include "runtime/fieldkinds/FontList.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
@@ -11,6 +12,8 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/systemtables/SystemTables.h"
 #include "runtime/systemtables/TableBlock.h"
+#include "runtime/widgets/menus/MenuTracking.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 namespace {
@@ -31,6 +34,19 @@ constexpr size_t kPlatformColumns = 2;
 const BuiltInWindowRow kRow{.windowId = FontTableWindow::kWindowId, .templateId = FontTableWindow::kWindowId};
 
 bool g_reportFonts = false;
+
+/// The slot menu: its number, and its items, whose commands are their texts' numbers.
+constexpr int32_t kSlotMenu = 20620;
+struct SlotMenuItem {
+    int32_t command;
+    FontTableWindow::SlotEdit edit;
+};
+constexpr SlotMenuItem kSlotMenuItems[] = {
+    {3403, FontTableWindow::SlotEdit::InsertBefore},
+    {3404, FontTableWindow::SlotEdit::InsertAfter},
+    {3405, FontTableWindow::SlotEdit::Delete},
+    {3406, FontTableWindow::SlotEdit::Clear},
+};
 
 bool isSlot(int32_t row) {
     return row >= 1 && row <= FontTableWindow::kSlots;
@@ -114,14 +130,8 @@ void FontTableWindow::build() {
 }
 
 void FontTableWindow::fillFontList() {
-    ListField* lines = fontList();
-    if (!lines) return;
-    lines->setUpdateMode(false);
-    lines->clear();
-    int32_t n = 0;
-    for (const std::string& face : font_faces::listed(g_reportFonts ? FontTableKind::Report : FontTableKind::Window))
-        (void)lines->insertLine(++n, font_faces::listLine(face));
-    lines->setUpdateMode(true);
+    if (ListField* lines = fontList())
+        listInstalledFonts(*lines, g_reportFonts ? FontTableKind::Report : FontTableKind::Window);
 }
 
 void FontTableWindow::redrawGrid() {
@@ -143,6 +153,23 @@ FieldCommit FontTableWindow::storeCell(int32_t line, size_t column, std::string_
 
 bool FontTableWindow::isColumnLocked(size_t column) {
     return column == kSlotColumn || column > kPlatformColumns || shownTable(static_cast<int>(column - 1)).locked;
+}
+
+void FontTableWindow::contextClick(int32_t line, size_t column, ScreenPoint point) {
+    ColumnListField* cells = grid();
+    NativeWindow* native = nativeWindow();
+    if (column != kSlotColumn || !isSlot(line) || !cells || !native || !cells->commitEdit().stored) return;
+    MenuRef menu;
+    menu.create(kSlotMenu, {});
+    for (const SlotMenuItem& item : kSlotMenuItems)
+        if (item.edit != SlotEdit::InsertAfter || line != kSlots)
+            menu.addItem(item.command, resourceText(TextId{item.command}));
+    const MenuChoice choice = MenuTracker::trackPopup(menu.index(), native->toMainClient(point));
+    constexpr uint16_t kPositions = 256;
+    const int32_t command = choice.identifier != 0 ? menu.itemCommand(choice.identifier % kPositions) : 0;
+    menu.release();
+    const auto chosen = std::ranges::find(kSlotMenuItems, command, &SlotMenuItem::command);
+    if (chosen != std::end(kSlotMenuItems)) editSlot(line, chosen->edit);
 }
 
 void FontTableWindow::editSlot(int32_t row, SlotEdit edit) {

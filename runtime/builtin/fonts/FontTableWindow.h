@@ -74,6 +74,8 @@ private:
     std::string cellText(int32_t line, size_t column) override;
     FieldCommit storeCell(int32_t line, size_t column, std::string_view text) override;
     bool isColumnLocked(size_t column) override;
+    /// On a slot number: the slot menu, once an edit in progress is stored.
+    void contextClick(int32_t line, size_t column, ScreenPoint point) override;
 
     bool m_saveOnClose = true;
     std::array<Platform, 2> m_platforms;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "runtime/builtin/fonts/FontTableWindow.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -72,6 +74,10 @@ TEST_F(FontTables, ShowTheDefaultsAndStoreAChosenFontOnOk) {
 
     chooseFont(6, 1, 1);
     EXPECT_EQ(window()->shownFace(0, 6), font_faces::kSystemFixed);
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        desk.run();
+        desk.grab().savePng(std::string(folder) + "/font-tables.png");
+    }
     tell(*window(), builtin_test::accept());
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(storedFace("#WIWFONTS", 5), font_faces::kSystemFixed);
