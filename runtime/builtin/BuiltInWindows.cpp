@@ -68,7 +68,7 @@ constexpr OpenerRow kOpeners[] = {
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
     {93, portSettings},
     {PageSettingsWindow::kWindowId, currentPageSettings},
-    {FontTableWindow::kWindowId, openFontTableWindow},
+    {FontTableWindow::kWindowId, openAgreedFontTableWindow},
     {FormatEditorWindow::kDateFormats, openDateFormatEditor},
     {661, formatTable<1>},
     {662, formatTable<2>},

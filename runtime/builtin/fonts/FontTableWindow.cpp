@@ -270,7 +270,9 @@ void FontTableWindow::windowClosing() {
     system_tables::reloadSystemTable(*library(), m_platforms[0].report.name);
 }
 
-int16_t openFontTableWindow(Library* library) {
+namespace {
+
+int16_t openWindow(Library* library, bool ask) {
     if (!library) library = currentLibrary();
     if (!library) return kNotMade;
     if (auto* shown = BuiltInWindow::find<FontTableWindow>(FontTableWindow::kWindowId)) {
@@ -280,8 +282,18 @@ int16_t openFontTableWindow(Library* library) {
         }
         shown->closeWindow();
     }
-    if (!askYesNo(kOpenQuestion)) return kNotMade;
+    if (ask && !askYesNo(kOpenQuestion)) return kNotMade;
     return BuiltInWindow::openWindow<FontTableWindow>(kRow, library) ? kMade : kNotMade;
+}
+
+}  // namespace
+
+int16_t openFontTableWindow(Library* library) {
+    return openWindow(library, true);
+}
+
+int16_t openAgreedFontTableWindow(Library* library) {
+    return openWindow(library, false);
 }
 
 }  // namespace pardo

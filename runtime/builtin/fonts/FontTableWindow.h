@@ -84,5 +84,7 @@ private:
 /// Application command 630: the font tables of `library` (null: the current library), after the user agrees. 0
 /// when a window was made, 1 otherwise.
 int16_t openFontTableWindow(Library* library);
+/// The same once the user has agreed: application command 630 asks before it comes here.
+int16_t openAgreedFontTableWindow(Library* library);
 
 }  // namespace pardo

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/fonts/FontTableWindow.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -174,6 +175,11 @@ TEST_F(FontTables, AWindowIsMadeOnlyWhenTheUserAgrees) {
     EXPECT_EQ(openFontTableWindow(&library), 1);
     EXPECT_EQ(window(), first);
     tell(*window(), builtin_test::cancel());
+
+    // Application command 630 has asked already.
+    const Service<AlertPresenter>::Scope scope(no);
+    EXPECT_EQ(openBuiltInWindow(FontTableWindow::kWindowId, &library), 0);
+    EXPECT_NE(window(), nullptr);
 }
 
 }  // namespace
