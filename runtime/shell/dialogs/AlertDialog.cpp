@@ -8,6 +8,7 @@
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 namespace {
@@ -95,6 +96,7 @@ void AlertDialog::dialogMessage(DialogWindow& dialog, const DialogMessage& messa
 
 std::optional<bool> TemplateAlerts::present(const AlertRequest& alert) {
     destroyPendingWindows();
+    updateMenuBar(false);
     windowManager().releaseCapture();
     restoreMainWindow();
     if (alert.style.beep) beep();

@@ -10,6 +10,8 @@
 #include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/dialogs/AlertDialog.h"
+#include "runtime/widgets/menus/MenuBarView.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
@@ -149,6 +151,22 @@ TEST_F(AlertShown, AnEmptyTextStillShowsItsButtons) {
     desk.tap(kTab);
     desk.tap(kReturn);
     EXPECT_FALSE(showAlert({.buttons = AlertButtons::YesNo}, 0, ""));
+}
+
+TEST_F(AlertShown, TheMenuBarIsBroughtUpToDateFirst) {
+    /// Counts the bar's redraws.
+    class Bar final : public MenuBarView {
+    public:
+        int redraws = 0;
+        void redraw() override { ++redraws; }
+    };
+    Bar bar;
+    const Service<MenuBarView>::Scope scope(bar);
+    menuTable().barChanged = true;
+    desk.tap(kReturn);
+    alertMessage(0, "The order is saved.");
+    EXPECT_EQ(bar.redraws, 1);
+    EXPECT_FALSE(menuTable().barChanged);
 }
 
 TEST_F(AlertShown, AMinimisedMainWindowComesBackForIt) {
