@@ -93,13 +93,26 @@ std::vector<std::string_view> paragraphsOf(std::string_view text) {
     }
 }
 
+/// A word too wide for a line of its own, such as a long path, is cut where the lines end; what is left of it stays.
+void breakLongWord(NativeDrawing& drawing, std::string_view& word, int width, std::string& line,
+                   std::vector<std::string>& lines) {
+    while (word.size() > 1 && drawing.textWidth(word, font(), 0) > width) {
+        if (!line.empty()) lines.push_back(std::exchange(line, {}));
+        size_t fits = 1;
+        while (fits + 1 < word.size() && drawing.textWidth(word.substr(0, fits + 1), font(), 0) <= width) ++fits;
+        lines.emplace_back(word.substr(0, fits));
+        word.remove_prefix(fits);
+    }
+}
+
 /// Words carried over to a new line where a line would pass `width`.
 void wrapParagraph(NativeDrawing& drawing, std::string_view paragraph, int width, std::vector<std::string>& lines) {
     std::string line;
     size_t at = 0;
     while (at < paragraph.size()) {
         const size_t space = paragraph.find(' ', at);
-        const std::string_view word = paragraph.substr(at, space == std::string_view::npos ? space : space - at);
+        std::string_view word = paragraph.substr(at, space == std::string_view::npos ? space : space - at);
+        breakLongWord(drawing, word, width, line, lines);
         std::string wider = line.empty() ? std::string(word) : line + ' ' + std::string(word);
         if (!line.empty() && drawing.textWidth(wider, font(), 0) > width) {
             lines.push_back(std::move(line));

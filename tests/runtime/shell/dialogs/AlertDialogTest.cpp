@@ -132,6 +132,17 @@ TEST_F(AlertShown, AVeryLongTextKeepsItsButtonsOnTheScreen) {
     EXPECT_TRUE(windowManager().mainClient().contains(ok));
 }
 
+TEST_F(AlertShown, AWordTooWideForALineIsCutOverSeveral) {
+    std::string path = "/srv/stock";
+    while (path.size() < 200) path += "/warehouse";
+    WatchedAlert alert({.style = {.buttons = AlertButtons::Ok}, .text = "Cannot open " + path});
+    ScreenRect message;
+    alert.onCommand = [&](DialogWindow& dialog) { message = dialog.control(AlertDialog::kMessageControl)->rect; };
+    desk.tap(kReturn);
+    (void)showDialogFromTemplate(nullptr, alert.m_alert.templateNumber(), TextId{0}, alert);
+    EXPECT_GE(message.height(), 3 * message_box::kLineHeight);
+}
+
 TEST_F(AlertShown, AnAlertInsideAnotherIsAnsweredFirst) {
     WatchedAlert outer({.style = {.buttons = AlertButtons::YesNo}, .text = "Save the order?"});
     bool inner = true;

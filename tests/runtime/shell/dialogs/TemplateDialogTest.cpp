@@ -124,6 +124,20 @@ TEST_F(TemplateDialogShown, ClosingTheMainWindowWaitsItOut) {
     EXPECT_EQ(listener.closes, 0);
 }
 
+TEST_F(TemplateDialogShown, ItsOwnerMayCloseWhileItShows) {
+    auto orders = std::make_unique<kit::KitWindow>("orders", 0x80C0FF, desk.log);
+    NativeWindow& owner = desk.open(std::move(orders), {300, 300, 500, 400}, 0);
+    const WindowId ownerId = owner.handle();
+    ScriptedDialog dialog;
+    dialog.script = [&](DialogWindow&) {
+        owner.closeWindow(true);
+        desk.tap(kTab);
+        desk.tap(kReturn);
+    };
+    EXPECT_EQ(showDialogFromTemplate(&owner, kYesNoTemplate, TextId{0}, dialog), kNo);
+    EXPECT_EQ(nativeWindowOf(ownerId), nullptr);
+}
+
 TEST_F(TemplateDialogShown, AQuitEndsItWithCancelAndStaysAsked) {
     ScriptedDialog dialog;
     dialog.script = [](DialogWindow&) { windowManager().postQuit(); };
