@@ -333,6 +333,9 @@ bool DialogWindow::takeInput(const Message& message) {
             return true;
         }
         case MessageKind::Close: choose(kCancelButton); return true;
+        case MessageKind::SysCommand:
+            // A template dialog has no help of its own: the caption's help button starts no help mode.
+            return message.value == static_cast<uint32_t>(SystemCommand::ContextHelp);
         default: return isMouseMessage(message.kind) || isKeyMessage(message.kind);
     }
 }

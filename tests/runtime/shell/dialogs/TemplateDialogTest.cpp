@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "DialogKeys.h"
 #include "runtime/desktop/windows/MessagePump.h"
@@ -100,19 +102,27 @@ TEST_F(TemplateDialogShown, ItsTitleComesFromATextAndItsPlaceStaysOnTheScreen) {
     EXPECT_TRUE(windowManager().mainClient().contains(frame));
 }
 
+/// Hears what the pump hands on to the windows while it is installed.
+class HandedOn final : public MessageDispatcher {
+public:
+    HandedOn() : m_next(Service<MessageDispatcher>::install(this)) {}
+    HandedOn(const HandedOn&) = delete;
+    HandedOn& operator=(const HandedOn&) = delete;
+    ~HandedOn() override { Service<MessageDispatcher>::install(m_next); }
+
+    int count(MessageKind kind) const { return static_cast<int>(std::ranges::count(m_kinds, kind)); }
+    void dispatch(const Message& message) override {
+        m_kinds.push_back(message.kind);
+        m_next->dispatch(message);
+    }
+
+private:
+    MessageDispatcher* m_next;
+    std::vector<MessageKind> m_kinds;
+};
+
 TEST_F(TemplateDialogShown, ClosingTheMainWindowWaitsItOut) {
-    /// Hears what the pump hands on while the dialog shows.
-    class Listener final : public MessageDispatcher {
-    public:
-        MessageDispatcher* next = nullptr;
-        int closes = 0;
-        void dispatch(const Message& message) override {
-            if (message.kind == MessageKind::Close) ++closes;
-            next->dispatch(message);
-        }
-    };
-    Listener listener;
-    listener.next = Service<MessageDispatcher>::install(&listener);
+    const HandedOn handedOn;
     ScriptedDialog dialog;
     dialog.script = [&](DialogWindow&) {
         windowManager().post({.kind = MessageKind::Close, .window = kMainWindow});
@@ -120,8 +130,20 @@ TEST_F(TemplateDialogShown, ClosingTheMainWindowWaitsItOut) {
         desk.tap(kReturn);
     };
     EXPECT_EQ(showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{0}, dialog), kNo);
-    Service<MessageDispatcher>::install(listener.next);
-    EXPECT_EQ(listener.closes, 0);
+    EXPECT_EQ(handedOn.count(MessageKind::Close), 0);
+}
+
+TEST_F(TemplateDialogShown, ItsCaptionHelpButtonStartsNoHelpMode) {
+    const HandedOn handedOn;
+    ScriptedDialog dialog;
+    dialog.script = [&](DialogWindow& shown) {
+        windowManager().post({.kind = MessageKind::SysCommand,
+                              .window = shown.nativeWindow()->handle(),
+                              .value = static_cast<uint32_t>(SystemCommand::ContextHelp)});
+        desk.tap(kReturn);
+    };
+    EXPECT_EQ(showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{0}, dialog), kYes);
+    EXPECT_EQ(handedOn.count(MessageKind::SysCommand), 0);
 }
 
 TEST_F(TemplateDialogShown, ItsOwnerMayCloseWhileItShows) {
