@@ -23,11 +23,20 @@ constexpr size_t kOtherTextLength = 30;
 constexpr size_t kLongestConverted = 255;
 
 /// Notifications that a value window hears: a value changed; libraries or items may have gone.
-constexpr int32_t kValueChanged = 16;
 constexpr int32_t kLibrariesChanged = 18;
 constexpr int32_t kItemsChanged = 28;
 
-bool showsAsText(DataType type) {
+bool sameItem(const ItemRef& a, const ItemRef& b) {
+    return a.scope() == b.scope() && a.groupCode() == b.groupCode() && a.itemNumber() == b.itemNumber();
+}
+
+bool isNullText(std::string_view text) {
+    return text == resourceText(kNullText);
+}
+
+}  // namespace
+
+bool ValueWindow::showsAsText(DataType type) {
     switch (type) {
         case DataType::Character:
         case DataType::Number:
@@ -39,15 +48,10 @@ bool showsAsText(DataType type) {
     }
 }
 
-bool sameItem(const ItemRef& a, const ItemRef& b) {
-    return a.scope() == b.scope() && a.groupCode() == b.groupCode() && a.itemNumber() == b.itemNumber();
+std::string ValueWindow::shownText(const Value& value) {
+    if (value.isNull()) return std::string(resourceText(kNullText));
+    return std::string(value.toText().view());
 }
-
-bool isNullText(std::string_view text) {
-    return text == resourceText(kNullText);
-}
-
-}  // namespace
 
 ValueTextField::ValueTextField(const ControlFieldRequest& request) : TextField(request) {
     setMultiLine(true);
@@ -87,11 +91,6 @@ bool ValueWindow::itemExists() const {
     Value value;
     currentItems().getItemValue(m_item, DataType::Character, 0, value);
     return currentItems().getItemType(m_item) != TypeDesc{} || m_item.hasLiveObject();
-}
-
-std::string ValueWindow::shownText(const Value& value) {
-    if (value.isNull()) return std::string(resourceText(kNullText));
-    return std::string(value.toText().view());
 }
 
 void ValueWindow::rebuild(bool force) {
@@ -180,7 +179,7 @@ void ValueWindow::activationChanged(bool active) {
 }
 
 void ValueWindow::notify(int32_t code, int32_t a, int32_t b) {
-    if (code == kValueChanged) rebuild(false);
+    if (code == ValueWindow::kValueChanged) rebuild(false);
     if ((code == kLibrariesChanged || code == kItemsChanged) && !m_item.isEmpty() && !itemExists()) {
         m_item.clear();
         closeWindow();

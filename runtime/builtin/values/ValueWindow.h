@@ -27,8 +27,15 @@ public:
     /// Object kinds of the value field: a text field, or none for a value that cannot be shown as text.
     static constexpr int16_t kTextKind = 1025;
     static constexpr int16_t kNoField = 0;
+    /// Windows hear that a value changed.
+    static constexpr int32_t kValueChanged = 16;
 
     ValueWindow(const BuiltInWindowRow& row, Library* library, ItemRef item);
+
+    /// Whether values of the type show, and are edited, as text.
+    static bool showsAsText(DataType type);
+    /// The text that a value shows as.
+    static std::string shownText(const Value& value);
 
     /// Brings the value window of the item to the front, or makes one.
     static ValueWindow* openValueWindow(const ItemRef& item);
@@ -55,8 +62,6 @@ protected:
 private:
     TextField* textField() const;
     bool itemExists() const;
-    /// The text that a value shows as.
-    static std::string shownText(const Value& value);
 
     ItemRef m_item;
     TypeDesc m_type;

@@ -1,0 +1,203 @@
+#include "runtime/builtin/values/ValuesWindow.h"
+
+#include <algorithm>
+
+#include "runtime/builtin/values/ValueWindow.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
+
+namespace pardo {
+namespace {
+
+constexpr PlaceholderRow kPlaceholders[] = {{.control = ValuesWindow::kList, .kind = ControlFieldKind::ColumnList}};
+const BuiltInWindowRow kRow{
+    .windowId = ValuesWindow::kWindowId, .templateId = ValuesWindow::kWindowId, .placeholders = kPlaceholders};
+
+constexpr TextId kFileClassTitle{20048};
+constexpr TextId kSystemTitle{20049};
+constexpr TextId kLibraryVariablesTitle{20039};
+/// The place of values windows among the standard placements.
+constexpr int kValuesPlacement = 12;
+constexpr int16_t kNameColumnWidth = 96;
+constexpr int16_t kValueColumnWidth = 200;
+constexpr size_t kLongestValue = 200;
+
+/// Windows hear that values changed.
+constexpr int32_t kValuesChanged = 17;
+
+/// A file class lists its fields from 61 on, then 1 to 60, and never field 240.
+constexpr int16_t kFirstListedField = 61;
+constexpr int16_t kLastField = 255;
+constexpr int16_t kUnlistedField = 240;
+
+ItemRef groupOf(const ItemRef& item) {
+    ItemRef group(item);
+    group.setItemNumber(0);
+    return group;
+}
+
+/// Any group that the codes do not name is a file class.
+bool isFileClass(int32_t group) {
+    using namespace item_group;
+    return group != kNone && !isSystem(group) && group != kConstants && group != kLibraryVariables &&
+           group != kClassVariables && group != kLocalVariables;
+}
+
+bool sameGroup(const ItemRef& a, const ItemRef& b) {
+    return a.scope() == b.scope() && a.groupCode() == b.groupCode();
+}
+
+}  // namespace
+
+ValuesListField::ValuesListField(const ControlFieldRequest& request, ValuesWindow& window)
+    : ColumnListField(request), m_window(window) {}
+
+bool ValuesListField::isCellLocked(int32_t line, size_t column) {
+    return column != ValuesWindow::kValueColumn || m_window.isValueLocked(line);
+}
+
+ValuesWindow::ValuesWindow(const BuiltInWindowRow& row, Library* library, ItemRef group)
+    : BuiltInWindow(row, library), m_group(std::move(group)) {}
+
+ValuesWindow* ValuesWindow::openValuesWindow(const ItemRef& item) {
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);) {
+        auto* shown = dynamic_cast<ValuesWindow*>(cursor->windowObject());
+        if (shown && !cursor->isClosing() && sameGroup(shown->groupItem(), item)) {
+            shown->showLine(std::max(shown->findItemLine(item), 1));
+            cursor->bringToFront(true);
+            return shown;
+        }
+    }
+    ValuesWindow* made = openWindow<ValuesWindow>(kRow, item.scope().library, groupOf(item));
+    if (made) made->showLine(std::max(made->findItemLine(item), 1));
+    return made;
+}
+
+std::unique_ptr<ScreenObject> ValuesWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                 const ScreenRect& rect) {
+    ControlFieldRequest request;
+    request.kind = placeholder.kind;
+    request.id = placeholder.control;
+    request.rect = rect;
+    request.border = true;
+    auto made = std::make_unique<ValuesListField>(request, *this);
+    (void)made->addColumn({.identifier = 32, .width = kNameColumnWidth, .options = ColumnDescriptor::kLocked});
+    (void)made->addColumn({.identifier = kValueColumnWidth, .width = kValueColumnWidth});
+    made->setCallbacks(this);
+    return made;
+}
+
+ColumnListField* ValuesWindow::list() const {
+    return dynamic_cast<ColumnListField*>(findChild(kList, true));
+}
+
+void ValuesWindow::build() {
+    if (NativeWindow* native = nativeWindow()) {
+        const int32_t group = m_group.groupCode();
+        Library* owner = m_group.scope().library;
+        if (group == item_group::kLibraryVariables)
+            native->setTitle(resourceText(kLibraryVariablesTitle));
+        else if (item_group::isSystem(group))
+            native->setTitle(resourceText(kSystemTitle));
+        else if (isFileClass(group) && owner)
+            native->setTitle(fillText(kFileClassTitle, owner->className(group).view()).view());
+        native->placeByCode(kValuesPlacement);
+    }
+    fill();
+}
+
+std::vector<int16_t> ValuesWindow::listedNumbers(int count) const {
+    std::vector<int16_t> numbers;
+    if (!isFileClass(m_group.groupCode())) {
+        for (int n = 1; n <= count; ++n) numbers.push_back(static_cast<int16_t>(n));
+        return numbers;
+    }
+    for (int16_t n = kFirstListedField; n <= kLastField; ++n)
+        if (n != kUnlistedField) numbers.push_back(n);
+    for (int16_t n = 1; n < kFirstListedField; ++n) numbers.push_back(n);
+    return numbers;
+}
+
+void ValuesWindow::fill() {
+    m_items.clear();
+    const DefinitionList* definitions = dataClient().classDefinitions(m_group.scope(), m_group.groupCode());
+    const int count = definitions ? definitions->count() : 0;
+    for (const int16_t n : listedNumbers(count))
+        if (n <= count && !definitions->isUnnamed(n))
+            m_items.emplace_back(m_group.scope(), m_group.groupCode(), n, m_group.dataFile());
+    ColumnListField* lines = list();
+    if (!lines) return;
+    lines->setUpdateMode(false);
+    lines->clear();
+    for (int32_t line = 1; line <= lineCount(); ++line) (void)lines->insertLine(line, {});
+    lines->setUpdateMode(true);
+}
+
+int32_t ValuesWindow::findItemLine(const ItemRef& item) const {
+    const auto found = std::ranges::find_if(m_items, [&](const ItemRef& listed) { return listed.sameItem(item); });
+    return found == m_items.end() ? 0 : static_cast<int32_t>(found - m_items.begin()) + 1;
+}
+
+void ValuesWindow::showLine(int32_t n) {
+    if (ColumnListField* lines = list(); lines && n >= 1 && n <= lineCount()) lines->setCurrentLine(n);
+}
+
+void ValuesWindow::refreshValues() {
+    ColumnListField* lines = list();
+    const int32_t current = lines ? lines->currentLine() : 0;
+    const ItemRef kept = current >= 1 && current <= lineCount() ? lineItem(current) : ItemRef();
+    fill();
+    showLine(std::max(kept.isEmpty() ? 0 : findItemLine(kept), 1));
+}
+
+bool ValuesWindow::isValueLocked(int32_t line) const {
+    if (line < 1 || line > lineCount()) return true;
+    return !ValueWindow::showsAsText(currentItems().getItemType(lineItem(line)).type);
+}
+
+std::string ValuesWindow::cellText(int32_t line, size_t column) {
+    if (line < 1 || line > lineCount()) return {};
+    const ItemRef& item = lineItem(line);
+    if (column == kNameColumn) return std::string(itemNames().getItemName(item).view());
+    Value value;
+    currentItems().getItemValue(item, DataType::Character, 0, value);
+    std::string text = ValueWindow::shownText(value);
+    if (text.size() > kLongestValue) text.resize(kLongestValue);
+    return text;
+}
+
+std::string ValuesWindow::cellValue(int32_t line, size_t column) {
+    return cellText(line, column);
+}
+
+FieldCommit ValuesWindow::storeCell(int32_t line, size_t column, std::string_view text) {
+    // A text that does not convert leaves the value as it was.
+    if (column != kValueColumn || isValueLocked(line)) return {};
+    const ItemRef& item = lineItem(line);
+    const TypeDesc type = currentItems().getItemType(item);
+    Value value = Value::ofText(text);
+    if (type.type != DataType::Character && !value.convertTo(type.type, type.subtype)) return {};
+    currentItems().setItemValue(item, value);
+    notify(ValueWindow::kValueChanged, 0, 0);
+    return {};
+}
+
+bool ValuesWindow::isColumnLocked(size_t column) {
+    return column != kValueColumn;
+}
+
+void ValuesWindow::activationChanged(bool active) {
+    if (ColumnListField* lines = list(); lines && !active) (void)lines->commitEdit();
+}
+
+void ValuesWindow::notify(int32_t code, int32_t a, int32_t b) {
+    if (code == ValueWindow::kValueChanged || code == kValuesChanged)
+        if (ColumnListField* lines = list()) lines->refresh();
+    BuiltInWindow::notify(code, a, b);
+}
+
+}  // namespace pardo

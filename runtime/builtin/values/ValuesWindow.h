@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/fieldkinds/ColumnListField.h"
+#include "runtime/foundation/items/ItemRef.h"
+
+namespace pardo {
+
+class ValuesWindow;
+
+/// The list of a values window: names in the first column, never edited, and values in the second, edited only
+/// where the item's value reads as text.
+class ValuesListField final : public ColumnListField {
+public:
+    ValuesListField(const ControlFieldRequest& request, ValuesWindow& window);
+
+protected:
+    bool isCellLocked(int32_t line, size_t column) override;
+
+private:
+    ValuesWindow& m_window;
+};
+
+/// Window 1930: every named item of one group (the fields of a file class, the library's variables, the # items)
+/// with its current value, one line each; a value that reads as text is edited in place and stored as the item's
+/// type, and one that does not convert keeps the old value. Each group has one such window.
+class ValuesWindow final : public BuiltInWindow, public GridCallbacks {
+public:
+    static constexpr int32_t kWindowId = 1930;
+    static constexpr int32_t kList = 1;
+    static constexpr size_t kNameColumn = 0;
+    static constexpr size_t kValueColumn = 1;
+
+    ValuesWindow(const BuiltInWindowRow& row, Library* library, ItemRef group);
+
+    /// The window of the item's group comes to the front, or is made; either way the item's line is current.
+    static ValuesWindow* openValuesWindow(const ItemRef& item);
+
+    /// The first line of the item; 0 when it has none.
+    int32_t findItemLine(const ItemRef& item) const;
+    /// Line n (from 1) becomes current.
+    void showLine(int32_t n);
+    /// The items again, the current one kept (line 1 when it is gone).
+    void refreshValues();
+    const ItemRef& groupItem() const { return m_group; }
+    int32_t lineCount() const { return static_cast<int32_t>(m_items.size()); }
+    const ItemRef& lineItem(int32_t line) const { return m_items.at(line - 1); }
+
+    /// Whether the value of the line cannot be edited in place.
+    bool isValueLocked(int32_t line) const;
+
+    void notify(int32_t code, int32_t a, int32_t b) override;
+
+protected:
+    void build() override;
+    void activationChanged(bool active) override;
+    std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
+                                                       const ScreenRect& rect) override;
+
+private:
+    ColumnListField* list() const;
+    /// The item numbers of the group in the order they are listed.
+    std::vector<int16_t> listedNumbers(int count) const;
+    void fill();
+
+    std::string cellText(int32_t line, size_t column) override;
+    std::string cellValue(int32_t line, size_t column) override;
+    FieldCommit storeCell(int32_t line, size_t column, std::string_view text) override;
+    bool isColumnLocked(size_t column) override;
+
+    ItemRef m_group;
+    /// Beside each line, the item it shows.
+    std::vector<ItemRef> m_items;
+};
+
+}  // namespace pardo

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../windows/WindowTestbed.h"
+#include "runtime/builtin/values/ValuesWindow.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "support/BuiltInTesting.h"
+
+namespace pardo {
+namespace {
+
+constexpr const char* kGroups = R"(library variables
+    Library variable amount (Number 2 dp) = 5
+    Library variable count (Long integer) = 3
+    Library variable note (Character 20) = "hello"
+    Library variable names (List)
+class 1 Customers
+    field customerNo (Long integer)
+    field name (Character 40)
+class 5 Start
+    method 1 1
+        Calculate amount as 7
+)";
+
+/// Values windows of the library's variables and of a file class, in an application whose methods change them.
+class ValuesWindows : public WindowTestbed {
+protected:
+    ValuesWindows() { openLibrary(kGroups); }
+    ~ValuesWindows() override {
+        for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+            if (auto* shown = dynamic_cast<ValuesWindow*>(cursor->windowObject())) shown->closeWindow();
+        desk.run();
+    }
+
+    ItemRef itemNamed(std::string_view name) {
+        const auto found = itemNames().resolveItemName(ItemScope{.library = library}, name);
+        EXPECT_TRUE(found) << name;
+        return found.value_or(ItemRef());
+    }
+    ValuesWindow& windowOf(std::string_view name) {
+        ValuesWindow* window = ValuesWindow::openValuesWindow(itemNamed(name));
+        EXPECT_NE(window, nullptr);
+        desk.run();
+        return *window;
+    }
+    static ColumnListField& list(ValuesWindow& window) {
+        return *dynamic_cast<ColumnListField*>(window.findChild(ValuesWindow::kList, true));
+    }
+    std::vector<std::string> names(ValuesWindow& window) {
+        std::vector<std::string> listed;
+        for (int32_t line = 1; line <= window.lineCount(); ++line)
+            listed.emplace_back(itemNames().getItemName(window.lineItem(line)).view());
+        return listed;
+    }
+    /// The user edits the value cell of a line and stores it.
+    void enter(ValuesWindow& window, int32_t line, std::string_view text) {
+        ColumnListField& cells = list(window);
+        cells.setCurrentLine(line);
+        ASSERT_TRUE(cells.beginEditing(ValuesWindow::kValueColumn));
+        (void)cells.commitEdit();
+        (void)static_cast<GridCallbacks&>(window).storeCell(line, ValuesWindow::kValueColumn, text);
+        desk.run();
+    }
+    Value valueOf(std::string_view name, DataType type) {
+        Value value;
+        currentItems().getItemValue(itemNamed(name), type, 0, value);
+        return value;
+    }
+};
+
+TEST_F(ValuesWindows, ListTheGroupAndSelectTheItemInTheOneWindowOfTheGroup) {
+    ValuesWindow& window = windowOf("count");
+    EXPECT_EQ(names(window), (std::vector<std::string>{"amount", "count", "note", "names"}));
+    EXPECT_EQ(list(window).currentLine(), 2);
+    EXPECT_EQ(window.nativeWindow()->getTitle(), "Library variables");
+    saveShot("values-window");
+
+    EXPECT_EQ(&windowOf("note"), &window) << "a second item of the group selects its line";
+    EXPECT_EQ(list(window).currentLine(), 3);
+
+    ValuesWindow& fields = windowOf("customerNo");
+    EXPECT_NE(&fields, &window);
+    EXPECT_EQ(names(fields), (std::vector<std::string>{"customerNo", "name"}));
+    EXPECT_EQ(fields.nativeWindow()->getTitle(), "Fields of Customers");
+}
+
+TEST_F(ValuesWindows, StoreWhatConvertsAndLockTheNamesAndTheListValue) {
+    ValuesWindow& window = windowOf("amount");
+    enter(window, 1, "12.5");
+    EXPECT_DOUBLE_EQ(valueOf("amount", DataType::Number).getNumber(), 12.5);
+    enter(window, 2, "many");
+    EXPECT_EQ(valueOf("count", DataType::Integer).getNumber(), 3) << "a text that does not convert is not stored";
+    enter(window, 3, "bye");
+    EXPECT_EQ(std::string(valueOf("note", DataType::Character).toText().view()), "bye");
+
+    ColumnListField& cells = list(window);
+    cells.setCurrentLine(4);
+    EXPECT_FALSE(cells.beginEditing(ValuesWindow::kValueColumn)) << "a list shows but is not edited";
+    cells.setCurrentLine(1);
+    EXPECT_FALSE(cells.beginEditing(ValuesWindow::kNameColumn));
+}
+
+TEST_F(ValuesWindows, RefreshingKeepsTheCurrentItem) {
+    ValuesWindow& window = windowOf("note");
+    runMethod("Start", 1);
+    window.refreshValues();
+    EXPECT_EQ(list(window).currentLine(), 3);
+}
+
+}  // namespace
+}  // namespace pardo
