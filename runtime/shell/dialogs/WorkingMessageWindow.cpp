@@ -115,6 +115,11 @@ void WorkingMessageWindow::paint(const ScreenRect& area) {
     if (!m_layout.cancel.isEmpty()) paintButton(*drawing, m_layout.cancel, resourceText(kCancelText));
 }
 
+void WorkingMessageWindow::windowClosing() {
+    WindowObject::windowClosing();
+    workingMessage().close();
+}
+
 WorkingMessageDisplay::WorkingMessageDisplay() = default;
 
 WorkingMessageDisplay::~WorkingMessageDisplay() {

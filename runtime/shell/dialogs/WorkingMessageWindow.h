@@ -44,6 +44,8 @@ public:
     /// Where the cancel button lies in the window's client area; empty without one.
     ScreenRect cancelRect() const { return m_layout.cancel; }
     void paint(const ScreenRect& area) override;
+    /// Closed from outside, as when every window closes, the working message is over too.
+    void windowClosing() override;
 
 private:
     void paintBusySign(NativeDrawing& drawing) const;

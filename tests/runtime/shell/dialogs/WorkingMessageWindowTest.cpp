@@ -37,6 +37,12 @@ TEST_F(WorkingMessageShown, ItsWindowComesToTheFrontAndGoesWithTheMessage) {
     workingMessage().close();
     EXPECT_EQ(display.window(), nullptr);
     EXPECT_FALSE(display.isWorkingMessageInFront());
+
+    // Its window closed with every other one ends the message as well.
+    workingMessage().open({}, 0, "Sorting");
+    closeAllWindows();
+    EXPECT_FALSE(workingMessage().isOpen());
+    EXPECT_EQ(display.window(), nullptr);
 }
 
 TEST_F(WorkingMessageShown, APressOnItsCancelButtonIsAUserBreak) {
