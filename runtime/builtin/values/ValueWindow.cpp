@@ -22,10 +22,6 @@ constexpr int kValuePlacement = 13;
 constexpr size_t kOtherTextLength = 30;
 constexpr size_t kLongestConverted = 255;
 
-/// Notifications that a value window hears: a value changed; libraries or items may have gone.
-constexpr int32_t kLibrariesChanged = 18;
-constexpr int32_t kItemsChanged = 28;
-
 bool sameItem(const ItemRef& a, const ItemRef& b) {
     return a.scope() == b.scope() && a.groupCode() == b.groupCode() && a.itemNumber() == b.itemNumber();
 }

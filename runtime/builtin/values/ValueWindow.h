@@ -27,8 +27,10 @@ public:
     /// Object kinds of the value field: a text field, or none for a value that cannot be shown as text.
     static constexpr int16_t kTextKind = 1025;
     static constexpr int16_t kNoField = 0;
-    /// Windows hear that a value changed.
+    /// Windows hear that a value changed, and that libraries or items may have gone.
     static constexpr int32_t kValueChanged = 16;
+    static constexpr int32_t kLibrariesChanged = 18;
+    static constexpr int32_t kItemsChanged = 28;
 
     ValueWindow(const BuiltInWindowRow& row, Library* library, ItemRef item);
 

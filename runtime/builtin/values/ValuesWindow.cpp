@@ -194,9 +194,26 @@ void ValuesWindow::activationChanged(bool active) {
     if (ColumnListField* lines = list(); lines && !active) (void)lines->commitEdit();
 }
 
+bool ValuesWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (!action.is(WindowAction::Kind::DoubleClick) || action.control != kList) return false;
+    const ColumnListField* lines = list();
+    const int32_t line = lines ? lines->currentLine() : 0;
+    if (line >= 1 && line <= lineCount() && currentItems().getItemType(lineItem(line)) != TypeDesc{})
+        (void)ValueWindow::openValueWindow(lineItem(line));
+    return true;
+}
+
+bool ValuesWindow::groupExists() const {
+    return dataClient().classDefinitions(m_group.scope(), m_group.groupCode()) != nullptr;
+}
+
 void ValuesWindow::notify(int32_t code, int32_t a, int32_t b) {
     if (code == ValueWindow::kValueChanged || code == kValuesChanged)
         if (ColumnListField* lines = list()) lines->refresh();
+    if ((code == ValueWindow::kLibrariesChanged || code == ValueWindow::kItemsChanged) && !groupExists()) {
+        closeWindow();
+        return;
+    }
     BuiltInWindow::notify(code, a, b);
 }
 

@@ -57,11 +57,15 @@ public:
 protected:
     void build() override;
     void activationChanged(bool active) override;
+    /// A double click on a line opens the value window of its item.
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
     std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
                                                        const ScreenRect& rect) override;
 
 private:
     ColumnListField* list() const;
+    /// Whether the group still has its definitions: a class that went takes them along.
+    bool groupExists() const;
     /// The item numbers of the group in the order they are listed.
     std::vector<int16_t> listedNumbers(int count) const;
     void fill();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../windows/WindowTestbed.h"
+#include "runtime/builtin/values/ValueWindow.h"
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -100,6 +101,19 @@ TEST_F(ValuesWindows, StoreWhatConvertsAndLockTheNamesAndTheListValue) {
     EXPECT_FALSE(cells.beginEditing(ValuesWindow::kValueColumn)) << "a list shows but is not edited";
     cells.setCurrentLine(1);
     EXPECT_FALSE(cells.beginEditing(ValuesWindow::kNameColumn));
+}
+
+TEST_F(ValuesWindows, ADoubleClickOpensTheValueWindowOfTheLine) {
+    ValuesWindow& window = windowOf("note");
+    builtin_test::DescribedEvent event(builtin_test::doubleClickOn(ValuesWindow::kList));
+    EventSlot slot;
+    window.defaultEventAction(event, slot);
+    desk.run();
+    ValueWindow* value = BuiltInWindow::find<ValueWindow>(ValueWindow::kWindowId);
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->item().sameItem(itemNamed("note")));
+    value->closeWindow();
+    desk.run();
 }
 
 TEST_F(ValuesWindows, RefreshingKeepsTheCurrentItem) {
