@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/ByteOrder.h"
 #include "runtime/datafiles/io/FileNames.h"
@@ -35,6 +36,8 @@ constexpr uint8_t kMemoLength = 10;
 constexpr uint8_t kNumberLength = 19;
 constexpr uint8_t kDateLength = 8;
 constexpr std::string_view kMemoEnd = "\x1a\x1a";
+/// The header gives the record length in 16 bits, so wider records cannot be told.
+constexpr size_t kMaxRecordLength = std::numeric_limits<uint16_t>::max();
 
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
@@ -132,6 +135,7 @@ ExchangeResult DbaseFormat::writeHeader() {
         descriptors += block;
         m_hasMemos = m_hasMemos || field.letter == 'M';
     }
+    if (1 + offset > kMaxRecordLength) return ExchangeResult::BadTable;
     if (m_hasMemos) {
         // The memo file lies beside the table file, which a port does not have.
         if (!toFile) return ExchangeResult::LineUnreadable;
@@ -269,6 +273,7 @@ ExchangeResult DbaseFormat::readDescriptors(const ItemScope& scope, size_t& head
         m_fields.push_back(field);
         nameColumn(scope, column, name, firstName);
     }
+    if (1 + offset > kMaxRecordLength) return ExchangeResult::BadTable;
     spec().columnCount = static_cast<int16_t>(m_fields.size() - 1);
     m_recordLength = static_cast<uint16_t>(1 + offset);
     return ExchangeResult::Done;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <limits>
@@ -153,7 +154,7 @@ ExchangeResult SylkFormat::readValue(int, Value& value) {
 
 void SylkFormat::handOverCell(std::string_view text, Value& value) {
     if (const std::optional<int32_t> day = wholeNumber(text); day && value.type() == DataType::Date) {
-        value.setDate(dayNumberToDate(*day - kSpreadsheetDayOffset));
+        value.setDate(dayNumberToDate(std::max(*day, kNoDayNumber) - kSpreadsheetDayOffset));
         return;
     }
     handOverText(text, value);

@@ -1,6 +1,8 @@
 #include "runtime/exchange/formats/WorksheetFormat.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/ByteOrder.h"
 #include "runtime/foundation/dates/DateTime.h"
@@ -65,6 +67,13 @@ bool isWhole(uint16_t opcode, size_t length) {
         case kOpLabelCell: return length >= kLabelTextAt;
         default: return length >= kContentAt;
     }
+}
+
+/// The day number of a cell's number: damaged cells (not a number, or beyond any day) become no day or the last.
+int32_t dayNumberOfCell(double number) {
+    constexpr double kHighest = std::numeric_limits<int32_t>::max();
+    if (std::isnan(number)) return kNoDayNumber;
+    return static_cast<int32_t>(std::clamp<double>(number, kNoDayNumber, kHighest));
 }
 
 std::string_view upToZero(std::string_view text) {
@@ -203,7 +212,8 @@ void WorksheetFormat::takeCell(Value& value) {
     const bool toDate = value.type() == DataType::Date;
     auto putNumber = [&](double number) {
         if (toDate) {
-            value.setDate(dayNumberToDate(static_cast<int32_t>(number) - kSpreadsheetDayOffset));
+            const int32_t day = dayNumberOfCell(number);
+            value.setDate(dayNumberToDate(day == kNoDayNumber ? day : day - kSpreadsheetDayOffset));
         } else {
             value.setNumber(number);
         }

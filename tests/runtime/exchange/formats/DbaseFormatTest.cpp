@@ -38,6 +38,7 @@ public:
         {5, {"DUE", {DataType::Date, 0, 0}}},
         {6, {"NOTES", {DataType::Character, 0, 300}}},
         {7, {"A_LONG_FIELD_NAME", {DataType::Character, 0, 0}}},
+        {8, {"WIDE", {DataType::Character, 0, 254}}},
     };
 
     TypeDesc getItemType(const ItemRef& item) override { return fields.at(item.itemNumber()).type; }
@@ -172,6 +173,37 @@ TEST_F(Dbase, OtherWritersTablesRead) {
     EXPECT_THAT(importRows(kDbase, table, {DataType::Character, DataType::Number}), ElementsAre("ab|12.5", "c|1.0"));
     EXPECT_TRUE(spec.columns[1].isEmpty());  // the name cut at ten characters resolves to nothing
     table[0] = 4;
+    EXPECT_THAT(importRows(kDbase, table, {DataType::Character}), ElementsAre("header gave 10302"));
+}
+
+/// The header holds the record length in 16 bits: fields that sum to more make no table, in either direction.
+TEST_F(Dbase, ARecordWiderThanItsHeaderCanTellIsRefused) {
+    constexpr int kWideColumns = 300;  // of 254 or 255 bytes: more than 65535 in all
+    for (int column = 1; column <= kWideColumns; ++column) spec.columns[column] = ItemRef(ItemScope(), kOrders, 8);
+    spec.columnCount = kWideColumns;
+    ASSERT_EQ(destinations.openReportDestination(DestinationCode::File, file.string()), OutputError::None);
+    {
+        DbaseFormat format(destinations, settings);
+        format.setSpec(ExchangeFormat::Direction::Write, &spec);
+        ASSERT_EQ(format.attach(DestinationCode::File, &destinations.destinationFile(DestinationCode::File), false),
+                  ExchangeResult::Done);
+        EXPECT_EQ(format.writeHeader(), ExchangeResult::BadTable);
+    }
+    destinations.closeReportDestination(DestinationCode::File);
+
+    std::string table(32, '\0');
+    table[0] = 3;
+    for (int column = 1; column <= kWideColumns; ++column) {
+        std::string block(32, '\0');
+        block.replace(0, 4, "WIDE");
+        block[11] = 'C';
+        block[16] = static_cast<char>(255);
+        table += block;
+    }
+    table += "\r";
+    storeLittle<uint16_t>(MutableBytes(reinterpret_cast<uint8_t*>(table.data()), table.size()), 8,
+                          static_cast<uint16_t>(table.size()));
+    table += " " + std::string(kWideColumns * 255, 'x');
     EXPECT_THAT(importRows(kDbase, table, {DataType::Character}), ElementsAre("header gave 10302"));
 }
 

@@ -144,6 +144,8 @@ TEST_F(SpreadsheetFormats, SylkDatesAreDayNumbersOrText) {
     Value fromDay = Value::ofDate(dayNumberToDate(1));
     EXPECT_THAT(importRows(kSylk, "ID;P\nC;Y1;X1;K367\nE\n", {DataType::Date}),
                 ElementsAre(std::string(fromDay.textPointer())));
+    // The lowest day number there is lies before any day: it gives none rather than wrapping round to the last.
+    EXPECT_THAT(importRows(kSylk, "ID;P\nC;Y1;X1;K-2147483648\nE\n", {DataType::Date}), ElementsAre("<empty>"));
 }
 
 }  // namespace

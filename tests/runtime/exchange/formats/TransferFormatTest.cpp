@@ -92,5 +92,27 @@ TEST_F(Transfer, DamagedFilesAreRefused) {
     EXPECT_EQ(format.attach(DestinationCode::Dde, nullptr, false), ExchangeResult::WrongDestination);
 }
 
+/// Every storage code with bytes that no writer made: the values read as whatever they hold, and nothing breaks.
+TEST_F(Transfer, DamagedValuesOfEveryStorageCodeRead) {
+    spec.columnCount = 1;
+    const std::string file = exportRows(kTransfer, {});
+    const std::string header = file.substr(0, file.size() - 2);
+    uint32_t noise = 12345;
+    for (int tag = 0; tag <= 239; ++tag) {
+        for (const size_t length : {0U, 1U, 3U, 9U, 40U}) {
+            std::string damaged = header + "\xF3" + std::string(1, '\0');
+            damaged += static_cast<char>(tag);
+            damaged += static_cast<char>(length);
+            for (size_t at = 0; at < length; ++at) {
+                noise = noise * 1103515245U + 12345U;
+                damaged += static_cast<char>(noise >> 16);
+            }
+            damaged += std::string("\xF4\x00", 2);
+            SCOPED_TRACE(testing::Message() << "tag " << tag << ", " << length << " bytes");
+            EXPECT_EQ(importRows(kTransfer, damaged, {DataType::Character}).size(), 1U);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pardo

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+
 #include "FormatTest.h"
 #include "platform/ByteOrder.h"
 #include "runtime/foundation/dates/DateTime.h"
@@ -118,6 +121,13 @@ TEST_F(Worksheet, EveryCellKindReadsAndStrayCellsArePassedOver) {
     Value day = Value::ofDate(dayNumberToDate(36891 - 366));
     EXPECT_THAT(importRows(kWorksheet, kBeginning + numberCell(0, 0, 36891) + kEnd, {DataType::Date}),
                 ElementsAre(std::string(day.textPointer())));
+    // Damaged numbers give no day, or the last one, rather than a count that wraps around.
+    Value last = Value::ofDate(dayNumberToDate(std::numeric_limits<int32_t>::max()));
+    EXPECT_THAT(importRows(kWorksheet,
+                           kBeginning + numberCell(0, 0, std::nan("")) + numberCell(0, 1, 1e300) +
+                               numberCell(0, 2, -1e300) + kEnd,
+                           {DataType::Date}),
+                ElementsAre("<empty>", std::string(last.textPointer()), "<empty>"));
 }
 
 TEST_F(Worksheet, NumbersAndTextReadBackAsWritten) {
