@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/ItemRef.h"
 #include "runtime/library/LibraryClass.h"
 
 namespace pardo {
@@ -22,14 +23,18 @@ struct TraceLine {
     int32_t item = 0;
 };
 
-/// What the built-in windows ask of the development tools: the debugger's mode, the trace log and its window. The
-/// default is a runtime without them: no debugger, and trace lines kept in a list that nothing shows.
+/// What the built-in windows ask of the development tools: the debugger's mode, its watch list, the trace log and its
+/// window. The default is a runtime without them: no debugger, nothing watched, and trace lines kept in a list that
+/// nothing shows.
 class DevTools {
 public:
     virtual ~DevTools() = default;
 
     /// The debugger runs and methods show their variables for inspection.
     virtual bool isDebugMode() const { return false; }
+
+    /// The items that the debugger watches, in its order.
+    virtual std::vector<ItemRef> watchList() const { return {}; }
 
     /// Calls of externals are written to the trace log.
     virtual bool tracesExternalCalls() const { return false; }

@@ -9,6 +9,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
+#include "runtime/windows/DevTools.h"
 
 namespace pardo {
 namespace {
@@ -16,12 +17,18 @@ namespace {
 constexpr PlaceholderRow kPlaceholders[] = {{.control = ValuesWindow::kList, .kind = ControlFieldKind::ColumnList}};
 const BuiltInWindowRow kRow{
     .windowId = ValuesWindow::kWindowId, .templateId = ValuesWindow::kWindowId, .placeholders = kPlaceholders};
+const BuiltInWindowRow kWatchRow{.windowId = ValuesWindow::kWatchWindowId,
+                                 .templateId = ValuesWindow::kWindowId,
+                                 .opener = OpenerRule::OnePerProcess,
+                                 .placeholders = kPlaceholders};
 
 constexpr TextId kFileClassTitle{20048};
 constexpr TextId kSystemTitle{20049};
 constexpr TextId kLibraryVariablesTitle{20039};
-/// The place of values windows among the standard placements.
+constexpr TextId kWatchTitle{20055};
+/// The places of values windows and of the watch list among the standard placements.
 constexpr int kValuesPlacement = 12;
+constexpr int kWatchPlacement = 11;
 constexpr int16_t kNameColumnWidth = 96;
 constexpr int16_t kValueColumnWidth = 200;
 constexpr size_t kLongestValue = 200;
@@ -66,7 +73,7 @@ ValuesWindow::ValuesWindow(const BuiltInWindowRow& row, Library* library, ItemRe
 ValuesWindow* ValuesWindow::openValuesWindow(const ItemRef& item) {
     for (NativeWindow* cursor = nullptr; nextWindow(cursor);) {
         auto* shown = dynamic_cast<ValuesWindow*>(cursor->windowObject());
-        if (shown && !cursor->isClosing() && sameGroup(shown->groupItem(), item)) {
+        if (shown && !cursor->isClosing() && !shown->isWatchList() && sameGroup(shown->groupItem(), item)) {
             shown->showLine(std::max(shown->findItemLine(item), 1));
             cursor->bringToFront(true);
             return shown;
@@ -75,6 +82,17 @@ ValuesWindow* ValuesWindow::openValuesWindow(const ItemRef& item) {
     ValuesWindow* made = openWindow<ValuesWindow>(kRow, item.scope().library, groupOf(item));
     if (made) made->showLine(std::max(made->findItemLine(item), 1));
     return made;
+}
+
+ValuesWindow* ValuesWindow::openWatchWindow() {
+    return openWindow<ValuesWindow>(kWatchRow, nullptr, ItemRef());
+}
+
+void ValuesWindow::watchListChanged(const ItemRef& item, bool select) {
+    ValuesWindow* shown = find<ValuesWindow>(kWatchWindowId);
+    if (!shown) return;
+    shown->refreshValues();
+    if (const int32_t line = shown->findItemLine(item); select && line != 0) shown->showLine(line);
 }
 
 std::unique_ptr<ScreenObject> ValuesWindow::makePlaceholderField(const PlaceholderRow& placeholder,
@@ -99,13 +117,15 @@ void ValuesWindow::build() {
     if (NativeWindow* native = nativeWindow()) {
         const int32_t group = m_group.groupCode();
         Library* owner = m_group.scope().library;
-        if (group == item_group::kLibraryVariables)
+        if (isWatchList())
+            native->setTitle(resourceText(kWatchTitle));
+        else if (group == item_group::kLibraryVariables)
             native->setTitle(resourceText(kLibraryVariablesTitle));
         else if (item_group::isSystem(group))
             native->setTitle(resourceText(kSystemTitle));
         else if (isFileClass(group) && owner)
             native->setTitle(fillText(kFileClassTitle, owner->className(group).view()).view());
-        native->placeByCode(kValuesPlacement);
+        native->placeByCode(isWatchList() ? kWatchPlacement : kValuesPlacement);
     }
     fill();
 }
@@ -124,17 +144,24 @@ std::vector<int16_t> ValuesWindow::listedNumbers(int count) const {
 
 void ValuesWindow::fill() {
     m_items.clear();
-    const DefinitionList* definitions = dataClient().classDefinitions(m_group.scope(), m_group.groupCode());
-    const int count = definitions ? definitions->count() : 0;
-    for (const int16_t n : listedNumbers(count))
-        if (n <= count && !definitions->isUnnamed(n))
-            m_items.emplace_back(m_group.scope(), m_group.groupCode(), n, m_group.dataFile());
+    if (isWatchList())
+        m_items = devTools().watchList();
+    else
+        fillGroup();
     ColumnListField* lines = list();
     if (!lines) return;
     lines->setUpdateMode(false);
     lines->clear();
     for (int32_t line = 1; line <= lineCount(); ++line) (void)lines->insertLine(line, {});
     lines->setUpdateMode(true);
+}
+
+void ValuesWindow::fillGroup() {
+    const DefinitionList* definitions = dataClient().classDefinitions(m_group.scope(), m_group.groupCode());
+    const int count = definitions ? definitions->count() : 0;
+    for (const int16_t n : listedNumbers(count))
+        if (n <= count && !definitions->isUnnamed(n))
+            m_items.emplace_back(m_group.scope(), m_group.groupCode(), n, m_group.dataFile());
 }
 
 int32_t ValuesWindow::findItemLine(const ItemRef& item) const {
@@ -210,7 +237,8 @@ bool ValuesWindow::groupExists() const {
 void ValuesWindow::notify(int32_t code, int32_t a, int32_t b) {
     if (code == ValueWindow::kValueChanged || code == kValuesChanged)
         if (ColumnListField* lines = list()) lines->refresh();
-    if ((code == ValueWindow::kLibrariesChanged || code == ValueWindow::kItemsChanged) && !groupExists()) {
+    const bool gone = code == ValueWindow::kLibrariesChanged || code == ValueWindow::kItemsChanged;
+    if (gone && !isWatchList() && !groupExists()) {
         closeWindow();
         return;
     }

@@ -26,15 +26,24 @@ private:
 
 /// Window 1930: every named item of one group (the fields of a file class, the library's variables, the # items)
 /// with its current value, one line each; a value that reads as text is edited in place and stored as the item's
-/// type, and one that does not convert keeps the old value. Each group has one such window.
+/// type, and one that does not convert keeps the old value. Each group has one such window. Window 1931 is the same
+/// for the debugger's watch list, of which there is one.
 class ValuesWindow final : public BuiltInWindow, public GridCallbacks {
 public:
     static constexpr int32_t kWindowId = 1930;
+    static constexpr int32_t kWatchWindowId = 1931;
     static constexpr int32_t kList = 1;
     static constexpr size_t kNameColumn = 0;
     static constexpr size_t kValueColumn = 1;
 
+    /// Without a group, the window of the watch list.
     ValuesWindow(const BuiltInWindowRow& row, Library* library, ItemRef group);
+
+    /// The watch list's window comes to the front, or is made.
+    static ValuesWindow* openWatchWindow();
+    /// The debugger's watch list changed: its window, when open, lists it again; with `select` the item's line
+    /// becomes current.
+    static void watchListChanged(const ItemRef& item, bool select);
 
     /// The window of the item's group comes to the front, or is made; either way the item's line is current.
     static ValuesWindow* openValuesWindow(const ItemRef& item);
@@ -46,6 +55,7 @@ public:
     /// The items again, the current one kept (line 1 when it is gone).
     void refreshValues();
     const ItemRef& groupItem() const { return m_group; }
+    bool isWatchList() const { return m_group.isEmpty(); }
     int32_t lineCount() const { return static_cast<int32_t>(m_items.size()); }
     const ItemRef& lineItem(int32_t line) const { return m_items.at(line - 1); }
 
@@ -69,6 +79,7 @@ private:
     /// The item numbers of the group in the order they are listed.
     std::vector<int16_t> listedNumbers(int count) const;
     void fill();
+    void fillGroup();
 
     std::string cellText(int32_t line, size_t column) override;
     std::string cellValue(int32_t line, size_t column) override;

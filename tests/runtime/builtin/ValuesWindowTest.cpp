@@ -7,6 +7,7 @@
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/windows/DevTools.h"
 #include "support/BuiltInTesting.h"
 
 namespace pardo {
@@ -113,6 +114,33 @@ TEST_F(ValuesWindows, ADoubleClickOpensTheValueWindowOfTheLine) {
     ASSERT_NE(value, nullptr);
     EXPECT_TRUE(value->item().sameItem(itemNamed("note")));
     value->closeWindow();
+    desk.run();
+}
+
+/// A debugger that watches the items it is given.
+class Watching final : public DevTools {
+public:
+    std::vector<ItemRef> watchList() const override { return watched; }
+    std::vector<ItemRef> watched;
+};
+
+TEST_F(ValuesWindows, TheWatchListHasOneWindowThatFollowsTheDebugger) {
+    Watching debugger;
+    const Service<DevTools>::Scope scope(debugger);
+    debugger.watched = {itemNamed("note"), itemNamed("customerNo")};
+    ValuesWindow* watch = ValuesWindow::openWatchWindow();
+    ASSERT_NE(watch, nullptr);
+    desk.run();
+    EXPECT_EQ(names(*watch), (std::vector<std::string>{"note", "customerNo"}));
+    EXPECT_EQ(watch->nativeWindow()->getTitle(), "Watch list");
+    EXPECT_EQ(ValuesWindow::openWatchWindow(), watch);
+    EXPECT_NE(&windowOf("note"), watch) << "a group window is another window";
+
+    debugger.watched.push_back(itemNamed("amount"));
+    ValuesWindow::watchListChanged(itemNamed("amount"), true);
+    EXPECT_EQ(names(*watch), (std::vector<std::string>{"note", "customerNo", "amount"}));
+    EXPECT_EQ(list(*watch).currentLine(), 3);
+    watch->closeWindow();
     desk.run();
 }
 
