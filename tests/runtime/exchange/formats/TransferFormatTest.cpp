@@ -51,6 +51,66 @@ TEST_F(Transfer, TheRowCountIsWrittenInPlaceAtTheEnd) {
     EXPECT_EQ(file.substr(file.size() - 2), std::string("\xF4\x00", 2));
 }
 
+/// A transfer file read as its format's page describes it, without the format's own code.
+struct WalkedRecord {
+    uint8_t tag;
+    size_t lengthBytes;  ///< 1, 3 or 5
+    std::string data;
+};
+
+std::vector<WalkedRecord> walkTransferFile(std::string_view file) {
+    std::vector<WalkedRecord> records;
+    EXPECT_EQ(file.substr(0, 4), "ZDT ");
+    const auto byteAt = [&](size_t at) { return static_cast<size_t>(static_cast<uint8_t>(file.at(at))); };
+    for (size_t at = 4; at < file.size();) {
+        WalkedRecord record{static_cast<uint8_t>(file[at]), 1, {}};
+        size_t length = byteAt(at + 1);
+        if (length == 254) {
+            length = byteAt(at + 2) << 8 | byteAt(at + 3);
+            record.lengthBytes = 3;
+        } else if (length == 255) {
+            length = byteAt(at + 2) << 24 | byteAt(at + 3) << 16 | byteAt(at + 4) << 8 | byteAt(at + 5);
+            record.lengthBytes = 5;
+        }
+        const size_t dataAt = at + 1 + record.lengthBytes;
+        if (dataAt + length > file.size()) {
+            ADD_FAILURE() << "a record runs past the end at " << at;
+            break;
+        }
+        record.data = file.substr(dataAt, length);
+        records.push_back(record);
+        at = dataAt + length;
+    }
+    return records;
+}
+
+TEST_F(Transfer, AnIndependentReaderFindsTheLengthsAndTheRowCountThatWereWritten) {
+    spec.columns[1] = ItemRef(ItemScope(), kOrders, 1);
+    spec.columnCount = 1;
+    // What a stored text adds to its characters, measured on a short one.
+    const std::vector<WalkedRecord> shortOne = walkTransferFile(exportRows(kTransfer, {{Value::ofText("abc")}}));
+    ASSERT_GE(shortOne.size(), 6U);
+    const size_t overhead = shortOne[4].data.size() - 3;
+    std::vector<Row> rows;
+    const std::vector<size_t> lengths = {252, 253, 65534, 65535};
+    for (const size_t length : lengths) rows.push_back({Value::ofText(std::string(length - overhead, 'q'))});
+    const std::vector<WalkedRecord> records = walkTransferFile(exportRows(kTransfer, std::move(rows)));
+    ASSERT_EQ(records.size(), 3 + 2 * lengths.size() + 1);
+    EXPECT_EQ(records[0].tag, 240);
+    EXPECT_EQ(records[0].data, std::string("\x00\x02\x00\x01\x00\x00\x00\x04", 8));  // four rows, counted at the end
+    EXPECT_EQ(records[1].tag, 241);
+    EXPECT_EQ(records[1].data, "Name");
+    EXPECT_EQ(records[2].tag, 242);
+    const std::vector<size_t> lengthBytes = {1, 3, 3, 5};
+    for (size_t row = 0; row < lengths.size(); ++row) {
+        EXPECT_EQ(records[3 + 2 * row].tag, 243);
+        const WalkedRecord& value = records[4 + 2 * row];
+        EXPECT_EQ(value.data.size(), lengths[row]);
+        EXPECT_EQ(value.lengthBytes, lengthBytes[row]) << lengths[row];
+    }
+    EXPECT_EQ(records.back().tag, 244);
+}
+
 TEST_F(Transfer, LengthsTakeOneThreeOrFiveBytes) {
     EXPECT_EQ(TransferFormat::recordHead(1, 252), std::string("\x01\xFC", 2));
     EXPECT_EQ(TransferFormat::recordHead(1, 253), std::string("\x01\xFE\x00\xFD", 4));
