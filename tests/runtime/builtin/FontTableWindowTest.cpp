@@ -4,15 +4,9 @@
 
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/fonts/FontTableWindow.h"
-#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/fieldkinds/ListFields.h"
-#include "runtime/library/file/LibraryFile.h"
-#include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/shell/app/Alerts.h"
-#include "runtime/systemtables/SystemTables.h"
-#include "runtime/systemtables/TableBlock.h"
-#include "support/BuiltInTesting.h"
-#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "support/TableWindowTesting.h"
 
 namespace pardo {
 namespace {
@@ -26,14 +20,10 @@ public:
     std::optional<bool> present(const AlertRequest& /*alert*/) override { return false; }
 };
 
-/// The font table window over a library whose tables are loaded, with the field framework's own fields.
-class FontTables : public builtin_test::BuiltInWindowTest {
+/// The font table window.
+class FontTables : public builtin_test::TableWindowTest {
 protected:
-    FontTables() {
-        EXPECT_EQ(library.open((folder / "Fonts.df1").native(), {}, {.create = true}), DataFileError::None);
-        system_tables::loadSystemTables(library);
-    }
-    ~FontTables() override { system_tables::forget(library); }
+    FontTables() : TableWindowTest("Fonts.df1") {}
 
     FontTableWindow* window() { return shown<FontTableWindow>(FontTableWindow::kWindowId); }
     ColumnListField& grid() { return *dynamic_cast<ColumnListField*>(window()->findChild(FontTableWindow::kGrid)); }
@@ -46,23 +36,12 @@ protected:
         fonts().setCurrentLine(line);
         tell(*window(), builtin_test::clickOn(FontTableWindow::kFontList));
     }
-    std::vector<uint8_t> stored(std::string_view name) {
-        const auto block = table_class::read(library, name);
-        return block ? std::vector<uint8_t>(block->bytes().begin(), block->bytes().end()) : std::vector<uint8_t>{};
-    }
     std::string storedFace(std::string_view table, int n) {
         const auto block = table_class::read(library, table);
         if (!block) return "(none)";
         LibraryFontTable fonts(FontTableKind::Window);
         return fonts.read(*block) ? fonts.faceName(n) : "(invalid)";
     }
-
-    ::test::TempDir folder;
-    DataFileServer server;
-    DataClient& client = server.connect();
-    MethodEngineServices services{client};
-    LibraryFile library{client};
-    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
 };
 
 TEST_F(FontTables, ShowTheDefaultsAndStoreAChosenFontOnOk) {

@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "runtime/builtin/formats/FormatEditors.h"
-#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/fieldkinds/ListFields.h"
-#include "runtime/library/file/LibraryFile.h"
-#include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/systemtables/SystemTables.h"
-#include "runtime/systemtables/TableBlock.h"
-#include "support/BuiltInTesting.h"
-#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "support/TableWindowTesting.h"
 
 namespace pardo {
 namespace {
 
 constexpr int kNumbers = 1;
 
-/// The editors with the field framework's own list and entry fields, over a library whose tables are loaded.
-class FormatEditors : public builtin_test::BuiltInWindowTest {
+/// The editors with the field framework's own list and entry fields.
+class FormatEditors : public builtin_test::TableWindowTest {
 protected:
-    FormatEditors() {
-        EXPECT_EQ(library.open((folder / "Formats.df1").native(), {}, {.create = true}), DataFileError::None);
-        system_tables::loadSystemTables(library);
-    }
-    ~FormatEditors() override { system_tables::forget(library); }
+    FormatEditors() : TableWindowTest("Formats.df1") {}
 
     FormatEditorWindow* editor() { return shown<FormatEditorWindow>(editorId); }
     ListField& lines() { return *dynamic_cast<ListField*>(editor()->findChild(FormatEditorWindow::kList)); }
@@ -32,19 +22,9 @@ protected:
         lines().setCurrentLine(line);
         tell(*editor(), builtin_test::clickOn(FormatEditorWindow::kList));
     }
-    std::vector<uint8_t> stored(std::string_view name) {
-        const auto block = table_class::read(library, name);
-        return block ? std::vector<uint8_t>(block->bytes().begin(), block->bytes().end()) : std::vector<uint8_t>{};
-    }
 
     /// The window of the table that the test edits.
     int32_t editorId = 661;
-    ::test::TempDir folder;
-    DataFileServer server;
-    DataClient& client = server.connect();
-    MethodEngineServices services{client};
-    LibraryFile library{client};
-    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
 };
 
 TEST_F(FormatEditors, ListTheThirtyEntriesAndStoreWhatWasTypedOnOk) {
