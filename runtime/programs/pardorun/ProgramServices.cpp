@@ -267,6 +267,10 @@ void EngineLink::raiseRuntimeError(DataFileError error) {
     setRuntimeError(static_cast<int32_t>(error) + kStandardErrorBase);
 }
 
+std::string EngineLink::lastErrorText() const {
+    return currentRuntimeError().text;
+}
+
 bool EngineLink::isWorkingMessageOfMethod() const {
     return workingMessageHasOwner();
 }

@@ -136,6 +136,7 @@ public:
     bool isWorkingMessageOfMethod() const override;
     bool postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber,
                     std::span<const Value> parameters) override;
+    std::string lastErrorText() const override;
     std::string methodName(LibraryFile& library, int32_t classNumber, int32_t methodNumber) override;
     bool hasQueuedMethods(LibraryFile& library) const override;
     bool commandFlag() const override;

@@ -8,11 +8,13 @@
 
 #include "fmt/format.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/MethodEngineLink.h"
 
 namespace pardo {
 namespace {
 
 constexpr int32_t kOffsetNumbers = 100000;
+constexpr int32_t kLastErrorMessage = 101;
 constexpr int32_t kFirstResourceMessage = 100;
 constexpr int32_t kLastResourceMessage = 65535;
 constexpr TextId kNoSuchMessage{1211};
@@ -52,6 +54,7 @@ private:
 std::string messageText(int32_t number, std::string_view extra) {
     if (!extra.empty()) return std::string(extra);
     if (number == 0) return {};
+    if (number == kLastErrorMessage) return methodEngineLink().lastErrorText();
     if (number > kOffsetNumbers)
         number -= kOffsetNumbers;
     else if (number < kFirstResourceMessage || number > kLastResourceMessage)

@@ -34,8 +34,8 @@ public:
     virtual std::optional<bool> present(const AlertRequest& /*alert*/) { return std::nullopt; }
 };
 
-/// The text of a message number: above 100000 the number less 100000; resource texts 100 to 65535; 1211 for any
-/// other number; nothing for 0. A non-empty `extra` is the text itself.
+/// The text of a message number: above 100000 the number less 100000; 101 the text of the last runtime error;
+/// resource texts 100 to 65535; 1211 for any other number; nothing for 0. A non-empty `extra` is the text itself.
 std::string messageText(int32_t number, std::string_view extra = {});
 
 /// Shows the alert; true when the user chose Yes. Its text goes to standard error and the log too, so that an alert

@@ -35,6 +35,8 @@ public:
     virtual bool hasQueuedMethods(LibraryFile& /*library*/) const { return false; }
     /// Deletes the queued methods of the library that have not started.
     virtual void removeQueuedMethods(LibraryFile& /*library*/) {}
+    /// The text of the runtime error that was raised last; empty for none.
+    virtual std::string lastErrorText() const { return {}; }
     /// The name of a method of a library's class; empty for none.
     virtual std::string methodName(LibraryFile& /*library*/, int32_t /*classNumber*/, int32_t /*methodNumber*/) {
         return {};

@@ -10,6 +10,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
+#include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -129,6 +130,15 @@ TEST(Alerts, MessageTextsAndAnswersWithoutAUser) {
     EXPECT_EQ(messageText(5), resourceText(TextId{1211}));
     EXPECT_EQ(messageText(0), "");
     EXPECT_EQ(messageText(1109, "given"), "given");
+    /// The method engine's last error.
+    class Engine final : public MethodEngineLink {
+    public:
+        std::string lastErrorText() const override { return "Division by zero"; }
+    };
+    EXPECT_EQ(messageText(101), "") << "no error without an engine";
+    Engine engine;
+    const Service<MethodEngineLink>::Scope engineScope(engine);
+    EXPECT_EQ(messageText(101), "Division by zero");
     Presenter presenter;
     const Service<AlertPresenter>::Scope scope(presenter);
     EXPECT_TRUE(askYesNo(0, "proceed?"));
