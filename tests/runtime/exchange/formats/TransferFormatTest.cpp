@@ -6,6 +6,7 @@
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/dates/DateTime.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/lists/ListValue.h"
 
 namespace pardo {
 namespace {
@@ -137,6 +138,35 @@ TEST_F(Transfer, ValuesKeepTheirTypes) {
                             longText + "|<null>|" + std::string(date.textPointer()) + "|" + std::string(253, 'z')));
     EXPECT_EQ(spec.columnCount, 2);
     EXPECT_EQ(spec.columns[2].itemNumber(), 2);
+}
+
+TEST_F(Transfer, PicturesAndListsTravelWhole) {
+    std::string pictureBytes;
+    for (int byte = 0; byte < 256; ++byte) pictureBytes += static_cast<char>(byte);
+    Value picture;
+    picture.setText(DataType::Picture, asBytes(pictureBytes));
+    Value list;
+    list.setList(std::make_unique<ListValue>(ListKind::Text));
+    for (const char* line : {"first", "second"}) {
+        ASSERT_EQ(list.getList().appendRow(), ErrorCode::None);
+        list.getList().setCellAt(list.getList().rowCount(), 1, Value::ofText(line));
+    }
+    writeFileText(exportRows(kTransfer, {{picture, list}}));
+
+    ASSERT_EQ(destinations.openReportDestination(DestinationCode::ImportFile, file.string()), OutputError::None);
+    TransferFormat format(destinations, settings);
+    format.setSpec(ExchangeFormat::Direction::ReadFirstMode, &spec);
+    format.attach(DestinationCode::ImportFile, &destinations.destinationFile(DestinationCode::ImportFile), false);
+    ASSERT_EQ(format.readHeader(ItemScope()), ExchangeResult::Done);
+    Value pictureRead = Value::ofText("");
+    Value listRead = Value::ofText("");
+    ASSERT_EQ(format.readValue(1, pictureRead), ExchangeResult::Done);
+    ASSERT_EQ(format.readValue(2, listRead), ExchangeResult::Done);
+    destinations.closeReportDestination(DestinationCode::ImportFile);
+    EXPECT_EQ(pictureRead.type(), DataType::Picture);
+    EXPECT_EQ(asText(pictureRead.bytes()), pictureBytes);
+    ASSERT_EQ(listRead.getList().rowCount(), 2);
+    EXPECT_EQ(listRead.getList().getRowText(2).view(), "second");
 }
 
 TEST_F(Transfer, DamagedFilesAreRefused) {
