@@ -26,10 +26,19 @@ class 5 Start
         Calculate amount as 7
 )";
 
+/// A file class with fields beyond 60, which are listed before the first ones, and beyond 240, which is never
+/// listed.
+constexpr int kWideFields = 241;
+std::string withWideClass() {
+    std::string text = std::string(kGroups) + "class 1 Wide\n";
+    for (int n = 1; n <= kWideFields; ++n) text += "    field w" + std::to_string(n) + " (Long integer)\n";
+    return text;
+}
+
 /// Values windows of the library's variables and of a file class, in an application whose methods change them.
 class ValuesWindows : public WindowTestbed {
 protected:
-    ValuesWindows() { openLibrary(kGroups); }
+    ValuesWindows() { openLibrary(withWideClass()); }
     ~ValuesWindows() override {
         for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
             if (auto* shown = dynamic_cast<ValuesWindow*>(cursor->windowObject())) shown->closeWindow();
@@ -86,6 +95,17 @@ TEST_F(ValuesWindows, ListTheGroupAndSelectTheItemInTheOneWindowOfTheGroup) {
     EXPECT_NE(&fields, &window);
     EXPECT_EQ(names(fields), (std::vector<std::string>{"customerNo", "name"}));
     EXPECT_EQ(fields.nativeWindow()->getTitle(), "Fields of Customers");
+}
+
+TEST_F(ValuesWindows, AFileClassListsItsFieldsFrom61OnWithout240) {
+    ValuesWindow& window = windowOf("w2");
+    std::vector<std::string> expected;
+    for (int n = 61; n <= kWideFields; ++n)
+        if (n != 240) expected.push_back("w" + std::to_string(n));
+    for (int n = 1; n <= 60; ++n) expected.push_back("w" + std::to_string(n));
+    EXPECT_EQ(names(window), expected);
+    const int32_t listedBeforeTheFirst = static_cast<int32_t>(expected.size()) - 60;
+    EXPECT_EQ(list(window).currentLine(), listedBeforeTheFirst + 2);
 }
 
 TEST_F(ValuesWindows, StoreWhatConvertsAndLockTheNamesAndTheListValue) {
