@@ -169,6 +169,17 @@ int32_t ValuesWindow::findItemLine(const ItemRef& item) const {
     return found == m_items.end() ? 0 : static_cast<int32_t>(found - m_items.begin()) + 1;
 }
 
+void ValuesWindow::setItemLine(int32_t n, const ItemRef& item) {
+    ColumnListField* lines = list();
+    if (n == 0) {
+        m_items.push_back(item);
+        if (lines) (void)lines->insertLine(lineCount(), {});
+    } else if (n >= 1 && n <= lineCount()) {
+        m_items[n - 1] = item;
+    }
+    if (lines) lines->refresh();
+}
+
 void ValuesWindow::showLine(int32_t n) {
     if (ColumnListField* lines = list(); lines && n >= 1 && n <= lineCount()) lines->setCurrentLine(n);
 }

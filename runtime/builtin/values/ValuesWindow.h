@@ -50,6 +50,8 @@ public:
 
     /// The first line of the item; 0 when it has none.
     int32_t findItemLine(const ItemRef& item) const;
+    /// Writes the item into line n (0: a new last line) and draws it again.
+    void setItemLine(int32_t n, const ItemRef& item);
     /// Line n (from 1) becomes current.
     void showLine(int32_t n);
     /// The items again, the current one kept (line 1 when it is gone).

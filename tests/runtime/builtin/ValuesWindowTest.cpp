@@ -160,6 +160,11 @@ TEST_F(ValuesWindows, TheWatchListHasOneWindowThatFollowsTheDebugger) {
     ValuesWindow::watchListChanged(itemNamed("amount"), true);
     EXPECT_EQ(names(*watch), (std::vector<std::string>{"note", "customerNo", "amount"}));
     EXPECT_EQ(list(*watch).currentLine(), 3);
+
+    watch->setItemLine(1, itemNamed("count"));
+    watch->setItemLine(0, itemNamed("name"));
+    EXPECT_EQ(names(*watch), (std::vector<std::string>{"count", "customerNo", "amount", "name"}));
+    EXPECT_EQ(list(*watch).lineCount(), 4);
     watch->closeWindow();
     desk.run();
 }
