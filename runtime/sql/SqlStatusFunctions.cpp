@@ -32,7 +32,7 @@ struct CountedName {
     void set(std::string_view text) {
         const size_t length = std::min(text.size(), kNameCapacity);
         bytes[1] = static_cast<uint8_t>(length);
-        std::memcpy(bytes + 2, text.data(), length);
+        if (length != 0) std::memcpy(bytes + 2, text.data(), length);  // an empty view may have no data
     }
     std::string_view text() const { return {reinterpret_cast<const char*>(bytes + 2), bytes[1]}; }
 };
