@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "fmt/format.h"
+#include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 
@@ -133,6 +134,15 @@ bool WorkingMessageState::tick(uint32_t now) {
 WorkingMessageState& workingMessage() {
     static WorkingMessageState state;
     return state;
+}
+
+void tickWorkingMessage() {
+    (void)workingMessage().tick(tickCount60ths());
+}
+
+void showWorkingMessage(std::string_view text, bool show) {
+    if (!show) return tickWorkingMessage();
+    workingMessage().open({.compact = true, .atTop = true, .withCancel = false, .withCounter = true}, 0, text);
 }
 
 }  // namespace pardo

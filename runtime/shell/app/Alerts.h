@@ -93,6 +93,11 @@ private:
 };
 
 WorkingMessageState& workingMessage();
+/// Turns the busy sign of the working message when its time has come, as long work does while it checks for a break.
+void tickWorkingMessage();
+/// With `show`, opens a compact working message at the top with a counter and no cancel button, showing `text`;
+/// without, turns its busy sign.
+void showWorkingMessage(std::string_view text, bool show);
 
 /// Where the working message shows: its window, once the program installs one. The defaults show nothing.
 class WorkingMessageView {

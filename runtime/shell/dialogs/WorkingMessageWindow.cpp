@@ -10,7 +10,6 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Error.h"
-#include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/MessageBoxLook.h"
@@ -183,7 +182,7 @@ bool WorkingMessageDisplay::isModal() {
 }
 
 void WorkingMessageDisplay::updateWorkingMessage(uint32_t /*ticks*/) {
-    (void)workingMessage().tick(tickCount60ths());
+    tickWorkingMessage();
 }
 
 }  // namespace pardo

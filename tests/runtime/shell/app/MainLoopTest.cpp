@@ -162,5 +162,19 @@ TEST(WorkingMessage, TheCounterShowsNineCharactersAndNothingForZero) {
     EXPECT_FALSE(message.tick(WorkingMessageState::kAnimationTicks + 1));
 }
 
+TEST(WorkingMessage, ShownWithATextItIsCompactAtTheTopWithACounter) {
+    showWorkingMessage("Counting", true);
+    const WorkingMessageState& shown = workingMessage();
+    ASSERT_TRUE(shown.isOpen());
+    EXPECT_EQ(shown.text(), "Counting");
+    EXPECT_TRUE(shown.look().compact);
+    EXPECT_TRUE(shown.look().atTop);
+    EXPECT_FALSE(shown.hasCancelButton());
+    EXPECT_TRUE(shown.look().withCounter);
+    showWorkingMessage({}, false);  // only turns the busy sign
+    EXPECT_TRUE(shown.isOpen());
+    workingMessage().close();
+}
+
 }  // namespace
 }  // namespace pardo
