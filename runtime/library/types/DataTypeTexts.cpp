@@ -93,6 +93,8 @@ bool canBeIndexed(DataType type) {
     return (code < ColumnTypeCode::Picture || code > ColumnTypeCode::List) && (type == Character || !isBlockType(type));
 }
 
+}  // namespace
+
 std::vector<OfferedType> offeredTypes(const Library* library) {
     std::vector<OfferedType> types;
     const auto offer = [&](DataType type, int subtype, bool isSubEntry = false) {
@@ -116,7 +118,15 @@ std::vector<OfferedType> offeredTypes(const Library* library) {
     return types;
 }
 
-}  // namespace
+TypeDesc chosenType(const TypeDesc& offered) {
+    if (offered.type == Date && offered.subtype == kAnySubtype) return {Date, date_format::kDateAndTime};
+    return offered;
+}
+
+TypeDesc fieldTypeOf(const TypeDesc& chosen) {
+    if (chosen.type == Number && chosen.subtype == kAnySubtype) return {Number, kFloatingDecimals, chosen.length};
+    return chosen;
+}
 
 CountedString describeDataType(const TypeDesc& type, const Library* library, TypeTextParts parts) {
     const TextId id = textOf(type);

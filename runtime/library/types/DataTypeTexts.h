@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "runtime/foundation/text/CountedString.h"
 #include "runtime/foundation/values/DataType.h"
 
@@ -31,5 +33,16 @@ struct OfferedType {
 
 /// False behind the last, and the cursor is a new one again.
 bool nextOfferedType(OfferedType& cursor, const Library* library);
+
+/// The whole walk at once, for a caller that looks at every entry.
+std::vector<OfferedType> offeredTypes(const Library* library);
+
+/// The type that choosing an offered entry gives. The date entry that heads the dates names no format of its own, and
+/// its subtype would read as the time format, which keeps no date: it gives a date of the default format.
+TypeDesc chosenType(const TypeDesc& offered);
+
+/// The type that a file field of a chosen type keeps. The number entry that heads the numbers has the bit of short
+/// storage, which would keep whole numbers only: a field of it keeps any number.
+TypeDesc fieldTypeOf(const TypeDesc& chosen);
 
 }  // namespace pardo

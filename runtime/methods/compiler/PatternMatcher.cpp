@@ -377,14 +377,14 @@ std::optional<TypeDesc> typeNamed(std::string_view text, const Library* library)
     const size_t split = text.find_last_of(' ');
     const auto length = split == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(split + 1));
     std::optional<TypeDesc> byName;
-    OfferedType offered;
-    while (nextOfferedType(offered, library)) {
+    for (const OfferedType& offered : offeredTypes(library)) {
+        const TypeDesc type = chosenType(offered.type);
         const CountedString full = describeDataType(offered.type, library, {.main = true, .detail = true});
-        if (sameWords(full.view(), text)) return offered.type;
-        if (length && isVariableLengthType(offered.type.type) && sameWords(full.view(), text.substr(0, split))) {
-            return TypeDesc{offered.type.type, offered.type.subtype, *length};
+        if (sameWords(full.view(), text)) return type;
+        if (length && isVariableLengthType(type.type) && sameWords(full.view(), text.substr(0, split))) {
+            return TypeDesc{type.type, type.subtype, *length};
         }
-        if (!byName && sameWords(describeDataType(offered.type, library).view(), text)) byName = offered.type;
+        if (!byName && sameWords(describeDataType(offered.type, library).view(), text)) byName = type;
     }
     return byName;
 }

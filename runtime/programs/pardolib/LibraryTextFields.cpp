@@ -41,8 +41,9 @@ bool readFlag(FieldEntry& field, std::string_view word) {
 }
 
 Problem defineField(ClassDefinitions& definitions, Library& library, const FieldEntry& field, int number) {
-    const std::optional<TypeDesc> type = typeNamed(field.type, &library);
+    std::optional<TypeDesc> type = typeNamed(field.type, &library);
     if (!type) return {field.line, 1, fmt::format("{} is not a data type.", field.type)};
+    type = fieldTypeOf(*type);
     if (field.unique && (!field.indexed || type->type == DataType::Sequence))
         return {field.line, 1, fmt::format("The field {} is unique but not indexed.", field.name)};
     if (definitions.selectByName(field.name, true))

@@ -7,6 +7,7 @@
 #include "runtime/datafiles/file/DataFile.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/datafiles/indexes/FileIndex.h"
+#include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -47,11 +48,15 @@ struct Expected {
 /// The count word keeps "may be null" as bit 0 clear and "empty reads as null" as bit 1.
 constexpr int32_t kPlain = DefinitionList::kMustNotBeNull;
 
+/// "Date" names the dates as a whole, which is a date of the default format.
+constexpr TypeDesc kDefaultDate{DataType::Date, date_format::kDateAndTime};
+
 const Expected kFields[] = {
     {kId, "field id (Sequence)", {DataType::Sequence}, false, 0, false, kPlain},
     {kCode, "field code (Character   10) indexed unique", {DataType::Character, 0, 10}, true, 0, true, kPlain},
     {kName, "field name (Character   40) indexed 12 nullable", {DataType::Character, 0, 40}, true, 12, false, 0},
     {kBalance, "field balance (Number   2 dp) empty-as-null", {DataType::Number, 2}, false, 0, false, 3},
+    {kBorn, "field born (Date and time   default format)", kDefaultDate, false, 0, false, kPlain},
     {kActive, "field active (Boolean) nullable empty-as-null", {DataType::Boolean}, false, 0, false, 2},
     {kVisits, "field visits (Long integer) indexed", {DataType::Integer}, true, 0, false, kPlain},
 };
@@ -80,11 +85,23 @@ public:
         return definitions ? *definitions : DefinitionList();
     }
 
+    /// The class of that name, made in a new data file in the main context.
+    FileClass* createInNewDataFile(const std::filesystem::path& path, std::string_view name) {
+        test::require(m_server.createDataFile(path.native(), {}));
+        test::require(m_client.openDataFile(m_handle, path.native(), {}, {}));
+        RecordContext& context = *m_client.mainContext();
+        FileClass* made = m_handle->dataFile().createClass(context, name, definitions(name), NameCase::Ignore);
+        test::require(context.error());
+        return made;
+    }
+    DataFileHandle* handle() const { return m_handle; }
+
 private:
     DataFileServer m_server;
     DataClient& m_client = m_server.connect();
     LibraryFile m_library{m_client};
     MethodEngineServices m_services{m_client};
+    DataFileHandle* m_handle = nullptr;
 };
 
 class FileClassTexts : public test::DataFileTest {
@@ -151,13 +168,7 @@ TEST_F(FileClassTexts, AWindowFieldShowsAFileFieldAndADataFileGetsTheClassWithIt
     EXPECT_EQ(field.dataName.groupCode(), static_cast<int32_t>(opened.library().fileClassRecord(customers)));
     EXPECT_EQ(field.dataName.itemNumber(), kCode);
 
-    test::require(opened.server().createDataFile(path.native(), {}));
-    DataFileHandle* handle = nullptr;
-    test::require(opened.client().openDataFile(handle, path.native(), {}, {}));
-    RecordContext& context = *opened.client().mainContext();
-    FileClass* made =
-        handle->dataFile().createClass(context, "Customers", opened.definitions("Customers"), NameCase::Ignore);
-    test::require(context.error());
+    FileClass* made = opened.createInNewDataFile(path, "Customers");
     ASSERT_NE(made, nullptr);
     ASSERT_NE(made->indexOnColumn(kCode), nullptr);
     EXPECT_TRUE(made->indexOnColumn(kCode)->header().unique);
@@ -165,6 +176,49 @@ TEST_F(FileClassTexts, AWindowFieldShowsAFileFieldAndADataFileGetsTheClassWithIt
     EXPECT_FALSE(made->indexOnColumn(kName)->header().unique);
     EXPECT_NE(made->indexOnColumn(kVisits), nullptr);
     EXPECT_EQ(made->indexOnColumn(kBalance), nullptr);
+}
+
+TEST_F(FileClassTexts, FieldsOfATypeAsAWholeKeepWhatIsStoredForAnotherRecordContext) {
+    enum EventField { kKey = 1, kWhen, kAmount };
+    const auto library = folder / "events.lbs";
+    const auto text = write("events.txt",
+                            "class 1 Events\n"
+                            "    field key (Character 10) indexed unique\n"
+                            "    field when (Date)\n"
+                            "    field amount (Number)\n");
+    ASSERT_EQ(build(text, library).exitCode, 0);
+    const std::string dumped = dump(library).output;
+    EXPECT_NE(dumped.find("    field when (Date and time   default format)\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("    field amount (Number   floating dp)\n"), std::string::npos) << dumped;
+
+    Opened opened(library);
+    FileClass* events = opened.createInNewDataFile(path, "Events");
+    ASSERT_NE(events, nullptr);
+    RecordContext& writer = *opened.client().mainContext();
+
+    const auto bufferIn = [&](RecordContext& context) {
+        std::unique_ptr<RecordBuffer> buffer = RecordBuffer::forFileClass(context, *events);
+        buffer->home() = {&context, opened.handle(), ClassKind::ReadWrite};
+        buffer->clearRecord();
+        buffer->setCell(kKey, Value::ofText("first"));
+        return buffer;
+    };
+    const DateTime when = DateTime::ofDate(1987, 6, 5).withTime(14, 30);
+    const double amount = 1234.5678;
+    const std::unique_ptr<RecordBuffer> written = bufferIn(writer);
+    written->setCell(kWhen, Value::ofDate(when));
+    written->setCell(kAmount, Value::ofNumber(amount));
+    test::require(writer.resolve(events->addRecord(writer, *written)));
+    test::require(writer.endOperation(true));
+
+    RecordContext& reader = opened.client().createContext();
+    const std::unique_ptr<RecordBuffer> read = bufferIn(reader);
+    ASSERT_EQ(events->indexOnColumn(kKey)->find(reader, FindOperation::AtOrAfter, *read), DataFileError::KeyFound);
+    const DateTime stored = read->copyOfCell(kWhen).getDate();
+    EXPECT_TRUE(stored.hasDate && stored.hasTime);
+    EXPECT_EQ(std::tuple(stored.year, stored.month, stored.day, stored.hour, stored.minute),
+              std::tuple(when.year, when.month, when.day, when.hour, when.minute));
+    EXPECT_DOUBLE_EQ(read->copyOfCell(kAmount).getNumber(), amount);
 }
 
 TEST_F(FileClassTexts, AFieldThatCannotBeDefinedIsRefusedWithItsPlace) {
