@@ -120,11 +120,12 @@ Resolution NotationItem::resolveSegment(std::unique_ptr<NotationItem> current, c
         child->setFlags(m_flags);
         return {std::move(child)};
     }
-    if (current) return {makeItem<PropertyItem>(std::move(current), m_property)};
-    if (m_property == property::kCurrentObject) {
+    if (!current && m_property == property::kCurrentObject) {
         if (const NotationItem* object = currentObjectItem()) return {object->cloneItemChain()};
     }
+    // A member that a group gave stands for itself, below the chain resolved before it.
     auto copy = clone();
+    if (current) copy->setParent(std::move(current));
     return {std::move(copy)};
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/notation/PathParser.h"
 #include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/systemtables/SystemTables.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
@@ -571,6 +572,44 @@ TEST_F(PreferencePaths, TheEntriesOfTheLibrarysTablesAreReadAndChanged) {
          "272//1"},
     };
     expectResults(cases);
+}
+
+TEST_F(LibraryPaths, AMemberFoundWhileReadingStaysItselfWhenTheRestOfThePathResolves) {
+    ASSERT_TRUE(build("        Calculate result as 1\n"));
+    LibraryFile library(client);
+    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+    application.library = &library;
+    const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(example);
+    const MethodScope scope(&library, example->number, 0);
+    const std::string exampleNumber = std::to_string(example->number);
+    // The library and the class are members found as the text is read; the call after them makes
+    // the chain resolve again from the root.
+    const struct {
+        std::string path;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"$root.$libs.shop.$classes.$first()", "Example"},
+        {"$root.$libs.shop.$classes." + exampleNumber + ".$methods.$findident(1)", "Add one"},
+        {"$root.$libs.shop.$classes.Example.$methods.$findname('Add one')", "Add one"},
+        {"$clib.$classes." + exampleNumber + ".$methods.$findident(1)", "Add one"},
+        // The libraries group finds no member by number.
+        {"$root.$libs.1.$classes.$first()", std::nullopt},
+    };
+    for (const auto& [path, name] : cases) {
+        const ParsedPath parsed = parseNotationPath(nullptr, scope.itemScope(), path, 0, {});
+        ASSERT_TRUE(parsed.last) << path;
+        const Resolution resolved = parsed.last->resolve(scope.itemScope());
+        ASSERT_EQ(resolved.item != nullptr, name.has_value()) << path;
+        if (!name) continue;
+        Value answer;
+        CallRecord call;
+        call.scope = scope.itemScope();
+        resolved.item->sendRequest(Request{{property::kName}}, call, answer);
+        EXPECT_EQ(answer.toText().view(), *name) << path;
+    }
+    application.library = nullptr;
+    (void)library.close();
 }
 
 }  // namespace
