@@ -1,6 +1,7 @@
 #include "runtime/notation/VariableItem.h"
 
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/values/Constants.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
@@ -16,6 +17,40 @@ constexpr int16_t kNextMember = 47;
 constexpr std::string_view kNoName = "#???";
 /// The most variables a group can hold.
 constexpr int16_t kLastItemNumber = INT16_MAX;
+
+/// The properties of a list that a variable holding one answers.
+namespace list_property {
+constexpr int16_t kLineCount = 620;
+constexpr int16_t kMaxLines = 621;
+constexpr int16_t kCurrentLine = 622;
+constexpr int16_t kColumnCount = 623;
+constexpr int16_t kNotVariableRows = 625;
+}  // namespace list_property
+
+/// The answer of the list to a read (0), an assignment (9) or the question whether it can be assigned (10);
+/// none for another request.
+std::optional<int32_t> listPropertyAnswer(ListValue& list, int16_t code, int16_t asked, const CallRecord& call) {
+    using namespace list_property;
+    const bool assignable = code == kMaxLines || code == kCurrentLine;
+    if (asked == property::kCanAssign) return assignable ? 1 : 0;
+    if (asked == property::kAssign) {
+        if (!assignable) return std::nullopt;
+        Value argument;
+        call.argument(1, argument);
+        if (code == kCurrentLine) return list.setCurrentLine(argument.getInt()) == ErrorCode::None ? 1 : 0;
+        list.setMaxLines(argument.getInt());
+        return 1;
+    }
+    if (asked != property::kValue) return std::nullopt;
+    switch (code) {
+        case kLineCount: return list.rowCount();
+        case kMaxLines: return list.maxLines();
+        case kCurrentLine: return list.currentLine();
+        case kColumnCount: return list.columnCount();
+        case kNotVariableRows: return list.storageKind() != ListKind::Variable ? 1 : 0;
+        default: return std::nullopt;
+    }
+}
 
 bool exists(const ItemRef& item) {
     return item.itemNumber() >= 1 && itemNames().getItemName(item).view() != kNoName;
@@ -88,7 +123,17 @@ std::optional<PlainItem> VariableItem::dataReference(ResolveFlags flags, const I
     return m_item;
 }
 
+ListValue* VariableItem::heldList(bool forChange) const {
+    Value* value = currentItems().itemValuePointer(currentItems().resolveIndirectItem(reference()), forChange);
+    return value ? value->heldList() : nullptr;
+}
+
 void VariableItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    if (request.codes[0] >= list_property::kLineCount && request.codes[0] <= list_property::kNotVariableRows &&
+        request.codes[2] == 0)
+        if (ListValue* list = heldList(request.codes[1] == property::kAssign))
+            if (const auto answer = listPropertyAnswer(*list, request.codes[0], request.codes[1], call))
+                return result.setInt(*answer);
     if (request.codes[1] != 0) return handleCommonRequest(request, call, result);
     const ItemRef item = reference();
     switch (request.codes[0]) {

@@ -3,6 +3,10 @@
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/notation/NotationItem.h"
 
+namespace pardo {
+class ListValue;
+}
+
 namespace pardo::paths {
 
 /// A variable, field or constant, named by its scope, group code and item number. Its value is the item's own.
@@ -19,6 +23,8 @@ public:
 
 private:
     ItemRef reference() const { return ItemRef(m_item); }
+    /// The list that the variable holds, marked as changed when it is about to be; none for another value.
+    ListValue* heldList(bool forChange) const;
 
     PlainItem m_item;
 };

@@ -3,21 +3,25 @@
 #include <ranges>
 #include <string>
 
+#include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
 
 namespace pardo::paths {
 namespace {
 
-/// Method 0 of class Example with class variables of three types.
+/// Method 0 of class Example with class variables of four types; the list commands fill the list.
 class PathRun : public test::MethodRuns {
 protected:
+    PathRun() { registerListCommands(); }
+
     std::string libraryText(std::string_view method) const override {
         return "class 5 Example\n"
                "    variables\n"
                "        Class variable result (Character 255) = \"\"\n"
                "        Class variable count (Long integer) = 5\n"
                "        Class variable label (Character 20) = \"box\"\n"
+               "        Class variable rows (List)\n"
                "    method 0 0\n" +
                std::string(method);
     }
@@ -69,6 +73,31 @@ TEST_F(PathRun, ComputedSegmentsAreEvaluatedAtEachUse) {
         {"        Calculate result as $vars.$first().$name\n", "result"},
         {"        Calculate result as con($constants.TypeCharacter,'/',$constants.$findname('typenumber').$desc)\n",
          "TypeCharacter/A number with decimal places"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(PathRun, AListVariableAnswersTheListsProperties) {
+    const std::string filled =
+        "        Set current list rows\n"
+        "        Define list {count,label}\n"
+        "        For count from 1 to 3 step 1\n"
+        "            Add line to list\n"
+        "        End for\n";
+    const Case cases[] = {
+        {filled + "        Calculate result as con(rows.$linecount,'/',rows.$colcount,'/',rows.$fixedstore)\n",
+         "3/2/1"},
+        {filled + "        Calculate result as con(rows.$linecount*2,'/',$vars.rows.$linecount)\n", "6/3"},
+        {filled + "        Calculate rows.$currentline as 2\n"
+                  "        Calculate rows.$linemax as 10\n"
+                  "        Calculate rows.$currentline as 9\n"
+                  "        Calculate result as con(rows.$currentline,'/',rows.$linemax)\n",
+         "2/10"},
+        {filled +
+             "        Calculate rows.$linemax as 1\n"
+             "        Calculate result as con(rows.$linemax,'/',rows.$linecount.$canassign,rows.$linemax.$canassign)\n",
+         "3/01"},
+        {"        Calculate result as con(count.$linecount,'/',count.$colcount)\n", "/"},
     };
     expectResults(cases);
 }
