@@ -5,7 +5,9 @@
 
 #include "platform/ScopeExit.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/format/FileHeader.h"
 #include "runtime/datafiles/io/FileNames.h"
+#include "runtime/datafiles/io/FileObject.h"
 #include "runtime/datafiles/maintenance/FileCheck.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/datafiles/maintenance/SegmentMaintenance.h"
@@ -26,6 +28,22 @@ constexpr TextId kDirectoryName{25013};
 constexpr int64_t kNewSize = 10240;
 constexpr int64_t kNewTemporarySize = 5120;
 constexpr size_t kCopyPiece = 4096;
+
+/// A file cut short reads its missing blocks as nothing, and the first change would fill them in: a library file
+/// must be as long as its header says before it is opened.
+bool isCutShort(std::string_view name, const Folder& folder, FileObject* adopted) {
+    FileObject own;
+    FileObject* file = adopted;
+    if (!file) {
+        if (own.open(name, folder, OpenMode::ReadOnly) != DataFileError::None) return false;
+        file = &own;
+    }
+    Block block{};
+    if (file->read(block, 0) != DataFileError::None || !FileHeader::isAcceptable(block)) return false;
+    const FileHeader header = FileHeader::decode(block);
+    return !header.segments.empty() &&
+           file->size() < static_cast<int64_t>(header.segments.front().size) * static_cast<int64_t>(kBlockSize);
+}
 
 }  // namespace
 
@@ -59,6 +77,7 @@ DataFileError LibraryFile::open(std::string_view name, const Folder& folder, con
 }
 
 DataFileError LibraryFile::openFile(std::string_view name, const Folder& folder, const LibraryOpenOptions& options) {
+    if (!options.create && isCutShort(name, folder, options.file)) return DataFileError::LibraryDamaged;
     DataFileHandle* handle = nullptr;
     DataFileError result = client().openDataFile(
         handle, name, folder,

@@ -98,6 +98,34 @@ TEST_F(FailureDrill, ADamagedLibraryFileIsNamedAndNotOpened) {
     expectMessageThenCleanEnd(*runtime, library.string() + ": The file is not a library.");
 }
 
+/// A library cut short, wherever the cut falls, is named and stays closed: its start-up method never runs.
+TEST_F(FailureDrill, ALibraryFileCutShortIsNamedAndNotOpened) {
+    const std::string whole = test::readFile(built("whole", R"(class 5 Startup
+    method 0 0
+        OK message {Opened}
+)"));
+    struct Cut {
+        size_t length;
+        const char* message;
+    };
+    constexpr size_t kBlock = 512;
+    const Cut cuts[] = {
+        {.length = 300, .message = "The file is not a library."},  // inside the header
+        {.length = 3000, .message = "The library is damaged."},
+        {.length = 6000, .message = "The library is damaged."},                   // inside a block
+        {.length = 8 * kBlock, .message = "The library is damaged."},             // at a block boundary
+        {.length = whole.size() - kBlock, .message = "The library is damaged."},  // only the last block missing
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.length);
+        const auto library = folder / ("cut" + std::to_string(cut.length) + ".lbs");
+        test::writeFile(library, std::string_view(whole).substr(0, cut.length));
+        const auto runtime = start(library, "home" + std::to_string(cut.length));
+        EXPECT_THAT(expectMessageThenCleanEnd(*runtime, library.string() + ": " + cut.message),
+                    Not(HasSubstr("Opened")));
+    }
+}
+
 TEST_F(FailureDrill, ALibraryTextWithASyntaxErrorNamesItsLineAndColumnAndWritesNoLibrary) {
     const auto source = folder / "broken.txt";
     const auto library = folder / "broken.lbs";
