@@ -330,8 +330,8 @@ private:
             const std::string reason = messageText(static_cast<int32_t>(written));
             // The record failed its checks, so nothing of it was written: the rows before it stay to be committed.
             (void)context.takeError();
-            return askYesNo(0, withDollar(kRowNotWrittenQuestion, reason)) ? ExchangeResult::Done
-                                                                           : ExchangeResult::UserBreak;
+            return askOkCancel(0, withDollar(kRowNotWrittenQuestion, reason)) ? ExchangeResult::Done
+                                                                              : ExchangeResult::UserBreak;
         }
         m_failed = true;
         return exchangeResultOf(takeDataFileError(written));

@@ -30,7 +30,7 @@ std::string withLineBreaks(std::string text) {
 }
 
 bool defaultAnswer(AlertButtons buttons) {
-    return buttons == AlertButtons::YesNo;
+    return buttons == AlertButtons::YesNo || buttons == AlertButtons::OkCancel;
 }
 
 void record(std::string_view text) {
@@ -81,6 +81,10 @@ bool askYesNo(int32_t number, std::string_view extra) {
 
 bool askYesNoDefaultNo(int32_t number, std::string_view extra) {
     return showAlert({.noIcon = true, .buttons = AlertButtons::YesNoDefaultNo, .beep = true}, number, extra);
+}
+
+bool askOkCancel(int32_t number, std::string_view extra) {
+    return showAlert({.noIcon = true, .buttons = AlertButtons::OkCancel, .beep = true}, number, extra);
 }
 
 bool isAlertShowing() {

@@ -9,7 +9,8 @@
 
 namespace pardo {
 
-enum class AlertButtons : uint8_t { Ok = 0, YesNo = 1, YesNoDefaultNo = 2 };
+/// The buttons of an alert; the first button answers true, except OK alone.
+enum class AlertButtons : uint8_t { Ok = 0, YesNo = 1, YesNoDefaultNo = 2, OkCancel = 3 };
 
 /// How an alert shows.
 struct AlertStyle {
@@ -30,7 +31,7 @@ struct AlertRequest {
 class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;
-    /// True for Yes, false for No or OK; nothing to take the default answer.
+    /// True for Yes, or for OK beside Cancel; false for No, Cancel or OK alone; nothing to take the default answer.
     virtual std::optional<bool> present(const AlertRequest& /*alert*/) { return std::nullopt; }
 };
 
@@ -44,6 +45,8 @@ bool showAlert(const AlertStyle& style, int32_t number, std::string_view extra =
 void alertMessage(int32_t number, std::string_view extra = {});
 bool askYesNo(int32_t number, std::string_view extra = {});
 bool askYesNoDefaultNo(int32_t number, std::string_view extra = {});
+/// True for OK, false for Cancel.
+bool askOkCancel(int32_t number, std::string_view extra = {});
 /// Whether an alert is being shown now.
 bool isAlertShowing();
 

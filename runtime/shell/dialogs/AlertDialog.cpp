@@ -18,6 +18,8 @@ enum AlertTemplate : int32_t {
     kOkWithIcon = 29002,
     kYesNoPlain = 29003,
     kOkPlain = 29004,
+    kOkCancelWithIcon = 16790,
+    kOkCancelPlain = 16791,
 };
 
 constexpr ColourValue kQuestionColour = 0xC06020;
@@ -38,9 +40,14 @@ AlertDialog::AlertDialog(const AlertRequest& alert) : m_alert(alert) {
 }
 
 int32_t AlertDialog::templateNumber() const {
-    const bool ok = m_alert.style.buttons == AlertButtons::Ok;
-    if (m_alert.style.noIcon) return ok ? kOkPlain : kYesNoPlain;
-    return ok ? kOkWithIcon : kYesNoWithIcon;
+    const bool plain = m_alert.style.noIcon;
+    switch (m_alert.style.buttons) {
+        case AlertButtons::Ok: return plain ? kOkPlain : kOkWithIcon;
+        case AlertButtons::OkCancel: return plain ? kOkCancelPlain : kOkCancelWithIcon;
+        case AlertButtons::YesNo:
+        case AlertButtons::YesNoDefaultNo: break;
+    }
+    return plain ? kYesNoPlain : kYesNoWithIcon;
 }
 
 AlertDialog::Icon AlertDialog::icon() const {
@@ -52,7 +59,8 @@ void AlertDialog::setUp(DialogWindow& dialog, const DialogMessage& message) {
     dialog.fitControlText(kMessageControl);
     initDialogObject(*this, dialog, message);
     switch (m_alert.style.buttons) {
-        case AlertButtons::Ok: dialog.setFocusControl(DialogWindow::kOkButton); break;
+        case AlertButtons::Ok:
+        case AlertButtons::OkCancel: dialog.setFocusControl(DialogWindow::kOkButton); break;
         case AlertButtons::YesNo: dialog.setFocusControl(kYesButton); break;
         case AlertButtons::YesNoDefaultNo:
             dialog.setDefaultButton(kNoButton);
@@ -102,7 +110,8 @@ std::optional<bool> TemplateAlerts::present(const AlertRequest& alert) {
     if (alert.style.beep) beep();
     AlertDialog dialog(alert);
     const int result = showDialogFromTemplate(nullptr, dialog.templateNumber(), TextId{0}, dialog);
-    return result == AlertDialog::kYesButton;
+    const bool okChosen = alert.style.buttons == AlertButtons::OkCancel && result == DialogWindow::kOkButton;
+    return result == AlertDialog::kYesButton || okChosen;
 }
 
 }  // namespace pardo

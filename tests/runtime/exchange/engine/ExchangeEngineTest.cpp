@@ -124,6 +124,7 @@ TEST_F(ExchangeEngine, ADuplicateKeyInTheFirstModeAsksWhetherToGoOn) {
     EXPECT_EQ(storedCount(), 3);
     ASSERT_EQ(alerts.texts.size(), 2u);
     EXPECT_EQ(alerts.texts[0].rfind("A row could not be written: ", 0), 0u) << alerts.texts[0];
+    EXPECT_EQ(alerts.buttons[0], pardo::AlertButtons::OkCancel) << "OK goes on, Cancel stops";
     EXPECT_EQ(alerts.texts[1], "2 rows were imported.");
 
     alerts.texts.clear();

@@ -44,12 +44,14 @@ class ScriptedAlerts : public pardo::AlertPresenter {
 public:
     std::optional<bool> present(const pardo::AlertRequest& alert) override {
         texts.push_back(alert.text);
+        buttons.push_back(alert.style.buttons);
         if (answers.empty()) return true;
         const bool answer = answers.front();
         answers.erase(answers.begin());
         return answer;
     }
     std::vector<std::string> texts;
+    std::vector<pardo::AlertButtons> buttons;
     std::vector<bool> answers;
 };
 

@@ -49,6 +49,11 @@ TEST_F(AlertShown, AnswersFromTheKeysOrTakesItsDefaultButton) {
         {"no answer: the default Yes", AlertButtons::YesNo, nothing, true},
         {"no answer: the default No", AlertButtons::YesNoDefaultNo, nothing, false},
         {"OK", AlertButtons::Ok, [](kit::Desk& d) { d.tap(kReturn); }, false},
+        {"Return on OK/Cancel", AlertButtons::OkCancel, [](kit::Desk& d) { d.tap(kReturn); }, true},
+        {"Tab to Cancel, then Return", AlertButtons::OkCancel, [](kit::Desk& d) { d.tap(kTab), d.tap(kReturn); },
+         false},
+        {"Escape on OK/Cancel", AlertButtons::OkCancel, [](kit::Desk& d) { d.tap(kEscape); }, false},
+        {"no answer: the default OK", AlertButtons::OkCancel, nothing, true},
     };
     for (const Case& c : cases) {
         c.keys(desk);
