@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/windows/BenchLibrary.h"
 #include "platform/desktop/Display.h"
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/datafiles/client/DataClient.h"
@@ -32,6 +33,8 @@ constexpr int kMethods = 500;
 constexpr int kLines = 120;
 constexpr int kTextFills = 200;
 constexpr int kTurns = 3;
+constexpr int kDeskWidth = 1280;
+constexpr int kDeskHeight = 1024;
 constexpr double kAllowedSteppingRatio = 2.0;
 constexpr double kAllowedTextRatio = 1.5;
 
@@ -99,27 +102,12 @@ struct Best {
 }  // namespace
 
 int main() {
-    if (!platform::desktop::Display::open("method-editor-bench", "offscreen")) {
-        fmt::print("no offscreen display\n");
-        return 1;
-    }
-    windowManager().reset(1280, 1024);
-    initDefaultFonts(false);
-    registerFieldKinds();
+    if (!openBenchDesk("method-editor-bench", kDeskWidth, kDeskHeight)) return 1;
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldsScope(fields);
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "method-editor-bench.lbs";
-    std::filesystem::remove(path);
-    startRecordContexts();
-    DataClient& client = dataClient();
-    LibraryFile library(client);
-    MethodEngineServices services(client);
-    library_text::LibraryEntry entry;
-    if (library.open(path.string(), {}, {.create = true}) != DataFileError::None ||
-        library_text::parse(libraryText(), entry) || library_text::build(library, entry)) {
-        fmt::print("the library cannot be made\n");
-        return 1;
-    }
+    BenchLibrary made("method-editor-bench.lbs", libraryText());
+    if (!made.ready()) return 1;
+    LibraryFile& library = made.library();
     const ClassNumber big = library.findClass("Big", {})->number;
     if (openMethodEditor(library, big, 1) != 0) {
         fmt::print("the editor cannot be opened\n");
@@ -144,9 +132,6 @@ int main() {
                stepping.ratio, kAllowedSteppingRatio);
     fmt::print("{:<58}{:>12.1f}{:>12.1f}{:>8.2f}  (at most {:.1f})\n", "text mode filled for 120 lines x200",
                text.ours * 1000, text.theirs * 1000, text.ratio, kAllowedTextRatio);
-    editor.closeWindow();
-    (void)library.close();
-    std::filesystem::remove(path);
-    stopRecordContexts();
+    BuiltInWindow::closeWindowsOf(library);  // the editor goes before its library
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/windows/BenchLibrary.h"
 #include "platform/desktop/Display.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -96,25 +97,10 @@ double secondsOf(Work work) {
 }  // namespace
 
 int main() {
-    if (!platform::desktop::Display::open("window-open-bench", "offscreen")) {
-        fmt::print("no offscreen display\n");
-        return 1;
-    }
-    windowManager().reset(kWidth, kHeight);
-    initDefaultFonts(false);
-    registerFieldKinds();
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "window-open-bench.lbs";
-    std::filesystem::remove(path);
-    startRecordContexts();
-    DataClient& client = dataClient();
-    LibraryFile library(client);
-    MethodEngineServices services(client);
-    library_text::LibraryEntry entry;
-    if (library.open(path.string(), {}, {.create = true}) != DataFileError::None ||
-        library_text::parse(libraryText(), entry) || library_text::build(library, entry)) {
-        fmt::print("the library cannot be made\n");
-        return 1;
-    }
+    if (!openBenchDesk("window-open-bench", kWidth, kHeight)) return 1;
+    BenchLibrary made("window-open-bench.lbs", libraryText());
+    if (!made.ready()) return 1;
+    LibraryFile& library = made.library();
     const auto wide = library.findClass("Wide", {.includeOrdinary = true, .includeAll = true});
     double best = 1e9, ours = 0, theirs = 0;
     for (int turn = 0; turn < kTurns; ++turn) {
@@ -129,8 +115,5 @@ int main() {
     fmt::print("{:<52}{:>12}{:>12}{:>8}\n", "", "open (ms)", "direct (ms)", "ratio");
     fmt::print("{:<52}{:>12.1f}{:>12.1f}{:>8.2f}  (at most {:.1f})\n",
                "window of 200 entry fields opened and painted x50", ours * 1000, theirs * 1000, best, kAllowedRatio);
-    (void)library.close();
-    std::filesystem::remove(path);
-    stopRecordContexts();
     return 0;
 }
