@@ -80,6 +80,8 @@ public:
     virtual bool modeFlag() const { return false; }
     /// Clears the mode flag, keeping the method queue; false when it stays set (the method debugger holds it).
     virtual bool leaveMode() { return true; }
+    /// Sets the mode flag, telling every window; a runtime without an application has none to set.
+    virtual void enterMode() {}
 
     static constexpr int kPausedRunState = 3;
 };

@@ -10,6 +10,7 @@
 #include "runtime/methods/compiler/CommandTemplates.h"
 #include "runtime/methods/compiler/CommandText.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/output/listings/MethodListing.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
 
@@ -88,6 +89,19 @@ void MethodEditorWindow::runCurrentMethod() {
     methodQueue().clear();
     methodQueue().postFront(
         std::make_unique<MethodInstance>(&m_edited->library(), m_edited->classNumber(), currentMethod()));
+}
+
+void MethodEditorWindow::printMethods(bool chosenOnly) {
+    save(false);
+    OutputRuntime* output = OutputRuntime::installed();
+    if (!output) return beep();
+    std::vector<int> chosen;
+    if (const MethodNameList* methods = methodList(); methods && chosenOnly)
+        for (int32_t line = 1; line <= std::min(methods->lineCount(), kMethodCount); ++line)
+            if (methods->isLineSelected(line)) chosen.push_back(line - 1);
+    const DestinationCode code = output->destinations().settings().code;
+    (void)listMethods(*output, code, m_edited->ref(),
+                      chosenOnly ? std::optional<std::span<const int>>(chosen) : std::nullopt);
 }
 
 void MethodEditorWindow::compactVariables() {

@@ -18,6 +18,7 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -477,6 +478,8 @@ bool MethodEditorWindow::runMenuCommand(int32_t command) {
             if (!isDisabledWindow()) openZoomWindow();
             return true;
         case kOpenCalled: openCalledClass(); return true;
+        case kListSelected:
+        case kListAll: printMethods(command == kListSelected); return true;
         case 2207:
         case 2208:
         case 2212:
@@ -655,6 +658,8 @@ void MethodEditorWindow::activationChanged(bool active) {
         if (field && selection) field->setSelection(selection->first, selection->second);
         if (!m_edited->isReadOnly()) installMenus(true);
         takeUndoCopy();
+        // Editing holds the methods that would run: the mode flag goes on unless methods are running.
+        if (methodQueue().isEmpty()) shellHost().enterMode();
         return;
     }
     m_edited->dropSnapshot();

@@ -237,6 +237,8 @@ private:
     std::vector<int> chosenLines() const;
     void convertLines(bool toText);
     void runCurrentMethod();
+    /// The listing of the class's methods on the current report destination: all, or those chosen in the method list.
+    void printMethods(bool chosenOnly);
     void compactVariables();
     void exportTemplates();
     void openCalledClass();

@@ -33,6 +33,8 @@ public:
     /// Headings with tab codes, printed under the title on every page; empty for none.
     void setColumnHeadings(const CountedString& headings) { m_headings = headings; }
     const std::string& title() const { return m_title; }
+    /// The width of a column: that of "0" in the listing's font.
+    int32_t columnWidth() const { return m_columnWidth; }
 
     /// One line of the listing, on a new page under its heading when this one is full. With `headingRequest` the
     /// page heading is printed in the line's place. False when the listing was cancelled, which finishes it.

@@ -36,6 +36,10 @@ bool RuntimeShellHost::leaveMode() {
     return !m_app.modeFlag();
 }
 
+void RuntimeShellHost::enterMode() {
+    m_app.setModeFlag(true, true);
+}
+
 bool RuntimeShellHost::stateEventsPref(const ScreenObject* object) {
     return !m_app.modeFlag() && ShellHost::stateEventsPref(object);
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "../output/destinations/RecordingHost.h"
 #include "EditorFixture.h"
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/scope/MethodList.h"
+#include "runtime/output/OutputRuntime.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "tests/support/Subprocess.h"
 
@@ -34,6 +36,43 @@ TEST_F(MethodEditor, OpensOnceAndASecondOpeningMovesToTheAskedMethod) {
     EXPECT_EQ(editor->currentMethod(), 2);
     EXPECT_EQ(shownLine(*editor, 1), "Calculate total as 2");
     EXPECT_EQ(frontWindow(), editor->nativeWindow());
+}
+
+TEST_F(MethodEditor, TheListingCommandsPrintTheChosenOrEveryMethodOnTheCurrentDestination) {
+    test::RecordingHost host;
+    host.breakAfter = std::numeric_limits<int>::max();
+    OutputRuntime output{host};
+    const OutputRuntime::Scope installed(output);
+    const std::filesystem::path listing = folder / "methods.txt";
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    const auto print = [&](int32_t command) {
+        EXPECT_EQ(output.destinations().openReportDestination(DestinationCode::File, listing.string()),
+                  OutputError::None);
+        EXPECT_TRUE(editor->runCommand(command));
+        output.destinations().closeReportDestination(DestinationCode::File);
+        return test::readFile(listing);
+    };
+    // A change not yet stored is in the listing.
+    editor->findChild(kNameField, false)->setText("Renamed", false);
+    tell(*editor, builtin_test::editOf(kNameField));
+    field(*editor, kMethodList).selectLine(3, true);  // method 2 beside the current method 1
+
+    const std::string chosen = print(editor_command::kListSelected);
+    EXPECT_NE(chosen.find("Chosen methods of Orders"), std::string::npos) << chosen;
+    EXPECT_NE(chosen.find("1  Renamed\r\n"), std::string::npos) << chosen;
+    EXPECT_NE(chosen.find("2  Second\r\n"), std::string::npos) << chosen;
+
+    field(*editor, kMethodList).setCurrentLine(3);
+    const std::string chosenOne = print(editor_command::kListSelected);
+    EXPECT_EQ(chosenOne.find("1  Renamed"), std::string::npos) << chosenOne;
+    EXPECT_NE(chosenOne.find("No errors found."), std::string::npos) << chosenOne;
+
+    const std::string all = print(editor_command::kListAll);
+    EXPECT_NE(all.find("Methods of Orders"), std::string::npos) << all;
+    EXPECT_NE(all.find("1  Renamed\r\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("2  Second\r\n"), std::string::npos) << all;
 }
 
 TEST_F(MethodEditor, OpenCodeTwoHundredOpensTheEditorWithItsMenu) {
@@ -125,6 +164,17 @@ TEST_F(MethodEditor, AfterTheModeFlagGoesOffOneMoreSaveWrites) {
     MethodList methods(library, classNumber("Orders"));
     methods.selectRow(1);
     EXPECT_EQ(methods.getRowNameText(), "First") << "the second save after the flag went off stores nothing";
+}
+
+TEST_F(MethodEditor, BecomingCurrentSetsTheModeFlag) {
+    struct ModeHost : ShellHost {
+        void enterMode() override { ++entered; }
+        int entered = 0;
+    } host;
+    const Service<ShellHost>::Scope installed(host);
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(host.entered, 1);
 }
 
 TEST_F(MethodEditor, MenuLineOptionsStoreTheCheckedBits) {

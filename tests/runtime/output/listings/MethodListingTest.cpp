@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "../destinations/RecordingHost.h"
+#include "../support/PrintedPages.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/output/listings/MethodListing.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+/// 66 lines a page with a form feed between pages; the listing keeps three lines above and below.
+constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1u << 10;
+constexpr size_t kHeadingLines = 3 + 3;
+
+constexpr const char* kTools = R"(class 2 Tools
+    variables
+        Class variable total (Number) = 0
+    method 0 0
+    method 1 1 Count
+        Local variable step (Number) = 1
+        If step=1
+            Calculate step as 2
+        End If
+    method 2 2
+        Calculate total as 3
+    method 4 4 Broken
+        End If
+    method 5 5 Open
+        Repeat
+class 5 Empty
+)";
+
+/// Method listings of a library built from its text, printed to the print file.
+class MethodListings : public testing::Test {
+protected:
+    MethodListings() {
+        host.breakAfter = std::numeric_limits<int>::max();
+        client.createContext();
+        EXPECT_EQ(library.open((folder / "Tools.df1").native(), {}, {.create = true}), DataFileError::None);
+        test::buildLibraryText(library, kTools);
+        EXPECT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()), OutputError::None);
+        output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf66WithFormFeed);
+    }
+    ~MethodListings() override { (void)library.close(); }
+
+    ClassRef ref(std::string_view name) { return {&library, library.findClass(name, {})->number}; }
+
+    /// The lines below the page heading of each page, and the title line of the first.
+    std::vector<std::string> printed(std::string* title = nullptr) {
+        output.destinations().closeReportDestination(DestinationCode::File);
+        std::vector<std::string> lines;
+        for (const auto& page : test::printedPages(path)) {
+            if (page.size() <= kHeadingLines) continue;
+            if (title && title->empty()) *title = page[4];
+            lines.insert(lines.end(), page.begin() + kHeadingLines, page.end());
+        }
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        return lines;
+    }
+
+    test::TempDir folder;
+    std::filesystem::path path = folder / "listing.txt";
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    test::RecordingHost host;
+    OutputRuntime output{host};
+};
+
+TEST_F(MethodListings, EveryMethodUnderItsHeadingThenTheFaultsOfItsBlocks) {
+    ASSERT_TRUE(listMethods(output, DestinationCode::File, ref("Tools")));
+    std::string title;
+    const std::vector<std::string> expected = {
+        "",
+        "1  Count",
+        "--------",
+        "Local variable step (Number) = 1",
+        "If step=1",
+        "  Calculate step as 2",
+        "End if",
+        "",
+        "2",
+        "-",
+        "Calculate total as 3",
+        "",
+        "4  Broken",
+        "---------",
+        "End if",
+        "Error:   End if without If",
+        "",
+        "5  Open",
+        "-------",
+        "Repeat",
+        "Error:   Repeat without Until",
+        "",
+        "Errors found: 2",
+    };
+    EXPECT_EQ(printed(&title), expected);
+    EXPECT_EQ(title.rfind("Methods of Tools   ", 0), 0u) << title;
+    EXPECT_EQ(output.jobs().size(), 0u);
+}
+
+TEST_F(MethodListings, OnlyTheChosenMethods) {
+    const std::vector<int> chosen = {2};
+    ASSERT_TRUE(listMethods(output, DestinationCode::File, ref("Tools"), chosen));
+    std::string title;
+    const std::vector<std::string> expected = {"", "2", "-", "Calculate total as 3", "", "No errors found."};
+    EXPECT_EQ(printed(&title), expected);
+    EXPECT_EQ(title.rfind("Chosen methods of Tools", 0), 0u) << title;
+}
+
+TEST_F(MethodListings, AClassWithoutMethodsPrintsOnlyTheTotal) {
+    ASSERT_TRUE(listMethods(output, DestinationCode::File, ref("Empty")));
+    EXPECT_EQ(printed(), (std::vector<std::string>{"", "No errors found."}));
+}
+
+TEST_F(MethodListings, ABreakCancelsTheListing) {
+    host.breakAfter = 3;
+    EXPECT_FALSE(listMethods(output, DestinationCode::File, ref("Tools")));
+    EXPECT_EQ(output.jobs().size(), 0u);
+}
+
+TEST_F(MethodListings, ADestinationThatCannotTakeOutputIsRefused) {
+    output.destinations().closeReportDestination(DestinationCode::File);
+    EXPECT_FALSE(listMethods(output, DestinationCode::File, ref("Tools")));
+    EXPECT_EQ(host.shown, (std::vector<OutputError>{OutputError::FileNotOpen}));
+}
+
+}  // namespace
+}  // namespace pardo
