@@ -1,0 +1,18 @@
+#pragma once
+
+#include "runtime/windows/DesignHooks.h"
+
+namespace pardo {
+
+/// Design mode as the built-in windows ask for it: its editors may open. Installing it also makes open code 400
+/// open the window layout view.
+class DesignLayoutHooks final : public DesignHooks {
+public:
+    DesignLayoutHooks();
+    bool mayOpenDesignEditors() override { return true; }
+
+private:
+    Service<DesignHooks>::Scope m_installed{*this};
+};
+
+}  // namespace pardo

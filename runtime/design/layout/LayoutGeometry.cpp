@@ -1,0 +1,151 @@
+#include "runtime/design/layout/LayoutGeometry.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace pardo::layout {
+namespace {
+
+constexpr int kThousandths = 1000;
+
+bool movesRight(Corner corner) {
+    return corner == Corner::TopRight || corner == Corner::BottomRight;
+}
+bool movesBottom(Corner corner) {
+    return corner == Corner::BottomLeft || corner == Corner::BottomRight;
+}
+
+int snapAcross(int x, const Grid& grid) {
+    if (!grid.report) return snapValue(x, grid.x);
+    const int thousandths = snapValue(pixelsToThousandths(x, grid.pixelsPerInch), grid.x);
+    return thousandthsToPixels(thousandths, grid.pixelsPerInch);
+}
+
+int snapDown(int y, const Grid& grid) {
+    if (!grid.report) return snapValue(y, grid.y);
+    if (!grid.lines.at || !grid.lines.top) return y;
+    const int line = grid.lines.at(y);
+    const int top = grid.lines.top(line);
+    if (line < kLastLine) {
+        const int next = grid.lines.top(line + 1);
+        if (std::abs(next - y) < std::abs(y - top)) return next;
+    }
+    return top;
+}
+
+/// The extent that a constrained side takes: the other side's length with its own sign, or none for a line that
+/// runs nearly along the other axis.
+int constrainedExtent(int own, int other, bool isLine) {
+    if (isLine && std::abs(own) < std::abs(other) / 2) return 0;
+    return own < 0 ? -std::abs(other) : std::abs(other);
+}
+
+}  // namespace
+
+int snapValue(int value, int step) {
+    if (step <= 0) return value;
+    const int remainder = value % step;
+    int snapped = value - remainder;
+    if (remainder > step / 2) snapped += step;
+    return snapped;
+}
+
+Rect16 snapToGrid(Rect16 rect, bool isLine, Corner corner, const Grid& grid) {
+    const bool right = movesRight(corner), bottom = movesBottom(corner);
+    int x = right ? rect.right : rect.left;
+    int y = bottom ? rect.bottom : rect.top;
+    x = snapAcross(x - 1, grid) + 1;
+    y = snapDown(y - 1, grid) + 1;
+    if (right && !isLine) ++x;
+    if (bottom && !isLine) ++y;
+    if (corner == Corner::Whole) return Rect16::of(x, y, rect.right + (x - rect.left), rect.bottom + (y - rect.top));
+    if (right)
+        rect.right = static_cast<int16_t>(x);
+    else
+        rect.left = static_cast<int16_t>(x);
+    if (bottom)
+        rect.bottom = static_cast<int16_t>(y);
+    else
+        rect.top = static_cast<int16_t>(y);
+    return rect;
+}
+
+Rect16 constrainRect(Rect16 rect, bool isLine, Corner corner) {
+    int dx = rect.right - rect.left;
+    int dy = rect.bottom - rect.top;
+    if (std::abs(dy) < std::abs(dx))
+        dy = constrainedExtent(dy, dx, isLine);
+    else
+        dx = constrainedExtent(dx, dy, isLine);
+    const bool fromLeft = corner == Corner::TopLeft || corner == Corner::BottomLeft || corner == Corner::Whole;
+    const bool fromTop = corner == Corner::TopLeft || corner == Corner::TopRight || corner == Corner::Whole;
+    if (fromLeft)
+        rect.left = static_cast<int16_t>(rect.right - dx);
+    else
+        rect.right = static_cast<int16_t>(rect.left + dx);
+    if (fromTop)
+        rect.top = static_cast<int16_t>(rect.bottom - dy);
+    else
+        rect.bottom = static_cast<int16_t>(rect.top + dy);
+    return rect;
+}
+
+Rect16 moveCorner(Rect16 rect, Corner corner, int dx, int dy) {
+    const bool whole = corner == Corner::Whole;
+    const bool right = movesRight(corner), bottom = movesBottom(corner);
+    int left = rect.left, top = rect.top, r = rect.right, b = rect.bottom;
+    if (whole || right) r += dx;
+    if (whole || !right) left += dx;
+    if (whole || bottom) b += dy;
+    if (whole || !bottom) top += dy;
+    return Rect16::of(left, top, r, b);
+}
+
+Rect16 resizedRect(Rect16 rect, Corner corner, int dx, int dy, bool isLine, bool constrain, bool snap,
+                   const Grid& grid) {
+    rect = moveCorner(rect, corner, dx, dy);
+    if (constrain) return constrainRect(rect, isLine, corner);
+    if (snap) return snapToGrid(rect, isLine, corner, grid);
+    return rect;
+}
+
+Rect16 normalised(Rect16 rect) {
+    if (rect.left > rect.right) std::swap(rect.left, rect.right);
+    if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
+    return rect;
+}
+
+bool bandTakes(const Rect16& band, const Rect16& item) {
+    const Rect16 taken = normalised(band);
+    const Rect16 r = normalised(item);
+    return r.left >= taken.left && r.right <= taken.right && r.top >= taken.top && r.bottom <= taken.bottom;
+}
+
+int pixelsToThousandths(int pixels, int pixelsPerInch) {
+    return (pixels * kThousandths + pixelsPerInch / 2) / pixelsPerInch;
+}
+
+int thousandthsToPixels(int thousandths, int pixelsPerInch) {
+    return (thousandths * pixelsPerInch + kThousandths / 2) / kThousandths;
+}
+
+int alignDelta(Align align, int itemFrom, int itemTo, int boundsFrom, int boundsTo) {
+    switch (align) {
+        case Align::Start: return boundsFrom - itemFrom;
+        case Align::End: return boundsTo - itemTo;
+        case Align::Centre: {
+            const int centre = boundsFrom + (boundsTo - boundsFrom) / 2;
+            return (itemFrom - itemTo) / 2 + centre - itemFrom;
+        }
+        case Align::None: break;
+    }
+    return 0;
+}
+
+ClassFrame classFrameRects(int width, int height) {
+    constexpr int kSizeBox = 4;
+    return {.frame = Rect16::of(-1, -1, width + 1, height + 1),
+            .sizeBox = Rect16::of(width, height, width + kSizeBox, height + kSizeBox)};
+}
+
+}  // namespace pardo::layout

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "runtime/desktop/drawing/Geometry.h"
+
+/// The geometry of the layout views as pure functions of rectangles, grid settings and report lines: snapping,
+/// constraining, moving corners, band takes, alignment and the frame of the designed window. Rectangles are in view
+/// pixels (left, top, right, bottom).
+namespace pardo::layout {
+
+/// The corners that resizing and snapping name; kWhole moves the whole rectangle by its top left corner.
+enum class Corner : int { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3, Whole = 4 };
+
+/// Where a report view's lines lie, for snapping down the page. Window views have none.
+struct ReportLines {
+    std::function<int(int line)> top;  ///< the pixel y of a line's top
+    std::function<int(int y)> at;      ///< the line at a pixel y
+};
+
+/// The grid of a view. Window views step in pixels both ways; report views step across in thousandths of an inch and
+/// down by report lines.
+struct Grid {
+    int x = 16;
+    int y = 16;
+    bool report = false;
+    int pixelsPerInch = 96;
+    ReportLines lines;
+};
+
+/// The last report line that an item may start on, and the line table's length.
+constexpr int kLastItemLine = 238;
+constexpr int kLastLine = 239;
+
+/// Rounds to the nearest multiple of the step; a remainder of exactly half rounds down.
+int snapValue(int value, int step);
+/// Snaps one corner to the grid (each coordinate taken one pixel in, snapped and put back; a right or bottom edge
+/// of a rectangle one pixel further), or with Corner::Whole moves the rectangle so that its top left is snapped.
+Rect16 snapToGrid(Rect16 rect, bool isLine, Corner corner, const Grid& grid);
+/// A square on the larger side, or a line made horizontal, vertical or exactly diagonal, moving the given corner.
+Rect16 constrainRect(Rect16 rect, bool isLine, Corner corner);
+/// The corner's edges moved by the delta (Whole: all four).
+Rect16 moveCorner(Rect16 rect, Corner corner, int dx, int dy);
+/// The corner's edges moved, then constrained or snapped at that corner, as a resize does it.
+Rect16 resizedRect(Rect16 rect, Corner corner, int dx, int dy, bool isLine, bool constrain, bool snap,
+                   const Grid& grid);
+/// Left above right, top above bottom.
+Rect16 normalised(Rect16 rect);
+/// Whether a band takes an item: a rectangle that lies wholly inside, a line whose two ends do.
+bool bandTakes(const Rect16& band, const Rect16& item);
+
+/// The thousandths of an inch at a pixel offset and back, rounded as the view shows and stores them.
+int pixelsToThousandths(int pixels, int pixelsPerInch);
+int thousandthsToPixels(int thousandths, int pixelsPerInch);
+
+/// How the align dialog lines items up.
+enum class Align : int { None, Start, Centre, End };
+/// The offset along one axis that takes an item (from, to) to the bounds (from, to) of the selection.
+int alignDelta(Align align, int itemFrom, int itemTo, int boundsFrom, int boundsTo);
+
+/// The designed window's frame and size box, from the class bounds' width and height.
+struct ClassFrame {
+    Rect16 frame;
+    Rect16 sizeBox;
+};
+ClassFrame classFrameRects(int width, int height);
+
+}  // namespace pardo::layout

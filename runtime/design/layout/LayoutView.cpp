@@ -1,0 +1,828 @@
+#include "runtime/design/layout/LayoutView.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/items/ItemScope.h"
+#include "runtime/library/Library.h"
+#include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/views/ItemHost.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+namespace {
+
+using layout::Corner;
+
+/// The edit events of the Edit menu.
+constexpr int32_t kUiCut = 9;
+constexpr int32_t kUiCopy = 10;
+constexpr int32_t kUiClear = 12;
+constexpr int32_t kUiSelectAll = 13;
+constexpr int32_t kUiUndo = 14;
+
+/// The locked option: bit 6 of an item's second option word.
+constexpr uint32_t kLockedBit = 1u << 6;
+/// Marks lie 2 pixels outside an item; repainting a little more takes them with it.
+constexpr int kMarkReach = 3;
+constexpr int kPenAttribute = 4;
+constexpr int kMostAttempts = 4;
+constexpr ColourValue kLockedMarkColour = 0xC0C0C0;
+
+int16_t kindOfTool(DesignTool tool) {
+    switch (tool) {
+        case DesignTool::Box: return design_kind::kBox;
+        case DesignTool::Ellipse: return item_kind::kEllipse;
+        case DesignTool::Label: return item_kind::kText;
+        case DesignTool::Line: return item_kind::kLine;
+        case DesignTool::Kind23: return design_kind::kKind23;
+        case DesignTool::Section: return item_kind::kSection;
+        case DesignTool::Field:
+        case DesignTool::Pointer: break;
+    }
+    return item_kind::kEntry;
+}
+
+Rect16 grown(Rect16 rect, int by) {
+    const Rect16 r = layout::normalised(rect);
+    return Rect16::of(r.left - by, r.top - by, r.right + by, r.bottom + by);
+}
+
+bool isLineKind(ItemList& items, bool report) {
+    return !report && items.isKind22();
+}
+
+}  // namespace
+
+LayoutView::LayoutView(int32_t kind, bool report, Library& library, ClassNumber number)
+    : WindowObject(kind, kind),
+      m_kind(kind),
+      m_report(report),
+      m_library(&library),
+      m_number(number),
+      m_painter(&plainItemPainter()) {}
+
+LayoutView::~LayoutView() = default;
+
+ItemScope LayoutView::scope() const {
+    return makeScopeRef(m_library, static_cast<int32_t>(m_number));
+}
+
+layout::Grid LayoutView::snapGrid() const {
+    return {.x = m_grid.x, .y = m_grid.y, .report = m_report};
+}
+
+bool LayoutView::isLocked(ItemList& items) {
+    return (items.getItemOptions()[1] & kLockedBit) != 0;
+}
+
+Rect16 LayoutView::viewRect(ItemList& items) {
+    if (!items.isReport() && items.isKind22()) {
+        using namespace item_column;
+        return Rect16::of(items.getItemColumn(kLeft), items.getItemColumn(kTop), items.getItemColumn(kWidth),
+                          items.getItemColumn(kHeight));
+    }
+    return items.itemRectangle();
+}
+
+bool LayoutView::storeRect(ItemList& items, const Rect16& rect) {
+    const Rect16 before = viewRect(items);
+    if (rect == before) return false;
+    invalidateItemOf(items);
+    using namespace item_column;
+    items.setItemColumn(kLeft, rect.left);
+    items.setItemColumn(kTop, rect.top);
+    if (isLineKind(items, m_report)) {
+        items.setItemColumn(kWidth, rect.right);
+        items.setItemColumn(kHeight, rect.bottom);
+    } else {
+        items.setItemColumn(kWidth, rect.width());
+        // A height counted in text lines stays so while the item keeps its height.
+        if (items.getItemColumn(kHeight) >= 0 || rect.height() != before.height())
+            items.setItemColumn(kHeight, rect.height());
+    }
+    itemHost().normaliseRectangle(items);
+    invalidateItemOf(items);
+    return viewRect(items) != before;
+}
+
+// Selection.
+
+std::vector<int> LayoutView::selectedItems() {
+    std::vector<int> chosen;
+    ItemList list = items();
+    while (list.nextItem(true)) chosen.push_back(list.currentItem());
+    return chosen;
+}
+
+int LayoutView::selectedCount() {
+    return static_cast<int>(selectedItems().size());
+}
+
+int LayoutView::selectedItemNumber() {
+    const std::vector<int> chosen = selectedItems();
+    return chosen.size() == 1 ? chosen.front() : -1;
+}
+
+void LayoutView::repaintSelectionMarks(const std::vector<int>& changed) {
+    if (static_cast<int>(changed.size()) > kMarkedItemsLimit) {
+        invalidate();
+        return;
+    }
+    ItemList list = items();
+    for (const int item : changed)
+        if (list.selectItem(item)) invalidateLayoutRect(grown(viewRect(list), kMarkReach));
+}
+
+void LayoutView::setAllSelected(bool select) {
+    std::vector<int> changed;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        const bool wanted = select && list.itemOrder() == 0;
+        if (list.isSelected() == wanted) continue;
+        list.setSelected(wanted);
+        changed.push_back(list.currentItem());
+    }
+    repaintSelectionMarks(changed);
+    if (!select) m_currentItem = 0;
+}
+
+void LayoutView::selectSingleItem(int number) {
+    setAllSelected(false);
+    ItemList list = items();
+    if (number <= 0 || !list.selectItem(number)) return;
+    list.setSelected(true);
+    m_currentItem = number;
+    repaintSelectionMarks({number});
+}
+
+void LayoutView::selectWithGroup(ItemList& list, bool select) {
+    const int32_t group = list.getItemColumn(item_column::kLink);
+    const int pressed = list.currentItem();
+    std::vector<int> changed;
+    if (group == 0) {
+        list.setSelected(select);
+        changed.push_back(pressed);
+    } else {
+        ItemList walk = items();
+        while (walk.nextItem(false)) {
+            if (walk.getItemColumn(item_column::kLink) != group || walk.isSelected() == select) continue;
+            walk.setSelected(select);
+            changed.push_back(walk.currentItem());
+        }
+    }
+    (void)list.selectItem(pressed);
+    repaintSelectionMarks(changed);
+}
+
+void LayoutView::deselectOtherContainers(int32_t container) {
+    std::vector<int> changed;
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        if (list.itemOrder() == container) continue;
+        list.setSelected(false);
+        changed.push_back(list.currentItem());
+    }
+    repaintSelectionMarks(changed);
+}
+
+Rect16 LayoutView::selectionBounds() {
+    Rect16 bounds;
+    bool any = false;
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        const Rect16 r = layout::normalised(viewRect(list));
+        if (!any) {
+            bounds = r;
+            any = true;
+            continue;
+        }
+        bounds = Rect16::of(std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                            std::max(bounds.bottom, r.bottom));
+    }
+    return bounds;
+}
+
+void LayoutView::bandSelect(const Rect16& band) {
+    std::vector<int> changed;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        if (list.itemOrder() != 0 || list.isSelected()) continue;
+        if (!layout::bandTakes(band, viewRect(list))) continue;
+        list.setSelected(true);
+        changed.push_back(list.currentItem());
+    }
+    repaintSelectionMarks(changed);
+}
+
+int LayoutView::itemAt(Point16 point) {
+    ItemList list = items();
+    int found = 0;
+    int nearest = 0;
+    while (list.previousItem(false)) {
+        if (list.itemOrder() > 0) continue;
+        int distance = 0;
+        if (!list.hitTestItem(point, distance)) continue;
+        if (found != 0 && distance >= nearest) continue;
+        found = list.currentItem();
+        nearest = distance;
+        if (distance == 0) break;
+    }
+    return found;
+}
+
+std::optional<LayoutView::HandleHit> LayoutView::handleAt(Point16 point) {
+    ItemList list = items();
+    while (list.previousItem(true)) {
+        const std::array<Rect16, 4> handles = list.getItemHandles();
+        const bool line = isLineKind(list, m_report);
+        for (int n = 0; n < 4; ++n) {
+            if (handles[n].isEmpty() || !handles[n].contains(point.packed())) continue;
+            // A line's two handles are its start and its end.
+            const Corner corner = line ? (n == 0 ? Corner::TopLeft : Corner::BottomRight) : static_cast<Corner>(n);
+            return HandleHit{list.currentItem(), corner};
+        }
+    }
+    return std::nullopt;
+}
+
+// Changes.
+
+void LayoutView::beginChange() {
+    const ClassDataUse data(*m_library, m_number);
+    if (data.error() != DataFileError::None) return;
+    RowValue copy(data.row());
+    copy.saveRow();
+    const Bytes bytes = copy.packedData();
+    m_snapshot.emplace(bytes.begin(), bytes.end());
+}
+
+void LayoutView::undoChange() {
+    if (!m_snapshot) return;
+    const std::vector<uint8_t> restored = std::move(*m_snapshot);
+    m_snapshot.reset();
+    {
+        const ClassDataUse data(*m_library, m_number);
+        if (data.error() != DataFileError::None) return;
+        m_library->setClassDataFromBlock(m_number, restored);
+        m_library->markClassDataChanged(m_number, true);
+    }
+    m_currentItem = 0;
+    m_drag = {};
+    m_feedback.clear();
+    loadSettings();
+    invalidate();
+}
+
+void LayoutView::storeSettings(bool write) {
+    if (!write) return;
+    m_library->markClassDataChanged(m_number, true);
+    (void)m_library->writeClassData(m_number, std::nullopt);
+}
+
+void LayoutView::moveItem(ItemList& list, int dx, int dy, bool snap) {
+    if (isLocked(list)) return;
+    if (m_report && list.isKind32()) dx = 0;
+    const bool line = isLineKind(list, m_report);
+    const Rect16 before = viewRect(list);
+    int stepX = dx, stepY = dy;
+    // The kind's sizing rules may take a small move back: each attempt adds the delta once more.
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+        Rect16 wanted = layout::moveCorner(before, Corner::Whole, stepX, stepY);
+        if (snap) wanted = layout::snapToGrid(wanted, line, Corner::Whole, snapGrid());
+        if (wanted == before) return;
+        if (storeRect(list, wanted)) return;
+        stepX += dx;
+        stepY += dy;
+    }
+}
+
+void LayoutView::moveSelection(int dx, int dy, bool snap) {
+    if (dx == 0 && dy == 0 && !snap) return;
+    ItemList list = items();
+    const std::vector<int> chosen = selectedItems();
+    // Grids first, so that their columns follow them.
+    for (const bool grids : {true, false}) {
+        for (const int item : chosen) {
+            if (!list.selectItem(item) || (list.itemKind() == item_kind::kGrid) != grids) continue;
+            moveItem(list, dx, dy, snap);
+        }
+    }
+}
+
+void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, bool snap) {
+    if (dx == 0 && dy == 0 && !constrain && !snap) return;
+    ItemList list = items();
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item) || isLocked(list) || list.isKind32()) continue;
+        const bool line = isLineKind(list, m_report);
+        const Rect16 before = viewRect(list);
+        int stepX = dx, stepY = dy;
+        for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+            const Rect16 wanted = layout::resizedRect(before, corner, stepX, stepY, line, constrain, snap, snapGrid());
+            if (wanted == before || storeRect(list, wanted)) break;
+            stepX += dx;
+            stepY += dy;
+        }
+    }
+}
+
+bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
+    if (dx == 0 && dy == 0 && !snap) return false;
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.empty()) return false;
+    ItemList source = items();
+    ItemList target = items();
+    // Each group of the copies gets a link of its own: the identifier of its first copied member.
+    constexpr int kMostGroups = 16;
+    std::vector<std::pair<int32_t, int32_t>> links;
+    std::vector<int> copies;
+    for (const int item : chosen) {
+        if (!source.selectItem(item)) continue;
+        if (const ItemList::Error error = target.copyItemFrom(source, true, false, nullptr, false);
+            error != ItemList::Error::None) {
+            if (error != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(error));
+            break;
+        }
+        copies.push_back(target.currentItem());
+        if (const int32_t link = source.getItemColumn(item_column::kLink); link != 0) {
+            auto known = std::ranges::find(links, link, &std::pair<int32_t, int32_t>::first);
+            int32_t renewed = 0;
+            if (known != links.end())
+                renewed = known->second;
+            else if (static_cast<int>(links.size()) < kMostGroups)
+                renewed = links.emplace_back(link, target.itemIdent()).second;
+            target.setItemColumn(item_column::kLink, renewed);
+        }
+        const bool line = isLineKind(target, m_report);
+        Rect16 placed = layout::moveCorner(viewRect(source), Corner::Whole, m_report && target.isKind32() ? 0 : dx, dy);
+        if (snap) placed = layout::snapToGrid(placed, line, Corner::Whole, snapGrid());
+        (void)storeRect(target, placed);
+    }
+    setAllSelected(false);
+    ItemList list = items();
+    for (const int copy : copies) {
+        if (!list.selectItem(copy) || list.itemOrder() != 0) continue;
+        list.setSelected(true);
+    }
+    repaintSelectionMarks(copies);
+    return !copies.empty();
+}
+
+void LayoutView::alignSelection(layout::Align horizontal, layout::Align vertical) {
+    const Rect16 bounds = selectionBounds();
+    ItemList list = items();
+    bool changed = false;
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item)) continue;
+        const Rect16 r = layout::normalised(viewRect(list));
+        const int dx = layout::alignDelta(horizontal, r.left, r.right, bounds.left, bounds.right);
+        const int dy = layout::alignDelta(vertical, r.top, r.bottom, bounds.top, bounds.bottom);
+        if (dx == 0 && dy == 0) continue;
+        if (!changed) beginChange();
+        changed = true;
+        (void)storeRect(list, layout::moveCorner(viewRect(list), Corner::Whole, dx, dy));
+    }
+}
+
+void LayoutView::groupSelection() {
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.size() < 2) return;
+    ItemList list = items();
+    (void)list.selectItem(chosen.front());
+    const int32_t link = list.itemIdent();
+    for (const int item : chosen)
+        if (list.selectItem(item)) list.setItemColumn(item_column::kLink, link);
+}
+
+void LayoutView::ungroupSelection() {
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.size() < 2) return;
+    ItemList list = items();
+    for (const int item : chosen)
+        if (list.selectItem(item) && list.getItemColumn(item_column::kLink) != 0)
+            list.setItemColumn(item_column::kLink, 0);
+}
+
+void LayoutView::setLockedOption(bool locked) {
+    ItemList list = items();
+    const std::vector<int> chosen = selectedItems();
+    for (const int item : chosen) {
+        if (!list.selectItem(item) || list.isKind32()) continue;
+        std::array<uint32_t, 2> options = list.getItemOptions();
+        options[1] = locked ? options[1] | kLockedBit : options[1] & ~kLockedBit;
+        list.setItemOptions(options);
+    }
+    repaintSelectionMarks(chosen);
+}
+
+void LayoutView::deleteSelection() {
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.empty()) return;
+    ItemList list = items();
+    for (const int item : chosen)
+        if (list.selectItem(item)) invalidateItemOf(list);
+    list.deleteSelectedItems();
+    m_currentItem = 0;
+}
+
+int LayoutView::createItem(DesignTool tool, Rect16 rect) {
+    const int16_t kind = kindOfTool(tool);
+    const bool line = kind == item_kind::kLine && !m_report;
+    if (!line) rect = layout::normalised(rect);
+    ItemList list = items();
+    // A line keeps its two ends in the columns that other items keep their size in.
+    const int height = line ? rect.bottom : rect.height();
+    const int width = line ? rect.right : rect.width();
+    const ItemList::Error made =
+        list.addItem(kind, true, rect.top, rect.left, static_cast<int16_t>(height), static_cast<int16_t>(width), false);
+    if (made != ItemList::Error::None) {
+        if (made != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(made));
+        return 0;
+    }
+    const int item = list.currentItem();
+    (void)storeRect(list, rect);
+    invalidateItemOf(list);
+    selectSingleItem(item);
+    return item;
+}
+
+// Commands.
+
+void LayoutView::runCommand(int32_t command) {
+    enum : int32_t {
+        kSnapSelectionPositions = 22,
+        kSnapSelectionSizes = 28,
+        kToggleSnapPositions = 29,
+        kToggleSnapSizes = 30,
+        kToggleGrid = 31,
+        kGroup = 40,
+        kUngroup = 41,
+        kLock = 42,
+        kUnlock = 43,
+    };
+    switch (command) {
+        case kSnapSelectionPositions:
+            beginChange();
+            moveSelection(0, 0, true);
+            break;
+        case kSnapSelectionSizes:
+            beginChange();
+            resizeSelection(0, 0, Corner::BottomRight, false, true);
+            break;
+        case kToggleSnapPositions: m_grid.snapPositions = !m_grid.snapPositions; break;
+        case kToggleSnapSizes: m_grid.snapSizes = !m_grid.snapSizes; break;
+        case kToggleGrid:
+            m_grid.show = !m_grid.show;
+            invalidate();
+            break;
+        case kGroup:
+            beginChange();
+            groupSelection();
+            break;
+        case kUngroup:
+            beginChange();
+            ungroupSelection();
+            break;
+        case kLock:
+        case kUnlock:
+            beginChange();
+            setLockedOption(command == kLock);
+            break;
+        default: break;
+    }
+}
+
+// Mouse tracking.
+
+Point16 LayoutView::viewPoint(ScreenPoint client) const {
+    const ScreenRect inside = getContentRect();
+    const ScrollPane& pane = mainPane();
+    Point16 point;
+    point.set(client.x - inside.left + pane.column, client.y - inside.top + pane.row);
+    return point;
+}
+
+ScreenPoint LayoutView::clientPoint(Point16 point) const {
+    const ScreenRect inside = getContentRect();
+    const ScrollPane& pane = mainPane();
+    return {point.x + inside.left - pane.column, point.y + inside.top - pane.row};
+}
+
+void LayoutView::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode key,
+                             bool secondButton, EventSlot& reply) {
+    reply.setNull();
+    if (secondButton) return;
+    trackMouse(static_cast<MouseStep>(code), viewPoint(point), key, isTrackingDoubleClick());
+}
+
+void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bool doubleClick) {
+    switch (step) {
+        case MouseStep::Pressed:
+        case MouseStep::PressedWithShift: press(point, modifiers, doubleClick); break;
+        case MouseStep::MovedInside:
+        case MouseStep::MovedOutside: move(point, modifiers); break;
+        case MouseStep::ReleasedInside:
+        case MouseStep::ReleasedOutside: release(point, modifiers); break;
+    }
+}
+
+void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
+    if (m_drag.mode == DragMode::BandKept) showFeedback({});
+    m_drag = {.start = point, .current = point, .doubleClick = doubleClick};
+    const bool shift = modifiers.hasShift();
+    if (auto handle = handleAt(point); handle && m_tool == DesignTool::Pointer) {
+        m_drag.mode = DragMode::Resize;
+        m_drag.pressedItem = handle->item;
+        m_drag.handle = handle->corner;
+        m_drag.constrain = modifiers.hasControl();
+    } else if (const int item = itemAt(point); item != 0 && m_tool == DesignTool::Pointer) {
+        m_drag.pressedItem = item;
+        pressOnItem(item, shift);
+    } else {
+        pressOnEmptySpace(point, modifiers);
+    }
+    if (m_drag.mode == DragMode::Move) m_insertionPoint = selectionBounds().topLeft();
+    if (m_drag.mode == DragMode::Band && m_tool != DesignTool::Pointer && m_grid.snapPositions) {
+        const Rect16 snapped = layout::snapToGrid(Rect16::of(point.x, point.y, point.x, point.y),
+                                                  m_tool == DesignTool::Line, Corner::TopLeft, snapGrid());
+        m_drag.start = snapped.topLeft();
+        m_drag.current = m_drag.start;
+    }
+    if (m_drag.mode != DragMode::None && m_drag.mode != DragMode::PressWaiting)
+        showFeedback(feedbackFor(m_drag.current));
+}
+
+void LayoutView::pressOnItem(int item, bool shift) {
+    ItemList list = items();
+    (void)list.selectItem(item);
+    deselectOtherContainers(list.itemOrder());
+    if (list.isSelected()) {
+        m_drag.mode = shift ? DragMode::PressWaiting : DragMode::Move;
+        return;
+    }
+    if (!shift) setAllSelected(false);
+    (void)list.selectItem(item);
+    selectWithGroup(list, true);
+    m_currentItem = selectedItemNumber() > 0 ? item : 0;
+    m_drag.mode = DragMode::Move;
+}
+
+void LayoutView::pressOnEmptySpace(Point16 /*point*/, KeyCode modifiers) {
+    if (!modifiers.hasShift()) setAllSelected(false);
+    m_drag.constrain = modifiers.hasControl() && m_tool != DesignTool::Pointer;
+    m_drag.mode = DragMode::Band;
+}
+
+void LayoutView::move(Point16 point, KeyCode modifiers) {
+    const bool dragsItems = m_drag.mode == DragMode::Resize || m_drag.mode == DragMode::Move;
+    if (dragsItems && modifiers.hasShift()) {
+        // Shift keeps a drag to one axis.
+        if (std::abs(point.x - m_drag.start.x) < std::abs(point.y - m_drag.start.y))
+            point.x = m_drag.start.x;
+        else
+            point.y = m_drag.start.y;
+    }
+    if (m_drag.mode == DragMode::PressWaiting) {
+        if (std::abs(point.x - m_drag.start.x) < kDragThreshold && std::abs(point.y - m_drag.start.y) < kDragThreshold)
+            return;
+        m_drag.mode = DragMode::Move;
+        m_insertionPoint = selectionBounds().topLeft();
+        point = m_drag.start;
+    }
+    if (m_drag.mode == DragMode::None) return;
+    m_drag.current = point;
+    showFeedback(feedbackFor(point));
+}
+
+void LayoutView::release(Point16 point, KeyCode modifiers) {
+    if (m_drag.mode != DragMode::PressWaiting && m_drag.mode != DragMode::None) move(point, modifiers);
+    const Drag drag = m_drag;
+    const int dx = drag.current.x - drag.start.x, dy = drag.current.y - drag.start.y;
+    showFeedback({});
+    m_drag.mode = DragMode::None;
+    switch (drag.mode) {
+        case DragMode::Resize:
+            if (dx != 0 || dy != 0) {
+                beginChange();
+                resizeSelection(dx, dy, drag.handle, drag.constrain, m_grid.snapSizes);
+            }
+            break;
+        case DragMode::Move:
+            if (dx == 0 && dy == 0) break;
+            beginChange();
+            if (modifiers.hasControl())
+                (void)dragCopySelection(dx, dy, m_grid.snapPositions);
+            else
+                moveSelection(dx, dy, m_grid.snapPositions);
+            break;
+        case DragMode::Band: {
+            const Rect16 band = Rect16::of(drag.start.x, drag.start.y, drag.current.x, drag.current.y);
+            finishBand(m_tool == DesignTool::Line ? band : layout::normalised(band));
+            break;
+        }
+        case DragMode::PressWaiting: {
+            ItemList list = items();
+            if (list.selectItem(drag.pressedItem)) selectWithGroup(list, false);
+            break;
+        }
+        case DragMode::None:
+        case DragMode::BandKept:
+        case DragMode::SizeBox: break;
+    }
+    if (selectedItemNumber() < 0) m_currentItem = 0;
+}
+
+void LayoutView::finishBand(Rect16 band) {
+    m_insertionPoint = layout::normalised(band).topLeft();
+    if (m_tool == DesignTool::Pointer && !m_drag.doubleClick) {
+        bandSelect(band);
+        return;
+    }
+    setAllSelected(false);
+    beginChange();
+    const DesignTool tool = m_tool == DesignTool::Pointer ? DesignTool::Field : m_tool;
+    m_currentItem = createItem(tool, band);
+    if (!m_keepTool) m_tool = DesignTool::Pointer;
+}
+
+std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
+    std::vector<Outline> outlines;
+    const int dx = point.x - m_drag.start.x, dy = point.y - m_drag.start.y;
+    const bool moving = m_drag.mode == DragMode::Move;
+    if (moving || m_drag.mode == DragMode::Resize) {
+        ItemList list = items();
+        while (list.nextItem(true)) {
+            if (isLocked(list) || (!moving && list.isKind32())) continue;
+            const bool line = isLineKind(list, m_report);
+            const Rect16 r = viewRect(list);
+            Rect16 shown;
+            if (moving) {
+                shown = layout::moveCorner(r, Corner::Whole, m_report && list.isKind32() ? 0 : dx, dy);
+                if (m_grid.snapPositions) shown = layout::snapToGrid(shown, line, Corner::Whole, snapGrid());
+            } else {
+                shown =
+                    layout::resizedRect(r, m_drag.handle, dx, dy, line, m_drag.constrain, m_grid.snapSizes, snapGrid());
+            }
+            outlines.push_back({line ? shown : layout::normalised(shown), line});
+        }
+    } else if (m_drag.mode == DragMode::Band || m_drag.mode == DragMode::BandKept) {
+        const bool line = m_tool == DesignTool::Line;
+        Rect16 band = Rect16::of(m_drag.start.x, m_drag.start.y, point.x, point.y);
+        if (m_tool != DesignTool::Pointer) {
+            if (m_grid.snapSizes)
+                band = layout::snapToGrid(band, line, Corner::BottomRight, snapGrid());
+            else if (m_drag.constrain)
+                band = layout::constrainRect(band, line, Corner::BottomRight);
+            m_drag.current = band.bottomRight();
+        }
+        outlines.push_back({line ? band : layout::normalised(band), line});
+    }
+    return outlines;
+}
+
+// Drawing.
+
+void LayoutView::showFeedback(std::vector<Outline> outlines) {
+    if (outlines == m_feedback) return;
+    NativeWindow* window = nativeWindow();
+    if (window != nullptr && isOpen()) {
+        const ScreenRect clip = getContentRect();
+        invertOutlines(m_feedback, clip);
+        invertOutlines(outlines, clip);
+    }
+    m_feedback = std::move(outlines);
+}
+
+void LayoutView::invertOutlines(const std::vector<Outline>& outlines, const ScreenRect& clip) {
+    NativeDrawing* record = drawing();
+    if (record == nullptr || outlines.empty()) return;
+    DrawingPass pass(*record, clip);
+    const ScreenPoint origin = clientPoint({});
+    for (const Outline& outline : outlines) invertOutline(*record, outline, origin);
+}
+
+void LayoutView::invertOutline(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin) {
+    const Rect16& r = outline.rect;
+    if (outline.line) {
+        constexpr int kInvertingPen = 1;
+        drawing.drawLine(r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y, kBlackColour,
+                         PenSpec{}, kInvertingPen);
+        return;
+    }
+    // Four strips that never overlap, so that every pixel of the frame is inverted exactly once.
+    const int left = r.left + origin.x, top = r.top + origin.y, right = r.right + origin.x,
+              bottom = r.bottom + origin.y;
+    drawing.invertRect(Rect16::of(left, top, right + 1, top + 1));
+    if (bottom > top) drawing.invertRect(Rect16::of(left, bottom, right + 1, bottom + 1));
+    if (bottom - top > 1) {
+        drawing.invertRect(Rect16::of(left, top + 1, left + 1, bottom));
+        if (right > left) drawing.invertRect(Rect16::of(right, top + 1, right + 1, bottom));
+    }
+}
+
+void LayoutView::drawMarks(NativeDrawing& drawing, ScreenPoint origin) {
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        if (list.itemOrder() != 0) continue;
+        const ColourValue colour = isLocked(list) ? kLockedMarkColour : kBlackColour;
+        for (Rect16 handle : list.getItemHandles()) {
+            if (handle.isEmpty()) continue;
+            handle.offset(origin.x, origin.y);
+            drawing.fillRect(handle, colour, colour, 0, kCopyMode);
+        }
+    }
+}
+
+void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
+    NativeDrawing* record = drawing();
+    if (record == nullptr) return;
+    DrawingPass pass(*record, clip);
+    const ScreenRect inside = getContentRect().translated(view.offset);
+    const ScreenPoint origin{inside.left - view.position.x, inside.top - view.position.y};
+    paintSurface(*record, origin, clip);
+    ItemList list = items();
+    while (list.nextItem(false)) m_painter->drawItem(list, *record, origin);
+    drawMarks(*record, origin);
+    for (const Outline& outline : m_feedback) invertOutline(*record, outline, origin);
+}
+
+void LayoutView::invalidateLayoutRect(const Rect16& rect) {
+    NativeWindow* window = nativeWindow();
+    if (window == nullptr) return;
+    const ScreenPoint topLeft = clientPoint(rect.topLeft());
+    windowManager().invalidate(window->handle(), ScreenRect{topLeft.x, topLeft.y, topLeft.x + rect.width() + 1,
+                                                            topLeft.y + rect.height() + 1});
+}
+
+void LayoutView::invalidateItemOf(ItemList& list) {
+    int pen = 0;
+    if (list.hasStyleAttribute(kPenAttribute))
+        pen = static_cast<int>(list.getStyleAttribute(kPenAttribute).payload() & 0xFF);
+    invalidateLayoutRect(grown(viewRect(list), kMarkReach + pen));
+}
+
+// Keys and events.
+
+void LayoutView::nudge(KeyCode key, int dx, int dy) {
+    const bool resize = key.hasControl();
+    const bool snap = key.hasAlt() || (resize ? m_grid.snapSizes : m_grid.snapPositions);
+    if (snap) {
+        dx *= std::max<int>(m_grid.x, 1);
+        dy *= std::max<int>(m_grid.y, 1);
+    }
+    beginChange();
+    if (resize)
+        resizeSelection(dx, dy, Corner::BottomRight, false, snap);
+    else
+        moveSelection(dx, dy, snap);
+}
+
+bool LayoutView::handleKey(KeyCode key) {
+    switch (key.virtualKey()) {
+        case KeyNumber::Up: nudge(key, 0, -1); return true;
+        case KeyNumber::Down: nudge(key, 0, 1); return true;
+        case KeyNumber::Left: nudge(key, -1, 0); return true;
+        case KeyNumber::Right: nudge(key, 1, 0); return true;
+        case KeyNumber::Backspace:
+            beginChange();
+            deleteSelection();
+            return false;
+        default: return false;
+    }
+}
+
+void LayoutView::defaultEventAction(Event& event, EventSlot& slot) {
+    auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (ui == nullptr) return WindowObject::defaultEventAction(event, slot);
+    switch (ui->code()) {
+        case kUiClick:
+        case kUiDoubleClick:
+            trackPress(kLeftButton, ui->point(), ui->key(), slot);
+            if (slot.isEmpty()) slot.setNull();
+            return;
+        case kUiKey:
+        case kUiKeyFor: (void)handleKey(ui->key()); break;
+        case kUiCut:
+        case kUiClear:
+            if (selectedCount() == 0) break;
+            beginChange();
+            deleteSelection();
+            break;
+        case kUiSelectAll: setAllSelected(true); break;
+        case kUiUndo:
+            showFeedback({});
+            m_drag = {};
+            undoChange();
+            break;
+        case kUiCopy: break;
+        default: return WindowObject::defaultEventAction(event, slot);
+    }
+    slot.setNull();
+}
+
+}  // namespace pardo

@@ -1,0 +1,261 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runtime/design/layout/LayoutGeometry.h"
+#include "runtime/library/LibraryClass.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/library/views/ItemWindow.h"
+#include "runtime/shell/objects/WindowObject.h"
+
+namespace pardo {
+
+class NativeDrawing;
+
+/// The design tools: what a press on empty space makes.
+enum class DesignTool : int16_t {
+    Box = 300,      ///< item of kind 20
+    Ellipse = 301,  ///< kind 21
+    Label = 302,    ///< a text typed in place
+    Line = 303,     ///< kind 22
+    Kind23 = 304,
+    Field = 305,    ///< a field of the type chosen on the tool palette
+    Pointer = 306,  ///< selects and drags
+    Section = 307,  ///< report classes: a section marker
+};
+
+/// Item kinds that only the tools name.
+namespace design_kind {
+constexpr int16_t kBox = 20;
+constexpr int16_t kKind23 = 23;
+}  // namespace design_kind
+
+/// The raster operation that drawing calls take to copy.
+constexpr int kCopyMode = 0;
+
+/// What the mouse is doing to the layout between a press and its release.
+enum class DragMode : int32_t {
+    None = 0,
+    Resize = 1,        ///< a selection handle is dragged
+    Move = 2,          ///< the selection is dragged
+    Band = 3,          ///< a band, or the rectangle of an item being made
+    BandKept = 4,      ///< a section band left on the screen after its release
+    SizeBox = 5,       ///< the designed window's size box
+    PressWaiting = 6,  ///< a Shift press on a selected item, before it has moved 4 pixels
+};
+
+/// The steps of a press that the view follows.
+enum class MouseStep : int {
+    ReleasedInside = 2,
+    Pressed = 3,
+    PressedWithShift = 5,
+    MovedInside = 6,
+    MovedOutside = 7,
+    ReleasedOutside = 8,
+};
+
+/// Draws the items of a class on a layout view. The view draws selection marks, the grid and feedback itself.
+class LayoutItemPainter {
+public:
+    virtual ~LayoutItemPainter() = default;
+    /// Draws the current item of the list with its layout origin at `origin` in the drawing's coordinates.
+    virtual void drawItem(ItemList& items, NativeDrawing& drawing, ScreenPoint origin) = 0;
+};
+
+/// The plain painter: each item as the outline of its kind with its text, as a layout shows it while the library
+/// draws nothing itself.
+LayoutItemPainter& plainItemPainter();
+
+/// The design-time editor of the layout of one window or report class: the items of the class at their places,
+/// which the developer selects, moves, resizes, aligns, groups, locks, copies and deletes with the mouse, the keys
+/// and the design commands. The items stay in the class's item list; the view keeps the tool, the grid settings,
+/// the drag and the current item, and one undo snapshot of the class data per change.
+///
+/// Points are in view coordinates: the layout's own pixels, the client area's content origin taken off and the
+/// scroll position added. The concrete views paint the surface and load and store the grid settings.
+class LayoutView : public WindowObject, public ItemWindow {
+public:
+    /// The kinds of design view, also the base numbers of their menus and commands.
+    static constexpr int32_t kWindowViewKind = 400;
+    static constexpr int32_t kReportViewKind = 500;
+    /// A drag starts once the pointer has gone this far from a Shift press.
+    static constexpr int kDragThreshold = 4;
+    /// Up to this many items get their marks drawn one by one; more are repainted at once.
+    static constexpr int kMarkedItemsLimit = 200;
+
+    LayoutView(int32_t kind, bool report, Library& library, ClassNumber number);
+    ~LayoutView() override;
+
+    // ItemWindow
+    Library& library() override { return *m_library; }
+    ClassNumber classNumber() const override { return m_number; }
+    bool isReport() const override { return m_report; }
+    ItemScope scope() const override;
+    ClassRef ref() const { return {m_library, m_number}; }
+
+    int32_t kind() const { return m_kind; }
+    DesignTool tool() const { return m_tool; }
+    void setTool(DesignTool tool) { m_tool = tool; }
+    void setKeepTool(bool on) { m_keepTool = on; }
+    DragMode dragMode() const { return m_drag.mode; }
+    int currentItem() const { return m_currentItem; }
+    Point16 insertionPoint() const { return m_insertionPoint; }
+
+    // Grid settings, which the concrete views load from the class and store back.
+    struct GridOptions {
+        bool show = false;
+        bool snapPositions = false;
+        bool snapSizes = false;
+        int16_t x = 16;
+        int16_t y = 16;
+    };
+    const GridOptions& grid() const { return m_grid; }
+    void setGrid(const GridOptions& grid) { m_grid = grid; }
+    /// The geometry functions' view of the grid.
+    layout::Grid snapGrid() const;
+
+    // Selection.
+
+    /// Every item number that is selected, in walk order.
+    std::vector<int> selectedItems();
+    int selectedCount();
+    /// The item when exactly one is selected, else -1.
+    int selectedItemNumber();
+    /// Deselects everything, then selects item n alone (0 or -1 for none).
+    void selectSingleItem(int number);
+    /// Selects every top-level item, or deselects every item.
+    void setAllSelected(bool select);
+    /// The union of the selected items' rectangles; empty for none.
+    Rect16 selectionBounds();
+    /// Selects the items lying wholly inside a band (top-level ones only).
+    void bandSelect(const Rect16& band);
+    /// The item under a point, the nearest inside one winning; 0 for none.
+    int itemAt(Point16 point);
+    /// The selected item one of whose handles holds the point, and the handle; none for no handle.
+    struct HandleHit {
+        int item = 0;
+        layout::Corner corner = layout::Corner::TopLeft;
+    };
+    std::optional<HandleHit> handleAt(Point16 point);
+
+    // Changes of the selected items. Each first takes the undo snapshot.
+
+    /// Moves every selected item that is not locked by the delta, snapping each to the grid when asked.
+    void moveSelection(int dx, int dy, bool snap);
+    /// Moves the corner of every selected item that is not locked by the delta.
+    void resizeSelection(int dx, int dy, layout::Corner corner, bool constrain, bool snap);
+    /// Copies the selected items to the delta; the copies become the selection. False when nothing was copied.
+    bool dragCopySelection(int dx, int dy, bool snap);
+    /// Lines the selected items up with the selection's bounds.
+    void alignSelection(layout::Align horizontal, layout::Align vertical);
+    void groupSelection();
+    void ungroupSelection();
+    void setLockedOption(bool locked);
+    void deleteSelection();
+    /// Makes an item of the tool's kind with the rectangle; it becomes the only selected item. 0 when none was made.
+    int createItem(DesignTool tool, Rect16 rect);
+
+    /// A design command c (the number without the view's command base), as the menus and the method editor give it.
+    virtual void runCommand(int32_t command);
+
+    // The undo snapshot: one copy of the class data, taken before each change.
+    void beginChange();
+    bool hasSnapshot() const { return m_snapshot.has_value(); }
+    /// Writes the snapshot back as the class data and shows it.
+    void undoChange();
+    /// Ends editing of the current item and keeps the view's settings in the class; with `write` the library
+    /// writes the class.
+    virtual void storeSettings(bool write);
+    virtual void loadSettings() {}
+
+    /// A step of the mouse, in view coordinates, as the press tracking gives it.
+    void trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bool doubleClick);
+    /// Arrow keys move or, with Control, resize the selection; Backspace deletes it. True when the key was used.
+    bool handleKey(KeyCode key);
+
+    /// A point of the native window's client area in view coordinates.
+    Point16 viewPoint(ScreenPoint client) const;
+    /// A view point in the native window's client area.
+    ScreenPoint clientPoint(Point16 point) const;
+
+    // WindowObject
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    void defaultEventAction(Event& event, EventSlot& slot) override;
+    /// Keys go to the view itself.
+    ScreenObject* objectForKey(KeyCode /*key*/) override { return this; }
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
+
+protected:
+    /// The concrete view paints its surface (grid, frame) below the items.
+    virtual void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) = 0;
+    /// The item list of the class, positioned on no item.
+    ItemList items() { return ItemList(*this); }
+    /// Repaints an item's place, marks included.
+    void invalidateLayoutRect(const Rect16& rect);
+    void invalidateItemOf(ItemList& items);
+    LayoutItemPainter& painter() const { return *m_painter; }
+
+    /// Whether the view treats the current item of the list as locked.
+    static bool isLocked(ItemList& items);
+
+private:
+    struct Drag {
+        DragMode mode = DragMode::None;
+        Point16 start;
+        Point16 current;
+        int pressedItem = 0;
+        layout::Corner handle = layout::Corner::TopLeft;
+        bool constrain = false;
+        bool doubleClick = false;
+    };
+    /// An outline drawn by inverting pixels, kept so that drawing it again erases it.
+    struct Outline {
+        Rect16 rect;
+        bool line = false;
+        bool operator==(const Outline&) const = default;
+    };
+
+    void press(Point16 point, KeyCode modifiers, bool doubleClick);
+    void pressOnItem(int item, bool shift);
+    void pressOnEmptySpace(Point16 point, KeyCode modifiers);
+    void move(Point16 point, KeyCode modifiers);
+    void release(Point16 point, KeyCode modifiers);
+    void finishBand(Rect16 band);
+    /// The outlines that the drag shows for a point.
+    std::vector<Outline> feedbackFor(Point16 point);
+    void showFeedback(std::vector<Outline> outlines);
+    void invertOutlines(const std::vector<Outline>& outlines, const ScreenRect& clip);
+    static void invertOutline(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin);
+    void drawMarks(NativeDrawing& drawing, ScreenPoint origin);
+
+    /// The item's rectangle as the view handles it: a window line from its start to its end.
+    static Rect16 viewRect(ItemList& items);
+    /// Stores a rectangle; true when the item took a new place.
+    bool storeRect(ItemList& items, const Rect16& rect);
+    void moveItem(ItemList& items, int dx, int dy, bool snap);
+    /// Selects or deselects an item with its whole group.
+    void selectWithGroup(ItemList& items, bool select);
+    void deselectOtherContainers(int32_t container);
+    void repaintSelectionMarks(const std::vector<int>& items);
+    void nudge(KeyCode key, int dx, int dy);
+
+    int32_t m_kind;
+    bool m_report;
+    Library* m_library;
+    ClassNumber m_number;
+    LayoutItemPainter* m_painter;
+    DesignTool m_tool = DesignTool::Pointer;
+    bool m_keepTool = false;
+    GridOptions m_grid;
+    Point16 m_insertionPoint;
+    int m_currentItem = 0;
+    Drag m_drag;
+    std::vector<Outline> m_feedback;
+    std::optional<std::vector<uint8_t>> m_snapshot;
+};
+
+}  // namespace pardo

@@ -1,0 +1,166 @@
+#include "runtime/design/layout/WindowLayoutView.h"
+
+#include <algorithm>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
+#include "runtime/library/views/ClassOpeners.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+constexpr TextId kTitleText{4000};
+constexpr int32_t kRevertQuestion = 4002;
+constexpr uint16_t kWindowType =
+    static_cast<uint16_t>(WindowKind::Document) | kSystemMenu | kSizable | kMaximiseBox | kMinimiseBox;
+constexpr ColourValue kFrameColour = 0x808080;
+
+/// The spacing of a stored grid that the class does not hold.
+constexpr int16_t kDefaultSpacing = 16;
+/// The designed window's place when the class has no bounds.
+constexpr ScreenRect kDefaultPlace{40, 30, 40 + 445, 30 + 160};
+
+/// The grid row's flags, in the order the class keeps them.
+enum GridFlag : size_t { kShowFlag = 0, kSnapSizesFlag = 1, kSnapPositionsFlag = 2 };
+
+enum Command : int32_t {
+    kSave = 2,
+    kRevert = 3,
+    kShowNumbers = 13,
+    kOutlines = 14,
+    kRealFrame = 15,
+};
+
+std::vector<WindowLayoutView*>& openViews() {
+    static std::vector<WindowLayoutView*> views;
+    return views;
+}
+
+}  // namespace
+
+WindowLayoutView::WindowLayoutView(Library& library, ClassNumber number)
+    : LayoutView(kWindowViewKind, false, library, number) {
+    openViews().push_back(this);
+    loadSettings();
+    setAllSelected(false);
+}
+
+WindowLayoutView::~WindowLayoutView() {
+    std::erase(openViews(), this);
+}
+
+WindowLayoutView* WindowLayoutView::findFor(const Library& library, ClassNumber number) {
+    for (WindowLayoutView* view : openViews())
+        if (&view->library() == &library && view->classNumber() == number) return view;
+    return nullptr;
+}
+
+int16_t WindowLayoutView::openView(Library& library, ClassNumber number, int item) {
+    if (WindowLayoutView* shown = findFor(library, number)) {
+        shown->nativeWindow()->bringToFront(true);
+        shown->selectSingleItem(item);
+        return 0;
+    }
+    auto view = std::make_unique<WindowLayoutView>(library, number);
+    WindowLayoutView& made = *view;
+    const ItemList::Bounds bounds = made.items().getClassBounds();
+    ScreenRect client = kDefaultPlace;
+    if (bounds.right > bounds.left && bounds.bottom > bounds.top)
+        client = ScreenRect{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    NativeWindow& native =
+        openNativeWindow(std::move(view), NativeWindow::frameFromClient(kWindowType, client), kWindowType, false);
+    native.setWindowId(kWindowId);
+    native.setTitle(fillText(kTitleText, std::string(library.className(number).view())).view());
+    made.setScrollSteps(1, 1, kDefaultSpacing, kDefaultSpacing);
+    made.open();
+    made.selectSingleItem(item);
+    native.bringToFront(true);
+    return 0;
+}
+
+void WindowLayoutView::loadSettings() {
+    ItemList list = items();
+    const GridSettings stored = list.getGridSettings();
+    GridOptions grid;
+    grid.show = stored.flags[kShowFlag];
+    grid.snapSizes = stored.flags[kSnapSizesFlag];
+    grid.snapPositions = stored.flags[kSnapPositionsFlag];
+    grid.x = stored.horizontal >= 1 ? stored.horizontal : kDefaultSpacing;
+    // A spacing below 1 down the page would divide snapping by zero and never end the dots.
+    grid.y = stored.vertical >= 1 ? stored.vertical : kDefaultSpacing;
+    setGrid(grid);
+}
+
+void WindowLayoutView::storeSettings(bool write) {
+    ItemList list = items();
+    GridSettings stored;
+    stored.horizontal = grid().x;
+    stored.vertical = grid().y;
+    stored.flags[kShowFlag] = grid().show;
+    stored.flags[kSnapSizesFlag] = grid().snapSizes;
+    stored.flags[kSnapPositionsFlag] = grid().snapPositions;
+    list.setGridSettings(stored);
+    LayoutView::storeSettings(write);
+}
+
+void WindowLayoutView::runCommand(int32_t command) {
+    if (command > kCommandBase) command -= kCommandBase;
+    switch (command) {
+        case kSave: storeSettings(true); return;
+        case kRevert:
+            if (askYesNo(kRevertQuestion)) revert();
+            return;
+        case kShowNumbers: m_showNumbers = !m_showNumbers; break;
+        case kOutlines: m_outlines = !m_outlines; break;
+        case kRealFrame: m_realFrame = !m_realFrame; break;
+        default: LayoutView::runCommand(command); return;
+    }
+    invalidate();
+}
+
+void WindowLayoutView::revert() {
+    setAllSelected(false);
+    library().forgetClass(classNumber());
+    loadSettings();
+    beginChange();
+    invalidate();
+}
+
+void WindowLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) {
+    drawing.fillRect(rect16(clip), kWhiteColour, kWhiteColour, 0, kCopyMode);
+    if (grid().show) paintGrid(drawing, origin, clip);
+    if (!m_realFrame) paintClassFrame(drawing, origin);
+}
+
+void WindowLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {
+    // A spacing of 1 would fill the area: dots are at least 2 pixels apart.
+    const int stepX = std::max<int>(grid().x, 2), stepY = std::max<int>(grid().y, 2);
+    const auto firstAt = [](int from, int origin, int step) {
+        const int offset = from - origin;
+        return origin + (offset <= 0 ? 0 : offset / step * step);
+    };
+    for (int y = firstAt(clip.top, origin.y, stepY); y < clip.bottom; y += stepY)
+        for (int x = firstAt(clip.left, origin.x, stepX); x < clip.right; x += stepX)
+            drawing.fillRect(Rect16::of(x, y, x + 1, y + 1), kBlackColour, kBlackColour, 0, kCopyMode);
+}
+
+void WindowLayoutView::paintClassFrame(NativeDrawing& drawing, ScreenPoint origin) {
+    const ItemList::Bounds bounds = items().getClassBounds();
+    layout::ClassFrame frame = layout::classFrameRects(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    frame.frame.offset(origin.x, origin.y);
+    frame.sizeBox.offset(origin.x, origin.y);
+    drawing.drawRectangle(frame.frame, kFrameColour, PenSpec{}, kCopyMode);
+    drawing.fillRect(frame.sizeBox, kBlackColour, kBlackColour, 0, kCopyMode);
+}
+
+void registerWindowLayoutOpening() {
+    registerClassOpener(WindowLayoutView::kOpenCode, [](const ClassRef& ref, int position) {
+        if (ref.library) (void)WindowLayoutView::openView(*ref.library, ref.number, position);
+    });
+}
+
+}  // namespace pardo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "runtime/design/layout/LayoutView.h"
+
+namespace pardo {
+
+/// The layout view of a window class (open code 400): the window's fields and background objects at their pixel
+/// places over the designed window's frame and the grid, with the commands of the window view.
+class WindowLayoutView final : public LayoutView {
+public:
+    static constexpr int32_t kOpenCode = 400;
+    static constexpr int32_t kWindowId = 400;
+    /// Menu commands of the view are this base plus the design command.
+    static constexpr int32_t kCommandBase = 2400;
+
+    WindowLayoutView(Library& library, ClassNumber number);
+    ~WindowLayoutView() override;
+
+    /// The open view of the class, or null.
+    static WindowLayoutView* findFor(const Library& library, ClassNumber number);
+    /// Opens the view of the class, or brings the open one to the front; selects the item (-1 for none). 0, or the
+    /// error shown.
+    static int16_t openView(Library& library, ClassNumber number, int item);
+
+    /// Reads the grid settings from the class.
+    void loadSettings() override;
+    /// Writes the grid settings into the class; with `write` the library writes the class.
+    void storeSettings(bool write) override;
+    /// A design command c (c + 2400 from the menus is taken as c).
+    void runCommand(int32_t command) override;
+
+    /// Real-frame mode: the view's window takes the designed window's size, and no frame is drawn.
+    bool isRealFrame() const { return m_realFrame; }
+    bool showsItemTexts() const override { return !m_showNumbers; }
+
+protected:
+    void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
+
+private:
+    void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
+    void paintClassFrame(NativeDrawing& drawing, ScreenPoint origin);
+    void revert();
+
+    bool m_realFrame = true;
+    bool m_showNumbers = false;
+    bool m_outlines = true;
+};
+
+/// Makes open code 400 of the class operations open the window layout view.
+void registerWindowLayoutOpening();
+
+}  // namespace pardo

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "runtime/design/layout/LayoutGeometry.h"
+
+namespace pardo::layout {
+namespace {
+
+Rect16 r(int left, int top, int right, int bottom) {
+    return Rect16::of(left, top, right, bottom);
+}
+
+std::string text(const Rect16& rect) {
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+
+TEST(LayoutSnapping, CornersSnapOnePixelInsideTheGridAndRightEdgesOneFurther) {
+    const Grid grid{.x = 10, .y = 10};
+    struct Case {
+        Rect16 rect;
+        bool line;
+        Corner corner;
+        Rect16 snapped;
+    };
+    const Case cases[] = {
+        {r(16, 16, 40, 40), false, Corner::TopLeft, r(11, 11, 40, 40)},  // 15 leaves 5: not above half
+        {r(17, 17, 40, 40), false, Corner::TopLeft, r(21, 21, 40, 40)},  // 16 leaves 6: up
+        {r(0, 0, 17, 17), false, Corner::BottomRight, r(0, 0, 22, 22)},  // a rectangle's edge one further
+        {r(0, 0, 17, 17), true, Corner::BottomRight, r(0, 0, 21, 21)},   // a line's end is a point
+        {r(16, 16, 40, 40), false, Corner::Whole, r(11, 11, 35, 35)},    // moved whole by its top left
+        {r(5, 5, 27, 33), false, Corner::TopRight, r(5, 1, 32, 33)},
+    };
+    for (const auto& [rect, line, corner, snapped] : cases)
+        EXPECT_EQ(text(snapToGrid(rect, line, corner, grid)), text(snapped)) << text(rect);
+}
+
+TEST(LayoutSnapping, ReportsSnapAcrossInThousandthsAndDownToTheNearestLine) {
+    // Lines of 15 pixels; a grid of 250 thousandths is 24 pixels at 96 per inch.
+    const Grid grid{
+        .x = 250, .report = true, .lines = {[](int line) { return line * 15; }, [](int y) { return y / 15; }}};
+    EXPECT_EQ(text(snapToGrid(r(30, 20, 60, 40), false, Corner::TopLeft, grid)), text(r(25, 16, 60, 40)));
+    EXPECT_EQ(text(snapToGrid(r(30, 28, 60, 40), false, Corner::TopLeft, grid)), text(r(25, 31, 60, 40)));
+}
+
+TEST(LayoutConstraining, RectanglesBecomeSquaresAndLinesRunAlongAnAxisOrTheDiagonal) {
+    struct Case {
+        Rect16 rect;
+        bool line;
+        Rect16 constrained;
+    };
+    const Case cases[] = {
+        {r(0, 0, 30, 10), false, r(0, 0, 30, 30)},
+        {r(0, 0, 30, 10), true, r(0, 0, 30, 0)},       // 10 is less than half of 30
+        {r(0, 0, 30, 20), true, r(0, 0, 30, 30)},      // diagonal
+        {r(0, 0, 5, 40), true, r(0, 0, 0, 40)},        // vertical
+        {r(50, 50, 20, 60), true, r(50, 50, 20, 50)},  // right to left keeps its direction
+    };
+    for (const auto& [rect, line, constrained] : cases)
+        EXPECT_EQ(text(constrainRect(rect, line, Corner::BottomRight)), text(constrained)) << text(rect);
+    EXPECT_EQ(text(constrainRect(r(0, 0, 30, 10), false, Corner::TopLeft)), text(r(0, -20, 30, 10)));
+}
+
+TEST(LayoutAlignment, ItemsLineUpWithTheSelectionsEdgesOrCentre) {
+    EXPECT_EQ(alignDelta(Align::Start, 30, 50, 10, 100), -20);
+    EXPECT_EQ(alignDelta(Align::End, 30, 50, 10, 100), 50);
+    EXPECT_EQ(alignDelta(Align::Centre, 30, 50, 10, 100), 15);  // centre 55, the item's 40
+    EXPECT_EQ(alignDelta(Align::Centre, 10, 100, 10, 100), 0);  // a single item stays
+    EXPECT_EQ(alignDelta(Align::None, 30, 50, 10, 100), 0);
+}
+
+TEST(LayoutBands, TakeWhatLiesWhollyInsideAndLinesByBothEnds) {
+    const Rect16 band = r(10, 10, 100, 100);
+    EXPECT_TRUE(bandTakes(band, r(10, 10, 100, 100)));
+    EXPECT_FALSE(bandTakes(band, r(5, 20, 50, 50)));                 // only touches
+    EXPECT_TRUE(bandTakes(r(100, 100, 10, 10), r(20, 20, 30, 30)));  // drawn backwards
+    EXPECT_TRUE(bandTakes(band, r(90, 20, 20, 90)));                 // a line from right to left
+    EXPECT_FALSE(bandTakes(band, r(20, 20, 120, 30)));
+}
+
+TEST(LayoutUnits, ThousandthsAndPixelsRoundAlike) {
+    EXPECT_EQ(pixelsToThousandths(96, 96), 1000);
+    EXPECT_EQ(pixelsToThousandths(1, 96), 10);
+    EXPECT_EQ(thousandthsToPixels(250, 96), 24);
+    EXPECT_EQ(thousandthsToPixels(30000, 96), 2880);
+    const ClassFrame frame = classFrameRects(200, 100);
+    EXPECT_EQ(text(frame.frame), text(r(-1, -1, 201, 101)));
+    EXPECT_EQ(text(frame.sizeBox), text(r(200, 100, 204, 104)));
+}
+
+}  // namespace
+}  // namespace pardo::layout

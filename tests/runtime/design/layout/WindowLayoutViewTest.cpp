@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../widgets/ScriptedInput.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/design/layout/DesignLayoutHooks.h"
+#include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOpeners.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+using layout::Align;
+
+/// Two fields, a label and a line.
+constexpr const char* kForm = R"(library variables
+    Library variable customer (Character 30) = "Lund"
+class 2 Form
+    item 0 10 10 20 100 data customer
+    item 0 40 10 20 100
+    item 16 80 10 15 60
+        Hello
+    item 22 120 10 120 110
+)";
+
+constexpr int kVirtualControl = 0x11;
+constexpr int kVirtualShift = 0x10;
+constexpr int kVirtualRight = 0x27;
+constexpr int kVirtualDown = 0x28;
+
+/// A window class of a library built from its text, opened in its layout view on the offscreen desk.
+class WindowLayout : public testing::Test {
+protected:
+    WindowLayout() {
+        EXPECT_TRUE(kit::openOffscreenDisplay());
+        EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
+        test::buildLibraryText(library, kForm);
+        EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
+        form = library.findClass("Form", {})->number;
+        EXPECT_TRUE(openClassByCode({&library, form}, WindowLayoutView::kOpenCode, -1));
+        desk.run();
+        view = WindowLayoutView::findFor(library, form);
+    }
+    ~WindowLayout() override {
+        NativeWindow* cursor = nullptr;
+        std::vector<NativeWindow*> open;
+        while (nextWindow(cursor)) open.push_back(cursor);
+        for (NativeWindow* native : open) native->closeWindow(false);
+        desk.run();
+        (void)library.close();
+    }
+
+    ScreenPoint onDesk(int x, int y) {
+        return view->nativeWindow()->toMainClient(view->clientPoint({int16_t(x), int16_t(y)}));
+    }
+    void click(int x, int y) {
+        desk.clock.advance(1000);  // never the second press of a double click
+        desk.click(onDesk(x, y));
+        desk.run();
+    }
+    /// Presses at a view point, moves through the others and releases at the last.
+    void drag(std::initializer_list<ScreenPoint> points, int heldKey = 0) {
+        desk.clock.advance(1000);
+        if (heldKey != 0) desk.key(heldKey, 0, true);
+        std::vector<ScreenPoint> path(points);
+        std::vector<ScreenPoint> via;
+        for (size_t n = 1; n < path.size(); ++n) via.push_back(onDesk(path[n].x, path[n].y));
+        widgets::ScriptedInput script;
+        switch (via.size()) {
+            case 1: script.drag(onDesk(path[0].x, path[0].y), {via[0]}); break;
+            case 2: script.drag(onDesk(path[0].x, path[0].y), {via[0], via[1]}); break;
+            default: script.drag(onDesk(path[0].x, path[0].y), {via[0], via[1], via[2]}); break;
+        }
+        desk.run();
+        if (heldKey != 0) desk.key(heldKey, 0, false);
+        desk.run();
+    }
+    void tapKey(int virtualKey, int heldKey = 0) {
+        if (heldKey != 0) desk.key(heldKey, 0, true);
+        desk.run();
+        desk.tap(virtualKey);
+        desk.run();
+        if (heldKey != 0) desk.key(heldKey, 0, false);
+        desk.run();
+    }
+    ItemList items() { return ItemList(library, form, false); }
+    /// The item's left, top, width and height as the class stores them.
+    std::string placeOf(int item) {
+        ItemList list = items();
+        if (!list.selectItem(item)) return "none";
+        using namespace item_column;
+        return std::to_string(list.getItemColumn(kLeft)) + " " + std::to_string(list.getItemColumn(kTop)) + " " +
+               std::to_string(list.getItemColumn(kWidth)) + " " + std::to_string(list.getItemColumn(kHeight));
+    }
+    int32_t linkOf(int item) {
+        ItemList list = items();
+        return list.selectItem(item) ? list.getItemColumn(item_column::kLink) : -1;
+    }
+
+    kit::Desk desk;
+    test::TempDir folder;
+    std::filesystem::path file = folder / "App.df1";
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    RecordContext records{client, nullptr};
+    LibraryFile library{client};
+    DesignLayoutHooks hooks;
+    ClassNumber form = 0;
+    WindowLayoutView* view = nullptr;
+};
+
+TEST_F(WindowLayout, OpenCodeFourHundredShowsTheClassOnceWithNothingSelected) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->nativeWindow()->getTitle(), "Window design: Form");
+    EXPECT_EQ(view->tool(), DesignTool::Pointer);
+    EXPECT_EQ(view->dragMode(), DragMode::None);
+    EXPECT_EQ(view->selectedItemNumber(), -1);
+    EXPECT_TRUE(designHooks().mayOpenDesignEditors());
+
+    EXPECT_TRUE(openClassByCode({&library, form}, WindowLayoutView::kOpenCode, 2));
+    desk.run();
+    EXPECT_EQ(WindowLayoutView::findFor(library, form), view) << "the same view";
+    EXPECT_EQ(view->selectedItemNumber(), 2);
+}
+
+TEST_F(WindowLayout, ClicksSelectAndShiftClicksAddOrTakeAway) {
+    click(20, 15);
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
+    click(20, 45);
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{2});
+    desk.key(kVirtualShift, 0, true);
+    click(20, 15);
+    EXPECT_EQ(view->selectedItems(), (std::vector<int>{1, 2}));
+    click(20, 15);  // released where it was pressed: taken away again
+    desk.key(kVirtualShift, 0, false);
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{2});
+    click(300, 100);
+    EXPECT_TRUE(view->selectedItems().empty());
+}
+
+TEST_F(WindowLayout, ABandSelectsWhatLiesWhollyInsideIt) {
+    drag({{5, 5}, {60, 40}, {115, 65}});
+    EXPECT_EQ(view->selectedItems(), (std::vector<int>{1, 2}));
+    drag({{5, 5}, {115, 45}});  // the second field only touches it
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
+}
+
+TEST_F(WindowLayout, ADragMovesTheSelectionWithSnappingAndUndoGivesTheFormerPlace) {
+    click(20, 15);
+    drag({{20, 15}, {40, 25}, {50, 35}});
+    EXPECT_EQ(placeOf(1), "40 30 100 20");
+    EXPECT_TRUE(view->hasSnapshot());
+
+    desk.run();
+    view->undoChange();
+    EXPECT_EQ(placeOf(1), "10 10 100 20");
+
+    // With grid 10 and snapping the top left lands one pixel inside the grid.
+    view->setGrid({.snapPositions = true, .x = 10, .y = 10});
+    click(20, 15);
+    drag({{20, 15}, {43, 37}});
+    EXPECT_EQ(placeOf(1), "31 31 100 20");
+
+    // Shift keeps the drag to one axis.
+    drag({{40, 40}, {80, 45}}, kVirtualShift);
+    EXPECT_EQ(placeOf(1), "71 31 100 20");
+}
+
+TEST_F(WindowLayout, AHandleResizesAndControlMakesASquare) {
+    click(20, 15);
+    // The bottom right handle lies 2 pixels outside the corner (110, 30).
+    drag({{110, 30}, {130, 40}});
+    EXPECT_EQ(placeOf(1), "10 10 120 30");
+    drag({{130, 40}, {150, 50}}, kVirtualControl);
+    EXPECT_EQ(placeOf(1), "10 10 140 140");
+}
+
+TEST_F(WindowLayout, ArrowsMoveAndControlArrowsResizeByPixelsOrGridSteps) {
+    click(20, 15);
+    tapKey(kVirtualRight);
+    tapKey(kVirtualDown);
+    EXPECT_EQ(placeOf(1), "11 11 100 20");
+    tapKey(kVirtualRight, kVirtualControl);
+    EXPECT_EQ(placeOf(1), "11 11 101 20");
+    view->setGrid({.snapPositions = true, .x = 10, .y = 10});
+    tapKey(kVirtualRight);
+    EXPECT_EQ(placeOf(1), "21 11 101 20");
+}
+
+TEST_F(WindowLayout, LockedItemsStayAndGroupsSelectAndCopyTogether) {
+    drag({{5, 5}, {115, 65}});
+    view->runCommand(WindowLayoutView::kCommandBase + 40);  // group
+    EXPECT_NE(linkOf(1), 0);
+    EXPECT_EQ(linkOf(1), linkOf(2));
+    click(300, 100);
+    click(20, 45);
+    EXPECT_EQ(view->selectedItems(), (std::vector<int>{1, 2})) << "a member selects its group";
+
+    // A Control drag copies the group: the copies form a group of their own.
+    drag({{20, 45}, {220, 45}}, kVirtualControl);
+    ItemList list = items();
+    EXPECT_EQ(list.foregroundCount(), 4);
+    EXPECT_EQ(placeOf(3), "210 10 100 20");
+    EXPECT_EQ(placeOf(4), "210 40 100 20");
+    EXPECT_NE(linkOf(3), 0);
+    EXPECT_EQ(linkOf(3), linkOf(4));
+    EXPECT_NE(linkOf(3), linkOf(1));
+    EXPECT_EQ(view->selectedItems(), (std::vector<int>{3, 4}));
+
+    view->runCommand(WindowLayoutView::kCommandBase + 42);  // lock
+    drag({{220, 15}, {260, 15}});
+    EXPECT_EQ(placeOf(3), "210 10 100 20");
+}
+
+TEST_F(WindowLayout, ToolsMakeItemsFromTheirBandAndFallBackToThePointer) {
+    view->setTool(DesignTool::Box);
+    drag({{200, 100}, {260, 140}});
+    ItemList list = items();
+    EXPECT_EQ(list.backgroundCount(), 3);
+    EXPECT_EQ(view->tool(), DesignTool::Pointer);
+    ASSERT_EQ(view->selectedItems().size(), 1u);
+    ASSERT_TRUE(list.selectItem(view->selectedItems().front()));
+    EXPECT_EQ(list.itemKind(), 20);
+    EXPECT_EQ(list.itemRectangle().left, 200);
+    EXPECT_EQ(list.itemRectangle().bottom, 140);
+
+    // Control constrains the line being drawn: nearly flat becomes flat.
+    view->setTool(DesignTool::Line);
+    drag({{200, 60}, {260, 70}}, kVirtualControl);
+    ASSERT_TRUE(list.selectItem(view->selectedItems().front()));
+    EXPECT_TRUE(list.isKind22());
+    using namespace item_column;
+    EXPECT_EQ(list.getItemColumn(kHeight), 60);
+    EXPECT_EQ(list.getItemColumn(kWidth), 260);
+}
+
+TEST_F(WindowLayout, ADragReleasedWhereItBeganLeavesTheRasterAsItWas) {
+    view->runCommand(WindowLayoutView::kCommandBase + 31);  // grid shown
+    drag({{5, 5}, {115, 65}});
+    desk.run();
+    const Image before = desk.grab();
+    drag({{20, 15}, {80, 90}, {140, 30}, {20, 15}});
+    const Image after = desk.grab();
+    EXPECT_TRUE(before == after);
+    EXPECT_EQ(placeOf(1), "10 10 100 20");
+}
+
+TEST_F(WindowLayout, SavingWritesTheClassAndGridSettingsForTheNextOpening) {
+    click(20, 15);
+    tapKey(kVirtualRight);
+    view->setGrid({.show = true, .snapPositions = true, .x = 10, .y = 12});
+    view->runCommand(WindowLayoutView::kCommandBase + 2);
+    library.forgetClass(form);
+    EXPECT_EQ(placeOf(1), "11 10 100 20");
+    const GridSettings grid = items().getGridSettings();
+    EXPECT_EQ(grid.horizontal, 10);
+    EXPECT_EQ(grid.vertical, 12);
+    EXPECT_TRUE(grid.flags[0]);
+    EXPECT_FALSE(grid.flags[1]);
+    EXPECT_TRUE(grid.flags[2]);
+}
+
+TEST_F(WindowLayout, AStoredVerticalSpacingBelowOneReadsAsSixteen) {
+    {
+        ItemList list = items();
+        list.setGridSettings({.horizontal = 8, .vertical = 0, .flags = {true, true, true}});
+    }
+    view->loadSettings();
+    EXPECT_EQ(view->grid().x, 8);
+    EXPECT_EQ(view->grid().y, 16);
+    view->runCommand(WindowLayoutView::kCommandBase + 31);
+    view->runCommand(WindowLayoutView::kCommandBase + 31);
+    desk.run();  // the dots end
+    click(20, 15);
+    tapKey(kVirtualDown);
+    EXPECT_EQ(placeOf(1), "9 33 100 20");  // 16 down, then snapped
+}
+
+TEST_F(WindowLayout, AlignmentLinesTheSelectionUp) {
+    {
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(2));
+        list.setItemColumn(item_column::kLeft, 40);
+    }
+    drag({{5, 5}, {145, 65}});
+    view->alignSelection(Align::Start, Align::None);
+    EXPECT_EQ(placeOf(2), "10 40 100 20");
+    view->alignSelection(Align::None, Align::Centre);
+    EXPECT_EQ(placeOf(1), "10 25 100 20");
+}
+
+}  // namespace
+}  // namespace pardo
