@@ -64,3 +64,9 @@ QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/shell_dialogs_tests
     --gtest_filter='AlertShown.ShowsItsTextOnLinesWithItsButtonsNearTheBottom:WorkingMessageShown.APressOnItsCancelButtonIsAUserBreak' \
     >/dev/null
 echo "$out/alert.png $out/working-message.png"
+
+# The SELECT text of a query class in window 7194, drawn on the offscreen desk of its test.
+cmake --build "$build" --target sql_window_tests >/dev/null
+QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/sql_window_tests" \
+    --gtest_filter=SelectTextWindows.TheLaidOutTextShowsInOneWindowInTheFixedPitchFont >/dev/null
+echo "$out/select-text.png"

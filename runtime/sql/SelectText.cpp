@@ -1,6 +1,7 @@
 #include "runtime/sql/SelectText.h"
 
 #include <algorithm>
+#include <new>
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -11,6 +12,7 @@
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/sql/FieldListSql.h"
+#include "runtime/sql/window/SelectTextWindow.h"
 
 namespace pardo::sql {
 namespace {
@@ -75,15 +77,34 @@ std::string singleQuoted(std::string_view text) {
     return result + kQuote;
 }
 
+/// Runs the work; true when memory ran out on the way.
+template <class Work>
+bool runsOutOfMemory(Work&& work) {
+    try {
+        work();
+        return false;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const FatalError& error) {
+        if (error.code() != ErrorCode::OutOfMemory) throw;
+        return true;
+    }
+}
+
 /// Writes the statement piece by piece, and the breaks and indents of the layout where it has them.
 class SelectWriter {
 public:
     SelectWriter(const SearchSpec* search, bool layout) : m_search(search), m_layout(layout) {}
 
-    void appendSelectText(std::string_view piece) { m_text += piece; }
+    /// The first error stops the writing.
+    int16_t error() const { return m_error; }
+
+    void appendSelectText(std::string_view piece) {
+        if (m_error == 0) m_text += piece;
+    }
     /// A break and the indent of the level, with the layout only.
     void appendSelectLine(int level) {
-        if (!m_layout) return;
+        if (!m_layout || m_error != 0) return;
         m_text += kBreak;
         for (size_t spaces = 0; spaces < std::min(kMostIndent, kIndentStep.size() * static_cast<size_t>(level));
              spaces += kIndentStep.size())
@@ -116,11 +137,13 @@ private:
     void test(const SearchTerm& term, int level);
     void comparison(const SearchTerm& term, const Comparison& compared);
     void rangeOrList(const SearchTerm& term);
-    std::string valueText(const SearchTerm& term) const;
+    std::string valueText(const SearchTerm& term);
+    std::string preparedValue(const SearchTerm& term) const;
 
     const SearchSpec* m_search;
     bool m_layout;
     std::string m_text;
+    int16_t m_error = 0;
 };
 
 std::string calculationText(const SearchTerm& term) {
@@ -147,7 +170,13 @@ std::vector<std::string> splitValueList(std::string_view text, bool keepEnds) {
     return values;
 }
 
-std::string SelectWriter::valueText(const SearchTerm& term) const {
+std::string SelectWriter::valueText(const SearchTerm& term) {
+    std::string text;
+    if (runsOutOfMemory([&] { text = preparedValue(term); })) m_error = select_error::kNoMemoryForValue;
+    return text;
+}
+
+std::string SelectWriter::preparedValue(const SearchTerm& term) const {
     if (term.isCalculated()) return "(" + calculationText(term) + ")";
     if (!term.value) return {};
     CountedString scratch;
@@ -272,8 +301,10 @@ int16_t readQueryClass(RowTableSource& table, QueryDefinition& query) {
     return static_cast<int16_t>(table.buildSearch(table.classScope(), query.search));
 }
 
-SelectText buildSelectText(const QueryDefinition& query, bool layout) {
-    SelectText built;
+namespace {
+
+/// The statement of the query; the writer's error, if any.
+int16_t writeSelectText(const QueryDefinition& query, bool layout, SelectText& built) {
     built.rowLimit = query.rowLimit;
     SelectWriter writer(query.search.get(), layout);
     writer.appendSelectText("Select ");
@@ -307,7 +338,19 @@ SelectText buildSelectText(const QueryDefinition& query, bool layout) {
         writer.appendSelectText(" ");
     }
     built.text = writer.take();
-    return built;
+    return writer.error();
+}
+
+}  // namespace
+
+int16_t buildSelectText(const QueryDefinition& query, bool layout, SelectText& built) {
+    built = SelectText();
+    int16_t error = 0;
+    if (runsOutOfMemory([&] { error = writeSelectText(query, layout, built); })) error = select_error::kNoMemory;
+    if (error == 0 && layout && runsOutOfMemory([&] { SelectTextWindow::show(built.text); }))
+        error = select_error::kNoMemory;
+    if (error != 0) built = SelectText();
+    return error;
 }
 
 }  // namespace pardo::sql

@@ -39,13 +39,24 @@ struct SelectColumn {
     TypeDesc type;
 };
 
-/// The SELECT statement of a query and the columns of its result. With `layout` every clause starts on a line of its
-/// own and each column, class, condition and sort field too, indented by four spaces a level.
+/// The SELECT statement of a query and the columns of its result.
 struct SelectText {
     std::string text;
     std::vector<SelectColumn> columns;
     int32_t rowLimit = QueryDefinition::kDefaultRowLimit;
 };
-SelectText buildSelectText(const QueryDefinition& query, bool layout);
+
+/// Errors of building the text.
+namespace select_error {
+constexpr int16_t kNoMemory = 1109;
+/// Memory ran out while a value of the search was prepared.
+constexpr int16_t kNoMemoryForValue = 1249;
+}  // namespace select_error
+
+/// Writes the SELECT statement of the query into `built`. With `layout` every clause starts on a line of its own and
+/// each column, class, condition and sort field too, indented by four spaces a level, and the text also shows in
+/// window 7194, in place of one that was open. 0, or an error of `select_error`; after an error no window opens and
+/// `built` holds nothing.
+int16_t buildSelectText(const QueryDefinition& query, bool layout, SelectText& built);
 
 }  // namespace pardo::sql

@@ -32,6 +32,7 @@
 #include "tests/runtime/datafiles/support/Session.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/Memory.h"
 #include "tests/support/NamedVariables.h"
 
 namespace pardo::sql {
@@ -352,7 +353,8 @@ TEST_F(LocalGateTest, AQueryClassGivesItsSelectStatement) {
 
     QueryDefinition definition;
     ASSERT_EQ(readQueryClass(query, definition), 0);
-    const SelectText plain = buildSelectText(definition, false);
+    SelectText plain;
+    ASSERT_EQ(buildSelectText(definition, false, plain), 0);
     // Every line of a field asks that the field has a value; the lines are joined by "and", in brackets once.
     EXPECT_EQ(plain.text,
               "Select distinct Items.Name,Items.Qty from Items where (Items.Name is not null  and Items.Qty is not "
@@ -361,7 +363,10 @@ TEST_F(LocalGateTest, AQueryClassGivesItsSelectStatement) {
     ASSERT_EQ(plain.columns.size(), 2U);
     EXPECT_EQ(plain.columns[1].item, kQty);
     EXPECT_EQ(plain.columns[1].type.type, DataType::Integer);
-    EXPECT_EQ(buildSelectText(definition, true).text,
+    // Without a desktop the laid-out text shows in no window.
+    SelectText laidOut;
+    ASSERT_EQ(buildSelectText(definition, true, laidOut), 0);
+    EXPECT_EQ(laidOut.text,
               "Select distinct \r\n    Items.Name,\r\n    Items.Qty \r\nfrom \r\n    Items \r\nwhere \r\n(\r\n"
               "        Items.Name is not null  and \r\n        Items.Qty is not null  and \r\n        Items.Amount "
               "is not null  and \r\n        Items.Region='it''s' and \r\n        Items.Qty>5) \r\norder by "
@@ -378,14 +383,33 @@ TEST_F(LocalGateTest, AQueryClassGivesItsSelectStatement) {
               DataFileError::None);
     ASSERT_EQ(definition.search->addTerm(context, SearchOperation::Finish), DataFileError::None);
     definition.sortFields.clear();
-    EXPECT_THAT(buildSelectText(definition, false).text,
-                HasSubstr("where (Items.Qty between 1 and 5 or Items.Region not in ('a,b','c')) "));
+    ASSERT_EQ(buildSelectText(definition, false, plain), 0);
+    EXPECT_THAT(plain.text, HasSubstr("where (Items.Qty between 1 and 5 or Items.Region not in ('a,b','c')) "));
 
     // With no search and no sort the statement ends after its classes.
     RowTableSource bare(std::make_shared<RowValue>(), &library);
     bare.addListedName(items);
     ASSERT_EQ(readQueryClass(bare, definition), 0);
-    EXPECT_EQ(buildSelectText(definition, false).text, "Select all  from Items ");
+    ASSERT_EQ(buildSelectText(definition, false, plain), 0);
+    EXPECT_EQ(plain.text, "Select all  from Items ");
+
+    // A value that memory cannot be found for fails the building, and nothing of the text is kept.
+    if constexpr (!test::kAddressSanitizer) {
+        constexpr size_t kHugeValue = 96 << 20;
+        constexpr size_t kHeadroom = 48 << 20;
+        definition.search = std::make_unique<SearchSpec>();
+        ASSERT_EQ(definition.search->addTerm(context, SearchOperation::Equal, field(kName),
+                                             {Value::ofText(std::string(kHugeValue, 'x'))}),
+                  DataFileError::None);
+        ASSERT_EQ(definition.search->addTerm(context, SearchOperation::Finish), DataFileError::None);
+        int16_t built = 0;
+        {
+            const test::AddressSpaceLimit limit(kHeadroom);
+            built = buildSelectText(definition, false, plain);
+        }
+        EXPECT_EQ(built, select_error::kNoMemoryForValue);
+        EXPECT_TRUE(plain.text.empty());
+    }
 
     client.removeScope(&library);
     (void)library.close();
@@ -423,6 +447,11 @@ TEST_F(LocalGateTest, GroupedSortedAndDistinctQueriesSeeEveryRecord) {
     ASSERT_EQ(last.size(), static_cast<size_t>(kRecords));
     EXPECT_EQ(last.front(), "100003|");
     EXPECT_EQ(rows("SELECT DISTINCT Qty FROM Items").size(), 10u);
+    // The session's status counts every row changed, beyond what 16 bits hold.
+    ASSERT_EQ(run("UPDATE Items SET Qty = Qty + 1"), 0) << statusMessage();
+    Value changed;
+    ASSERT_EQ(sqlStatusValue(134, changed), ErrorCode::None);
+    EXPECT_EQ(changed.getInt(), kRecords);
 }
 
 TEST_F(LocalGateTest, ChangesReachTheRecordsTheyName) {
