@@ -271,9 +271,9 @@ void LayoutView::undoChange() {
         m_library->setClassDataFromBlock(m_number, restored);
         m_library->markClassDataChanged(m_number, true);
     }
-    m_currentItem = 0;
     m_drag = {};
     m_feedback.clear();
+    setAllSelected(false);
     loadSettings();
     invalidate();
 }

@@ -29,7 +29,8 @@ public:
         if (kind == design_kind::kBox || item_kind::isForeground(kind) || kind == item_kind::kSection)
             drawing.drawRectangle(rect, item_kind::isForeground(kind) ? kFieldFrameColour : kBlackColour, PenSpec{},
                                   kCopyMode);
-        const CountedString text = items.itemDisplayText(ItemList::DisplayMode::Automatic);
+        const CountedString text =
+            kind == item_kind::kText ? items.getItemText() : items.itemDisplayText(ItemList::DisplayMode::Automatic);
         if (text.view().empty()) return;
         drawing.drawText(rect.left + kTextInset, rect.top + kTextInset, text.view(), font(items), 0, kBlackColour);
     }

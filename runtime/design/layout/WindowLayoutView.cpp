@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -155,6 +156,21 @@ void WindowLayoutView::paintClassFrame(NativeDrawing& drawing, ScreenPoint origi
     frame.sizeBox.offset(origin.x, origin.y);
     drawing.drawRectangle(frame.frame, kFrameColour, PenSpec{}, kCopyMode);
     drawing.fillRect(frame.sizeBox, kBlackColour, kBlackColour, 0, kCopyMode);
+}
+
+void runWindowDesignCommand(const ClassRef& ref, int32_t command) {
+    if (ref.library == nullptr) return;
+    WindowLayoutView* view = WindowLayoutView::findFor(*ref.library, ref.number);
+    if (view == nullptr) {
+        (void)WindowLayoutView::openView(*ref.library, ref.number, -1);
+        view = WindowLayoutView::findFor(*ref.library, ref.number);
+    }
+    if (view != nullptr) view->runCommand(command);
+}
+
+void selectWindowDesignItem(const ClassRef& ref, int32_t item) {
+    if (ref.library == nullptr) return;
+    if (WindowLayoutView* view = WindowLayoutView::findFor(*ref.library, ref.number)) view->selectSingleItem(item);
 }
 
 void registerWindowLayoutOpening() {

@@ -21,9 +21,12 @@
 #include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/windows/MaintenanceReportWindow.h"
+#include "runtime/design/layout/DesignLayoutHooks.h"
+#include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorOpening.h"
 #include "runtime/exchange/engine/ExchangeCommands.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
@@ -98,6 +101,13 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, ignored);
 }
 
+/// What the method editor asks of the other development tools: the window design view of its class.
+class ProgramEditorLinks final : public EditorLinks {
+public:
+    void runDesignCommand(const ClassRef& ref, int32_t command) override { runWindowDesignCommand(ref, command); }
+    void selectDesignItem(const ClassRef& ref, int32_t item) override { selectWindowDesignItem(ref, item); }
+};
+
 /// The services of the desktop that only the program gives, for the length of the run.
 class ProgramServices {
 public:
@@ -166,6 +176,9 @@ private:
     TemplateAlerts m_alerts;
     ProgramOutput m_output;
     MaintenanceReportWindows m_reportWindows;
+    DesignLayoutHooks m_design;
+    ProgramEditorLinks m_editorLinks;
+    Service<EditorLinks>::Scope m_editorLinksScope{m_editorLinks};
 };
 
 /// Between the passes of the main loop: the host's requests.

@@ -7,12 +7,14 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/design/layout/DesignLayoutHooks.h"
+#include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
@@ -101,6 +103,13 @@ protected:
         using namespace item_column;
         return std::to_string(list.getItemColumn(kLeft)) + " " + std::to_string(list.getItemColumn(kTop)) + " " +
                std::to_string(list.getItemColumn(kWidth)) + " " + std::to_string(list.getItemColumn(kHeight));
+    }
+    /// An event of the Edit menu, as the menu sends it to the front window.
+    void editEvent(int32_t code) {
+        UiEvent event(code);
+        EventSlot slot;
+        view->defaultEventAction(event, slot);
+        desk.run();
     }
     int32_t linkOf(int item) {
         ItemList list = items();
@@ -298,6 +307,46 @@ TEST_F(WindowLayout, AlignmentLinesTheSelectionUp) {
     EXPECT_EQ(placeOf(2), "10 40 100 20");
     view->alignSelection(Align::None, Align::Centre);
     EXPECT_EQ(placeOf(1), "10 25 100 20");
+}
+
+TEST_F(WindowLayout, EditEventsSelectAllClearAndUndo) {
+    constexpr int32_t kClear = 12, kSelectAll = 13, kUndo = 14;
+    editEvent(kSelectAll);
+    EXPECT_EQ(view->selectedCount(), 4);
+    editEvent(kClear);
+    EXPECT_EQ(items().itemCount(), 0);
+    editEvent(kUndo);
+    EXPECT_EQ(items().itemCount(), 4);
+    EXPECT_EQ(placeOf(1), "10 10 100 20");
+    EXPECT_EQ(view->selectedCount(), 0) << "the snapshot's selection is not the view's";
+
+    // Backspace deletes the selection as well.
+    click(20, 45);
+    desk.tap(0x08, '\b');
+    desk.run();
+
+    EXPECT_EQ(items().foregroundCount(), 1);
+}
+
+TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
+    selectWindowDesignItem({&library, form}, 2);
+    EXPECT_EQ(view->selectedItemNumber(), 2);
+    runWindowDesignCommand({&library, form}, WindowLayoutView::kCommandBase + 31);
+    EXPECT_TRUE(view->grid().show);
+}
+
+TEST_F(WindowLayout, ShowsGridItemsMarksAndADragOutline) {
+    view->runCommand(WindowLayoutView::kCommandBase + 31);
+    drag({{5, 5}, {115, 65}});
+    // The steps of a press as its tracking gives them, to look at the outlines half way.
+    view->trackMouse(MouseStep::Pressed, {20, 15}, KeyCode{}, false);
+    view->trackMouse(MouseStep::MovedInside, {60, 70}, KeyCode{}, false);
+    EXPECT_EQ(view->dragMode(), DragMode::Move);
+    const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS");
+    if (folder) desk.grab().savePng(std::string(folder) + "/window-layout.png");
+    view->trackMouse(MouseStep::ReleasedInside, {20, 15}, KeyCode{}, false);
+    desk.run();
+    EXPECT_EQ(placeOf(1), "10 10 100 20");
 }
 
 }  // namespace
