@@ -42,7 +42,7 @@ struct StyleSet {
     std::initializer_list<int> window;
     std::initializer_list<int> report;
 };
-constexpr auto kAllStyles = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+constexpr auto kEveryAttribute = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr auto kAllBut1To4 = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr auto kAllBut4 = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr auto kAllBut4And9 = {1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14};
@@ -52,16 +52,16 @@ constexpr auto kLineStyles = {1, 4, 9, 12};
 constexpr auto kOtherStyles = {1, 2, 3, 4, 9, 12, 13};
 
 constexpr StyleSet kStyleSets[] = {
-    {0, kAllStyles, kAllBut1To4},
+    {0, kEveryAttribute, kAllBut1To4},
     {1, kAllBut4, kAllBut4},
     {2, kAllBut4, kAllBut4},
     {3, kAllBut4, kAllBut4},
     {4, kNoStyles, kNoStyles},
     {32, kNoStyles, kNoStyles},
     {33, kNoStyles, kNoStyles},
-    {5, kAllStyles, kAllStyles},
-    {6, kAllStyles, kAllStyles},
-    {12, kAllStyles, kAllStyles},
+    {5, kEveryAttribute, kEveryAttribute},
+    {6, kEveryAttribute, kEveryAttribute},
+    {12, kEveryAttribute, kEveryAttribute},
     {7, kAllBut4And9, kAllBut4And9},
     {8, kAllBut4And9, kAllBut4And9},
     {9, kAllBut4And9, kAllBut4And9},

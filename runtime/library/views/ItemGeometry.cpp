@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemHost.h"
@@ -20,6 +21,18 @@ constexpr int kMinimumHalfWidth = 3;
 constexpr int kThickLine = 5;
 constexpr int kLineSlack = 5;
 constexpr int kPenAttribute = 4;
+constexpr int kFloatAttribute = 10;
+/// Repainting takes in the handles, which stand out of the item.
+constexpr int kRepaintMargin = 3;
+constexpr int kLineRepaintMargin = 5;
+
+/// The edge-float flags of attribute 10.
+namespace edge_float {
+constexpr uint32_t kStretchRight = 1;
+constexpr uint32_t kMoveAcross = 2;
+constexpr uint32_t kStretchDown = 4;
+constexpr uint32_t kMoveDown = 8;
+}  // namespace edge_float
 
 }  // namespace
 
@@ -107,6 +120,44 @@ std::array<Rect16, 4> ItemList::getItemHandles() {
         }
     }
     return handles;
+}
+
+void ItemWindow::invalidateLayoutRect(const Rect16& rect) {
+    if (NativeDrawing* drawing = layoutDrawing()) drawing->invalidateRect(rect);
+}
+
+void ItemList::invalidateItem() {
+    if (m_item == 0 || m_window == nullptr) return;
+    const int32_t grid = itemOrder();
+    if (m_window->isInstanceWindow() && grid != 0 && m_window->invalidateGridMember(grid, m_item)) return;
+    Rect16 rect = itemRectangle();
+    if (m_window->isInstanceWindow()) {
+        const Point16 change = m_window->sizeChange();
+        applyFieldFloat(rect, change.x, change.y);
+    }
+    const int margin = !m_reportFlag && isKind22() ? std::max(linePenWidth(), kLineRepaintMargin) : kRepaintMargin;
+    rect.set(rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin);
+    m_window->invalidateLayoutRect(rect);
+}
+
+void ItemList::applyFieldFloat(Rect16& rect, int dx, int dy) {
+    if (m_reportFlag || m_item == 0) return;
+    using namespace edge_float;
+    const uint32_t flags = getStyleAttribute(kFloatAttribute).payload();
+    int left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
+    if (flags & kMoveAcross) {
+        left += dx;
+        right += dx;
+    } else if (flags & kStretchRight) {
+        right = std::max(right + dx, left + 1);
+    }
+    if (flags & kMoveDown) {
+        top += dy;
+        bottom += dy;
+    } else if (flags & kStretchDown) {
+        bottom = std::max(bottom + dy, top + 1);
+    }
+    rect.set(left, top, right, bottom);
 }
 
 }  // namespace pardo

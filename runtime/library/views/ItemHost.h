@@ -12,6 +12,7 @@
 namespace pardo {
 
 class ItemList;
+class NativeDrawing;
 
 /// What item lists ask of the layers above them: the sizing rules and grid layouts of the field framework, the design
 /// windows that show a class, the open windows that are told of a renamed item, and the drawing of an item. The
@@ -47,6 +48,12 @@ public:
     virtual void rebuildDesignWindow(ItemList& /*items*/) {}
     /// The cell of the live grid object that shows the current item as a column of the grid; none without one.
     virtual std::optional<Rect16> gridCellRect(ItemList& /*items*/, int /*grid*/) { return std::nullopt; }
+    /// Draws the live grid object of the current grid item, within the clip; false when the window has none.
+    virtual bool drawLiveGrid(ItemList& /*items*/, NativeDrawing& /*window*/, const Rect16& /*clip*/) { return false; }
+    /// Draws the preview of the current kind-10 item's component in the rectangle; false when no component can.
+    virtual bool drawComponentPreview(ItemList& /*items*/, NativeDrawing& /*window*/, const Rect16& /*rect*/) {
+        return false;
+    }
     /// An item of an open window of the class has a new name.
     virtual void itemRenamed(ItemList& /*items*/, int /*item*/) {}
 

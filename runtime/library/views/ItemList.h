@@ -253,6 +253,13 @@ public:
     bool hitTestItem(Point16 point, int& distance);
     /// The corners' handles: only the two ends of a line, none for section markers and kind 33.
     std::array<Rect16, 4> getItemHandles();
+    /// The width of a line's pen, from appearance attribute 4.
+    int linePenWidth();
+    /// Marks the item's place, with a margin for its handles, for repainting in the bound window; nothing without one.
+    void invalidateItem();
+    /// Moves or stretches a field's rectangle for a window that is dx wider and dy higher than its class, as the
+    /// item's edge-float attribute 10 says; a stretched side keeps at least one pixel.
+    void applyFieldFloat(Rect16& rect, int dx, int dy);
 
     // Adding, copying and deleting items. The new item is current.
 
@@ -346,7 +353,6 @@ private:
 
     void shiftContainers(int from, int by);
     bool hitsLine(Point16 point);
-    int linePenWidth();
     void fillNewItem(int16_t kind, int16_t top, int16_t left, int16_t height, int16_t width);
     void copyAppearance(ItemList& source);
     void resetCopiedOptions(ItemDescriptor& descriptor);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/desktop/drawing/Colours.h"
+#include "runtime/desktop/drawing/Geometry.h"
+
+namespace pardo {
+
+class ItemList;
+class Library;
+class NativeDrawing;
+
+/// The colours of the current item of a list, resolved through its library's colour map; kDefaultColour where the
+/// item has none.
+struct ItemColours {
+    int pattern = 0;
+    ColourValue foreground = kDefaultColour;
+    ColourValue background = kDefaultColour;
+    ColourValue secondBackground = kDefaultColour;
+    ColourValue frame = kDefaultColour;
+};
+ItemColours itemColours(ItemList& items);
+
+/// How a layout pass draws the items of a class: design windows and the windows that show a class without field
+/// objects call it for each item in turn, inside a drawing pass of their own.
+struct LayoutDrawing {
+    /// Text objects show their values rather than their calculations.
+    bool live = false;
+    /// The fields inside grids are drawn too; without it a grid's columns are left to the grid.
+    bool gridMembers = false;
+    /// The window to draw on; null takes the drawing record of the window that the list is bound to.
+    NativeDrawing* window = nullptr;
+};
+
+/// Draws the current item of a list bound to a window (ItemList(ItemWindow&)) when `itemRect`, its place in the
+/// layout (ItemList::itemRectangle() in a design window), meets `update`. Nothing is drawn without a bound window and
+/// drawing record, for kind 33, or for a grid's column unless grid members are asked for. The caller's pass, clip and
+/// drawing attributes are left as they were.
+void drawItem(ItemList& items, const Rect16& itemRect, const Rect16& update, const LayoutDrawing& how = {});
+
+/// What drawBackgroundObject() is asked to do besides drawing the object.
+struct BackgroundDrawing {
+    /// Pen widths and frame offsets are multiplied by it, for printing at a finer resolution.
+    int scale = 1;
+    /// Pictures get a grey frame.
+    bool showFrames = false;
+    bool gridMembers = false;
+    /// Report output to a printer: black and white colours become the system's text and window colours.
+    bool printingColours = false;
+};
+
+/// Draws the current item when it is a drawn background object (kinds 17 to 24) into `rect`; other kinds draw
+/// nothing. `library` gives the colours of pictures.
+void drawBackgroundObject(ItemList& items, NativeDrawing& window, Library& library, const Rect16& rect,
+                          const BackgroundDrawing& how);
+
+}  // namespace pardo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/library/windows/ItemDrawing.h"
+
+// What the drawing of items shares between its files.
+
+namespace pardo {
+
+/// The font of the current item from its library's font table of windows or reports, else the default font.
+struct ItemFont {
+    FontSpec spec;
+    uint8_t style = 0;
+};
+ItemFont itemFont(ItemList& items);
+
+/// What a field's preview needs besides the list.
+struct FieldPreview {
+    Rect16 rect;
+    ItemColours colours;
+    ItemFont font;
+    std::string label;
+};
+
+/// Draws the current foreground item as its field would look: text boxes, buttons, lists, pop-ups, grids.
+void drawFieldPreview(ItemList& items, NativeDrawing& window, const FieldPreview& preview);
+
+}  // namespace pardo
