@@ -127,7 +127,8 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
         request.horizontalScroll = true;
         return std::make_unique<MethodTextField>(
             request, [this](const std::string& before, size_t caretLine) { textEdited(before, caretLine); },
-            [this](ScreenPoint point) { return toggleAtCorner(point); });
+            [this](ScreenPoint point) { return toggleAtCorner(point); },
+            [this](int32_t command) { textViewCommand(command); });
     }
     if (placeholder.control == kDataTypeList) return std::make_unique<DataTypeList>(request);
     if (placeholder.control == kCalculation) {

@@ -2,13 +2,63 @@
 
 #include <algorithm>
 
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/events/Event.h"
+#include "runtime/widgets/menus/MenuRecord.h"
+#include "runtime/widgets/menus/MenuTracking.h"
 
 namespace pardo {
+namespace {
 
-MethodTextField::MethodTextField(const ControlFieldRequest& request, EditListener listener, PressHandler press)
-    : TextField(request), m_listener(std::move(listener)), m_press(std::move(press)) {
+/// The menu's items follow its title text, up to an empty one.
+constexpr int32_t kFirstItemText = MethodTextField::kMenuNumber + 1;
+/// "Find" and the selected text make the title of the find-the-selection item.
+constexpr TextId kFindSelectionText{20720};
+constexpr size_t kLongestNamedSelection = 255;
+
+}  // namespace
+
+MethodTextField::MethodTextField(const ControlFieldRequest& request, EditListener listener, PressHandler press,
+                                 CommandRunner commands)
+    : TextField(request), m_listener(std::move(listener)), m_press(std::move(press)), m_commands(std::move(commands)) {
     setMultiLine(true);
+}
+
+void MethodTextField::buildMenu(MenuRef& menu) const {
+    menu.create(kMenuNumber, resourceText(TextId{kMenuNumber}));
+    menu.buildFromTexts(kFirstItemText, false);
+    const TextEngine& text = editor();
+    const bool selected = text.hasSelection();
+    const std::string chosen =
+        selected ? text.text().substr(text.selectionStart(),
+                                      std::min(text.selectionEnd() - text.selectionStart(), kLongestNamedSelection))
+                 : std::string();
+    menu.setItemText(kFindSelection, std::string(resourceText(kFindSelectionText)) + "\"" + chosen + "\"");
+    menu.enableItem(kFindSelection, selected);
+}
+
+int32_t MethodTextField::shortcutCommand(KeyCode key) const {
+    if (!key.hasControl()) return 0;
+    key.normalise();
+    MenuRef menu;
+    buildMenu(menu);
+    int32_t command = 0;
+    for (const MenuItem& item : menu.record()->items)
+        if (!item.separator && item.isEnabledAlone() && item.key.bits() != 0 && item.key == key) command = item.command;
+    menu.release();
+    return command;
+}
+
+void MethodTextField::showMenu(ScreenPoint point) {
+    NativeWindow* native = nativeWindow();
+    if (!native) return;
+    MenuRef menu;
+    buildMenu(menu);
+    const MenuChoice choice = MenuTracker::trackPopup(menu.index(), native->toMainClient(point));
+    const MenuItem* item = choice.identifier != 0 ? itemOfIdentifier(choice.identifier) : nullptr;
+    const int32_t command = item ? item->command : 0;
+    menu.release();
+    if (command != 0 && m_commands) m_commands(command);
 }
 
 std::vector<std::string_view> MethodTextField::linesOf(std::string_view text) {
@@ -61,6 +111,11 @@ bool MethodTextField::moveVertically(KeyCode key) {
 void MethodTextField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key,
                                   bool secondButton, EventSlot& reply) {
     if (code == kPressed && m_press && m_press(point)) return;
+    if (code == kPressed && secondButton) {
+        showMenu(point);
+        reply.setNull();
+        return;
+    }
     TextField::mouseAction(code, point, column, row, key, secondButton, reply);
 }
 
@@ -68,6 +123,11 @@ void MethodTextField::processEvent(Event& event, EventSlot& slot) {
     const std::string before = editor().text();
     const size_t caretBefore = caretLine();
     const std::optional<KeyCode> key = keyOfEvent(event);
+    if (const int32_t command = key && slot.isEmpty() ? shortcutCommand(*key) : 0; command != 0) {
+        slot.setNull();
+        if (m_commands) m_commands(command);
+        return;
+    }
     if (key && slot.isEmpty() && moveVertically(*key))
         slot.setNull();
     else

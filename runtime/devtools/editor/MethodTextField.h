@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/fieldkinds/TextField.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 
@@ -21,7 +22,14 @@ public:
     /// Told of every press, in the window's coordinates; true when it was taken.
     using PressHandler = std::function<bool(ScreenPoint)>;
 
-    MethodTextField(const ControlFieldRequest& request, EditListener listener, PressHandler press);
+    /// Runs a command of the field's menu 20700: the find and replace commands 3401 to 3405.
+    using CommandRunner = std::function<void(int32_t)>;
+
+    MethodTextField(const ControlFieldRequest& request, EditListener listener, PressHandler press,
+                    CommandRunner commands);
+
+    static constexpr int32_t kMenuNumber = 20700;
+    static constexpr int32_t kFindSelection = 3403;
 
     /// Lines are separated by this.
     static constexpr char kLineBreak = '\n';
@@ -35,6 +43,9 @@ public:
     /// Puts the caret at the start of the line.
     void moveToLine(size_t line);
 
+    /// Menu 20700 as it is offered now: "find the selection" names the selected text and needs one.
+    void buildMenu(MenuRef& menu) const;
+
     void processEvent(Event& event, EventSlot& slot) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
@@ -42,9 +53,13 @@ public:
 private:
     /// The caret keys that the text engine leaves to its field: a line up or down, in the same column.
     bool moveVertically(KeyCode key);
+    /// The command of menu 20700 whose shortcut the key is; 0 for none.
+    int32_t shortcutCommand(KeyCode key) const;
+    void showMenu(ScreenPoint point);
 
     EditListener m_listener;
     PressHandler m_press;
+    CommandRunner m_commands;
 };
 
 }  // namespace pardo

@@ -247,7 +247,10 @@ void MethodEditorWindow::textViewCommand(int32_t command) {
     switch (command) {
         case kShowFind: showWindow(false); break;
         case kFindNext:
-            if (m_search.searchText.empty() || !search(false, false, false)) showWindow(false);
+            if (m_search.searchText.empty())
+                showWindow(false);
+            else
+                (void)search(false, false, false);
             break;
         case kFindSelection: {
             const TextEngine& text = field->editor();

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "runtime/devtools/editor/MethodTextField.h"
 #include "runtime/devtools/editor/TextSearch.h"
+#include "runtime/widgets/menus/MenuRecord.h"
 
 namespace pardo {
 namespace {
@@ -87,6 +88,41 @@ TEST_F(TextSearch, TheFindWindowSearchesWithItsOptions) {
     EXPECT_FALSE(find->nativeWindow()->isVisible()) << "it hides once it searched";
     editor.textViewCommand(3402);
     EXPECT_EQ(editor.currentLine(), 3);
+}
+
+TEST_F(TextSearch, TheViewsMenuNamesTheSelectionAndItsControlKeysRunItsItems) {
+    MethodEditorWindow& editor = textEditor();
+    auto* view = dynamic_cast<MethodTextField*>(editor.findChild(kTextView, false));
+    ASSERT_NE(view, nullptr);
+    const auto findSelection = [&] {
+        MenuRef menu;
+        view->buildMenu(menu);
+        const auto item = std::ranges::find(menu.record()->items, MethodTextField::kFindSelection, &MenuItem::command);
+        EXPECT_NE(item, menu.record()->items.end());
+        std::pair<std::string, bool> state{item->text, item->isEnabledAlone()};
+        menu.release();
+        return state;
+    };
+    EXPECT_FALSE(findSelection().second) << "nothing is selected";
+    view->setSelection(0, 5);
+    const std::pair<std::string, bool> named{"Find \"Local\"", true};
+    EXPECT_EQ(findSelection(), named);
+
+    clickControl(editor, kTextView);
+    const auto controlKey = [&](char letter) {
+        constexpr char kControlCharacters = 0x1f;  // Control and a letter type its control character
+        desk.key(static_cast<int>(VirtualKey::Control));
+        desk.tap(letter, static_cast<char>(letter & kControlCharacters));
+        desk.run();  // while Control is still down
+        desk.key(static_cast<int>(VirtualKey::Control), 0, false);
+        desk.run();
+    };
+    editor.searchState() = {.searchText = "total"};
+    controlKey('G');  // find next
+    EXPECT_EQ(editor.currentLine(), 2);
+    EXPECT_EQ(text(editor).find("Calculate"), 29u) << "typed nothing";
+    controlKey('F');
+    EXPECT_NE(shown<TextSearchWindow>(TextSearchWindow::kFindWindow), nullptr);
 }
 
 }  // namespace
