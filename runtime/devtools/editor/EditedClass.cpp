@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/methods/scope/MethodScope.h"
 
@@ -14,6 +16,12 @@ constexpr int32_t kReadOnlyAttribute = 1;
 constexpr size_t kNameColumn = 4;
 
 }  // namespace
+
+std::string libraryPrefixOf(const Library* library, const Library* current) {
+    if (!library || library == current) return {};
+    std::string name = applicationLayer().libraryName(library);
+    return name.empty() ? name : name + settings().pathSeparator;
+}
 
 EditedClass::EditedClass(Library& library, ClassNumber number)
     : m_library(&library), m_number(number), m_methods(library, number) {}

@@ -25,6 +25,10 @@ constexpr int kNothingLoaded = -2;  ///< the next selection loads a method
 constexpr int kLastMenuLine = 20;   ///< the methods of a menu class's lines are 0 to 20
 }  // namespace editor_limits
 
+/// What the names of another library's classes begin with: its name and the separator. Empty for the classes of
+/// `current` and for a library without a name.
+std::string libraryPrefixOf(const Library* library, const Library* current);
+
 /// The class that a method editor shows, and the one method of it that is taken out to be edited. It reads the
 /// class's method table, keeps the current method in an edit buffer, stores it back, moves methods and lines about,
 /// writes the class to the library and keeps the copy that undo goes back to. It knows nothing of windows: the

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
@@ -592,9 +593,11 @@ void MethodEditorWindow::updateTitle() {
     else if (numbered)
         title = method == 0 ? kTitleMethodZero : kTitleNumbered;
     const bool withNumber = numbered && title != kTitleMethodZero;
-    std::string text =
-        withNumber ? replaceMarks(std::string(resourceText(title)), {m_edited->className(), std::to_string(method)})
-                   : replaceMarks(std::string(resourceText(title)), {m_edited->className()});
+    // The classes of other libraries than the current one are named with their library.
+    const std::string name =
+        libraryPrefixOf(&m_edited->library(), applicationLayer().defaultLibrary()) + m_edited->className();
+    std::string text = withNumber ? replaceMarks(std::string(resourceText(title)), {name, std::to_string(method)})
+                                  : replaceMarks(std::string(resourceText(title)), {name});
     if (m_edited->isReadOnly()) text += resourceText(kTitleReadOnly);
     native->setTitle(text);
 }

@@ -4,7 +4,6 @@
 
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/devtools/editor/EditedClass.h"
-#include "runtime/foundation/core/Settings.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/compiler/CommandText.h"
 #include "runtime/methods/scope/MethodList.h"
@@ -18,9 +17,8 @@ constexpr ClassNumber kLastBuiltInMenu = 116;
 /// A built-in menu's items are its methods, numbered from this.
 constexpr int32_t kBuiltInItemBase = 11000;
 
-std::string prefixOf(Library* library, const Library& editorLibrary) {
-    if (!library || library == &editorLibrary) return {};
-    return applicationLayer().libraryName(library) + settings().pathSeparator;
+std::string prefixOf(const Library* library, const Library& editorLibrary) {
+    return libraryPrefixOf(library, &editorLibrary);
 }
 
 std::string methodLineText(int32_t id, std::string_view name) {

@@ -134,8 +134,26 @@ class TwoLibraries : public ApplicationLayer {
 public:
     std::vector<Library*> openLibraries() override { return libraries; }
     std::string libraryName(const Library* library) override { return library == libraries.front() ? "SHOP" : "STOCK"; }
+    Library* defaultLibrary() override { return libraries.front(); }
     std::vector<Library*> libraries;
 };
+
+TEST_F(ParameterArea, AClassOfALibraryOtherThanTheCurrentIsTitledWithItsLibrary) {
+    LibraryFile stock{client};
+    ASSERT_EQ(stock.open((folder / "Stock.df1").native(), {}, {.create = true}), DataFileError::None);
+    test::buildLibraryText(stock, "class 2 Tools\n    method 1 1 Run\n        Quit method\n");
+    TwoLibraries application;
+    application.libraries = {&library, &stock};
+    Service<ApplicationLayer>::Scope applicationScope(application);
+    EXPECT_EQ(openMethodEditor(stock, stock.findClass("Tools", {})->number, 1), 0);
+    desk.run();
+    MethodEditorWindow* editor = MethodEditorWindow::findFor(stock, stock.findClass("Tools", {})->number);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->nativeWindow()->getTitle(), "Methods of STOCK.Tools");
+    EXPECT_EQ(openEditor("Orders", 1)->nativeWindow()->getTitle(), "Methods of Orders");
+    closeAll();
+    (void)stock.close();
+}
 
 TEST_F(ParameterArea, AMethodOfAnotherLibraryIsChosenInTheMethodPicker) {
     LibraryFile stock{client};
