@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/desktop/Clipboard.h"
+#include "runtime/design/layout/ItemBlock.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/items/ItemScope.h"
 #include "runtime/library/Library.h"
+#include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/views/ItemHost.h"
+#include "runtime/methods/code/MethodCode.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
@@ -21,9 +25,12 @@ using layout::Corner;
 /// The edit events of the Edit menu.
 constexpr int32_t kUiCut = 9;
 constexpr int32_t kUiCopy = 10;
+constexpr int32_t kUiPaste = 11;
 constexpr int32_t kUiClear = 12;
 constexpr int32_t kUiSelectAll = 13;
 constexpr int32_t kUiUndo = 14;
+
+constexpr int32_t kCopyFailedAlert = 4065;
 
 /// The locked option: bit 6 of an item's second option word.
 constexpr uint32_t kLockedBit = 1u << 6;
@@ -55,6 +62,28 @@ Rect16 grown(Rect16 rect, int by) {
 bool isLineKind(ItemList& items, bool report) {
     return !report && items.isKind22();
 }
+
+/// The texts of the clipboard's item blocks.
+constexpr int32_t kDamagedItemsText = 15900;
+/// A rectangle drawn smaller than this both ways makes an item of the default size.
+constexpr int kSmallestDrawn = 3;
+constexpr int kDefaultDrawnSize = 20;
+
+/// The group links of copies: each group of the copies gets a link of its own, the identifier of its first copied
+/// member. Groups beyond the sixteenth of one copy lose their link.
+class GroupLinks {
+public:
+    int32_t renumbered(int32_t old, int32_t firstMember) {
+        if (auto known = std::ranges::find(m_links, old, &std::pair<int32_t, int32_t>::first); known != m_links.end())
+            return known->second;
+        if (m_links.size() >= kMostGroups) return 0;
+        return m_links.emplace_back(old, firstMember).second;
+    }
+
+private:
+    static constexpr size_t kMostGroups = 16;
+    std::vector<std::pair<int32_t, int32_t>> m_links;
+};
 
 }  // namespace
 
@@ -93,10 +122,17 @@ bool LayoutView::storeRect(ItemList& items, const Rect16& rect) {
     const Rect16 before = viewRect(items);
     if (rect == before) return false;
     invalidateItemOf(items);
+    writeRect(items, rect);
+    invalidateItemOf(items);
+    return viewRect(items) != before;
+}
+
+void LayoutView::writeRect(ItemList& items, const Rect16& rect) {
+    const Rect16 before = viewRect(items);
     using namespace item_column;
     items.setItemColumn(kLeft, rect.left);
     items.setItemColumn(kTop, rect.top);
-    if (isLineKind(items, m_report)) {
+    if (isLineKind(items, items.isReport())) {
         items.setItemColumn(kWidth, rect.right);
         items.setItemColumn(kHeight, rect.bottom);
     } else {
@@ -106,8 +142,15 @@ bool LayoutView::storeRect(ItemList& items, const Rect16& rect) {
             items.setItemColumn(kHeight, rect.height());
     }
     itemHost().normaliseRectangle(items);
-    invalidateItemOf(items);
-    return viewRect(items) != before;
+}
+
+void LayoutView::copyMethodRow(ItemList& source, ItemList& target) {
+    if (source.isReport() || target.isReport() || !source.isForegroundKind()) return;
+    source.selectRow(source.currentItem());
+    MethodCode code;
+    source.readRowCode(code, true);
+    target.selectRow(target.currentItem());
+    (void)target.writeRowCode(code, true);
 }
 
 // Selection.
@@ -337,9 +380,7 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     if (chosen.empty()) return false;
     ItemList source = items();
     ItemList target = items();
-    // Each group of the copies gets a link of its own: the identifier of its first copied member.
-    constexpr int kMostGroups = 16;
-    std::vector<std::pair<int32_t, int32_t>> links;
+    GroupLinks links;
     std::vector<int> copies;
     for (const int item : chosen) {
         if (!source.selectItem(item)) continue;
@@ -349,15 +390,9 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
             break;
         }
         copies.push_back(target.currentItem());
-        if (const int32_t link = source.getItemColumn(item_column::kLink); link != 0) {
-            auto known = std::ranges::find(links, link, &std::pair<int32_t, int32_t>::first);
-            int32_t renewed = 0;
-            if (known != links.end())
-                renewed = known->second;
-            else if (static_cast<int>(links.size()) < kMostGroups)
-                renewed = links.emplace_back(link, target.itemIdent()).second;
-            target.setItemColumn(item_column::kLink, renewed);
-        }
+        if (const int32_t link = source.getItemColumn(item_column::kLink); link != 0)
+            target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
+        copyMethodRow(source, target);
         const bool line = isLineKind(target, m_report);
         Rect16 placed = layout::moveCorner(viewRect(source), Corner::Whole, m_report && target.isKind32() ? 0 : dx, dy);
         if (snap) placed = layout::snapToGrid(placed, line, Corner::Whole, snapGrid());
@@ -421,19 +456,80 @@ void LayoutView::setLockedOption(bool locked) {
 }
 
 void LayoutView::deleteSelection() {
-    const std::vector<int> chosen = selectedItems();
-    if (chosen.empty()) return;
-    ItemList list = items();
-    for (const int item : chosen)
-        if (list.selectItem(item)) invalidateItemOf(list);
-    list.deleteSelectedItems();
+    std::vector<int> chosen = selectedItems();
     m_currentItem = 0;
+    // The last first: a deletion renumbers the items after it.
+    std::ranges::sort(chosen, std::greater<>());
+    ItemList list = items();
+    for (const int item : chosen) {
+        if (!list.selectItem(item) || isLocked(list)) continue;
+        invalidateItemOf(list);
+        list.deleteItem();
+    }
+}
+
+int16_t LayoutView::copySelection() {
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.empty()) return 0;
+    const Point16 origin = selectionBounds().topLeft();
+    m_insertionPoint = origin;
+    const auto data = newClassData(m_report ? LibraryClassKind::Report : LibraryClassKind::Window);
+    ItemList copy(data, scope(), m_report);
+    ItemList source = items();
+    for (const int item : chosen) {
+        if (!source.selectItem(item)) continue;
+        if (const ItemList::Error error = copy.copyItemFrom(source, true, false, nullptr, true);
+            error != ItemList::Error::None)
+            return static_cast<int16_t>(error);
+        writeRect(copy, layout::moveCorner(viewRect(source), Corner::Whole, -origin.x, -origin.y));
+        copyMethodRow(source, copy);
+    }
+    copy.storeClassVariables(source.classVariables(), true);
+    const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
+    platform::desktop::Clipboard::set({{type, item_block::pack(*data)}});
+    return 0;
+}
+
+bool LayoutView::paste() {
+    const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
+    const std::optional<std::vector<uint8_t>> block = platform::desktop::Clipboard::get(type);
+    if (!block) return false;
+    const std::shared_ptr<RowValue> data = item_block::unpack(*block);
+    if (!data) {
+        alertMessage(kDamagedItemsText);
+        return false;
+    }
+    ItemList pasted(data, scope(), m_report);
+    beginChange();
+    deleteSelection();
+    setAllSelected(false);
+    ItemList target = items();
+    GroupLinks links;
+    std::vector<int> placed;
+    while (pasted.nextItem(false)) {
+        if (const ItemList::Error error = target.copyItemFrom(pasted, true, false, &pasted.getScope(), false);
+            error != ItemList::Error::None) {
+            if (error != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(error));
+            break;
+        }
+        if (const int32_t link = pasted.getItemColumn(item_column::kLink); link != 0)
+            target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
+        writeRect(target, layout::moveCorner(viewRect(pasted), Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
+        copyMethodRow(pasted, target);
+        target.setSelected(true);
+        invalidateItemOf(target);
+        placed.push_back(target.currentItem());
+    }
+    target.mergeClassVariables(pasted, DefinitionList::OnClash::Keep);
+    return !placed.empty();
 }
 
 int LayoutView::createItem(DesignTool tool, Rect16 rect) {
     const int16_t kind = kindOfTool(tool);
     const bool line = kind == item_kind::kLine && !m_report;
     if (!line) rect = layout::normalised(rect);
+    if (std::abs(rect.width()) < kSmallestDrawn && std::abs(rect.height()) < kSmallestDrawn)
+        rect = Rect16::of(rect.left, rect.top, rect.left + kDefaultDrawnSize, rect.top + kDefaultDrawnSize);
     ItemList list = items();
     // A line keeps its two ends in the columns that other items keep their size in.
     const int height = line ? rect.bottom : rect.height();
@@ -808,18 +904,26 @@ void LayoutView::defaultEventAction(Event& event, EventSlot& slot) {
         case kUiKey:
         case kUiKeyFor: (void)handleKey(ui->key()); break;
         case kUiCut:
+        case kUiCopy:
+            if (selectedCount() == 0) break;
+            if (copySelection() != 0) {
+                alertMessage(kCopyFailedAlert);
+                break;
+            }
+            if (ui->code() == kUiCopy) break;
+            [[fallthrough]];
         case kUiClear:
             if (selectedCount() == 0) break;
             beginChange();
             deleteSelection();
             break;
+        case kUiPaste: (void)paste(); break;
         case kUiSelectAll: setAllSelected(true); break;
         case kUiUndo:
             showFeedback({});
             m_drag = {};
             undoChange();
             break;
-        case kUiCopy: break;
         default: return WindowObject::defaultEventAction(event, slot);
     }
     slot.setNull();

@@ -154,7 +154,14 @@ public:
     void groupSelection();
     void ungroupSelection();
     void setLockedOption(bool locked);
+    /// Deletes the selected items that are not locked, with their method rows.
     void deleteSelection();
+    /// Puts the selected items on the clipboard with their method rows and class variables; places are kept
+    /// relative to the selection's top left corner, which becomes the insertion point. 0, or the item list's error.
+    int16_t copySelection();
+    /// Replaces the selection by the items on the clipboard, placed at the insertion point; they become the selection.
+    /// A damaged block pastes nothing and shows why. False when nothing was pasted.
+    bool paste();
     /// Makes an item of the tool's kind with the rectangle; it becomes the only selected item. 0 when none was made.
     int createItem(DesignTool tool, Rect16 rect);
 
@@ -236,6 +243,10 @@ private:
     static Rect16 viewRect(ItemList& items);
     /// Stores a rectangle; true when the item took a new place.
     bool storeRect(ItemList& items, const Rect16& rect);
+    /// Writes a rectangle into the item's columns, as the kind keeps it.
+    static void writeRect(ItemList& items, const Rect16& rect);
+    /// Copies the method row of the source's current field to the target's current field.
+    static void copyMethodRow(ItemList& source, ItemList& target);
     void moveItem(ItemList& items, int dx, int dy, bool snap);
     /// Selects or deselects an item with its whole group.
     void selectWithGroup(ItemList& items, bool select);

@@ -10,6 +10,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/toolbars/ToolbarHost.h"
 
 namespace pardo {
 namespace {
@@ -22,8 +23,9 @@ constexpr ColourValue kFrameColour = 0x808080;
 
 /// The spacing of a stored grid that the class does not hold.
 constexpr int16_t kDefaultSpacing = 16;
-/// The designed window's place when the class has no bounds.
+/// The designed window's place when the class has no bounds, and the view's own outside real-frame mode.
 constexpr ScreenRect kDefaultPlace{40, 30, 40 + 445, 30 + 160};
+constexpr ScreenRect kOwnPlace{58, 40, 600, 140};
 
 /// The grid row's flags, in the order the class keeps them.
 enum GridFlag : size_t { kShowFlag = 0, kSnapSizesFlag = 1, kSnapPositionsFlag = 2 };
@@ -68,10 +70,7 @@ int16_t WindowLayoutView::openView(Library& library, ClassNumber number, int ite
     }
     auto view = std::make_unique<WindowLayoutView>(library, number);
     WindowLayoutView& made = *view;
-    const ItemList::Bounds bounds = made.items().getClassBounds();
-    ScreenRect client = kDefaultPlace;
-    if (bounds.right > bounds.left && bounds.bottom > bounds.top)
-        client = ScreenRect{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    const ScreenRect client = made.windowPlace();
     NativeWindow& native =
         openNativeWindow(std::move(view), NativeWindow::frameFromClient(kWindowType, client), kWindowType, false);
     native.setWindowId(kWindowId);
@@ -81,6 +80,41 @@ int16_t WindowLayoutView::openView(Library& library, ClassNumber number, int ite
     made.selectSingleItem(item);
     native.bringToFront(true);
     return 0;
+}
+
+ScreenRect WindowLayoutView::windowPlace() {
+    if (!m_realFrame) return kOwnPlace;
+    const ItemList::Bounds bounds = items().getClassBounds();
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return kDefaultPlace;
+    const ScreenRect main = windowManager().mainClient();
+    const int left = main.left + bounds.left;
+    const int top = main.top + toolbarHost().workArea().top + bounds.top;
+    return {left, top, left + (bounds.right - bounds.left), top + (bounds.bottom - bounds.top)};
+}
+
+void WindowLayoutView::placeWindow() {
+    if (NativeWindow* native = nativeWindow()) native->moveClient(windowPlace());
+    invalidate();
+}
+
+void WindowLayoutView::storeBounds() {
+    NativeWindow* native = nativeWindow();
+    if (!m_realFrame || native == nullptr) return;
+    const ScreenRect client = windowManager().clientRect(native->handle());
+    const ScreenRect main = windowManager().mainClient();
+    const int left = client.left - main.left;
+    const int top = client.top - main.top - toolbarHost().workArea().top;
+    const auto pair = [](int low, int high) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(low)) | static_cast<uint32_t>(static_cast<uint16_t>(high))
+                                                                       << 16;
+    };
+    ItemList list = items();
+    list.setClassBounds(pair(top, left), pair(top + client.height(), left + client.width()));
+}
+
+void WindowLayoutView::resize(int width, int height) {
+    WindowObject::resize(width, height);
+    storeBounds();
 }
 
 void WindowLayoutView::loadSettings() {
@@ -105,6 +139,7 @@ void WindowLayoutView::storeSettings(bool write) {
     stored.flags[kSnapSizesFlag] = grid().snapSizes;
     stored.flags[kSnapPositionsFlag] = grid().snapPositions;
     list.setGridSettings(stored);
+    storeBounds();
     LayoutView::storeSettings(write);
 }
 
@@ -117,7 +152,11 @@ void WindowLayoutView::runCommand(int32_t command) {
             return;
         case kShowNumbers: m_showNumbers = !m_showNumbers; break;
         case kOutlines: m_outlines = !m_outlines; break;
-        case kRealFrame: m_realFrame = !m_realFrame; break;
+        case kRealFrame:
+            storeBounds();
+            m_realFrame = !m_realFrame;
+            placeWindow();
+            return;
         default: LayoutView::runCommand(command); return;
     }
     invalidate();

@@ -29,8 +29,13 @@ public:
     /// A design command c (c + 2400 from the menus is taken as c).
     void runCommand(int32_t command) override;
 
-    /// Real-frame mode: the view's window takes the designed window's size, and no frame is drawn.
+    /// Real-frame mode: the view's window is the designed window, at its place and size, and no frame is drawn.
     bool isRealFrame() const { return m_realFrame; }
+    /// In real-frame mode the view's window gives the class its bounds: its client area in the main window's, the
+    /// top counted from the top of the work area.
+    void storeBounds();
+    /// The size of the window changed: the class takes the bounds.
+    void resize(int width, int height) override;
     bool showsItemTexts() const override { return !m_showNumbers; }
 
 protected:
@@ -40,6 +45,9 @@ private:
     void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
     void paintClassFrame(NativeDrawing& drawing, ScreenPoint origin);
     void revert();
+    /// Where the view's window goes: the class's bounds in real-frame mode, else a place of its own.
+    ScreenRect windowPlace();
+    void placeWindow();
 
     bool m_realFrame = true;
     bool m_showNumbers = false;

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "../../widgets/ScriptedInput.h"
+#include "platform/desktop/Clipboard.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/design/layout/DesignLayoutHooks.h"
+#include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -14,6 +16,8 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
@@ -33,7 +37,19 @@ class 2 Form
     item 16 80 10 15 60
         Hello
     item 22 120 10 120 110
+    method 1 1 First
+        Calculate customer as "Visby"
 )";
+
+/// Notes the text of each alert and takes its default answer.
+class NotedAlerts : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+};
 
 constexpr int kVirtualControl = 0x11;
 constexpr int kVirtualShift = 0x10;
@@ -125,6 +141,8 @@ protected:
     RecordContext records{client, nullptr};
     LibraryFile library{client};
     DesignLayoutHooks hooks;
+    NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alertsScope{alerts};
     ClassNumber form = 0;
     WindowLayoutView* view = nullptr;
 };
@@ -326,6 +344,98 @@ TEST_F(WindowLayout, EditEventsSelectAllClearAndUndo) {
     desk.run();
 
     EXPECT_EQ(items().foregroundCount(), 1);
+}
+
+/// The code of a method of the class, as its text would dump it: its number and whether it has code.
+int methodBytes(ItemList& list, int item) {
+    list.selectRow(item);
+    return static_cast<int>(list.codeBytes().size());
+}
+
+TEST_F(WindowLayout, CopiedItemsPasteAtTheInsertionPointWithTheirGroupAndMethods) {
+    constexpr int32_t kCopy = 10, kPaste = 11;
+    drag({{5, 5}, {115, 65}});
+    view->runCommand(WindowLayoutView::kCommandBase + 40);
+    editEvent(kCopy);
+    EXPECT_EQ(view->insertionPoint(), (Point16{10, 10}));
+    // The insertion point moves with a band; the paste lands there.
+    drag({{200, 50}, {210, 60}});
+    editEvent(kPaste);
+    EXPECT_EQ(items().foregroundCount(), 4);
+    EXPECT_EQ(placeOf(3), "200 50 100 20");
+    EXPECT_EQ(placeOf(4), "200 80 100 20");
+    EXPECT_EQ(linkOf(3), linkOf(4));
+    EXPECT_NE(linkOf(3), linkOf(1));
+    EXPECT_EQ(view->selectedItems(), (std::vector<int>{3, 4}));
+    ItemList list = items();
+    EXPECT_EQ(methodBytes(list, 3), methodBytes(list, 1)) << "the field's method came along";
+    EXPECT_GT(methodBytes(list, 3), 1);
+    EXPECT_TRUE(alerts.texts.empty());
+}
+
+TEST_F(WindowLayout, ATruncatedOrForgedItemBlockPastesNothingAndSaysSo) {
+    constexpr int32_t kCopy = 10, kPaste = 11;
+    click(20, 15);
+    editEvent(kCopy);
+    const std::string type = item_block::kWindowItemsType;
+    const std::vector<uint8_t> whole = *platform::desktop::Clipboard::get(type);
+    ASSERT_NE(item_block::unpack(whole), nullptr);
+
+    std::vector<uint8_t> forged = whole;
+    forged[0] = 0x7F;  // more method rows than the block holds
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)},
+        {whole.begin(), whole.end() - 1},
+        {whole.begin(), whole.begin() + 3},
+        forged,
+    };
+    for (const std::vector<uint8_t>& block : damaged) {
+        EXPECT_EQ(item_block::unpack(block), nullptr) << block.size();
+        platform::desktop::Clipboard::set({{type, block}});
+        alerts.texts.clear();
+        editEvent(kPaste);
+        EXPECT_EQ(items().itemCount(), 4) << block.size();
+        ASSERT_EQ(alerts.texts.size(), 1u) << block.size();
+        EXPECT_EQ(alerts.texts.front(), "The items on the clipboard are damaged and cannot be pasted.");
+    }
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{1}) << "the selection stays";
+}
+
+TEST_F(WindowLayout, LockedItemsStayWhenTheSelectionIsDeleted) {
+    click(20, 15);
+    view->runCommand(WindowLayoutView::kCommandBase + 42);
+    drag({{5, 5}, {115, 65}});
+    editEvent(12);
+    EXPECT_EQ(items().foregroundCount(), 1);
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
+
+    // A click-sized box is 20 by 20.
+    view->setTool(DesignTool::Box);
+    click(300, 100);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(view->selectedItems().front()));
+    EXPECT_EQ(list.itemRectangle().width(), 20);
+    EXPECT_EQ(list.itemRectangle().height(), 20);
+}
+
+TEST_F(WindowLayout, RealFrameModeOffAndOnKeepsTheDesignedWindowsBounds) {
+    ASSERT_TRUE(view->isRealFrame());
+    const auto shown = [&] { return windowManager().clientRect(view->nativeWindow()->handle()); };
+    const ScreenRect designed = shown();
+    view->runCommand(WindowLayoutView::kCommandBase + 15);
+    EXPECT_FALSE(view->isRealFrame());
+    EXPECT_NE(shown(), designed) << "the view's own place";
+    const ItemList::Bounds stored = items().getClassBounds();
+    EXPECT_EQ(stored.right - stored.left, designed.width());
+    EXPECT_EQ(stored.bottom - stored.top, designed.height());
+    view->runCommand(WindowLayoutView::kCommandBase + 15);
+    desk.run();
+    EXPECT_EQ(shown(), designed);
+    const ItemList::Bounds again = items().getClassBounds();
+    EXPECT_EQ(again.left, stored.left);
+    EXPECT_EQ(again.top, stored.top);
+    EXPECT_EQ(again.right, stored.right);
+    EXPECT_EQ(again.bottom, stored.bottom);
 }
 
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
