@@ -191,22 +191,35 @@ std::string listedDate(const Value& value) {
 
 }  // namespace
 
-ListingLine classListLine(Library& library, ClassNumber number, const ListingTabs& tabs) {
-    ListingLine line;
+ListingParts classListParts(Library& library, ClassNumber number) {
+    ListingParts parts;
     const int32_t flags = library.classFlags(number);
-    constexpr int kHiddenMark = 3, kListedMark = 2;
-    if (flags & class_flag::kHidden) placeAt(line.text, tabs[0] - kHiddenMark, "*");
-    if (flags & class_flag::kAlwaysListed) placeAt(line.text, tabs[0] - kListedMark, "+");
-    placeAt(line.text, tabs[0], library.className(number).view());
+    parts.hidden = (flags & class_flag::kHidden) != 0;
+    parts.alwaysListed = (flags & class_flag::kAlwaysListed) != 0;
+    parts.name = std::string(library.className(number).view());
     const auto kind = library.classKind(number).value_or(LibraryClassKind::None);
     const auto* text = std::ranges::find_if(kKindTexts, [&](const KindText& entry) { return entry.kind == kind; });
-    if (text != std::end(kKindTexts)) placeAt(line.text, tabs[1], resourceText(text->text));
+    if (text != std::end(kKindTexts)) parts.kind = std::string(resourceText(text->text));
     const Value modified = library.directoryField(number, class_field::kModified);
-    placeAt(line.text, tabs[2], listedDate(modified));
-    placeAt(line.text, tabs[3], listedDate(library.directoryField(number, class_field::kCreated)));
-    const std::string size(intToText(library.directoryField(number, class_field::kDataSize).getInt()).view());
-    placeAt(line.text, tabs[4] + 1 - static_cast<int>(size.size()), size);
-    line.dated = modified.getDate().year != kNoDateYear && modified.getDate().hasDate;
+    parts.modified = listedDate(modified);
+    parts.created = listedDate(library.directoryField(number, class_field::kCreated));
+    parts.size = std::string(intToText(library.directoryField(number, class_field::kDataSize).getInt()).view());
+    parts.dated = modified.getDate().year != kNoDateYear && modified.getDate().hasDate;
+    return parts;
+}
+
+ListingLine classListLine(Library& library, ClassNumber number, const ListingTabs& tabs) {
+    const ListingParts parts = classListParts(library, number);
+    ListingLine line;
+    constexpr int kHiddenMark = 3, kListedMark = 2;
+    if (parts.hidden) placeAt(line.text, tabs[0] - kHiddenMark, "*");
+    if (parts.alwaysListed) placeAt(line.text, tabs[0] - kListedMark, "+");
+    placeAt(line.text, tabs[0], parts.name);
+    if (!parts.kind.empty()) placeAt(line.text, tabs[1], parts.kind);
+    placeAt(line.text, tabs[2], parts.modified);
+    placeAt(line.text, tabs[3], parts.created);
+    placeAt(line.text, tabs[4] + 1 - static_cast<int>(parts.size.size()), parts.size);
+    line.dated = parts.dated;
     return line;
 }
 

@@ -45,6 +45,18 @@ struct ListingLine {
     bool dated = false;  ///< false when the class was never modified
 };
 ListingLine classListLine(Library& library, ClassNumber number, const ListingTabs& tabs);
+/// The pieces of that line, for those who place them themselves.
+struct ListingParts {
+    bool hidden = false;
+    bool alwaysListed = false;
+    std::string name;
+    std::string kind;  ///< empty for a kind that listings do not name
+    std::string modified;
+    std::string created;
+    std::string size;
+    bool dated = false;
+};
+ListingParts classListParts(Library& library, ClassNumber number);
 
 /// Two-digit years are read in the century from this year on; 1980 until it is set.
 int32_t baseYear(const Library& library);

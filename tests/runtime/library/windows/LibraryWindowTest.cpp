@@ -1,0 +1,249 @@
+#include "runtime/library/windows/LibraryWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../builtin/support/BuiltInTesting.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/windows/LibraryPrompts.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/app/Alerts.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+constexpr std::string_view kShownText =
+    "class 5 Tools\n"
+    "    method 0 0\n"
+    "        Quit method\n"
+    "class 2 Orders\n"
+    "    item 0 10 10 15 80\n"
+    "class 3 Sales\n"
+    "    item 0 20 100 -1 2000\n"
+    "class 2 Customers\n"
+    "    item 0 10 10 15 80\n";
+
+// The target of copies holds a report under the name of a window of the shown library.
+constexpr std::string_view kTargetText =
+    "class 3 Orders\n"
+    "    item 0 20 100 -1 2000\n";
+
+/// A library whose class data can be made to fail to reach the disk.
+class FailingLibrary final : public LibraryFile {
+public:
+    using LibraryFile::LibraryFile;
+    DataFileError writeClassData(ClassNumber number, std::optional<DateTime> modified) override {
+        return failWrites ? DataFileError::DiskFull : LibraryFile::writeClassData(number, modified);
+    }
+    bool failWrites = false;
+};
+
+/// Keeps the texts of the alerts, each answered as its default answers.
+class Alerts final : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        shown.push_back(alert.text);
+        return answer;
+    }
+    std::vector<std::string> shown;
+    std::optional<bool> answer;
+};
+
+class LibraryWindowTest : public builtin_test::BuiltInWindowTest {
+protected:
+    void SetUp() override {
+        build(library, path, kShownText);
+        build(target, path.parent_path() / "Target.lbs", kTargetText);
+        ASSERT_EQ(LibraryWindow::openLibraryWindow(&library), 0);
+        desk.run();
+        window = LibraryWindow::shown();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        if (ClassNamePrompt* prompt = ClassNamePrompt::shown()) prompt->closeWindow();
+        if (LibraryWindow* open = LibraryWindow::shown()) open->closeWindow();
+        desk.run();
+    }
+
+    static void build(LibraryFile& into, const std::filesystem::path& file, std::string_view text) {
+        ASSERT_EQ(into.open(file.native(), {}, {.create = true}), DataFileError::None);
+        library_text::LibraryEntry entry;
+        ASSERT_FALSE(library_text::parse(text, entry));
+        const library_text::Problem problem = library_text::build(into, entry);
+        ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
+    }
+
+    HeadedListField& list() { return *window->classList(); }
+    /// The first column of every line: a class's marks and name.
+    std::vector<std::string> names() {
+        std::vector<std::string> shown;
+        for (int32_t line = 1; line <= list().lineCount(); ++line)
+            shown.emplace_back(tabColumns(list().lineText(line)).front());
+        return shown;
+    }
+    void selectOnly(std::string_view name) {
+        for (int32_t line = 1; line <= list().lineCount(); ++line)
+            list().selectLine(line, tabColumns(list().lineText(line)).front() == name);
+    }
+    void press(int32_t button) { tell(*window, builtin_test::clickOn(button)); }
+    /// Types the name into the prompt and accepts it.
+    void answerPrompt(std::string_view name) {
+        ClassNamePrompt* prompt = ClassNamePrompt::shown();
+        ASSERT_NE(prompt, nullptr);
+        prompt->findChild(ClassNamePrompt::kName)->setText(name, false);
+        tell(*prompt, builtin_test::clickOn(WindowAction::kDefaultButton));
+    }
+    void shoot(const std::string& name) {
+        if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+            desk.grab().savePng(std::string(shots) + "/" + name + ".png");
+    }
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "Shown.lbs";
+    FailingLibrary library{client};
+    FailingLibrary target{client};
+    Alerts alerts;
+    Service<AlertPresenter>::Scope alerting{alerts};
+    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
+    LibraryWindow* window = nullptr;
+};
+
+TEST_F(LibraryWindowTest, ListsTheClassesByKindAndRenamesThroughThePrompt) {
+    EXPECT_EQ(names(), (std::vector<std::string>{"Tools", "Customers", "Orders", "Sales"}))
+        << "menus, then windows, then reports, each in name order";
+    EXPECT_EQ(window->nativeWindow()->getTitle(), "Library Shown.lbs");
+    shoot("library-window");
+
+    selectOnly("Orders");
+    press(LibraryWindow::kRename);
+    ClassNamePrompt* prompt = ClassNamePrompt::shown();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->findChild(ClassNamePrompt::kName)->text(), "Orders");
+    shoot("class-name-prompt");
+    answerPrompt("Customers");
+    ASSERT_EQ(alerts.shown.size(), 1U) << "the name is in use";
+    EXPECT_NE(alerts.shown[0].find("Customers"), std::string::npos);
+    EXPECT_NE(ClassNamePrompt::shown(), nullptr) << "the prompt waits for another name";
+    answerPrompt("Invoices");
+    EXPECT_EQ(ClassNamePrompt::shown(), nullptr);
+    EXPECT_TRUE(library.findClass("Invoices", {}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Tools", "Customers", "Invoices", "Sales"}));
+}
+
+TEST_F(LibraryWindowTest, DuplicatesHidesAndMarksClasses) {
+    selectOnly("Sales");
+    press(LibraryWindow::kDuplicate);
+    answerPrompt("Sales copy");
+    ASSERT_TRUE(library.findClass("Sales copy", {}));
+
+    selectOnly("Customers");
+    press(LibraryWindow::kHide);
+    EXPECT_EQ(names()[1], "* Customers") << "a hidden class stays listed, marked";
+    // A hidden class is left out of a duplication, which then has nothing to do.
+    selectOnly("* Customers");
+    alerts.shown.clear();
+    press(LibraryWindow::kDuplicate);
+    EXPECT_EQ(ClassNamePrompt::shown(), nullptr);
+    EXPECT_EQ(alerts.shown.size(), 1U);
+
+    selectOnly("Tools");
+    press(LibraryWindow::kAlwaysList);
+    EXPECT_EQ(names()[0], "+ Tools");
+    selectOnly("+ Tools");
+    press(LibraryWindow::kListAsUsual);
+    EXPECT_EQ(names()[0], "Tools");
+}
+
+TEST_F(LibraryWindowTest, DeletesAndChecksTheLibrary) {
+    selectOnly("Sales");
+    press(LibraryWindow::kDelete);
+    EXPECT_FALSE(library.findClass("Sales", {.includeOrdinary = true, .includeAll = true}));
+    EXPECT_EQ(names().size(), 3U);
+
+    alerts.shown.clear();
+    ASSERT_TRUE(window->runMenuCommand(LibraryWindow::kCheckAndRepair));
+    ASSERT_EQ(alerts.shown.size(), 2U) << "the question, then the outcome";
+    EXPECT_NE(alerts.shown[1].find("blocks are free"), std::string::npos) << alerts.shown[1];
+}
+
+TEST_F(LibraryWindowTest, CopiesToAnotherLibraryAndAFailedReplacementKeepsTheOldClass) {
+    selectOnly("Customers");
+    ASSERT_EQ(window->copyClassesToLibrary(target, true), 0);
+    const auto copied = target.findClass("Customers", {});
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->kind, LibraryClassKind::Window);
+
+    // The report of the target that has the window's name is to be replaced, but the copy cannot be written.
+    const auto old = target.findClass("Orders", {});
+    ASSERT_TRUE(old);
+    selectOnly("Orders");
+    ASSERT_EQ(window->copyClassesToLibrary(target, false), 0);
+    target.failWrites = true;
+    answerPrompt("Orders");
+    const auto kept = target.findClass("Orders", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->number, old->number);
+    EXPECT_EQ(kept->kind, LibraryClassKind::Report);
+    EXPECT_FALSE(target.findClass("Orders_1", {.includeOrdinary = true, .includeAll = true}))
+        << "nothing is left of the failed copy";
+
+    target.failWrites = false;
+    ASSERT_EQ(window->copyClassesToLibrary(target, false), 0);
+    answerPrompt("Orders");
+    const auto replaced = target.findClass("Orders", {});
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->kind, LibraryClassKind::Window);
+
+    // A class is never copied onto itself.
+    alerts.shown.clear();
+    ASSERT_EQ(window->copyClassesToLibrary(library, true), class_operation_error::kShown);
+    EXPECT_FALSE(alerts.shown.empty());
+}
+
+TEST_F(LibraryWindowTest, ASizeOutsideTheRangeIsRefusedWithTheCurrentSize) {
+    ASSERT_TRUE(window->runMenuCommand(LibraryWindow::kSetSize));
+    desk.run();
+    auto* size = BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId);
+    ASSERT_NE(size, nullptr);
+    const std::string current(size->findChild(LibrarySizeWindow::kSize)->text());
+    for (const char* wanted : {"1", "65521"}) {
+        alerts.shown.clear();
+        size->findChild(LibrarySizeWindow::kSize)->setText(wanted, false);
+        tell(*size, builtin_test::clickOn(WindowAction::kDefaultButton));
+        ASSERT_EQ(alerts.shown.size(), 1U) << wanted;
+        EXPECT_NE(alerts.shown[0].find(current), std::string::npos) << alerts.shown[0];
+    }
+    size->findChild(LibrarySizeWindow::kSize)->setText(std::to_string(std::stoi(current) + 8), false);
+    tell(*size, builtin_test::clickOn(WindowAction::kDefaultButton));
+    EXPECT_EQ(BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId), nullptr);
+    Library::Usage usage;
+    ASSERT_EQ(library.usage(usage), DataFileError::None);
+    EXPECT_GE(static_cast<int>(usage.size), std::stoi(current) + 8);
+}
+
+TEST_F(LibraryWindowTest, ALockedLibraryGetsNoWindowAndNoSelectionBeeps) {
+    const size_t before = names().size();
+    for (int32_t line = 1; line <= list().lineCount(); ++line) list().selectLine(line, false);
+    press(LibraryWindow::kDelete);
+    EXPECT_EQ(names().size(), before);
+    window->closeWindow();
+    desk.run();
+    ASSERT_EQ(target.lockLibrary(), DataFileError::None);
+    EXPECT_EQ(LibraryWindow::openLibraryWindow(&target), 1);
+    EXPECT_EQ(LibraryWindow::openLibraryWindow(nullptr), 1);
+}
+
+}  // namespace
+}  // namespace pardo
