@@ -1,5 +1,6 @@
 #include "runtime/design/layout/LayoutGeometry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -140,6 +141,22 @@ int alignDelta(Align align, int itemFrom, int itemTo, int boundsFrom, int bounds
         case Align::None: break;
     }
     return 0;
+}
+
+Rect16 floatedRect(Rect16 rect, uint8_t flags, int dx, int dy) {
+    using namespace float_flag;
+    if (dx != 0 && (flags & kStretchRight) != 0) {
+        int16_t& larger = rect.right >= rect.left ? rect.right : rect.left;
+        const int16_t other = &larger == &rect.right ? rect.left : rect.right;
+        larger = static_cast<int16_t>(std::max<int>(larger + dx, other));
+    } else if (dx != 0 && (flags & kMoveRight) != 0) {
+        rect = moveCorner(rect, Corner::Whole, dx, 0);
+    }
+    if (dy != 0 && (flags & kStretchDown) != 0)
+        rect.bottom = static_cast<int16_t>(std::max<int>(rect.bottom + dy, rect.top));
+    else if (dy != 0 && (flags & kMoveDown) != 0)
+        rect = moveCorner(rect, Corner::Whole, 0, dy);
+    return rect;
 }
 
 ClassFrame classFrameRects(int width, int height) {

@@ -59,6 +59,16 @@ enum class Align : int { None, Start, Centre, End };
 /// The offset along one axis that takes an item (from, to) to the bounds (from, to) of the selection.
 int alignDelta(Align align, int itemFrom, int itemTo, int boundsFrom, int boundsTo);
 
+/// How a window item follows the designed window's right and bottom edges (appearance attribute 10).
+namespace float_flag {
+constexpr uint8_t kStretchRight = 1;
+constexpr uint8_t kMoveRight = 2;
+constexpr uint8_t kStretchDown = 4;
+constexpr uint8_t kMoveDown = 8;
+}  // namespace float_flag
+/// The item's rectangle after the window grew by (dx, dy): a stretching edge moves but never past the other one.
+Rect16 floatedRect(Rect16 rect, uint8_t flags, int dx, int dy);
+
 /// The designed window's frame and size box, from the class bounds' width and height.
 struct ClassFrame {
     Rect16 frame;

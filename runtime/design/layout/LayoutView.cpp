@@ -408,6 +408,38 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     return !copies.empty();
 }
 
+void LayoutView::storeClassBounds(ItemList& list, const ItemList::Bounds& bounds) {
+    const auto pair = [](int low, int high) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(low)) |
+               (static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16);
+    };
+    list.setClassBounds(pair(bounds.top, bounds.left), pair(bounds.bottom, bounds.right));
+}
+
+void LayoutView::moveFloatingItems(int dx, int dy) {
+    constexpr int kFloatAttribute = 10;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        if (list.itemOrder() != 0 || !list.hasStyleAttribute(kFloatAttribute)) continue;
+        const uint8_t flags = list.getStyleAttribute(kFloatAttribute).kind10Byte();
+        if (flags == 0) continue;
+        (void)storeRect(list, layout::floatedRect(viewRect(list), flags, dx, dy));
+    }
+}
+
+void LayoutView::changeFloatFlags(uint8_t toggled, uint8_t cleared) {
+    constexpr int kFloatAttribute = 10;
+    if (m_report) return;
+    beginChange();
+    ItemList list = items();
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item) || !list.hasStyleAttribute(kFloatAttribute)) continue;
+        const uint8_t flags = list.getStyleAttribute(kFloatAttribute).kind10Byte();
+        const uint8_t changed = toggled == 0 ? 0 : static_cast<uint8_t>((flags ^ toggled) & ~cleared);
+        list.setStyleAttribute(AttrValue(AttrValue::Kind::Byte10, changed));
+    }
+}
+
 void LayoutView::alignSelection(layout::Align horizontal, layout::Align vertical) {
     const Rect16 bounds = selectionBounds();
     ItemList list = items();
@@ -556,6 +588,11 @@ void LayoutView::runCommand(int32_t command) {
         kToggleSnapPositions = 29,
         kToggleSnapSizes = 30,
         kToggleGrid = 31,
+        kNoFloat = 33,
+        kStretchRight = 34,
+        kMoveRight = 35,
+        kStretchDown = 36,
+        kMoveDown = 37,
         kGroup = 40,
         kUngroup = 41,
         kLock = 42,
@@ -576,6 +613,11 @@ void LayoutView::runCommand(int32_t command) {
             m_grid.show = !m_grid.show;
             invalidate();
             break;
+        case kNoFloat: changeFloatFlags(0, 0); break;
+        case kStretchRight: changeFloatFlags(layout::float_flag::kStretchRight, layout::float_flag::kMoveRight); break;
+        case kMoveRight: changeFloatFlags(layout::float_flag::kMoveRight, layout::float_flag::kStretchRight); break;
+        case kStretchDown: changeFloatFlags(layout::float_flag::kStretchDown, layout::float_flag::kMoveDown); break;
+        case kMoveDown: changeFloatFlags(layout::float_flag::kMoveDown, layout::float_flag::kStretchDown); break;
         case kGroup:
             beginChange();
             groupSelection();
@@ -631,7 +673,10 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
     if (m_drag.mode == DragMode::BandKept) showFeedback({});
     m_drag = {.start = point, .current = point, .doubleClick = doubleClick};
     const bool shift = modifiers.hasShift();
-    if (auto handle = handleAt(point); handle && m_tool == DesignTool::Pointer) {
+    const std::optional<layout::ClassFrame> frame = designedFrame();
+    if (frame && frame->sizeBox.contains(point.packed())) {
+        m_drag.mode = DragMode::SizeBox;
+    } else if (auto handle = handleAt(point); handle && m_tool == DesignTool::Pointer) {
         m_drag.mode = DragMode::Resize;
         m_drag.pressedItem = handle->item;
         m_drag.handle = handle->corner;
@@ -726,9 +771,11 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
             if (list.selectItem(drag.pressedItem)) selectWithGroup(list, false);
             break;
         }
+        case DragMode::SizeBox:
+            if (dx != 0 || dy != 0) finishSizeBox(dx, dy);
+            break;
         case DragMode::None:
-        case DragMode::BandKept:
-        case DragMode::SizeBox: break;
+        case DragMode::BandKept: break;
     }
     if (selectedItemNumber() < 0) m_currentItem = 0;
 }
@@ -744,6 +791,17 @@ void LayoutView::finishBand(Rect16 band) {
     const DesignTool tool = m_tool == DesignTool::Pointer ? DesignTool::Field : m_tool;
     m_currentItem = createItem(tool, band);
     if (!m_keepTool) m_tool = DesignTool::Pointer;
+}
+
+void LayoutView::finishSizeBox(int dx, int dy) {
+    beginChange();
+    ItemList list = items();
+    ItemList::Bounds bounds = list.getClassBounds();
+    bounds.right = static_cast<int16_t>(std::max<int>(bounds.right + dx, bounds.left));
+    bounds.bottom = static_cast<int16_t>(std::max<int>(bounds.bottom + dy, bounds.top));
+    storeClassBounds(list, bounds);
+    moveFloatingItems(dx, dy);
+    invalidate();
 }
 
 std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
@@ -766,6 +824,9 @@ std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
             }
             outlines.push_back({line ? shown : layout::normalised(shown), line});
         }
+    } else if (m_drag.mode == DragMode::SizeBox) {
+        if (const std::optional<layout::ClassFrame> frame = designedFrame())
+            outlines.push_back({layout::moveCorner(frame->frame, Corner::BottomRight, dx, dy), false});
     } else if (m_drag.mode == DragMode::Band || m_drag.mode == DragMode::BandKept) {
         const bool line = m_tool == DesignTool::Line;
         Rect16 band = Rect16::of(m_drag.start.x, m_drag.start.y, point.x, point.y);

@@ -149,6 +149,10 @@ public:
     void resizeSelection(int dx, int dy, layout::Corner corner, bool constrain, bool snap);
     /// Copies the selected items to the delta; the copies become the selection. False when nothing was copied.
     bool dragCopySelection(int dx, int dy, bool snap);
+    /// After the designed window grew by (dx, dy), the top-level items with float flags move or stretch with it.
+    void moveFloatingItems(int dx, int dy);
+    /// Window views: the selected items' float flags get `toggled` flipped and `cleared` taken off; none for 0.
+    void changeFloatFlags(uint8_t toggled, uint8_t cleared);
     /// Lines the selected items up with the selection's bounds.
     void alignSelection(layout::Align horizontal, layout::Align vertical);
     void groupSelection();
@@ -197,6 +201,10 @@ public:
                      EventSlot& reply) override;
 
 protected:
+    /// The designed window's frame and size box where the view draws them; none where it does not.
+    virtual std::optional<layout::ClassFrame> designedFrame() { return std::nullopt; }
+    /// Stores the class bounds, as the class keeps them.
+    static void storeClassBounds(ItemList& items, const ItemList::Bounds& bounds);
     /// The concrete view paints its surface (grid, frame) below the items.
     virtual void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) = 0;
     /// The item list of the class, positioned on no item.
@@ -232,6 +240,7 @@ private:
     void move(Point16 point, KeyCode modifiers);
     void release(Point16 point, KeyCode modifiers);
     void finishBand(Rect16 band);
+    void finishSizeBox(int dx, int dy);
     /// The outlines that the drag shows for a point.
     std::vector<Outline> feedbackFor(Point16 point);
     void showFeedback(std::vector<Outline> outlines);

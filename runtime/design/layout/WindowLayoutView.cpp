@@ -173,7 +173,7 @@ void WindowLayoutView::revert() {
 void WindowLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) {
     drawing.fillRect(rect16(clip), kWhiteColour, kWhiteColour, 0, kCopyMode);
     if (grid().show) paintGrid(drawing, origin, clip);
-    if (!m_realFrame) paintClassFrame(drawing, origin);
+    paintClassFrame(drawing, origin);
 }
 
 void WindowLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {
@@ -188,9 +188,16 @@ void WindowLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, con
             drawing.fillRect(Rect16::of(x, y, x + 1, y + 1), kBlackColour, kBlackColour, 0, kCopyMode);
 }
 
-void WindowLayoutView::paintClassFrame(NativeDrawing& drawing, ScreenPoint origin) {
+std::optional<layout::ClassFrame> WindowLayoutView::designedFrame() {
+    if (m_realFrame) return std::nullopt;
     const ItemList::Bounds bounds = items().getClassBounds();
-    layout::ClassFrame frame = layout::classFrameRects(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    return layout::classFrameRects(bounds.right - bounds.left, bounds.bottom - bounds.top);
+}
+
+void WindowLayoutView::paintClassFrame(NativeDrawing& drawing, ScreenPoint origin) {
+    std::optional<layout::ClassFrame> shown = designedFrame();
+    if (!shown) return;
+    layout::ClassFrame& frame = *shown;
     frame.frame.offset(origin.x, origin.y);
     frame.sizeBox.offset(origin.x, origin.y);
     drawing.drawRectangle(frame.frame, kFrameColour, PenSpec{}, kCopyMode);

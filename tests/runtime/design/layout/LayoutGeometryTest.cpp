@@ -77,6 +77,29 @@ TEST(LayoutBands, TakeWhatLiesWhollyInsideAndLinesByBothEnds) {
     EXPECT_FALSE(bandTakes(band, r(20, 20, 120, 30)));
 }
 
+TEST(LayoutFloating, ItemsFollowTheWindowsEdgesAsTheirFlagsSay) {
+    using namespace float_flag;
+    struct Case {
+        uint8_t flags;
+        int dx, dy;
+        Rect16 floated;
+    };
+    const Rect16 item = r(10, 10, 50, 20);
+    const Case cases[] = {
+        {kStretchRight, 15, 0, r(10, 10, 65, 20)},
+        {kStretchRight, -60, 0, r(10, 10, 10, 20)},  // never below zero width
+        {kMoveRight, 10, 0, r(20, 10, 60, 20)},
+        {kStretchDown, 0, 5, r(10, 10, 50, 25)},
+        {kMoveDown, 0, 5, r(10, 15, 50, 25)},
+        {kStretchRight | kMoveDown, 5, 5, r(10, 15, 55, 25)},
+        {0, 5, 5, item},
+    };
+    for (const auto& [flags, dx, dy, floated] : cases)
+        EXPECT_EQ(text(floatedRect(item, flags, dx, dy)), text(floated)) << int(flags) << " " << dx << " " << dy;
+    // A line drawn from right to left stretches at its start.
+    EXPECT_EQ(text(floatedRect(r(50, 10, 10, 10), kStretchRight, 5, 0)), text(r(55, 10, 10, 10)));
+}
+
 TEST(LayoutUnits, ThousandthsAndPixelsRoundAlike) {
     EXPECT_EQ(pixelsToThousandths(96, 96), 1000);
     EXPECT_EQ(pixelsToThousandths(1, 96), 10);

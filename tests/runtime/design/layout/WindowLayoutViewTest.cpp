@@ -438,6 +438,26 @@ TEST_F(WindowLayout, RealFrameModeOffAndOnKeepsTheDesignedWindowsBounds) {
     EXPECT_EQ(again.bottom, stored.bottom);
 }
 
+TEST_F(WindowLayout, TheSizeBoxGrowsTheDesignedWindowAndFloatingItemsFollow) {
+    click(20, 15);
+    view->runCommand(WindowLayoutView::kCommandBase + 34);  // stretch with the right edge
+    view->runCommand(WindowLayoutView::kCommandBase + 15);  // the frame is drawn
+    {
+        ItemList list = items();
+        list.setClassBounds(0, (200u << 16) | 80u);  // top 0, left 0; bottom 80, right 200
+    }
+    view->invalidate();
+    desk.run();
+    drag({{202, 82}, {220, 90}, {232, 92}});
+    const ItemList::Bounds bounds = items().getClassBounds();
+    EXPECT_EQ(bounds.right, 230);
+    EXPECT_EQ(bounds.bottom, 90);
+    EXPECT_EQ(placeOf(1), "10 10 130 20");
+    EXPECT_EQ(placeOf(2), "10 40 100 20") << "no float flags";
+    view->undoChange();
+    EXPECT_EQ(items().getClassBounds().right, 200);
+}
+
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
     selectWindowDesignItem({&library, form}, 2);
     EXPECT_EQ(view->selectedItemNumber(), 2);
