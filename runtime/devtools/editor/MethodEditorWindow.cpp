@@ -7,6 +7,8 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/desktop/app/SystemMetrics.h"
+#include "runtime/desktop/drawing/Colours.h"
+#include "runtime/desktop/pictures/ResourceImages.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodPicker.h"
@@ -21,6 +23,7 @@
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
 namespace {
@@ -211,15 +214,57 @@ void MethodEditorWindow::setClass(Library& library, ClassNumber number, int meth
     selectMethod(method, 1, lineOffset);
 }
 
-bool MethodEditorWindow::toggleAtCorner(ScreenPoint point) {
+ScreenRect MethodEditorWindow::cornerBox() const {
     const ScreenObject* view = findChild(m_textMode ? kTextView : kLineList, false);
-    if (!view) return false;
+    if (!view || !view->isShown()) return {};
     const ScreenRect area = view->visibleRect();
     const int side = screenMetrics().scrollBarSize;
-    const ScreenRect corner{area.right - side, area.bottom - side, area.right, area.bottom};
-    if (!corner.contains(point)) return false;
+    return {area.right - side, area.bottom - side, area.right, area.bottom};
+}
+
+bool MethodEditorWindow::toggleAtCorner(ScreenPoint point) {
+    if (!cornerBox().contains(point)) return false;
     setTextMode(!m_textMode);
     return true;
+}
+
+void MethodEditorWindow::paintPane(const PaneView& view, const ScreenRect& clip) {
+    BuiltInWindow::paintPane(view, clip);
+    paintDecorations(clip);
+}
+
+void MethodEditorWindow::paintPendingChildren() {
+    BuiltInWindow::paintPendingChildren();
+    // A list that repainted itself covered the corner box.
+    if (isShownOnScreen()) paintDecorations(visibleRect());
+}
+
+void MethodEditorWindow::paintDecorations(const ScreenRect& clip) {
+    constexpr int kRuleInset = 4;
+    constexpr ColourValue kRuleColour = systemColourValue(SystemColour::ButtonShadow);
+    constexpr int kCopyMode = 0;
+    constexpr int32_t kTextModeIcon = 350, kListModeIcon = 360;
+    NativeDrawing* surface = drawing();
+    const ScreenObject* lists = findChild(m_textMode ? kTextView : kLineList, false);
+    const ScreenObject* box = findChild(kParameterBox, false);
+    if (!surface || !lists || !box || m_edited->isReadOnly()) return;
+    DrawingPass pass(*surface, clip);
+    const PenSpec pen;
+    const ScreenRect window = visibleRect();
+    const int ruleY = (lists->visibleRect().bottom + box->visibleRect().top) / 2;
+    surface->drawLine(window.left + kRuleInset, ruleY, window.right - kRuleInset, ruleY, kRuleColour, pen, kCopyMode);
+    if (const ScreenObject* commands = findChild(kCommandList, false); commands && !m_parameterAreaHidden) {
+        const ScreenRect area = commands->visibleRect();
+        const int ruleX = area.right + kRuleInset;
+        surface->drawLine(ruleX, area.top, ruleX, area.bottom, kRuleColour, pen, kCopyMode);
+    }
+    const ScreenRect corner = cornerBox();
+    const ResourceImage* icon = resourceImage(ResourceImageKind::Icon, m_textMode ? kTextModeIcon : kListModeIcon);
+    const std::optional<platform::desktop::Image> image =
+        icon ? platform::desktop::Image::decode(icon->png) : std::nullopt;
+    DeviceContext* context = surface->pictureContext();
+    if (!image || !context || corner.isEmpty()) return;
+    context->canvas().drawImageScaled({corner.left, corner.top, corner.right, corner.bottom}, *image, image->bounds());
 }
 
 std::pair<int, int> MethodEditorWindow::currentPosition() const {

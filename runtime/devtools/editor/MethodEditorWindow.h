@@ -172,9 +172,16 @@ protected:
     void activationChanged(bool active) override;
     std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
                                                        const ScreenRect& rect) override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    void paintPendingChildren() override;
 
 private:
     void releaseClass();
+    /// The rule below the lists, the one beside the parameter area while it is shown, and the corner box's icon:
+    /// the lines in text mode, the text beside the lines.
+    void paintDecorations(const ScreenRect& clip);
+    /// The square at the lower right corner of the line list or text view, which switches text mode.
+    ScreenRect cornerBox() const;
     bool runMenuCommand(int32_t command);
     ListField* list(int32_t id) const;
     MethodNameList* methodList() const;

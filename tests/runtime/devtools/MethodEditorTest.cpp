@@ -2,6 +2,7 @@
 
 #include "../output/destinations/RecordingHost.h"
 #include "EditorFixture.h"
+#include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/library/views/ClassOpeners.h"
@@ -283,11 +284,26 @@ TEST_F(MethodEditor, ShowsItsListsParameterAreaAndTextView) {
     EXPECT_TRUE(editor->findChild(kCalculation, false)->isShown());
     const char* folder = std::getenv("QUELVANE_EDITOR_SHOTS");
     if (folder) desk.grab().savePng(std::string(folder) + "/method-editor-list.png");
+    // The rule below the lists, and the corner box of the line list, which changes its picture with the mode.
+    const ScreenRect lines = editor->findChild(kLineList, false)->visibleRect();
+    const ScreenRect box = editor->findChild(kParameterBox, false)->visibleRect();
+    const ScreenPoint rule = editor->nativeWindow()->toMainClient({lines.left + 10, (lines.bottom + box.top) / 2});
+    EXPECT_NE(desk.grab().pixel(rule.x, rule.y), desk.grab().pixel(rule.x, rule.y + 1));
+    const int side = screenMetrics().scrollBarSize;
+    const ScreenPoint corner = editor->nativeWindow()->toMainClient({lines.right - side, lines.bottom - side});
+    const auto cornerPixels = [&] {
+        std::vector<platform::desktop::Rgb> pixels;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) pixels.push_back(desk.grab().pixel(corner.x + x, corner.y + y));
+        return pixels;
+    };
+    const std::vector<platform::desktop::Rgb> listCorner = cornerPixels();
     EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
     desk.run();
     EXPECT_TRUE(editor->findChild(kTextView, false)->isShown());
     EXPECT_FALSE(editor->findChild(kLineList, false)->isShown());
     if (folder) desk.grab().savePng(std::string(folder) + "/method-editor-text.png");
+    EXPECT_NE(cornerPixels(), listCorner);
 }
 
 }  // namespace
