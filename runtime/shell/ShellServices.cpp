@@ -49,7 +49,8 @@ bool runMainLoopPass(bool wait) {
     MessagePump& pump = messagePump();
     destroyPendingWindows();
     try {
-        const bool ran = methodQueue().runOne() || mainEventQueue().runOne();
+        // While the mode flag holds the method queue, its methods wait.
+        const bool ran = (methodQueue().hasReady() && methodQueue().runOne()) || mainEventQueue().runOne();
         if (!ran) {
             const bool eventsReady = methodQueue().hasReady() || mainEventQueue().hasReady();
             pump.pumpOneMessage(wait && !eventsReady);

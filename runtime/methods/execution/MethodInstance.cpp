@@ -11,6 +11,7 @@
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/code/MethodErrors.h"
 #include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/DebuggerLink.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/SequenceLog.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -144,6 +145,8 @@ int16_t MethodInstance::runLines() {
     for (;;) {
         const int n = m_lineNumber;
         if (n > method->lineCount()) return result_code::kMethodEnded;
+        if (debuggerActive) [[unlikely]]
+            if (debuggerLink().stopsBeforeLine(*this)) return result_code::kDebuggerHolds;
         const CommandHandler handler = commandHandler(method->command(n));
         m_previousOffset = m_lineOffset;
         m_lineNumber = n + 1;

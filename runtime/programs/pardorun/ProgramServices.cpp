@@ -1,6 +1,7 @@
 #include "ProgramServices.h"
 
 #include "EngineMethods.h"
+#include "platform/desktop/Display.h"
 #include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/about/AboutWindow.h"
@@ -9,6 +10,8 @@
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/devtools/debugger/DebuggerTools.h"
+#include "runtime/devtools/debugger/TraceLogWindow.h"
 #include "runtime/exchange/dialogs/ExportWindow.h"
 #include "runtime/exchange/dialogs/ImportWindows.h"
 #include "runtime/exchange/engine/MethodImport.h"
@@ -248,6 +251,10 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
 }
 
 void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
+    const Application* app = application();
+    const bool last = !app || app->libraries().size() <= 1;
+    if (last) methodDebugger().stop();
+    DebuggerTools::libraryClosing(library, last);
     BuiltInServices::libraryClosing(library);
     toolbarManager().removeLibraryToolbars(library);
     forgetLibraryMethods(library);
@@ -339,6 +346,7 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
         bringWindowInstanceForward(ModeEvent::queuedMode());
         return kDone;
     }
+    if (family == CommandFamily::Debugger) return methodDebugger().optionCommand(command, currentLibrary());
     if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
     HelpManager::instance().runCommand(command);
     return kDone;
@@ -346,10 +354,13 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
 
 void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {
     BuiltInServices::libraryBecameCurrent(library);
+    // Where nobody can see a stopped method, none may stop: errors keep their usual report.
+    if (!platform::desktop::Display::isHeadless()) methodDebugger().start(library);
 }
 
 int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* library) {
     Library* file = library ? &library->file() : currentLibrary();
+    if (windowId == TraceLogWindow::kWindowId) return TraceLogWindow::show() ? kDone : kNotDone;
     if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
     if (windowId == ImportFormatWindow::kWindowId) return openImportFormatDialog(file);
     return openBuiltInWindow(windowId, library ? &library->file() : nullptr);
@@ -369,6 +380,15 @@ bool ProgramCommandServices::isHelpAvailable() const {
 
 bool ProgramCommandServices::isSecondHelpAvailable() const {
     return HelpManager::instance().secondFileExists();
+}
+
+bool ProgramCommandServices::isDebuggerTracingEvents() const {
+    return methodDebugger().isActive();
+}
+
+void ProgramCommandServices::familyState(CommandFamily family, int32_t command, MenuItemState& state) {
+    if (family != CommandFamily::Debugger) return;
+    if (const auto checked = methodDebugger().optionChecked(command)) state.checked = *checked;
 }
 
 bool ProgramCommandServices::hasNewLook() const {

@@ -116,6 +116,8 @@ public:
     bool isHelpAvailable() const override;
     bool isSecondHelpAvailable() const override;
     bool hasNewLook() const override;
+    bool isDebuggerTracingEvents() const override;
+    void familyState(CommandFamily family, int32_t command, MenuItemState& state) override;
 };
 
 /// A closing library's toolbars, loaded methods and error handlers go with it.

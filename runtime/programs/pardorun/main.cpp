@@ -26,6 +26,7 @@
 #include "runtime/desktop/app/AppPlatform.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/devtools/debugger/DebuggerTools.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorOpening.h"
 #include "runtime/exchange/engine/ExchangeCommands.h"
@@ -133,6 +134,7 @@ private:
     ShellProcedureHost m_procedureHost;
     Service<WindowProcedureHost>::Scope m_procedureScope{m_procedureHost};
     MethodExecutionServices m_methods;
+    DebuggerServices m_devTools;
     sql::SqlServices m_sql;
     paths::NotationService m_notation;
     Service<Notation>::Scope m_notationScope{m_notation};

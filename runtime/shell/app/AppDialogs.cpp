@@ -1,5 +1,7 @@
 #include "runtime/shell/app/AppDialogs.h"
 
+#include "runtime/shell/app/BreakModeWatch.h"
+
 #include <array>
 
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -169,6 +171,7 @@ void AppDialogs::setCommandFlag(bool on) {
 
 void AppDialogs::setModeFlag(bool on, bool emptyQueue) {
     if (m_modeFlag == on) return;
+    if (!on && breakModeWatch().holdsMode()) return;
     for (NativeWindow* window = nullptr; nextWindow(window);)
         if (auto* owner = dynamic_cast<ScreenObject*>(window->ownerObject()))
             owner->notify(kModeChangedNotification, on ? 1 : 0, 0);
@@ -178,6 +181,7 @@ void AppDialogs::setModeFlag(bool on, bool emptyQueue) {
         if (WindowObject* active = activeWindowObject()) active->notify(kModeLeftNotification, 0, 0);
     }
     m_modeFlag = on;
+    breakModeWatch().modeChanged(on);
 }
 
 void AppDialogs::setRunMode(int32_t mode) {

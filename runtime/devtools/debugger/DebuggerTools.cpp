@@ -1,0 +1,93 @@
+#include "runtime/devtools/debugger/DebuggerTools.h"
+
+#include "runtime/devtools/debugger/DebugCommands.h"
+#include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/devtools/debugger/TraceLog.h"
+#include "runtime/devtools/debugger/TraceLogWindow.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
+
+namespace pardo {
+namespace {
+
+/// The text of a line and its detail, which stands behind the detail's column code.
+std::pair<std::string, std::string> splitDetail(const std::string& line) {
+    const std::string code = columnCode(TraceLog::kDetailColumn);
+    const size_t at = line.find(code);
+    if (at == std::string::npos) return {line, {}};
+    return {line.substr(0, at), line.substr(at + code.size())};
+}
+
+}  // namespace
+
+bool DebuggerTools::isDebugMode() const {
+    return methodDebugger().isActive();
+}
+
+std::vector<ItemRef> DebuggerTools::watchList() const {
+    return {};
+}
+
+bool DebuggerTools::tracesExternalCalls() const {
+    return execution().externalCallDebugging;
+}
+
+void DebuggerTools::addTraceLine(std::string_view text, std::string_view detail) {
+    traceLog().addLine(text, detail);
+}
+
+void DebuggerTools::addItemTraceLine(Library& library, ClassNumber classNumber, int32_t item, std::string_view text) {
+    const LogPosition position{.library = libraryIds().idOf(library), .classRef = classNumber, .itemNumber = item};
+    traceLog().addPositionLine(position, text);
+}
+
+void DebuggerTools::openTraceLog() {
+    (void)TraceLogWindow::show();
+}
+
+const std::vector<TraceLine>& DebuggerTools::traceLines() const {
+    m_lines.clear();
+    for (const TraceLog::Row& row : traceLog().rows()) {
+        TraceLine line;
+        std::tie(line.text, line.detail) = splitDetail(row.text);
+        if (!row.position.empty()) {
+            line.library = libraryIds().find(row.position.library);
+            line.classNumber = row.position.classRef;
+            line.item = std::max(row.position.itemNumber, 0);
+        }
+        m_lines.push_back(std::move(line));
+    }
+    return m_lines;
+}
+
+void DebuggerTools::clearTraceLog() {
+    traceLog().clear();
+}
+
+void DebuggerTools::libraryClosing(const Library& library, bool last) {
+    libraryIds().forget(library);
+    if (!last) return;
+    if (TraceLogWindow* window = TraceLogWindow::find()) window->closeWindow();
+    traceLog().close();
+}
+
+void DebuggerQueueHost::afterMethods(bool /*emptied*/) {
+    // An error break is shown once the run that raised it has stopped.
+    MethodDebugger& debugger = methodDebugger();
+    if (debugger.isActive() && debugger.hasPendingError()) (void)debugger.checkPendingBreak(false);
+}
+
+bool DebuggerQueueHost::debuggerTakesError(MethodInstance& instance) {
+    const RuntimeError& error = currentRuntimeError();
+    return methodDebugger().takeError(&instance, error.number, error.text);
+}
+
+DebuggerServices::DebuggerServices() {
+    registerDebuggerCommands();
+}
+
+DebuggerServices::~DebuggerServices() {
+    methodDebugger().stop();
+}
+
+}  // namespace pardo

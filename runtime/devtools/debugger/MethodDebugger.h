@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "runtime/devtools/debugger/DebugOptions.h"
+#include "runtime/devtools/debugger/DebugTraceList.h"
+#include "runtime/devtools/debugger/MethodPosition.h"
+#include "runtime/foundation/core/Handle.h"
+#include "runtime/methods/execution/DebuggerLink.h"
+
+namespace pardo {
+
+class EventQueue;
+class MethodEditorWindow;
+
+/// How execution resumes: the run mode that the panel's button shows and the actions choose.
+enum class RunMode : int32_t { None = 0, Go = 1, StepInto = 2, StepOver = 3, Trace = 4 };
+
+/// The method debugger: break points, the go point, stepping and tracing, the hand-over of method errors and the
+/// debugger's options. The method engine asks it before each line while it runs (`stopsBeforeLine`); a stop is a
+/// return, which leaves the instance at the head of the method queue while the application is in break mode, so
+/// that the editor and every other window work as always until execution resumes.
+class MethodDebugger final : public DebuggerLink {
+public:
+    static constexpr size_t kMaxBreakPoints = 2000;
+
+    /// The debugger comes on for the library, with its options; nothing when it is on already.
+    void start(Library& library);
+    /// Off: break points, watches and the trace list go.
+    void stop();
+    bool isActive() const { return m_active; }
+
+    bool stopsBeforeLine(MethodInstance& instance) override { return lineHook(&instance); }
+    /// The test before a line; with no instance, a break between events stops the first method of the queue.
+    bool lineHook(MethodInstance* instance);
+    /// The message pump's test between events: an error break not yet shown, or a break key.
+    bool checkPendingBreak(bool testKeys);
+    /// A method failed with the error: true when the debugger took it, so that no alert shows. The failing line
+    /// runs again when execution resumes.
+    bool takeError(MethodInstance* instance, int32_t error, std::string_view message);
+    /// The application entered (true) or left break mode.
+    void modeChanged(bool breakMode);
+    /// The application may not leave break mode now.
+    bool isHolding() const { return m_busy; }
+    /// An event for the application arrived: with the option on, execution stops before the next line.
+    void noteEvent();
+    /// A break key was found between events: the next line stops.
+    void noteBreakKey(int result);
+
+    /// A menu action of the debugger (3001 to 3470): resumes, sets break points and the go point, walks the method
+    /// stack. Gives the run mode when execution resumed, else 0.
+    int performAction(int32_t action, int32_t argument = 0, bool clearSelection = false, bool newWindow = false);
+
+    // The options menu.
+    const DebugOptions& options() const { return m_options; }
+    std::optional<bool> optionChecked(int32_t item) const;
+    /// Commands 1901 to 1911 and 1913; 0, or the error of writing the options.
+    int16_t optionCommand(int32_t item, Library* library);
+    bool eventBreakOption() const { return m_eventBreakOption; }
+
+    // What the windows show.
+    const std::vector<MethodPosition>& breakPoints() const { return m_breakPoints; }
+    /// Empty when there is none.
+    MethodPosition goPoint() const { return m_goPoint; }
+    MethodInstance* goPointInstance() const { return m_goInstance.instance(); }
+    MethodInstance* currentInstance() const { return m_currentInstance.instance(); }
+    const MethodPosition& selection() const { return m_selection; }
+    void setSelection(const MethodPosition& selection) { m_selection = selection; }
+    const std::string& statusText() const { return m_statusText; }
+    RunMode runMode() const { return m_runMode; }
+    RunMode displayedMode() const { return m_displayedMode; }
+    void setDisplayedMode(RunMode mode) { m_displayedMode = mode; }
+    bool breakTaken() const { return m_breakTaken; }
+    bool hasPendingError() const { return m_errorPending; }
+    bool isTracing() const { return m_traceFlag; }
+    bool isStepping() const { return m_stepFlag; }
+    int32_t changeCounter() const { return m_changeCounter; }
+    DebugTraceList& traceList() { return m_traceList; }
+    /// Execution can resume: a modal wait heads the method queue, or there is a go point or a selected line.
+    bool canResume() const;
+
+    // The commands of methods (388 to 393).
+    void commandBreak(MethodInstance& instance, std::string_view text);
+    void traceOn(MethodInstance* instance, bool emptyList);
+    void traceOff();
+    void sendToTrace(std::string_view text);
+
+    /// The class name, "/" and the method number; mode 0 adds the method's name, mode 1 the line's text.
+    std::string positionText(const MethodPosition& position, int mode) const;
+    /// The class's methods changed or it went: instances running it and the go point in it go.
+    void forgetClass(Library& library, ClassNumber number);
+    /// The editor that shows stopped code; `on` false forgets it when it is that one.
+    void setDebugWindow(MethodEditorWindow* window, bool on);
+    MethodEditorWindow* debugWindow() const;
+
+private:
+    enum Reason : int32_t {
+        kNoReason = 0,
+        kBreakKey = 20060,
+        kStopButton = 20061,
+        kStepped = 20062,
+        kBreakPoint = 20063,
+        kCommandBreak = 20064,
+        kEventBreak = 20067,
+    };
+
+    bool inStepScope(const MethodInstance* instance) const;
+    Reason reasonToStop(const MethodInstance* instance, bool inScope, bool watchHit);
+    Reason breakPointAt(const MethodInstance& instance);
+    void stopAt(MethodInstance* instance, Reason reason, const MethodPosition& position);
+    void resume(RunMode mode, bool stepOut);
+    MethodInstance* instanceToResume(const MethodPosition& target);
+    void toggleBreakPoint(int32_t action);
+    void setGoPointToSelection();
+    void changed();
+    void rebuildBreakIndex();
+    void setBreakMode(bool on);
+    void showPosition(const MethodPosition& position, MethodInstance* instance, bool activate);
+    void selectInstance(MethodInstance* instance);
+    void refreshPanels();
+    void applyOptions();
+
+    bool m_active = false;
+    int32_t m_changeCounter = 0;
+    bool m_busy = false;
+    std::vector<MethodPosition> m_breakPoints;
+    std::unordered_set<MethodPosition, MethodPositionHash, SameLine> m_breakIndex;
+    RunMode m_runMode = RunMode::Go;
+    RunMode m_displayedMode = RunMode::None;
+    bool m_stepFlag = false;
+    bool m_traceFlag = false;
+    bool m_commandBreak = false;
+    bool m_resumeFlag = false;
+    bool m_resumeSnapshot = false;
+    bool m_refreshPending = false;
+    bool m_errorPending = false;
+    bool m_breakTaken = false;
+    int32_t m_errorNumber = 0;
+    EventRef m_errorInstance;
+    EventRef m_stepTarget;
+    int m_keyBreakResult = 0;
+    EventRef m_shownInstance;
+    EventRef m_currentInstance;
+    bool m_eventBreakOption = false;
+    bool m_eventBreak = false;
+    MethodPosition m_goPoint;
+    EventRef m_goInstance;
+    MethodPosition m_selection;
+    std::string m_breakMessage;
+    std::string m_statusText;
+    DebugOptions m_options;
+    DebugTraceList m_traceList;
+    Handle<MethodEditorWindow> m_debugWindow;
+};
+
+MethodDebugger& methodDebugger();
+
+}  // namespace pardo

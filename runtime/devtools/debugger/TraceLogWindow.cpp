@@ -1,0 +1,139 @@
+#include "runtime/devtools/debugger/TraceLogWindow.h"
+
+#include <fmt/format.h>
+
+#include "runtime/builtin/BuiltInWindows.h"
+#include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/devtools/debugger/TracedLines.h"
+#include "runtime/devtools/editor/MethodEditorWindow.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/library/views/ClassOperations.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/commands/CommandServices.h"
+
+namespace pardo {
+namespace {
+
+constexpr TextId kPrintTitle{2876};
+constexpr int32_t kFindDialog = 1941;
+
+const PlaceholderRow kPlaceholders[] = {{TraceLogWindow::kList, ControlFieldKind::List}};
+
+const BuiltInWindowRow kLogRow{.windowId = TraceLogWindow::kWindowId,
+                               .templateId = 1960,
+                               .opener = OpenerRule::OnePerProcess,
+                               .owner = OwnerRule::None,
+                               .placeholders = kPlaceholders};
+
+}  // namespace
+
+TraceLogWindow::TraceLogWindow(const BuiltInWindowRow& row, Library* library) : BuiltInWindow(row, library) {}
+
+TraceLogWindow::~TraceLogWindow() {
+    traceLog().setListener({});
+}
+
+TraceLogWindow* TraceLogWindow::show() {
+    return openWindow<TraceLogWindow>(kLogRow, nullptr);
+}
+
+TraceLogWindow* TraceLogWindow::find() {
+    return BuiltInWindow::find<TraceLogWindow>(kWindowId);
+}
+
+TracedLinesField* TraceLogWindow::list() const {
+    return dynamic_cast<TracedLinesField*>(findChild(kList, false));
+}
+
+std::unique_ptr<ScreenObject> TraceLogWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                   const ScreenRect& rect) {
+    return std::make_unique<TracedLinesField>(tracedLinesRequest(placeholder.control, rect));
+}
+
+void TraceLogWindow::build() {
+    setControlText(kLimit, fmt::format("{}", traceLog().limit()));
+    traceLog().setListener([this](int32_t row, bool redraw) { rowsChanged(row, redraw); });
+    fill();
+}
+
+void TraceLogWindow::fill() {
+    TracedLinesField* lines = list();
+    if (!lines) return;
+    lines->setUpdateMode(false);
+    lines->clear();
+    for (const TraceLog::Row& row : traceLog().rows()) (void)lines->insertLine(0, row.text);
+    lines->setUpdateMode(true);
+    if (lines->lineCount() > 0) lines->setCurrentLine(lines->lineCount());
+}
+
+void TraceLogWindow::rowsChanged(int32_t row, bool redraw) {
+    TracedLinesField* lines = list();
+    if (!lines) return;
+    if (redraw || row != lines->lineCount() + 1) return fill();
+    (void)lines->insertLine(0, traceLog().rows()[static_cast<size_t>(row - 1)].text);
+    lines->setCurrentLine(row);
+}
+
+void TraceLogWindow::limitEntered() {
+    const int32_t entered = controlNumber(kLimit, 0);
+    if (!traceLog().setLimit(entered)) beep();
+    setControlText(kLimit, fmt::format("{}", traceLog().limit()));
+}
+
+bool TraceLogWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel)) {
+        closeWindow();
+        return true;
+    }
+    if (action.isClickOn(kClear)) {
+        traceLog().clear();
+        return true;
+    }
+    if (action.isClickOn(kPrint)) {
+        std::vector<std::string> lines;
+        for (const TraceLog::Row& row : traceLog().rows()) lines.push_back(row.text);
+        (void)printTracedLines(kPrintTitle, lines);
+        return true;
+    }
+    if (action.isClickOn(kFind)) {
+        (void)commandServices().openWindow(kFindDialog, nullptr);
+        return true;
+    }
+    if (action.is(WindowAction::Kind::LeftForwards) && action.described.item == kLimit) {
+        limitEntered();
+        return false;
+    }
+    if (action.is(WindowAction::Kind::DoubleClick) && action.described.item == kList) {
+        const TracedLinesField* lines = list();
+        const int32_t row = lines ? lines->currentLine() : 0;
+        if (row >= 1 && row <= traceLog().rowCount())
+            openLogPosition(traceLog().rows()[static_cast<size_t>(row - 1)].position);
+        return true;
+    }
+    return false;
+}
+
+void TraceLogWindow::notify(int32_t code, int32_t a, int32_t b) {
+    if (code == kLibrariesChanged && !currentLibrary()) {
+        closeWindow();
+        return;
+    }
+    BuiltInWindow::notify(code, a, b);
+}
+
+void openLogPosition(const LogPosition& position) {
+    if (position.empty()) return;
+    Library* library = libraryIds().find(position.library);
+    if (!library || !library->classExists(position.classRef)) return;
+    if (position.isMethod) {
+        (void)openMethodEditorAt(*library, position.classRef, std::max(position.methodNumber, 0),
+                                 std::max(position.lineOffset, 0), false);
+        return;
+    }
+    ClassRef ref{library, position.classRef};
+    const int16_t error = doClassOperation(ref, class_operation::kDesign, std::nullopt,
+                                           position.itemNumber >= 1 ? position.itemNumber : -1);
+    if (error != 0 && error != class_operation_error::kShown) alertMessage(error);
+}
+
+}  // namespace pardo

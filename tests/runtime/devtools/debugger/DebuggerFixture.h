@@ -1,0 +1,100 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../EditorFixture.h"
+#include "TestApplication.h"
+#include "runtime/devtools/debugger/DebuggerTools.h"
+#include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/devtools/debugger/MethodDebugger.h"
+#include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/events/EventQueue.h"
+
+namespace pardo::debugger_test {
+
+/// Main calls A, A calls B; Counting loops; Commands stops itself; Failing raises an error.
+inline constexpr const char* kCalls = R"(class 5 Calls
+    variables
+        Class variable total (Number) = 0
+        Class variable i (Long integer) = 0
+    method 0 0 Main
+        Calculate total as 1
+        Do method Calls/1
+        Calculate total as total+100
+    method 1 1 A
+        Calculate total as total+10
+        Do method Calls/2
+        Calculate total as total+20
+    method 2 2 B
+        Calculate total as total*2
+        Calculate total as total+1
+    method 3 3 Counting
+        For i from 1 to 200 step 1
+            Calculate total as total+1
+        End for
+    method 4 4 Commands
+        Breakpoint {Look here}
+        Calculate total as 5
+        Send to trace log {Sent}
+    method 5 5 Failing
+        Raise error {1234,"Boom"}
+        Calculate total as 7
+)";
+
+/// The calls library on the offscreen desk, its methods run through the method engine with the debugger on.
+class DebuggerFixture : public editor_test::EditorFixture {
+protected:
+    DebuggerFixture() {
+        addClasses(kCalls);
+        calls = classNumber("Calls");
+        app.setModeFlag(false);
+        methodDebugger().start(library);
+    }
+    ~DebuggerFixture() override {
+        methodQueue().clear();
+        methodDebugger().stop();
+        loaded_methods::clear();
+        libraryIds().forget(library);
+    }
+
+    /// Posts the method and runs the queue until it is empty or a method stops.
+    void start(int method) {
+        methodQueue().postFront(std::make_unique<MethodInstance>(&library, calls, method));
+        run();
+    }
+    void run() {
+        Service<MethodQueueHooks>::get().run(methodQueue());
+        desk.run();
+    }
+    /// The method and line (from 1) that the head of the method queue runs next; (-1, 0) for an empty queue.
+    std::pair<int, int> stoppedAt() {
+        auto* head = dynamic_cast<MethodInstance*>(methodQueue().first());
+        if (!head) return {-1, 0};
+        return {head->methodNumber(), head->loaded()->lineAt(head->lineOffset())};
+    }
+    MethodPosition line(int method, int number) {
+        const auto loaded = loaded_methods::find(library, calls, method);
+        return {libraryIds().idOf(library), calls, static_cast<int16_t>(method),
+                static_cast<int32_t>(loaded->offset(number)), false};
+    }
+    void select(int method, int number) { methodDebugger().setSelection(line(method, number)); }
+    double total() {
+        const MethodScope scope(&library, calls, 0);
+        const auto item = itemNames().findItemByName(scope.itemScope(), "total", {});
+        Value value;
+        if (item) currentItems().getItemValue(*item, DataType::Number, kNoSubtype, value);
+        return value.getNumber();
+    }
+
+    test::TempDir home;
+    TestApplication app{home.path()};
+    MethodExecutionServices execution;
+    DebuggerServices debuggerServices;
+    ClassNumber calls = 0;
+};
+
+}  // namespace pardo::debugger_test

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "DebuggerFixture.h"
+#include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/text/Resources.h"
+
+namespace pardo {
+namespace {
+
+using Debugger = debugger_test::DebuggerFixture;
+
+namespace act {
+constexpr int32_t kGo = 3001;
+constexpr int32_t kStepInto = 3002;
+constexpr int32_t kStepOver = 3003;
+constexpr int32_t kTrace = 3004;
+constexpr int32_t kBreakPoint = 3101;
+constexpr int32_t kOneShot = 3102;
+constexpr int32_t kGoFromHere = 3121;
+constexpr int32_t kStepOut = 3161;
+constexpr int32_t kRemoveAll = 3301;
+constexpr int32_t kReadOnlyLook = 3006;
+}  // namespace act
+
+constexpr int32_t kIgnoreErrors = 1903;
+
+std::string text(int32_t number) {
+    return std::string(resourceText(TextId{number}));
+}
+
+TEST_F(Debugger, ABreakPointStopsBeforeItsLineAndTheStepsFollowTheCalls) {
+    select(1, 2);
+    methodDebugger().performAction(act::kBreakPoint);
+    start(0);
+    EXPECT_EQ(stoppedAt(), std::make_pair(1, 2)) << "before A's calling line";
+    EXPECT_EQ(total(), 11);
+    EXPECT_EQ(methodDebugger().statusText(), text(20063));
+
+    methodDebugger().performAction(act::kStepInto);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(2, 1)) << "inside B";
+    EXPECT_EQ(methodDebugger().statusText(), text(20062));
+
+    methodDebugger().performAction(act::kStepOver);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(2, 2));
+    EXPECT_EQ(total(), 22);
+
+    methodDebugger().performAction(act::kStepOut);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(1, 3)) << "in A, B's caller";
+    EXPECT_EQ(total(), 23);
+
+    methodDebugger().performAction(act::kGo);
+    run();
+    EXPECT_TRUE(methodQueue().isEmpty());
+    EXPECT_EQ(total(), 143);
+}
+
+TEST_F(Debugger, StepOverFromTheCallingLineStopsAtTheNextLineOfTheCaller) {
+    select(1, 2);
+    methodDebugger().performAction(act::kBreakPoint);
+    start(0);
+    methodDebugger().performAction(act::kStepOver);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(1, 3)) << "B ran through";
+    EXPECT_EQ(total(), 23);
+    // Over A's last line: A ends and the step stops in its caller.
+    methodDebugger().performAction(act::kStepOver);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(0, 3));
+    EXPECT_EQ(total(), 43);
+}
+
+TEST_F(Debugger, APlainBreakPointStopsEveryTimeAndAOneShotOnce) {
+    select(2, 1);
+    methodDebugger().performAction(act::kOneShot);
+    ASSERT_EQ(methodDebugger().breakPoints().size(), 1u);
+    EXPECT_TRUE(methodDebugger().breakPoints()[0].oneShot);
+    start(0);
+    EXPECT_EQ(stoppedAt(), std::make_pair(2, 1));
+    EXPECT_TRUE(methodDebugger().breakPoints().empty()) << "gone once it stopped";
+    methodDebugger().performAction(act::kGo);
+    run();
+    EXPECT_TRUE(methodQueue().isEmpty());
+
+    select(2, 1);
+    methodDebugger().performAction(act::kBreakPoint);
+    for (int round = 0; round < 2; ++round) {
+        start(0);
+        EXPECT_EQ(stoppedAt(), std::make_pair(2, 1)) << round;
+        methodDebugger().performAction(act::kGo);
+        run();
+        EXPECT_TRUE(methodQueue().isEmpty());
+    }
+}
+
+TEST_F(Debugger, BreakPointTogglesFollowTheirKind) {
+    select(0, 1);
+    MethodDebugger& debugger = methodDebugger();
+    debugger.performAction(act::kOneShot);
+    debugger.performAction(act::kBreakPoint);
+    ASSERT_EQ(debugger.breakPoints().size(), 1u);
+    EXPECT_FALSE(debugger.breakPoints()[0].oneShot) << "a one-shot made plain";
+    debugger.performAction(act::kBreakPoint);
+    EXPECT_TRUE(debugger.breakPoints().empty());
+    for (int n = 0; n < 2001; ++n) {
+        debugger.setSelection({1, calls, 0, n + 1, false});
+        debugger.performAction(act::kBreakPoint);
+    }
+    EXPECT_EQ(debugger.breakPoints().size(), MethodDebugger::kMaxBreakPoints) << "the 2001st is refused";
+    // Without a debugging window the read-only switch does nothing; it never removes break points.
+    debugger.performAction(act::kReadOnlyLook);
+    EXPECT_EQ(debugger.breakPoints().size(), MethodDebugger::kMaxBreakPoints);
+    debugger.performAction(act::kRemoveAll);
+    EXPECT_TRUE(debugger.breakPoints().empty());
+}
+
+TEST_F(Debugger, TheFirstLineAfterResumingNeverStopsAndAGoPointMovesExecution) {
+    select(1, 1);
+    methodDebugger().performAction(act::kBreakPoint);
+    select(1, 3);
+    methodDebugger().performAction(act::kBreakPoint);
+    start(0);
+    EXPECT_EQ(stoppedAt(), std::make_pair(1, 1));
+    EXPECT_FALSE(methodDebugger().goPoint().empty()) << "the stopped line is the go point";
+    methodDebugger().performAction(act::kGo);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(1, 3));
+    EXPECT_EQ(total(), 23);
+    // Back to A's first line: it runs again, and the break point there does not stop it.
+    select(1, 1);
+    methodDebugger().performAction(act::kGoFromHere);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(1, 3));
+    EXPECT_EQ(total(), (23 + 10) * 2 + 1);
+}
+
+TEST_F(Debugger, TraceModeFillsTheTraceListUpToItsLimitAndFifty) {
+    select(3, 1);
+    methodDebugger().performAction(act::kBreakPoint);
+    start(3);
+    int32_t largest = 0;
+    int redraws = 0;
+    methodDebugger().traceList().setListener([&](int32_t row, bool redraw) {
+        largest = std::max(largest, row);
+        if (redraw) {
+            ++redraws;
+            EXPECT_EQ(row, 201);
+        }
+    });
+    methodDebugger().performAction(act::kRemoveAll);
+    methodDebugger().performAction(act::kTrace);
+    run();
+    methodDebugger().traceList().setListener({});
+    EXPECT_TRUE(methodQueue().isEmpty());
+    EXPECT_EQ(largest, 250);
+    EXPECT_GE(redraws, 1);
+    const auto& rows = methodDebugger().traceList().rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().position.methodNumber, 3);
+    EXPECT_NE(rows.back().text.find("Calls/3"), std::string::npos) << rows.back().text;
+}
+
+TEST_F(Debugger, TheBreakpointCommandStopsWithItsTextButNotAsTheFirstLineAfterResuming) {
+    start(4);
+    EXPECT_EQ(stoppedAt(), std::make_pair(4, 1));
+    EXPECT_EQ(methodDebugger().statusText(), text(20064) + "  {Look here}");
+    methodDebugger().performAction(act::kGo);
+    run();
+    EXPECT_TRUE(methodQueue().isEmpty());
+    EXPECT_EQ(total(), 5);
+    const auto& rows = methodDebugger().traceList().rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().text, "Sent");
+}
+
+TEST_F(Debugger, AFailingLineBreaksAndRunsAgainOnResume) {
+    start(5);
+    EXPECT_EQ(stoppedAt(), std::make_pair(5, 1));
+    EXPECT_NE(methodDebugger().statusText().find("1234"), std::string::npos) << methodDebugger().statusText();
+    EXPECT_NE(methodDebugger().statusText().find("Boom"), std::string::npos);
+    methodDebugger().performAction(act::kGo);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(5, 1)) << "the line ran again and failed again";
+    methodQueue().clear();
+
+    (void)methodDebugger().optionCommand(kIgnoreErrors, &library);
+    EXPECT_THROW(start(5), FatalError) << "the usual report";
+}
+
+}  // namespace
+}  // namespace pardo
