@@ -191,7 +191,7 @@ void LayoutView::setAllSelected(bool select) {
         changed.push_back(list.currentItem());
     }
     repaintSelectionMarks(changed);
-    if (!select) m_currentItem = 0;
+    if (!select && !m_editor) m_currentItem = 0;
 }
 
 void LayoutView::selectSingleItem(int number) {
@@ -308,6 +308,8 @@ void LayoutView::undoChange() {
     if (!m_snapshot) return;
     const std::vector<uint8_t> restored = std::move(*m_snapshot);
     m_snapshot.reset();
+    m_editor.reset();
+    m_currentItem = 0;
     {
         const ClassDataUse data(*m_library, m_number);
         if (data.error() != DataFileError::None) return;
@@ -322,6 +324,7 @@ void LayoutView::undoChange() {
 }
 
 void LayoutView::storeSettings(bool write) {
+    if (m_editor) commitLabel();
     if (!write) return;
     m_library->markClassDataChanged(m_number, true);
     (void)m_library->writeClassData(m_number, std::nullopt);
@@ -488,8 +491,8 @@ void LayoutView::setLockedOption(bool locked) {
 }
 
 void LayoutView::deleteSelection() {
+    setCurrentItem(0, false);
     std::vector<int> chosen = selectedItems();
-    m_currentItem = 0;
     // The last first: a deletion renumbers the items after it.
     std::ranges::sort(chosen, std::greater<>());
     ItemList list = items();
@@ -532,6 +535,7 @@ bool LayoutView::paste() {
         return false;
     }
     ItemList pasted(data, scope(), m_report);
+    setCurrentItem(0, false);
     beginChange();
     deleteSelection();
     setAllSelected(false);
@@ -655,7 +659,7 @@ void LayoutView::mouseAction(int code, ScreenPoint point, int32_t /*column*/, in
                              bool secondButton, EventSlot& reply) {
     reply.setNull();
     if (secondButton) return;
-    trackMouse(static_cast<MouseStep>(code), viewPoint(point), key, isTrackingDoubleClick());
+    trackMouse(static_cast<MouseStep>(code), viewPoint(point), key, m_doublePress);
 }
 
 void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bool doubleClick) {
@@ -672,6 +676,21 @@ void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bo
 void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
     if (m_drag.mode == DragMode::BandKept) showFeedback({});
     m_drag = {.start = point, .current = point, .doubleClick = doubleClick};
+    const int under = itemAt(point);
+    if (m_editor) {
+        if (under == m_editor->item()) return;
+        setCurrentItem(0, false);
+    }
+    if (m_tool == DesignTool::Label || (doubleClick && m_tool == DesignTool::Pointer)) {
+        ItemList list = items();
+        if (under != 0 && list.selectItem(under) && list.isKind16()) {
+            selectSingleItem(under);
+            setCurrentItem(under, true);
+            if (!m_keepTool) m_tool = DesignTool::Pointer;
+            return;
+        }
+        if (m_tool == DesignTool::Label) return startLabel(point);
+    }
     const bool shift = modifiers.hasShift();
     const std::optional<layout::ClassFrame> frame = designedFrame();
     if (frame && frame->sizeBox.contains(point.packed())) {
@@ -681,9 +700,9 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
         m_drag.pressedItem = handle->item;
         m_drag.handle = handle->corner;
         m_drag.constrain = modifiers.hasControl();
-    } else if (const int item = itemAt(point); item != 0 && m_tool == DesignTool::Pointer) {
-        m_drag.pressedItem = item;
-        pressOnItem(item, shift);
+    } else if (under != 0 && m_tool == DesignTool::Pointer) {
+        m_drag.pressedItem = under;
+        pressOnItem(under, shift);
     } else {
         pressOnEmptySpace(point, modifiers);
     }
@@ -903,8 +922,10 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
     const ScreenPoint origin{inside.left - view.position.x, inside.top - view.position.y};
     paintSurface(*record, origin, clip);
     ItemList list = items();
-    while (list.nextItem(false)) m_painter->drawItem(list, *record, origin);
+    while (list.nextItem(false))
+        if (!m_editor || list.currentItem() != m_editor->item()) m_painter->drawItem(list, *record, origin);
     drawMarks(*record, origin);
+    paintEditor(*record, origin);
     for (const Outline& outline : m_feedback) invertOutline(*record, outline, origin);
 }
 
@@ -940,6 +961,17 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
 }
 
 bool LayoutView::handleKey(KeyCode key) {
+    if (m_editor) {
+        ItemList list = items();
+        if (key.virtualKey() == KeyNumber::Enter) {
+            setCurrentItem(0, false);
+        } else if (m_editor->key(key) && list.selectItem(m_editor->item())) {
+            invalidateLayoutRect(Rect16::of(viewRect(list).left - kMarkReach, viewRect(list).top - kMarkReach,
+                                            getContentRect().width() + mainPane().column,
+                                            viewRect(list).bottom + kMarkReach));
+        }
+        return true;
+    }
     switch (key.virtualKey()) {
         case KeyNumber::Up: nudge(key, 0, -1); return true;
         case KeyNumber::Down: nudge(key, 0, 1); return true;
@@ -959,7 +991,9 @@ void LayoutView::defaultEventAction(Event& event, EventSlot& slot) {
     switch (ui->code()) {
         case kUiClick:
         case kUiDoubleClick:
+            m_doublePress = ui->code() == kUiDoubleClick;
             trackPress(kLeftButton, ui->point(), ui->key(), slot);
+            m_doublePress = false;
             if (slot.isEmpty()) slot.setNull();
             return;
         case kUiKey:

@@ -65,9 +65,26 @@ public:
     virtual void drawItem(ItemList& items, NativeDrawing& drawing, ScreenPoint origin) = 0;
 };
 
+/// The text of a label typed in place: characters go in at the end and Backspace takes the last one; the label takes
+/// the text when editing ends.
+class LabelEditor {
+public:
+    LabelEditor(int item, std::string text) : m_item(item), m_text(std::move(text)) {}
+    int item() const { return m_item; }
+    const std::string& text() const { return m_text; }
+    /// True when the key changed the text.
+    bool key(KeyCode key);
+
+private:
+    int m_item;
+    std::string m_text;
+};
+
 /// The plain painter: each item as the outline of its kind with its text, as a layout shows it while the library
 /// draws nothing itself.
 LayoutItemPainter& plainItemPainter();
+/// The font in which the plain painter and the label editor show texts.
+const FontSpec& layoutTextFont();
 
 /// The design-time editor of the layout of one window or report class: the items of the class at their places,
 /// which the developer selects, moves, resizes, aligns, groups, locks, copies and deletes with the mouse, the keys
@@ -169,6 +186,12 @@ public:
     /// Makes an item of the tool's kind with the rectangle; it becomes the only selected item. 0 when none was made.
     int createItem(DesignTool tool, Rect16 rect);
 
+    /// Makes an item current (0 for none). The label being edited takes its text first, or goes when the text is
+    /// empty; with `edit` a label opens its in-place editor.
+    void setCurrentItem(int item, bool edit);
+    /// The label being typed in place, or null.
+    const LabelEditor* labelEditor() const { return m_editor ? &*m_editor : nullptr; }
+
     /// A design command c (the number without the view's command base), as the menus and the method editor give it.
     virtual void runCommand(int32_t command);
 
@@ -262,6 +285,11 @@ private:
     void deselectOtherContainers(int32_t container);
     void repaintSelectionMarks(const std::vector<int>& items);
     void nudge(KeyCode key, int dx, int dy);
+    /// Makes a label at a point, one text line high, and opens its editor.
+    void startLabel(Point16 point);
+    /// The label takes the editor's text and a width that fits it.
+    void commitLabel();
+    void paintEditor(NativeDrawing& drawing, ScreenPoint origin);
 
     int32_t m_kind;
     bool m_report;
@@ -275,6 +303,9 @@ private:
     int m_currentItem = 0;
     Drag m_drag;
     std::vector<Outline> m_feedback;
+    std::optional<LabelEditor> m_editor;
+    /// The press being tracked is the second of a double click.
+    bool m_doublePress = false;
     std::optional<std::vector<uint8_t>> m_snapshot;
 };
 

@@ -32,24 +32,23 @@ public:
         const CountedString text =
             kind == item_kind::kText ? items.getItemText() : items.itemDisplayText(ItemList::DisplayMode::Automatic);
         if (text.view().empty()) return;
-        drawing.drawText(rect.left + kTextInset, rect.top + kTextInset, text.view(), font(items), 0, kBlackColour);
-    }
-
-private:
-    static const FontSpec& font(ItemList& /*items*/) {
-        static const FontSpec plain = [] {
-            FontSpec spec;
-            constexpr std::string_view kFace = "Liberation Sans";
-            kFace.copy(spec.face.data(), FontSpec::kMaxFaceLength);
-            constexpr uint8_t kPoints = 9;
-            spec.size = kPoints;
-            return spec;
-        }();
-        return plain;
+        drawing.drawText(rect.left + kTextInset, rect.top + kTextInset, text.view(), layoutTextFont(), 0, kBlackColour);
     }
 };
 
 }  // namespace
+
+const FontSpec& layoutTextFont() {
+    static const FontSpec plain = [] {
+        FontSpec spec;
+        constexpr std::string_view kFace = "Liberation Sans";
+        kFace.copy(spec.face.data(), FontSpec::kMaxFaceLength);
+        constexpr uint8_t kPoints = 9;
+        spec.size = kPoints;
+        return spec;
+    }();
+    return plain;
+}
 
 LayoutItemPainter& plainItemPainter() {
     static PlainItemPainter painter;

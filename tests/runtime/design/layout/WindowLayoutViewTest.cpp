@@ -458,6 +458,46 @@ TEST_F(WindowLayout, TheSizeBoxGrowsTheDesignedWindowAndFloatingItemsFollow) {
     EXPECT_EQ(items().getClassBounds().right, 200);
 }
 
+/// The first background item whose text is this one; 0 for none.
+int labelWithText(ItemList list, std::string_view text) {
+    while (list.nextItem(false))
+        if (list.isKind16() && list.getItemText().view() == text) return list.currentItem();
+    return 0;
+}
+
+TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
+    view->setTool(DesignTool::Label);
+    click(200, 50);
+    ASSERT_NE(view->labelEditor(), nullptr);
+    EXPECT_EQ(view->tool(), DesignTool::Pointer);
+    desk.type("Total");
+    desk.run();
+    EXPECT_EQ(view->labelEditor()->text(), "Total");
+    click(300, 120);
+    EXPECT_EQ(view->labelEditor(), nullptr);
+    const int label = labelWithText(items(), "Total");
+    ASSERT_NE(label, 0);
+    {
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(label));
+        EXPECT_GT(list.itemRectangle().width(), 20) << "the label fits its text";
+        EXPECT_EQ(list.itemRectangle().left, 200);
+    }
+
+    // A double click opens it again; emptied and left, it goes.
+    click(203, 50);
+    view->trackMouse(MouseStep::Pressed, {203, 50}, KeyCode{}, true);  // the second press of a double click
+    view->trackMouse(MouseStep::ReleasedInside, {203, 50}, KeyCode{}, true);
+    ASSERT_NE(view->labelEditor(), nullptr);
+    EXPECT_EQ(view->labelEditor()->item(), label);
+    for (int n = 0; n < 5; ++n) desk.tap(0x08, '\b');
+    desk.run();
+    EXPECT_EQ(view->labelEditor()->text(), "");
+    click(300, 120);
+    EXPECT_EQ(labelWithText(items(), "Total"), 0);
+    EXPECT_EQ(items().backgroundCount(), 2);
+}
+
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
     selectWindowDesignItem({&library, form}, 2);
     EXPECT_EQ(view->selectedItemNumber(), 2);

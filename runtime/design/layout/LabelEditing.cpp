@@ -1,0 +1,83 @@
+// Labels typed in place: the editor of a label's text, making the label current and giving it the text.
+
+#include "platform/ByteOrder.h"
+#include "runtime/design/layout/LayoutView.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
+
+namespace pardo {
+namespace {
+
+/// A new label is this wide until it has text, and one text line high.
+constexpr int kNewLabelWidth = 8;
+constexpr int kTextLineHeight = 15;
+constexpr int kLabelInset = 2;
+constexpr int kLongestLabel = 255;
+
+}  // namespace
+
+bool LabelEditor::key(KeyCode key) {
+    if (key.virtualKey() == KeyNumber::Backspace) {
+        if (m_text.empty()) return false;
+        m_text.pop_back();
+        return true;
+    }
+    const char typed = key.character();
+    if (static_cast<unsigned char>(typed) < ' ' || m_text.size() >= kLongestLabel) return false;
+    m_text += typed;
+    return true;
+}
+
+void LayoutView::setCurrentItem(int item, bool edit) {
+    if (m_editor && m_editor->item() != item) commitLabel();
+    m_currentItem = item;
+    if (item == 0 || !edit || (m_editor && m_editor->item() == item)) return;
+    ItemList list = items();
+    if (!list.selectItem(item) || !list.isKind16()) return;
+    m_editor.emplace(item, std::string(list.getItemText().view()));
+    invalidateItemOf(list);
+}
+
+void LayoutView::commitLabel() {
+    const LabelEditor editor = *m_editor;
+    m_editor.reset();
+    ItemList list = items();
+    if (!list.selectItem(editor.item())) return;
+    invalidateItemOf(list);
+    if (editor.text().empty()) {
+        list.deleteItem();
+        if (m_currentItem == editor.item()) m_currentItem = 0;
+        return;
+    }
+    bool shownChanged = false;
+    (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(editor.text()), shownChanged);
+    NativeDrawing* record = drawing();
+    const int width = record != nullptr ? record->textWidth(editor.text(), layoutTextFont(), 0) : 0;
+    const Rect16 r = viewRect(list);
+    (void)storeRect(list,
+                    Rect16::of(r.left, r.top, r.left + std::max(kNewLabelWidth, width + 2 * kLabelInset), r.bottom));
+}
+
+void LayoutView::startLabel(Point16 point) {
+    setAllSelected(false);
+    beginChange();
+    const int top = point.y - (kTextLineHeight / 2 - 4);
+    const int item =
+        createItem(DesignTool::Label, Rect16::of(point.x, top, point.x + kNewLabelWidth, top + kTextLineHeight));
+    if (item != 0) setCurrentItem(item, true);
+    if (!m_keepTool) m_tool = DesignTool::Pointer;
+}
+
+void LayoutView::paintEditor(NativeDrawing& drawing, ScreenPoint origin) {
+    ItemList list = items();
+    if (!m_editor || !list.selectItem(m_editor->item())) return;
+    Rect16 r = layout::normalised(viewRect(list));
+    const int width = drawing.textWidth(m_editor->text(), layoutTextFont(), 0);
+    r.right = static_cast<int16_t>(std::max<int>(r.right, r.left + width + 2 * kLabelInset + 1));
+    r.offset(origin.x, origin.y);
+    drawing.fillRect(r, kWhiteColour, kWhiteColour, 0, kCopyMode);
+    drawing.drawText(r.left + kLabelInset, r.top + kLabelInset, m_editor->text(), layoutTextFont(), 0, kBlackColour);
+    const int caret = r.left + kLabelInset + width;
+    drawing.drawLine(caret, r.top + 1, caret, r.bottom - 1, kBlackColour, PenSpec{}, kCopyMode);
+}
+
+}  // namespace pardo
