@@ -9,7 +9,8 @@ namespace pardo {
 /// run, so that a method that changes a shown variable many times costs one refresh.
 class ValueWindowHooks final : public ItemHooks {
 public:
-    explicit ValueWindowHooks(ItemHooks& next) : m_next(next) {}
+    explicit ValueWindowHooks(ItemHooks& next)
+        : ItemHooks({.overridesValues = next.interests().overridesValues, .watchesChanges = true}), m_next(next) {}
 
     TypeDesc objectType(const ItemRef& item) override { return m_next.objectType(item); }
     void getObjectValue(const ItemRef& item, Value& value) override { m_next.getObjectValue(item, value); }

@@ -12,7 +12,19 @@ namespace pardo {
 /// libraries or development tools.
 class ItemHooks {
 public:
+    /// The hooks that an implementation answers beyond these defaults. Reads and writes through kept places, which
+    /// methods make many times a line, ask only the hooks named here: whoever overrides overriddenValue() or
+    /// notifyItemChanged() says so.
+    struct Interests {
+        bool overridesValues = false;
+        bool watchesChanges = false;
+    };
+
+    ItemHooks() = default;
+    explicit ItemHooks(Interests interests) : m_interests(interests) {}
     virtual ~ItemHooks() = default;
+
+    const Interests& interests() const { return m_interests; }
 
     // For references whose live object is no variable or field.
 
@@ -25,6 +37,9 @@ public:
 
     /// Called after each assignment to a variable or field, for whoever watches items.
     virtual void notifyItemChanged(const PlainItem& /*item*/) {}
+
+private:
+    Interests m_interests;
 };
 
 inline ItemHooks& itemHooks() {

@@ -140,7 +140,7 @@ bool RecordContext::findPlace(const ItemRef& item, KeptPlace& place) {
     return true;
 }
 
-RecordBuffer* RecordContext::heldBuffer(const KeptPlace& place) {
+inline RecordBuffer* RecordContext::heldBuffer(const KeptPlace& place) {
     if (place.changeCount != item_places::changeCount() || place.access != this || !listBindings().empty())
         return nullptr;
     auto* buffer = static_cast<RecordBuffer*>(place.row);
@@ -153,7 +153,9 @@ RecordBuffer* RecordContext::heldBuffer(const KeptPlace& place) {
 bool RecordContext::readKept(const KeptPlace& place, const ItemRef& item, Value& value) {
     RecordBuffer* buffer = heldBuffer(place);
     if (!buffer) return false;
-    if (itemHooks().overriddenValue(PlainItem{item.scope(), place.group, place.column}, value)) {
+    if (ItemHooks& hooks = itemHooks();
+        hooks.interests().overridesValues &&
+        hooks.overriddenValue(PlainItem{item.scope(), place.group, place.column}, value)) {
         inboundMap().convertValue(value);
         return true;
     }
@@ -179,7 +181,8 @@ bool RecordContext::storeKept(const KeptPlace& place, const ItemRef& item, const
         else
             buffer->setCell(place.column, value);
     }
-    if (itemChangeNotification()) itemHooks().notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
+    if (ItemHooks& hooks = itemHooks(); hooks.interests().watchesChanges && itemChangeNotification())
+        hooks.notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
     return true;
 }
 

@@ -121,13 +121,15 @@ bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
         stack.setDepth(entryDepth);
         return false;
     };
-    std::array<int, kMaxOperators> functionLevels{};
+    std::array<int, kMaxOperators> functionLevels;
     size_t literal = 0;
     int depth = entryDepth;
+    // Nothing that a scalar plan runs can run the plan again from another scope.
+    plan.seeFrom(m_scope);
     for (const PlanStep& step : plan.steps()) {
         switch (step.op) {
             case PlanOp::Item: {
-                CalculationPlan::PlannedItem& planned = plan.item(step.index, m_scope);
+                CalculationPlan::PlannedItem& planned = plan.item(step.index);
                 ExtendedValue& value = stack.value(++depth);
                 if (planned.place.access != &m_items || !m_items.readKept(planned.place, planned.item, value))
                     return giveUp();
@@ -143,7 +145,7 @@ bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
                 const int level = entryDepth + step.level;
                 if (depth == level && level - 1 > entryDepth && step.code != kUnaryMinus) {
                     // Two scalars side by side: what applyOperator() would do, without its care for gaps.
-                    calc::applyPlainBinary(step.code, stack.value(level - 1), stack.value(level));
+                    calc::applyScalarBinary(step.code, stack.value(level - 1), stack.value(level));
                     stack.clearSource(level - 1);
                     depth = level - 1;
                     break;

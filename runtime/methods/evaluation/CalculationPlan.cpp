@@ -172,14 +172,13 @@ std::unique_ptr<CalculationPlan> CalculationPlan::make(Bytes compiled) {
     return plan;
 }
 
-CalculationPlan::PlannedItem& CalculationPlan::item(size_t index, const ItemScope& scope) {
-    PlannedItem& planned = m_items[index];
-    if (!planned.scoped || !(planned.item.scope() == scope)) {
+void CalculationPlan::scopeItems(const ItemScope& scope) {
+    for (PlannedItem& planned : m_items) {
         planned.item = ItemRef(scope, planned.group, planned.number);
-        planned.scoped = true;
         planned.place = {};
     }
-    return planned;
+    m_scope = scope;
+    m_scoped = true;
 }
 
 namespace {

@@ -52,7 +52,6 @@ public:
         int32_t group = 0;
         int16_t number = 0;
         ItemRef item;
-        bool scoped = false;
         KeptPlace place;
     };
 
@@ -60,7 +59,16 @@ public:
 
     const std::vector<Step>& steps() const { return m_steps; }
     /// The item of a step, seen from the scope.
-    PlannedItem& item(size_t index, const ItemScope& scope);
+    PlannedItem& item(size_t index, const ItemScope& scope) {
+        seeFrom(scope);
+        return m_items[index];
+    }
+    /// Makes every item one of the scope; items found from another scope before are found again.
+    void seeFrom(const ItemScope& scope) {
+        if (!m_scoped || !(m_scope == scope)) scopeItems(scope);
+    }
+    /// The item of a step, for the scope that the plan was last seen from.
+    PlannedItem& item(size_t index) { return m_items[index]; }
 
     /// Whether the plan computes its result from numbers alone: items, number literals, brackets, operators and the
     /// maths functions. While its items hold integers and numbers, it may run on them directly
@@ -79,8 +87,12 @@ public:
 private:
     friend class PlanBuilder;
 
+    void scopeItems(const ItemScope& scope);
+
     std::vector<Step> m_steps;
     std::vector<PlannedItem> m_items;
+    ItemScope m_scope;
+    bool m_scoped = false;
     std::vector<Value> m_literals;
     bool m_scalar = true;
     bool m_readsInPlace = true;

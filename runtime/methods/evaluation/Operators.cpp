@@ -100,6 +100,16 @@ bool compares(uint8_t code, int order) {
     }
 }
 
+bool isInlineNumber(const Value& value) {
+    return value.storageKind() == StorageKind::InlineScalar &&
+           (value.type() == DataType::Integer || value.type() == DataType::Number);
+}
+
+/// Whether a number counts as true, as isTrue() decides it for an inline integer or number.
+bool scalarTruth(double number, bool integer, int places) {
+    return integer ? number != 0 : signWithTolerance(number, places) != 0;
+}
+
 }  // namespace
 
 double clampHuge(double number) {
@@ -132,6 +142,43 @@ void applyPlainBinary(uint8_t code, Value& left, const Value& right) {
     const bool b = isArithmetic(right) ? isTrue(right) : isTrue(arithmeticCopy(right));
     constexpr uint8_t kAndCode = 13;
     left.setInt((code == kAndCode ? a && b : a || b) ? 1 : 0);
+}
+
+void applyScalarBinary(uint8_t code, Value& left, const Value& right) {
+    if (!isInlineNumber(left) || !isInlineNumber(right)) return applyPlainBinary(code, left, right);
+    const bool leftInteger = left.type() == DataType::Integer;
+    const bool rightInteger = right.type() == DataType::Integer;
+    if (leftInteger && rightInteger) {
+        const int32_t a = left.getInt();
+        const int32_t b = right.getInt();
+        int32_t result = 0;
+        if (code == kPlus && !__builtin_add_overflow(a, b, &result)) return left.setInt(result);
+        if (code == kMinus && !__builtin_sub_overflow(a, b, &result)) return left.setInt(result);
+        if (code >= kGreater && code <= kNotGreater) return left.setInt(compares(code, (a > b) - (a < b)) ? 1 : 0);
+    }
+    const double a = left.getNumber();
+    const double b = right.getNumber();
+    const int leftPlaces = placesOf(left);
+    const int rightPlaces = placesOf(right);
+    const auto places = static_cast<uint8_t>(std::max(leftPlaces, rightPlaces));
+    constexpr uint8_t kAndCode = 13;
+    constexpr uint8_t kOrCode = 14;
+    switch (code) {
+        case kPlus: return left.setNumber(a + b, places);
+        case kMinus: return left.setNumber(a - b, places);
+        case kTimes: return left.setNumber(clampHuge(a * b));
+        case kDivide: return left.setNumber(b == 0 ? kHuge : clampHuge(a / b));
+        case kAndCode:
+        case kOrCode: {
+            const bool x = scalarTruth(a, leftInteger, leftPlaces);
+            const bool y = scalarTruth(b, rightInteger, rightPlaces);
+            return left.setInt((code == kAndCode ? x && y : x || y) ? 1 : 0);
+        }
+        default: break;
+    }
+    if (code >= kGreater && code <= kNotGreater)
+        return left.setInt(compares(code, signWithTolerance(a - b, places)) ? 1 : 0);
+    applyPlainBinary(code, left, right);
 }
 
 void negate(Value& value) {

@@ -31,6 +31,9 @@ bool isTrue(const Value& number);
 void applyBinary(uint8_t code, Value& left, const Value& right);
 /// applyBinary() of operands that are neither null nor a date and a sum, such as two integers or numbers.
 void applyPlainBinary(uint8_t code, Value& left, const Value& right);
+/// applyPlainBinary() of two inline integers or numbers, such as the operands of a scalar plan, working on their
+/// numbers alone; any other pair takes applyPlainBinary().
+void applyScalarBinary(uint8_t code, Value& left, const Value& right);
 void negate(Value& value);
 
 }  // namespace pardo::calc

@@ -11,6 +11,8 @@ using namespace test;
 
 class Items : public ShopTest, public ItemHooks {
 protected:
+    Items() : ItemHooks({.overridesValues = true, .watchesChanges = true}) {}
+
     bool overriddenValue(const PlainItem& item, Value& value) override {
         if (item.item == overridden) value.setText("42");
         return item.item == overridden;

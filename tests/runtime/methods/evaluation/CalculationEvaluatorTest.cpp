@@ -52,6 +52,26 @@ TEST_F(EvaluationTest, ArithmeticKeepsWithinItsBoundsAndLeavesIntegersOnOverflow
     EXPECT_EQ(evaluate("2147483647+1").type, DataType::Number);
 }
 
+TEST_F(EvaluationTest, ScalarsCompareAndCountAsTrueByTheirNumbers) {
+    items[kA].setInt(3);
+    items[kB].setNumber(0.1, 1);
+    const TextCase cases[] = {
+        {"b*3=0.3", DataType::Integer, "0"},
+        {"b-0.1", DataType::Number, "0"},
+        {"a=3.0", DataType::Integer, "1"},
+        {"a<b", DataType::Integer, "0"},
+        {"2147483647+a>a", DataType::Integer, "1"},
+        {"b-0.1|0", DataType::Integer, "0"},
+        {"b&a", DataType::Integer, "1"},
+        {"a-a&1", DataType::Integer, "0"},
+    };
+    for (const auto& [calculation, type, text] : cases) {
+        const Outcome outcome = evaluate(calculation);
+        EXPECT_EQ(outcome.type, type) << calculation;
+        EXPECT_EQ(outcome.text, text) << calculation;
+    }
+}
+
 TEST_F(EvaluationTest, NullMakesEveryOperatorNull) {
     items[kA].setNull(DataType::Integer, 0);
     for (const std::string calculation : {"a+1", "1*a", "a=a", "a&1", "-a", "abs(a)", "min(3,a,1)", "max(a,1)"}) {
