@@ -111,35 +111,43 @@ DataFileError setFileClassMode(Library& library, ClassNumber number, ClassKind m
 
 // Copies.
 
-namespace {
-
-void takeDates(const ClassRef& source, const ClassRef& target) {
+void takeClassDates(const ClassRef& source, const ClassRef& target) {
     for (const int field : {class_field::kCreated, class_field::kModified})
         (void)target.library->setDirectoryField(target.number, field,
                                                 source.library->directoryField(source.number, field));
 }
 
-}  // namespace
+DataFileError packClassData(const ClassRef& ref, std::vector<uint8_t>& packed) {
+    const ClassDataUse from(*ref.library, ref.number);
+    if (from.error() != DataFileError::None) return from.error();
+    from.row().saveRow();
+    const Bytes bytes = from.row().packedData();
+    packed.assign(bytes.begin(), bytes.end());
+    return DataFileError::None;
+}
+
+DataFileError storePackedClassData(const ClassRef& target, Bytes packed) {
+    DataFileError error = DataFileError::None;
+    {
+        // The block replaces the target's loaded copy, which is held for that.
+        const ClassDataUse to(*target.library, target.number);
+        if (to.error() != DataFileError::None) return to.error();
+        target.library->setClassDataFromBlock(target.number, packed);
+        error = target.library->writeClassData(target.number, std::nullopt);
+    }
+    // The loaded copy holds nothing but the block now: dropping it leaves the class as it is stored.
+    if (error != DataFileError::None) target.library->forgetClass(target.number);
+    return error;
+}
 
 DataFileError copyClassData(const ClassRef& source, const ClassRef& target) {
+    if (source.library != target.library) return DataFileError::Declined;
     if (source.library->classKind(source.number) != target.library->classKind(target.number))
         return DataFileError::Declined;
     std::vector<uint8_t> packed;
-    {
-        ClassDataUse from(*source.library, source.number);
-        if (from.error() != DataFileError::None) return from.error();
-        from.row().saveRow();
-        const Bytes bytes = from.row().packedData();
-        packed.assign(bytes.begin(), bytes.end());
-    }
-    // The block replaces the target's loaded copy, which is held for that.
-    const ClassDataUse to(*target.library, target.number);
-    if (to.error() != DataFileError::None) return to.error();
-    target.library->setClassDataFromBlock(target.number, packed);
-    if (const DataFileError error = target.library->writeClassData(target.number, std::nullopt);
-        error != DataFileError::None)
-        return error;
-    takeDates(source, target);
+    if (const DataFileError error = packClassData(source, packed); error != DataFileError::None) return error;
+    if (const DataFileError error = storePackedClassData(target, packed); error != DataFileError::None) return error;
+    takeClassDates(source, target);
     return DataFileError::None;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/datafiles/DataFileError.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
@@ -35,8 +36,15 @@ DataFileError setFileClassMode(Library& library, ClassNumber number, ClassKind m
 /// Copies the class under a new name in the same library; the copy takes the source's dates. On failure nothing is
 /// left of it.
 DataFileError duplicateClass(Library& library, ClassNumber number, std::string_view name, ClassNumber& copy);
-/// Gives the target the source's class data and dates. Classes of other kinds are refused.
+/// Gives the target the source's class data and dates, in one library. Classes of other kinds, and classes of another
+/// library, whose references must follow names there (copyClassAcross of the views), are refused.
 DataFileError copyClassData(const ClassRef& source, const ClassRef& target);
+/// The class data packed, its changes first.
+DataFileError packClassData(const ClassRef& ref, std::vector<uint8_t>& packed);
+/// Replaces the class's data by packed bytes and writes it. A write that fails leaves the class as it is stored.
+DataFileError storePackedClassData(const ClassRef& target, Bytes packed);
+/// The target takes the source's created and modified dates.
+void takeClassDates(const ClassRef& source, const ClassRef& target);
 
 /// The tab positions of a class listing's columns: name, kind, modified, created and size.
 using ListingTabs = std::array<int, 5>;

@@ -5,6 +5,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/views/ClassTransfer.h"
 #include "runtime/library/windows/LibraryWindow.h"
 #include "runtime/library/windows/LibraryWindowsCommon.h"
 #include "runtime/shell/app/Alerts.h"
@@ -35,7 +36,7 @@ int16_t copyIntoNewClass(const ClassRef& source, LibraryClassKind kind, const st
     if (const int16_t error = doClassOperation(created, class_operation::kCreateBase + static_cast<int>(kind), name);
         error != 0)
         return error;
-    if (const DataFileError error = copyClassData(source, created); error != DataFileError::None) {
+    if (const DataFileError error = copyClassAcross(source, created); error != DataFileError::None) {
         (void)doClassOperation(created, class_operation::kDeleteClosingWindows);
         return static_cast<int16_t>(error);
     }
@@ -84,7 +85,7 @@ int16_t copyClassToLibrary(const ClassRef& source, const std::string& name, Libr
         return class_operation_error::kShown;
     }
     if (existing && existing->kind == *kind) {
-        const DataFileError error = copyClassData(source, {&target, existing->number});
+        const DataFileError error = copyClassAcross(source, {&target, existing->number});
         return static_cast<int16_t>(error);
     }
     return replaceClassInLibrary(source, name, target);
