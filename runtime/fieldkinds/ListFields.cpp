@@ -292,8 +292,8 @@ ScreenRect HeadedListField::contentRectOf(const ScreenRect& rect) const {
     return lines;
 }
 
-void HeadedListField::paintPane(const PaneView& view, const ScreenRect& clip) {
-    ListField::paintPane(view, clip);
+void HeadedListField::paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) {
+    ListField::paintInPath(view, clip, frameOnly);
     NativeDrawing* record = drawing();
     if (!record || m_heading.empty()) return;
     DrawingPass pass(*record, clip);

@@ -122,11 +122,12 @@ public:
     void setHeading(std::string_view heading);
     const std::vector<std::string>& heading() const { return m_heading; }
     /// Where a column's text begins, in pixels from the left of the field's lines.
-    int columnStop(size_t column) const;
+    virtual int columnStop(size_t column) const;
 
     /// The lines lie below the heading.
     ScreenRect contentRectOf(const ScreenRect& rect) const override;
-    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    /// The heading lies outside the lines' pane, with the frame.
+    void paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) override;
 
     static constexpr char kColumnSeparator = '\t';
 

@@ -54,6 +54,8 @@ constexpr int32_t kOemChanged = 26;
 const BuiltInWindowRow kOptionsRow{
     .windowId = LibraryOptionsWindow::kWindowId, .templateId = 4000, .opener = OpenerRule::OnePerLibrary};
 
+}  // namespace
+
 LibraryPreferences* preferencesOf(Library& library) {
     Application* app = application();
     if (!app) return nullptr;
@@ -61,8 +63,6 @@ LibraryPreferences* preferencesOf(Library& library) {
         if (&open->file() == &library) return &open->preferences();
     return nullptr;
 }
-
-}  // namespace
 
 RuntimeOptions& runtimeOptions() {
     static RuntimeOptions options;

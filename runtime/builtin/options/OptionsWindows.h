@@ -47,6 +47,9 @@ private:
     BoxStates m_initial{};
 };
 
+/// The preferences that the application keeps for an open library; null for a library that it has not opened.
+LibraryPreferences* preferencesOf(Library& library);
+
 /// Application command 4000, for `library` (null: the current library).
 int16_t openLibraryOptionsWindow(Library* library);
 /// The same with the preferences that the window changes.

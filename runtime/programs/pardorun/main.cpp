@@ -21,6 +21,7 @@
 #include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/windows/MaintenanceReportWindow.h"
+#include "runtime/design/classes/ClassEditorOpening.h"
 #include "runtime/design/layout/DesignLayoutHooks.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/desktop/app/AppPlatform.h"
@@ -126,6 +127,7 @@ public:
         registerExchangeCommands();
         registerClassBuilderCommands();
         registerMethodEditorOpening();
+        registerClassEditorOpening();
         interop::startExternals();
     }
 

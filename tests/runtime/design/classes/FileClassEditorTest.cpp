@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../builtin/support/BuiltInTesting.h"
+#include "ClassTextFixture.h"
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/builtin/typechoices/TypeChoices.h"
+#include "runtime/design/classes/ClassEditorOpening.h"
+#include "runtime/design/classes/fileclass/FileClassDialogs.h"
+#include "runtime/design/classes/fileclass/FileClassEditor.h"
+#include "runtime/design/classes/fileclass/FileClassLines.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/TextField.h"
+#include "runtime/library/views/ClassOpeners.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+using namespace file_class_control;
+using builtin_test::clickOn;
+using builtin_test::editOf;
+
+using namespace design_test;
+
+/// Answers Yes unless told otherwise, and keeps what the alerts said.
+class ScriptedAlerts : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        if (answers.empty()) return true;
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    std::vector<std::string> texts;
+    std::vector<bool> answers;
+};
+
+class CountingDesktop : public Desktop {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+/// The editor of Things open on the offscreen desk, driven by the actions that its controls report.
+class FileClassEditing : public design_test::ClassTextFixture {
+protected:
+    explicit FileClassEditing(const std::string& text = design_test::kThingsText) : ClassTextFixture(text) {
+        EXPECT_TRUE(kit::openOffscreenDisplay());
+        registerClassEditorOpening();
+        EXPECT_TRUE(openClassByCode({&library, things}, FileClassEditor::kOpenCode, -1));
+        desk.run();
+    }
+    ~FileClassEditing() override {
+        NativeWindow* cursor = nullptr;
+        std::vector<NativeWindow*> open;
+        while (nextWindow(cursor)) open.push_back(cursor);
+        for (NativeWindow* native : open) native->closeWindow(false);
+        desk.run();
+    }
+
+    FileClassEditor* editor() { return FileClassEditor::findFor(library, things); }
+    template <class Field>
+    Field& controlOf(BuiltInWindow& window, int32_t id) {
+        return dynamic_cast<Field&>(*window.findChild(id, true));
+    }
+    void tell(BuiltInWindow& window, EventDescription description) {
+        builtin_test::DescribedEvent event(description);
+        EventSlot slot;
+        window.defaultEventAction(event, slot);
+        desk.run();
+    }
+    void tell(EventDescription description) { tell(*editor(), description); }
+    /// Types into a field and leaves it.
+    void enter(int32_t id, std::string_view text) {
+        editor()->findChild(id, true)->setText(text, false);
+        tell(editOf(id));
+    }
+    /// Presses a button, which changes itself as the user sees it, and tells the window.
+    void press(BuiltInWindow& window, int32_t id) {
+        if (auto* button = dynamic_cast<ButtonField*>(window.findChild(id, true))) button->press();
+        tell(window, clickOn(id));
+    }
+    void press(int32_t id) { press(*editor(), id); }
+    void choose(int32_t id, int32_t choice) {
+        ASSERT_TRUE(controlOf<ComboField>(*editor(), id).selectChoice(choice));
+        tell(clickOn(id));
+    }
+    void selectField(int line) {
+        controlOf<ListField>(*editor(), kFieldList).setCurrentLine(line);
+        tell(clickOn(kFieldList));
+    }
+    void selectIndexLine(int line) {
+        controlOf<ListField>(*editor(), kIndexList).setCurrentLine(line);
+        tell(clickOn(kIndexList));
+    }
+    std::string fieldLine(int line) { return controlOf<DefinitionLinesField>(*editor(), kFieldList).shownLine(line); }
+    std::string indexLine(int line) { return controlOf<DefinitionLinesField>(*editor(), kIndexList).shownLine(line); }
+    bool checked(int32_t id) { return fieldCheckState().isChecked(*editor()->findChild(id, true)); }
+    FieldType typeOf(int field) {
+        ClassDefinitions definitions = view();
+        EXPECT_TRUE(definitions.select(field));
+        return definitions.getType();
+    }
+    std::string nameOf(int field) {
+        ClassDefinitions definitions = view();
+        EXPECT_TRUE(definitions.select(field));
+        return definitions.getName(true);
+    }
+    /// The shown text of the alerts since the last look.
+    std::vector<std::string> takeAlerts() { return std::exchange(alerts.texts, {}); }
+    std::string messageOf(int number, std::string_view filling = {}) {
+        return filling.empty() ? std::string(resourceText(TextId{number}))
+                               : std::string(fillText(TextId{number}, filling).view());
+    }
+    void shoot(std::string_view name) {
+        if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+            (void)desk.grab().savePng(std::string(shots) + "/" + std::string(name) + ".png");
+    }
+
+    kit::Desk desk{1000, 800};
+    CountingDesktop beeps;
+    Service<Desktop>::Scope beepScope{beeps};
+    ControlFieldFactory fields;
+    Service<FieldFactory>::Scope fieldScope{fields};
+    ScriptedAlerts alerts;
+    Service<AlertPresenter>::Scope alertScope{alerts};
+};
+
+TEST_F(FileClassEditing, ShowsFourHundredSlotsAndTheIndexesOfTheClass) {
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->nativeWindow()->getTitle(), "File Class Things");
+    EXPECT_EQ(controlOf<ListField>(*editor(), kFieldList).lineCount(), FileClassEditor::kSlotCount);
+    EXPECT_EQ(fieldLine(1), "1\tcode\tCharacter\t10\tYes\t1-31\t");
+    EXPECT_EQ(fieldLine(3).substr(0, 15), "3\tamount\tNumber");
+    EXPECT_EQ(fieldLine(7), "7");
+    EXPECT_EQ(controlOf<HeadedListField>(*editor(), kFieldList).heading(),
+              (std::vector<std::string>{"No.", "Name", "Type", "Subtype", "Null", "Mask", "Description"}));
+    EXPECT_EQ(fieldLine(400), "400");
+    EXPECT_EQ(controlOf<ListField>(*editor(), kIndexList).lineCount(), 1);
+    EXPECT_EQ(indexLine(1), "\tNo\tYes\tcode");
+    EXPECT_EQ(editor()->currentDefinition(), 1);
+    EXPECT_EQ(editor()->findChild(kName)->text(), "code");
+    EXPECT_TRUE(checked(kIndexed));
+    shoot("fileclass-editor");
+}
+
+TEST_F(FileClassEditing, NamesAreCheckedBeforeTheyAreStored) {
+    selectField(7);
+    struct Case {
+        std::string_view typed;
+        int refusal;
+    };
+    const Case refused[] = {{"1st", 1546}, {"a-b", 1546}, {"name", 1547}};
+    for (const Case& c : refused) {
+        enter(kName, c.typed);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(c.refusal)}) << c.typed;
+        EXPECT_EQ(nameOf(7), "") << c.typed;
+    }
+    enter(kName, "new field");
+    EXPECT_TRUE(takeAlerts().empty());
+    EXPECT_EQ(nameOf(7), "new_field");
+    EXPECT_EQ(fieldLine(7).substr(0, 12), "7\tnew_field\t");
+
+    // Emptying the name makes the slot free again; saving drops the free slots at the end.
+    selectField(400);
+    enter(kName, "last");
+    EXPECT_EQ(view().count(), 400);
+    enter(kName, "");
+    editor()->runCommand(file_class_command::kSave);
+    EXPECT_EQ(view().count(), 7);
+}
+
+TEST_F(FileClassEditing, LengthsAndTypesKeepTheIndexesInStep) {
+    selectField(kNameField);
+    enter(kLength, "10000001");
+    enter(kLength, "-1");
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>(2, messageOf(3001))));
+    EXPECT_EQ(typeOf(kNameField).type.length, 100);
+
+    // A key length of 12 and a length of 10.
+    press(kIndexed);
+    ASSERT_TRUE(typeOf(kNameField).indexed);
+    {
+        ClassDefinitions definitions = view();
+        ASSERT_TRUE(definitions.select(kNameField));
+        FieldType type = definitions.getType();
+        type.keyLength = 12;
+        definitions.setType(type);
+    }
+    enter(kLength, "10");
+    EXPECT_EQ(typeOf(kNameField).type.length, 10);
+    EXPECT_EQ(typeOf(kNameField).keyLength, 0);
+
+    // An indexed field that becomes a picture loses its index; a sequence always has one.
+    selectField(kCode);
+    choose(kType, type_choice::kPicture);
+    EXPECT_EQ(typeOf(kCode).type.type, DataType::Picture);
+    EXPECT_FALSE(typeOf(kCode).indexed);
+    EXPECT_FALSE(checked(kIndexed));
+    selectField(kAmount);
+    choose(kType, type_choice::kSequence);
+    EXPECT_TRUE(typeOf(kAmount).indexed);
+    EXPECT_TRUE(checked(kOptionSet));
+    EXPECT_TRUE(editor()->findChild(kOptionSet)->isDisabled());
+
+    // Number subtypes.
+    selectField(kMade);
+    choose(kType, type_choice::kNumber);
+    choose(kSubtype, 13);
+    EXPECT_EQ(typeOf(kMade).type.type, DataType::Number);
+    EXPECT_EQ(typeOf(kMade).type.subtype, 8);
+}
+
+TEST_F(FileClassEditing, OptionsAndTheNextFieldCommand) {
+    selectField(kNameField);
+    press(kOptionSet);
+    press(kSecondOption);
+    ClassDefinitions definitions = view();
+    ASSERT_TRUE(definitions.select(kNameField));
+    EXPECT_TRUE(definitions.getFieldOptions().first);
+    EXPECT_EQ(fieldLine(kNameField).find("\tNo\t") != std::string::npos, true);
+
+    editor()->runCommand(file_class_command::kItemBase + file_class_command::kNextField);
+    EXPECT_EQ(editor()->currentDefinition(), kAmount);
+    selectField(400);
+    editor()->runCommand(file_class_command::kNextField);
+    EXPECT_EQ(editor()->currentDefinition(), 400);
+    EXPECT_EQ(beeps.beeps, 1);
+}
+
+TEST_F(FileClassEditing, IndexFieldsAreCheckedInTheirOrder) {
+    editor()->runCommand(file_class_command::kNewIndex);
+    EXPECT_FALSE(editor()->inFieldMode());
+    EXPECT_EQ(editor()->currentDefinition(), 0);
+    enter(kIndexName, "by name");
+    enter(kIndexFields, "name, amount");
+    EXPECT_TRUE(takeAlerts().empty());
+    EXPECT_EQ(indexLine(2), "by_name\tNo\tYes\tname,amount");
+
+    editor()->runCommand(file_class_command::kNewIndex);
+    enter(kIndexFields, "name,amount");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3271, "2")});
+    enter(kIndexFields, "amount,name");
+    EXPECT_TRUE(takeAlerts().empty());
+
+    enter(kIndexFields, "code,name,amount,made,serial,code,name,amount,made,serial");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3280)});
+    enter(kIndexFields, "code,nmae,amount");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(4062)});
+    auto& typed = controlOf<TextField>(*editor(), kIndexFields);
+    EXPECT_EQ(typed.editor().selectionStart(), 5U);
+    EXPECT_EQ(typed.editor().selectionEnd(), 9U);
+
+    // The index of a field starts with that field.
+    selectField(kCode);
+    press(kModeButton);
+    ASSERT_FALSE(editor()->inFieldMode());
+    enter(kIndexFields, "amount,code");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3284)});
+    enter(kKeyLength, "11");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3007, "10")});
+}
+
+TEST_F(FileClassEditing, AnIndexOfNoFieldIsDeletedByTheModeButton) {
+    addIndex({kCode, kAmount});  // starts with code, whose own index comes first
+    editor()->notify(FileClassEditor::kRefillNotice, 0, 0);
+    selectIndexLine(2);
+    EXPECT_EQ(editor()->currentDefinition(), 0);
+    EXPECT_EQ(editor()->findChild(kModeButton)->text(), "&Delete Index");
+    press(kModeButton);
+    EXPECT_EQ(view().indexCount(), 1);
+    EXPECT_TRUE(editor()->inFieldMode());
+}
+
+TEST_F(FileClassEditing, ClearingTheIndexedFlagAsksWhenOtherIndexesHoldTheField) {
+    addIndex({kAmount, kCode});
+    selectField(kCode);
+    alerts.answers = {false};
+    press(kIndexed);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3283)});
+    EXPECT_TRUE(typeOf(kCode).indexed);
+    EXPECT_TRUE(checked(kIndexed));
+    press(kIndexed);
+    EXPECT_FALSE(typeOf(kCode).indexed);
+    ClassDefinitions definitions = view();
+    ASSERT_EQ(definitions.indexCount(), 1);
+    ASSERT_TRUE(definitions.selectIndex(1));
+    EXPECT_EQ(definitions.indexFieldCount(), 1) << "code went from the other index too";
+}
+
+TEST_F(FileClassEditing, TheMaskDialogSetsEveryBitButTheLast) {
+    selectField(kNameField);
+    press(kMask);
+    auto* dialog = BuiltInWindow::find<MaskDialog>(MaskDialog::kWindowId);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nativeWindow()->getTitle(), "Field Mask");
+    press(*dialog, MaskDialog::kAll);
+    shoot("fileclass-mask");
+    tell(*dialog, builtin_test::accept());
+    ClassDefinitions definitions = view();
+    ASSERT_TRUE(definitions.select(kNameField));
+    EXPECT_EQ(definitions.getFlags(), 0x7FFFFFFFU);
+    EXPECT_NE(fieldLine(kNameField).find("\t1-31\t"), std::string::npos);
+}
+
+TEST_F(FileClassEditing, TheModeAndTheExpectedRecords) {
+    {
+        ClassDefinitions definitions = view();
+        definitions.setMode(15);
+    }
+    editor()->runCommand(file_class_command::kMode);
+    auto* mode = BuiltInWindow::find<FileClassModeDialog>(FileClassModeDialog::kWindowId);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(fieldCheckState().isChecked(*mode->findChild(4, true)));
+    tell(*mode, builtin_test::accept());
+    EXPECT_EQ(view().mode(), 3);
+
+    const int32_t expected = view().expectedRecords();
+    editor()->runCommand(file_class_command::kRecordCount);
+    auto* count = BuiltInWindow::find<RecordCountDialog>(RecordCountDialog::kWindowId);
+    ASSERT_NE(count, nullptr);
+    const std::string before(count->findChild(RecordCountDialog::kEstimate, true)->text());
+    count->findChild(RecordCountDialog::kCount, true)->setText("5000", false);
+    tell(*count, editOf(RecordCountDialog::kCount));
+    EXPECT_EQ(view().expectedRecords(), 5000);
+    EXPECT_NE(count->findChild(RecordCountDialog::kEstimate, true)->text(), before);
+    tell(*count, builtin_test::cancel());
+    EXPECT_EQ(view().expectedRecords(), expected);
+}
+
+TEST_F(FileClassEditing, RevertForgetsWhatWasNotSaved) {
+    selectField(kNameField);
+    enter(kName, "title");
+    editor()->runCommand(file_class_command::kSave);
+    enter(kName, "heading");
+    EXPECT_EQ(nameOf(kNameField), "heading");
+    editor()->runCommand(file_class_command::kRevert);
+    EXPECT_EQ(nameOf(kNameField), "title");
+    EXPECT_EQ(editor()->currentDefinition(), kCode);
+    EXPECT_EQ(editor()->findChild(kName)->text(), "code") << "the first definition shows after a revert";
+}
+
+/// Things with fourteen more file classes to link to.
+std::string manyClassesText() {
+    std::string text = design_test::kThingsText;
+    for (int n = 1; n <= 12; ++n) text += "class 1 Linked" + std::to_string(n) + "\n    field f (Long integer)\n";
+    return text;
+}
+
+class LinkedClasses : public FileClassEditing {
+protected:
+    LinkedClasses() : FileClassEditing(manyClassesText()) {}
+};
+
+TEST_F(LinkedClasses, AtMostTwelveAreMarked) {
+    editor()->runCommand(file_class_command::kLinkedClasses);
+    auto* dialog = BuiltInWindow::find<LinkedClassesDialog>(LinkedClassesDialog::kWindowId);
+    ASSERT_NE(dialog, nullptr);
+    ListField& list = *dialog->classList();
+    ASSERT_EQ(list.lineCount(), 14);
+    for (int line = 1; line <= 13; ++line) {
+        list.setCurrentLine(line);
+        tell(*dialog, builtin_test::doubleClickOn(LinkedClassesDialog::kClasses));
+    }
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3006)});
+    EXPECT_FALSE(dialog->isMarked(13));
+    tell(*dialog, builtin_test::accept());
+    ClassDefinitions definitions = view();
+    int linked = 0;
+    for (int position = 0; definitions.nextConnection(position);) ++linked;
+    EXPECT_EQ(linked, 12);
+
+    // Opened again, the linked classes come first.
+    editor()->runCommand(file_class_command::kLinkedClasses);
+    dialog = BuiltInWindow::find<LinkedClassesDialog>(LinkedClassesDialog::kWindowId);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isMarked(12));
+    EXPECT_FALSE(dialog->isMarked(13));
+}
+
+}  // namespace
+}  // namespace pardo
