@@ -99,7 +99,9 @@ OutputError OutputDestinations::sendDdeDestination(DestinationCode code, std::st
 }
 
 void OutputDestinations::resetDdeReceive(DestinationCode code) {
-    if (code == DestinationCode::Dde) m_ddeInput.clear();
+    if (code != DestinationCode::Dde) return;
+    m_ddeInput.clear();
+    m_host.restartDdeReceive();
 }
 
 void OutputDestinations::resetDestinationSettings(DestinationCode code) {

@@ -32,6 +32,8 @@ public:
     virtual bool receiveDdeData(std::string& data) = 0;
     /// Hands data to the link as a transaction for `item`; false when there is no link or it fails.
     virtual bool sendDdeTransaction(std::string_view item, std::string_view data) = 0;
+    /// A new read from the DDE link begins: the data is asked for again.
+    virtual void restartDdeReceive() {}
     virtual bool checkUserBreak() = 0;
     virtual void showError(OutputError error) = 0;
 };

@@ -1,7 +1,10 @@
 #include "ProgramOutput.h"
 
+#include <charconv>
+
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/methods/execution/ClipboardCommands.h"
 #include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
@@ -16,6 +19,22 @@ OutputError ProgramDestinationHost::printJobLine(std::string_view text) {
 void ProgramDestinationHost::queueClipboardText(std::string text) {
     const int16_t error = pendingTransfers().queue(static_cast<int>(ClipboardKind::Text), asBytes(text), true);
     if (error != 0) alertMessage(error);
+}
+
+bool ProgramDestinationHost::isDdeConnected() {
+    const interop::dde::DdeLink* link = interop::currentDdeLink();
+    return link && link->hasConversation();
+}
+
+bool ProgramDestinationHost::receiveDdeData(std::string& data) {
+    if (std::exchange(m_ddeReceived, true)) return false;
+    return interop::ddeRequestTransfer(data);
+}
+
+bool ProgramDestinationHost::sendDdeTransaction(std::string_view item, std::string_view data) {
+    int exportFormat = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), exportFormat);
+    return error == std::errc() && end == item.data() + item.size() && interop::ddePokeTransfer(exportFormat, data);
 }
 
 OutputError ProgramDestinationHost::handToFeatureTarget(std::string_view /*text*/) {

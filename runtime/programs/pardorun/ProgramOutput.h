@@ -7,18 +7,25 @@
 
 namespace pardo {
 
-/// What the output destinations ask of the application: lines for the current print job, the clipboard, the user's
-/// break and the messages. The runtime has no feature target and no DDE link, so those answer as absent.
+/// What the output destinations ask of the application: lines for the current print job, the clipboard, the current
+/// library's DDE link, the user's break and the messages. The runtime has no feature target, which answers as absent.
 class ProgramDestinationHost final : public DestinationHost {
 public:
     OutputError printJobLine(std::string_view text) override;
     void queueClipboardText(std::string text) override;
     OutputError handToFeatureTarget(std::string_view text) override;
-    bool isDdeConnected() override { return false; }
-    bool receiveDdeData(std::string& /*data*/) override { return false; }
-    bool sendDdeTransaction(std::string_view /*item*/, std::string_view /*data*/) override { return false; }
+    /// The link has a conversation on its current channel.
+    bool isDdeConnected() override;
+    /// Asks the link's conversation once for the transfer item, as text; the reads after that find no more.
+    bool receiveDdeData(std::string& data) override;
+    /// The output's "item" is its export format, under whose number the transfer item name takes the text.
+    bool sendDdeTransaction(std::string_view item, std::string_view data) override;
+    void restartDdeReceive() override { m_ddeReceived = false; }
     bool checkUserBreak() override;
     void showError(OutputError error) override;
+
+private:
+    bool m_ddeReceived = false;
 };
 
 /// What the built-in destination and page settings windows choose, on the run's destinations and printer.

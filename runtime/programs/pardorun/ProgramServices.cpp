@@ -18,6 +18,7 @@
 #include "runtime/fields/EntryMask.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
+#include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
@@ -234,8 +235,9 @@ void WindowFieldDisplay::redisplayItemFields(const ItemRef& item, bool allWindow
             field->redisplayValue();
             window->redisplayFollowingFields(*field);
         }
-        if (!allWindows) return;
+        if (!allWindows) break;
     }
+    interop::adviseOn(interop::AdviseOccasion::FieldChange);
 }
 
 void ShellProcedureHost::paintObject(DesktopObject& object, const ScreenRect& area) {
@@ -250,11 +252,16 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
     return true;
 }
 
+void EngineLibraryLifecycle::libraryOpened(LibraryFile& library, std::string_view path) {
+    if (interop::DdeLinks* links = interop::DdeLinks::installed()) links->libraryOpened(library, path);
+}
+
 void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
     const Application* app = application();
     const bool last = !app || app->libraries().size() <= 1;
     if (last) methodDebugger().stop();
     DebuggerTools::libraryClosing(library, last);
+    if (interop::DdeLinks* links = interop::DdeLinks::installed()) links->libraryClosing(library);
     BuiltInServices::libraryClosing(library);
     toolbarManager().removeLibraryToolbars(library);
     forgetLibraryMethods(library);

@@ -125,6 +125,8 @@ class EngineLibraryLifecycle final : public LibraryLifecycle {
 public:
     void libraryClosing(LibraryFile& library) override;
     void libraryBecameCurrent(LibraryFile& library) override;
+    /// An opened library serves over DDE at once.
+    void libraryOpened(LibraryFile& library, std::string_view path) override;
 };
 
 /// The shell's hosts answer from the method engine: the error items, the runtime errors of data files and the owner

@@ -36,6 +36,8 @@
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/interop/DllRegistry.h"
+#include "runtime/interop/engine/DdeCommands.h"
+#include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/livewindows/InstanceWindows.h"
@@ -122,6 +124,7 @@ public:
         registerMenuCommands();
         interop::registerExternalCommands();
         interop::registerOsCommands();
+        interop::registerDdeCommands();
         sql::registerSqlCommands();
         registerDestinationCommands();
         registerExchangeCommands();
@@ -149,6 +152,7 @@ private:
     ManagerToolbars m_liveToolbars;
     Service<paths::LiveToolbars>::Scope m_liveToolbarsScope{m_liveToolbars};
     RuntimeToolbars m_toolbars;
+    interop::DdeLinks m_ddeLinks;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
     EngineLink m_engineLink;
@@ -185,22 +189,27 @@ private:
     Service<EditorLinks>::Scope m_editorLinksScope{m_editorLinks};
 };
 
-/// Between the passes of the main loop: the host's requests.
+/// Between the passes of the main loop: the host's requests and the conversations of the DDE links.
 class HostTraffic {
 public:
     explicit HostTraffic(AppPlatform& platform) : m_platform(platform) { watchSessionEnd(); }
 
     void serve() {
         m_platform.hostServer()->serveWaiting();
+        interop::DdeLinks* links = interop::DdeLinks::installed();
+        if (links) links->serveWaiting();
         // Before the pass waits: a connection taken just now must wake it too.
-        watchHostConnections();
+        watchConnections(links);
     }
 
 private:
     /// Connections come and go with each request served.
-    void watchHostConnections() {
+    void watchConnections(const interop::DdeLinks* links) {
         std::set<int> current;
         for (const int descriptor : m_platform.hostServer()->descriptors()) current.insert(descriptor);
+        if (links) {
+            for (const int descriptor : links->descriptors()) current.insert(descriptor);
+        }
         for (const int descriptor : m_watched) {
             if (!current.contains(descriptor)) platform::desktop::Pump::unwatch(descriptor);
         }

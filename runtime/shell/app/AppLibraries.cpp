@@ -281,6 +281,7 @@ int16_t AppLibraries::applyLibraryPrefs(std::unique_ptr<OpenLibrary> library, in
     system_tables::loadSystemTables(added.file());
     registerFileClasses(added.file());
     m_libraries.push_back(std::move(library));
+    Service<LibraryLifecycle>::get().libraryOpened(added.file(), added.path());
     if (!m_libraryOpen && !added.m_internal) {
         m_libraryOpen = true;
         m_current = &added;

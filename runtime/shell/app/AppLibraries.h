@@ -85,6 +85,8 @@ public:
     virtual void libraryClosing(LibraryFile& /*library*/) {}
     /// The library has become the current one.
     virtual void libraryBecameCurrent(LibraryFile& /*library*/) {}
+    /// The library has opened from the file at the path.
+    virtual void libraryOpened(LibraryFile& /*library*/, std::string_view /*path*/) {}
 };
 
 /// The library layer: the open libraries in the order of opening and the current one, the data files open as

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "runtime/interop/dde/DdeLink.h"
 #include "runtime/interop/standin/StandInRuntime.h"
 #include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo::interop::dde {
 namespace {
@@ -30,6 +32,9 @@ public:
     std::vector<std::string> texts;
     int state = 0;
 };
+
+constexpr LinkOptions kServingNothing{
+    .acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false};
 
 /// A home of its own, set before any link listens.
 struct OwnHome {
@@ -60,6 +65,8 @@ protected:
 
 TEST_F(DdeLinks, ANewLinkServesTheTopicOfItsFileAndSystem) {
     EXPECT_TRUE(server->isServing());
+    EXPECT_TRUE(client->isServing());
+    client->setOptions(kServingNothing);  // so that "System" can only be the server's
     EXPECT_EQ(server->topic(), "DEMO");
     EXPECT_FALSE(client->connect("", "ELSEWHERE"));
     EXPECT_FALSE(client->hasConversation());
@@ -194,6 +201,46 @@ TEST_F(DdeLinks, AFrameThatIsNoMessageEndsTheConversation) {
     client->serveWaiting();
     EXPECT_EQ(server->descriptors().size(), 1U);
     EXPECT_EQ(client->descriptors().size(), 1U);
+}
+
+/// Lets others through the folders to the socket, so that only the link's own check of its peer stands in their way.
+void openToOthers(const std::filesystem::path& home, const std::filesystem::path& socket) {
+    using std::filesystem::perms;
+    for (const auto& folder : {home, socket.parent_path()})
+        std::filesystem::permissions(folder, perms::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(socket, perms::others_all, std::filesystem::perm_options::add);
+}
+
+/// What a peer of another user sees: exits 0 when the link closed on it without an answer.
+[[noreturn]] void connectAsAnotherUser(const std::filesystem::path& socket) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    const std::optional<LocalSocket> peer = LocalSocket::connect(socket);
+    if (!peer) ::_exit(3);
+    try {
+        sendMessage(*peer, {.transaction = Transaction::Connect, .item = "DEMO"});
+        ::_exit(receiveFrame(*peer) ? 1 : 0);
+    } catch (const std::system_error&) {
+        ::_exit(0);  // closed on before it could say more
+    }
+}
+
+TEST_F(DdeLinks, APeerOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can be another user";
+    client->setOptions(kServingNothing);
+    const std::vector<std::filesystem::path> sockets = serviceSockets("");
+    ASSERT_EQ(sockets.size(), 1U);
+    openToOthers(home.path(), sockets.front());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) connectAsAnotherUser(sockets.front());
+    int status = 0;
+    EXPECT_TRUE(test::eventually([&] {
+        server->serveWaiting();
+        return ::waitpid(child, &status, WNOHANG) == child;
+    }));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

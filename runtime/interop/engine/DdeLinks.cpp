@@ -1,0 +1,141 @@
+#include "runtime/interop/engine/DdeLinks.h"
+
+#include <algorithm>
+
+#include "platform/desktop/Display.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/interop/dde/DdeData.h"
+#include "runtime/library/Library.h"
+#include "runtime/methods/compiler/MethodText.h"
+#include "runtime/methods/execution/FieldRedisplay.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/notation/NotationHost.h"
+#include "runtime/shell/events/EventQueue.h"
+
+namespace pardo::interop {
+namespace {
+
+DdeLinks* s_installed = nullptr;
+
+/// The states that the System topic's "Status" item tells.
+constexpr int kStateReady = 1;
+constexpr int kStateBusy = 2;
+
+/// The export formats that are text, which DDE transfers carry.
+constexpr int kTextExportFormats[] = {5, 6, 7};
+
+}  // namespace
+
+DdeLinks::DdeLinks() {
+    if (!s_installed) s_installed = this;
+}
+
+DdeLinks::~DdeLinks() {
+    if (s_installed == this) s_installed = nullptr;
+}
+
+DdeLinks* DdeLinks::installed() {
+    return s_installed;
+}
+
+void DdeLinks::libraryOpened(Library& library, std::string_view path) {
+    if (linkOf(&library)) return;
+    m_links.push_back({&library, std::make_unique<dde::DdeLink>(&library, path)});
+}
+
+void DdeLinks::libraryClosing(const Library& library) {
+    std::erase_if(m_links, [&](const Entry& entry) { return entry.library == &library; });
+}
+
+dde::DdeLink* DdeLinks::linkOf(const Library* library) const {
+    const auto found = std::ranges::find(m_links, library, &Entry::library);
+    return found == m_links.end() ? nullptr : found->link.get();
+}
+
+dde::DdeLink* DdeLinks::currentLink() const {
+    const Library* current = paths::notationHost().currentLibrary();
+    return current ? linkOf(current) : nullptr;
+}
+
+void DdeLinks::serveWaiting() {
+    for (const Entry& entry : m_links) entry.link->serveWaiting();
+    if (!postNextReceived()) return;
+    // The rest follow one a turn, and the loop must not wait for input before their turns.
+    if (std::ranges::any_of(m_links, [](const Entry& entry) { return entry.link->hasReceived(); }))
+        platform::desktop::Pump::wake();
+}
+
+std::vector<int> DdeLinks::descriptors() const {
+    std::vector<int> result;
+    for (const Entry& entry : m_links) {
+        const std::vector<int> own = entry.link->descriptors();
+        result.insert(result.end(), own.begin(), own.end());
+    }
+    return result;
+}
+
+bool DdeLinks::postNextReceived() {
+    for (const Entry& entry : m_links) {
+        if (std::optional<dde::ReceivedData> data = entry.link->takeReceived()) {
+            mainEventQueue().postBack(std::make_unique<DdeEvent>(std::move(*data)));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DdeLinks::queueMethodText(Library* library, std::string_view text) {
+    if (!library) return false;
+    ClassRef compiled;
+    if (compileMethodText(*library, text, compiled).error != 0) {
+        forgetClassInUse(compiled);
+        return false;
+    }
+    methodQueue().postBack(std::make_unique<MethodInstance>(library, compiled.number, 0));
+    return true;
+}
+
+int DdeLinks::applicationState() {
+    return methodQueue().isEmpty() ? kStateReady : kStateBusy;
+}
+
+dde::DdeLink* currentDdeLink() {
+    const DdeLinks* links = DdeLinks::installed();
+    return links ? links->currentLink() : nullptr;
+}
+
+void adviseOn(AdviseOccasion occasion) {
+    dde::DdeLink* link = currentDdeLink();
+    if (!link) return;
+    const dde::LinkOptions& options = link->options();
+    const bool on = occasion == AdviseOccasion::FieldChange ? options.adviseOnFieldChange
+                    : occasion == AdviseOccasion::EntryEnd  ? options.adviseOnEntryEnd
+                                                            : options.adviseAfterRecordCommands;
+    if (on) link->adviseAllItems();
+}
+
+bool ddeRequestTransfer(std::string& data) {
+    dde::DdeLink* link = currentDdeLink();
+    if (!link || link->transferItemName().empty()) return false;
+    std::optional<std::string> received = link->requestData(link->transferItemName(), dde::format::kText);
+    if (!received) return false;
+    data = received->substr(0, received->find('\0'));
+    return true;
+}
+
+bool ddePokeTransfer(int exportFormat, std::string_view text) {
+    dde::DdeLink* link = currentDdeLink();
+    if (!link || link->transferItemName().empty() ||
+        std::ranges::find(kTextExportFormats, exportFormat) == std::end(kTextExportFormats))
+        return false;
+    return link->pokeData(link->transferItemName(), dde::format::kText,
+                          dde::valueToDdeData(Value::ofText(text), dde::format::kText));
+}
+
+void DdeEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    if (!dde::DdeLink::claimReceivedId(m_data.id)) return;
+    currentItems().setItemValue(m_data.item, m_data.value);
+    redisplayItemFields(m_data.item, true);
+}
+
+}  // namespace pardo::interop

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "runtime/interop/dde/DdeHost.h"
+#include "runtime/interop/dde/DdeLink.h"
+#include "runtime/shell/events/Event.h"
+
+namespace pardo::interop {
+
+/// The DDE links of the open libraries, one each, made when a library opens and gone when it closes; and what they
+/// ask of the running program: its items, its method queue and its state. Received data is stored through DDE
+/// events, which the main loop posts one a turn.
+class DdeLinks final : public dde::DdeHost {
+public:
+    DdeLinks();
+    DdeLinks(const DdeLinks&) = delete;
+    DdeLinks& operator=(const DdeLinks&) = delete;
+    ~DdeLinks() override;
+
+    static DdeLinks* installed();
+
+    void libraryOpened(Library& library, std::string_view path);
+    void libraryClosing(const Library& library);
+    dde::DdeLink* linkOf(const Library* library) const;
+    /// The current library's link; null without a library.
+    dde::DdeLink* currentLink() const;
+
+    /// Serves every link without waiting, and posts the first data received, if any, as a DDE event.
+    void serveWaiting();
+    std::vector<int> descriptors() const;
+
+    // DdeHost
+    bool queueMethodText(Library* library, std::string_view text) override;
+    int applicationState() override;
+
+private:
+    struct Entry {
+        const Library* library;
+        std::unique_ptr<dde::DdeLink> link;
+    };
+
+    bool postNextReceived();
+
+    std::vector<Entry> m_links;
+    Service<dde::DdeHost>::Scope m_scope{*this};
+};
+
+/// The current library's link as the commands and the output use it: null without a library.
+dde::DdeLink* currentDdeLink();
+
+/// What may change the items that a link's clients are advised of; an option of the link says for each whether it
+/// sends them.
+enum class AdviseOccasion : uint8_t { FieldChange, EntryEnd, RecordCommand };
+/// The current library's link sends every advised item when its option for the occasion is on.
+void adviseOn(AdviseOccasion occasion);
+
+/// Asks the current channel for the transfer item as text, without its closing NUL; false when that fails.
+bool ddeRequestTransfer(std::string& data);
+/// Pokes output of the export format under the transfer item name on the current channel, every carriage return
+/// followed by a line feed. Only the text formats travel; false for the others, and when nobody accepts it.
+bool ddePokeTransfer(int exportFormat, std::string_view text);
+
+/// Data received over DDE, stored into its item when the event runs (unless it was stored already) and shown again
+/// by the fields of every window that shows the item.
+class DdeEvent final : public Event {
+public:
+    explicit DdeEvent(dde::ReceivedData data) : Event(EventKind::Dde), m_data(std::move(data)) {}
+
+    const dde::ReceivedData& data() const { return m_data; }
+    std::unique_ptr<Event> clone() const override { return std::make_unique<DdeEvent>(m_data); }
+
+protected:
+    void perform(std::unique_ptr<Event>& self) override;
+
+private:
+    dde::ReceivedData m_data;
+};
+
+}  // namespace pardo::interop

@@ -1,0 +1,165 @@
+// A library served over DDE by a running pardorun, and this process as its client: a list requested, a poke that
+// lands as a DDE event, method text executed, an advise loop kept through the change, and the service gone once
+// every accept option is off. A second pardorun reaches the same server through the link commands of its methods.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include "runtime/interop/dde/DdeData.h"
+#include "runtime/interop/dde/DdeLink.h"
+#include "runtime/interop/standin/StandInRuntime.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo::interop::dde {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::string_view kServedText = R"(library variables
+    Library variable total (Long integer) = 1234
+    Library variable note (Character 100) = "before"
+    Library variable names (List)
+    Library variable label (Character 20) = ""
+class 5 Startup
+    method 0 0
+        Set current list names
+        Define list {label}
+        Calculate label as 'alpha'
+        Add line to list
+        Calculate label as 'beta'
+        Add line to list
+        OK message {Serving}
+)";
+
+constexpr std::string_view kAskingText = R"(library variables
+    Library variable got (Long integer) = 0
+    Library variable sent (Character 100) = "from the methods"
+class 5 Startup
+    method 0 0
+        Set link channel {4}
+        Open link {QUELVANE|SERVED}
+        If flag false
+            OK message {Not connected}
+            Quit method
+        End if
+        Request link field got {total}
+        OK message {Requested [got]}
+        Poke link field sent {note}
+        If flag true
+            OK message {Poked}
+        End if
+        Execute link text {OK message {Told by a client}}
+        Close link
+        Request link field got {total}
+        If flag false
+            OK message {Closed}
+        End if
+)";
+
+class DdeProgram : public testing::Test {
+protected:
+    DdeProgram() { ::setenv("QUELVANE_HOME", (folder / "home").c_str(), 1); }
+    ~DdeProgram() override { ::unsetenv("QUELVANE_HOME"); }
+
+    std::filesystem::path built(const std::string& name, std::string_view text) {
+        const auto source = folder / (name + ".txt");
+        const auto library = folder / (name + ".lbs");
+        test::writeFile(source, text);
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        return library;
+    }
+
+    std::unique_ptr<test::Subprocess> start(const std::filesystem::path& library) {
+        return std::make_unique<test::Subprocess>(
+            test::Command{{test::installedPath("pardorun").string(), library.string()},
+                          {{"QUELVANE_HOME", (folder / "home").string()},
+                           {"XDG_DATA_HOME", (folder / "share").string()},
+                           {"QT_QPA_PLATFORM", "offscreen"}},
+                          folder.path()});
+    }
+
+    static bool showed(test::Subprocess& runtime, const std::string& message) {
+        return test::eventually([&] { return runtime.errors().find(message) != std::string::npos; });
+    }
+
+    static void endCleanly(test::Subprocess& runtime) {
+        runtime.signal(SIGTERM);
+        EXPECT_EQ(runtime.wait().exitCode, 0);
+    }
+
+    /// Asks until the answer is the one expected, since what was sent is stored in its own turn.
+    bool answers(std::string_view item, const std::string& expected) {
+        return test::eventually([&] {
+            client->serveWaiting();
+            return client->requestData(item, format::kText) == expected;
+        });
+    }
+
+    test::TempDir folder;
+    StandInRuntime runtime;
+    /// Only a client: it serves nothing of its own.
+    std::unique_ptr<DdeLink> client = std::make_unique<DdeLink>(nullptr, "client");
+};
+
+TEST_F(DdeProgram, AServedLibraryAnswersRequestsPokesExecutesAndAdvises) {
+    client->setOptions(
+        {.acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false});
+    const auto server = start(built("served", kServedText));
+    ASSERT_TRUE(showed(*server, "Serving")) << server->errors();
+
+    ASSERT_TRUE(client->connect("quelvane", "served"));
+    EXPECT_EQ(client->requestData("names", format::kText), "alpha\r\nbeta\0"s);
+    EXPECT_EQ(client->requestData("total", format::kText), "1234\0"s);
+
+    const ItemRef watched = runtime.variable("watched", {DataType::Character, 0, 100});
+    ASSERT_TRUE(client->adviseStart(watched, "note"));
+    runtime.value("sent") = Value::ofText("after");
+    ASSERT_TRUE(client->poke(runtime.variable("sent"), "note"));
+    EXPECT_TRUE(answers("note", "after\0"s));
+    ASSERT_TRUE(test::eventually([&] {
+        client->serveWaiting();
+        return client->hasReceived();
+    }));
+    const std::optional<ReceivedData> advised = client->takeReceived();
+    EXPECT_EQ(advised->kind, ReceivedData::Kind::AdviseData);
+    EXPECT_EQ(advised->value.toText().view(), "after");
+
+    EXPECT_TRUE(client->execute("OK message {Executed [total]}"));
+    EXPECT_TRUE(showed(*server, "Executed 1234")) << server->errors();
+    EXPECT_FALSE(client->execute("No such command"));
+
+    // The method turns every accept option off, and the service goes with them.
+    EXPECT_TRUE(client->execute("Set link server options"));
+    EXPECT_TRUE(test::eventually([&] {
+        client->serveWaiting();
+        return !client->hasConversation() && serviceSockets("").empty();
+    }));
+    EXPECT_FALSE(client->connect("", "served"));
+    endCleanly(*server);
+}
+
+TEST_F(DdeProgram, TheLinkCommandsOfAMethodTalkToAnotherRuntime) {
+    const auto server = start(built("served", kServedText));
+    ASSERT_TRUE(showed(*server, "Serving")) << server->errors();
+    const auto asking = start(built("asking", kAskingText));
+    EXPECT_TRUE(showed(*asking, "Closed")) << asking->errors();
+    const std::string said = asking->errors();
+    EXPECT_NE(said.find("Requested 1234"), std::string::npos) << said;
+    EXPECT_NE(said.find("Poked"), std::string::npos) << said;
+    EXPECT_TRUE(showed(*server, "Told by a client")) << server->errors();
+
+    client->setOptions(
+        {.acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false});
+    ASSERT_TRUE(client->connect("", "SERVED"));
+    EXPECT_TRUE(answers("note", "from the methods\0"s));
+    endCleanly(*asking);
+    endCleanly(*server);
+}
+
+}  // namespace
+}  // namespace pardo::interop::dde
