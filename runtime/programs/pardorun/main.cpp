@@ -35,6 +35,7 @@
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/interop/DesignRequests.h"
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/engine/DdeCommands.h"
 #include "runtime/interop/engine/DdeLinks.h"
@@ -105,11 +106,18 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, ignored);
 }
 
-/// What the method editor asks of the other development tools: the window design view of its class.
+/// What the method editor asks of the other development tools and of the externals: the window design view of its
+/// class, the labels and DATA blocks of external commands.
 class ProgramEditorLinks final : public EditorLinks {
 public:
     void runDesignCommand(const ClassRef& ref, int32_t command) override { runWindowDesignCommand(ref, command); }
     void selectDesignItem(const ClassRef& ref, int32_t item) override { selectWindowDesignItem(ref, item); }
+    std::string externalParameterLabel(int32_t external, int position) override {
+        return interop::externalParameterLabel(static_cast<uint32_t>(external), position);
+    }
+    bool editExternalData(int32_t external, uint8_t* block, size_t size) override {
+        return interop::editExternalData(static_cast<uint32_t>(external), block, size);
+    }
 };
 
 /// The services of the desktop that only the program gives, for the length of the run.

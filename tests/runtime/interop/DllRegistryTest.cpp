@@ -5,6 +5,7 @@
 #include <set>
 
 #include "InteropTesting.h"
+#include "runtime/interop/DesignRequests.h"
 #include "runtime/interop/DllRegistry.h"
 
 namespace pardo::interop {
@@ -161,6 +162,22 @@ TEST_F(Registry, DesignMessagesGiveTheParameterHelp) {
     const std::string answer(reinterpret_cast<const char*>(&record[external::design_record::kAnswer]),
                              record[external::design_record::kAnswerLength]);
     EXPECT_EQ(answer, "([o] Number, [o] Text, [i] Result)");
+}
+
+TEST_F(Registry, TheMethodEditorAsksACommandForItsParameterLabelsAndItsDataBlock) {
+    registry.numberEntries();
+    const uint32_t id = named("ReadWrite").id;
+    EXPECT_EQ(externalParameterLabel(id, 1, registry), "Errornumber");
+    EXPECT_EQ(externalParameterLabel(id, external::design_record::kParameterHelp, registry),
+              "([o] Number, [o] Text, [i] Result)");
+    EXPECT_EQ(externalParameterLabel(0xFFFF, 1, registry), "");
+
+    std::array<uint8_t, 256> block{};
+    block[0] = 6;  // the count, then the bytes, which the external's set-up writes into
+    ASSERT_TRUE(editExternalData(id, block.data(), block.size(), registry));
+    EXPECT_EQ(block[4], 1);
+    EXPECT_EQ(block[0], 6);
+    EXPECT_FALSE(editExternalData(0xFFFF, block.data(), block.size(), registry));
 }
 
 TEST_F(Registry, AnObjectEntryGivesItsResult) {

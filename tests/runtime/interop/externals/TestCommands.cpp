@@ -95,6 +95,10 @@ extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t messag
         DesignInfo(instance, kBaseId, cb);
         return 0;
     }
+    if (message == static_cast<int16_t>(external::Message::DesignSetup)) {
+        DesignSetup(1, cb);
+        return 0;
+    }
     if (message != static_cast<int16_t>(external::Message::Execute)) return 0;
     try {
         switch (static_cast<Command>(GetPackageId(cb))) {
