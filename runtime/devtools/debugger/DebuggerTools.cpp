@@ -25,7 +25,9 @@ bool DebuggerTools::isDebugMode() const {
 }
 
 std::vector<ItemRef> DebuggerTools::watchList() const {
-    return {};
+    std::vector<ItemRef> items;
+    for (const WatchedItem& watched : methodDebugger().watches().items()) items.push_back(watched.item);
+    return items;
 }
 
 bool DebuggerTools::tracesExternalCalls() const {

@@ -46,6 +46,7 @@ constexpr int32_t kTraceToHere = 3144;
 constexpr int32_t kStepOut = 3161;
 constexpr int32_t kTraceOut = 3164;
 constexpr int32_t kRemoveBreakPoints = 3301;
+constexpr int32_t kWatchesOff = 3302;
 constexpr int32_t kShowBreakPoint = 3306;
 constexpr int32_t kLastBreakPointShown = kShowBreakPoint + 2000;
 constexpr int32_t kAbandonMethods = 3341;
@@ -156,6 +157,7 @@ void MethodDebugger::stop() {
     debuggerActive = false;
     m_breakPoints.clear();
     m_breakIndex.clear();
+    m_watches.clear();
     m_traceList.clear();
 }
 
@@ -210,7 +212,8 @@ MethodDebugger::Reason MethodDebugger::reasonToStop(const MethodInstance* instan
 bool MethodDebugger::lineHook(MethodInstance* instance) {
     if (!m_active) return false;
     const bool inScope = inStepScope(instance);
-    const bool watchHit = false;
+    ItemRef trigger;
+    const bool watchHit = !m_watches.empty() && m_watches.test(m_resumeFlag, m_watchMessage, trigger);
     bool stopping = false;
     m_resumeSnapshot = m_resumeFlag;
     if (m_resumeFlag) {
@@ -242,7 +245,7 @@ bool MethodDebugger::lineHook(MethodInstance* instance) {
 
 void MethodDebugger::stopAt(MethodInstance* /*instance*/, Reason reason, const MethodPosition& /*position*/) {
     setBreakMode(true);
-    m_statusText = resourceText(TextId{reason});
+    m_statusText = reason == kNoReason ? m_watchMessage : std::string(resourceText(TextId{reason}));
     m_refreshPending = true;
     if (m_commandBreak && !m_breakMessage.empty()) m_statusText += fmt::format("  {{{}}}", m_breakMessage);
     if (m_traceFlag && reason != kStepped) m_traceList.appendText(m_statusText, {});
@@ -319,6 +322,7 @@ void MethodDebugger::modeChanged(bool breakMode) {
         m_displayedMode = m_runMode;
         return;
     }
+    m_watches.tidy();
     m_traceFlag = m_options.flags[DebugOptions::kTraceAlways];
     m_resumeFlag = true;
     m_runMode = RunMode::Go;
@@ -485,6 +489,7 @@ int MethodDebugger::performAction(int32_t chosen, int32_t argument, bool clearSe
         case kGoPointHere:
             if (m_selection.namesLine()) setGoPointToSelection();
             return 0;
+        case kWatchesOff: m_watches.switchAllOff(); return 0;
         case kRemoveBreakPoints:
             m_breakPoints.clear();
             rebuildBreakIndex();
@@ -596,6 +601,21 @@ void MethodDebugger::traceOff() {
 
 void MethodDebugger::sendToTrace(std::string_view text) {
     m_traceList.appendText(text, {});
+}
+
+void MethodDebugger::watchCommand(int32_t mode, const std::vector<ItemRef>& items) {
+    constexpr int32_t kCodeBase = 100;
+    const int32_t code = mode + kCodeBase;
+    if (mode <= 0) return;
+    if (!items.empty()) {
+        for (const ItemRef& item : items) m_watches.apply(code, item);
+        return;
+    }
+    // Switching a setting on needs an item; every other mode reaches each watched one.
+    if (mode % 2 == 1 && mode <= 7) return;
+    std::vector<ItemRef> watched;
+    for (const WatchedItem& w : m_watches.items()) watched.push_back(w.item);
+    for (const ItemRef& item : watched) m_watches.apply(code, item);
 }
 
 // --- what the windows show ---

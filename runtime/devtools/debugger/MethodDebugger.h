@@ -10,6 +10,7 @@
 #include "runtime/devtools/debugger/DebugOptions.h"
 #include "runtime/devtools/debugger/DebugTraceList.h"
 #include "runtime/devtools/debugger/MethodPosition.h"
+#include "runtime/devtools/debugger/WatchTable.h"
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/methods/execution/DebuggerLink.h"
 
@@ -81,6 +82,7 @@ public:
     bool isStepping() const { return m_stepFlag; }
     int32_t changeCounter() const { return m_changeCounter; }
     DebugTraceList& traceList() { return m_traceList; }
+    WatchTable& watches() { return m_watches; }
     /// Execution can resume: a modal wait heads the method queue, or there is a go point or a selected line.
     bool canResume() const;
 
@@ -89,6 +91,8 @@ public:
     void traceOn(MethodInstance* instance, bool emptyList);
     void traceOff();
     void sendToTrace(std::string_view text);
+    /// Command 392: watch action n + 100 for each item, or with none for every watched item (but modes 1, 3, 5, 7).
+    void watchCommand(int32_t mode, const std::vector<ItemRef>& items);
 
     /// The class name, "/" and the method number; mode 0 adds the method's name, mode 1 the line's text.
     std::string positionText(const MethodPosition& position, int mode) const;
@@ -155,6 +159,8 @@ private:
     std::string m_statusText;
     DebugOptions m_options;
     DebugTraceList m_traceList;
+    WatchTable m_watches;
+    std::string m_watchMessage;
     Handle<MethodEditorWindow> m_debugWindow;
 };
 

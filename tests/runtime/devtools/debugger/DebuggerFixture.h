@@ -43,6 +43,20 @@ inline constexpr const char* kCalls = R"(class 5 Calls
     method 5 5 Failing
         Raise error {1234,"Boom"}
         Calculate total as 7
+    method 6 6 Watching
+        Calculate total as 0
+        Calculate total as 1
+        Calculate total as 1
+        Calculate i as 7
+        Calculate total as 3
+        Calculate i as 8
+    method 7 7 Watch commands
+        Watch Add to watch list {total}
+        Watch Break on change {i}
+        Set break calculation on i {i>7}
+        Calculate total as 4
+        Calculate i as 9
+        Calculate total as 5
 )";
 
 /// The calls library on the offscreen desk, its methods run through the method engine with the debugger on.
@@ -82,11 +96,15 @@ protected:
                 static_cast<int32_t>(loaded->offset(number)), false};
     }
     void select(int method, int number) { methodDebugger().setSelection(line(method, number)); }
-    double total() {
+    ItemRef variable(std::string_view name) {
         const MethodScope scope(&library, calls, 0);
-        const auto item = itemNames().findItemByName(scope.itemScope(), "total", {});
+        const auto item = itemNames().findItemByName(scope.itemScope(), name, {});
+        EXPECT_TRUE(item) << name;
+        return item.value_or(ItemRef());
+    }
+    double total() {
         Value value;
-        if (item) currentItems().getItemValue(*item, DataType::Number, kNoSubtype, value);
+        currentItems().getItemValue(variable("total"), DataType::Number, kNoSubtype, value);
         return value.getNumber();
     }
 

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "DebuggerFixture.h"
+#include "runtime/foundation/text/Resources.h"
+
+namespace pardo {
+namespace {
+
+using Watches = debugger_test::DebuggerFixture;
+
+namespace watch_code {
+constexpr int32_t kChange = 101;
+constexpr int32_t kCalculationOn = 103;
+constexpr int32_t kRange = 105;
+constexpr int32_t kOnce = 3462;
+constexpr int32_t kSetCalculation = 199;
+}  // namespace watch_code
+
+constexpr int32_t kGo = 3001;
+
+std::string changed(std::string_view name) {
+    return std::string(fillText(TextId{20065}, name).view());
+}
+
+TEST_F(Watches, AChangeStopsAtEveryChangeAndOnceOnlyAtTheNext) {
+    WatchTable& watches = methodDebugger().watches();
+    watches.apply(watch_code::kChange, variable("total"));
+    start(6);
+    EXPECT_EQ(stoppedAt(), std::make_pair(6, 3)) << "after the line that changed it";
+    EXPECT_EQ(methodDebugger().statusText(), changed("total"));
+    methodDebugger().performAction(kGo);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(6, 6));
+    methodDebugger().performAction(kGo);
+    run();
+    EXPECT_TRUE(methodQueue().isEmpty());
+
+    watches.apply(watch_code::kOnce, variable("total"));
+    start(6);
+    EXPECT_EQ(stoppedAt(), std::make_pair(6, 2)) << "3 became 0";
+    methodDebugger().performAction(kGo);
+    run();
+    EXPECT_TRUE(methodQueue().isEmpty()) << "once is over";
+    EXPECT_TRUE(watches.empty()) << "a record left without settings goes";
+}
+
+TEST_F(Watches, ACalculationStopsOnlyWhenItTurnsTrue) {
+    WatchTable& watches = methodDebugger().watches();
+    watches.apply(watch_code::kCalculationOn, variable("total"));
+    watches.apply(watch_code::kSetCalculation, variable("total"), "total>2");
+    start(6);
+    EXPECT_EQ(stoppedAt(), std::make_pair(6, 6));
+    EXPECT_EQ(methodDebugger().statusText(), std::string(fillText(TextId{20066}, "total").view()));
+    methodDebugger().performAction(kGo);
+    run();
+    EXPECT_TRUE(methodQueue().isEmpty());
+    // Already true at the start (total is 3): it never stops until it has been false once.
+    watches.apply(watch_code::kSetCalculation, variable("total"), "total>-1");
+    start(6);
+    EXPECT_TRUE(methodQueue().isEmpty());
+}
+
+TEST_F(Watches, ARangeKeepsTheSmallestAndLargestValue) {
+    WatchTable& watches = methodDebugger().watches();
+    watches.apply(watch_code::kRange, variable("i"));
+    start(6);
+    const WatchedItem* watched = watches.find(variable("i"));
+    ASSERT_NE(watched, nullptr);
+    ASSERT_TRUE(watched->minValue && watched->maxValue);
+    EXPECT_EQ(watched->minValue->getNumber(), 0);
+    EXPECT_EQ(watched->maxValue->getNumber(), 7) << "the last line's change is seen by no later line";
+    EXPECT_EQ(watches.statusMarks(variable("i")), "\xA0\xA0~");
+    // Off and on again forgets it.
+    watches.apply(3465, variable("i"));
+    watches.apply(watch_code::kRange, variable("i"));
+    EXPECT_FALSE(watches.find(variable("i"))->minValue);
+}
+
+TEST_F(Watches, TheCommandsOfMethodsSetWatches) {
+    start(7);
+    EXPECT_EQ(stoppedAt(), std::make_pair(7, 5)) << "total changed on line 4";
+    ASSERT_EQ(devTools().watchList().size(), 2u);
+    EXPECT_TRUE(devTools().watchList()[0].sameItem(variable("total")));
+    methodDebugger().performAction(kGo);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(7, 6)) << "i > 7 turned true, and total did not change";
+    EXPECT_NE(methodDebugger().statusText().find("i"), std::string::npos);
+    methodDebugger().performAction(kGo);
+    run();
+    EXPECT_TRUE(methodQueue().isEmpty());
+}
+
+}  // namespace
+}  // namespace pardo
