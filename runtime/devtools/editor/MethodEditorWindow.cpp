@@ -21,6 +21,7 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/notation/PathText.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/painting/DrawingPass.h"
@@ -81,17 +82,6 @@ constexpr EnableRow kEnableRules[] = {
     {14, EnableRule::ChangeableMethod}, {17, EnableRule::NotDisabled},  {18, EnableRule::NotDisabled},
     {20, EnableRule::Debugger},
 };
-
-std::string replaceMarks(std::string text, std::initializer_list<std::string_view> fillings) {
-    size_t from = 0;
-    for (const std::string_view filling : fillings) {
-        const size_t mark = text.find('$', from);
-        if (mark == std::string::npos) break;
-        text.replace(mark, 1, filling);
-        from = mark + filling.size();
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -641,8 +631,8 @@ void MethodEditorWindow::updateTitle() {
     // The classes of other libraries than the current one are named with their library.
     const std::string name =
         libraryPrefixOf(&m_edited->library(), applicationLayer().defaultLibrary()) + m_edited->className();
-    std::string text = withNumber ? replaceMarks(std::string(resourceText(title)), {name, std::to_string(method)})
-                                  : replaceMarks(std::string(resourceText(title)), {name});
+    std::string text = withNumber ? paths::fillMarks(resourceText(title), {name, std::to_string(method)})
+                                  : paths::fillMarks(resourceText(title), {name});
     if (m_edited->isReadOnly()) text += resourceText(kTitleReadOnly);
     native->setTitle(text);
 }

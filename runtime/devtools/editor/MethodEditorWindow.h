@@ -214,8 +214,17 @@ private:
     void parameterClicked(int32_t id);
     bool parameterLeft(int32_t id);
     void layoutControl(const ParameterControl& control);
+    /// Controls 6 and 7 name an item, or hold a text for the value kinds that are written as text.
     void placeValueControls();
+    void replaceWithTextField(ScreenObject& place);
     void showControlValue(const ParameterControl& control, const EditableCommandLine& line);
+    /// The choice lists follow control 5, which they fill: its class, its classes, its keyword; the method picker
+    /// the class and method that the line calls.
+    void showChoice(int32_t id, const EditableCommandLine& line);
+    /// A value field's text read by the layout's value kind: a number within the layout's bounds or a calculation in
+    /// square brackets, or a name. Stored into the line when one is given; false when the text is not what the kind
+    /// takes, and the line is left alone.
+    bool readValueText(int32_t id, EditableCommandLine* line);
     void storeControlValue(const ParameterControl& control, EditableCommandLine& line);
     bool parameterShown(int32_t id) const;
     // Text mode.

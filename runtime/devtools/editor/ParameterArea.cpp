@@ -10,11 +10,16 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/compiler/CommandText.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
+#include "runtime/notation/PathText.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -31,6 +36,26 @@ constexpr TextId kNumberChoiceTexts{20461};
 constexpr int32_t kNumberChoiceValues = 20460;
 /// The type list names types without their detail, as a declaration without one does.
 constexpr uint8_t kUndetailedSubtype = 254;
+constexpr TextId kNameInBracketsText{2892};
+constexpr int32_t kPrinterChoices = 36;
+constexpr int32_t kPrinterListKind = 13;
+/// A bracketed value needs at least its brackets and one character.
+constexpr size_t kShortestBracketed = 3;
+constexpr size_t kLongestValueText = 255;
+
+/// The keyword lists 18 to 22 and the first text of each; a text ends in its value.
+struct KeywordList {
+    int32_t id;
+    TextId firstText;
+};
+constexpr KeywordList kKeywordLists[] = {
+    {18, TextId{24101}}, {19, TextId{24301}}, {20, TextId{24151}}, {21, TextId{24201}}, {22, TextId{24251}},
+};
+
+const KeywordList* keywordList(int32_t id) {
+    const auto* found = std::ranges::find(kKeywordLists, id, &KeywordList::id);
+    return found == std::end(kKeywordLists) ? nullptr : found;
+}
 
 bool holdsText(int16_t valueKind) {
     return std::ranges::find(kTextValueKinds, valueKind) != std::end(kTextValueKinds);
@@ -163,11 +188,27 @@ void MethodEditorWindow::layoutControl(const ParameterControl& control) {
 
 void MethodEditorWindow::placeValueControls() {
     for (const int32_t id : {kFirstValue, kSecondValue}) {
-        if (!m_layout.has(id) || holdsText(m_layout.valueKind)) continue;
-        if (dynamic_cast<ItemNameField*>(findChild(id, false))) continue;
-        if (ScreenObject* place = findChild(id, false)) (void)ItemNameField::replacePlaceholder(*place);
+        ScreenObject* place = findChild(id, false);
+        if (!m_layout.has(id) || !place) continue;
+        const bool namesItem = !holdsText(m_layout.valueKind);
+        if ((dynamic_cast<ItemNameField*>(place) != nullptr) == namesItem) continue;
+        if (namesItem)
+            (void)ItemNameField::replacePlaceholder(*place);
+        else
+            replaceWithTextField(*place);
         if (!m_parameterAreaHidden) showControl(id, true);
     }
+}
+
+void MethodEditorWindow::replaceWithTextField(ScreenObject& place) {
+    ControlFieldRequest request;
+    request.kind = ControlFieldKind::Text;
+    request.id = place.number();
+    request.rect = place.rect();
+    auto field = std::make_unique<TextField>(request);
+    field->setMaxLength(kLongestValueText);
+    field->setFont(place.attributes().font, 0);
+    (void)replaceChild(std::move(field), place);
 }
 
 void MethodEditorWindow::fillChoiceList(int32_t id, int32_t kind) {
@@ -187,7 +228,18 @@ void MethodEditorWindow::fillChoiceList(int32_t id, int32_t kind) {
     if (!choices) return;
     choices->setUpdateMode(false);
     choices->clear();
-    if (id == kNumberChoice) {
+    if (const KeywordList* keywords = keywordList(id)) {
+        for (int n = 0;; ++n) {
+            const std::string_view text = resourceText(keywords->firstText + n);
+            if (text.empty()) break;
+            const auto [shown, value] = splitChoice(text);
+            (void)choices->insertLine(0, shown, value);
+        }
+    } else if (id == kPrinterChoices && kind == kPrinterListKind) {
+        if (OutputRuntime* output = OutputRuntime::installed())
+            for (const std::string& line : PrinterChoiceWindow::printerLines(output->printers()))
+                (void)choices->insertLine(0, line);
+    } else if (id == kNumberChoice) {
         for (int n = 0;; ++n) {
             const std::string_view text = resourceText(kNumberChoiceTexts + n);
             if (text.empty()) break;
@@ -255,8 +307,54 @@ void MethodEditorWindow::showControlValue(const ParameterControl& control, const
             setControlText(id, asText(comment.bytes));
             break;
         }
+        case ParameterRole::Choice: showChoice(id, line); break;
         default: break;
     }
+}
+
+void MethodEditorWindow::showChoice(int32_t id, const EditableCommandLine& line) {
+    if (auto* picker = dynamic_cast<MethodPickerList*>(findChild(id, false))) {
+        const ClassResolution found =
+            resolveClassParameter(line, false, m_edited->ref(), m_edited->lineScope(), {.number = true});
+        if (found.result != MethodError::None || !found.owner.library || found.method < 0)
+            picker->reset(m_edited->library(), m_edited->classNumber(), m_layout.label(id));
+        else
+            picker->select(found.owner.library, found.owner.number, found.method);
+        return;
+    }
+    ListField* choices = list(id);
+    if (!choices) return;
+    const std::string calculation = controlText(kCalculation);
+    const auto lineOf = [&](std::string_view text) {
+        for (int32_t n = 1; n <= choices->lineCount(); ++n)
+            if (sameText(choices->lineText(n), text, true)) return n;
+        return 0;
+    };
+    if (id == kClassChoices) {
+        for (int32_t n = 1; n <= choices->lineCount(); ++n) choices->selectLine(n, false);
+        for (size_t start = 0; start <= calculation.size();) {
+            const size_t comma = std::min(calculation.find(',', start), calculation.size());
+            if (const int32_t found = lineOf(trimmed(std::string_view(calculation).substr(start, comma - start))))
+                choices->selectLine(found, true);
+            start = comma + 1;
+        }
+        return;
+    }
+    int32_t found = 0;
+    if (const KeywordList* keywords = keywordList(id)) {
+        for (int n = 0; found == 0; ++n) {
+            const std::string_view text = resourceText(keywords->firstText + n);
+            if (text.empty()) break;
+            const auto [shown, value] = splitChoice(text);
+            if (sameText(shown, trimmed(calculation), true)) found = choices->findLineByDatum(value);
+        }
+    } else {
+        // A class named with a method number is found by its name alone.
+        found = lineOf(calculation);
+        const size_t slash = calculation.find('/', 1);
+        if (found == 0 && slash != std::string::npos) found = lineOf(std::string_view(calculation).substr(0, slash));
+    }
+    choices->setCurrentLine(found);
 }
 
 void MethodEditorWindow::storeParameters(EditableCommandLine& line) {
@@ -286,8 +384,8 @@ void MethodEditorWindow::storeControlValue(const ParameterControl& control, Edit
             if (auto* field = dynamic_cast<ItemNameField*>(findChild(id, false))) {
                 const std::optional<ItemRef> item = field->getItem();
                 if (item) id == kFirstValue ? line.setValue(*item) : line.setValue2(*item);
-            } else if (const std::optional<int32_t> number = wholeNumber(controlText(id))) {
-                id == kFirstValue ? line.setNumber(*number) : line.setNumber2(*number);
+            } else {
+                (void)readValueText(id, &line);
             }
             break;
         case ParameterRole::Option:
@@ -476,16 +574,50 @@ bool MethodEditorWindow::parameterLeft(int32_t id) {
             return false;
         }
     }
-    if ((id == kFirstValue || id == kSecondValue) && m_layout.valueKind == value_kind::kInBrackets &&
-        !dynamic_cast<ItemNameField*>(findChild(id, false))) {
-        const std::string text = controlText(id);
-        const std::optional<int32_t> number = wholeNumber(text);
-        if (!text.empty() && !number) {
-            alertMessage(0, std::string(resourceText(TextId{kNumberBoundsText})));
-            return false;
-        }
+    if ((id == kFirstValue || id == kSecondValue) && !dynamic_cast<ItemNameField*>(findChild(id, false)) &&
+        !readValueText(id, nullptr)) {
+        const bool numbers = m_layout.valueKind == value_kind::kInBrackets;
+        alertMessage(0, numbers ? paths::fillMarks(resourceText(TextId{kNumberBoundsText}),
+                                                   {"0", std::to_string(m_layout.valueLimit)})
+                                : std::string(resourceText(kNameInBracketsText)));
+        return false;
     }
     storeCurrentLine();
+    return true;
+}
+
+bool MethodEditorWindow::readValueText(int32_t id, EditableCommandLine* line) {
+    const bool second = id == kSecondValue;
+    std::string text(trimmed(controlText(id)));
+    uint8_t kind = 0;
+    if (m_layout.valueKind == value_kind::kInBrackets) {
+        const std::optional<int32_t> number = text.empty() ? std::optional<int32_t>(0) : wholeNumber(text);
+        if (number) {
+            if (*number < 0 || (m_layout.valueLimit > 0 && *number > m_layout.valueLimit)) return false;
+            // Zero shows as an empty field.
+            setControlText(id, *number == 0 ? std::string() : std::to_string(*number));
+            if (line) second ? line->setNumber2(*number) : line->setNumber(*number);
+            return true;
+        }
+        if (!text.starts_with('[')) return false;
+        if (!text.ends_with(']') || text.size() == 1) text += ']';
+        if (text.size() < kShortestBracketed) return false;
+        text = text.substr(1, text.size() - 2);
+        kind = kindByte(ParameterKind::Calculation);
+    } else if (m_layout.valueKind == value_kind::kNameText) {
+        // The name may be written in its brackets, as the help asks, or bare, as the line shows it.
+        if (text.starts_with('['))
+            text = text.substr(1, text.size() - (text.ends_with(']') && text.size() > 1 ? 2 : 1));
+        kind = kindByte(ParameterKind::NameText);
+    } else {
+        return true;
+    }
+    EditableCommandLine scratch;
+    if (scratch.setParameterFromText(m_edited->lineScope(), 0, kind, text)) return false;
+    if (line) {
+        const Parameter value = scratch.getParameter(0);
+        second ? line->setCalculation2(value) : line->setCalculation(value);
+    }
     return true;
 }
 

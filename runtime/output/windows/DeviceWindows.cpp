@@ -9,6 +9,7 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/printer/Printers.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -225,6 +226,14 @@ std::vector<std::string> PrinterChoiceWindow::choiceLines(std::string_view devic
     return lines;
 }
 
+std::vector<std::string> PrinterChoiceWindow::printerLines(Printers& printers) {
+    std::vector<std::string> lines;
+    for (const std::string& device : printers.readPrinterPorts())
+        for (std::string& line : choiceLines(device, printers.printerPortsEntry(device)))
+            lines.push_back(std::move(line));
+    return lines;
+}
+
 ListField* PrinterChoiceWindow::printerList() const {
     return dynamic_cast<ListField*>(&control(kPrinterList));
 }
@@ -234,9 +243,7 @@ void PrinterChoiceWindow::build() {
     if (list == nullptr) return;
     list->clear();
     Printers& printers = m_output.printers();
-    for (const std::string& device : printers.readPrinterPorts())
-        for (const std::string& line : choiceLines(device, printers.printerPortsEntry(device)))
-            (void)list->insertLine(0, line);
+    for (const std::string& line : printerLines(printers)) (void)list->insertLine(0, line);
     const int32_t current = list->findLineByText(printers.currentPrinterName());
     if (current > 0) list->setCurrentLine(current);
 }

@@ -13,6 +13,7 @@ namespace pardo {
 
 class ListField;
 class OutputRuntime;
+class Printers;
 
 /// Window 93: the port of the port destination, its serial parameters (lines 1 to 4 of the port list are serial
 /// ports) and the characters and lines per inch of text destinations. OK stores the settings for the run, opens the
@@ -78,6 +79,8 @@ public:
 
     /// The lines of the list: for every printer entry "driver,port,timeout,...", one line per port.
     static std::vector<std::string> choiceLines(std::string_view device, std::string_view entry);
+    /// The lines of the printer list: each printer with each of its ports.
+    static std::vector<std::string> printerLines(Printers& printers);
 
 protected:
     void build() override;

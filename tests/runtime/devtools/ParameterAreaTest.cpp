@@ -113,6 +113,57 @@ TEST_F(ParameterArea, TheClassPickerListsTheWindowClassesAndFillsTheCalculation)
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "Orders");
 }
 
+TEST_F(ParameterArea, AValueIsANumberWithinItsBoundsOrACalculationInBrackets) {
+    constexpr CommandNumber kFieldTest = 246;  // its field number takes 0 to 32000
+    MethodEditorWindow& editor = lineOf(std::string(resourceText(TextId{2000 + kFieldTest})));
+    ASSERT_EQ(editor.shownCommand(), kFieldTest);
+    setText(editor, kFirstValue, "40000");
+    leave(editor, kFirstValue);
+    EXPECT_EQ(alerts.texts,
+              std::vector<std::string>{"Type a number from 0 to 32000, or a calculation in square brackets."});
+    setText(editor, kFirstValue, "[total+1");
+    leave(editor, kFirstValue);
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(shownLine(editor, 2).find("[total+1]"), std::string::npos) << shownLine(editor, 2);
+    clickLine(editor, kLineList, 1);
+    clickLine(editor, kLineList, 2);
+    EXPECT_EQ(std::string(editor.findChild(kFirstValue, false)->text()), "[total+1]") << "shown again as stored";
+    setText(editor, kFirstValue, "[(total");
+    leave(editor, kFirstValue);
+    EXPECT_EQ(alerts.texts.size(), 2u) << "a calculation that does not tokenise";
+    setText(editor, kFirstValue, "0");
+    leave(editor, kFirstValue);
+    EXPECT_EQ(std::string(editor.findChild(kFirstValue, false)->text()), "") << "zero shows as an empty field";
+    EXPECT_EQ(storedLine(editor, 2).evaluateNumberParameter(editor.edited().lineScope()), 0);
+}
+
+TEST_F(ParameterArea, TheChoiceListsFollowTheLineTheyShow) {
+    MethodEditorWindow& editor = lineOf("do method");
+    setText(editor, kCalculation, "Actions/1");
+    leave(editor, kCalculation);
+    clickLine(editor, kLineList, 1);
+    clickLine(editor, kLineList, 2);
+    auto* picker = dynamic_cast<MethodPickerList*>(editor.findChild(kMethodPicker, false));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->chosen(), nullptr);
+    EXPECT_EQ(picker->chosen()->classNumber, classNumber("Actions"));
+    EXPECT_EQ(picker->chosen()->method, 1);
+
+    constexpr CommandNumber kUseFeature = 139;  // list 18: Current, All, None
+    MethodEditorWindow& feature = lineOf(std::string(resourceText(TextId{2000 + kUseFeature})));
+    ASSERT_EQ(feature.shownCommand(), kUseFeature);
+    ListField& keywords = field(feature, 18);
+    ASSERT_EQ(keywords.lineCount(), 3);
+    EXPECT_EQ(keywords.lineText(2), "All");
+    keywords.setCurrentLine(2);
+    tell(feature, builtin_test::clickOn(18));
+    EXPECT_EQ(std::string(feature.findChild(kCalculation, false)->text()), "All");
+    clickLine(feature, kLineList, 1);
+    keywords.setCurrentLine(3);
+    clickLine(feature, kLineList, 2);
+    EXPECT_EQ(keywords.currentLine(), 2) << "the keyword of the line";
+}
+
 TEST_F(ParameterArea, TheZoomWindowEditsTheCalculationAndASecondZoomClosesIt) {
     MethodEditorWindow* editor = openEditor("Orders", 1);
     ASSERT_NE(editor, nullptr);
