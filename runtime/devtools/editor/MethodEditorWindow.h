@@ -273,7 +273,9 @@ private:
     EditableCommandLine m_currentCommand;
     CommandLayout m_layout;
     int32_t m_shownCommand = -1;
+    /// The external command of the line shown (command 510), and the one whose controls are laid out.
     int32_t m_shownExternal = 0;
+    int32_t m_laidOutExternal = 0;
     int m_currentLine = 0;
     bool m_textMode = false;
     bool m_parameterAreaHidden = false;

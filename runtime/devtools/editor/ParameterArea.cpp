@@ -15,6 +15,7 @@
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/compiler/CommandText.h"
+#include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "runtime/notation/PathText.h"
@@ -122,6 +123,7 @@ void MethodEditorWindow::commandChosen() {
     if (m_commands.openCurrent()) showChooserLines();
     const CommandChooserList::Selection chosen = m_commands.selectedCommand();
     if (chosen.command == 0) return;
+    if (chosen.external) m_shownExternal = chosen.external->id;
     layoutParameters(chosen.command, false);
     storeCurrentLine();
     if (m_textMode) updateHelpLine(true);
@@ -138,7 +140,9 @@ bool MethodEditorWindow::typeAheadCommand(std::string_view words) {
 }
 
 void MethodEditorWindow::layoutParameters(int32_t command, bool force) {
-    if (!force && command == m_shownCommand) return;
+    const bool external = command == command::kExternalCall;
+    if (!force && command == m_shownCommand && (!external || m_laidOutExternal == m_shownExternal)) return;
+    m_laidOutExternal = external ? m_shownExternal : 0;
     m_layout = getCommandLayout(static_cast<CommandNumber>(std::max(command, 0)), m_shownExternal);
     m_shownCommand = command;
     const bool dataButton = m_parameterAreaHidden || (command == command::kExternalCall && m_layout.has(kSecondValue));
@@ -155,7 +159,12 @@ bool MethodEditorWindow::parameterShown(int32_t id) const {
 void MethodEditorWindow::layoutControl(const ParameterControl& control) {
     const int32_t id = control.id;
     const bool used = parameterShown(id);
-    const std::string_view label = used && id != kComment ? resourceText(TextId{m_layout.label(id)}) : "";
+    std::string label(used && id != kComment ? resourceText(TextId{m_layout.label(id)}) : "");
+    if (used && id <= kSecondValue && m_shownCommand == command::kExternalCall) {
+        // An external command names its own parameters, counted from 1.
+        std::string given = editorLinks().externalParameterLabel(m_shownExternal, id - kCalculation + 1);
+        if (!given.empty()) label = std::move(given);
+    }
     if (id <= kSecondValue) {
         setControlText(id + kLabelOffset, label);
         if (!m_parameterAreaHidden) showControl(id + kLabelOffset, used);
@@ -262,7 +271,12 @@ void MethodEditorWindow::fillChoiceList(int32_t id, int32_t kind) {
 
 void MethodEditorWindow::showParameters(const EditableCommandLine& line, bool relayout) {
     if (relayout) {
-        m_commands.showCommand(line.command());
+        const ExternalName* external = nullptr;
+        if (line.command() == command::kExternalCall) {
+            m_shownExternal = line.getCallNumber(m_edited->lineScope());
+            external = externalsRegistry().commandById(m_shownExternal);
+        }
+        m_commands.showCommand(line.command(), external);
         showChooserLines();
         layoutParameters(line.command(), false);
     }
@@ -366,6 +380,7 @@ void MethodEditorWindow::storeParameters(EditableCommandLine& line) {
     if (m_shownCommand == 0) return;
     for (const ParameterControl& control : parameterControls())
         if (parameterShown(control.id)) storeControlValue(control, line);
+    if (m_shownCommand == command::kExternalCall) line.setCallNumber(m_edited->lineScope(), m_shownExternal);
 }
 
 void MethodEditorWindow::storeControlValue(const ParameterControl& control, EditableCommandLine& line) {

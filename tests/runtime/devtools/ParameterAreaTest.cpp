@@ -9,6 +9,7 @@
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -99,6 +100,40 @@ TEST_F(ParameterArea, TheDataLiteralTakesWhatTheExternalGives) {
     external.answer = {0};
     tell(editor, builtin_test::clickOn(kDataLiteral));
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "(a,)") << "a count of 0 puts in nothing";
+}
+
+TEST_F(ParameterArea, AnExternalCommandNamesItsParametersAndItsLinesKeepIt) {
+    constexpr int32_t kExternal = 7;
+    ExternalLayout layout;
+    layout.labels[kCalculation] = 2601;
+    ExternalsRegistry registry;
+    registry.addCommand({.id = kExternal, .name = "Read Write", .layout = layout});
+    const Service<ExternalsRegistry>::Scope registered(registry);
+    struct Labels : EditorLinks {
+        std::string externalParameterLabel(int32_t external, int position) override {
+            return external == kExternal && position == 1 ? "Errornumber" : "";
+        }
+    } labels;
+    const Service<EditorLinks>::Scope linked(labels);
+    // A line of the external, as the compiler stores it, becomes current.
+    MethodEditorWindow* opened = openEditor("Orders", 2);
+    ASSERT_NE(opened, nullptr);
+    MethodEditorWindow& editor = *opened;
+    EditableCommandLine call(command::kExternalCall);
+    call.setCallNumber(editor.edited().lineScope(), kExternal);
+    (void)editor.edited().storeLine(2, call);
+    editor.redrawLines(2, 2, 0);
+    clickLine(editor, kLineList, 2);
+    ASSERT_EQ(editor.shownCommand(), command::kExternalCall);
+    EXPECT_EQ(controlText(editor, kCalculation + kLabelOffset), "Errornumber");
+    setText(editor, kCalculation, "(total)");
+    leave(editor, kCalculation);
+    EXPECT_EQ(storedLine(editor, 2).getCallNumber(editor.edited().lineScope()), kExternal);
+    EXPECT_EQ(shownLine(editor, 2).rfind("Read Write", 0), 0u) << shownLine(editor, 2);
+    clickLine(editor, kLineList, 1);
+    clickLine(editor, kLineList, 2);
+    EXPECT_EQ(editor.shownCommand(), command::kExternalCall);
+    EXPECT_EQ(controlText(editor, kCalculation + kLabelOffset), "Errornumber") << "laid out for its external again";
 }
 
 TEST_F(ParameterArea, TheClassPickerListsTheWindowClassesAndFillsTheCalculation) {
