@@ -40,7 +40,7 @@ DdeLinks* DdeLinks::installed() {
 
 void DdeLinks::libraryOpened(Library& library, std::string_view path) {
     if (linkOf(&library)) return;
-    m_links.push_back({&library, std::make_unique<dde::DdeLink>(&library, path)});
+    m_links.push_back({&library, std::string(path), std::make_unique<dde::DdeLink>(&library, path)});
 }
 
 void DdeLinks::libraryClosing(const Library& library) {
@@ -50,6 +50,12 @@ void DdeLinks::libraryClosing(const Library& library) {
 dde::DdeLink* DdeLinks::linkOf(const Library* library) const {
     const auto found = std::ranges::find(m_links, library, &Entry::library);
     return found == m_links.end() ? nullptr : found->link.get();
+}
+
+std::string DdeLinks::currentLibraryPath() const {
+    const Library* current = paths::notationHost().currentLibrary();
+    const auto found = std::ranges::find(m_links, current, &Entry::library);
+    return found == m_links.end() ? std::string() : found->path;
 }
 
 dde::DdeLink* DdeLinks::currentLink() const {

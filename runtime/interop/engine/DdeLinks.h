@@ -27,6 +27,8 @@ public:
     dde::DdeLink* linkOf(const Library* library) const;
     /// The current library's link; null without a library.
     dde::DdeLink* currentLink() const;
+    /// The file that the current library opened from; empty without a library.
+    std::string currentLibraryPath() const;
 
     /// Serves every link without waiting, and posts the first data received, if any, as a DDE event.
     void serveWaiting();
@@ -39,6 +41,7 @@ public:
 private:
     struct Entry {
         const Library* library;
+        std::string path;
         std::unique_ptr<dde::DdeLink> link;
     };
 

@@ -39,8 +39,10 @@
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/engine/DdeCommands.h"
 #include "runtime/interop/engine/DdeLinks.h"
+#include "runtime/interop/engine/EnginePluginHost.h"
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/OsCommands.h"
+#include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/livewindows/ManagerToolbars.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -140,7 +142,11 @@ public:
         registerMethodEditorOpening();
         registerClassEditorOpening();
         interop::startExternals();
+        m_plugins.loadAll(interop::PluginManager::pluginFolder(interop::DllRegistry::externalFolder()));
     }
+    ~ProgramServices() { m_plugins.shutdown(); }
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
 
 private:
     EngineNameServices m_names;
@@ -161,6 +167,8 @@ private:
     Service<paths::LiveToolbars>::Scope m_liveToolbarsScope{m_liveToolbars};
     RuntimeToolbars m_toolbars;
     interop::DdeLinks m_ddeLinks;
+    interop::EnginePluginHost m_pluginHost;
+    interop::PluginManager m_plugins;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
     EngineLink m_engineLink;

@@ -1,0 +1,268 @@
+#pragma once
+
+#include <cstdint>
+
+/// What the runtime and its component plug-ins agree on: the entry, the runtime's request callback, the message and
+/// request numbers and the blocks they exchange. Blocks are packed and little-endian; pointers take 8 bytes.
+namespace external::plugin {
+
+/// The runtime's callback: a request and its block, answered 1 when carried out.
+using RequestCallback = int16_t (*)(int16_t request, void* block);
+
+/// The one export of a plug-in module, `pluginEntry`. `argument1` is mostly the addressed library's number and
+/// `argument2` the message's block. Its result means nothing.
+using EntryFunction = void (*)(intptr_t instance, int32_t message, intptr_t argument1, intptr_t argument2,
+                               RequestCallback callback);
+inline constexpr char kEntryName[] = "pluginEntry";
+
+enum class Message : int32_t {
+    Start = 0,  ///< argument 1 is the main window's id; the module registers its libraries now
+    ValueAttached = 2,
+    ValueReleased = 3,
+    DrawPicture = 4,
+    Copy = 5,
+    Paste = 6,
+    PictureSize = 7,
+    Event = 9,
+    Compare = 10,
+    FieldState = 11,
+    HasPrivateData = 12,
+    TakeFocus = 13,
+    Activation = 14,
+    PaintActive = 15,
+    RunStateReset = 16,
+    ApplicationEvent34 = 17,
+    Closing = 18,
+};
+
+enum class Request : int16_t {
+    RegisterLibrary = 1,
+    AddClipboardFormat = 2,
+    AddImportType = 3,
+    DrawPicture = 4,
+    PictureToBitmap = 5,
+    ResizeBuffer = 6,
+    EditMenu = 7,
+    PrinterName = 8,
+    CurrentFieldItem = 9,
+    SetComponentValue = 10,
+    DataFileName = 11,
+    RedisplayItem = 12,
+    AcceptsEntry = 13,
+    OptionalEvents = 14,
+    CurrentComponentItem = 15,
+    CopyMemory = 16,
+    CompareMemory = 17,
+    FillMemory = 18,
+    ScanMemory = 19,
+    FieldCount = 20,
+    KindUnderCursor = 21,
+    MenuIds = 22,
+    HelpText = 23,
+    InPlaceActive = 24,
+    FieldRectangles = 25,
+    WorkingMessage = 26,
+};
+inline constexpr int16_t kFirstRequest = 1;
+inline constexpr int16_t kLastRequest = 26;
+
+/// The clipboard format that asks the library itself (message 12) whether it holds data to paste.
+inline constexpr uint32_t kPrivateFormat = 0xFF1000;
+/// The runtime's own link format.
+inline constexpr uint32_t kLinkFormat = 0xFF0000;
+/// A clipboard format number stands for this MIME type followed by its name.
+inline constexpr char kMimePrefix[] = "application/x-quelvane-";
+
+inline constexpr int kLongestFormatName = 16;
+inline constexpr int kExtensionLength = 5;
+inline constexpr int kTypeNameLength = 16;
+inline constexpr int kLongestText = 255;
+inline constexpr int kOptionalEventCount = 10;
+
+#pragma pack(push, 1)
+
+/// A C-allocated block: its length, then the bytes.
+struct MemoryBlock {
+    uint32_t length;
+    uint8_t bytes[1];
+};
+
+/// Data that a plug-in produces: it grows the buffer with request 6 and then writes at `data`.
+struct Buffer {
+    uint32_t size;
+    MemoryBlock* block;
+    uint8_t* data;
+};
+
+// Message blocks.
+
+struct ValueNotice {  ///< messages 2 and 3
+    uint32_t reserved;
+    const uint8_t* data;
+    uint32_t size;
+    int32_t group;
+    int16_t item;
+};
+
+struct DrawBlock {  ///< message 4, and request 4 without the window
+    void* device;   ///< an ARGB32 image: see `Image`
+    int64_t window;
+    uint32_t leftTop;
+    uint32_t rightBottom;
+    const uint8_t* data;
+    uint32_t size;
+    uint32_t options;
+    uint8_t option1;
+    uint8_t option2;
+    uint8_t reserved;
+};
+
+/// The device of message 4, which the runtime paints after the call.
+struct Image {
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    uint32_t* pixels;
+};
+
+struct CopyBlock {  ///< message 5
+    const uint8_t* data;
+    uint32_t size;
+    Buffer* rendered;
+    uint8_t accepted;
+    uint8_t placedItself;
+    uint32_t format;
+};
+
+struct PasteBlock {  ///< message 6
+    const uint8_t* data;
+    uint32_t size;
+    Buffer* target;
+    uint8_t fromImportFile;
+    uint8_t accepted;
+    uint8_t storedItself;
+    int32_t group;
+    int16_t item;
+};
+
+struct SizeBlock {  ///< message 7
+    const uint8_t* data;
+    uint32_t size;
+    int16_t width;
+    int16_t height;
+    int16_t callerValue;
+    int16_t reserved;
+};
+
+struct EventBlock {  ///< message 9
+    int16_t code;
+    int32_t window;  ///< or a menu command's number
+    int32_t dataWord;
+    uint8_t noVirtualKey;
+    uint8_t character;
+    int16_t virtualKey;
+    uint8_t shift;
+    uint8_t control;
+    uint8_t alternate;
+    uint8_t passOn;  ///< preset 1; the plug-in clears it to consume the event
+    const uint8_t* value;
+    uint32_t size;
+    int32_t menuValue;
+    uint32_t reserved;
+};
+
+struct CompareBlock {  ///< message 10
+    const uint8_t* first;
+    uint32_t firstSize;
+    const uint8_t* second;
+    uint32_t secondSize;
+    uint8_t equal;
+};
+
+struct StateBlock {  ///< message 11
+    uint32_t attributes;
+    uint8_t state;
+};
+
+struct AnswerBlock {  ///< message 12
+    uint8_t answer;
+};
+
+// Request blocks.
+
+struct RegisterLibraryBlock {  ///< request 1
+    int16_t component;
+    uint8_t library;
+    uint8_t directPaste;
+    uint8_t skipPasteTest;
+};
+
+struct ClipboardFormatBlock {  ///< request 2
+    int16_t library;
+    int16_t component;
+    uint32_t format;
+    char name[kLongestFormatName + 1];
+};
+
+struct ImportTypeBlock {  ///< request 3
+    int16_t library;
+    int16_t component;
+    char extension[kExtensionLength];
+    char name[kTypeNameLength + 1];
+};
+
+struct ResizeBlock {  ///< request 6
+    uint32_t size;
+    Buffer* buffer;
+};
+
+struct TextBlock {  ///< requests 8 and 11
+    char text[kLongestText + 1];
+    uint8_t fullPath;  ///< request 11
+};
+
+struct ItemBlock {  ///< requests 9 and 15; request 12 with its flag
+    int32_t recordId;
+    int32_t scope;
+    int32_t group;
+    int16_t item;
+    uint8_t flag;
+};
+
+struct OptionalEventsBlock {  ///< request 14
+    const uint8_t* flags;
+    int16_t library;
+    int16_t component;
+    uint8_t enabled;
+};
+
+struct MemoryBlockRequest {  ///< requests 16 to 19
+    uint8_t* source;
+    int32_t sourceOffset;
+    uint8_t* destination;  ///< request 18: unused; request 19: unused
+    int32_t destinationOffset;
+    int32_t count;
+    uint8_t flag;   ///< 16: backward; 19: not equal
+    uint8_t value;  ///< 18: the fill byte; 19: the byte looked for
+    int32_t answer;
+};
+
+struct MenuIdsBlock {  ///< request 22
+    int64_t editMenu;
+    int64_t secondMenu;
+    int64_t menuBar;
+};
+
+struct HelpTextBlock {  ///< request 23
+    const char* text;
+};
+
+struct WorkingMessageBlock {  ///< request 26
+    const char* text;
+    uint8_t working;
+    uint8_t open;
+};
+
+#pragma pack(pop)
+
+}  // namespace external::plugin

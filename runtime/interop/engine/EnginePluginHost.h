@@ -1,0 +1,20 @@
+#pragma once
+
+#include "runtime/interop/plugins/PluginHost.h"
+
+namespace pardo::interop {
+
+/// The running program's answers to the plug-ins' requests: the current library's file, the fields that show an
+/// item, help texts and the working message.
+class EnginePluginHost final : public PluginHost {
+public:
+    std::string dataFileName(bool fullPath) override;
+    void redisplayItem(int32_t group, int16_t item, bool allWindows) override;
+    void showHelpText(std::string_view text) override;
+    void workingMessage(bool working, bool open, std::string_view text) override;
+
+private:
+    Service<PluginHost>::Scope m_scope{*this};
+};
+
+}  // namespace pardo::interop

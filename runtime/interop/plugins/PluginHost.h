@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/protocol/PluginProtocol.h"
+#include "runtime/foundation/core/Service.h"
+
+namespace pardo::interop {
+
+/// What the plug-ins' requests need of the layers above interop: the current library, the fields that show an
+/// item, the menus, help and the working message. The answers here are those of a runtime without those layers:
+/// there is no library, no field shows anything and nothing is shown.
+class PluginHost {
+public:
+    virtual ~PluginHost() = default;
+
+    virtual intptr_t mainWindow() { return 0; }
+    /// The current library's data file, the whole path or its last part; empty without a library.
+    virtual std::string dataFileName(bool /*fullPath*/) { return {}; }
+    /// Every field that shows the item shows its value again, in the top window instance or in all of them.
+    virtual void redisplayItem(int32_t /*group*/, int16_t /*item*/, bool /*allWindows*/) {}
+    /// The fields of the open window instances that show the item.
+    virtual int16_t fieldCount(int32_t /*group*/, int16_t /*item*/) { return 0; }
+    /// The object kind of the runtime window under the mouse, 0 for none.
+    virtual int32_t kindUnderCursor() { return 0; }
+    virtual void menuIds(external::plugin::MenuIdsBlock& /*block*/) {}
+    virtual void showHelpText(std::string_view /*text*/) {}
+    /// Closes the working message, opens it with the text, or brings the open one up to date.
+    virtual void workingMessage(bool /*working*/, bool /*open*/, std::string_view /*text*/) {}
+    /// Whether the runtime's own link format is on the clipboard.
+    virtual bool hasLinkFormat() { return false; }
+};
+
+inline PluginHost& pluginHost() {
+    return Service<PluginHost>::get();
+}
+
+}  // namespace pardo::interop

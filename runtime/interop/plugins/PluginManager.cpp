@@ -1,0 +1,280 @@
+#include "runtime/interop/plugins/PluginManager.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/desktop/Clipboard.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/interop/plugins/PluginHost.h"
+
+namespace pardo::interop {
+namespace {
+
+namespace plugin = external::plugin;
+using plugin::Message;
+
+constexpr TextId kPluginFolderText{332};
+constexpr std::string_view kModuleExtension = ".so";
+constexpr size_t kLongestFileName = 15;
+/// Byte 1 of a component value is its library, bytes 2 and 3 its component.
+constexpr size_t kValueHeader = 3;
+
+PluginManager* s_installed = nullptr;
+
+/// The callback that plug-ins are handed.
+int16_t requestCallback(int16_t request, void* block) {
+    return s_installed ? s_installed->handleRequest(request, block) : 0;
+}
+
+int16_t componentOfValue(std::span<const uint8_t> value) {
+    return static_cast<int16_t>(value[1] | (value[2] << 8));
+}
+
+/// A buffer for a plug-in to fill; its block is the C allocation that request 6 grows.
+struct OwnedBuffer {
+    plugin::Buffer buffer{};
+    OwnedBuffer() = default;
+    OwnedBuffer(const OwnedBuffer&) = delete;
+    OwnedBuffer& operator=(const OwnedBuffer&) = delete;
+    ~OwnedBuffer() { std::free(buffer.block); }
+    std::vector<uint8_t> bytes() const {
+        if (!buffer.block || !buffer.data) return {};
+        return {buffer.data, buffer.data + buffer.size};
+    }
+};
+
+/// Codes of the events other than input that plug-ins hear of.
+constexpr std::pair<int, int16_t> kEventCodes[] = {{2, 4},  {3, 5},  {4, 1},   {16, 3},
+                                                   {17, 2}, {24, 9}, {25, 10}, {46, 7}};
+constexpr int kActivationCode = 22;
+constexpr int kActivationSubCode = 41;
+constexpr int kKeyCode = 4;
+constexpr int kPointerCodes[] = {9, 13};
+constexpr int16_t kPluginKey = 6;
+constexpr int16_t kPluginPointer = 21;
+constexpr int16_t kPluginActivation = 1;
+constexpr int16_t kPluginMenuCommand = 8;
+/// The runtime events that a library may ask for, as the plug-in's codes 11 to 20.
+constexpr int kOptionalCodes[plugin::kOptionalEventCount] = {0, 6, 7, 8, 18, 19, 20, 28, 29, 42};
+constexpr int16_t kFirstOptionalCode = 11;
+
+}  // namespace
+
+std::string ComponentLibrary::mimeType(uint32_t format) const {
+    const auto found = std::ranges::find(formats, format, &Format::number);
+    return found == formats.end() ? std::string() : plugin::kMimePrefix + found->name;
+}
+
+PluginManager::PluginManager() {
+    if (!s_installed) s_installed = this;
+}
+
+PluginManager::~PluginManager() {
+    if (s_installed == this) s_installed = nullptr;
+}
+
+PluginManager* PluginManager::installed() {
+    return s_installed;
+}
+
+std::filesystem::path PluginManager::pluginFolder(const std::filesystem::path& externalFolder) {
+    return externalFolder / std::string(resourceText(kPluginFolderText));
+}
+
+void PluginManager::loadAll(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != kModuleExtension) continue;
+        // Names are cut as the registry keeps them; a module whose name was longer then fails to load.
+        files.push_back(folder / entry.path().filename().string().substr(0, kLongestFileName));
+    }
+    std::ranges::sort(files);
+    for (const auto& file : files) loadModule(file);
+    std::erase_if(m_libraries, [](const auto& library) { return library->formats.empty(); });
+}
+
+void PluginManager::loadModule(const std::filesystem::path& path) {
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return;
+    auto module = std::make_unique<PluginModule>();
+    module->fileName = path.filename().string();
+    module->handle = handle;
+    module->entry = reinterpret_cast<plugin::EntryFunction>(::dlsym(handle, plugin::kEntryName));
+    m_modules.push_back(std::move(module));
+    const PluginModule& started = *m_modules.back();
+    if (!started.entry) return;
+    m_calling = &started;
+    started.entry(reinterpret_cast<intptr_t>(handle), static_cast<int32_t>(Message::Start), pluginHost().mainWindow(),
+                  0, requestCallback);
+    m_calling = nullptr;
+}
+
+void PluginManager::shutdown() {
+    broadcast(Message::Closing);
+    m_libraries.clear();
+}
+
+bool PluginManager::call(const ComponentLibrary& library, Message message, void* block) const {
+    const PluginModule* module = library.module;
+    if (!module || !module->entry) return false;
+    const PluginModule* caller = std::exchange(m_calling, module);
+    module->entry(reinterpret_cast<intptr_t>(module->handle), static_cast<int32_t>(message), library.library,
+                  reinterpret_cast<intptr_t>(block), requestCallback);
+    m_calling = caller;
+    return true;
+}
+
+ComponentLibrary* PluginManager::findLibrary(int16_t library, int16_t component) const {
+    const auto found = std::ranges::find_if(m_libraries, [&](const auto& entry) {
+        return entry->library == library && (entry->component == 0 || entry->component == component);
+    });
+    return found == m_libraries.end() ? nullptr : found->get();
+}
+
+ComponentLibrary* PluginManager::libraryOfValue(std::span<const uint8_t> value) const {
+    if (value.size() < kValueHeader) return nullptr;
+    return findLibrary(value[0], componentOfValue(value.subspan(0)));
+}
+
+int16_t PluginManager::copyToClipboard(std::span<const uint8_t> value) {
+    ComponentLibrary* library = libraryOfValue(value);
+    if (!library) return kCopyFailed;
+    OwnedBuffer rendered;
+    plugin::CopyBlock block{
+        .data = value.data(), .size = static_cast<uint32_t>(value.size()), .rendered = &rendered.buffer};
+    if (!call(*library, Message::Copy, &block) || !block.accepted) return kCopyFailed;
+    if (block.placedItself) return 0;
+    const std::string mimeType = library->mimeType(block.format);
+    if (mimeType.empty()) return kCopyFailed;
+    platform::desktop::Clipboard::set({{mimeType, rendered.bytes()}});
+    return 0;
+}
+
+std::optional<std::pair<ComponentLibrary*, uint32_t>> PluginManager::findPasteLibrary(bool skip) {
+    for (const auto& library : m_libraries) {
+        if (skip && library->skipPasteTest) continue;
+        for (const ComponentLibrary::Format& format : library->formats) {
+            bool available = false;
+            if (format.number == plugin::kPrivateFormat) {
+                plugin::AnswerBlock answer{};
+                available = call(*library, Message::HasPrivateData, &answer) && answer.answer != 0;
+            } else if (format.number == plugin::kLinkFormat) {
+                available = pluginHost().hasLinkFormat();
+            } else {
+                available = platform::desktop::Clipboard::has(library->mimeType(format.number));
+            }
+            if (available) return std::pair{library.get(), format.number};
+        }
+    }
+    return std::nullopt;
+}
+
+int16_t PluginManager::paste(std::vector<uint8_t>& value, int32_t group, int16_t item) {
+    const auto found = findPasteLibrary(false);
+    if (!found) return kNothingToPaste;
+    const auto [library, format] = *found;
+    std::vector<uint8_t> handed;
+    if (library->directPaste) handed = platform::desktop::Clipboard::get(library->mimeType(format)).value_or(handed);
+    OwnedBuffer target;
+    plugin::PasteBlock block{.data = handed.empty() ? nullptr : handed.data(),
+                             .size = static_cast<uint32_t>(handed.size()),
+                             .target = &target.buffer,
+                             .group = group,
+                             .item = item};
+    if (!call(*library, Message::Paste, &block) || !block.accepted) return kPasteRefused;
+    if (!block.storedItself) value = target.bytes();
+    return 0;
+}
+
+int16_t PluginManager::eventCode(const ComponentLibrary& library, const RuntimeEvent& event) {
+    if (event.eventClass == RuntimeEvent::kInputClass) {
+        if (event.code == kKeyCode) return kPluginKey;
+        if (std::ranges::find(kPointerCodes, event.code) != std::end(kPointerCodes))
+            return event.outsideActiveFrame ? int16_t{0} : kPluginPointer;
+        return 0;
+    }
+    if (event.code == kActivationCode) return event.subCode == kActivationSubCode ? kPluginActivation : int16_t{0};
+    if (const auto found = std::ranges::find(kEventCodes, event.code, &std::pair<int, int16_t>::first);
+        found != std::end(kEventCodes))
+        return found->second;
+    if (!library.optionalEvents) return 0;
+    for (int position = 0; position < plugin::kOptionalEventCount; ++position) {
+        if (kOptionalCodes[position] == event.code && library.optionalEventFlags[position])
+            return static_cast<int16_t>(kFirstOptionalCode + position);
+    }
+    return 0;
+}
+
+bool PluginManager::handleEvent(std::span<const uint8_t> value, const RuntimeEvent& event) {
+    ComponentLibrary* library = libraryOfValue(value);
+    if (!library) return false;
+    const int16_t code = eventCode(*library, event);
+    if (code == 0) return false;
+    plugin::EventBlock block{.code = code,
+                             .window = event.window,
+                             .dataWord = event.dataWord,
+                             .noVirtualKey = event.noVirtualKey,
+                             .character = event.character,
+                             .virtualKey = event.virtualKey,
+                             .shift = event.shift,
+                             .control = event.control,
+                             .alternate = event.alternate,
+                             .passOn = 1,
+                             .value = value.data(),
+                             .size = static_cast<uint32_t>(value.size()),
+                             .menuValue = event.menuValue};
+    return call(*library, Message::Event, &block) && block.passOn == 0;
+}
+
+bool PluginManager::menuCommand(int32_t command, std::string_view text) {
+    if (m_libraries.empty()) return false;
+    const std::vector<uint8_t> data(text.begin(), text.end());
+    plugin::EventBlock block{.code = kPluginMenuCommand,
+                             .window = command,
+                             .passOn = 1,
+                             .value = data.data(),
+                             .size = static_cast<uint32_t>(data.size())};
+    return call(*m_libraries.front(), Message::Event, &block) && block.passOn == 0;
+}
+
+bool PluginManager::compareValues(std::span<const uint8_t> first, std::span<const uint8_t> second) {
+    if (first.size() < kValueHeader || first.size() != second.size() ||
+        !std::equal(first.begin(), first.begin() + kValueHeader, second.begin()))
+        return false;
+    ComponentLibrary* library = libraryOfValue(first);
+    if (!library) return false;
+    plugin::CompareBlock block{.first = first.data(),
+                               .firstSize = static_cast<uint32_t>(first.size()),
+                               .second = second.data(),
+                               .secondSize = static_cast<uint32_t>(second.size())};
+    return call(*library, Message::Compare, &block) && block.equal != 0;
+}
+
+void PluginManager::notifyComponentValue(bool attached, std::span<const uint8_t> value, int32_t group, int16_t item) {
+    ComponentLibrary* library = libraryOfValue(value);
+    if (!library) return;
+    plugin::ValueNotice block{
+        .data = value.data(), .size = static_cast<uint32_t>(value.size()), .group = group, .item = item};
+    (void)call(*library, attached ? Message::ValueAttached : Message::ValueReleased, &block);
+}
+
+void PluginManager::broadcast(Message message) {
+    for (const auto& library : m_libraries) (void)call(*library, message, nullptr);
+}
+
+void PluginManager::registerLibrary(const plugin::RegisterLibraryBlock& block) {
+    auto library = std::make_unique<ComponentLibrary>();
+    library->module = m_calling;
+    library->library = block.library;
+    library->component = block.component;
+    library->directPaste = block.directPaste != 0;
+    library->skipPasteTest = block.skipPasteTest != 0;
+    m_libraries.insert(m_libraries.begin(), std::move(library));
+}
+
+}  // namespace pardo::interop

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/protocol/PluginProtocol.h"
+
+namespace pardo::interop {
+
+/// A module of the plug-in folder, loaded for the life of the process.
+struct PluginModule {
+    std::string fileName;
+    void* handle = nullptr;
+    external::plugin::EntryFunction entry = nullptr;
+};
+
+/// A library of components that a plug-in module registers: its numbers, its clipboard formats and import types.
+struct ComponentLibrary {
+    struct Format {
+        uint32_t number = 0;
+        std::string name;
+    };
+    struct ImportType {
+        std::string extension;
+        std::string name;
+    };
+
+    const PluginModule* module = nullptr;
+    int16_t library = 0;
+    int16_t component = 0;  ///< 0 answers for every component of the library
+    bool directPaste = false;
+    bool skipPasteTest = false;
+    std::vector<Format> formats;
+    std::vector<ImportType> importTypes;
+    bool optionalEvents = false;
+    std::array<bool, external::plugin::kOptionalEventCount> optionalEventFlags{};
+
+    /// The MIME type that a format number of this library stands for; empty for one it has not registered.
+    std::string mimeType(uint32_t format) const;
+};
+
+/// A user-interface event as the runtime describes it, before it becomes a plug-in's event code.
+struct RuntimeEvent {
+    static constexpr int kInputClass = 2;
+
+    int eventClass = 0;
+    int code = 0;
+    int subCode = 0;
+    int32_t window = 0;
+    int32_t dataWord = 0;
+    /// Keys only.
+    bool noVirtualKey = false;
+    uint8_t character = 0;
+    int16_t virtualKey = 0;
+    bool shift = false;
+    bool control = false;
+    bool alternate = false;
+    int32_t menuValue = 0;
+    /// Pointer events that an in-place active field's window takes outside its frame are not passed.
+    bool outsideActiveFrame = false;
+};
+
+/// The component plug-ins: the modules of the plug-in folder, each told of its start, and the libraries they
+/// register, newest first. Every message goes to the module that registered the library it addresses. One manager
+/// serves the process; the requests that plug-ins send reach the installed one.
+class PluginManager {
+public:
+    static constexpr int16_t kCopyFailed = 1043;
+    static constexpr int16_t kPasteRefused = 24500;
+    static constexpr int16_t kNothingToPaste = 1;
+
+    PluginManager();
+    PluginManager(const PluginManager&) = delete;
+    PluginManager& operator=(const PluginManager&) = delete;
+    ~PluginManager();
+
+    static PluginManager* installed();
+    /// The plug-in folder: the external folder's sub-folder of text 332.
+    static std::filesystem::path pluginFolder(const std::filesystem::path& externalFolder);
+
+    /// Loads every module of the folder, tells each of its start, then drops the libraries without a clipboard
+    /// format.
+    void loadAll(const std::filesystem::path& folder);
+    /// Tells every library that the application closes, then forgets them all.
+    void shutdown();
+
+    const std::vector<std::unique_ptr<ComponentLibrary>>& libraries() const { return m_libraries; }
+    const std::vector<std::unique_ptr<PluginModule>>& modules() const { return m_modules; }
+    ComponentLibrary* findLibrary(int16_t library, int16_t component) const;
+    /// The library of a component value: byte 1 its library number, bytes 2 and 3 its component number.
+    ComponentLibrary* libraryOfValue(std::span<const uint8_t> value) const;
+
+    /// Puts the value on the clipboard as its plug-in renders it: 0, or kCopyFailed.
+    int16_t copyToClipboard(std::span<const uint8_t> value);
+    /// Lets the first library that finds its data on the clipboard make the target's new value: 0,
+    /// kNothingToPaste or kPasteRefused. A value that the plug-in stored itself leaves `value` as it was.
+    int16_t paste(std::vector<uint8_t>& value, int32_t group, int16_t item);
+    /// The library whose data is on the clipboard, with its format; with `skip`, libraries that ask to be passed
+    /// over in that test are.
+    std::optional<std::pair<ComponentLibrary*, uint32_t>> findPasteLibrary(bool skip);
+    /// Message 9 for an event of a component field; true when the plug-in consumed it.
+    bool handleEvent(std::span<const uint8_t> value, const RuntimeEvent& event);
+    /// A menu command for the first library; true when it took it.
+    bool menuCommand(int32_t command, std::string_view text);
+    /// Whether two values of the same component are the same to their plug-in; false for values of different
+    /// components or sizes.
+    bool compareValues(std::span<const uint8_t> first, std::span<const uint8_t> second);
+    /// A field took or gave up a component value.
+    void notifyComponentValue(bool attached, std::span<const uint8_t> value, int32_t group, int16_t item);
+    /// Messages 16 to 18 go to every library.
+    void broadcast(external::plugin::Message message);
+
+    /// The plug-in event code of a runtime event; 0 for one that is not passed.
+    static int16_t eventCode(const ComponentLibrary& library, const RuntimeEvent& event);
+
+    /// The body of the callback that plug-ins call.
+    int16_t handleRequest(int16_t request, void* block);
+
+private:
+    bool call(const ComponentLibrary& library, external::plugin::Message message, void* block) const;
+    void loadModule(const std::filesystem::path& path);
+    void registerLibrary(const external::plugin::RegisterLibraryBlock& block);
+
+    std::vector<std::unique_ptr<PluginModule>> m_modules;
+    /// Newest first.
+    std::vector<std::unique_ptr<ComponentLibrary>> m_libraries;
+    /// The module that is being called: what it registers is its own.
+    mutable const PluginModule* m_calling = nullptr;
+};
+
+}  // namespace pardo::interop

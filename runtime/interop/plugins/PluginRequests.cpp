@@ -1,0 +1,159 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/interop/plugins/PluginHost.h"
+#include "runtime/interop/plugins/PluginManager.h"
+
+namespace pardo::interop {
+namespace {
+
+namespace plugin = external::plugin;
+using plugin::Request;
+
+constexpr int16_t kDone = 1;
+constexpr int16_t kRefused = 0;
+
+template <class Block>
+Block& blockOf(void* block) {
+    return *static_cast<Block*>(block);
+}
+
+std::string textOf(const char* text, size_t limit) {
+    return {text, ::strnlen(text, limit)};
+}
+
+void copyText(char* destination, std::string_view text) {
+    const size_t length = std::min<size_t>(text.size(), plugin::kLongestText);
+    std::memcpy(destination, text.data(), length);
+    destination[length] = '\0';
+}
+
+bool resizeBuffer(plugin::ResizeBlock& request) {
+    plugin::Buffer* buffer = request.buffer;
+    if (!buffer || request.size == 0) {
+        request.size = 0;
+        return false;
+    }
+    void* grown = std::realloc(buffer->block, sizeof(uint32_t) + request.size);
+    if (!grown) {
+        request.size = 0;
+        return false;
+    }
+    buffer->block = static_cast<plugin::MemoryBlock*>(grown);
+    buffer->block->length = request.size;
+    buffer->size = request.size;
+    buffer->data = buffer->block->bytes;
+    return true;
+}
+
+void copyMemory(const plugin::MemoryBlockRequest& request) {
+    if (!request.source || !request.destination || request.count <= 0) return;
+    const uint8_t* from = request.source + request.sourceOffset;
+    uint8_t* to = request.destination + request.destinationOffset;
+    if (from == to) return;
+    // Both directions are safe for overlapping ranges; the flag only says which the plug-in wanted.
+    std::memmove(to, from, static_cast<size_t>(request.count));
+}
+
+void compareMemory(plugin::MemoryBlockRequest& request) {
+    request.answer = 0;
+    if (!request.source || !request.destination || request.count <= 0) return;
+    const int result = std::memcmp(request.source + request.sourceOffset,
+                                   request.destination + request.destinationOffset, static_cast<size_t>(request.count));
+    request.answer = result < 0 ? -1 : result > 0 ? 1 : 0;
+}
+
+void fillMemory(const plugin::MemoryBlockRequest& request) {
+    if (!request.source || request.count <= 0) return;
+    std::memset(request.source + request.sourceOffset, request.value, static_cast<size_t>(request.count));
+}
+
+/// The offset of the first byte that is (or with the flag is not) the value, the count when there is none; a
+/// negative count scans backwards from the byte before the offset.
+void scanMemory(plugin::MemoryBlockRequest& request) {
+    request.answer = request.count;
+    if (!request.source || request.count == 0) return;
+    const uint8_t* base = request.source + request.sourceOffset;
+    const bool forward = request.count > 0;
+    const int32_t steps = forward ? request.count : -request.count;
+    for (int32_t step = 0; step < steps; ++step) {
+        const int32_t offset = forward ? step : -step - 1;
+        if ((base[offset] == request.value) != (request.flag != 0)) {
+            request.answer = offset;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int16_t PluginManager::handleRequest(int16_t request, void* block) {
+    if (request < plugin::kFirstRequest || request > plugin::kLastRequest || !block) return kRefused;
+    switch (static_cast<Request>(request)) {
+        case Request::RegisterLibrary: registerLibrary(blockOf<plugin::RegisterLibraryBlock>(block)); break;
+        case Request::AddClipboardFormat: {
+            const auto& format = blockOf<plugin::ClipboardFormatBlock>(block);
+            ComponentLibrary* library = findLibrary(format.library, format.component);
+            if (library && format.format != 0)
+                library->formats.push_back({format.format, textOf(format.name, plugin::kLongestFormatName)});
+            break;
+        }
+        case Request::AddImportType: {
+            const auto& type = blockOf<plugin::ImportTypeBlock>(block);
+            if (ComponentLibrary* library = findLibrary(type.library, type.component))
+                library->importTypes.push_back(
+                    {textOf(type.extension, plugin::kExtensionLength), textOf(type.name, plugin::kTypeNameLength)});
+            break;
+        }
+        case Request::ResizeBuffer: return resizeBuffer(blockOf<plugin::ResizeBlock>(block)) ? kDone : kRefused;
+        case Request::PrinterName: copyText(blockOf<plugin::TextBlock>(block).text, desktop().printerName()); break;
+        case Request::DataFileName: {
+            auto& text = blockOf<plugin::TextBlock>(block);
+            copyText(text.text, pluginHost().dataFileName(text.fullPath != 0));
+            break;
+        }
+        case Request::RedisplayItem: {
+            const auto& item = blockOf<plugin::ItemBlock>(block);
+            pluginHost().redisplayItem(item.group, item.item, item.flag != 0);
+            break;
+        }
+        case Request::OptionalEvents: {
+            const auto& events = blockOf<plugin::OptionalEventsBlock>(block);
+            if (ComponentLibrary* library = findLibrary(events.library, events.component)) {
+                library->optionalEvents = events.enabled != 0;
+                for (int position = 0; events.flags && position < plugin::kOptionalEventCount; ++position)
+                    library->optionalEventFlags[position] = events.flags[position] != 0;
+            }
+            break;
+        }
+        case Request::CopyMemory: copyMemory(blockOf<plugin::MemoryBlockRequest>(block)); break;
+        case Request::CompareMemory: compareMemory(blockOf<plugin::MemoryBlockRequest>(block)); break;
+        case Request::FillMemory: fillMemory(blockOf<plugin::MemoryBlockRequest>(block)); break;
+        case Request::ScanMemory: scanMemory(blockOf<plugin::MemoryBlockRequest>(block)); break;
+        case Request::FieldCount: {
+            auto& item = blockOf<plugin::ItemBlock>(block);
+            item.recordId = pluginHost().fieldCount(item.group, item.item);
+            break;
+        }
+        case Request::KindUnderCursor: blockOf<plugin::ItemBlock>(block).group = pluginHost().kindUnderCursor(); break;
+        case Request::MenuIds: pluginHost().menuIds(blockOf<plugin::MenuIdsBlock>(block)); break;
+        case Request::HelpText: {
+            const auto& help = blockOf<plugin::HelpTextBlock>(block);
+            if (help.text) pluginHost().showHelpText(textOf(help.text, plugin::kLongestText));
+            break;
+        }
+        case Request::WorkingMessage: {
+            const auto& working = blockOf<plugin::WorkingMessageBlock>(block);
+            pluginHost().workingMessage(working.working != 0, working.open != 0,
+                                        working.text ? textOf(working.text, plugin::kLongestText) : std::string());
+            break;
+        }
+        default: break;  // requests of component fields, which this runtime does not show
+    }
+    return kDone;
+}
+
+}  // namespace pardo::interop

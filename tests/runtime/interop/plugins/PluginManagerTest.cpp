@@ -1,0 +1,163 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "platform/desktop/Clipboard.h"
+#include "runtime/interop/plugins/PluginManager.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo::interop {
+namespace {
+
+namespace plugin = external::plugin;
+using platform::desktop::Clipboard;
+
+constexpr int16_t kAlpha = 1;
+constexpr int16_t kBeta = 2;
+constexpr uint32_t kAlphaFormat = 49153;
+
+/// A component value of the library: its number, component 7, then the bytes.
+std::vector<uint8_t> valueOf(int16_t library, std::string_view bytes) {
+    std::vector<uint8_t> value{static_cast<uint8_t>(library), 7, 0};
+    value.insert(value.end(), bytes.begin(), bytes.end());
+    return value;
+}
+
+class Plugins : public testing::Test {
+protected:
+    void SetUp() override {
+        manager.loadAll(QUELVANE_TEST_PLUGINS);
+        for (const int16_t library : {kAlpha, kBeta}) m_heardBefore[library] = everythingHeardBy(library).size();
+    }
+
+    /// Every message that the module that registered the library has heard, "message:library", in this process:
+    /// its modules stay loaded.
+    std::string everythingHeardBy(int16_t library) const {
+        const ComponentLibrary* found = manager.findLibrary(library, 7);
+        if (!found) return "no library";
+        using Seen = const char* (*)();
+        const auto seen = reinterpret_cast<Seen>(::dlsym(found->module->handle, "seenMessages"));
+        return seen ? seen() : "no log";
+    }
+    /// What it has heard since the start of the test.
+    std::string heardBy(int16_t library) const {
+        const std::string all = everythingHeardBy(library);
+        const size_t before = m_heardBefore.at(library);
+        return all.size() <= before ? std::string() : all.substr(before + 1);
+    }
+
+    PluginManager manager;
+    std::map<int16_t, size_t> m_heardBefore;
+};
+
+TEST_F(Plugins, EachModuleRegistersItsLibrariesAndTheFormatlessOnesGo) {
+    ASSERT_EQ(manager.modules().size(), 2U);
+    ASSERT_EQ(manager.libraries().size(), 2U);
+    const ComponentLibrary* alpha = manager.findLibrary(kAlpha, 99);
+    ASSERT_NE(alpha, nullptr);  // component 0 answers for every component
+    EXPECT_EQ(alpha->module->fileName, "alpha.so");
+    ASSERT_EQ(alpha->formats.size(), 1U);
+    EXPECT_EQ(alpha->formats.front().number, kAlphaFormat);
+    EXPECT_EQ(alpha->mimeType(kAlphaFormat), "application/x-quelvane-alpha");
+    ASSERT_EQ(alpha->importTypes.size(), 1U);
+    EXPECT_EQ(alpha->importTypes.front().extension, "alp");
+    EXPECT_EQ(alpha->importTypes.front().name, "alpha drawing");
+    EXPECT_EQ(manager.findLibrary(kAlpha + 100, 0), nullptr);
+    EXPECT_TRUE(everythingHeardBy(kAlpha).ends_with("0:0"));
+    EXPECT_TRUE(everythingHeardBy(kBeta).ends_with("0:0"));
+}
+
+TEST_F(Plugins, MessagesReachTheModuleThatRegisteredTheLibrary) {
+    EXPECT_FALSE(manager.compareValues(valueOf(kAlpha, "a"), valueOf(kBeta, "a")));
+    EXPECT_TRUE(manager.compareValues(valueOf(kBeta, "same"), valueOf(kBeta, "same")));
+    EXPECT_FALSE(manager.compareValues(valueOf(kBeta, "same"), valueOf(kBeta, "diff")));
+    manager.notifyComponentValue(true, valueOf(kAlpha, "v"), 125, 3);
+    EXPECT_EQ(heardBy(kAlpha), "2:1");
+    EXPECT_EQ(heardBy(kBeta), "10:2,10:2");
+    manager.shutdown();
+    EXPECT_TRUE(manager.libraries().empty());
+}
+
+TEST_F(Plugins, CopyAndPasteGoThroughTheClipboardInTheLibrarysFormat) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    Clipboard::clear();
+    std::vector<uint8_t> target = valueOf(kBeta, "old");
+    EXPECT_EQ(manager.paste(target, 0, 0), PluginManager::kNothingToPaste);
+    EXPECT_EQ(manager.copyToClipboard(valueOf(kAlpha, "drawing")), 0);
+    const auto copied = Clipboard::get("application/x-quelvane-alpha");
+    ASSERT_TRUE(copied);
+    const std::string text(copied->begin(), copied->end());
+    EXPECT_EQ(text.substr(0, 6), "alpha:");
+    EXPECT_EQ(text.substr(9), "drawing");
+
+    ASSERT_EQ(manager.paste(target, 125, 4), 0);
+    EXPECT_EQ(target, *copied);  // the alpha library took the clipboard's data as it was
+    EXPECT_EQ(manager.copyToClipboard(valueOf(9, "nobody")), PluginManager::kCopyFailed);
+}
+
+TEST_F(Plugins, AKeyThePluginTakesIsConsumedAndUnmappedEventsAreNotSent) {
+    RuntimeEvent key{.eventClass = RuntimeEvent::kInputClass, .code = 4, .character = 'x'};
+    EXPECT_TRUE(manager.handleEvent(valueOf(kAlpha, ""), key));
+    key.character = 'y';
+    EXPECT_FALSE(manager.handleEvent(valueOf(kAlpha, ""), key));
+    EXPECT_FALSE(manager.handleEvent(valueOf(kAlpha, ""), {.code = 99}));
+    EXPECT_EQ(heardBy(kAlpha), "9:1,9:1");
+}
+
+TEST(PluginEvents, RuntimeEventsBecomeThePluginsCodes) {
+    ComponentLibrary library;
+    const auto code = [&](RuntimeEvent event) { return PluginManager::eventCode(library, event); };
+    EXPECT_EQ(code({.eventClass = RuntimeEvent::kInputClass, .code = 4}), 6);
+    EXPECT_EQ(code({.eventClass = RuntimeEvent::kInputClass, .code = 9}), 21);
+    EXPECT_EQ(code({.eventClass = RuntimeEvent::kInputClass, .code = 13, .outsideActiveFrame = true}), 0);
+    EXPECT_EQ(code({.code = 2}), 4);
+    EXPECT_EQ(code({.code = 46}), 7);
+    EXPECT_EQ(code({.code = 22, .subCode = 41}), 1);
+    EXPECT_EQ(code({.code = 22, .subCode = 40}), 0);
+    EXPECT_EQ(code({.code = 18}), 0);
+    library.optionalEvents = true;
+    library.optionalEventFlags[4] = true;  // the fifth optional event, runtime code 18
+    EXPECT_EQ(code({.code = 18}), 15);
+    EXPECT_EQ(code({.code = 19}), 0);
+}
+
+TEST(PluginRequests, MemoryServicesWorkOnBasePlusOffset) {
+    PluginManager manager;
+    uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+    uint8_t other[] = {1, 2, 9, 4, 5, 6};
+    plugin::MemoryBlockRequest request{.source = bytes, .destination = other, .count = 6};
+    EXPECT_EQ(manager.handleRequest(17, &request), 1);
+    EXPECT_EQ(request.answer, -1);
+    request.count = 2;
+    (void)manager.handleRequest(17, &request);
+    EXPECT_EQ(request.answer, 0);
+
+    plugin::MemoryBlockRequest scan{.source = bytes, .count = 6, .value = 4};
+    (void)manager.handleRequest(19, &scan);
+    EXPECT_EQ(scan.answer, 3);
+    scan.count = 0;
+    (void)manager.handleRequest(19, &scan);
+    EXPECT_EQ(scan.answer, 0);
+    scan = {.source = nullptr, .count = 5};
+    (void)manager.handleRequest(19, &scan);
+    EXPECT_EQ(scan.answer, 5);
+    scan = {.source = bytes, .sourceOffset = 6, .count = -6, .flag = 1, .value = 6};
+    (void)manager.handleRequest(19, &scan);
+    EXPECT_EQ(scan.answer, -2);  // backwards from the end, the first byte that is not 6
+
+    plugin::MemoryBlockRequest copy{.source = bytes, .destination = bytes, .destinationOffset = 1, .count = 3};
+    (void)manager.handleRequest(16, &copy);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), (std::vector<uint8_t>{1, 1, 2, 3, 5, 6}));
+    plugin::MemoryBlockRequest fill{.source = bytes, .sourceOffset = 4, .count = 2, .value = 0};
+    (void)manager.handleRequest(18, &fill);
+    EXPECT_EQ(bytes[5], 0);
+
+    EXPECT_EQ(manager.handleRequest(27, &fill), 0);
+    plugin::ResizeBlock empty{.size = 0};
+    EXPECT_EQ(manager.handleRequest(6, &empty), 0);
+}
+
+}  // namespace
+}  // namespace pardo::interop
