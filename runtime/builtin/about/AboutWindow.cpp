@@ -20,7 +20,6 @@ constexpr int16_t kNotDone = 1;
 
 constexpr int32_t kPicture = 21;
 constexpr uint16_t kWindowType = 3;
-constexpr uint32_t kTimerNumber = 28998;
 
 enum Field : int32_t {
     kTitleLine = 100,
@@ -97,8 +96,7 @@ int64_t availableMemoryKilobytes() {
 AboutWindow::AboutWindow(bool timed) : WindowObject(kWindowId), m_timed(timed) {}
 
 AboutWindow::~AboutWindow() {
-    if (m_timerRunning)
-        if (NativeWindow* native = nativeWindow()) windowManager().killTimer(native->handle(), kTimerNumber);
+    stopWindowTimer();
 }
 
 void AboutWindow::addText(int32_t id, const ScreenRect& rect, std::string_view shown, int32_t alignment) {
@@ -128,11 +126,8 @@ void AboutWindow::build() {
     addText(kFirstNotice, lineAbove(2, kNoticesLeft, kNoticesRight), resourceText(text::kFirstNotice), kLeftAligned);
 }
 
-void AboutWindow::startTimer() {
-    if (NativeWindow* native = nativeWindow()) {
-        windowManager().setTimer(native->handle(), kTimerNumber, kTimerMilliseconds);
-        m_timerRunning = true;
-    }
+void AboutWindow::startWindowTimer() {
+    if (NativeWindow* native = nativeWindow()) m_timer.start(native->handle(), kTimerMilliseconds);
 }
 
 void AboutWindow::paintPane(const PaneView& view, const ScreenRect& clip) {
@@ -194,7 +189,7 @@ int16_t openAbout(bool timed) {
     native.bringToFront(true);
     native.setFocus();
     native.updateNow();
-    if (timed) made.startTimer();
+    if (timed) made.startWindowTimer();
     return kDone;
 }
 

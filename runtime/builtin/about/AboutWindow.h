@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/shell/objects/WindowObject.h"
+#include "runtime/shell/objects/WindowTimer.h"
 
 namespace pardo {
 
@@ -15,7 +16,7 @@ public:
     static constexpr int32_t kWindowId = 28998;
     static constexpr int kWidth = 370;
     static constexpr int kHeight = 350;
-    static constexpr uint64_t kTimerMilliseconds = 6000;
+    static constexpr uint32_t kTimerMilliseconds = 6000;
 
     explicit AboutWindow(bool timed);
     ~AboutWindow() override;
@@ -30,10 +31,12 @@ private:
     void build();
     void addText(int32_t id, const ScreenRect& rect, std::string_view text, int32_t alignment);
     void showSystemInformation();
-    void startTimer();
+    /// The six-second timer of a timed window, on its native window.
+    void startWindowTimer();
+    void stopWindowTimer() { m_timer.stop(); }
 
     bool m_timed;
-    bool m_timerRunning = false;
+    WindowTimer m_timer;
 };
 
 /// Application commands 10 and 11: brings the about window to the front, or opens it.
