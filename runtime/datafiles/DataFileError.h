@@ -32,6 +32,7 @@ enum class DataFileError : int16_t {
     Locked = 1028,
     OutOfMemory = 1109,
     LockingUnsupported = 1116,
+    CharacterMapMissing = 1126,
 
     FileNotFound = 1201,
     FileNotOpen = 1202,

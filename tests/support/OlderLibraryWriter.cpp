@@ -96,9 +96,17 @@ void scramble(std::vector<uint8_t>& file) {
     }
 }
 
-/// Lays records out over blocks: each chain's blocks in the order given, links big-endian.
-void place(std::vector<uint8_t>& file, const std::vector<uint8_t>& record, const std::vector<uint16_t>& blocks,
-           uint8_t kind) {
+constexpr int kVersion3 = 3;
+
+/// Version 3 marked the byte order in block 0 alone, and a little-endian library kept its links little-endian.
+bool littleLinks(const Library& library) {
+    return library.version == kVersion3 && !library.bigEndian;
+}
+
+/// Lays records out over blocks: each chain's blocks in the order given, links big-endian unless `little`.
+void place(std::vector<uint8_t>& file, std::vector<uint8_t> record, const std::vector<uint16_t>& blocks, uint8_t kind,
+           bool little, bool unmarked) {
+    if (unmarked) record[0] = static_cast<uint8_t>(record[0] & ~kBigEndian);
     for (size_t n = 0; n < blocks.size(); ++n) {
         const size_t base = blocks[n] * kBlock;
         if (file.size() < base + kBlock) file.resize(base + kBlock, 0);
@@ -106,8 +114,8 @@ void place(std::vector<uint8_t>& file, const std::vector<uint8_t>& record, const
         const size_t take = std::min(kData, record.size() - std::min(record.size(), from));
         std::copy_n(record.begin() + static_cast<ptrdiff_t>(from), take, file.begin() + static_cast<ptrdiff_t>(base));
         const uint16_t next = n + 1 < blocks.size() ? blocks[n + 1] : 0;
-        file[base + 508] = static_cast<uint8_t>(next >> 8);
-        file[base + 509] = static_cast<uint8_t>(next);
+        file[base + (little ? 509 : 508)] = static_cast<uint8_t>(next >> 8);
+        file[base + (little ? 508 : 509)] = static_cast<uint8_t>(next);
         file[base + 510] = kind;
         file[base + 511] = n == 0 ? 1 : 0;
     }
@@ -176,10 +184,15 @@ uint16_t checkWord(uint32_t identifier, uint16_t number) {
     return static_cast<uint16_t>((identifier >> 16) ^ identifier ^ (number * 0x9E37U));
 }
 
+uint16_t version3CheckWord(uint32_t identifier, uint16_t number) {
+    return static_cast<uint16_t>(identifier + number * 0x0101U);
+}
+
 size_t Written::offsetInRecord(uint16_t firstBlock, size_t at) const {
     uint16_t block = firstBlock;
+    const size_t high = littleLinks ? 509 : 508, low = littleLinks ? 508 : 509;
     for (size_t skipped = at / kData; skipped > 0; --skipped)
-        block = static_cast<uint16_t>(bytes[block * kBlock + 508] << 8 | bytes[block * kBlock + 509]);
+        block = static_cast<uint16_t>(bytes[block * kBlock + high] << 8 | bytes[block * kBlock + low]);
     return block * kBlock + at % kData;
 }
 
@@ -224,22 +237,26 @@ Written write(const Library& library) {
         directory.put8(at, cls.kind);
         directory.put8(at + 1, cls.fileClassNumber);
         directory.put16(at + 2, number);
-        directory.put16(at + 4,
-                        static_cast<uint16_t>(checkWord(library.identifier, number) ^ (cls.wrongCheckWord ? 1 : 0)));
+        const uint16_t check = littleLinks(library) ? version3CheckWord(library.identifier, number)
+                                                    : checkWord(library.identifier, number);
+        directory.put16(at + 4, static_cast<uint16_t>(check ^ (cls.wrongCheckWord ? 1 : 0)));
         directory.put32(at + 6, directory.addName(cls.name, cls.description));
     }
-    place(written.bytes, directory.finish(), directoryChain, 15);
+    written.littleLinks = littleLinks(library);
+    const bool unmarked = library.version == kVersion3;
+    place(written.bytes, directory.finish(), directoryChain, 15, written.littleLinks, false);
 
     Record header(static_cast<uint8_t>(library.version), 14, kLibraryHeader, library.bigEndian);
     header.put8(24, library.locked ? 1 : 0);
     header.put32(26, library.identifier);
     for (size_t i = 0; i < 8; ++i) header.put16(32 + 2 * i, library.headerNumbers[i]);
     for (size_t i = 0; i < 9; ++i) header.putCounted(48 + 16 * i, library.headerNames[i]);
-    place(written.bytes, header.finish(), {1}, 14);
+    place(written.bytes, header.finish(), {1}, 14, written.littleLinks, unmarked);
     scramble(written.bytes);
 
     for (size_t i = 0; i < records.size(); ++i)
-        place(written.bytes, records[i].first, records[i].second, library.classes[i].kind);
+        place(written.bytes, records[i].first, records[i].second, library.classes[i].kind, written.littleLinks,
+              unmarked);
     return written;
 }
 

@@ -50,6 +50,8 @@ struct Class {
     std::vector<uint8_t> fourthArea;
 };
 
+/// Version 3 marks the byte order in block 0 alone, and a little-endian library of it keeps its block links
+/// little-endian and its positions in character units.
 struct Library {
     int version = 4;
     bool bigEndian = false;
@@ -67,6 +69,7 @@ struct Written {
     std::vector<uint8_t> bytes;
     std::map<std::string, uint16_t> firstBlocks;  ///< by class name
     uint16_t directoryBlocks = 0;
+    bool littleLinks = false;  ///< a little-endian library of version 3
 
     /// The byte of a record's n-th data byte, following its chain.
     size_t offsetInRecord(uint16_t firstBlock, size_t at) const;
@@ -74,7 +77,9 @@ struct Written {
 
 Written write(const Library& library);
 
-/// The check word that a class of the library keeps when it is not locked.
+/// The check word that a class of the library keeps when it is not locked; in a little-endian library of version 3,
+/// the second.
 uint16_t checkWord(uint32_t identifier, uint16_t number);
+uint16_t version3CheckWord(uint32_t identifier, uint16_t number);
 
 }  // namespace test::older

@@ -1,5 +1,7 @@
 #include "runtime/library/older/OlderLibrary.h"
 
+#include "runtime/foundation/text/CharMap.h"
+
 #include <set>
 
 namespace pardo::older {
@@ -32,7 +34,8 @@ constexpr size_t kNameSize = 16;
 constexpr size_t kNameCapacity = 15;
 }  // namespace library_header
 
-constexpr int kFirstVersion = 4;
+constexpr int kFirstVersion = 3;
+constexpr int kUpgradedVersion = 3;
 constexpr int kLastVersion = 5;
 
 size_t scrambledPosition(size_t i) {
@@ -80,7 +83,8 @@ DataFileError OlderLibrary::readChain(uint32_t first, OlderRecord& record) {
     std::array<uint8_t, kBlockSize> block{};
     if (const DataFileError error = readBlock(first, block); error != DataFileError::None) return error;
     if (first != kDirectoryBlock && !(block[kStartOffset] & kRecordStart)) return DataFileError::NotALibrary;
-    const bool bigEndian = block[header::kFormat] & kBigEndianFlag;
+    // Version 3 marked the byte order of the library alone, not of each record.
+    const bool bigEndian = m_version == kUpgradedVersion ? m_bigEndian : (block[header::kFormat] & kBigEndianFlag) != 0;
     if (block[header::kKind] == 0) block[header::kKind] = block[kKindOffset];
     const OlderRecord head(std::vector<uint8_t>(block.begin(), block.begin() + header::kSize), bigEndian);
     const uint64_t length = head.statedLength();
@@ -96,7 +100,8 @@ DataFileError OlderLibrary::readChain(uint32_t first, OlderRecord& record) {
         visited.insert(current);
         const size_t take = std::min<size_t>(kBlockData, static_cast<size_t>(length) - bytes.size());
         bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<ptrdiff_t>(take));
-        const uint32_t next = loadBig<uint16_t>(block, kLinkOffset);
+        const uint32_t next =
+            m_littleLinks ? loadLittle<uint16_t>(block, kLinkOffset) : loadBig<uint16_t>(block, kLinkOffset);
         // A chain that ends early is read short; one that comes back to a block it visited stops there.
         if (next == 0 || visited.contains(next) || visited.size() >= chainBlocks) break;
         if (const DataFileError error = readBlock(next, block); error != DataFileError::None) return error;
@@ -104,6 +109,7 @@ DataFileError OlderLibrary::readChain(uint32_t first, OlderRecord& record) {
     }
     if (bytes.size() > header::kKind) bytes[header::kKind] = head.kind();
     record = OlderRecord(std::move(bytes), bigEndian);
+    if (m_version == kUpgradedVersion) upgradeVersion3Record(record);
     return DataFileError::None;
 }
 
@@ -119,6 +125,7 @@ DataFileError OlderLibrary::open(const std::filesystem::path& path) {
     m_version = first[header::kFormat] & kVersionMask;
     m_bigEndian = first[header::kFormat] & kBigEndianFlag;
     if (m_version < kFirstVersion || m_version > kLastVersion) return DataFileError::NotALibrary;
+    m_littleLinks = m_version == kUpgradedVersion && !m_bigEndian;
     if (const DataFileError error = readHeader(); error != DataFileError::None) return error;
     return readDirectory();
 }
@@ -158,12 +165,29 @@ DataFileError OlderLibrary::readDirectory() {
         if (entry.number < kFirstClass || entry.number > kLastClass) return DataFileError::NotALibrary;
         m_classes.push_back(std::move(entry));
     }
-    return record.damaged() ? DataFileError::NotALibrary : DataFileError::None;
+    if (record.damaged()) return DataFileError::NotALibrary;
+    if (m_version == kUpgradedVersion) return upgradeVersion3Directory();
+    return DataFileError::None;
 }
 
 DataFileError OlderLibrary::readRecord(uint16_t number, OlderRecord& record) {
     if (number < kFirstClass || number > kLastClass) return DataFileError::NotALibrary;
     return readChain(number, record);
+}
+
+DataFileError OlderLibrary::upgradeVersion3Directory() {
+    if (!m_bigEndian) {
+        CharMap characters;
+        if (!characters.loadResource(kVersion3Characters)) return DataFileError::CharacterMapMissing;
+        for (DirectoryEntry& entry : m_classes) {
+            for (std::string* text : {&entry.name, &entry.description})
+                (void)characters.convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text->data()), text->size()));
+            if (entry.checkWord == version3CheckWord(m_identifier, entry.number))
+                entry.checkWord = classCheckWord(m_identifier, entry.number);
+        }
+    }
+    renameFontTables(m_classes, m_bigEndian);
+    return DataFileError::None;
 }
 
 bool OlderLibrary::isClassLocked(const DirectoryEntry& entry) const {

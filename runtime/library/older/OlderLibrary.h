@@ -25,12 +25,24 @@ struct DirectoryEntry {
 
 /// The check word of a class that is not locked.
 uint16_t classCheckWord(uint32_t libraryIdentifier, uint16_t number);
+/// The same in a little-endian library of version 3.
+uint16_t version3CheckWord(uint32_t libraryIdentifier, uint16_t number);
+
+/// The character map through which the names of a little-endian library of version 3 are read.
+constexpr int kVersion3Characters = 1;
+/// Brings a record of a version-3 library to version 4, in memory: its areas in the order of version 4, the fixes
+/// of its kind, and in a little-endian library its positions in pixels instead of character units.
+void upgradeVersion3Record(OlderRecord& record);
+/// Version 4 named the font tables by the byte order of the machine that made them. A table keeps its name when a
+/// class of the new name exists already.
+void renameFontTables(std::vector<DirectoryEntry>& classes, bool bigEndian);
 
 /// Scrambles and unscrambles block 1, which holds the library header from version 3 on.
 void scrambleHeaderBlock(std::span<uint8_t, kBlockSize> block);
 void unscrambleHeaderBlock(std::span<uint8_t, kBlockSize> block);
 
-/// A library file of the older format, read for its conversion: its settings, header, directory and records.
+/// A library file of the older format, read for its conversion: its settings, header, directory and records. A
+/// library of version 3 is read as the version 4 that its upgrade would make of it; its file is never written.
 /// Nothing of the file is trusted: a record is bounded by its chain's block count and stops at a block that it
 /// visited already, and every count, offset and length is checked against the record, a bad one giving
 /// NotALibrary.
@@ -41,7 +53,8 @@ public:
     static constexpr uint16_t kFirstClass = 2;
     static constexpr uint16_t kLastClass = 64000;
 
-    /// NotALibrary for a file that is no older library of version 4 or 5.
+    /// NotALibrary for a file that is no older library of version 3, 4 or 5, or one whose upgrade to version 4 was
+    /// broken off; CharacterMapMissing when the names of a version-3 library cannot be read.
     [[nodiscard]] DataFileError open(const std::filesystem::path& path);
     void close() { m_file.close(); }
 
@@ -68,11 +81,14 @@ private:
     DataFileError readChain(uint32_t first, OlderRecord& record);
     DataFileError readDirectory();
     DataFileError readHeader();
+    DataFileError upgradeVersion3Directory();
 
     FileObject m_file;
     uint32_t m_fileBlocks = 0;
     int m_version = 0;
     bool m_bigEndian = false;
+    /// A little-endian library of version 3 stored its block links in its own byte order.
+    bool m_littleLinks = false;
     bool m_locked = false;
     uint32_t m_identifier = 0;
     std::array<uint8_t, 6> m_settings{};

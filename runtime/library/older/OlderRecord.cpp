@@ -1,5 +1,7 @@
 #include "runtime/library/older/OlderRecord.h"
 
+#include <algorithm>
+
 namespace pardo::older {
 
 bool OlderRecord::reaches(size_t offset, size_t length) const {
@@ -58,6 +60,31 @@ OlderRecord::NameItem OlderRecord::nameItem(uint32_t offsetInFourthArea) const {
     if (description - area < areaSize) item.description = countedText(description);
     if (description + 1 + item.description.size() > area + areaSize) m_damaged = true;
     return item;
+}
+
+void OlderRecord::setByte(size_t offset, uint8_t value) {
+    if (offset < m_bytes.size()) m_bytes[offset] = value;
+}
+
+void OlderRecord::setU16(size_t offset, uint16_t value) {
+    if (offset > m_bytes.size() || m_bytes.size() - offset < 2) return;
+    if (m_bigEndian)
+        storeBig<uint16_t>(m_bytes, offset, value);
+    else
+        storeLittle<uint16_t>(m_bytes, offset, value);
+}
+
+void OlderRecord::clear(size_t offset, size_t length) {
+    for (size_t at = offset; at < offset + length && at < m_bytes.size(); ++at) m_bytes[at] = 0;
+}
+
+void OlderRecord::moveSecondAreaLast() {
+    const uint64_t first = static_cast<uint64_t>(std::max(headerLength(), 0)) + areaLength(1);
+    const uint64_t second = areaLength(2);
+    const uint64_t rest = uint64_t{areaLength(3)} + areaLength(4);
+    if (second == 0 || first + second + rest > m_bytes.size()) return;
+    const auto begin = m_bytes.begin() + static_cast<ptrdiff_t>(first);
+    std::rotate(begin, begin + static_cast<ptrdiff_t>(second), begin + static_cast<ptrdiff_t>(second + rest));
 }
 
 }  // namespace pardo::older

@@ -77,6 +77,13 @@ public:
     };
     NameItem nameItem(uint32_t offsetInFourthArea) const;
 
+    // Changes, for the upgrade of older versions; a change outside the record is ignored.
+    void setByte(size_t offset, uint8_t value);
+    void setU16(size_t offset, uint16_t value);
+    void clear(size_t offset, size_t length);
+    /// Moves the second area from behind the first to behind the fourth, where version 4 keeps it.
+    void moveSecondAreaLast();
+
 private:
     bool reaches(size_t offset, size_t length) const;
 

@@ -76,7 +76,8 @@ protected:
 };
 
 TEST_F(OlderLibraries, EveryVersionAndByteOrderConvertsToTheSameLibrary) {
-    for (const auto& [bigEndian, version] : {std::pair{false, 4}, {true, 4}, {false, 5}, {true, 5}}) {
+    for (const auto& [bigEndian, version] :
+         {std::pair{false, 3}, {true, 3}, {false, 4}, {true, 4}, {false, 5}, {true, 5}}) {
         SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + " endian, version " + std::to_string(version));
         writeFile(test::older::write(sample(bigEndian, version)).bytes);
         LibraryFile library(client);
@@ -98,7 +99,7 @@ TEST_F(OlderLibraries, EveryVersionAndByteOrderConvertsToTheSameLibrary) {
         EXPECT_EQ(definitions.count(), 4);  // the unnamed ones at the end are dropped
         EXPECT_EQ(definitions.mode(), 1);
         EXPECT_EQ(definitions.expectedRecords(), 5000);
-        EXPECT_EQ(definitions.slotMask(), 0x0005);
+        EXPECT_EQ(definitions.slotMask(), version == 3 ? 0 : 0x0005) << "version 3 kept no slot mask";
         EXPECT_TRUE(definitions.isConnected(9));
         definitions.select(1);
         EXPECT_EQ(definitions.getName(false), "Name");
@@ -173,6 +174,53 @@ TEST_F(OlderLibraries, WindowsAndReportsBecomeItemLists) {
     }
 }
 
+// Version 3 is read as its upgrade to version 4 would have made it, without a write to its file.
+TEST_F(OlderLibraries, AVersion3LibraryIsUpgradedAsItIsRead) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        test::older::Library older = sample(bigEndian, 3);
+        test::older::Class window{.kind = 2, .name = "Entry", .title = "Order entry"};
+        window.items = {{.top = 12, .left = 20, .bottom = 36, .right = 120, .kind = 0, .word = 1},
+                        {.top = 24, .left = 20, .bottom = 0, .right = 0, .kind = 3}};
+        test::older::Class fonts{.kind = 13, .name = "#WFONTS"};
+        fonts.fixedPart = {1, 2};
+        test::older::Class reportFonts{.kind = 13, .name = "#RFONTS"};
+        test::older::Class taken{.kind = 13, .name = bigEndian ? "#MARFONTS" : "#WIRFONTS"};
+        older.classes.insert(older.classes.end(), {window, fonts, reportFonts, taken});
+        writeFile(test::older::write(older).bytes);
+        const std::string before = fileBytes();
+        {
+            // A damaged copy is refused, and its file stays as it was.
+            std::vector<uint8_t> damaged(before.begin(), before.end());
+            damaged[damaged.size() - 1] = 0;  // the last class's record loses its start mark
+            writeFile(damaged);
+            LibraryFile refused(client);
+            EXPECT_NE(refused.open(path.native(), {}, {}), DataFileError::None);
+            EXPECT_TRUE(fileBytes() == std::string(damaged.begin(), damaged.end()));
+            writeFile(std::vector<uint8_t>(before.begin(), before.end()));
+        }
+        LibraryFile library(client);
+        ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
+        EXPECT_EQ(library.classFlags(7) & class_flag::kHidden, 0) << "its check word is that of its version";
+
+        const auto entry = library.findClass("Entry", {.includeAll = true});
+        ASSERT_TRUE(entry);
+        ItemList items(library, entry->number, false);
+        ASSERT_TRUE(items.selectItem(1));
+        ItemDescriptor field;
+        items.describeItem(field, true);
+        // Character units of a little-endian library become pixels: 15 for every 12 down.
+        const std::array<int, 4> expected =
+            bigEndian ? std::array<int, 4>{12, 20, 24, 100} : std::array<int, 4>{15, 20, 30, 100};
+        EXPECT_EQ((std::array<int, 4>{field.top, field.left, field.height, field.width}), expected);
+
+        const ClassFilter all{.includeAll = true};
+        EXPECT_TRUE(library.findClass(bigEndian ? "#MAWFONTS" : "#WIWFONTS", all));
+        EXPECT_FALSE(library.findClass("#WFONTS", all));
+        EXPECT_TRUE(library.findClass("#RFONTS", all)) << "the new name was taken";
+    }
+}
+
 TEST_F(OlderLibraries, ALockedLibraryStaysLockedWithEveryClass) {
     test::older::Library older = sample(false, 4);
     older.locked = true;
@@ -195,6 +243,7 @@ TEST_F(OlderLibraries, DamageIsRefusedAndTheFileStaysAsItWas) {
     const auto at = [&](uint16_t block, size_t offset) { return good.offsetInRecord(block, offset); };
     const Damage damages[] = {
         {"a format that is no version", [](auto& b) { b[0] = 6; }},
+        {"an upgrade from version 3 that was broken off", [](auto& b) { b[0] = 0x3F; }},
         {"a header record of another length", [](auto& b) { b[512 + 6] ^= 0x01; }},
         {"a chain that comes back to itself",
          [&](auto& b) {
