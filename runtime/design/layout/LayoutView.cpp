@@ -8,12 +8,14 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/items/ItemScope.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/views/ItemHost.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
@@ -63,6 +65,24 @@ bool isLineKind(ItemList& items, bool report) {
     return !report && items.isKind22();
 }
 
+/// The design commands that both views have, c of the menus' 2400 + c and 2500 + c.
+enum DesignCommand : int32_t {
+    kSnapSelectionPositions = 22,
+    kSnapSelectionSizes = 28,
+    kToggleSnapPositions = 29,
+    kToggleSnapSizes = 30,
+    kToggleGrid = 31,
+    kNoFloat = 33,
+    kStretchRight = 34,
+    kMoveRight = 35,
+    kStretchDown = 36,
+    kMoveDown = 37,
+    kGroup = 40,
+    kUngroup = 41,
+    kLock = 42,
+    kUnlock = 43,
+};
+
 /// The texts of the clipboard's item blocks.
 constexpr int32_t kDamagedItemsText = 15900;
 /// A rectangle drawn smaller than this both ways makes an item of the default size.
@@ -95,7 +115,9 @@ LayoutView::LayoutView(int32_t kind, bool report, Library& library, ClassNumber 
       m_number(number),
       m_painter(&plainItemPainter()) {}
 
-LayoutView::~LayoutView() = default;
+LayoutView::~LayoutView() {
+    installMenus(false);
+}
 
 ItemScope LayoutView::scope() const {
     return makeScopeRef(m_library, static_cast<int32_t>(m_number));
@@ -583,25 +605,75 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
     return item;
 }
 
+// Menus.
+
+namespace {
+
+/// The design menu: its title, then its lines up to the first text that is not there.
+constexpr TextId kMenuTitle{15901};
+constexpr int32_t kFirstMenuLine = 15910;
+/// The design menu comes before the menus of the library's classes.
+constexpr int32_t kMenuInstallKey = 399;
+
+}  // namespace
+
+void LayoutView::installMenus(bool on) {
+    if (!on) {
+        if (m_menu.empty()) return;
+        m_menu.install(0);
+        m_menu.release();
+        return;
+    }
+    if (!m_menu.empty()) return refreshMenus();
+    m_menu.create(m_kind, resourceText(kMenuTitle));
+    m_menu.buildFromTexts(kFirstMenuLine, false);
+    for (int32_t command = 0; m_menu.nextCommand(command);) {
+        // The lines name the window view's commands; a report view has its own base.
+        const int32_t own = menuCommand(command - menuCommand(0) + kWindowViewKind - m_kind);
+        if (own != command) m_menu.setItemCommand(command, own);
+        m_menu.setItemEvent(own, std::make_unique<ObjectCallEvent>(*this, own));
+    }
+    m_menu.install(kMenuInstallKey);
+    refreshMenus();
+}
+
+void LayoutView::refreshMenus() {
+    if (m_menu.empty()) return;
+    m_menu.checkItem(menuCommand(kToggleGrid), m_grid.show);
+    m_menu.checkItem(menuCommand(kToggleSnapPositions), m_grid.snapPositions);
+    m_menu.checkItem(menuCommand(kToggleSnapSizes), m_grid.snapSizes);
+    bool grouped = false, ungrouped = false, locked = false, unlocked = false, marker = false;
+    const std::vector<int> chosen = selectedItems();
+    ItemList list = items();
+    for (const int item : chosen) {
+        if (!list.selectItem(item)) continue;
+        if (list.isKind32()) {
+            marker = true;
+            continue;
+        }
+        (list.getItemColumn(item_column::kLink) != 0 ? grouped : ungrouped) = true;
+        (isLocked(list) ? locked : unlocked) = true;
+    }
+    m_menu.enableItem(menuCommand(kGroup), chosen.size() >= 2 && ungrouped && !marker);
+    m_menu.enableItem(menuCommand(kUngroup), grouped);
+    m_menu.enableItem(menuCommand(kLock), unlocked);
+    m_menu.enableItem(menuCommand(kUnlock), locked);
+    refreshOwnChecks();
+}
+
+void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
+    if (code == kActivationChanged) {
+        const bool front = nativeWindow() != nullptr && frontWindow() == nativeWindow();
+        installMenus(front);
+        if (!front) storeSettings(false);
+    }
+    WindowObject::notify(code, a, b);
+}
+
 // Commands.
 
 void LayoutView::runCommand(int32_t command) {
-    enum : int32_t {
-        kSnapSelectionPositions = 22,
-        kSnapSelectionSizes = 28,
-        kToggleSnapPositions = 29,
-        kToggleSnapSizes = 30,
-        kToggleGrid = 31,
-        kNoFloat = 33,
-        kStretchRight = 34,
-        kMoveRight = 35,
-        kStretchDown = 36,
-        kMoveDown = 37,
-        kGroup = 40,
-        kUngroup = 41,
-        kLock = 42,
-        kUnlock = 43,
-    };
+    if (command > menuCommand(0)) command -= menuCommand(0);
     switch (command) {
         case kSnapSelectionPositions:
             beginChange();
@@ -637,6 +709,7 @@ void LayoutView::runCommand(int32_t command) {
             break;
         default: break;
     }
+    refreshMenus();
 }
 
 // Mouse tracking.
@@ -669,7 +742,10 @@ void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bo
         case MouseStep::MovedInside:
         case MouseStep::MovedOutside: move(point, modifiers); break;
         case MouseStep::ReleasedInside:
-        case MouseStep::ReleasedOutside: release(point, modifiers); break;
+        case MouseStep::ReleasedOutside:
+            release(point, modifiers);
+            refreshMenus();
+            break;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ItemWindow.h"
 #include "runtime/shell/objects/WindowObject.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 
@@ -215,7 +216,18 @@ public:
     /// A view point in the native window's client area.
     ScreenPoint clientPoint(Point16 point) const;
 
+    // The design menu, in the bar while the view is the front window.
+
+    /// Puts the menu into the bar, or takes it out.
+    void installMenus(bool on);
+    /// The menu's checks and enabling follow the view's options and the selection.
+    void refreshMenus();
+    const MenuRef& menu() const { return m_menu; }
+
     // WindowObject
+    void notify(int32_t code, int32_t a, int32_t b) override;
+    /// A menu's choice: the design command.
+    void doCommand(int32_t command, int32_t /*first*/, int32_t /*second*/) override { runCommand(command); }
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void defaultEventAction(Event& event, EventSlot& slot) override;
     /// Keys go to the view itself.
@@ -224,6 +236,11 @@ public:
                      EventSlot& reply) override;
 
 protected:
+    /// The number of the view's command c on its menus: 2400 + c in window views, 2500 + c in report views.
+    int32_t menuCommand(int32_t c) const { return kMenuCommandBase + m_kind + c; }
+    static constexpr int32_t kMenuCommandBase = 2000;
+    /// The concrete view's checks of its own commands.
+    virtual void refreshOwnChecks() {}
     /// The designed window's frame and size box where the view draws them; none where it does not.
     virtual std::optional<layout::ClassFrame> designedFrame() { return std::nullopt; }
     /// Stores the class bounds, as the class keeps them.
@@ -304,6 +321,7 @@ private:
     Drag m_drag;
     std::vector<Outline> m_feedback;
     std::optional<LabelEditor> m_editor;
+    MenuRef m_menu;
     /// The press being tracked is the second of a double click.
     bool m_doublePress = false;
     std::optional<std::vector<uint8_t>> m_snapshot;

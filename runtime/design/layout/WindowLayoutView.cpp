@@ -156,10 +156,18 @@ void WindowLayoutView::runCommand(int32_t command) {
             storeBounds();
             m_realFrame = !m_realFrame;
             placeWindow();
-            return;
+            break;
         default: LayoutView::runCommand(command); return;
     }
     invalidate();
+    refreshMenus();
+}
+
+void WindowLayoutView::refreshOwnChecks() {
+    MenuRef shown = menu();
+    shown.checkItem(menuCommand(kShowNumbers), m_showNumbers);
+    shown.checkItem(menuCommand(kOutlines), m_outlines);
+    shown.checkItem(menuCommand(kRealFrame), m_realFrame);
 }
 
 void WindowLayoutView::revert() {

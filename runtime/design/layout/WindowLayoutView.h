@@ -41,6 +41,7 @@ public:
 protected:
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
     std::optional<layout::ClassFrame> designedFrame() override;
+    void refreshOwnChecks() override;
 
 private:
     void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;

@@ -19,6 +19,7 @@
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
@@ -496,6 +497,30 @@ TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
     click(300, 120);
     EXPECT_EQ(labelWithText(items(), "Total"), 0);
     EXPECT_EQ(items().backgroundCount(), 2);
+}
+
+TEST_F(WindowLayout, TheDesignMenuFollowsTheOptionsAndTheSelection) {
+    const MenuRef& menu = view->menu();
+    ASSERT_FALSE(menu.empty()) << "the view in front has its menu in the bar";
+    EXPECT_EQ(menu.getItemText(2431).substr(0, 9), "Show Grid");
+    EXPECT_FALSE(menu.isItemChecked(2431));
+    view->doCommand(2431, 0, 0);
+    EXPECT_TRUE(view->grid().show);
+    EXPECT_TRUE(menu.isItemChecked(2431));
+    EXPECT_TRUE(menu.isItemChecked(2415)) << "real-frame mode";
+
+    EXPECT_FALSE(menu.isItemEnabled(2440));
+    EXPECT_FALSE(menu.isItemEnabled(2442));
+    drag({{5, 5}, {115, 65}});
+    EXPECT_TRUE(menu.isItemEnabled(2440));
+    EXPECT_FALSE(menu.isItemEnabled(2441));
+    EXPECT_TRUE(menu.isItemEnabled(2442));
+    EXPECT_FALSE(menu.isItemEnabled(2443));
+    view->doCommand(2440, 0, 0);
+    view->doCommand(2442, 0, 0);
+    EXPECT_FALSE(menu.isItemEnabled(2440));
+    EXPECT_TRUE(menu.isItemEnabled(2441));
+    EXPECT_TRUE(menu.isItemEnabled(2443));
 }
 
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
