@@ -12,6 +12,7 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/programs/pardolib/LibraryText.h"
@@ -69,6 +70,8 @@ protected:
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
+        if (ClassNameDialog* dialog = ClassNameDialog::shown()) dialog->closeWindow();
+        if (ClassBrowser* browser = ClassBrowser::shown()) browser->closeWindow();
         if (ClassNamePrompt* prompt = ClassNamePrompt::shown()) prompt->closeWindow();
         if (LibraryWindow* open = LibraryWindow::shown()) open->closeWindow();
         desk.run();
@@ -243,6 +246,60 @@ TEST_F(LibraryWindowTest, ALockedLibraryGetsNoWindowAndNoSelectionBeeps) {
     ASSERT_EQ(target.lockLibrary(), DataFileError::None);
     EXPECT_EQ(LibraryWindow::openLibraryWindow(&target), 1);
     EXPECT_EQ(LibraryWindow::openLibraryWindow(nullptr), 1);
+}
+
+/// The names in a class browser's lines, in order.
+std::vector<std::string> browsed(ClassBrowser& browser) {
+    auto* list = dynamic_cast<ListField*>(browser.findChild(ClassBrowser::kList));
+    std::vector<std::string> names;
+    for (int32_t line = 1; list && line <= list->lineCount(); ++line) {
+        const std::string text = list->lineText(line);
+        names.push_back(text.substr(2, text.find('\t') - 2));
+    }
+    return names;
+}
+
+TEST_F(LibraryWindowTest, TheClassBrowserCreatesRenamesAndDeletesThroughItsNameDialog) {
+    ClassBrowser* browser = ClassBrowser::openClassBrowser(&library);
+    desk.run();
+    ASSERT_NE(browser, nullptr);
+    browser->setKindFilter(LibraryClassKind::Window);
+    EXPECT_EQ(browser->nativeWindow()->getTitle(), "Windows");
+    EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders"}));
+
+    const auto fill = [&](std::string_view name, std::string_view description) {
+        ClassNameDialog* dialog = ClassNameDialog::shown();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild(ClassNameDialog::kName)->setText(name, false);
+        dialog->findChild(ClassNameDialog::kDescription)->setText(description, false);
+        tell(*dialog, builtin_test::clickOn(WindowAction::kDefaultButton));
+    };
+    tell(*browser, builtin_test::clickOn(ClassBrowser::kCreate));
+    ASSERT_NE(ClassNameDialog::shown(), nullptr);
+    EXPECT_EQ(ClassNameDialog::shown()->nativeWindow()->getTitle(), "New Window class");
+    shoot("class-browser");
+    fill("Orders", "");
+    EXPECT_NE(ClassNameDialog::shown(), nullptr) << "the name is taken: the dialog stays";
+    fill("Invoices", "What was sold");
+    EXPECT_EQ(ClassNameDialog::shown(), nullptr);
+    const auto invoices = library.findClass("Invoices", {});
+    ASSERT_TRUE(invoices);
+    EXPECT_EQ(invoices->kind, LibraryClassKind::Window);
+    EXPECT_EQ(library.classDescription(invoices->number).view(), "What was sold");
+    EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Invoices", "Orders"}));
+    EXPECT_EQ(browser->currentClass(), invoices->number);
+
+    tell(*browser, builtin_test::clickOn(ClassBrowser::kRename));
+    ASSERT_NE(ClassNameDialog::shown(), nullptr);
+    EXPECT_EQ(ClassNameDialog::shown()->findChild(ClassNameDialog::kName)->text(), "Invoices");
+    fill("Bills", "What was sold");
+    EXPECT_EQ(library.className(invoices->number).view(), "Bills");
+    EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Bills", "Customers", "Orders"}));
+
+    ASSERT_TRUE(browser->chooseClass(invoices->number));
+    tell(*browser, builtin_test::clickOn(ClassBrowser::kDelete));
+    EXPECT_FALSE(library.classExists(invoices->number));
+    EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders"}));
 }
 
 }  // namespace
