@@ -10,6 +10,7 @@
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/FieldListExpansion.h"
+#include "runtime/sql/FetchedValues.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlStatus.h"
@@ -136,9 +137,8 @@ void storeIntoColumnItems(SqlCursor& cursor, std::vector<Value>& row) {
     for (size_t column = 0; column < row.size() && column < cursor.columns().size(); ++column) {
         const ItemRef& item = cursor.columns()[column].item;
         if (item.groupCode() <= 0) continue;
-        const TypeDesc type = items.getItemType(item);
         Value& value = row[column];
-        if (!value.isNull()) value.convertTo(type.type, type.subtype);
+        convertFetchedValue(value, items.getItemType(item));
         items.setItemValue(item, value);
     }
 }
@@ -154,7 +154,7 @@ bool writeRowToFile(SqlCursor& cursor, const std::vector<Value>& row) {
     return cursor.writeOutput(line);
 }
 
-ErrorCode appendRowToList(ListValue& list, const std::vector<Value>& row) {
+ErrorCode appendRowToList(ListValue& list, std::vector<Value>& row) {
     if (list.columnCount() == 0) {
         for (size_t column = 0; column < row.size(); ++column) {
             const DataType type = row[column].isNull() ? DataType::Character : row[column].type();
@@ -163,8 +163,11 @@ ErrorCode appendRowToList(ListValue& list, const std::vector<Value>& row) {
     }
     if (const ErrorCode error = list.appendRow(); error != ErrorCode::None) return error;
     const int32_t line = list.rowCount();
-    for (size_t column = 0; column < row.size() && static_cast<int>(column) < list.columnCount(); ++column)
-        list.setCellAt(line, static_cast<int>(column + 1), row[column]);
+    for (size_t column = 0; column < row.size() && static_cast<int>(column) < list.columnCount(); ++column) {
+        const int place = static_cast<int>(column + 1);
+        convertFetchedDate(row[column], list.columnType(place));
+        list.setCellAt(line, place, row[column]);
+    }
     return ErrorCode::None;
 }
 

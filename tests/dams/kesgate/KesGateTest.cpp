@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "KesGateServers.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -24,23 +25,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class KesGateHost : public SqlHost {
-public:
-    std::filesystem::path externalsFolder() const override { return test::installedPath("external"); }
-};
-
-enum class Server { Sqlite, Postgres };
-
-/// One cluster for all the tests of the program, with a data source for it.
-test::PostgresServer& postgres() {
-    static test::PostgresServer server;
-    [[maybe_unused]] static const bool added = [] {
-        server.addDataSource("kesgate_postgres");
-        return true;
-    }();
-    return server;
-}
-
 /// A session through kesgate on a new SQLite file or on PostgreSQL through ODBC, with the variables that
 /// statements bind.
 class KesGateTest : public ::testing::TestWithParam<Server> {
@@ -55,7 +39,7 @@ protected:
             postgres().query("DROP TABLE IF EXISTS people");
             postgres().query("DROP TABLE IF EXISTS days");
             postgres().query("DROP TABLE IF EXISTS made");
-            session().setHostName("dqodbc:kesgate_postgres");
+            session().setHostName(std::string("dqodbc:") + kPostgresSource);
             session().setUserName(test::PostgresServer::kUser);
             session().setPassword(test::PostgresServer::kPassword);
         } else {
@@ -142,6 +126,21 @@ TEST_P(KesGateTest, TheServerSeesMarkersWhereTheValuesGo) {
         shell("SELECT query FROM pg_stat_activity WHERE query LIKE 'INSERT INTO people%' AND pid <> pg_backend_pid()");
     EXPECT_THAT(seen, ::testing::HasSubstr("INSERT INTO people VALUES ($1, $2)"));
     EXPECT_THAT(seen, ::testing::Not(::testing::HasSubstr("secret")));
+}
+
+TEST_P(KesGateTest, ATextThatTheTypeMapSendsAsALiteralDoublesItsQuoteAndReadsBackTheSame) {
+    DamTypeMapEntry entry = *session().typeMap.entry(DataType::Character, 0);
+    entry.literal = 1;
+    session().typeMap.setEntry(entry);
+    ASSERT_EQ(insert(1, "it's"), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT name FROM people"), ElementsAre("it's|"));
+    EXPECT_EQ(shell("SELECT name FROM people WHERE id = 1"), "it's\n");
+    if (GetParam() == Server::Postgres) {
+        ASSERT_EQ(insert(2, "it's"), 0) << statusMessage();
+        EXPECT_THAT(shell("SELECT query FROM pg_stat_activity WHERE query LIKE 'INSERT INTO people%' AND pid <> "
+                          "pg_backend_pid()"),
+                    ::testing::HasSubstr("INSERT INTO people VALUES ($1, 'it''s')"));
+    }
 }
 
 TEST_P(KesGateTest, DatesAndNumbersTravelAsTheTextsThatTheServerReads) {
@@ -276,7 +275,7 @@ TEST_P(KesGateTest, TheCatalogueListsTheTablesAndTheirColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, KesGateTest, ::testing::Values(Server::Sqlite, Server::Postgres),
-                         [](const auto& info) { return info.param == Server::Sqlite ? "Sqlite" : "Postgres"; });
+                         [](const auto& info) { return serverName(info.param); });
 
 }  // namespace
 }  // namespace pardo::sql

@@ -1,0 +1,305 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "../../runtime/windows/WindowTestbed.h"
+#include "KesGateServers.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/sql/SqlCommands.h"
+#include "runtime/sql/SqlServices.h"
+#include "tests/support/Files.h"
+
+namespace pardo::sql {
+namespace {
+
+/// Method lines that log on to the server through kesgate as cursor GATE.
+std::string logonLines(const std::string& host) {
+    return fmt::format(R"(        Set current cursor {{GATE}}
+        Logon to host {{kesgate}}
+        Set hostname {{{}}}
+        Set username {{{}}}
+        Set password {{{}}}
+        Reconnect
+        If flag false
+            Calculate failures as con(failures,' connect:',#ERRCODE)
+        End if
+)",
+                       host, test::PostgresServer::kUser, test::PostgresServer::kPassword);
+}
+
+constexpr int kRows = 10'000;
+
+/// A start-up that inserts rows with bind markers and, from the fields of a file class, with the INSERT marker, then
+/// fetches them all into a list and ends the program with a message that counts them and names what went wrong.
+std::string insertingProgram(const std::string& host) {
+    return fmt::format(R"(library variables
+    Library variable failures (Character 10000) = ""
+    Library variable id (Long integer) = 0
+    Library variable name (Character 100) = ""
+    Library variable lines (Long integer) = 0
+class 1 people
+    field pid (Long integer)
+    field pname (Character 100) nullable
+class 5 Startup
+    variables
+        Class variable fetched (List)
+    method 0 0
+{logon}
+        Append to statement {{CREATE TABLE people (pid integer, pname text)}}
+        For id from 1 to {rows} step 1
+            Calculate name as con('n',id)
+            Append to statement {{INSERT INTO people (pid, pname) VALUES (@[id], @[name])}}
+            If flag false
+                Calculate failures as con(failures,' insert:',id,'/',#ERRCODE)
+            End if
+        End for
+        For people.pid from {rows}+1 to 2*{rows} step 1
+            Calculate people.pname as con('m',people.pid)
+            Append to statement {{INSERT INTO people<INSERT people.pid, people.pname>}}
+            If flag false
+                Calculate failures as con(failures,' marker:',people.pid,'/',#ERRCODE)
+            End if
+        End for
+        Set current list fetched
+        Define list {{people.pid,people.pname}}
+        Append to statement {{SELECT pid, pname FROM people ORDER BY pid}}
+        Fetch rows {{fetched}}
+        If flag false
+            Calculate failures as con(failures,' fetch:',#ERRCODE)
+        End if
+        Calculate lines as fetched.$linecount
+        Load from list {{1}}
+        Calculate failures as con(failures,' first:',people.pid,'/',people.pname)
+        Load from list {{2*{rows}}}
+        Calculate failures as con(failures,' last:',people.pid,'/',people.pname)
+        OK message {{Done:[lines]:[failures]}}
+        Quit program
+)",
+                       fmt::arg("logon", logonLines(host)), fmt::arg("rows", kRows));
+}
+
+/// The methods of a program that works on a server through kesgate. Each method notes what went wrong in
+/// `failures`; the test reads the variables and asks the server itself.
+std::string serverLibrary(const std::string& host, const std::string& outputFile) {
+    return fmt::format(R"(library variables
+    Library variable failures (Character 10000) = ""
+    Library variable id (Long integer) = 0
+    Library variable name (Character 100) = ""
+    Library variable lines (Long integer) = 0
+    Library variable quoted (Character 100) = ""
+    Library variable long (Character 40000) = ""
+    Library variable day (Short date 2000..2099) = ""
+    Library variable got (Character 40000) = ""
+    Library variable gotDay (Short date 2000..2099) = ""
+    Library variable gotKey (Long integer) = 0
+    Library variable step (Long integer) = 0
+    Library variable error (Long integer) = 0
+    Library variable x (Character 100) = ""
+    Library variable y (Character 100) = ""
+class 1 people
+    field pid (Long integer)
+    field pname (Character 100) nullable
+class 5 Start
+    method 1 1 Log on and make the tables
+{logon}        Append to statement {{CREATE TABLE people (pid integer, pname text)}}
+        Append to statement {{CREATE TABLE texts (k integer, t text, d date)}}
+        If flag false
+            Calculate failures as con(failures,' create:',#ERRCODE)
+        End if
+    method 5 5 Write texts, a null and a date, and read them back into fields and the output file
+        Calculate quoted as "O'Brien; DROP TABLE texts; --"
+        Calculate long as 'x'
+        For step from 1 to 15 step 1
+            Calculate long as con(long,long)
+        End for
+        Calculate long as con("'",mid(long,1,31998),";")
+        Calculate day as '29 Dec 2026'
+        Calculate id as 1
+        Append to statement {{INSERT INTO texts VALUES (@[id], @[quoted], @[day])}}
+        Calculate id as 2
+        Append to statement {{INSERT INTO texts VALUES (@[id], @[long], NULL)}}
+        Calculate id as 3
+        Calculate got as #NULL
+        Append to statement {{INSERT INTO texts VALUES (@[id], @[got], NULL)}}
+        If flag false
+            Calculate failures as con(failures,' texts:',#ERRCODE)
+        End if
+        Append to statement {{SELECT k, t, d FROM texts ORDER BY k}}
+        Set column list {{gotKey,got,gotDay}}
+        Fetch columns
+        If got<>quoted|gotDay<>day
+            Calculate failures as con(failures,' first:',got,'/',gotDay)
+        End if
+        Fetch columns
+        If got<>long
+            Calculate failures as con(failures,' long:',len(got))
+        End if
+        Fetch columns
+        If not(isnull(got))
+            Calculate failures as con(failures,' null:',got)
+        End if
+        Set output file name {{{output}}}
+        Append to statement {{SELECT k, t FROM texts WHERE k = 1}}
+        Fetch into file
+        Close output file
+    method 6 6 Roll back and commit in manual mode
+        Set transaction mode (Manual)
+        Append to statement {{INSERT INTO people (pid, pname) VALUES (-1, 'gone')}}
+        Rollback
+        Append to statement {{INSERT INTO people (pid, pname) VALUES (-2, 'kept')}}
+        Append to statement {{INSERT INTO people (pid, pname) VALUES (-3, 'kept too')}}
+        Commit
+        If flag false
+            Calculate failures as con(failures,' commit:',#ERRCODE)
+        End if
+        Set transaction mode (Automatic)
+    method 7 7 Log on to a module that is not installed
+        Set current cursor {{OTHER}}
+        Logon to host {{nosuchgate}}
+        Calculate error as #ERRCODE
+        Set current cursor {{GATE}}
+    method 8 8 Bracket values that bring each other back
+        Calculate x as '[y]'
+        Calculate y as '[x]'
+        Append to statement {{SELECT [x] FROM people}}
+        Calculate error as #ERRCODE
+)",
+                       fmt::arg("logon", logonLines(host)), fmt::arg("output", outputFile));
+}
+
+/// The host text of kesgate for the server.
+std::string hostText(Server server, const std::filesystem::path& file) {
+    return server == Server::Postgres ? std::string("dqodbc:") + kPostgresSource : "dqsqlite:" + file.string();
+}
+
+/// What the server itself answers, a line a row.
+std::string ask(Server server, const std::filesystem::path& file, const std::string& sql) {
+    if (server == Server::Postgres) return postgres().query(sql);
+    return test::run({.arguments = {"sqlite3", file.string(), sql}}).output;
+}
+
+void dropTables(Server server) {
+    if (server != Server::Postgres) return;
+    postgres().query("DROP TABLE IF EXISTS people");
+    postgres().query("DROP TABLE IF EXISTS texts");
+}
+
+/// A program that pardolib builds and pardorun runs on the offscreen platform.
+class KesGateProgram : public ::testing::TestWithParam<Server> {
+protected:
+    KesGateProgram() { dropTables(GetParam()); }
+
+    /// Runs the program to its end; what it wrote to the standard error.
+    std::string run(const std::string& text) {
+        const auto source = folder / "program.txt";
+        const auto library = folder / "program.lbs";
+        test::writeFile(source, text);
+        const test::Outcome built =
+            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
+        EXPECT_EQ(built.exitCode, 0) << built.errors;
+        const test::Outcome ran = test::run({{test::installedPath("pardorun").string(), library.string()},
+                                             {{"QUELVANE_HOME", (folder / "home").string()},
+                                              {"XDG_DATA_HOME", (folder / "share").string()},
+                                              {"QT_QPA_PLATFORM", "offscreen"}},
+                                             folder.path()});
+        EXPECT_EQ(ran.exitCode, 0) << ran.errors;
+        return ran.errors;
+    }
+
+    test::TempDir folder;
+    std::filesystem::path file = folder / "server.db";
+};
+
+TEST_P(KesGateProgram, RowsGoInWithBindMarkersAndTheInsertMarkerAndComeBackIntoAList) {
+    const std::string errors = run(insertingProgram(hostText(GetParam(), file)));
+    EXPECT_THAT(errors,
+                ::testing::HasSubstr(fmt::format("Done:{}: first:1/n1 last:{}/m{}", 2 * kRows, 2 * kRows, 2 * kRows)));
+    EXPECT_EQ(ask(GetParam(), file, "SELECT count(*), count(DISTINCT pid), min(pid), max(pid) FROM people"),
+              fmt::format("{}|{}|1|{}\n", 2 * kRows, 2 * kRows, 2 * kRows));
+    EXPECT_EQ(ask(GetParam(), file,
+                  fmt::format("SELECT pname FROM people WHERE pid IN ({}, {}) ORDER BY pid", kRows, kRows + 1)),
+              fmt::format("n{}\nm{}\n", kRows, kRows + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, KesGateProgram, ::testing::Values(Server::Sqlite, Server::Postgres),
+                         [](const auto& info) { return serverName(info.param); });
+
+/// A program whose methods reach SQLite or PostgreSQL through kesgate, run by the method engine with the SQL
+/// commands.
+class KesGateMethods : public WindowTestbed, public ::testing::WithParamInterface<Server> {
+protected:
+    KesGateMethods() {
+        static const bool registered = [] {
+            registerSqlCommands();
+            releaseCommandTable();
+            return true;
+        }();
+        (void)registered;
+        dropTables(GetParam());
+        openLibrary(serverLibrary(hostText(GetParam(), file), output.string()));
+    }
+    ~KesGateMethods() override { services.reset(); }
+
+    std::string failures() { return variable("Start", "failures"); }
+
+    std::string shell(const std::string& sql) { return ask(GetParam(), file, sql); }
+
+    /// The sessions that the server has from elsewhere than the asking one.
+    int otherSessions() {
+        return std::stoi(
+            postgres().query("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client "
+                             "backend' AND pid <> pg_backend_pid()"));
+    }
+
+    std::filesystem::path file = folder / "server.db";
+    std::filesystem::path output = folder / "rows.txt";
+    KesGateHost host;
+    Service<SqlHost>::Scope hostScope{host};
+    std::optional<SqlServices> services{std::in_place};
+};
+
+TEST_P(KesGateMethods, TextsNullsAndDatesComeBackUnchangedIntoFieldsAndTheOutputFile) {
+    runMethod("Start", 1);
+    runMethod("Start", 5);
+    EXPECT_EQ(failures(), "");
+    EXPECT_EQ(shell("SELECT k, length(t), t IS NULL, d IS NULL FROM texts ORDER BY k"),
+              GetParam() == Server::Postgres ? "1|29|f|f\n2|32000|f|t\n3||t|t\n" : "1|29|0|0\n2|32000|0|1\n3||1|1\n");
+    EXPECT_EQ(shell("SELECT t, d FROM texts WHERE k = 1"), "O'Brien; DROP TABLE texts; --|2026-12-29\n");
+    EXPECT_EQ(test::readFile(output), "1\tO'Brien; DROP TABLE texts; --\t\r");
+}
+
+TEST_P(KesGateMethods, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
+    runMethod("Start", 1);
+    runMethod("Start", 6);
+    EXPECT_EQ(failures(), "");
+    EXPECT_EQ(shell("SELECT pid FROM people ORDER BY pid"), "-3\n-2\n");
+}
+
+TEST_P(KesGateMethods, AMissingModuleAndBracketsWithoutEndFailWithTheirErrors) {
+    runMethod("Start", 1);
+    runMethod("Start", 7);
+    EXPECT_EQ(variable("Start", "error"), "8739");
+    runMethod("Start", 8);
+    // The statement's error carries the runtime's own message.
+    EXPECT_EQ(variable("Start", "error"), std::to_string(kStandardErrorBase + 8721));
+    (void)takeErrors();
+}
+
+TEST_P(KesGateMethods, TheEndOfTheProgramLogsEverySessionOff) {
+    if (GetParam() != Server::Postgres) GTEST_SKIP() << "only a server shows the sessions that it has";
+    const int before = otherSessions();
+    runMethod("Start", 1);
+    EXPECT_EQ(otherSessions(), before + 1);
+    services.reset();
+    EXPECT_EQ(otherSessions(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, KesGateMethods, ::testing::Values(Server::Sqlite, Server::Postgres),
+                         [](const auto& info) { return serverName(info.param); });
+
+}  // namespace
+}  // namespace pardo::sql
