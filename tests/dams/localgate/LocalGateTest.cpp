@@ -238,7 +238,12 @@ TEST_F(LocalGateTest, ValuesCallTheRuntimesFunctionsForEachRow) {
          {"EAST|1|", "NORTH|2|", "SOUTH|1|"}},
         {"SELECT i.Id, CON(UPP(i.Name), r.Title) FROM Items i, Regions r WHERE i.Region = r.Code AND i.Id = 2",
          {"2|NUTThe South|"}},
+        // A bound value that reads as calculation code stays a value, in a call and in a group.
+        {"SELECT CON(Name, @[NAME]) FROM Items WHERE Id = 1", {"bolt'),upp('x|"}},
+        {"SELECT MAX(CON(Region, @[NAME])), COUNT(*) FROM Items GROUP BY Region HAVING COUNT(*) > 1",
+         {"north'),upp('x|2|"}},
     };
+    variables.set("NAME", Value::ofText("'),upp('x"));
     for (const Case& c : cases) EXPECT_THAT(rows(c.query), ElementsAreArray(c.rows)) << c.query;
     for (const std::string_view refused : {"SELECT NOSUCHFUNCTION(Name) FROM Items", "SELECT UPP(Colour) FROM Items"}) {
         EXPECT_EQ(run(refused), status::kFailed) << refused;
