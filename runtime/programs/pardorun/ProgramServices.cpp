@@ -20,6 +20,8 @@
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/library/windows/ClassBrowser.h"
+#include "runtime/library/windows/LibraryWindow.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -368,6 +370,8 @@ void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {
 int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* library) {
     Library* file = library ? &library->file() : currentLibrary();
     if (windowId == TraceLogWindow::kWindowId) return TraceLogWindow::show() ? kDone : kNotDone;
+    if (windowId == LibraryWindow::kWindowId) return LibraryWindow::openLibraryWindow(file);
+    if (windowId == ClassBrowser::kWindowId) return ClassBrowser::openClassBrowser(file) ? kDone : kNotDone;
     if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
     if (windowId == ImportFormatWindow::kWindowId) return openImportFormatDialog(file);
     return openBuiltInWindow(windowId, library ? &library->file() : nullptr);
