@@ -88,7 +88,7 @@ struct MemoryBlock {
 };
 
 /// Data that a plug-in produces: it grows the buffer with request 6 and then writes at `data`.
-struct Buffer {
+struct PluginBuffer {
     uint32_t size;
     MemoryBlock* block;
     uint8_t* data;
@@ -128,7 +128,7 @@ struct Image {
 struct CopyBlock {  ///< message 5
     const uint8_t* data;
     uint32_t size;
-    Buffer* rendered;
+    PluginBuffer* rendered;
     uint8_t accepted;
     uint8_t placedItself;
     uint32_t format;
@@ -137,7 +137,7 @@ struct CopyBlock {  ///< message 5
 struct PasteBlock {  ///< message 6
     const uint8_t* data;
     uint32_t size;
-    Buffer* target;
+    PluginBuffer* target;
     uint8_t fromImportFile;
     uint8_t accepted;
     uint8_t storedItself;
@@ -213,7 +213,7 @@ struct ImportTypeBlock {  ///< request 3
 
 struct ResizeBlock {  ///< request 6
     uint32_t size;
-    Buffer* buffer;
+    PluginBuffer* buffer;
 };
 
 struct TextBlock {  ///< requests 8 and 11

@@ -232,7 +232,7 @@ void DdeLink::serveMessage(Conversation& conversation, const Message& message) {
             receiveAdviseData(conversation, message);
         return;
     }
-    const Message reply = answer(conversation, message);
+    const Message reply = handleTransaction(conversation, message);
     try {
         sendMessage(conversation.socket, reply);
     } catch (const std::system_error&) {
@@ -241,7 +241,7 @@ void DdeLink::serveMessage(Conversation& conversation, const Message& message) {
     if (!conversation.connected) conversation.closed = true;
 }
 
-Message DdeLink::answer(Conversation& conversation, const Message& message) {
+Message DdeLink::handleTransaction(Conversation& conversation, const Message& message) {
     if (message.transaction == Transaction::Connect) {
         if (conversation.connected || !m_options.acceptsAny()) return kFailure;
         conversation.systemTopic = sameName(message.item, kSystemTopic);
@@ -254,7 +254,7 @@ Message DdeLink::answer(Conversation& conversation, const Message& message) {
         case Transaction::AdviseStart: return answerAdviseStart(conversation, message);
         case Transaction::AdviseStop: return answerAdviseStop(conversation, message);
         case Transaction::Poke: return answerPoke(message);
-        case Transaction::Execute: return answerExecute(message);
+        case Transaction::Execute: return runExecute(message);
         default: return kFailure;
     }
 }
@@ -310,11 +310,11 @@ Message DdeLink::answerPoke(const Message& message) {
     if (!item || !offersFormat(*item, message.format)) return kFailure;
     Value value = currentValue(*item);
     if (!ddeDataToValue(message.data, message.format, currentItems().getItemType(*item), value)) return kFailure;
-    queueReceived(*item, ReceivedData::Kind::Poke, std::move(value), message.item);
+    queueDdeEvent(*item, ReceivedData::Kind::Poke, std::move(value), message.item);
     return answerOf(status::kAcknowledged);
 }
 
-Message DdeLink::answerExecute(const Message& message) {
+Message DdeLink::runExecute(const Message& message) {
     if (!m_options.acceptExecutes) return kFailure;
     const std::string_view text = std::string_view(message.data).substr(0, message.data.find('\0'));
     return ddeHost().queueMethodText(m_owner, text) ? answerOf(status::kAcknowledged) : kFailure;
@@ -325,11 +325,11 @@ void DdeLink::receiveAdviseData(const Conversation& conversation, const Message&
         if (advise.conversation != conversation.id || !sameName(advise.name, message.item)) continue;
         Value value = currentValue(advise.item);
         if (ddeDataToValue(message.data, message.format, currentItems().getItemType(advise.item), value))
-            queueReceived(advise.item, ReceivedData::Kind::AdviseData, std::move(value), message.item);
+            queueDdeEvent(advise.item, ReceivedData::Kind::AdviseData, std::move(value), message.item);
     }
 }
 
-void DdeLink::queueReceived(const ItemRef& item, ReceivedData::Kind kind, Value value, std::string_view ddeItem) {
+void DdeLink::queueDdeEvent(const ItemRef& item, ReceivedData::Kind kind, Value value, std::string_view ddeItem) {
     const uint32_t id = nextReceivedId();
     waitingIds().insert(id);
     m_received.push_back({.item = item,

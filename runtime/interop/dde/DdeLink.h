@@ -127,16 +127,16 @@ private:
     /// False when the conversation has ended.
     bool readConversation(Conversation& conversation);
     void serveMessage(Conversation& conversation, const Message& message);
-    Message answer(Conversation& conversation, const Message& message);
+    Message handleTransaction(Conversation& conversation, const Message& message);
     Message answerSystem(const Message& message) const;
     Message answerRequest(const Message& message);
     Message answerAdviseStart(Conversation& conversation, const Message& message);
     Message answerAdviseStop(const Conversation& conversation, const Message& message);
     Message answerPoke(const Message& message);
-    Message answerExecute(const Message& message);
+    Message runExecute(const Message& message);
     void receiveAdviseData(const Conversation& conversation, const Message& message);
     void dropConversation(uint32_t id);
-    void queueReceived(const ItemRef& item, ReceivedData::Kind kind, Value value, std::string_view ddeItem);
+    void queueDdeEvent(const ItemRef& item, ReceivedData::Kind kind, Value value, std::string_view ddeItem);
     std::optional<ItemRef> resolve(std::string_view name) const;
     void sendAdvice(const Advise& advise);
 

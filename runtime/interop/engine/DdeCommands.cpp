@@ -149,7 +149,7 @@ std::optional<bool> linkCommand(DdeLink& link, CommandLine& line, const ItemScop
 
 int16_t ddeCommands(CommandLine& line, const ItemScope& scope) {
     ExecutionState& state = execution();
-    DdeLink* link = currentDdeLink();
+    DdeLink* link = getLibraryDdeLink();
     if (!link) {
         state.commandFlag = false;
         return result_code::kGoOn;

@@ -65,7 +65,7 @@ dde::DdeLink* DdeLinks::currentLink() const {
 
 void DdeLinks::serveWaiting() {
     for (const Entry& entry : m_links) entry.link->serveWaiting();
-    if (!postNextReceived()) return;
+    if (!postNextDdeEvent()) return;
     // The rest follow one a turn, and the loop must not wait for input before their turns.
     if (std::ranges::any_of(m_links, [](const Entry& entry) { return entry.link->hasReceived(); }))
         platform::desktop::Pump::wake();
@@ -80,7 +80,7 @@ std::vector<int> DdeLinks::descriptors() const {
     return result;
 }
 
-bool DdeLinks::postNextReceived() {
+bool DdeLinks::postNextDdeEvent() {
     for (const Entry& entry : m_links) {
         if (std::optional<dde::ReceivedData> data = entry.link->takeReceived()) {
             mainEventQueue().postBack(std::make_unique<DdeEvent>(std::move(*data)));
@@ -105,13 +105,13 @@ int DdeLinks::applicationState() {
     return methodQueue().isEmpty() ? kStateReady : kStateBusy;
 }
 
-dde::DdeLink* currentDdeLink() {
+dde::DdeLink* getLibraryDdeLink() {
     const DdeLinks* links = DdeLinks::installed();
     return links ? links->currentLink() : nullptr;
 }
 
 void adviseOn(AdviseOccasion occasion) {
-    dde::DdeLink* link = currentDdeLink();
+    dde::DdeLink* link = getLibraryDdeLink();
     if (!link) return;
     const dde::LinkOptions& options = link->options();
     const bool on = occasion == AdviseOccasion::FieldChange ? options.adviseOnFieldChange
@@ -121,7 +121,7 @@ void adviseOn(AdviseOccasion occasion) {
 }
 
 bool ddeRequestTransfer(std::string& data) {
-    dde::DdeLink* link = currentDdeLink();
+    dde::DdeLink* link = getLibraryDdeLink();
     if (!link || link->transferItemName().empty()) return false;
     std::optional<std::string> received = link->requestData(link->transferItemName(), dde::format::kText);
     if (!received) return false;
@@ -130,7 +130,7 @@ bool ddeRequestTransfer(std::string& data) {
 }
 
 bool ddePokeTransfer(int exportFormat, std::string_view text) {
-    dde::DdeLink* link = currentDdeLink();
+    dde::DdeLink* link = getLibraryDdeLink();
     if (!link || link->transferItemName().empty() ||
         std::ranges::find(kTextExportFormats, exportFormat) == std::end(kTextExportFormats))
         return false;

@@ -45,14 +45,14 @@ private:
         std::unique_ptr<dde::DdeLink> link;
     };
 
-    bool postNextReceived();
+    bool postNextDdeEvent();
 
     std::vector<Entry> m_links;
     Service<dde::DdeHost>::Scope m_scope{*this};
 };
 
 /// The current library's link as the commands and the output use it: null without a library.
-dde::DdeLink* currentDdeLink();
+dde::DdeLink* getLibraryDdeLink();
 
 /// What may change the items that a link's clients are advised of; an option of the link says for each whether it
 /// sends them.

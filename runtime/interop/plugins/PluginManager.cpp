@@ -27,7 +27,7 @@ PluginManager* s_installed = nullptr;
 
 /// The callback that plug-ins are handed.
 int16_t requestCallback(int16_t request, void* block) {
-    return s_installed ? s_installed->handleRequest(request, block) : 0;
+    return s_installed ? s_installed->handlePluginRequest(request, block) : 0;
 }
 
 int16_t componentOfValue(std::span<const uint8_t> value) {
@@ -36,7 +36,7 @@ int16_t componentOfValue(std::span<const uint8_t> value) {
 
 /// A buffer for a plug-in to fill; its block is the C allocation that request 6 grows.
 struct OwnedBuffer {
-    plugin::Buffer buffer{};
+    plugin::PluginBuffer buffer{};
     OwnedBuffer() = default;
     OwnedBuffer(const OwnedBuffer&) = delete;
     OwnedBuffer& operator=(const OwnedBuffer&) = delete;
@@ -67,6 +67,10 @@ constexpr int16_t kFirstOptionalCode = 11;
 std::string ComponentLibrary::mimeType(uint32_t format) const {
     const auto found = std::ranges::find(formats, format, &Format::number);
     return found == formats.end() ? std::string() : plugin::kMimePrefix + found->name;
+}
+
+void ComponentLibrary::addClipboardFormat(uint32_t number, std::string name) {
+    if (number != 0) formats.push_back({number, std::move(name)});
 }
 
 PluginManager::PluginManager() {
@@ -119,7 +123,7 @@ void PluginManager::shutdown() {
     m_libraries.clear();
 }
 
-bool PluginManager::call(const ComponentLibrary& library, Message message, void* block) const {
+bool PluginManager::callPlugin(const ComponentLibrary& library, Message message, void* block) const {
     const PluginModule* module = library.module;
     if (!module || !module->entry) return false;
     const PluginModule* caller = std::exchange(m_calling, module);
@@ -147,7 +151,7 @@ int16_t PluginManager::copyToClipboard(std::span<const uint8_t> value) {
     OwnedBuffer rendered;
     plugin::CopyBlock block{
         .data = value.data(), .size = static_cast<uint32_t>(value.size()), .rendered = &rendered.buffer};
-    if (!call(*library, Message::Copy, &block) || !block.accepted) return kCopyFailed;
+    if (!callPlugin(*library, Message::Copy, &block) || !block.accepted) return kCopyFailed;
     if (block.placedItself) return 0;
     const std::string mimeType = library->mimeType(block.format);
     if (mimeType.empty()) return kCopyFailed;
@@ -162,7 +166,7 @@ std::optional<std::pair<ComponentLibrary*, uint32_t>> PluginManager::findPasteLi
             bool available = false;
             if (format.number == plugin::kPrivateFormat) {
                 plugin::AnswerBlock answer{};
-                available = call(*library, Message::HasPrivateData, &answer) && answer.answer != 0;
+                available = callPlugin(*library, Message::HasPrivateData, &answer) && answer.answer != 0;
             } else if (format.number == plugin::kLinkFormat) {
                 available = pluginHost().hasLinkFormat();
             } else {
@@ -180,15 +184,50 @@ int16_t PluginManager::paste(std::vector<uint8_t>& value, int32_t group, int16_t
     const auto [library, format] = *found;
     std::vector<uint8_t> handed;
     if (library->directPaste) handed = platform::desktop::Clipboard::get(library->mimeType(format)).value_or(handed);
-    OwnedBuffer target;
     plugin::PasteBlock block{.data = handed.empty() ? nullptr : handed.data(),
                              .size = static_cast<uint32_t>(handed.size()),
-                             .target = &target.buffer,
                              .group = group,
                              .item = item};
-    if (!call(*library, Message::Paste, &block) || !block.accepted) return kPasteRefused;
+    return handOver(*library, block, value) ? 0 : kPasteRefused;
+}
+
+bool PluginManager::handOver(const ComponentLibrary& library, plugin::PasteBlock& block, std::vector<uint8_t>& value) {
+    OwnedBuffer target;
+    block.target = &target.buffer;
+    if (!callPlugin(library, Message::Paste, &block) || !block.accepted) return false;
     if (!block.storedItself) value = target.bytes();
-    return 0;
+    return true;
+}
+
+size_t PluginManager::importTypeCount() const {
+    size_t count = 0;
+    for (const auto& library : m_libraries) count += library->importTypes.size();
+    return count;
+}
+
+const ComponentLibrary* PluginManager::importTypeOwner(size_t index) const {
+    for (const auto& library : m_libraries) {
+        if (index < library->importTypes.size()) return library.get();
+        index -= library->importTypes.size();
+    }
+    return nullptr;
+}
+
+const ComponentLibrary::ImportType* PluginManager::importType(size_t index) const {
+    for (const auto& library : m_libraries) {
+        if (index < library->importTypes.size()) return &library->importTypes[index];
+        index -= library->importTypes.size();
+    }
+    return nullptr;
+}
+
+int16_t PluginManager::importComponentFile(std::span<const uint8_t> data, int16_t library, int16_t component,
+                                           std::vector<uint8_t>& value) {
+    const ComponentLibrary* found = findLibrary(library, component);
+    if (!found) return kNothingToPaste;
+    value.clear();
+    plugin::PasteBlock block{.data = data.data(), .size = static_cast<uint32_t>(data.size()), .fromImportFile = 1};
+    return handOver(*found, block, value) ? 0 : kPasteRefused;
 }
 
 int16_t PluginManager::eventCode(const ComponentLibrary& library, const RuntimeEvent& event) {
@@ -228,7 +267,7 @@ bool PluginManager::handleEvent(std::span<const uint8_t> value, const RuntimeEve
                              .value = value.data(),
                              .size = static_cast<uint32_t>(value.size()),
                              .menuValue = event.menuValue};
-    return call(*library, Message::Event, &block) && block.passOn == 0;
+    return callPlugin(*library, Message::Event, &block) && block.passOn == 0;
 }
 
 bool PluginManager::menuCommand(int32_t command, std::string_view text) {
@@ -239,7 +278,7 @@ bool PluginManager::menuCommand(int32_t command, std::string_view text) {
                              .passOn = 1,
                              .value = data.data(),
                              .size = static_cast<uint32_t>(data.size())};
-    return call(*m_libraries.front(), Message::Event, &block) && block.passOn == 0;
+    return callPlugin(*m_libraries.front(), Message::Event, &block) && block.passOn == 0;
 }
 
 bool PluginManager::compareValues(std::span<const uint8_t> first, std::span<const uint8_t> second) {
@@ -252,7 +291,7 @@ bool PluginManager::compareValues(std::span<const uint8_t> first, std::span<cons
                                .firstSize = static_cast<uint32_t>(first.size()),
                                .second = second.data(),
                                .secondSize = static_cast<uint32_t>(second.size())};
-    return call(*library, Message::Compare, &block) && block.equal != 0;
+    return callPlugin(*library, Message::Compare, &block) && block.equal != 0;
 }
 
 void PluginManager::notifyComponentValue(bool attached, std::span<const uint8_t> value, int32_t group, int16_t item) {
@@ -260,11 +299,11 @@ void PluginManager::notifyComponentValue(bool attached, std::span<const uint8_t>
     if (!library) return;
     plugin::ValueNotice block{
         .data = value.data(), .size = static_cast<uint32_t>(value.size()), .group = group, .item = item};
-    (void)call(*library, attached ? Message::ValueAttached : Message::ValueReleased, &block);
+    (void)callPlugin(*library, attached ? Message::ValueAttached : Message::ValueReleased, &block);
 }
 
 void PluginManager::broadcast(Message message) {
-    for (const auto& library : m_libraries) (void)call(*library, message, nullptr);
+    for (const auto& library : m_libraries) (void)callPlugin(*library, message, nullptr);
 }
 
 void PluginManager::registerLibrary(const plugin::RegisterLibraryBlock& block) {

@@ -43,6 +43,8 @@ struct ComponentLibrary {
 
     /// The MIME type that a format number of this library stands for; empty for one it has not registered.
     std::string mimeType(uint32_t format) const;
+    /// A format number of 0 is none and is not added.
+    void addClipboardFormat(uint32_t number, std::string name);
 };
 
 /// A user-interface event as the runtime describes it, before it becomes a plug-in's event code.
@@ -113,6 +115,15 @@ public:
     bool compareValues(std::span<const uint8_t> first, std::span<const uint8_t> second);
     /// A field took or gave up a component value.
     void notifyComponentValue(bool attached, std::span<const uint8_t> value, int32_t group, int16_t item);
+    /// The import file types of every library, in list order, for the import dialog's filter.
+    size_t importTypeCount() const;
+    const ComponentLibrary::ImportType* importType(size_t index) const;
+    const ComponentLibrary* importTypeOwner(size_t index) const;
+    /// Lets the library turn an imported file's data into a component value: 0 and the value, kNothingToPaste
+    /// without such a library, kPasteRefused when it refuses the data. A value that the plug-in stored itself
+    /// leaves `value` empty.
+    int16_t importComponentFile(std::span<const uint8_t> data, int16_t library, int16_t component,
+                                std::vector<uint8_t>& value);
     /// Messages 16 to 18 go to every library.
     void broadcast(external::plugin::Message message);
 
@@ -120,12 +131,14 @@ public:
     static int16_t eventCode(const ComponentLibrary& library, const RuntimeEvent& event);
 
     /// The body of the callback that plug-ins call.
-    int16_t handleRequest(int16_t request, void* block);
+    int16_t handlePluginRequest(int16_t request, void* block);
 
 private:
-    bool call(const ComponentLibrary& library, external::plugin::Message message, void* block) const;
+    bool callPlugin(const ComponentLibrary& library, external::plugin::Message message, void* block) const;
     void loadModule(const std::filesystem::path& path);
     void registerLibrary(const external::plugin::RegisterLibraryBlock& block);
+    /// Message 6 to the library; false when it did not accept the data.
+    bool handOver(const ComponentLibrary& library, external::plugin::PasteBlock& block, std::vector<uint8_t>& value);
 
     std::vector<std::unique_ptr<PluginModule>> m_modules;
     /// Newest first.

@@ -32,7 +32,7 @@ void copyText(char* destination, std::string_view text) {
 }
 
 bool resizeBuffer(plugin::ResizeBlock& request) {
-    plugin::Buffer* buffer = request.buffer;
+    plugin::PluginBuffer* buffer = request.buffer;
     if (!buffer || request.size == 0) {
         request.size = 0;
         return false;
@@ -90,15 +90,14 @@ void scanMemory(plugin::MemoryBlockRequest& request) {
 
 }  // namespace
 
-int16_t PluginManager::handleRequest(int16_t request, void* block) {
+int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
     if (request < plugin::kFirstRequest || request > plugin::kLastRequest || !block) return kRefused;
     switch (static_cast<Request>(request)) {
         case Request::RegisterLibrary: registerLibrary(blockOf<plugin::RegisterLibraryBlock>(block)); break;
         case Request::AddClipboardFormat: {
             const auto& format = blockOf<plugin::ClipboardFormatBlock>(block);
             ComponentLibrary* library = findLibrary(format.library, format.component);
-            if (library && format.format != 0)
-                library->formats.push_back({format.format, textOf(format.name, plugin::kLongestFormatName)});
+            if (library) library->addClipboardFormat(format.format, textOf(format.name, plugin::kLongestFormatName));
             break;
         }
         case Request::AddImportType: {

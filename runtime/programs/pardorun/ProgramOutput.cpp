@@ -22,7 +22,7 @@ void ProgramDestinationHost::queueClipboardText(std::string text) {
 }
 
 bool ProgramDestinationHost::isDdeConnected() {
-    const interop::dde::DdeLink* link = interop::currentDdeLink();
+    const interop::dde::DdeLink* link = interop::getLibraryDdeLink();
     return link && link->hasConversation();
 }
 

@@ -65,6 +65,10 @@ TEST_F(Plugins, EachModuleRegistersItsLibrariesAndTheFormatlessOnesGo) {
     EXPECT_EQ(alpha->importTypes.front().extension, "alp");
     EXPECT_EQ(alpha->importTypes.front().name, "alpha drawing");
     EXPECT_EQ(manager.findLibrary(kAlpha + 100, 0), nullptr);
+    ASSERT_EQ(manager.importTypeCount(), 2U);  // the newest library's first
+    EXPECT_EQ(manager.importType(0)->extension, "bet");
+    EXPECT_EQ(manager.importTypeOwner(1), alpha);
+    EXPECT_EQ(manager.importType(2), nullptr);
     EXPECT_TRUE(everythingHeardBy(kAlpha).ends_with("0:0"));
     EXPECT_TRUE(everythingHeardBy(kBeta).ends_with("0:0"));
 }
@@ -95,6 +99,16 @@ TEST_F(Plugins, CopyAndPasteGoThroughTheClipboardInTheLibrarysFormat) {
     ASSERT_EQ(manager.paste(target, 125, 4), 0);
     EXPECT_EQ(target, *copied);  // the alpha library took the clipboard's data as it was
     EXPECT_EQ(manager.copyToClipboard(valueOf(9, "nobody")), PluginManager::kCopyFailed);
+}
+
+TEST_F(Plugins, AnImportedFileBecomesTheValueThatItsLibraryMakes) {
+    const std::vector<uint8_t> file{'d', 'a', 't', 'a'};
+    std::vector<uint8_t> value;
+    ASSERT_EQ(manager.importComponentFile(file, kBeta, 7, value), 0);
+    EXPECT_EQ(value, file);
+    EXPECT_EQ(manager.importComponentFile(file, 9, 7, value), PluginManager::kNothingToPaste);
+    EXPECT_EQ(manager.importComponentFile({}, kBeta, 7, value), PluginManager::kPasteRefused);
+    EXPECT_EQ(heardBy(kBeta), "6:2,6:2");
 }
 
 TEST_F(Plugins, AKeyThePluginTakesIsConsumedAndUnmappedEventsAreNotSent) {
@@ -128,35 +142,35 @@ TEST(PluginRequests, MemoryServicesWorkOnBasePlusOffset) {
     uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
     uint8_t other[] = {1, 2, 9, 4, 5, 6};
     plugin::MemoryBlockRequest request{.source = bytes, .destination = other, .count = 6};
-    EXPECT_EQ(manager.handleRequest(17, &request), 1);
+    EXPECT_EQ(manager.handlePluginRequest(17, &request), 1);
     EXPECT_EQ(request.answer, -1);
     request.count = 2;
-    (void)manager.handleRequest(17, &request);
+    (void)manager.handlePluginRequest(17, &request);
     EXPECT_EQ(request.answer, 0);
 
     plugin::MemoryBlockRequest scan{.source = bytes, .count = 6, .value = 4};
-    (void)manager.handleRequest(19, &scan);
+    (void)manager.handlePluginRequest(19, &scan);
     EXPECT_EQ(scan.answer, 3);
     scan.count = 0;
-    (void)manager.handleRequest(19, &scan);
+    (void)manager.handlePluginRequest(19, &scan);
     EXPECT_EQ(scan.answer, 0);
     scan = {.source = nullptr, .count = 5};
-    (void)manager.handleRequest(19, &scan);
+    (void)manager.handlePluginRequest(19, &scan);
     EXPECT_EQ(scan.answer, 5);
     scan = {.source = bytes, .sourceOffset = 6, .count = -6, .flag = 1, .value = 6};
-    (void)manager.handleRequest(19, &scan);
+    (void)manager.handlePluginRequest(19, &scan);
     EXPECT_EQ(scan.answer, -2);  // backwards from the end, the first byte that is not 6
 
     plugin::MemoryBlockRequest copy{.source = bytes, .destination = bytes, .destinationOffset = 1, .count = 3};
-    (void)manager.handleRequest(16, &copy);
+    (void)manager.handlePluginRequest(16, &copy);
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), (std::vector<uint8_t>{1, 1, 2, 3, 5, 6}));
     plugin::MemoryBlockRequest fill{.source = bytes, .sourceOffset = 4, .count = 2, .value = 0};
-    (void)manager.handleRequest(18, &fill);
+    (void)manager.handlePluginRequest(18, &fill);
     EXPECT_EQ(bytes[5], 0);
 
-    EXPECT_EQ(manager.handleRequest(27, &fill), 0);
+    EXPECT_EQ(manager.handlePluginRequest(27, &fill), 0);
     plugin::ResizeBlock empty{.size = 0};
-    EXPECT_EQ(manager.handleRequest(6, &empty), 0);
+    EXPECT_EQ(manager.handlePluginRequest(6, &empty), 0);
 }
 
 }  // namespace

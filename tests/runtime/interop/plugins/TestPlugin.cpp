@@ -37,7 +37,7 @@ void registerLibrary(plugin::RequestCallback callback) {
 }
 
 /// Fills the buffer with the text and then the bytes.
-void render(plugin::RequestCallback callback, plugin::Buffer& buffer, std::string_view text, const uint8_t* data,
+void render(plugin::RequestCallback callback, plugin::PluginBuffer& buffer, std::string_view text, const uint8_t* data,
             uint32_t size) {
     plugin::ResizeBlock resize{.size = static_cast<uint32_t>(text.size() + size), .buffer = &buffer};
     send(callback, plugin::Request::ResizeBuffer, resize);
