@@ -217,6 +217,8 @@ private:
     /// Controls 6 and 7 name an item, or hold a text for the value kinds that are written as text.
     void placeValueControls();
     void replaceWithTextField(ScreenObject& place);
+    /// A value field starts just after its label, as long as the label's text, and reaches to the apply button.
+    void placeControlAfterLabel(int32_t id);
     void showControlValue(const ParameterControl& control, const EditableCommandLine& line);
     /// The choice lists follow control 5, which they fill: its class, its classes, its keyword; the method picker
     /// the class and method that the line calls.

@@ -149,6 +149,20 @@ void MethodEditorWindow::layoutParameters(int32_t command, bool force) {
     showControl(kDataLiteral, dataButton && !m_parameterAreaHidden);
     for (const ParameterControl& control : parameterControls()) layoutControl(control);
     placeValueControls();
+    for (const int32_t id : {kFirstValue, kSecondValue})
+        if (m_layout.has(id)) placeControlAfterLabel(id);
+}
+
+void MethodEditorWindow::placeControlAfterLabel(int32_t id) {
+    constexpr int kApplyGap = 10;
+    ScreenObject* control = findChild(id, false);
+    if (!control || !findChild(id + kLabelOffset, false)) return;
+    placeAfterLabel(id);
+    const ScreenObject* apply = findChild(kApply, false);
+    if (!apply) return;
+    ScreenRect rect = control->requestedRect();
+    rect.right = std::max(rect.left + 1, apply->requestedRect().left - kApplyGap);
+    control->setRect(rect);
 }
 
 bool MethodEditorWindow::parameterShown(int32_t id) const {

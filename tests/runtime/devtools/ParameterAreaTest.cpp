@@ -172,6 +172,16 @@ TEST_F(ParameterArea, AValueIsANumberWithinItsBoundsOrACalculationInBrackets) {
     EXPECT_EQ(storedLine(editor, 2).evaluateNumberParameter(editor.edited().lineScope()), 0);
 }
 
+TEST_F(ParameterArea, AValueFieldStandsAfterItsLabelAndReachesTheApplyButton) {
+    MethodEditorWindow& editor = lineOf("calculate");
+    const ScreenRect label = editor.findChild(kFirstValue + kLabelOffset, false)->rect();
+    const ScreenRect value = editor.findChild(kFirstValue, false)->rect();
+    const ScreenRect apply = editor.findChild(kApply, false)->rect();
+    EXPECT_GT(value.left, label.right);
+    EXPECT_LE(value.left - label.right, 4);
+    EXPECT_EQ(value.right, apply.left - 10);
+}
+
 TEST_F(ParameterArea, TheChoiceListsFollowTheLineTheyShow) {
     MethodEditorWindow& editor = lineOf("do method");
     setText(editor, kCalculation, "Actions/1");
