@@ -11,6 +11,7 @@
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/AppEvent.h"
 
 namespace pardo {
 namespace {
@@ -180,6 +181,31 @@ TEST_F(ParameterArea, AValueFieldStandsAfterItsLabelAndReachesTheApplyButton) {
     EXPECT_GT(value.left, label.right);
     EXPECT_LE(value.left - label.right, 4);
     EXPECT_EQ(value.right, apply.left - 10);
+}
+
+TEST_F(ParameterArea, KeysPressedWhileCapturingAreNamedInTheCalculation) {
+    constexpr CommandNumber kKeyCommand = 403;  // its keys are captured through buttons 27 and 28
+    MethodEditorWindow& editor = lineOf(std::string(resourceText(TextId{2000 + kKeyCommand})));
+    ASSERT_EQ(editor.shownCommand(), kKeyCommand);
+    EXPECT_TRUE(editor.findChild(kStopCapture, false)->isDisabled());
+    tell(editor, builtin_test::clickOn(kStartCapture));
+    EXPECT_TRUE(editor.findChild(kStartCapture, false)->isDisabled());
+    EXPECT_FALSE(editor.findChild(kStopCapture, false)->isDisabled());
+    auto* calculation = editor.findChild(kCalculation, false);
+    const auto press = [&](KeyCode key) {
+        AppEvent event(AppEventCode::Key, nullptr, {}, key);
+        EventSlot slot;
+        calculation->processEvent(event, slot);
+    };
+    press(makeCharKeyCode('A'));
+    press(makeVirtualKeyCode(KeyNumber::F1));
+    const std::string named(calculation->text());
+    EXPECT_EQ(named.find(' '), 1u) << named;  // the second name after a blank
+    EXPECT_EQ(named.rfind("A ", 0), 0u) << named;
+    tell(editor, builtin_test::clickOn(kStopCapture));
+    EXPECT_FALSE(editor.findChild(kStartCapture, false)->isDisabled());
+    press(makeCharKeyCode('B'));
+    EXPECT_EQ(std::string(calculation->text()), named + "B") << "a key types its character again";
 }
 
 TEST_F(ParameterArea, TheChoiceListsFollowTheLineTheyShow) {
