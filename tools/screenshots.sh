@@ -71,8 +71,8 @@ QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/sql_window_tests" \
     --gtest_filter=SelectTextWindows.TheLaidOutTextShowsInOneWindowInTheFixedPitchFont >/dev/null
 echo "$out/select-text.png"
 
-# The window layout view with its grid, items, selection marks and a drag in progress.
+# The layout views: a window's with its grid, items, marks and a drag in progress, and a report's with its sections.
 cmake --build "$build" --target design_layout_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_DESIGN_SHOTS=$out "$build/tests/design_layout_tests" \
-    --gtest_filter=WindowLayout.ShowsGridItemsMarksAndADragOutline >/dev/null
-echo "$out/window-layout.png"
+    --gtest_filter='WindowLayout.ShowsGridItemsMarksAndADragOutline:ReportLayout.ShowsSectionsGridAndMarks' >/dev/null
+echo "$out/window-layout.png $out/report-layout.png"

@@ -4,8 +4,8 @@
 
 namespace pardo {
 
-/// Design mode as the built-in windows ask for it: its editors may open. Installing it also makes open code 400
-/// open the window layout view.
+/// Design mode as the built-in windows ask for it: its editors may open. Installing it also makes open codes 400
+/// and 500 open the window and report layout views.
 class DesignLayoutHooks final : public DesignHooks {
 public:
     DesignLayoutHooks();

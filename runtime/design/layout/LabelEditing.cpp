@@ -52,7 +52,7 @@ void LayoutView::commitLabel() {
     (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(editor.text()), shownChanged);
     NativeDrawing* record = drawing();
     const int width = record != nullptr ? record->textWidth(editor.text(), layoutTextFont(), 0) : 0;
-    const Rect16 r = viewRect(list);
+    const Rect16 r = itemViewRect(list);
     (void)storeRect(list,
                     Rect16::of(r.left, r.top, r.left + std::max(kNewLabelWidth, width + 2 * kLabelInset), r.bottom));
 }
@@ -70,7 +70,7 @@ void LayoutView::startLabel(Point16 point) {
 void LayoutView::paintEditor(NativeDrawing& drawing, ScreenPoint origin) {
     ItemList list = items();
     if (!m_editor || !list.selectItem(m_editor->item())) return;
-    Rect16 r = layout::normalised(viewRect(list));
+    Rect16 r = layout::normalised(itemViewRect(list));
     const int width = drawing.textWidth(m_editor->text(), layoutTextFont(), 0);
     r.right = static_cast<int16_t>(std::max<int>(r.right, r.left + width + 2 * kLabelInset + 1));
     r.offset(origin.x, origin.y);

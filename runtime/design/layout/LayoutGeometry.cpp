@@ -130,6 +130,30 @@ int thousandthsToPixels(int thousandths, int pixelsPerInch) {
     return (thousandths * pixelsPerInch + kThousandths / 2) / kThousandths;
 }
 
+void LineTable::build(const std::array<int, kLines>& heights) {
+    m_tops[0] = 0;
+    for (int line = 0; line < kLines; ++line) m_tops[line + 1] = m_tops[line] + heights[line];
+}
+
+int LineTable::top(int line) const {
+    return m_tops[std::clamp(line, 0, kLines)];
+}
+
+int LineTable::at(int y) const {
+    for (int line = 1; line < kLines; ++line)
+        if (y < m_tops[line]) return line - 1;
+    return kLines - 1;
+}
+
+ReportLines LineTable::lines() const {
+    return {.top = [this](int line) { return top(line); }, .at = [this](int y) { return at(y); }};
+}
+
+int lineHeightForPoints(int points, int pixelsPerInch) {
+    constexpr int kPointsPerInch = 72;
+    return (points * pixelsPerInch + kPointsPerInch / 2) / kPointsPerInch;
+}
+
 int alignDelta(Align align, int itemFrom, int itemTo, int boundsFrom, int boundsTo) {
     switch (align) {
         case Align::Start: return boundsFrom - itemFrom;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -29,6 +30,9 @@ struct Grid {
     ReportLines lines;
 };
 
+/// The desktop's logical resolution, the same across and down.
+constexpr int kPixelsPerInch = 96;
+
 /// The last report line that an item may start on, and the line table's length.
 constexpr int kLastItemLine = 238;
 constexpr int kLastLine = 239;
@@ -53,6 +57,28 @@ bool bandTakes(const Rect16& band, const Rect16& item);
 /// The thousandths of an inch at a pixel offset and back, rounded as the view shows and stores them.
 int pixelsToThousandths(int pixels, int pixelsPerInch);
 int thousandthsToPixels(int thousandths, int pixelsPerInch);
+
+/// Where a report's 240 lines lie from the top of the layout: entry n is the top of line n in pixels, entry 240
+/// the bottom of the layout.
+class LineTable {
+public:
+    static constexpr int kLines = 240;
+
+    /// The tops that follow from each line's height.
+    void build(const std::array<int, kLines>& heights);
+    /// Line n's top; lines past either end are held to 0 and 240.
+    int top(int line) const;
+    /// The line that holds a pixel y: the first line whose next top lies below y; 239 below the last.
+    int at(int y) const;
+    /// The snapping grid's view of the table.
+    ReportLines lines() const;
+
+private:
+    std::array<int, kLines + 1> m_tops{};
+};
+
+/// The height of a line that shows text of this size, as the view lays a report out.
+int lineHeightForPoints(int points, int pixelsPerInch);
 
 /// How the align dialog lines items up.
 enum class Align : int { None, Start, Centre, End };

@@ -107,16 +107,77 @@ private:
 
 }  // namespace
 
+namespace {
+
+std::vector<LayoutView*>& openViews() {
+    static std::vector<LayoutView*> views;
+    return views;
+}
+
+constexpr uint16_t kViewWindowType =
+    static_cast<uint16_t>(WindowKind::Document) | kSystemMenu | kSizable | kMaximiseBox | kMinimiseBox;
+constexpr int kScrollStep = 16;
+
+/// The grid row's flags, in the order the class keeps them.
+enum GridFlag : size_t { kShowFlag = 0, kSnapSizesFlag = 1, kSnapPositionsFlag = 2 };
+
+}  // namespace
+
 LayoutView::LayoutView(int32_t kind, bool report, Library& library, ClassNumber number)
     : WindowObject(kind, kind),
       m_kind(kind),
       m_report(report),
       m_library(&library),
       m_number(number),
-      m_painter(&plainItemPainter()) {}
+      m_painter(&plainItemPainter()) {
+    openViews().push_back(this);
+}
 
 LayoutView::~LayoutView() {
     installMenus(false);
+    std::erase(openViews(), this);
+}
+
+LayoutView* LayoutView::findView(const Library& library, ClassNumber number, int32_t kind) {
+    for (LayoutView* view : openViews())
+        if (view->m_library == &library && view->m_number == number && view->m_kind == kind) return view;
+    return nullptr;
+}
+
+void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect& client, TextId title, int item) {
+    LayoutView& made = *view;
+    NativeWindow& native = openNativeWindow(std::move(view), NativeWindow::frameFromClient(kViewWindowType, client),
+                                            kViewWindowType, false);
+    native.setWindowId(made.m_kind);
+    native.setTitle(fillText(title, std::string(made.m_library->className(made.m_number).view())).view());
+    made.setScrollSteps(1, 1, kScrollStep, kScrollStep);
+    made.open();
+    made.selectSingleItem(item);
+    native.bringToFront(true);
+}
+
+void LayoutView::loadGridSettings(int16_t defaultX, int16_t defaultY) {
+    const GridSettings stored = items().getGridSettings();
+    GridOptions grid{.x = defaultX, .y = defaultY};
+    if (stored.horizontal >= 1) {
+        grid.show = stored.flags[kShowFlag];
+        grid.snapSizes = stored.flags[kSnapSizesFlag];
+        grid.snapPositions = stored.flags[kSnapPositionsFlag];
+        grid.x = stored.horizontal;
+        // A spacing below 1 down the page would divide snapping by zero and never end the dots.
+        if (stored.vertical >= 1) grid.y = stored.vertical;
+    }
+    m_grid = grid;
+}
+
+void LayoutView::storeGridSettings() {
+    GridSettings stored;
+    stored.horizontal = m_grid.x;
+    stored.vertical = m_grid.y;
+    stored.flags[kShowFlag] = m_grid.show;
+    stored.flags[kSnapSizesFlag] = m_grid.snapSizes;
+    stored.flags[kSnapPositionsFlag] = m_grid.snapPositions;
+    items().setGridSettings(stored);
 }
 
 ItemScope LayoutView::scope() const {
@@ -124,14 +185,17 @@ ItemScope LayoutView::scope() const {
 }
 
 layout::Grid LayoutView::snapGrid() const {
-    return {.x = m_grid.x, .y = m_grid.y, .report = m_report};
+    layout::Grid grid{.x = m_grid.x, .y = m_grid.y, .report = m_report};
+    if (m_report)
+        grid.lines = {.top = [this](int line) { return lineTop(line); }, .at = [this](int y) { return lineAt(y); }};
+    return grid;
 }
 
 bool LayoutView::isLocked(ItemList& items) {
     return (items.getItemOptions()[1] & kLockedBit) != 0;
 }
 
-Rect16 LayoutView::viewRect(ItemList& items) {
+Rect16 LayoutView::itemViewRect(ItemList& items) {
     if (!items.isReport() && items.isKind22()) {
         using namespace item_column;
         return Rect16::of(items.getItemColumn(kLeft), items.getItemColumn(kTop), items.getItemColumn(kWidth),
@@ -141,16 +205,16 @@ Rect16 LayoutView::viewRect(ItemList& items) {
 }
 
 bool LayoutView::storeRect(ItemList& items, const Rect16& rect) {
-    const Rect16 before = viewRect(items);
+    const Rect16 before = itemViewRect(items);
     if (rect == before) return false;
     invalidateItemOf(items);
-    writeRect(items, rect);
+    writeItemRect(items, rect);
     invalidateItemOf(items);
-    return viewRect(items) != before;
+    return itemViewRect(items) != before;
 }
 
-void LayoutView::writeRect(ItemList& items, const Rect16& rect) {
-    const Rect16 before = viewRect(items);
+void LayoutView::writeItemRect(ItemList& items, const Rect16& rect) {
+    const Rect16 before = itemViewRect(items);
     using namespace item_column;
     items.setItemColumn(kLeft, rect.left);
     items.setItemColumn(kTop, rect.top);
@@ -200,7 +264,7 @@ void LayoutView::repaintSelectionMarks(const std::vector<int>& changed) {
     }
     ItemList list = items();
     for (const int item : changed)
-        if (list.selectItem(item)) invalidateLayoutRect(grown(viewRect(list), kMarkReach));
+        if (list.selectItem(item)) invalidateLayoutRect(grown(itemViewRect(list), kMarkReach));
 }
 
 void LayoutView::setAllSelected(bool select) {
@@ -260,7 +324,7 @@ Rect16 LayoutView::selectionBounds() {
     bool any = false;
     ItemList list = items();
     while (list.nextItem(true)) {
-        const Rect16 r = layout::normalised(viewRect(list));
+        const Rect16 r = layout::normalised(itemViewRect(list));
         if (!any) {
             bounds = r;
             any = true;
@@ -277,7 +341,7 @@ void LayoutView::bandSelect(const Rect16& band) {
     ItemList list = items();
     while (list.nextItem(false)) {
         if (list.itemOrder() != 0 || list.isSelected()) continue;
-        if (!layout::bandTakes(band, viewRect(list))) continue;
+        if (!layout::bandTakes(band, itemViewRect(list))) continue;
         list.setSelected(true);
         changed.push_back(list.currentItem());
     }
@@ -291,7 +355,7 @@ int LayoutView::itemAt(Point16 point) {
     while (list.previousItem(false)) {
         if (list.itemOrder() > 0) continue;
         int distance = 0;
-        if (!list.hitTestItem(point, distance)) continue;
+        if (!hitsItem(list, point, distance)) continue;
         if (found != 0 && distance >= nearest) continue;
         found = list.currentItem();
         nearest = distance;
@@ -303,7 +367,7 @@ int LayoutView::itemAt(Point16 point) {
 std::optional<LayoutView::HandleHit> LayoutView::handleAt(Point16 point) {
     ItemList list = items();
     while (list.previousItem(true)) {
-        const std::array<Rect16, 4> handles = list.getItemHandles();
+        const std::array<Rect16, 4> handles = itemHandles(list);
         const bool line = isLineKind(list, m_report);
         for (int n = 0; n < 4; ++n) {
             if (handles[n].isEmpty() || !handles[n].contains(point.packed())) continue;
@@ -342,6 +406,7 @@ void LayoutView::undoChange() {
     m_feedback.clear();
     setAllSelected(false);
     loadSettings();
+    itemsChanged();
     invalidate();
 }
 
@@ -356,7 +421,7 @@ void LayoutView::moveItem(ItemList& list, int dx, int dy, bool snap) {
     if (isLocked(list)) return;
     if (m_report && list.isKind32()) dx = 0;
     const bool line = isLineKind(list, m_report);
-    const Rect16 before = viewRect(list);
+    const Rect16 before = itemViewRect(list);
     int stepX = dx, stepY = dy;
     // The kind's sizing rules may take a small move back: each attempt adds the delta once more.
     for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
@@ -380,6 +445,19 @@ void LayoutView::moveSelection(int dx, int dy, bool snap) {
             moveItem(list, dx, dy, snap);
         }
     }
+    itemsChanged();
+}
+
+void LayoutView::moveSelectionByLines(int lines) {
+    ItemList list = items();
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item) || isLocked(list)) continue;
+        const int line = std::clamp(list.getItemColumn(item_column::kTop) + lines, 0, layout::kLastItemLine);
+        invalidateItemOf(list);
+        list.setItemColumn(item_column::kTop, line);
+        invalidateItemOf(list);
+    }
+    itemsChanged();
 }
 
 void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, bool snap) {
@@ -388,7 +466,7 @@ void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, 
     for (const int item : selectedItems()) {
         if (!list.selectItem(item) || isLocked(list) || list.isKind32()) continue;
         const bool line = isLineKind(list, m_report);
-        const Rect16 before = viewRect(list);
+        const Rect16 before = itemViewRect(list);
         int stepX = dx, stepY = dy;
         for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
             const Rect16 wanted = layout::resizedRect(before, corner, stepX, stepY, line, constrain, snap, snapGrid());
@@ -397,6 +475,7 @@ void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, 
             stepY += dy;
         }
     }
+    itemsChanged();
 }
 
 bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
@@ -419,7 +498,8 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
             target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
         copyMethodRow(source, target);
         const bool line = isLineKind(target, m_report);
-        Rect16 placed = layout::moveCorner(viewRect(source), Corner::Whole, m_report && target.isKind32() ? 0 : dx, dy);
+        Rect16 placed =
+            layout::moveCorner(itemViewRect(source), Corner::Whole, m_report && target.isKind32() ? 0 : dx, dy);
         if (snap) placed = layout::snapToGrid(placed, line, Corner::Whole, snapGrid());
         (void)storeRect(target, placed);
     }
@@ -430,6 +510,7 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
         list.setSelected(true);
     }
     repaintSelectionMarks(copies);
+    itemsChanged();
     return !copies.empty();
 }
 
@@ -448,7 +529,7 @@ void LayoutView::moveFloatingItems(int dx, int dy) {
         if (list.itemOrder() != 0 || !list.hasStyleAttribute(kFloatAttribute)) continue;
         const uint8_t flags = list.getStyleAttribute(kFloatAttribute).kind10Byte();
         if (flags == 0) continue;
-        (void)storeRect(list, layout::floatedRect(viewRect(list), flags, dx, dy));
+        (void)storeRect(list, layout::floatedRect(itemViewRect(list), flags, dx, dy));
     }
 }
 
@@ -471,14 +552,15 @@ void LayoutView::alignSelection(layout::Align horizontal, layout::Align vertical
     bool changed = false;
     for (const int item : selectedItems()) {
         if (!list.selectItem(item)) continue;
-        const Rect16 r = layout::normalised(viewRect(list));
+        const Rect16 r = layout::normalised(itemViewRect(list));
         const int dx = layout::alignDelta(horizontal, r.left, r.right, bounds.left, bounds.right);
         const int dy = layout::alignDelta(vertical, r.top, r.bottom, bounds.top, bounds.bottom);
         if (dx == 0 && dy == 0) continue;
         if (!changed) beginChange();
         changed = true;
-        (void)storeRect(list, layout::moveCorner(viewRect(list), Corner::Whole, dx, dy));
+        (void)storeRect(list, layout::moveCorner(itemViewRect(list), Corner::Whole, dx, dy));
     }
+    if (changed) itemsChanged();
 }
 
 void LayoutView::groupSelection() {
@@ -523,6 +605,7 @@ void LayoutView::deleteSelection() {
         invalidateItemOf(list);
         list.deleteItem();
     }
+    itemsChanged();
 }
 
 int16_t LayoutView::copySelection() {
@@ -538,7 +621,7 @@ int16_t LayoutView::copySelection() {
         if (const ItemList::Error error = copy.copyItemFrom(source, true, false, nullptr, true);
             error != ItemList::Error::None)
             return static_cast<int16_t>(error);
-        writeRect(copy, layout::moveCorner(viewRect(source), Corner::Whole, -origin.x, -origin.y));
+        writeItemRect(copy, layout::moveCorner(itemViewRect(source), Corner::Whole, -origin.x, -origin.y));
         copyMethodRow(source, copy);
     }
     copy.storeClassVariables(source.classVariables(), true);
@@ -572,13 +655,15 @@ bool LayoutView::paste() {
         }
         if (const int32_t link = pasted.getItemColumn(item_column::kLink); link != 0)
             target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
-        writeRect(target, layout::moveCorner(viewRect(pasted), Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
+        writeItemRect(target,
+                      layout::moveCorner(itemViewRect(pasted), Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
         copyMethodRow(pasted, target);
         target.setSelected(true);
         invalidateItemOf(target);
         placed.push_back(target.currentItem());
     }
     target.mergeClassVariables(pasted, DefinitionList::OnClash::Keep);
+    itemsChanged();
     return !placed.empty();
 }
 
@@ -601,6 +686,7 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
     const int item = list.currentItem();
     (void)storeRect(list, rect);
     invalidateItemOf(list);
+    itemsChanged();
     selectSingleItem(item);
     return item;
 }
@@ -908,7 +994,7 @@ std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
         while (list.nextItem(true)) {
             if (isLocked(list) || (!moving && list.isKind32())) continue;
             const bool line = isLineKind(list, m_report);
-            const Rect16 r = viewRect(list);
+            const Rect16 r = itemViewRect(list);
             Rect16 shown;
             if (moving) {
                 shown = layout::moveCorner(r, Corner::Whole, m_report && list.isKind32() ? 0 : dx, dy);
@@ -982,7 +1068,7 @@ void LayoutView::drawMarks(NativeDrawing& drawing, ScreenPoint origin) {
     while (list.nextItem(true)) {
         if (list.itemOrder() != 0) continue;
         const ColourValue colour = isLocked(list) ? kLockedMarkColour : kBlackColour;
-        for (Rect16 handle : list.getItemHandles()) {
+        for (Rect16 handle : itemHandles(list)) {
             if (handle.isEmpty()) continue;
             handle.offset(origin.x, origin.y);
             drawing.fillRect(handle, colour, colour, 0, kCopyMode);
@@ -998,8 +1084,12 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
     const ScreenPoint origin{inside.left - view.position.x, inside.top - view.position.y};
     paintSurface(*record, origin, clip);
     ItemList list = items();
-    while (list.nextItem(false))
-        if (!m_editor || list.currentItem() != m_editor->item()) m_painter->drawItem(list, *record, origin);
+    while (list.nextItem(false)) {
+        if (m_editor && list.currentItem() == m_editor->item()) continue;
+        Rect16 shown = itemViewRect(list);
+        shown.offset(origin.x, origin.y);
+        m_painter->drawItem(list, *record, shown);
+    }
     drawMarks(*record, origin);
     paintEditor(*record, origin);
     for (const Outline& outline : m_feedback) invertOutline(*record, outline, origin);
@@ -1017,7 +1107,7 @@ void LayoutView::invalidateItemOf(ItemList& list) {
     int pen = 0;
     if (list.hasStyleAttribute(kPenAttribute))
         pen = static_cast<int>(list.getStyleAttribute(kPenAttribute).payload() & 0xFF);
-    invalidateLayoutRect(grown(viewRect(list), kMarkReach + pen));
+    invalidateLayoutRect(grown(itemViewRect(list), kMarkReach + pen));
 }
 
 // Keys and events.
@@ -1026,10 +1116,16 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
     const bool resize = key.hasControl();
     const bool snap = key.hasAlt() || (resize ? m_grid.snapSizes : m_grid.snapPositions);
     if (snap) {
-        dx *= std::max<int>(m_grid.x, 1);
-        dy *= std::max<int>(m_grid.y, 1);
+        dx *= m_report ? layout::thousandthsToPixels(m_grid.x, layout::kPixelsPerInch) : std::max<int>(m_grid.x, 1);
+        if (!m_report) dy *= std::max<int>(m_grid.y, 1);
     }
     beginChange();
+    if (m_report && dy != 0 && !resize) return moveSelectionByLines(dy > 0 ? 1 : -1);
+    if (m_report && dy != 0 && snap) {
+        // Snapped sizes step by the line below the item's bottom.
+        dy = dy > 0 ? 1 : -1;
+        dy *= lineTop(lineAt(selectionBounds().bottom) + 1) - lineTop(lineAt(selectionBounds().bottom));
+    }
     if (resize)
         resizeSelection(dx, dy, Corner::BottomRight, false, snap);
     else
@@ -1042,9 +1138,9 @@ bool LayoutView::handleKey(KeyCode key) {
         if (key.virtualKey() == KeyNumber::Enter) {
             setCurrentItem(0, false);
         } else if (m_editor->key(key) && list.selectItem(m_editor->item())) {
-            invalidateLayoutRect(Rect16::of(viewRect(list).left - kMarkReach, viewRect(list).top - kMarkReach,
+            invalidateLayoutRect(Rect16::of(itemViewRect(list).left - kMarkReach, itemViewRect(list).top - kMarkReach,
                                             getContentRect().width() + mainPane().column,
-                                            viewRect(list).bottom + kMarkReach));
+                                            itemViewRect(list).bottom + kMarkReach));
         }
         return true;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/design/layout/LayoutGeometry.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/LibraryClass.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ItemWindow.h"
@@ -62,8 +63,9 @@ enum class MouseStep : int {
 class LayoutItemPainter {
 public:
     virtual ~LayoutItemPainter() = default;
-    /// Draws the current item of the list with its layout origin at `origin` in the drawing's coordinates.
-    virtual void drawItem(ItemList& items, NativeDrawing& drawing, ScreenPoint origin) = 0;
+    /// Draws the current item of the list at `shown`, its rectangle in the drawing's coordinates (a window line
+    /// from its start to its end).
+    virtual void drawItem(ItemList& items, NativeDrawing& drawing, const Rect16& shown) = 0;
 };
 
 /// The text of a label typed in place: characters go in at the end and Backspace takes the last one; the label takes
@@ -134,6 +136,9 @@ public:
     void setGrid(const GridOptions& grid) { m_grid = grid; }
     /// The geometry functions' view of the grid.
     layout::Grid snapGrid() const;
+    /// Report views: the pixel y of a report line's top, and the line at a pixel y; 0 in window views.
+    virtual int lineTop(int /*line*/) const { return 0; }
+    virtual int lineAt(int /*y*/) const { return 0; }
 
     // Selection.
 
@@ -193,6 +198,9 @@ public:
     /// The label being typed in place, or null.
     const LabelEditor* labelEditor() const { return m_editor ? &*m_editor : nullptr; }
 
+    /// The open view of a kind (400 or 500) of the class, or null.
+    static LayoutView* findView(const Library& library, ClassNumber number, int32_t kind);
+
     /// A design command c (the number without the view's command base), as the menus and the method editor give it.
     virtual void runCommand(int32_t command);
 
@@ -236,6 +244,12 @@ public:
                      EventSlot& reply) override;
 
 protected:
+    /// Opens a new view in a native window with its client area at `client` and the title text with the class's name.
+    static void openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect& client, TextId title, int item);
+    /// The class's grid row: with no spacing across stored, the options are off and the spacings the defaults; a
+    /// spacing down below 1 reads as the default too.
+    void loadGridSettings(int16_t defaultX, int16_t defaultY);
+    void storeGridSettings();
     /// The number of the view's command c on its menus: 2400 + c in window views, 2500 + c in report views.
     int32_t menuCommand(int32_t c) const { return kMenuCommandBase + m_kind + c; }
     static constexpr int32_t kMenuCommandBase = 2000;
@@ -245,6 +259,16 @@ protected:
     virtual std::optional<layout::ClassFrame> designedFrame() { return std::nullopt; }
     /// Stores the class bounds, as the class keeps them.
     static void storeClassBounds(ItemList& items, const ItemList::Bounds& bounds);
+    /// The items changed: a report view lays its lines out again.
+    virtual void itemsChanged() {}
+    /// The current item's rectangle in view pixels; a window line from its start to its end.
+    virtual Rect16 itemViewRect(ItemList& items);
+    /// Writes a rectangle in view pixels into the item's columns, as the class and the kind keep it.
+    virtual void writeItemRect(ItemList& items, const Rect16& rect);
+    /// Whether a point lies on the current item, and how far inside its nearest edge.
+    virtual bool hitsItem(ItemList& items, Point16 point, int& distance) { return items.hitTestItem(point, distance); }
+    /// The current item's four selection handles in view pixels; empty ones for none.
+    virtual std::array<Rect16, 4> itemHandles(ItemList& items) { return items.getItemHandles(); }
     /// The concrete view paints its surface (grid, frame) below the items.
     virtual void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) = 0;
     /// The item list of the class, positioned on no item.
@@ -288,12 +312,9 @@ private:
     static void invertOutline(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin);
     void drawMarks(NativeDrawing& drawing, ScreenPoint origin);
 
-    /// The item's rectangle as the view handles it: a window line from its start to its end.
-    static Rect16 viewRect(ItemList& items);
     /// Stores a rectangle; true when the item took a new place.
     bool storeRect(ItemList& items, const Rect16& rect);
-    /// Writes a rectangle into the item's columns, as the kind keeps it.
-    static void writeRect(ItemList& items, const Rect16& rect);
+
     /// Copies the method row of the source's current field to the target's current field.
     static void copyMethodRow(ItemList& source, ItemList& target);
     void moveItem(ItemList& items, int dx, int dy, bool snap);
@@ -302,6 +323,8 @@ private:
     void deselectOtherContainers(int32_t container);
     void repaintSelectionMarks(const std::vector<int>& items);
     void nudge(KeyCode key, int dx, int dy);
+    /// Report views: the selected items that are not locked move down (or up) by whole lines.
+    void moveSelectionByLines(int lines);
     /// Makes a label at a point, one text line high, and opens its editor.
     void startLabel(Point16 point);
     /// The label takes the editor's text and a width that fits it.

@@ -11,22 +11,18 @@ constexpr ColourValue kFieldFrameColour = 0x808080;
 
 class PlainItemPainter final : public LayoutItemPainter {
 public:
-    void drawItem(ItemList& items, NativeDrawing& drawing, ScreenPoint origin) override {
+    void drawItem(ItemList& items, NativeDrawing& drawing, const Rect16& shown) override {
         const int16_t kind = items.itemKind();
-        if (!items.isReport() && kind == item_kind::kLine) {
-            using namespace item_column;
-            drawing.drawLine(items.getItemColumn(kLeft) + origin.x, items.getItemColumn(kTop) + origin.y,
-                             items.getItemColumn(kWidth) + origin.x, items.getItemColumn(kHeight) + origin.y,
-                             kBlackColour, PenSpec{}, kCopyMode);
+        if (kind == item_kind::kLine) {
+            drawing.drawLine(shown.left, shown.top, shown.right, shown.bottom, kBlackColour, PenSpec{}, kCopyMode);
             return;
         }
-        Rect16 rect = items.itemRectangle();
-        rect.offset(origin.x, origin.y);
+        const Rect16 rect = shown;
         if (kind == item_kind::kEllipse) {
             drawing.drawEllipse(rect, kBlackColour, PenSpec{}, kCopyMode);
             return;
         }
-        if (kind == design_kind::kBox || item_kind::isForeground(kind) || kind == item_kind::kSection)
+        if (kind == design_kind::kBox || item_kind::isForeground(kind))
             drawing.drawRectangle(rect, item_kind::isForeground(kind) ? kFieldFrameColour : kBlackColour, PenSpec{},
                                   kCopyMode);
         const CountedString text =

@@ -15,10 +15,8 @@
 namespace pardo {
 namespace {
 
-constexpr TextId kTitleText{4000};
+constexpr TextId kWindowViewTitle{4000};
 constexpr int32_t kRevertQuestion = 4002;
-constexpr uint16_t kWindowType =
-    static_cast<uint16_t>(WindowKind::Document) | kSystemMenu | kSizable | kMaximiseBox | kMinimiseBox;
 constexpr ColourValue kFrameColour = 0x808080;
 
 /// The spacing of a stored grid that the class does not hold.
@@ -27,10 +25,7 @@ constexpr int16_t kDefaultSpacing = 16;
 constexpr ScreenRect kDefaultPlace{40, 30, 40 + 445, 30 + 160};
 constexpr ScreenRect kOwnPlace{58, 40, 600, 140};
 
-/// The grid row's flags, in the order the class keeps them.
-enum GridFlag : size_t { kShowFlag = 0, kSnapSizesFlag = 1, kSnapPositionsFlag = 2 };
-
-enum Command : int32_t {
+enum WindowViewCommand : int32_t {
     kSave = 2,
     kRevert = 3,
     kShowNumbers = 13,
@@ -38,28 +33,18 @@ enum Command : int32_t {
     kRealFrame = 15,
 };
 
-std::vector<WindowLayoutView*>& openViews() {
-    static std::vector<WindowLayoutView*> views;
-    return views;
-}
-
 }  // namespace
 
 WindowLayoutView::WindowLayoutView(Library& library, ClassNumber number)
     : LayoutView(kWindowViewKind, false, library, number) {
-    openViews().push_back(this);
     loadSettings();
     setAllSelected(false);
 }
 
-WindowLayoutView::~WindowLayoutView() {
-    std::erase(openViews(), this);
-}
+WindowLayoutView::~WindowLayoutView() = default;
 
 WindowLayoutView* WindowLayoutView::findFor(const Library& library, ClassNumber number) {
-    for (WindowLayoutView* view : openViews())
-        if (&view->library() == &library && view->classNumber() == number) return view;
-    return nullptr;
+    return dynamic_cast<WindowLayoutView*>(findView(library, number, kWindowViewKind));
 }
 
 int16_t WindowLayoutView::openView(Library& library, ClassNumber number, int item) {
@@ -69,16 +54,8 @@ int16_t WindowLayoutView::openView(Library& library, ClassNumber number, int ite
         return 0;
     }
     auto view = std::make_unique<WindowLayoutView>(library, number);
-    WindowLayoutView& made = *view;
-    const ScreenRect client = made.windowPlace();
-    NativeWindow& native =
-        openNativeWindow(std::move(view), NativeWindow::frameFromClient(kWindowType, client), kWindowType, false);
-    native.setWindowId(kWindowId);
-    native.setTitle(fillText(kTitleText, std::string(library.className(number).view())).view());
-    made.setScrollSteps(1, 1, kDefaultSpacing, kDefaultSpacing);
-    made.open();
-    made.selectSingleItem(item);
-    native.bringToFront(true);
+    const ScreenRect client = view->windowPlace();
+    openWindowOf(std::move(view), client, kWindowViewTitle, item);
     return 0;
 }
 
@@ -118,27 +95,11 @@ void WindowLayoutView::resize(int width, int height) {
 }
 
 void WindowLayoutView::loadSettings() {
-    ItemList list = items();
-    const GridSettings stored = list.getGridSettings();
-    GridOptions grid;
-    grid.show = stored.flags[kShowFlag];
-    grid.snapSizes = stored.flags[kSnapSizesFlag];
-    grid.snapPositions = stored.flags[kSnapPositionsFlag];
-    grid.x = stored.horizontal >= 1 ? stored.horizontal : kDefaultSpacing;
-    // A spacing below 1 down the page would divide snapping by zero and never end the dots.
-    grid.y = stored.vertical >= 1 ? stored.vertical : kDefaultSpacing;
-    setGrid(grid);
+    loadGridSettings(kDefaultSpacing, kDefaultSpacing);
 }
 
 void WindowLayoutView::storeSettings(bool write) {
-    ItemList list = items();
-    GridSettings stored;
-    stored.horizontal = grid().x;
-    stored.vertical = grid().y;
-    stored.flags[kShowFlag] = grid().show;
-    stored.flags[kSnapSizesFlag] = grid().snapSizes;
-    stored.flags[kSnapPositionsFlag] = grid().snapPositions;
-    list.setGridSettings(stored);
+    storeGridSettings();
     storeBounds();
     LayoutView::storeSettings(write);
 }

@@ -100,6 +100,29 @@ TEST(LayoutFloating, ItemsFollowTheWindowsEdgesAsTheirFlagsSay) {
     EXPECT_EQ(text(floatedRect(r(50, 10, 10, 10), kStretchRight, 5, 0)), text(r(55, 10, 10, 10)));
 }
 
+TEST(LayoutLineTable, LinesStackByTheirHeightsAndAPixelFindsItsLine) {
+    std::array<int, LineTable::kLines> heights{};
+    heights.fill(16);
+    heights[2] = 14;  // a section line
+    heights[3] = 0;   // a thin one
+    LineTable table;
+    table.build(heights);
+    EXPECT_EQ(table.top(0), 0);
+    EXPECT_EQ(table.top(3), 46);
+    EXPECT_EQ(table.top(4), 46);
+    EXPECT_EQ(table.top(240), 16 * 238 + 14);
+    EXPECT_EQ(table.top(-5), 0);
+    EXPECT_EQ(table.top(300), table.top(240));
+    struct Case {
+        int y, line;
+    };
+    for (const auto& [y, line] :
+         {Case{0, 0}, Case{15, 0}, Case{16, 1}, Case{45, 2}, Case{46, 4}, Case{-3, 0}, Case{100000, 239}})
+        EXPECT_EQ(table.at(y), line) << y;
+    EXPECT_EQ(lineHeightForPoints(12, 96), 16);
+    EXPECT_EQ(lineHeightForPoints(10, 96), 13);
+}
+
 TEST(LayoutUnits, ThousandthsAndPixelsRoundAlike) {
     EXPECT_EQ(pixelsToThousandths(96, 96), 1000);
     EXPECT_EQ(pixelsToThousandths(1, 96), 10);

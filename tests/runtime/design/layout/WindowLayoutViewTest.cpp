@@ -3,11 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../../widgets/ScriptedInput.h"
+#include "LayoutFixture.h"
 #include "platform/desktop/Clipboard.h"
-#include "runtime/datafiles/client/DataClient.h"
-#include "runtime/datafiles/client/RecordContext.h"
-#include "runtime/design/layout/DesignLayoutHooks.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
@@ -42,77 +39,16 @@ class 2 Form
         Calculate customer as "Visby"
 )";
 
-/// Notes the text of each alert and takes its default answer.
-class NotedAlerts : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        return std::nullopt;
-    }
-    std::vector<std::string> texts;
-};
+using namespace layout_test;
 
-constexpr int kVirtualControl = 0x11;
-constexpr int kVirtualShift = 0x10;
-constexpr int kVirtualRight = 0x27;
-constexpr int kVirtualDown = 0x28;
-
-/// A window class of a library built from its text, opened in its layout view on the offscreen desk.
-class WindowLayout : public testing::Test {
+/// The window class opened in its layout view.
+class WindowLayout : public LayoutFixture {
 protected:
-    WindowLayout() {
-        EXPECT_TRUE(kit::openOffscreenDisplay());
-        EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
-        test::buildLibraryText(library, kForm);
-        EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
-        form = library.findClass("Form", {})->number;
-        EXPECT_TRUE(openClassByCode({&library, form}, WindowLayoutView::kOpenCode, -1));
-        desk.run();
+    WindowLayout() : LayoutFixture(kForm, "Form", WindowLayoutView::kOpenCode) {
+        form = designed;
         view = WindowLayoutView::findFor(library, form);
     }
-    ~WindowLayout() override {
-        NativeWindow* cursor = nullptr;
-        std::vector<NativeWindow*> open;
-        while (nextWindow(cursor)) open.push_back(cursor);
-        for (NativeWindow* native : open) native->closeWindow(false);
-        desk.run();
-        (void)library.close();
-    }
 
-    ScreenPoint onDesk(int x, int y) {
-        return view->nativeWindow()->toMainClient(view->clientPoint({int16_t(x), int16_t(y)}));
-    }
-    void click(int x, int y) {
-        desk.clock.advance(1000);  // never the second press of a double click
-        desk.click(onDesk(x, y));
-        desk.run();
-    }
-    /// Presses at a view point, moves through the others and releases at the last.
-    void drag(std::initializer_list<ScreenPoint> points, int heldKey = 0) {
-        desk.clock.advance(1000);
-        if (heldKey != 0) desk.key(heldKey, 0, true);
-        std::vector<ScreenPoint> path(points);
-        std::vector<ScreenPoint> via;
-        for (size_t n = 1; n < path.size(); ++n) via.push_back(onDesk(path[n].x, path[n].y));
-        widgets::ScriptedInput script;
-        switch (via.size()) {
-            case 1: script.drag(onDesk(path[0].x, path[0].y), {via[0]}); break;
-            case 2: script.drag(onDesk(path[0].x, path[0].y), {via[0], via[1]}); break;
-            default: script.drag(onDesk(path[0].x, path[0].y), {via[0], via[1], via[2]}); break;
-        }
-        desk.run();
-        if (heldKey != 0) desk.key(heldKey, 0, false);
-        desk.run();
-    }
-    void tapKey(int virtualKey, int heldKey = 0) {
-        if (heldKey != 0) desk.key(heldKey, 0, true);
-        desk.run();
-        desk.tap(virtualKey);
-        desk.run();
-        if (heldKey != 0) desk.key(heldKey, 0, false);
-        desk.run();
-    }
-    ItemList items() { return ItemList(library, form, false); }
     /// The item's left, top, width and height as the class stores them.
     std::string placeOf(int item) {
         ItemList list = items();
@@ -121,29 +57,11 @@ protected:
         return std::to_string(list.getItemColumn(kLeft)) + " " + std::to_string(list.getItemColumn(kTop)) + " " +
                std::to_string(list.getItemColumn(kWidth)) + " " + std::to_string(list.getItemColumn(kHeight));
     }
-    /// An event of the Edit menu, as the menu sends it to the front window.
-    void editEvent(int32_t code) {
-        UiEvent event(code);
-        EventSlot slot;
-        view->defaultEventAction(event, slot);
-        desk.run();
-    }
     int32_t linkOf(int item) {
         ItemList list = items();
         return list.selectItem(item) ? list.getItemColumn(item_column::kLink) : -1;
     }
 
-    kit::Desk desk;
-    test::TempDir folder;
-    std::filesystem::path file = folder / "App.df1";
-    DataFileServer server;
-    DataClient& client = server.connect();
-    MethodEngineServices services{client};
-    RecordContext records{client, nullptr};
-    LibraryFile library{client};
-    DesignLayoutHooks hooks;
-    NotedAlerts alerts;
-    Service<AlertPresenter>::Scope alertsScope{alerts};
     ClassNumber form = 0;
     WindowLayoutView* view = nullptr;
 };

@@ -1,0 +1,271 @@
+#include "runtime/design/layout/ReportLayoutView.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
+#include "runtime/library/views/ClassOpeners.h"
+#include "runtime/library/views/ItemBits.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+using layout::LineTable;
+
+constexpr TextId kReportViewTitle{5000};
+constexpr int32_t kRevertReportQuestion = 4002;
+constexpr ScreenRect kReportViewPlace{20, 20, 620, 420};
+constexpr int kLinesPerScrollStep = 16;
+
+/// A line without text is 12 points high; a section line one dialog-font line and a pixel.
+constexpr int kPlainLinePoints = 12;
+constexpr int kSectionLineHeight = 13 + 1;
+/// Dots across lie at least this far apart, in thousandths of an inch.
+constexpr int kSmallestDotStep = 200;
+constexpr int kFontAttribute = 11;
+constexpr int kHandleSize = 4;
+constexpr int kHandleGrowth = 2;
+constexpr ColourValue kOutsideColour = 0xC0C0C0;
+constexpr ColourValue kSectionColour = 0x808080;
+
+/// The grid of a class that holds none.
+constexpr int16_t kDefaultGridX = 200;
+constexpr int16_t kDefaultGridY = 12;
+
+/// Section types that the check knows.
+constexpr int32_t kRecordSection = 2;
+constexpr int32_t kEndOfLayout = 14;
+constexpr int32_t kRepeatableSection = 15;
+enum SectionCheck : int16_t {
+    kTwiceError = 5061,
+    kNoRecordError = 5062,
+    kNoEndError = 5063,
+    kInOrderMessage = 5064,
+};
+
+enum ReportViewCommand : int32_t { kSaveReport = 2, kRevertReport = 3, kCheckSections = 9 };
+
+int px(int thousandths) {
+    return layout::thousandthsToPixels(thousandths, layout::kPixelsPerInch);
+}
+
+}  // namespace
+
+ReportLayoutView::ReportLayoutView(Library& library, ClassNumber number)
+    : LayoutView(kReportViewKind, true, library, number) {
+    loadSettings();
+    recomputeLines();
+    setAllSelected(false);
+}
+
+ReportLayoutView::~ReportLayoutView() = default;
+
+ReportLayoutView* ReportLayoutView::findFor(const Library& library, ClassNumber number) {
+    return dynamic_cast<ReportLayoutView*>(findView(library, number, kReportViewKind));
+}
+
+int16_t ReportLayoutView::openView(Library& library, ClassNumber number, int item) {
+    if (ReportLayoutView* shown = findFor(library, number)) {
+        shown->nativeWindow()->bringToFront(true);
+        shown->selectSingleItem(item);
+        return 0;
+    }
+    const ScreenRect main = windowManager().mainClient();
+    openWindowOf(std::make_unique<ReportLayoutView>(library, number),
+                 kReportViewPlace.translated({main.left, main.top}), kReportViewTitle, item);
+    return 0;
+}
+
+void ReportLayoutView::recomputeLines() {
+    std::array<int, LineTable::kLines> heights{};
+    heights.fill(0);
+    m_sectionLines.fill(false);
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        const int line = std::clamp(list.getItemColumn(item_column::kTop), 0, LineTable::kLines - 1);
+        if (list.isKind32()) {
+            m_sectionLines[static_cast<size_t>(line)] = true;
+            continue;
+        }
+        const bool text = list.itemKind() == item_kind::kEntry || list.isKind16();
+        const bool ownHeight = (list.getItemOptions()[0] & item_bits::kBit26) != 0;
+        if (!text || ownHeight || !list.hasStyleAttribute(kFontAttribute)) continue;
+        const int points = list.getStyleAttribute(kFontAttribute).fontSize();
+        heights[static_cast<size_t>(line)] =
+            std::max(heights[static_cast<size_t>(line)], layout::lineHeightForPoints(points, layout::kPixelsPerInch));
+    }
+    const int plain = layout::lineHeightForPoints(kPlainLinePoints, layout::kPixelsPerInch);
+    for (size_t line = 0; line < heights.size(); ++line) {
+        if (m_sectionLines[line])
+            heights[line] = kSectionLineHeight;
+        else if (heights[line] == 0)
+            heights[line] = plain;
+    }
+    m_lines.build(heights);
+    const auto rounded = [](int value) { return value / kLinesPerScrollStep * kLinesPerScrollStep; };
+    constexpr int kScrollMargin = 60;
+    setScrollRange(0, 0, rounded(px(kPageThousandths) + kScrollMargin),
+                   rounded(m_lines.top(LineTable::kLines) + kScrollMargin));
+}
+
+void ReportLayoutView::itemsChanged() {
+    recomputeLines();
+    invalidate();
+}
+
+Rect16 ReportLayoutView::itemViewRect(ItemList& list) {
+    using namespace item_column;
+    const int left = list.getItemColumn(kLeft);
+    const int line = list.getItemColumn(kTop);
+    const int width = list.isKind32() ? kPageThousandths : list.getItemColumn(kWidth);
+    const int height = list.getItemColumn(kHeight);
+    const int top = m_lines.top(line);
+    const int bottom = height < 0 ? m_lines.top(line - height) : top + px(height);
+    return Rect16::of(px(left), top, px(left + width), std::max(bottom, top + 1));
+}
+
+void ReportLayoutView::writeItemRect(ItemList& list, const Rect16& rect) {
+    using namespace item_column;
+    const Rect16 r = layout::normalised(rect);
+    const int line = std::clamp(m_lines.at(r.top), 0, layout::kLastItemLine);
+    const int left = layout::pixelsToThousandths(r.left, layout::kPixelsPerInch);
+    list.setItemColumn(kTop, line);
+    if (list.isKind32()) return;
+    list.setItemColumn(kLeft, left);
+    list.setItemColumn(kWidth, layout::pixelsToThousandths(r.right, layout::kPixelsPerInch) - left);
+    if (list.getItemColumn(kHeight) < 0) {
+        // A height in text lines keeps to the lines left below the item.
+        const int lines = std::clamp(m_lines.at(r.bottom - 1) - line + 1, 1, LineTable::kLines - line);
+        list.setItemColumn(kHeight, -lines);
+    } else {
+        list.setItemColumn(kHeight, layout::pixelsToThousandths(r.height(), layout::kPixelsPerInch));
+    }
+}
+
+bool ReportLayoutView::hitsItem(ItemList& list, Point16 point, int& distance) {
+    const Rect16 r = itemViewRect(list);
+    distance = 0;
+    if (point.x < r.left || point.x > r.right || point.y < r.top || point.y > r.bottom) return false;
+    distance = std::min({point.x - r.left, r.right - point.x, point.y - r.top, r.bottom - point.y});
+    return true;
+}
+
+std::array<Rect16, 4> ReportLayoutView::itemHandles(ItemList& list) {
+    std::array<Rect16, 4> handles{};
+    if (list.isKind32() || list.isKind33()) return handles;
+    const Rect16 r = itemViewRect(list);
+    const auto at = [](int x, int y) { return Rect16::of(x, y, x + kHandleSize, y + kHandleSize); };
+    const int left = r.left - kHandleGrowth, top = r.top - kHandleGrowth;
+    const int right = r.right + kHandleGrowth - kHandleSize, bottom = r.bottom + kHandleGrowth - kHandleSize;
+    return {at(left, top), at(right, top), at(left, bottom), at(right, bottom)};
+}
+
+void ReportLayoutView::loadSettings() {
+    loadGridSettings(kDefaultGridX, kDefaultGridY);
+}
+
+void ReportLayoutView::storeSettings(bool write) {
+    storeGridSettings();
+    LayoutView::storeSettings(write);
+}
+
+void ReportLayoutView::runCommand(int32_t command) {
+    if (command > kCommandBase) command -= kCommandBase;
+    switch (command) {
+        case kSaveReport: storeSettings(true); return;
+        case kRevertReport:
+            if (!askYesNo(kRevertReportQuestion)) return;
+            setAllSelected(false);
+            library().forgetClass(classNumber());
+            loadSettings();
+            beginChange();
+            itemsChanged();
+            return;
+        case kCheckSections: (void)checkSections(); return;
+        default: LayoutView::runCommand(command); return;
+    }
+}
+
+int16_t ReportLayoutView::checkSections() {
+    struct Marker {
+        int line;
+        int32_t type;
+    };
+    std::vector<Marker> markers;
+    ItemList list = items();
+    while (list.nextItem(false))
+        if (list.isKind32())
+            markers.push_back({list.getItemColumn(item_column::kTop), list.getItemColumn(item_column::kSectionKind)});
+    std::ranges::stable_sort(markers, {}, &Marker::line);
+    std::vector<int32_t> seen;
+    bool record = false, end = false;
+    int16_t error = 0;
+    for (const Marker& marker : markers) {
+        if (marker.type == kEndOfLayout) {
+            end = true;
+            break;
+        }
+        if (marker.type != kRepeatableSection && std::ranges::find(seen, marker.type) != seen.end()) {
+            error = kTwiceError;
+            break;
+        }
+        seen.push_back(marker.type);
+        record = record || marker.type == kRecordSection;
+    }
+    if (error == 0 && !record) error = kNoRecordError;
+    if (error == 0 && !end) error = kNoEndError;
+    alertMessage(error != 0 ? error : static_cast<int16_t>(kInOrderMessage));
+    return error;
+}
+
+void ReportLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) {
+    drawing.fillRect(rect16(clip), kWhiteColour, kWhiteColour, 0, kCopyMode);
+    // Beyond the page and below the last line lies no layout.
+    const int pageRight = origin.x + px(kPageThousandths), bottom = origin.y + m_lines.top(LineTable::kLines);
+    if (clip.right > pageRight)
+        drawing.fillRect(Rect16::of(pageRight, clip.top, clip.right, clip.bottom), kOutsideColour, kOutsideColour, 0,
+                         kCopyMode);
+    if (clip.bottom > bottom)
+        drawing.fillRect(Rect16::of(clip.left, bottom, clip.right, clip.bottom), kOutsideColour, kOutsideColour, 0,
+                         kCopyMode);
+    if (grid().show) paintGrid(drawing, origin, clip);
+    paintSections(drawing, origin, clip);
+}
+
+void ReportLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {
+    const int gridX = std::max<int>(grid().x, 1);
+    const int step = gridX * ((gridX + kSmallestDotStep - 1) / gridX);
+    for (int thousandths = 0; thousandths <= kPageThousandths; thousandths += step) {
+        const int x = origin.x + px(thousandths);
+        if (x < clip.left) continue;
+        if (x >= clip.right) break;
+        for (int line = 0; line < LineTable::kLines; ++line) {
+            const int y = origin.y + m_lines.top(line);
+            if (y >= clip.bottom) break;
+            if (y >= clip.top)
+                drawing.fillRect(Rect16::of(x, y, x + 1, y + 1), kBlackColour, kBlackColour, 0, kCopyMode);
+        }
+    }
+}
+
+void ReportLayoutView::paintSections(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {
+    const int right = std::min<int>(clip.right, origin.x + px(kPageThousandths));
+    for (int line = 0; line < LineTable::kLines; ++line) {
+        if (!m_sectionLines[static_cast<size_t>(line)]) continue;
+        const int y = origin.y + m_lines.top(line);
+        drawing.drawLine(clip.left, y, right, y, kSectionColour, PenSpec{}, kCopyMode);
+    }
+}
+
+void registerReportLayoutOpening() {
+    registerClassOpener(ReportLayoutView::kOpenCode, [](const ClassRef& ref, int position) {
+        if (ref.library) (void)ReportLayoutView::openView(*ref.library, ref.number, position);
+    });
+}
+
+}  // namespace pardo

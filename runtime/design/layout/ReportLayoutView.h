@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+
+#include "runtime/design/layout/LayoutView.h"
+
+namespace pardo {
+
+/// The layout view of a report class (open code 500): the report's items on 240 text lines, each line as high as
+/// the tallest text on it, the lines that start a section drawn across the page with their markers. Items keep
+/// their places in thousandths of an inch across and in lines down; the view shows them in pixels.
+class ReportLayoutView final : public LayoutView {
+public:
+    static constexpr int32_t kOpenCode = 500;
+    static constexpr int32_t kWindowId = 500;
+    static constexpr int32_t kCommandBase = 2500;
+    /// The width of the page that a section marker spans, in thousandths of an inch.
+    static constexpr int kPageThousandths = 30000;
+
+    ReportLayoutView(Library& library, ClassNumber number);
+    ~ReportLayoutView() override;
+
+    static ReportLayoutView* findFor(const Library& library, ClassNumber number);
+    /// Opens the view of the class, or brings the open one to the front; selects the item (-1 for none). 0, or the
+    /// error shown.
+    static int16_t openView(Library& library, ClassNumber number, int item);
+
+    int lineTop(int line) const override { return m_lines.top(line); }
+    int lineAt(int y) const override { return m_lines.at(y); }
+    bool startsSection(int line) const { return m_sectionLines.at(static_cast<size_t>(line)); }
+    /// Lays the lines out again from the items.
+    void recomputeLines();
+
+    void loadSettings() override;
+    void storeSettings(bool write) override;
+    void runCommand(int32_t command) override;
+    /// The section check: 0 when the markers are in order, else the error (shown), 5064 said when they are.
+    int16_t checkSections();
+
+protected:
+    void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
+    void itemsChanged() override;
+    Rect16 itemViewRect(ItemList& items) override;
+    void writeItemRect(ItemList& items, const Rect16& rect) override;
+    bool hitsItem(ItemList& items, Point16 point, int& distance) override;
+    std::array<Rect16, 4> itemHandles(ItemList& items) override;
+
+private:
+    void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
+    void paintSections(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
+
+    layout::LineTable m_lines;
+    std::array<bool, layout::LineTable::kLines> m_sectionLines{};
+};
+
+/// Makes open code 500 of the class operations open the report layout view.
+void registerReportLayoutOpening();
+
+}  // namespace pardo

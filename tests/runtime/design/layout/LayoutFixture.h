@@ -1,0 +1,123 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../widgets/ScriptedInput.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/design/layout/DesignLayoutHooks.h"
+#include "runtime/design/layout/LayoutView.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOpeners.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/Files.h"
+
+namespace pardo::layout_test {
+
+/// Notes the text of each alert and takes its default answer.
+class NotedAlerts : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+};
+
+constexpr int kVirtualControl = 0x11;
+constexpr int kVirtualShift = 0x10;
+constexpr int kVirtualUp = 0x26;
+constexpr int kVirtualRight = 0x27;
+constexpr int kVirtualDown = 0x28;
+
+/// A class of a library built from its text, opened in its layout view by its open code on the offscreen desk;
+/// the user's presses, drags and keys reach the view as the desktop gives them.
+class LayoutFixture : public testing::Test {
+protected:
+    LayoutFixture(const char* text, std::string_view className, int openCode) {
+        EXPECT_TRUE(kit::openOffscreenDisplay());
+        EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
+        test::buildLibraryText(library, text);
+        EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
+        designed = library.findClass(className, {})->number;
+        EXPECT_TRUE(openClassByCode({&library, designed}, openCode, -1));
+        desk.run();
+        shown = LayoutView::findView(library, designed, openCode);
+    }
+    ~LayoutFixture() override {
+        NativeWindow* cursor = nullptr;
+        std::vector<NativeWindow*> open;
+        while (nextWindow(cursor)) open.push_back(cursor);
+        for (NativeWindow* native : open) native->closeWindow(false);
+        desk.run();
+        (void)library.close();
+    }
+
+    ScreenPoint onDesk(int x, int y) {
+        return shown->nativeWindow()->toMainClient(shown->clientPoint({int16_t(x), int16_t(y)}));
+    }
+    void click(int x, int y) {
+        desk.clock.advance(1000);  // never the second press of a double click
+        desk.click(onDesk(x, y));
+        desk.run();
+    }
+    /// Presses at a view point, moves through the others and releases at the last.
+    void drag(std::initializer_list<ScreenPoint> points, int heldKey = 0) {
+        desk.clock.advance(1000);
+        if (heldKey != 0) desk.key(heldKey, 0, true);
+        std::vector<ScreenPoint> path(points);
+        std::vector<ScreenPoint> via;
+        for (size_t n = 1; n < path.size(); ++n) via.push_back(onDesk(path[n].x, path[n].y));
+        widgets::ScriptedInput script;
+        switch (via.size()) {
+            case 1: script.drag(onDesk(path[0].x, path[0].y), {via[0]}); break;
+            case 2: script.drag(onDesk(path[0].x, path[0].y), {via[0], via[1]}); break;
+            default: script.drag(onDesk(path[0].x, path[0].y), {via[0], via[1], via[2]}); break;
+        }
+        desk.run();
+        if (heldKey != 0) desk.key(heldKey, 0, false);
+        desk.run();
+    }
+    void tapKey(int virtualKey, int heldKey = 0) {
+        if (heldKey != 0) desk.key(heldKey, 0, true);
+        desk.run();
+        desk.tap(virtualKey);
+        desk.run();
+        if (heldKey != 0) desk.key(heldKey, 0, false);
+        desk.run();
+    }
+    ItemList items() { return ItemList(library, designed, shown->isReport()); }
+    /// An event of the Edit menu, as the menu sends it to the front window.
+    void editEvent(int32_t code) {
+        UiEvent event(code);
+        EventSlot slot;
+        shown->defaultEventAction(event, slot);
+        desk.run();
+    }
+
+    kit::Desk desk;
+    test::TempDir folder;
+    std::filesystem::path file = folder / "App.df1";
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    RecordContext records{client, nullptr};
+    LibraryFile library{client};
+    DesignLayoutHooks hooks;
+    NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alertsScope{alerts};
+    ClassNumber designed = 0;
+    LayoutView* shown = nullptr;
+};
+
+}  // namespace pardo::layout_test
