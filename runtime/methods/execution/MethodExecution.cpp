@@ -6,6 +6,7 @@
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/Assignment.h"
 #include "runtime/methods/execution/ClipboardCommands.h"
+#include "runtime/methods/execution/DataFileAliases.h"
 #include "runtime/methods/execution/ErrorHandlers.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/FlowControl.h"
@@ -23,6 +24,7 @@ void registerMethodExecutionCommands() {
         registerFlowControlCommands();
         registerErrorHandlerCommands();
         registerApplicationCommands();
+        registerDataFileAliasCommands();
         registerMessageCommands();
         registerAbsentCommands();
         registerClipboardCommands();
@@ -51,6 +53,7 @@ void forgetLibraryMethods(Library& library) {
 
 void EngineLibraryHost::forgetLibrary(Library& library) {
     forgetLibraryMethods(library);
+    removeDataFileAliasesOf(&library);
     system_tables::forget(library);
     MethodLibraryHost::forgetLibrary(library);
 }
@@ -82,6 +85,10 @@ void EngineEvaluationHost::recordEvaluationError(ItemAccess& /*items*/, ErrorCod
 
 void EngineEvaluationHost::noteFailedAssignment() {
     execution().assignmentFailed = true;
+}
+
+ErrorCode EngineEvaluationHost::lookup(std::string_view name, const Value& key, int field, Value& result) {
+    return readDataFileAlias(name, key, field, result);
 }
 
 bool EngineEvaluationHost::systemValue(int n, Value& result) {

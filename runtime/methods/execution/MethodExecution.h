@@ -33,6 +33,8 @@ public:
     void recordEvaluationError(ItemAccess& items, ErrorCode error) override;
     void noteFailedAssignment() override;
     bool systemValue(int n, Value& result) override;
+    /// The lookups are the data-file aliases.
+    ErrorCode lookup(std::string_view name, const Value& key, int field, Value& result) override;
     void sqlKeyword(Value& keyword) override { sqlReports().sqlKeyword(keyword); }
     void fieldListSql(uint8_t code, Bytes block, Value& result) override {
         sqlReports().fieldListSql(code, block, result);
@@ -44,7 +46,8 @@ public:
 };
 
 /// The engine's part of what libraries ask: a library that closes, however it is closed, takes its loaded methods,
-/// its error handlers and its system tables along. Older libraries are converted when they are opened.
+/// its error handlers, its data-file aliases and its system tables along. Older libraries are converted when they are
+/// opened.
 class EngineLibraryHost : public MethodLibraryHost {
 public:
     void forgetLibrary(Library& library) override;
