@@ -6,9 +6,13 @@
 
 #include "platform/File.h"
 #include "platform/Path.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/io/FileObject.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
+#include "runtime/library/definitions/FileClassNumbers.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/views/ClassOperations.h"
 
@@ -21,6 +25,14 @@ constexpr int16_t kLibraryNameField = 1;
 constexpr const char* kCopyPrefix = "ZR";
 constexpr const char* kTempFolder = "temp";
 constexpr size_t kCopyPiece = size_t{1} << 20;
+/// Property 1 holds where the library's data lives: a data file's path, or a tab and an SQL session's name.
+constexpr int kLocationProperty = 1;
+constexpr char kSessionMark = '\t';
+constexpr size_t kLongestSessionName = 16;
+/// Property 2 is set when names are not to be prefixed with their file classes.
+constexpr int kPrefixProperty = 2;
+constexpr uint16_t kDataSegment = 1;
+constexpr ClassFilter kAllFileClasses{.includeOrdinary = true, .includeAll = true};
 
 /// The home's temp/ folder, made when missing; the system's when there is no home.
 std::filesystem::path temporaryFolder() {
@@ -130,7 +142,45 @@ DataFileError TempLibraryFile::openWorkingCopy(bool create) {
         return error;
     }
     setLibraryNameField();
+    readSqlMode();
     return DataFileError::None;
+}
+
+void TempLibraryFile::readSqlMode() {
+    const std::string text(libraryProperty(kLocationProperty).toText().view());
+    if (!text.empty() && text.front() == kSessionMark)
+        setSqlMode(true, std::string_view(text).substr(1));
+    else
+        setSqlMode(false);
+}
+
+void TempLibraryFile::setSqlMode(bool on, std::string_view session) {
+    m_sqlMode = on;
+    m_session = on ? std::string(session.substr(0, kLongestSessionName)) : std::string();
+}
+
+DataFileError TempLibraryFile::prepareForSaving() {
+    for (auto listed = findClassOfKind(0, LibraryClassKind::File, kAllFileClasses); listed;
+         listed = findClassOfKind(listed->number, LibraryClassKind::File, kAllFileClasses)) {
+        const auto [owner, number] = resolveFileClassOwner(*this, listed->number);
+        if (m_sqlMode) {
+            ClassDefinitions definitions(*owner, number);
+            definitions.save(true);
+        } else if (owner != this && owner->classKind(number) != LibraryClassKind::File) {
+            return DataFileError::NoSuchClass;
+        }
+    }
+    std::optional<std::string> location;
+    if (m_sqlMode)
+        location = std::string(1, kSessionMark) + m_session;
+    else if (const DataFileHandle* file = currentDataFile())
+        location = std::string(dataFileSegmentName(*file, kDataSegment, true).view());
+    if (location)
+        if (const DataFileError error = setLibraryProperty(kLocationProperty, Value::ofText(*location), true);
+            error != DataFileError::None)
+            return error;
+    const bool prefixes = !libraryPrefFlag2Clear(applicationLayer().defaultLibrary());
+    return setLibraryProperty(kPrefixProperty, Value::ofInt(prefixes ? 0 : 1), true);
 }
 
 void TempLibraryFile::setLibraryNameField() {
@@ -142,6 +192,7 @@ void TempLibraryFile::setLibraryNameField() {
 
 DataFileError TempLibraryFile::save() {
     if (isUntitled() || m_source.empty()) return DataFileError::Declined;
+    if (const DataFileError error = prepareForSaving(); error != DataFileError::None) return error;
     return saveTo(m_source);
 }
 

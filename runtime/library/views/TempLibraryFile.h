@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/library/file/LibraryFile.h"
 
@@ -42,6 +43,17 @@ public:
     const std::filesystem::path& sourcePath() const { return m_source; }
     const std::filesystem::path& copyPath() const { return m_copy; }
 
+    /// A library bound to an SQL session keeps its file classes' definitions in the library that owns them, and
+    /// keeps the session's name in its property 1 behind a tab, so that it opens bound to it again. The name keeps
+    /// its first 16 bytes.
+    void setSqlMode(bool on, std::string_view session = {});
+    bool isSqlMode() const { return m_sqlMode; }
+    const std::string& sqlSession() const { return m_session; }
+    /// What saving writes first: in SQL mode the definitions of the file classes through the libraries that own
+    /// them, else a check that every file class that another library owns is found there; then property 1, the
+    /// current data file's path or the session, and property 2. NoSuchClass for an owner that lacks its class.
+    [[nodiscard]] DataFileError prepareForSaving();
+
     /// A new file class of the name; its number, or 0 when it cannot be made.
     ClassNumber createFileClass(std::string_view name);
     /// Renames the file class of that name; Declined when there is none.
@@ -54,12 +66,16 @@ private:
     DataFileError openWorkingCopy(bool create);
     void dropCopy();
     void setLibraryNameField();
+    /// A property 1 that begins with a tab names the SQL session.
+    void readSqlMode();
 
     std::filesystem::path m_source;
     std::filesystem::path m_copy;
     std::string m_displayName;
     int16_t m_untitled = 0;
     bool m_opening = false;
+    bool m_sqlMode = false;
+    std::string m_session;
 };
 
 }  // namespace pardo

@@ -133,3 +133,32 @@ TEST_F(WorkingCopies, AKillDuringTheSaveLeavesTheFileWhole) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST_F(WorkingCopies, ALibraryOfAnSqlSessionOpensAndSavesBoundToIt) {
+    {
+        TempLibraryFile copy(client);
+        ASSERT_EQ(copy.openCopy(path), DataFileError::None);
+        EXPECT_FALSE(copy.isSqlMode());
+        const Value before = copy.libraryProperty(1);
+        ASSERT_EQ(copy.save(), DataFileError::None);
+        EXPECT_EQ(copy.libraryProperty(1).toText().view(), before.toText().view())
+            << "without a current data file the location stays";
+        copy.setSqlMode(true, "sales-and-invoices-session");
+        EXPECT_EQ(copy.sqlSession(), "sales-and-invoic") << "the name keeps its first 16 bytes";
+        ASSERT_EQ(copy.save(), DataFileError::None);
+    }
+    TempLibraryFile reopened(client);
+    ASSERT_EQ(reopened.openCopy(path), DataFileError::None);
+    EXPECT_TRUE(reopened.isSqlMode());
+    EXPECT_EQ(reopened.sqlSession(), "sales-and-invoic");
+    EXPECT_EQ(reopened.libraryProperty(1).toText().view(), "\tsales-and-invoic");
+    reopened.setSqlMode(false);
+    ASSERT_EQ(reopened.revert(), DataFileError::None);
+    EXPECT_TRUE(reopened.isSqlMode()) << "reverting reads the session again";
+}
+
+}  // namespace
+}  // namespace pardo
