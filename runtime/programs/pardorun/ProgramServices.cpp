@@ -12,6 +12,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/DebuggerTools.h"
 #include "runtime/devtools/debugger/TraceLogWindow.h"
+#include "runtime/devtools/findreplace/TextTransferFile.h"
 #include "runtime/exchange/dialogs/ExportWindow.h"
 #include "runtime/exchange/dialogs/ImportWindows.h"
 #include "runtime/exchange/engine/MethodImport.h"
@@ -347,6 +348,9 @@ void CommandMenuHost::endHelpMode() {
     HelpManager::instance().endHelpMode();
 }
 
+/// Commands of the trace-log family from this on are the text file's.
+constexpr int32_t kFirstTextFileCommand = 23901;
+
 int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) {
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
     if (family == CommandFamily::WindowList) return handleWindowMenuCommand(command, false);
@@ -356,6 +360,10 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
         return kDone;
     }
     if (family == CommandFamily::Debugger) return methodDebugger().optionCommand(command, currentLibrary());
+    if (family == CommandFamily::TraceLog && command >= kFirstTextFileCommand) {
+        Library* library = currentLibrary();
+        return library ? findreplace::runTextFileCommand(command, *library) : kNotDone;
+    }
     if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
     HelpManager::instance().runCommand(command);
     return kDone;

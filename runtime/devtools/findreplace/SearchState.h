@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/devtools/debugger/TraceLog.h"
+#include "runtime/library/LibraryClass.h"
+
+namespace pardo {
+class Library;
+}
+
+/// Library find and replace; the method editor's search within one method is another thing.
+namespace pardo::findreplace {
+
+/// One search of a library's classes for a text, and its replacement: the dialog's settings, the walk through the
+/// classes and their methods, the matching, and the report of each hit to the trace log, or to a file in the text
+/// export. The walk reads the methods of window, report and menu classes; a replaced line is read again from its new
+/// text and stored back into its method.
+class SearchState {
+public:
+    /// What the search looks at; the dialog's boxes 10 to 14.
+    enum Target : uint8_t { kCalculations, kItemNames, kNotationNames, kTexts, kMethodLines, kTargets };
+    enum class Scope : uint8_t { ThisClass, AllClasses, SelectedClasses };
+    /// 0 the next hit, 1 every hit, 2 replace the hit and find the next, 3 replace every hit.
+    enum Mode : int { kFind = 0, kFindAll = 1, kReplace = 2, kReplaceAll = 3 };
+
+    static constexpr int16_t kNoSearchText = 2869;
+    static constexpr int16_t kCannotReplace = 2870;
+    static constexpr int16_t kDoesNotRead = 2872;
+    static constexpr int16_t kNoTarget = 2873;
+    static constexpr int16_t kNoClassSelected = 2885;
+
+    virtual ~SearchState() = default;
+
+    std::string searchText;
+    std::string replaceText;
+    std::array<bool, kTargets> targets{};
+    bool restart = true;
+    bool ignoreCase = false;
+    bool wildcards = true;
+    bool backwards = false;
+    Scope scope = Scope::AllClasses;
+    std::vector<ClassNumber> selectedClasses;
+
+    /// 0 when a run of the mode can start, else the error to show.
+    int16_t check(int mode) const;
+    bool ready() const { return check(kFind) == 0; }
+    bool replaceAllowed() const { return check(kReplace) == 0; }
+
+    /// Searches from the start position (empty: the first class in scope); single modes stop at the first hit,
+    /// which is handed back. Gives 0, 1 when nothing was found, or an error number.
+    int16_t run(Library& library, int mode, const LogPosition& start, LogPosition* hit = nullptr);
+
+    /// Whether the text matches; when replacing, the matched part is replaced in place.
+    bool matchText(std::string& text, bool replacing) const;
+
+protected:
+    /// A hit in file mode: the text of its line. Nothing here.
+    virtual void writeEntry(const LogPosition& /*position*/, std::string_view /*text*/) {}
+    /// File mode: hits go to writeEntry, one a line, instead of the log.
+    bool m_fileMode = false;
+    /// The command of the line being searched.
+    int32_t m_lastCommand = 0;
+
+private:
+    struct Run;
+    int16_t searchClass(Run& run, ClassNumber number);
+    int16_t searchLine(Run& run, std::string& text, const LogPosition& position, bool& changed);
+    std::vector<ClassNumber> classesInScope(Library& library, ClassNumber start) const;
+    bool patternMode() const;
+};
+
+/// The quoted and braced literals of a line's text: each one's start and length.
+struct Literal {
+    size_t start = 0;
+    size_t length = 0;
+};
+std::vector<Literal> literalsOf(std::string_view line);
+
+}  // namespace pardo::findreplace

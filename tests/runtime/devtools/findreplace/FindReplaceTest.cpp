@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../EditorFixture.h"
+#include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/devtools/findreplace/SearchState.h"
+#include "runtime/devtools/findreplace/TextTransferFile.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+using findreplace::LineIndex;
+using findreplace::SearchState;
+using findreplace::TextTransferFile;
+
+constexpr const char* kTexts = R"(class 5 Texts
+    variables
+        Class variable word (Character 100) = ""
+    method 1 1 Greet
+        OK message {Hello there}
+        Calculate word as "Hello"
+        Calculate word as 'say "hi"'
+        Calculate word as "Bye"
+    method 2 2 Other
+        Calculate word as "Hello again"
+    method 3 3 Shrinking
+        OK message {A rather long greeting}
+        Calculate word as "Same"
+        Calculate word as "Same"
+)";
+
+class FindReplace : public editor_test::EditorFixture {
+protected:
+    FindReplace() {
+        addClasses(kTexts);
+        traceLog().clear();
+    }
+    ~FindReplace() override {
+        traceLog().close();
+        libraryIds().forget(library);
+    }
+
+    std::string dump() {
+        closeAll();
+        EXPECT_EQ(library.close(), DataFileError::None);
+        const test::Outcome dumped = test::run({{test::installedPath("pardolib").string(), "dump", file.string()}});
+        EXPECT_EQ(dumped.exitCode, 0) << dumped.errors;
+        return dumped.output;
+    }
+    static std::string read(const std::filesystem::path& path) {
+        std::ifstream input(path, std::ios::binary);
+        std::stringstream text;
+        text << input.rdbuf();
+        return text.str();
+    }
+    static void write(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    /// Gives the entries' empty translations the texts, in order, as a translator would.
+    static std::string translated(std::string text, const std::vector<std::string>& translations) {
+        size_t at = 0;
+        for (const std::string& translation : translations) {
+            at = text.find("NEW ", at);
+            if (at == std::string::npos) break;
+            const size_t end = text.find("\r\n", at);
+            text.replace(at + 4, end - at - 4, translation);
+            at = end;
+        }
+        return text;
+    }
+};
+
+TEST(SearchPattern, TheWildcardsMatchARunAndOneCharacter) {
+    SearchState search;
+    search.searchText = "A%C";
+    const struct {
+        std::string text;
+        bool matches;
+    } cases[] = {{"ABC", true}, {"AXC", true}, {"AC", false}, {"XABC", false}};
+    for (auto [text, matches] : cases) EXPECT_EQ(search.matchText(text, false), matches) << text;
+    search.searchText = "*lo";
+    std::string text = "Hello";
+    EXPECT_TRUE(search.matchText(text, false));
+    search.searchText = "H%llo";
+    search.replaceText = "J%llo";
+    EXPECT_TRUE(search.matchText(text, true));
+    EXPECT_EQ(text, "Jello") << "the wildcard keeps what it matched";
+    search.ignoreCase = true;
+    search.wildcards = false;
+    search.searchText = "JEL";
+    search.replaceText = "Y";
+    EXPECT_TRUE(search.matchText(text, true));
+    EXPECT_EQ(text, "Ylo");
+}
+
+TEST_F(FindReplace, FindAllAndReplaceAllAcrossTheLibrary) {
+    SearchState search;
+    search.searchText = "Hello";
+    search.targets[SearchState::kTexts] = true;
+    EXPECT_EQ(search.check(SearchState::kFindAll), 0);
+    ASSERT_EQ(search.run(library, SearchState::kFindAll, {}), 0);
+    std::vector<std::string> hits;
+    for (const TraceLog::Row& row : traceLog().rows())
+        if (!row.position.empty()) hits.push_back(row.text);
+    ASSERT_EQ(hits.size(), 3u) << "three lines hold the text";
+    EXPECT_NE(hits[0].find("Texts/1"), std::string::npos) << hits[0];
+
+    search.replaceText = "Howdy";
+    ASSERT_EQ(search.run(library, SearchState::kReplaceAll, {}), 0);
+    EXPECT_EQ(search.run(library, SearchState::kFindAll, {}), 1) << "nothing left";
+    EXPECT_EQ(traceLog().rows().back().text, "*****\t\x17Nothing was found.");
+
+    search.targets[SearchState::kMethodLines] = true;
+    EXPECT_EQ(search.check(SearchState::kReplaceAll), SearchState::kCannotReplace);
+
+    const std::string dumped = dump();
+    EXPECT_NE(
+        dumped.find("    method 1 1 Greet\n        OK message {Howdy there}\n        Calculate word as \"Howdy\"\n"
+                    "        Calculate word as 'say \"hi\"'\n        Calculate word as \"Bye\"\n"
+                    "    method 2 2 Other\n        Calculate word as \"Howdy again\"\n"),
+        std::string::npos)
+        << dumped;
+    EXPECT_NE(
+        dumped.find("class 2 Orders\n    variables\n        Class variable total (Number) = 0\n    method 1 1 First\n"),
+        std::string::npos)
+        << "other classes unchanged";
+}
+
+TEST_F(FindReplace, ExportedTextsComeBackTranslated) {
+    const auto exported = folder / "Shop.txt";
+    ASSERT_EQ(TextTransferFile::exportTexts(library, exported.string()), 0);
+    const std::string text = read(exported);
+    EXPECT_NE(text.find(";;Texts/1\t`Hello there`\r\nPOS 5/"), std::string::npos) << text;
+    EXPECT_NE(text.find("OLD 'say \"hi\"'\r\nNEW ''\r\n"), std::string::npos) << "both quote kinds";
+
+    // The first text of method 1 grows and that of method 3 shrinks, so the lines behind them move.
+    write(exported, translated(text, {"\"Hello there, and welcome to every one of you\"", "\"Hallo\"", "'sag \"hi\"'",
+                                      "\"Bye\"", "\"Hallo wieder\"", "\"Hi\"", "\"Gleich\"", "\"Selbe\""}));
+    ASSERT_EQ(TextTransferFile::importTexts(library, exported.string()), 0);
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("        OK message {Hello there, and welcome to every one of you}\n"
+                          "        Calculate word as \"Hallo\"\n        Calculate word as 'sag \"hi\"'\n"
+                          "        Calculate word as \"Bye\"\n"),
+              std::string::npos)
+        << dumped;
+    EXPECT_NE(dumped.find("Calculate word as \"Hallo wieder\""), std::string::npos);
+    EXPECT_NE(dumped.find("        OK message {Hi}\n        Calculate word as \"Gleich\"\n"
+                          "        Calculate word as \"Selbe\"\n"),
+              std::string::npos)
+        << "each translation in the line its entry named";
+}
+
+TEST_F(FindReplace, AnUpdateKeepsTheTranslationsAndAnUntranslatedEntryChangesNothing) {
+    const auto first = folder / "first.txt";
+    const auto second = folder / "second.txt";
+    ASSERT_EQ(TextTransferFile::exportTexts(library, first.string()), 0);
+    write(first, translated(read(first), {"\"Hi there\"", "\"\"", "'sag \"hi\"'"}));
+    ASSERT_EQ(TextTransferFile::exportTexts(library, second.string(), first.string()), 0);
+    const std::string updated = read(second);
+    EXPECT_NE(updated.find("OLD \"Hello there\"\r\nNEW \"Hi there\"\r\n"), std::string::npos) << updated;
+    EXPECT_NE(updated.find("OLD \"Hello\"\r\nNEW \"\"\r\n"), std::string::npos);
+    EXPECT_NE(updated.find("OLD 'say \"hi\"'\r\nNEW 'sag \"hi\"'\r\n"), std::string::npos);
+    ASSERT_EQ(TextTransferFile::importTexts(library, second.string()), 0);
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("OK message {Hi there}\n        Calculate word as \"Hello\"\n"), std::string::npos) << dumped;
+}
+
+TEST(LineIndex, TextsOfOneHashKeepTheirOwnTranslations) {
+    ASSERT_EQ(LineIndex::hash("AD"), LineIndex::hash("BA"));
+    LineIndex index;
+    index.add("AD", "\"first\"");
+    index.add("BA", "\"second\"");
+    EXPECT_EQ(index.find("BA"), "\"second\"");
+    EXPECT_EQ(index.find("AD"), "\"first\"");
+    EXPECT_FALSE(index.find("CC"));
+}
+
+}  // namespace
+}  // namespace pardo
