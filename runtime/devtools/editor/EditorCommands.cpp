@@ -4,7 +4,11 @@
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/devtools/editor/MethodTextField.h"
+#include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/definitions/ItemNumberMap.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/views/LibraryViews.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/compiler/CommandTemplates.h"
@@ -23,6 +27,22 @@ constexpr TextId kFirstDefaultMethod{2850};
 constexpr int kDefaultMethods = kLastMenuLine + 1;
 constexpr char kNoMethodMark = '-';
 constexpr int16_t kLastQuietResult = 99;
+
+/// Drops the class variables that neither the class's items nor its methods use, and numbers the rest from 1 again
+/// in every reference to them.
+void compactClassVariables(Library& library, ClassNumber number) {
+    ItemNumberMap used(ItemNumberMap::Mode::CollectInGroup, item_group::kClassVariables);
+    if (const std::unique_ptr<ListAccess> view = classDataView(library, number);
+        !view || view->remapItems(used) != ErrorCode::None)
+        return;
+    MethodList methods(library, number);
+    DefinitionList variables = methods.classVariables();
+    const DefinitionList::Purge purge = variables.purgeUnused(used, true);
+    if (!purge.changed) return;
+    methods.storeClassVariables(variables, true);
+    if (const std::unique_ptr<ListAccess> view = classDataView(library, number); view && purge.renumbered)
+        (void)view->remapItems(used);
+}
 
 }  // namespace
 
@@ -105,13 +125,27 @@ void MethodEditorWindow::printMethods(bool chosenOnly) {
 }
 
 void MethodEditorWindow::compactVariables() {
+    constexpr int32_t kLibraryTooQuestion = 25130;
+    constexpr TextId kCompactingLibrary{2817};
+    constexpr TextId kCompactingClass{2813};
     selectLine(m_currentLine);
     storeMethod();
-    MethodList methods(m_edited->library(), m_edited->classNumber());
-    methods.renumberAllLocals();
-    m_edited->forgetCurrent();
+    Library& library = m_edited->library();
+    if (desktop().isKeyDown(VirtualKey::Shift) && askYesNo(kLibraryTooQuestion)) {
+        const WorkingMessage working(kCompactingLibrary);
+        if (const DataFileError error = pruneLibraryVariables(library); error != DataFileError::None)
+            alertMessage(static_cast<int32_t>(error));
+    }
+    {
+        const WorkingMessage working(kCompactingClass);
+        compactClassVariables(library, m_edited->classNumber());
+        MethodList methods(library, m_edited->classNumber());
+        methods.renumberAllLocals();
+    }
     const int method = currentMethod() >= 0 ? currentMethod() : 0;
     const int line = m_currentLine;
+    dropCachedDefinitions();
+    m_edited->forgetCurrent();
     m_currentLine = 0;
     redrawMethodLines(0, kLastMethod);
     selectMethod(method, std::max(line, 1));

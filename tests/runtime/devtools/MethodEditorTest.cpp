@@ -167,6 +167,25 @@ TEST_F(MethodEditor, AfterTheModeFlagGoesOffOneMoreSaveWrites) {
     EXPECT_EQ(methods.getRowNameText(), "First") << "the second save after the flag went off stores nothing";
 }
 
+TEST_F(MethodEditor, CompactingDropsTheClassVariablesThatNothingUsesAndRenumbersTheRest) {
+    addClasses(R"(class 5 Counts
+    variables
+        Class variable spare (Number) = 0
+        Class variable count (Number) = 0
+    method 1 1 Count
+        Calculate count as count+1
+)");
+    MethodEditorWindow* editor = openEditor("Counts", 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->runCommand(editor_command::kCompactVariables));
+    MethodList methods(library, classNumber("Counts"));
+    const DefinitionList variables = methods.classVariables();
+    ASSERT_EQ(variables.count(), 1);
+    EXPECT_EQ(variables.getName(1), "count");
+    EXPECT_EQ(editor->currentMethod(), 1) << "the editor stays at its method";
+    EXPECT_EQ(shownLine(*editor, 1), "Calculate count as count+1") << "the line names the variable at its new number";
+}
+
 TEST_F(MethodEditor, BecomingCurrentSetsTheModeFlag) {
     struct ModeHost : ShellHost {
         void enterMode() override { ++entered; }
