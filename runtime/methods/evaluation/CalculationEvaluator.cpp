@@ -75,6 +75,20 @@ EvaluationResult CalculationEvaluator::run(CalculationPlan& plan) {
     return finish(error, entryDepth);
 }
 
+ExtendedValue* CalculationEvaluator::runScalarPlan(ItemAccess& items, const ItemScope& scope, CalculationPlan& plan) {
+    if (!plan.isScalar()) return nullptr;
+    CalculationEvaluator evaluator(items, scope, {}, true);
+    ValueStack& stack = evaluator.m_stack;
+    const int entryDepth = stack.depth();
+    evaluator.m_entryDepth = entryDepth;
+    if (!evaluator.runScalars(plan)) return nullptr;
+    const int finalDepth = stack.depth();
+    stack.setDepth(entryDepth);
+    if (finalDepth <= entryDepth) return nullptr;
+    stack.setResultMark(finalDepth);
+    return &stack.value(finalDepth);
+}
+
 ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& step) {
     ValueStack& stack = m_stack;
     ErrorCode error = ErrorCode::None;

@@ -54,6 +54,9 @@ public:
     EvaluationResult run(size_t start = 0);
     /// Runs the plan that was made from the compiled text, with the same result.
     EvaluationResult run(CalculationPlan& plan);
+    /// Runs a scalar plan on its items' numbers, as run(plan) does, without an evaluation of its own around it: the
+    /// result's level, or null, with nothing changed that anyone reads, when the plan has to run by its steps.
+    static ExtendedValue* runScalarPlan(ItemAccess& items, const ItemScope& scope, CalculationPlan& plan);
 
     ItemAccess& items() const { return m_items; }
     const ItemScope& scope() const { return m_scope; }

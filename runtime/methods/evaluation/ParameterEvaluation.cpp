@@ -196,14 +196,25 @@ ErrorCode evaluateAndAssignOfKind(ItemAccess& items, const ItemScope& scope, con
         return error;
     }
     currentEvaluationScope() = scope;
+    ValueStack& stack = valueStack();
+    const int depth = stack.depth();
+    if (plan && kind == kCompiledKind)
+        if (ExtendedValue* level = CalculationEvaluator::runScalarPlan(items, scope, *plan)) {
+            // The result's level stays taken while the target takes what it holds.
+            stack.setDepth(std::max(depth, stack.resultMark()));
+            if (targetPlace)
+                writeKeptItemTaking(items, target, *targetPlace, *level);
+            else
+                items.setItemValue(target, *level);
+            stack.setDepth(depth);
+            return ErrorCode::None;
+        }
     CalculationEvaluator evaluator(items, scope, parameter, kind == kCompiledKind);
     const EvaluationResult result = plan && kind == kCompiledKind ? evaluator.run(*plan) : evaluator.run();
     if (result.error != ErrorCode::None) {
         store(Value::ofText(""));
         return recordError(items, result.error);
     }
-    ValueStack& stack = valueStack();
-    const int depth = stack.depth();
     stack.setDepth(std::max(depth, stack.resultMark()));
     if (result.value->type() == DataType::Untyped) {
         store(Value::ofText(""));
@@ -223,6 +234,8 @@ const Value& evaluateToShared(ItemAccess& items, const ItemScope& scope, uint8_t
     const bool calculation = kind == kindByte(ParameterKind::Calculation) || kind == kCompiledKind;
     if (calculation && !(kind != kCompiledKind && isLoneShortReference(parameter))) {
         currentEvaluationScope() = scope;
+        if (plan && kind == kCompiledKind)
+            if (const ExtendedValue* level = CalculationEvaluator::runScalarPlan(items, scope, *plan)) return *level;
         CalculationEvaluator evaluator(items, scope, parameter, kind == kCompiledKind);
         const EvaluationResult result = plan && kind == kCompiledKind ? evaluator.run(*plan) : evaluator.run();
         if (result.error == ErrorCode::None && result.value->type() != DataType::Untyped) return *result.value;
