@@ -1,5 +1,6 @@
 #include "runtime/interop/engine/DdeCommands.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -158,6 +159,28 @@ int16_t ddeCommands(CommandLine& line, const ItemScope& scope) {
     return result_code::kGoOn;
 }
 
+/// The record commands after which a link may advise its clients: first, last, find, prompted find, find on a
+/// field, next, previous (60 to 66) and the records of connected classes (68).
+constexpr CommandNumber kFirstRecordCommand = 60;
+constexpr CommandNumber kLastSteppingCommand = 66;
+constexpr CommandNumber kLoadConnected = 68;
+constexpr size_t kRecordCommandSlots = kLoadConnected - kFirstRecordCommand + 1;
+/// Their own handlers, which the advising one runs first.
+std::array<CommandHandler, kRecordCommandSlots> g_recordHandlers{};
+
+/// A record command that found its records tells the current library's link, whose option says whether it advises.
+int16_t advisingRecordCommand(CommandLine& line, const ItemScope& scope) {
+    const CommandHandler own = g_recordHandlers[static_cast<size_t>(line.command() - kFirstRecordCommand)];
+    const int16_t result = own(line, scope);
+    if (execution().commandFlag) adviseOn(AdviseOccasion::RecordCommand);
+    return result;
+}
+
+constexpr CommandRow kAdvisingRecordCommands[] = {
+    {kFirstRecordCommand, kLastSteppingCommand, advisingRecordCommand},
+    {kLoadConnected, kLoadConnected, advisingRecordCommand},
+};
+
 constexpr CommandRow kDdeCommands[] = {
     {dde_command::kSetChannel, dde_command::kTimeout, ddeCommands},
     {dde_command::kClearItemName, dde_command::kAddToItemName, ddeCommands},
@@ -169,6 +192,11 @@ void registerDdeCommands() {
     static bool registered = false;
     if (std::exchange(registered, true)) return;
     command_table::registerFamily(kDdeCommands);
+    for (const CommandRow& row : kAdvisingRecordCommands) {
+        for (CommandNumber command = row.first; command <= row.last; ++command)
+            g_recordHandlers[static_cast<size_t>(command - kFirstRecordCommand)] = commandHandler(command);
+    }
+    command_table::registerFamily(kAdvisingRecordCommands);
 }
 
 }  // namespace pardo::interop

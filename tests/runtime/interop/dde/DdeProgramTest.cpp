@@ -34,6 +34,23 @@ class 5 Startup
         OK message {Serving}
 )";
 
+/// A library whose main file holds two records, 5 and 9.
+constexpr std::string_view kRecordsText = R"(class 1 Items
+    field code (Long integer) indexed
+class 5 Startup
+    method 0 0
+        Create data file {items.df1}
+        Set main file {Items}
+        Prepare for insert
+        Calculate code as 5
+        Update files
+        Prepare for insert
+        Calculate code as 9
+        Update files
+        Clear main file
+        OK message {Stored}
+)";
+
 constexpr std::string_view kAskingText = R"(library variables
     Library variable got (Long integer) = 0
     Library variable sent (Character 100) = "from the methods"
@@ -158,6 +175,23 @@ TEST_F(DdeProgram, TheLinkCommandsOfAMethodTalkToAnotherRuntime) {
     ASSERT_TRUE(client->connect("", "SERVED"));
     EXPECT_TRUE(answers("note", "from the methods\0"s));
     endCleanly(*asking);
+    endCleanly(*server);
+}
+
+TEST_F(DdeProgram, ARecordCommandThatFindsARecordAdvisesTheClients) {
+    client->setOptions(
+        {.acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false});
+    const auto server = start(built("records", kRecordsText));
+    ASSERT_TRUE(showed(*server, "Stored")) << server->errors();
+    ASSERT_TRUE(client->connect("", "records"));
+    const ItemRef code = runtime.variable("code", {DataType::Integer, 0, 0});
+    ASSERT_TRUE(client->adviseStart(code, "code"));
+    ASSERT_TRUE(client->execute("Find last on code"));
+    ASSERT_TRUE(test::eventually([&] {
+        client->serveWaiting();
+        return client->hasReceived();
+    })) << server->errors();
+    EXPECT_EQ(client->takeReceived()->value.getInt(), 9);
     endCleanly(*server);
 }
 
