@@ -74,5 +74,6 @@ echo "$out/select-text.png"
 # The layout views: a window's with its grid, items, marks and a drag in progress, and a report's with its sections.
 cmake --build "$build" --target design_layout_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_DESIGN_SHOTS=$out "$build/tests/design_layout_tests" \
-    --gtest_filter='WindowLayout.ShowsGridItemsMarksAndADragOutline:ReportLayout.ShowsSectionsGridAndMarks' >/dev/null
-echo "$out/window-layout.png $out/report-layout.png"
+    --gtest_filter='WindowLayout.ShowsGridItemsMarksAndADragOutline:WindowLayout.TheGridWindow*:ReportLayout.ShowsSectionsGridAndMarks' \
+    >/dev/null
+echo "$out/window-layout.png $out/grid-window.png $out/report-layout.png"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/Clipboard.h"
+#include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -67,6 +68,8 @@ bool isLineKind(ItemList& items, bool report) {
 
 /// The design commands that both views have, c of the menus' 2400 + c and 2500 + c.
 enum DesignCommand : int32_t {
+    kAlign = 20,
+    kGridSettings = 21,
     kSnapSelectionPositions = 22,
     kSnapSelectionSizes = 28,
     kToggleSnapPositions = 29,
@@ -142,6 +145,14 @@ LayoutView* LayoutView::findView(const Library& library, ClassNumber number, int
     for (LayoutView* view : openViews())
         if (view->m_library == &library && view->m_number == number && view->m_kind == kind) return view;
     return nullptr;
+}
+
+bool LayoutView::showOpenView(const Library& library, ClassNumber number, int32_t kind, int item) {
+    LayoutView* shown = findView(library, number, kind);
+    if (shown == nullptr) return false;
+    shown->nativeWindow()->bringToFront(true);
+    shown->selectSingleItem(item);
+    return true;
 }
 
 void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect& client, TextId title, int item) {
@@ -761,6 +772,14 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
 void LayoutView::runCommand(int32_t command) {
     if (command > menuCommand(0)) command -= menuCommand(0);
     switch (command) {
+        case kAlign:
+            setCurrentItem(0, false);
+            (void)openAlignWindow(*this);
+            break;
+        case kGridSettings:
+            setCurrentItem(0, false);
+            (void)openGridSettings(*this);
+            break;
         case kSnapSelectionPositions:
             beginChange();
             moveSelection(0, 0, true);

@@ -200,6 +200,8 @@ public:
 
     /// The open view of a kind (400 or 500) of the class, or null.
     static LayoutView* findView(const Library& library, ClassNumber number, int32_t kind);
+    /// Brings the open view of the kind to the front with the item selected (-1 for none); false when none is open.
+    static bool showOpenView(const Library& library, ClassNumber number, int32_t kind, int item);
 
     /// A design command c (the number without the view's command base), as the menus and the method editor give it.
     virtual void runCommand(int32_t command);

@@ -70,11 +70,7 @@ ReportLayoutView* ReportLayoutView::findFor(const Library& library, ClassNumber 
 }
 
 int16_t ReportLayoutView::openView(Library& library, ClassNumber number, int item) {
-    if (ReportLayoutView* shown = findFor(library, number)) {
-        shown->nativeWindow()->bringToFront(true);
-        shown->selectSingleItem(item);
-        return 0;
-    }
+    if (showOpenView(library, number, kReportViewKind, item)) return 0;
     const ScreenRect main = windowManager().mainClient();
     openWindowOf(std::make_unique<ReportLayoutView>(library, number),
                  kReportViewPlace.translated({main.left, main.top}), kReportViewTitle, item);

@@ -48,11 +48,7 @@ WindowLayoutView* WindowLayoutView::findFor(const Library& library, ClassNumber 
 }
 
 int16_t WindowLayoutView::openView(Library& library, ClassNumber number, int item) {
-    if (WindowLayoutView* shown = findFor(library, number)) {
-        shown->nativeWindow()->bringToFront(true);
-        shown->selectSingleItem(item);
-        return 0;
-    }
+    if (showOpenView(library, number, kWindowViewKind, item)) return 0;
     auto view = std::make_unique<WindowLayoutView>(library, number);
     const ScreenRect client = view->windowPlace();
     openWindowOf(std::move(view), client, kWindowViewTitle, item);

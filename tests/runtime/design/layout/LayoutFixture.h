@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../builtin/support/BuiltInTesting.h"
 #include "../../widgets/ScriptedInput.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
@@ -97,6 +98,20 @@ protected:
         desk.run();
     }
     ItemList items() { return ItemList(library, designed, shown->isReport()); }
+    /// The user does something in a built-in window; the loop then runs until nothing is left to do.
+    void tell(BuiltInWindow& window, EventDescription description) {
+        builtin_test::DescribedEvent event(description);
+        EventSlot slot;
+        window.defaultEventAction(event, slot);
+        desk.run();
+    }
+    /// A real click in the middle of a control of a window.
+    void clickControl(WindowObject& window, int32_t id) {
+        const ScreenRect at = window.findChild(id, false)->visibleRect();
+        desk.clock.advance(1000);
+        desk.click(window.nativeWindow()->toMainClient({(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+        desk.run();
+    }
     /// An event of the Edit menu, as the menu sends it to the front window.
     void editEvent(int32_t code) {
         UiEvent event(code);
@@ -116,6 +131,7 @@ protected:
     DesignLayoutHooks hooks;
     NotedAlerts alerts;
     Service<AlertPresenter>::Scope alertsScope{alerts};
+    Service<FieldFactory>::Scope realFields{builtin_test::frameworkFactory()};
     ClassNumber designed = 0;
     LayoutView* shown = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "LayoutFixture.h"
 #include "platform/desktop/Clipboard.h"
+#include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
@@ -439,6 +440,57 @@ TEST_F(WindowLayout, TheDesignMenuFollowsTheOptionsAndTheSelection) {
     EXPECT_FALSE(menu.isItemEnabled(2440));
     EXPECT_TRUE(menu.isItemEnabled(2441));
     EXPECT_TRUE(menu.isItemEnabled(2443));
+}
+
+TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
+    view->runCommand(WindowLayoutView::kCommandBase + 21);
+    auto* window = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild(GridSettingsWindow::kAcross)->text(), "16");
+    desk.run();
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/grid-window.png");
+    for (const char* refused : {"1", "101", "ten"}) {
+        window->findChild(GridSettingsWindow::kAcross)->setText(refused, false);
+        alerts.texts.clear();
+        tell(*window, builtin_test::accept());
+        ASSERT_EQ(alerts.texts.size(), 1u) << refused;
+        EXPECT_EQ(BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId), window) << "still open";
+    }
+    window->findChild(GridSettingsWindow::kAcross)->setText("10", false);
+    window->findChild(GridSettingsWindow::kDown)->setText("12", false);
+    clickControl(*window, GridSettingsWindow::kSnapPositions);
+    tell(*window, builtin_test::accept());
+    EXPECT_EQ(BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId), nullptr);
+    EXPECT_EQ(view->grid().x, 10);
+    EXPECT_EQ(view->grid().y, 12);
+    EXPECT_TRUE(view->grid().snapPositions);
+    EXPECT_FALSE(view->grid().show);
+
+    // Cancelled, it changes nothing.
+    view->runCommand(WindowLayoutView::kCommandBase + 21);
+    window = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId);
+    ASSERT_NE(window, nullptr);
+    window->findChild(GridSettingsWindow::kAcross)->setText("50", false);
+    tell(*window, builtin_test::cancel());
+    EXPECT_EQ(view->grid().x, 10);
+}
+
+TEST_F(WindowLayout, TheAlignWindowLinesTheSelectionUpAcrossAndDown) {
+    {
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(2));
+        list.setItemColumn(item_column::kLeft, 40);
+    }
+    drag({{5, 5}, {145, 65}});
+    view->runCommand(WindowLayoutView::kCommandBase + 20);
+    auto* window = BuiltInWindow::find<AlignWindow>(AlignWindow::kWindowId);
+    ASSERT_NE(window, nullptr);
+    tell(*window, builtin_test::clickOn(AlignWindow::kRight));
+    tell(*window, builtin_test::clickOn(AlignWindow::kMiddle));
+    tell(*window, builtin_test::accept());
+    EXPECT_EQ(placeOf(1), "40 25 100 20");
+    EXPECT_EQ(placeOf(2), "40 25 100 20");
 }
 
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
