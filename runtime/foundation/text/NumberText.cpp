@@ -212,16 +212,20 @@ CountedString measurementToText(int length, bool withUnit) {
     return text;
 }
 
-std::optional<int16_t> textToMeasurement(std::string_view text) {
+std::optional<double> textToThousandths(std::string_view text) {
     constexpr double kJustUnderHalfAUnit = 1.26;
     constexpr int kExactDecimals = 6;
     const std::optional<ParsedNumber> number = textToNumber(text);
     if (!number) return std::nullopt;
     // The product may fall a hair short of the whole number that the text means.
     const double scaled = roundToDecimals(number->value * kThousandths, kExactDecimals);
-    const double length = settings().metric ? (scaled + kJustUnderHalfAUnit) / kCentimetresPerInch : scaled;
-    if (length < 0 || truncateNumber(length) > kMaxMeasurement) return std::nullopt;
-    return static_cast<int16_t>(length);
+    return settings().metric ? (scaled + kJustUnderHalfAUnit) / kCentimetresPerInch : scaled;
+}
+
+std::optional<int16_t> textToMeasurement(std::string_view text) {
+    const std::optional<double> length = textToThousandths(text);
+    if (!length || *length < 0 || truncateNumber(*length) > kMaxMeasurement) return std::nullopt;
+    return static_cast<int16_t>(*length);
 }
 
 }  // namespace pardo

@@ -52,5 +52,8 @@ double scaleByPowerOfTen(double number, int a, int b);
 constexpr int kMaxMeasurement = 30000;
 CountedString measurementToText(int length, bool withUnit);
 std::optional<int16_t> textToMeasurement(std::string_view text);
+/// The length that a text means, in thousandths of an inch and not yet cut to a whole number; nothing for a text that
+/// is no number.
+std::optional<double> textToThousandths(std::string_view text);
 
 }  // namespace pardo
