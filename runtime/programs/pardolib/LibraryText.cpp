@@ -149,11 +149,13 @@ private:
     }
 
     Problem readField(ClassEntry& owner, std::string_view header, int number) {
-        std::string_view rest = header;
-        auto field = takeWord(rest) == kFieldHeader ? parseFieldLine(rest) : std::nullopt;
-        if (!field) return problemAt(number, kLevel, "Expected \"field NAME (TYPE) FLAG...\".");
-        field->line = number;
-        owner.fields.push_back(std::move(*field));
+        const size_t fields = owner.fields.size();
+        const size_t indexes = owner.indexes.size();
+        const std::optional<std::string> problem = readFileClassLine(owner, header);
+        if (!problem) return problemAt(number, kLevel, "Expected \"field NAME (TYPE) FLAG...\".");
+        if (!problem->empty()) return problemAt(number, kLevel, *problem);
+        if (owner.fields.size() > fields) owner.fields.back().line = number;
+        if (owner.indexes.size() > indexes) owner.indexes.back().line = number;
         return {};
     }
 
@@ -332,7 +334,7 @@ Problem build(Library& library, const LibraryEntry& entry) {
         if (problem) break;
         problem = buildClass(library, classEntry);
     }
-    return problem;
+    return problem ? problem : linkFileClasses(library, entry);
 }
 
 std::string dump(Library& library, std::vector<std::string>* unreadable) {

@@ -61,7 +61,32 @@ struct FieldEntry {
     bool unique = false;
     bool nullable = false;
     bool emptyAsNull = false;
+    /// Of the field's own index: its component is kept in descending order, and its name.
+    bool descending = false;
+    std::string indexName;
+    /// The field's mask; none keeps it unset, which reads as every bit.
+    std::optional<uint32_t> mask;
+    std::string description;
     int line = 0;
+};
+
+/// An index of a file class other than a field's own of that field alone: its fields by name, in order.
+struct IndexEntry {
+    std::vector<std::string> fields;
+    uint8_t keyLength = 0;  ///< of the first field
+    bool unique = false;
+    bool descending = false;
+    std::string name;
+    int line = 0;
+};
+
+/// What a file class keeps beside its fields and indexes; none keeps what a new class has.
+struct FileClassSettings {
+    std::optional<int32_t> mode;
+    std::optional<int32_t> records;
+    std::optional<uint32_t> mask;
+    /// The names of the other file classes that it is linked to.
+    std::vector<std::string> linked;
 };
 
 struct ClassEntry {
@@ -73,6 +98,8 @@ struct ClassEntry {
     std::vector<ItemEntry> items;
     std::optional<ToolbarEntry> toolbar;
     std::vector<FieldEntry> fields;
+    std::vector<IndexEntry> indexes;
+    FileClassSettings fileSettings;
     /// The exchange format that a report writes its records in instead of printing them; none for a printing one.
     std::optional<int16_t> exportFormat;
 };

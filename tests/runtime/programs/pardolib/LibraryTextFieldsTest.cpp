@@ -153,6 +153,48 @@ TEST_F(FileClassTexts, FieldsKeepTheirTypesAndFlagsThroughBuildDumpAndBuild) {
     }
 }
 
+TEST_F(FileClassTexts, DescriptionsMasksIndexesAndTheClassSettingsComeBackAsTheyWereWritten) {
+    // As the dump writes it: classes in name order, a type's detail three blanks after its name.
+    const std::string text =
+        "class 1 Customers\n"
+        "    field customer (Character   20)\n"
+        "class 1 Orders\n"
+        "    field number (Long integer) indexed unique named byNumber mask 7FFFFFFF description The order's number\n"
+        "    field name (Character   40) indexed 12 descending\n"
+        "    field placed (Date and time   default format) mask 5\n"
+        "    field id (Sequence)\n"
+        "    index (name,placed) key 8 unique named byNameAndDay\n"
+        "    index (placed,number) descending\n"
+        "    mode 2\n"
+        "    records 5000\n"
+        "    mask 7FFFFFFF\n"
+        "    linked Customers\n";
+    const auto first = folder / "first.lbs";
+    const test::Outcome built = build(write("orders.txt", text), first);
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    const test::Outcome dumped = dump(first);
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
+    EXPECT_EQ(dumped.output, text);
+
+    const struct {
+        std::string_view line;
+        std::string_view message;
+    } refused[] = {
+        {"    index (name,nothing)", "1: The class has no field nothing for its index."},
+        {"    index name", "5: Expected \"index (FIELD,...) FLAG...\"."},
+        {"    linked Nowhere", "1: There is no file class Nowhere to link to."},
+        {"    records many", "5: Expected \"records NUMBER\"."},
+    };
+    for (const auto& bad : refused) {
+        const auto badText =
+            write("bad.txt", fmt::format("class 1 Orders\n    field name (Character 10)\n{}\n", bad.line));
+        const test::Outcome outcome = build(badText, folder / "bad.lbs");
+        EXPECT_EQ(outcome.exitCode, 1) << bad.line;
+        const int line = bad.line.starts_with("    linked") ? 1 : 3;  // a link is made once every class is there
+        EXPECT_EQ(outcome.errors, fmt::format("pardolib: {}:{}:{}\n", badText.string(), line, bad.message)) << bad.line;
+    }
+}
+
 TEST_F(FileClassTexts, AWindowFieldShowsAFileFieldAndADataFileGetsTheClassWithItsIndexes) {
     const auto library = folder / "customers.lbs";
     ASSERT_EQ(build(write("customers.txt", kCustomers), library).exitCode, 0);
