@@ -164,15 +164,7 @@ bool RecordContext::readKept(const KeptPlace& place, const ItemRef& item, Value&
     return true;
 }
 
-bool RecordContext::writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) {
-    return storeKept(place, item, value, nullptr);
-}
-
-bool RecordContext::writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) {
-    return storeKept(place, item, value, &value);
-}
-
-bool RecordContext::storeKept(const KeptPlace& place, const ItemRef& item, const Value& value, Value* taken) {
+inline bool RecordContext::storeKept(const KeptPlace& place, const ItemRef& item, const Value& value, Value* taken) {
     RecordBuffer* buffer = heldBuffer(place);
     if (!buffer) return false;
     if (!buffer->storeScalar(place.column, value)) {
@@ -184,6 +176,14 @@ bool RecordContext::storeKept(const KeptPlace& place, const ItemRef& item, const
     if (ItemHooks& hooks = itemHooks(); hooks.interests().watchesChanges && itemChangeNotification())
         hooks.notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
     return true;
+}
+
+bool RecordContext::writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) {
+    return storeKept(place, item, value, nullptr);
+}
+
+bool RecordContext::writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) {
+    return storeKept(place, item, value, &value);
 }
 
 bool RecordContext::substitutedValue(const ItemRef& item, Value& value) {
