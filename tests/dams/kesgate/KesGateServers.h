@@ -1,11 +1,15 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <filesystem>
+#include <string>
 
 #include "runtime/sql/SqlCursorList.h"
 #include "tests/support/DataSources.h"
 #include "tests/support/Files.h"
 #include "tests/support/PostgresServer.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo::sql {
 
@@ -33,6 +37,38 @@ inline test::PostgresServer& postgres() {
         return true;
     }();
     return server;
+}
+
+/// The host text of kesgate for the server.
+inline std::string hostText(Server server, const std::filesystem::path& file) {
+    return server == Server::Postgres ? std::string("dqodbc:") + kPostgresSource : "dqsqlite:" + file.string();
+}
+
+/// What the server itself answers, a line a row.
+inline std::string ask(Server server, const std::filesystem::path& file, const std::string& sql) {
+    if (server == Server::Postgres) return postgres().query(sql);
+    return test::run({.arguments = {"sqlite3", file.string(), sql}}).output;
+}
+
+inline void dropTables(Server server) {
+    if (server != Server::Postgres) return;
+    postgres().query("DROP TABLE IF EXISTS people");
+    postgres().query("DROP TABLE IF EXISTS texts");
+}
+
+/// Method lines that log on to the server through kesgate as cursor GATE.
+inline std::string logonLines(const std::string& host) {
+    return fmt::format(R"(        Set current cursor {{GATE}}
+        Logon to host {{kesgate}}
+        Set hostname {{{}}}
+        Set username {{{}}}
+        Set password {{{}}}
+        Reconnect
+        If flag false
+            Calculate failures as con(failures,' connect:',#ERRCODE)
+        End if
+)",
+                       host, test::PostgresServer::kUser, test::PostgresServer::kPassword);
 }
 
 }  // namespace pardo::sql
