@@ -99,6 +99,11 @@ typedef struct DamConnect { /* op 1 */
 
 enum { DAM_ANSWER_SIZE = 2048, DAM_TEXT_SIZE = 255 };
 
+typedef struct DamServerInfo { /* op 17 */
+    const char* question;
+    char* answer; /* DAM_ANSWER_SIZE bytes */
+} DamServerInfo;
+
 typedef struct DamKeywordCommand { /* op 18 */
     uint16_t* length;              /* in: the command's length; out: the answer's */
     const char* text;

@@ -1,9 +1,13 @@
 #include "runtime/sql/CursorAccess.h"
 
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/sql/ColumnTypes.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
+#include "runtime/sql/SqlStatusFunctions.h"
 #include "runtime/sql/StatementText.h"
 
 namespace pardo::sql::cursor_access {
@@ -37,11 +41,50 @@ SqlCursor* connected(CursorId id) {
     return cursor && cursor->session() && cursor->session()->connected ? cursor : nullptr;
 }
 
+constexpr TextId kOptionCommand{22150};
+constexpr TextId kOptionName{22151};
+constexpr TextId kAllTablesOption{22152};
+constexpr int32_t kNoCursorAlert = 24500;
+constexpr int32_t kNotConnectedAlert = 24501;
+constexpr int kTypeNameColumn = 2;
+constexpr int kLengthColumn = 3;
+
+/// For as long as this lives the module lists every table: its catalogue option is set so, when it says otherwise,
+/// and set back to what it said at the end. The option's value goes to the module as the text it is.
+class AllTablesOption {
+public:
+    AllTablesOption(SqlSession& session, bool wanted) {
+        if (!wanted) return;
+        std::string current;
+        if (askServerInformation(session, resourceText(kOptionName), current) != status::kOk) return;
+        if (current == resourceText(kAllTablesOption)) return;
+        m_previous = std::move(current);
+        set(resourceText(kAllTablesOption));
+    }
+    AllTablesOption(const AllTablesOption&) = delete;
+    AllTablesOption& operator=(const AllTablesOption&) = delete;
+    ~AllTablesOption() {
+        if (m_previous) set(*m_previous);
+    }
+
+private:
+    static void set(std::string_view value) {
+        int16_t status = status::kOk;
+        (void)operations::runDamKeywordCommand(std::string(resourceText(kOptionCommand)) + std::string(value), status);
+    }
+
+    std::optional<std::string> m_previous;
+};
+
+void defineOwnList(SqlCursor& cursor) {
+    cursor.ownList.redefine(ListKind::Variable);
+    cursor.ownList.defineColumn(1, ItemRef(), TypeDesc{DataType::Character, 0, 0});
+}
+
 /// The result's rows, one text column each, as the cursor's own list.
 int16_t fillOwnList(SqlCursor& cursor, int16_t listed) {
     if (listed != 0) return listed;
-    cursor.ownList.redefine(ListKind::Variable);
-    cursor.ownList.defineColumn(1, ItemRef(), TypeDesc{DataType::Character, 0, 0});
+    defineOwnList(cursor);
     std::vector<Value> row;
     int16_t status = 0;
     while ((status = fetchServerRow(cursor, 0, false, row)) == 0) {
@@ -168,23 +211,44 @@ void closeCursorFieldValues(CursorId cursor) {
     found->fieldValues.clear();
 }
 
-int16_t listCursorTables(CursorId cursor) {
+int16_t listCursorTables(CursorId cursor, bool allTables) {
     SqlCursor* found = connected(cursor);
     if (!found) return kNothingDone;
     TemporarySelection selection(*found);
+    const AllTablesOption option(*found->session(), allTables);
     return fillOwnList(*found, operations::listCatalog(close_code::kCursor));
 }
 
-int16_t listCursorColumns(CursorId cursor, std::string_view table) {
+int16_t listCursorColumns(CursorId cursor, std::string_view table, bool allTables) {
     SqlCursor* found = connected(cursor);
     if (!found) return kNothingDone;
     TemporarySelection selection(*found);
+    const AllTablesOption option(*found->session(), allTables);
     return fillOwnList(*found, operations::listColumns(table));
 }
 
 ListValue* cursorList(CursorId cursor) {
     SqlCursor* found = sqlCursors().byId(cursor);
     return found ? &found->ownList : nullptr;
+}
+
+void clearCursorList(CursorId cursor) {
+    if (SqlCursor* found = sqlCursors().byId(cursor)) defineOwnList(*found);
+}
+
+TypeDesc typeFromListRow(ListValue& list, int32_t row) {
+    const auto cellText = [&](int column) { return std::string(list.copyOfCell(row, column).toText().view()); };
+    TypeDesc type = typeFromTypeName(cellText(kTypeNameColumn));
+    if (type.type == DataType::Character)
+        if (const std::optional<int32_t> length = parseColumnLength(cellText(kLengthColumn))) type.length = *length;
+    return type;
+}
+
+bool checkObjectCursor(const ObjectCursor& object) {
+    if (isConnectedCursor(object.cursor)) return true;
+    const int32_t alert = isSqlCursor(object.cursor) ? kNotConnectedAlert : kNoCursorAlert;
+    alertMessage(alert, fillText(TextId{alert}, object.name).view());
+    return false;
 }
 
 }  // namespace pardo::sql::cursor_access

@@ -45,9 +45,25 @@ bool setCursorFieldValue(CursorId cursor, const ItemRef& item, const Value& valu
 void closeCursorFieldValues(CursorId cursor);
 
 /// The server's tables, or the columns of one table, as the cursor's own list of one character column. A status.
-int16_t listCursorTables(CursorId cursor);
-int16_t listCursorColumns(CursorId cursor, std::string_view table);
+/// With `allTables` the module's catalogue option (texts 22150 to 22152) is set for the listing and set back after it.
+int16_t listCursorTables(CursorId cursor, bool allTables = false);
+int16_t listCursorColumns(CursorId cursor, std::string_view table, bool allTables = false);
 /// The cursor's own list; null for an id that names no cursor.
 ListValue* cursorList(CursorId cursor);
+/// Empties the cursor's own list, which keeps one character column.
+void clearCursorList(CursorId cursor);
+
+/// The type that row `row` of a list of columns describes: column 2 names the type, column 3 a character type's
+/// length.
+TypeDesc typeFromListRow(ListValue& list, int32_t row);
+
+/// What a library object keeps of the cursor it works with.
+struct ObjectCursor {
+    std::string name;  ///< the object's, for the alerts
+    CursorId cursor = 0;
+};
+/// True when the object's cursor is connected; otherwise alert 24500 (no cursor) or 24501 (not connected) names the
+/// object, and false.
+bool checkObjectCursor(const ObjectCursor& object);
 
 }  // namespace pardo::sql::cursor_access

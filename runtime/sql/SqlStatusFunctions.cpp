@@ -112,17 +112,21 @@ void sqlInfoText(std::string_view argument, Value& result) {
         case kFileName: result.setText(module ? module->location().fileName : std::string()); return;
         default: break;
     }
-    char answer[DAM_ANSWER_SIZE] = {};
-    const std::string question(argument.substr(0, kLongestArgument));
-    struct {
-        const char* question;
-        char* answer;
-    } record{question.c_str(), answer};
-    if (session->request(DAM_OP_SERVER_INFO, reinterpret_cast<intptr_t>(&record)) != status::kOk) {
+    std::string answer;
+    if (askServerInformation(*session, argument, answer) != status::kOk) {
         setRuntimeError(sql_error::kStatementFailed, resourceText(kNoAnswerText));
         return;
     }
-    result.setText(fieldText(answer, sizeof answer));
+    result.setText(answer);
+}
+
+int16_t askServerInformation(SqlSession& session, std::string_view question, std::string& answer) {
+    char buffer[DAM_ANSWER_SIZE] = {};
+    const std::string asked(question.substr(0, kLongestArgument));
+    DamServerInfo record{asked.c_str(), buffer};
+    const int16_t status = session.request(DAM_OP_SERVER_INFO, reinterpret_cast<intptr_t>(&record));
+    answer = fieldText(buffer, sizeof buffer);
+    return status;
 }
 
 }  // namespace pardo::sql

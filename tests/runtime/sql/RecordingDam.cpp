@@ -24,6 +24,8 @@ SessionRecord g_record;
 std::vector<int16_t> g_typeMapModes;
 std::string g_prepared;
 std::vector<std::string> g_parameters;
+std::vector<std::string> g_keywordCommands;
+std::string g_information;
 
 /// The result of every statement: rows of a number and a text, in blocks of two.
 constexpr int16_t kRowsPerBlock = 2;
@@ -112,9 +114,15 @@ __attribute__((visibility("default"))) int16_t sqlmain(uint16_t op, DamCursorHan
             return answer(op, DAM_OK);
         case DAM_OP_KEYWORD_COMMAND: {
             auto* record = reinterpret_cast<DamKeywordCommand*>(block->argument);
+            g_keywordCommands.emplace_back(record->text, *record->length);
             const std::string echo = "ECHO " + std::string(record->text);
             std::strcpy(record->answer, echo.c_str());
             *record->length = static_cast<uint16_t>(echo.size());
+            return answer(op, DAM_OK);
+        }
+        case DAM_OP_SERVER_INFO: {
+            auto* record = reinterpret_cast<DamServerInfo*>(block->argument);
+            std::strcpy(record->answer, g_information.c_str());
             return answer(op, DAM_OK);
         }
         case DAM_OP_PREPARE:
@@ -138,11 +146,21 @@ __attribute__((visibility("default"))) void recordingDamReset() {
     g_typeMapModes.clear();
     g_prepared.clear();
     g_parameters.clear();
+    g_keywordCommands.clear();
+    g_information.clear();
     g_resultRows = 0;
 }
 
 __attribute__((visibility("default"))) void recordingDamSetMarker(const char* marker) {
     g_marker = marker;
+}
+
+__attribute__((visibility("default"))) void recordingDamSetInformation(const char* answer) {
+    g_information = answer;
+}
+
+__attribute__((visibility("default"))) const std::vector<std::string>* recordingDamKeywordCommands() {
+    return &g_keywordCommands;
 }
 
 __attribute__((visibility("default"))) void recordingDamSetRows(int rows) {

@@ -46,6 +46,13 @@ public:
     const std::vector<std::string>& parameters() {
         return *call<const std::vector<std::string>* (*)()>("recordingDamParameters")();
     }
+    /// What every question of op 17 is answered.
+    void setInformation(const std::string& answer) {
+        call<void (*)(const char*)>("recordingDamSetInformation")(answer.c_str());
+    }
+    const std::vector<std::string>& keywordCommands() {
+        return *call<const std::vector<std::string>* (*)()>("recordingDamKeywordCommands")();
+    }
     void clearOps() { const_cast<std::vector<int>&>(ops()).clear(); }
 
 private:

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
 #include "RecordingDam.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/sql/ColumnTypes.h"
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
 #include "runtime/sql/StatementText.h"
@@ -16,6 +20,7 @@ namespace pardo::sql {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 class ServerCursorTest : public ::testing::Test {
 protected:
@@ -200,6 +205,67 @@ TEST_F(ServerCursorTest, ADialogsFieldValuesTakeOneRowAtATimeUntilNoneIsLeft) {
     EXPECT_EQ(fetchCursorFieldValues(id), 22);
     closeCursorFieldValues(id);
     EXPECT_FALSE(getCursorFieldValue(id, number, DataType::Character, 0, value));
+}
+
+TEST_F(ServerCursorTest, ListingEveryTableSetsTheModulesOptionForTheListingAndBackAsItWas) {
+    using namespace cursor_access;
+    // The value set back is the module's text as it was, never read as a calculation.
+    dam.setInformation("[x]+'y'");
+    ASSERT_EQ(listCursorTables(cursor().id(), true), 0);
+    EXPECT_THAT(dam.keywordCommands(), ElementsAre("SET OPTION CATALOG=ALL", "SET OPTION CATALOG=[x]+'y'"));
+    // A module that lists every table already is left alone, and so is every listing without the switch.
+    dam.setInformation("ALL");
+    ASSERT_EQ(listCursorColumns(cursor().id(), "t", true), 0);
+    ASSERT_EQ(listCursorTables(cursor().id()), 0);
+    EXPECT_EQ(dam.keywordCommands().size(), 2U);
+}
+
+/// Notes the text of each alert.
+class NotedAlerts : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(ServerCursorTest, AnObjectsCursorMustBeThereAndConnectedOrAnAlertNamesTheObject) {
+    using namespace cursor_access;
+    NotedAlerts alerts;
+    const Service<AlertPresenter>::Scope shown(alerts);
+    const CursorId id = cursor().id();
+    EXPECT_TRUE(checkObjectCursor({"Orders", id}));
+    ASSERT_EQ(connect(session(), ConnectKeyword::Disconnect), 0);
+    EXPECT_FALSE(checkObjectCursor({"Orders", id}));
+    sqlCursors().release(ReleaseMode::SelectedCursor, true);
+    EXPECT_FALSE(checkObjectCursor({"Orders", id}));
+    EXPECT_THAT(alerts.texts, ElementsAre(HasSubstr("The SQL cursor of Orders is not connected."),
+                                          HasSubstr("Orders has no SQL cursor to work with.")));
+}
+
+TEST(ColumnTypesTest, AListOfColumnsGivesTheTypeByItsNameAndACharacterTypeItsLength) {
+    ListValue list;
+    for (int column = 1; column <= 3; ++column) list.defineColumn(column, ItemRef(), TypeDesc{DataType::Character});
+    struct Case {
+        const char* type;
+        const char* length;
+        TypeDesc described;
+    };
+    const Case cases[] = {
+        {"integer", "", {DataType::Integer, 0, 0}},
+        {"VARCHAR", "40", {DataType::Character, 0, 40}},
+        {"date", "10", {DataType::Date, 1, 0}},
+        {"no such type", "12", {DataType::Character, 0, 12}},
+        {"TEXT", "20000000", {DataType::Character, 0, kUndeclaredTextLength}},
+        {"TEXT", "twelve", {DataType::Character, 0, kUndeclaredTextLength}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(list.appendRow(), ErrorCode::None);
+        list.setCellAt(list.rowCount(), 2, Value::ofText(c.type));
+        list.setCellAt(list.rowCount(), 3, Value::ofText(c.length));
+        EXPECT_EQ(cursor_access::typeFromListRow(list, list.rowCount()), c.described) << c.type << " " << c.length;
+    }
 }
 
 TEST_F(ServerCursorTest, AStatementWithoutAResultHasNoRows) {
