@@ -27,10 +27,9 @@ public:
     virtual void classRenamed(const ClassRef& /*ref*/) {}
     /// Opens the built-in data window of a file class.
     virtual void openDataWindow(const ClassRef& /*ref*/, int /*position*/) {}
-    /// Opens the editor for the code, or runs or prints the class, through the opener registered for the code.
-    virtual void postOpenClass(const ClassRef& ref, int code, int position) {
-        (void)openClassByCode(ref, code, position);
-    }
+    /// Opens the editor for the code, or runs or prints the class, through the opener registered for the code, once
+    /// the work that asked is done: an open-class event goes to the main queue.
+    virtual void postOpenClass(const ClassRef& ref, int code, int position);
     virtual void postApplicationCommand(int /*command*/) {}
 
     // The application's current classes and menus.

@@ -1,0 +1,88 @@
+#include "runtime/library/views/OpenClassEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOpeners.h"
+#include "runtime/library/views/ClassOperationHost.h"
+#include "runtime/library/views/ClassOperations.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+class CountingDesktop final : public Desktop {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+/// A host that permits design and leaves the opening of classes to the default: an open-class event.
+class DesigningHost final : public ClassOperationHost {
+public:
+    bool designPermitted(const Library& /*library*/) override { return true; }
+};
+
+class OpenClassEvents : public test::DataFileTest {
+protected:
+    OpenClassEvents() {
+        EXPECT_EQ(library.open(path.native(), {}, {.create = true}), DataFileError::None);
+        EXPECT_EQ(library.createClass("Tools", LibraryClassKind::Menu, tools), DataFileError::None);
+        registerClassOpener(kMethodEditor, [this](const ClassRef& ref, int position) {
+            opened.push_back({ref.number, position});
+        });
+    }
+    ~OpenClassEvents() override {
+        registerClassOpener(kMethodEditor, {});
+        mainEventQueue().clear();
+    }
+    void runQueue() {
+        while (mainEventQueue().runOne()) {
+        }
+    }
+
+    static constexpr int kMethodEditor = 200;
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    ClassNumber tools = 0;
+    std::vector<std::pair<ClassNumber, int>> opened;
+    CountingDesktop desktop;
+    Service<Desktop>::Scope desk{desktop};
+    DesigningHost host;
+    Service<ClassOperationHost>::Scope hosting{host};
+};
+
+TEST_F(OpenClassEvents, AClassOpensWhenItsEventRunsAfterTheWorkThatAsked) {
+    ClassRef ref{&library, tools};
+    ASSERT_EQ(doClassOperation(ref, class_operation::kMethodDesign, std::nullopt, 7), 0);
+    EXPECT_TRUE(opened.empty()) << "nothing opens inside the operation";
+    runQueue();
+    EXPECT_EQ(opened, (std::vector<std::pair<ClassNumber, int>>{{tools, 7}}));
+
+    const OpenClassEvent event(kMethodEditor, ref, 3);
+    const std::unique_ptr<Event> copy = event.clone();
+    const auto* same = dynamic_cast<const OpenClassEvent*>(copy.get());
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->code(), kMethodEditor);
+    EXPECT_EQ(same->classRef().number, tools);
+    EXPECT_EQ(same->argument(), 3);
+    EXPECT_EQ(same->kind(), EventKind::OpenClass);
+}
+
+TEST_F(OpenClassEvents, ACodeThatNothingOpensBeeps) {
+    OpenClassEvent::post(123, {&library, tools});
+    runQueue();
+    EXPECT_EQ(desktop.beeps, 1);
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+}  // namespace pardo
