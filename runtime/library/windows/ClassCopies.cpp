@@ -1,5 +1,6 @@
 // Copying classes into another library, as the library window does it.
 
+#include <optional>
 #include <string>
 
 #include "runtime/library/Library.h"
@@ -44,29 +45,38 @@ int16_t copyIntoNewClass(const ClassRef& source, LibraryClassKind kind, const st
     return 0;
 }
 
-bool isSource(const ClassRef& source, Library& target, ClassNumber number) {
-    return source.library == &target && source.number == number;
+/// What a copy meets in the target: the class of the name, or none; an error when it is the source itself.
+struct Destination {
+    LibraryClassKind kind = LibraryClassKind::None;
+    std::optional<Library::ListedClass> existing;
+    int16_t refused = 0;
+};
+
+Destination destinationOf(const ClassRef& source, const std::string& name, Library& target) {
+    Destination destination;
+    const auto kind = source.library->classKind(source.number);
+    if (!kind) {
+        destination.refused = kNoClass;
+        return destination;
+    }
+    destination.kind = *kind;
+    destination.existing = target.findClass(name, kEveryClass);
+    if (destination.existing && source.library == &target && source.number == destination.existing->number) {
+        alertMessage(kCopiedOntoItself);
+        destination.refused = class_operation_error::kShown;
+    }
+    return destination;
 }
 
-}  // namespace
-
-int16_t replaceClassInLibrary(const ClassRef& source, const std::string& name, Library& target) {
-    const auto kind = source.library->classKind(source.number);
-    if (!kind) return kNoClass;
-    const auto existing = target.findClass(name, kEveryClass);
-    if (existing && isSource(source, target, existing->number)) {
-        alertMessage(kCopiedOntoItself);
-        return class_operation_error::kShown;
-    }
-    if (!existing) {
-        ClassNumber made = 0;
-        return copyIntoNewClass(source, *kind, name, target, made);
-    }
-    // The replacement is whole before the class it replaces goes.
+/// The replacement is whole before the class it replaces goes.
+int16_t replaceExisting(const ClassRef& source, const Destination& destination, const std::string& name,
+                        Library& target) {
     ClassNumber made = 0;
-    if (const int16_t error = copyIntoNewClass(source, *kind, freeNameBeside(target, name), target, made); error != 0)
+    if (!destination.existing) return copyIntoNewClass(source, destination.kind, name, target, made);
+    if (const int16_t error = copyIntoNewClass(source, destination.kind, freeNameBeside(target, name), target, made);
+        error != 0)
         return error;
-    ClassRef old{&target, existing->number};
+    ClassRef old{&target, destination.existing->number};
     if (const int16_t error = doClassOperation(old, class_operation::kDeleteClosingWindows); error != 0) {
         ClassRef spare{&target, made};
         (void)doClassOperation(spare, class_operation::kDeleteClosingWindows);
@@ -76,19 +86,20 @@ int16_t replaceClassInLibrary(const ClassRef& source, const std::string& name, L
     return doClassOperation(replacement, class_operation::kRename, name);
 }
 
+}  // namespace
+
+int16_t replaceClassInLibrary(const ClassRef& source, const std::string& name, Library& target) {
+    const Destination destination = destinationOf(source, name, target);
+    if (destination.refused != 0) return destination.refused;
+    return replaceExisting(source, destination, name, target);
+}
+
 int16_t copyClassToLibrary(const ClassRef& source, const std::string& name, Library& target) {
-    const auto kind = source.library->classKind(source.number);
-    if (!kind) return kNoClass;
-    const auto existing = target.findClass(name, kEveryClass);
-    if (existing && isSource(source, target, existing->number)) {
-        alertMessage(kCopiedOntoItself);
-        return class_operation_error::kShown;
-    }
-    if (existing && existing->kind == *kind) {
-        const DataFileError error = copyClassAcross(source, {&target, existing->number});
-        return static_cast<int16_t>(error);
-    }
-    return replaceClassInLibrary(source, name, target);
+    const Destination destination = destinationOf(source, name, target);
+    if (destination.refused != 0) return destination.refused;
+    if (destination.existing && destination.existing->kind == destination.kind)
+        return static_cast<int16_t>(copyClassAcross(source, {&target, destination.existing->number}));
+    return replaceExisting(source, destination, name, target);
 }
 
 }  // namespace pardo

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "../LibraryTesting.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/programs/pardolib/LibraryText.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -39,15 +39,7 @@ constexpr std::string_view kTargetText =
     "class 2 Orders\n"
     "class 3 Sales\n";
 
-/// A library whose class data can be made to fail to reach the disk.
-class FailingLibrary final : public LibraryFile {
-public:
-    using LibraryFile::LibraryFile;
-    DataFileError writeClassData(ClassNumber number, std::optional<DateTime> modified) override {
-        return failWrites ? DataFileError::DiskFull : LibraryFile::writeClassData(number, modified);
-    }
-    bool failWrites = false;
-};
+using library_test::FailingLibrary;
 
 class Transfers : public testing::Test {
 protected:
@@ -56,11 +48,7 @@ protected:
         build(target, folder / "Target.lbs", kTargetText);
     }
     static void build(LibraryFile& into, const std::filesystem::path& file, std::string_view text) {
-        ASSERT_EQ(into.open(file.native(), {}, {.create = true}), DataFileError::None);
-        library_text::LibraryEntry entry;
-        ASSERT_FALSE(library_text::parse(text, entry));
-        const library_text::Problem problem = library_text::build(into, entry);
-        ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
+        library_test::buildLibrary(into, file, text);
     }
     static ClassRef named(Library& library, std::string_view name) {
         const auto found = library.findClass(name, {});

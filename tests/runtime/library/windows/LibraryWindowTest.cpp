@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "../LibraryTesting.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -15,7 +16,6 @@
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/app/Alerts.h"
 #include "tests/support/Files.h"
 
@@ -38,15 +38,7 @@ constexpr std::string_view kTargetText =
     "class 3 Orders\n"
     "    item 0 20 100 -1 2000\n";
 
-/// A library whose class data can be made to fail to reach the disk.
-class FailingLibrary final : public LibraryFile {
-public:
-    using LibraryFile::LibraryFile;
-    DataFileError writeClassData(ClassNumber number, std::optional<DateTime> modified) override {
-        return failWrites ? DataFileError::DiskFull : LibraryFile::writeClassData(number, modified);
-    }
-    bool failWrites = false;
-};
+using library_test::FailingLibrary;
 
 /// Keeps the texts of the alerts, each answered as its default answers.
 class Alerts final : public AlertPresenter {
@@ -78,11 +70,7 @@ protected:
     }
 
     static void build(LibraryFile& into, const std::filesystem::path& file, std::string_view text) {
-        ASSERT_EQ(into.open(file.native(), {}, {.create = true}), DataFileError::None);
-        library_text::LibraryEntry entry;
-        ASSERT_FALSE(library_text::parse(text, entry));
-        const library_text::Problem problem = library_text::build(into, entry);
-        ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
+        library_test::buildLibrary(into, file, text);
     }
 
     HeadedListField& list() { return *window->classList(); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/programs/pardolib/LibraryText.h"
+
+namespace pardo::library_test {
+
+/// A library whose class data can be made to fail to reach the disk.
+class FailingLibrary final : public LibraryFile {
+public:
+    using LibraryFile::LibraryFile;
+    DataFileError writeClassData(ClassNumber number, std::optional<DateTime> modified) override {
+        return failWrites ? DataFileError::DiskFull : LibraryFile::writeClassData(number, modified);
+    }
+    bool failWrites = false;
+};
+
+/// Creates the library in the file and builds the classes of the text into it.
+inline void buildLibrary(LibraryFile& into, const std::filesystem::path& file, std::string_view text) {
+    ASSERT_EQ(into.open(file.native(), {}, {.create = true}), DataFileError::None);
+    library_text::LibraryEntry entry;
+    ASSERT_FALSE(library_text::parse(text, entry));
+    const library_text::Problem problem = library_text::build(into, entry);
+    ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
+}
+
+}  // namespace pardo::library_test
