@@ -3,9 +3,12 @@
 namespace pardo {
 
 uint32_t LibraryIds::idOf(Library& library) {
+    if (&library == m_lastLibrary) return m_lastId;
     const auto [entry, added] = m_ids.try_emplace(&library, m_next);
     if (added) m_libraries.emplace(m_next++, &library);
-    return entry->second;
+    m_lastLibrary = &library;
+    m_lastId = entry->second;
+    return m_lastId;
 }
 
 Library* LibraryIds::find(uint32_t id) const {
@@ -18,6 +21,7 @@ void LibraryIds::forget(const Library& library) {
     if (found == m_ids.end()) return;
     m_libraries.erase(found->second);
     m_ids.erase(found);
+    if (m_lastLibrary == &library) m_lastLibrary = nullptr;
 }
 
 LibraryIds& libraryIds() {

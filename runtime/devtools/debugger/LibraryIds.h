@@ -22,6 +22,9 @@ public:
 
 private:
     uint32_t m_next = 1;
+    /// The library asked for last: the debugger asks for the same one before every line.
+    const Library* m_lastLibrary = nullptr;
+    uint32_t m_lastId = 0;
     std::unordered_map<const Library*, uint32_t> m_ids;
     std::unordered_map<uint32_t, Library*> m_libraries;
 };

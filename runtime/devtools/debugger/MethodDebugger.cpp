@@ -184,7 +184,14 @@ bool MethodDebugger::inStepScope(const MethodInstance* instance) const {
 
 MethodDebugger::Reason MethodDebugger::breakPointAt(const MethodInstance& instance) {
     const MethodPosition here = MethodPosition::of(instance);
-    if (!m_breakIndex.contains(here)) return kNoReason;
+    // Lines run method after method: whether this method has break points is worked out once per method.
+    if (!here.sameMethod(m_checkedMethod) || m_checkedCounter != m_changeCounter) {
+        m_checkedMethod = here;
+        m_checkedCounter = m_changeCounter;
+        m_methodHasBreaks =
+            std::ranges::any_of(m_breakPoints, [&](const MethodPosition& p) { return p.sameMethod(here); });
+    }
+    if (!m_methodHasBreaks || !m_breakIndex.contains(here)) return kNoReason;
     const auto entry = std::ranges::find_if(m_breakPoints, [&](const MethodPosition& p) { return p.sameLine(here); });
     if (entry == m_breakPoints.end()) return kNoReason;
     if (entry->oneShot) {

@@ -134,6 +134,9 @@ private:
     bool m_busy = false;
     std::vector<MethodPosition> m_breakPoints;
     std::unordered_set<MethodPosition, MethodPositionHash, SameLine> m_breakIndex;
+    MethodPosition m_checkedMethod;
+    int32_t m_checkedCounter = -1;
+    bool m_methodHasBreaks = false;
     RunMode m_runMode = RunMode::Go;
     RunMode m_displayedMode = RunMode::None;
     bool m_stepFlag = false;

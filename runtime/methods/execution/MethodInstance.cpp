@@ -106,12 +106,21 @@ int16_t MethodInstance::load() {
 }
 
 int16_t MethodInstance::execute(Value* holder) {
+    return executeWith<true>(holder);
+}
+
+int16_t MethodInstance::executeWithoutDebugger(Value* holder) {
+    return executeWith<false>(holder);
+}
+
+template <bool kDebuggerTest>
+int16_t MethodInstance::executeWith(Value* holder) {
     buildCommandTable();
     if (const int16_t result = load(); result != result_code::kGoOn) return result;
     if (!started())
         if (const int16_t result = start(); result != result_code::kGoOn) return result;
     m_resultValue = holder;
-    return runLines();
+    return runLines<kDebuggerTest>();
 }
 
 int16_t MethodInstance::start() {
@@ -135,6 +144,7 @@ bool MethodInstance::stillQueued(const EventQueue& queue) const {
     return false;
 }
 
+template <bool kDebuggerTest>
 int16_t MethodInstance::runLines() {
     LoadedMethod* method = m_loaded.get();
     const std::shared_ptr<LoadedMethod> keep = m_loaded;  // the lines outlive a reload during a handler
@@ -145,8 +155,10 @@ int16_t MethodInstance::runLines() {
     for (;;) {
         const int n = m_lineNumber;
         if (n > method->lineCount()) return result_code::kMethodEnded;
-        if (debuggerActive) [[unlikely]]
-            if (debuggerLink().stopsBeforeLine(*this)) return result_code::kDebuggerHolds;
+        if constexpr (kDebuggerTest) {
+            if (debuggerActive) [[unlikely]]
+                if (debuggerStops()) return result_code::kDebuggerHolds;
+        }
         const CommandHandler handler = commandHandler(method->command(n));
         m_previousOffset = m_lineOffset;
         m_lineNumber = n + 1;
@@ -179,6 +191,10 @@ int16_t MethodInstance::runLines() {
         }
         if (m_loaded.get() != method || method->discarded()) return result_code::kGoOn;
     }
+}
+
+bool MethodInstance::debuggerStops() {
+    return debuggerLink().stopsBeforeLine(*this);
 }
 
 bool MethodInstance::runHandler(CommandHandler handler, MethodLine& line, const ItemScope& scope, int16_t& result) {

@@ -55,6 +55,9 @@ public:
     /// Runs lines from where it stopped. The holder, for a caller that waits for the method's end, receives the
     /// value that the method returns.
     int16_t execute(Value* holder = nullptr);
+    /// The same, from a line loop built without the debugger's test before each line: only for measuring that the
+    /// test costs nothing.
+    int16_t executeWithoutDebugger(Value* holder = nullptr);
 
     /// Whether the pointer names a method instance that is alive; reads nothing of a pointer that is not.
     static bool isMethodInstance(const Event* pointer);
@@ -117,8 +120,13 @@ protected:
     void perform(std::unique_ptr<Event>& self) override;
 
 private:
+    template <bool kDebuggerTest>
+    int16_t executeWith(Value* holder);
     int16_t start();
+    template <bool kDebuggerTest>
     int16_t runLines();
+    /// Out of the line loop's way: the loop only tests the debugger's flag.
+    [[gnu::noinline, gnu::cold]] bool debuggerStops();
     bool stillQueued(const EventQueue& queue) const;
     /// Writes the line that runs now to the sequence log.
     void logLine() const;
