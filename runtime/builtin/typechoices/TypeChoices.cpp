@@ -93,7 +93,7 @@ TypeDesc numberTypeFromChoice(int16_t choice) {
 int16_t numberChoiceFromType(const TypeDesc& type) {
     if (type.type == DataType::Integer) {
         if (type.subtype == kUnchosenInteger) return 0;
-        return (type.subtype & kShortStorage) != 0 ? kLongInteger : kShortInteger;
+        return (type.subtype & kShortStorage) != 0 ? kShortInteger : kLongInteger;
     }
     if ((type.subtype & kShortStorage) != 0)
         return (type.subtype & kLowFiveBits) == 2 ? kShortNumberTwoPlaces : kShortNumber;

@@ -33,8 +33,8 @@ enum TypeChoice : int16_t {
 /// Number subtype choices that have a name of their own; 6 to 12 are 0 to 6 decimal places, 13 to 16 are 8, 10, 12
 /// and 14, and 17 is floating again (the list offers it twice).
 enum NumberChoice : int16_t {
-    kLongInteger = 1,
-    kShortInteger,
+    kShortInteger = 1,
+    kLongInteger,
     kShortNumber,
     kShortNumberTwoPlaces,
     kFloating,

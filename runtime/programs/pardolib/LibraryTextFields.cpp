@@ -221,7 +221,9 @@ std::string fieldLine(ClassDefinitions& definitions, const Library& library) {
     const ClassDefinitions::FieldOptions options = definitions.getFieldOptions();
     if (options.second) line += fmt::format(" {}", kNullableWord);
     if (options.first) line += fmt::format(" {}", kEmptyAsNullWord);
-    if (const uint32_t mask = definitions.getFlags(); mask != kUnsetMask)
+    // Only a field that holds a value has a mask.
+    const bool masked = definitions.definitionList()->isScalar(current);
+    if (const uint32_t mask = definitions.getFlags(); masked && mask != kUnsetMask)
         line += fmt::format(" {} {:X}", kMaskWord, mask);
     if (const std::string description = definitions.getDescription(true); !description.empty())
         line += fmt::format(" {} {}", kDescriptionWord, description);

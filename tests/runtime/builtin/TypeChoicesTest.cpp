@@ -49,7 +49,7 @@ TEST(TypeChoices, StoredSubtypesAreThoseThatFilesKeep) {
 
 TEST(TypeChoices, StoredValuesWithoutAChoiceOfTheirOwnReadAsTheNearestOne) {
     EXPECT_EQ(choicesFromType({DataType::Integer, 254}), (TypeChoices{kNumber, 0}));
-    EXPECT_EQ(choicesFromType({DataType::Integer, 0x21}), (TypeChoices{kNumber, kLongInteger}));
+    EXPECT_EQ(choicesFromType({DataType::Integer, 0x21}), (TypeChoices{kNumber, kShortInteger}));
     EXPECT_EQ(choicesFromType({DataType::Number, 0x23}), (TypeChoices{kNumber, kShortNumber}));
     EXPECT_EQ(choicesFromType({DataType::Number, 9}), (TypeChoices{kNumber, kFloating}));
     EXPECT_EQ(choicesFromType({DataType::Date, 8}), (TypeChoices{kDate, 1}));  // low bits 0: the 1900 dates

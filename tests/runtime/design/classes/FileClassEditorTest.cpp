@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/library/views/ClassOpeners.h"
+#include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/app/Alerts.h"
+#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
@@ -385,6 +389,120 @@ TEST_F(LinkedClasses, AtMostTwelveAreMarked) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isMarked(12));
     EXPECT_FALSE(dialog->isMarked(13));
+}
+
+/// An empty file class and one to link it to, designed field by field into the class of examples/design.
+class DesignedFileClassMatchesText : public FileClassEditing {
+protected:
+    DesignedFileClassMatchesText()
+        : FileClassEditing(
+              "class 1 Things\n    field first (Character 10)\nclass 1 Partner\n    field p (Long integer)\n") {}
+
+    void addField(int line, std::string_view name, int16_t type, int16_t subtype = 0) {
+        selectField(line);
+        enter(kName, name);
+        choose(kType, type);
+        if (subtype > 0) choose(kSubtype, subtype);
+    }
+    /// The mask dialog of the current field or of the class, with the boxes pressed after All or None.
+    void setMask(bool forField, bool all, std::initializer_list<int> boxes) {
+        if (forField)
+            press(kMask);
+        else
+            editor()->runCommand(file_class_command::kClassMask);
+        auto* dialog = BuiltInWindow::find<MaskDialog>(MaskDialog::kWindowId);
+        ASSERT_NE(dialog, nullptr);
+        press(*dialog, all ? MaskDialog::kAll : MaskDialog::kNone);
+        for (const int box : boxes) press(*dialog, box);
+        tell(*dialog, builtin_test::accept());
+    }
+    std::string dumped() { return library_text::dump(library); }
+};
+
+TEST_F(DesignedFileClassMatchesText, EveryKindOfFieldIndexAndSettingIsStoredAsTheTextSaysAndRefusalsChangeNothing) {
+    // Text and national text, with a length, a description, a mask of ranges and an own index with a key length.
+    selectField(1);
+    enter(kName, "code");
+    enter(kLength, "12");
+    enter(kDescription, "What the thing is called");
+    press(kIndexed);
+    setMask(true, false, {1, 2, 3, 5, 31});
+    addField(2, "title", type_choice::kNationalCharacter);
+    enter(kLength, "40");
+    press(kSecondOption);
+    // The numbers and the dates, one of each subtype.
+    for (int16_t n = 1; n <= type_choice::kLastNumberChoice; ++n)
+        addField(2 + n, "n" + std::to_string(n), type_choice::kNumber, n);
+    for (int16_t n = 1; n <= type_choice::kFirstLibraryDateChoice; ++n)
+        addField(19 + n, "d" + std::to_string(n), type_choice::kDate, n);
+    addField(25, "flag", type_choice::kBoolean);
+    press(kOptionSet);
+    setMask(true, true, {});
+    addField(26, "serial", type_choice::kSequence);
+    addField(27, "photo", type_choice::kPicture);
+    addField(28, "rows", type_choice::kList);
+    addField(29, "blob", type_choice::kBinary);
+    enter(kLength, "1000");
+    addField(30, "thing", type_choice::kObject);
+    addField(31, "link", type_choice::kReference);
+
+    // The own index of code keeps 8 characters; an index of two fields is unique and descending.
+    selectField(1);
+    press(kModeButton);
+    enter(kKeyLength, "8");
+    editor()->runCommand(file_class_command::kNewIndex);
+    enter(kIndexName, "by title");
+    enter(kIndexFields, "title, code");
+    press(kIndexFlag);
+    press(kComponentFlag);
+
+    // The class: linked to Partner, read only, 5000 records expected, every bit of its mask but the last.
+    editor()->runCommand(file_class_command::kLinkedClasses);
+    auto* linked = BuiltInWindow::find<LinkedClassesDialog>(LinkedClassesDialog::kWindowId);
+    ASSERT_NE(linked, nullptr);
+    linked->classList()->setCurrentLine(1);
+    tell(*linked, builtin_test::doubleClickOn(LinkedClassesDialog::kClasses));
+    tell(*linked, builtin_test::accept());
+    editor()->runCommand(file_class_command::kMode);
+    auto* mode = BuiltInWindow::find<FileClassModeDialog>(FileClassModeDialog::kWindowId);
+    ASSERT_NE(mode, nullptr);
+    press(*mode, 2);
+    tell(*mode, builtin_test::accept());
+    editor()->runCommand(file_class_command::kRecordCount);
+    auto* count = BuiltInWindow::find<RecordCountDialog>(RecordCountDialog::kWindowId);
+    ASSERT_NE(count, nullptr);
+    count->findChild(RecordCountDialog::kCount, true)->setText("5000", false);
+    tell(*count, editOf(RecordCountDialog::kCount));
+    tell(*count, builtin_test::accept());
+    setMask(false, true, {});
+    editor()->runCommand(file_class_command::kSave);
+    EXPECT_TRUE(takeAlerts().empty());
+
+    std::ifstream file(test::sourcePath("examples/design/fileclass.txt"), std::ios::binary);
+    std::stringstream expected;
+    expected << file.rdbuf();
+    const std::string designed = dumped();
+    EXPECT_EQ(designed, expected.str());
+
+    // Each refusal leaves the class as it was.
+    selectField(3);
+    for (const std::string_view name : {"9lives", "title"}) enter(kName, name);
+    selectField(1);
+    enter(kLength, "10000001");
+    press(kModeButton);
+    enter(kKeyLength, "13");
+    enter(kIndexFields, "title");
+    enter(kIndexFields, "code,nothing");
+    enter(kIndexFields, "code,n1,n2,n3,n4,n5,n6,n7,n8,n9");
+    editor()->runCommand(file_class_command::kNewIndex);
+    enter(kIndexFields, "title,code");
+    selectField(1);
+    alerts.answers = {false};
+    press(kIndexed);  // code is the second field of the index by title
+    const std::vector<int> refusals{1546, 1547, 3001, 3007, 3284, 4062, 3280, 3271, 3283};
+    ASSERT_EQ(takeAlerts().size(), refusals.size());
+    editor()->runCommand(file_class_command::kSave);
+    EXPECT_EQ(dumped(), designed);
 }
 
 }  // namespace
