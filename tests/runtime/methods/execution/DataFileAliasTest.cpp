@@ -2,11 +2,9 @@
 // file, opens it again under an alias, looks records up through the alias's indexed field and closes the alias.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include "tests/support/Files.h"
-#include "tests/support/Subprocess.h"
+#include "tests/support/LibraryProgram.h"
 
 namespace {
 
@@ -97,18 +95,7 @@ class 5 Startup
 
 TEST(DataFileAliases, OpenLookUpAndClose) {
     const test::TempDir folder;
-    const auto text = folder / "aliases.txt";
-    std::ofstream(text, std::ios::binary) << kLibrary;
-    const auto library = folder / "aliases.lbs";
-    const test::Outcome built =
-        test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", library.string()}});
-    ASSERT_EQ(built.exitCode, 0) << built.errors;
-
-    const test::Outcome ran = test::run({{test::installedPath("pardorun").string(), library.string()},
-                                         {{"QUELVANE_HOME", (folder / "home").string()},
-                                          {"XDG_DATA_HOME", (folder / "share").string()},
-                                          {"QT_QPA_PLATFORM", "offscreen"}},
-                                         folder.path()});
+    const test::Outcome ran = test::runLibraryProgram(folder.path(), kLibrary);
     EXPECT_EQ(ran.exitCode, 0) << ran.errors;
     EXPECT_NE(ran.errors.find("Alias example: every check passed"), std::string::npos) << ran.errors;
 }
