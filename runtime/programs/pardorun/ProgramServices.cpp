@@ -8,6 +8,7 @@
 #include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
+#include "runtime/design/classes/settings/ReportSettingsEditors.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/DebuggerTools.h"
@@ -21,6 +22,7 @@
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/LibraryWindow.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -348,6 +350,21 @@ void CommandMenuHost::endHelpMode() {
     HelpManager::instance().endHelpMode();
 }
 
+namespace {
+
+/// Commands 610 and 620: the settings or sort editor of the application's current class.
+int16_t openReportEditorOfCurrentClass(int32_t command) {
+    const ClassRef current = classOperationHost().currentClassItems();
+    if (!current.library) return CommandServices::kNotDone;
+    if (command == ReportSettingsEditor::kOpenCode)
+        openReportSettingsEditor(*current.library, current.number);
+    else
+        openReportSortEditor(*current.library, current.number);
+    return CommandServices::kDone;
+}
+
+}  // namespace
+
 /// Commands of the trace-log family from this on are the text file's.
 constexpr int32_t kFirstTextFileCommand = 23901;
 
@@ -360,6 +377,7 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
         return kDone;
     }
     if (family == CommandFamily::Debugger) return methodDebugger().optionCommand(command, currentLibrary());
+    if (family == CommandFamily::ClassKindEditor) return openReportEditorOfCurrentClass(command);
     if (family == CommandFamily::TraceLog && command >= kFirstTextFileCommand) {
         Library* library = currentLibrary();
         return library ? findreplace::runTextFileCommand(command, *library) : kNotDone;
