@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/debugger/BreakModeSwitch.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/devtools/debugger/TraceListWindow.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -571,8 +573,8 @@ int16_t MethodDebugger::optionCommand(int32_t item, Library* library) {
             applyOptions();
             return 0;
         case kEventBreak: m_eventBreakOption = !m_eventBreakOption; return 0;
-        case kTraceList:
-        case kWatchValues: return 0;
+        case kTraceList: (void)TraceListWindow::show(); return 0;
+        case kWatchValues: (void)ValuesWindow::openWatchWindow(); return 0;
         default: break;
     }
     if (item < kIgnoreErrors || item > kEditorReadOnly) return 0;
@@ -641,6 +643,52 @@ std::string MethodDebugger::positionText(const MethodPosition& position, int mod
     const MethodScope scope(library, position.classRef, position.methodNumber);
     return text +
            std::string(method->line(line).renderTextShort({library, position.classRef}, scope.itemScope()).view());
+}
+
+void MethodDebugger::selectLine(const ClassRef& ref, int method, int lineOffset, bool goPoint) {
+    if (!ref.library) return;
+    m_selection = {libraryIds().idOf(*ref.library), ref.number, static_cast<int16_t>(method), lineOffset, false};
+    if (goPoint) (void)performAction(action::kGoPointHere, 0, true);
+}
+
+std::vector<MarginMark> MethodDebugger::buildMarks(Library& library, ClassNumber number) {
+    constexpr size_t kMostInstanceEntries = 31;
+    const uint32_t id = libraryIds().idOf(library);
+    std::vector<MarginMark> marks;
+    const auto mark = [&](const MethodPosition& at, uint16_t flags) {
+        const auto same = [&](const MarginMark& m) {
+            return m.method == at.methodNumber && m.lineOffset == at.lineOffset;
+        };
+        if (const auto found = std::ranges::find_if(marks, same); found != marks.end())
+            found->flags |= flags;
+        else
+            marks.push_back({flags, at.methodNumber, at.lineOffset});
+    };
+    MethodInstance* current = m_currentInstance.instance();
+    if (!current || !MethodPosition::of(*current).inClass(id, number)) current = nullptr;
+    if (!current)
+        for (Event* event = methodQueue().first(); event && !current; event = event->next())
+            if (event->kind() == kMethodInstanceKind &&
+                MethodPosition::of(static_cast<MethodInstance&>(*event)).inClass(id, number))
+                current = static_cast<MethodInstance*>(event);
+    if (m_goPoint.inClass(id, number) && m_goInstance.instance() == m_currentInstance.instance())
+        mark(m_goPoint, MarginMark::kGoPoint);
+    for (const MethodPosition& point : m_breakPoints)
+        if (point.inClass(id, number)) mark(point, point.oneShot ? MarginMark::kOneShot : MarginMark::kBreakPoint);
+    std::vector<MethodPosition> entries;
+    for (Event* event = methodQueue().first(); event; event = event->next()) {
+        if (event->kind() != kMethodInstanceKind) continue;
+        auto& instance = static_cast<MethodInstance&>(*event);
+        const MethodPosition at = MethodPosition::of(instance);
+        if (!at.inClass(id, number)) continue;
+        if (&instance == current) mark(at, MarginMark::kCurrentLine);
+        const auto known = std::ranges::find_if(entries, [&](const MethodPosition& e) { return e.sameLine(at); });
+        if (known == entries.end() && entries.size() < kMostInstanceEntries) {
+            entries.push_back(at);
+            mark(at, static_cast<uint16_t>(entries.size()));
+        }
+    }
+    return marks;
 }
 
 void MethodDebugger::forgetClass(Library& library, ClassNumber number) {

@@ -11,6 +11,7 @@
 #include "runtime/devtools/debugger/DebugTraceList.h"
 #include "runtime/devtools/debugger/MethodPosition.h"
 #include "runtime/devtools/debugger/WatchTable.h"
+#include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/methods/execution/DebuggerLink.h"
 
@@ -96,6 +97,13 @@ public:
 
     /// The class name, "/" and the method number; mode 0 adds the method's name, mode 1 the line's text.
     std::string positionText(const MethodPosition& position, int mode) const;
+    /// The editor's selected line in debug mode becomes the selection; with `goPoint`, also the go point.
+    void selectLine(const ClassRef& ref, int method, int lineOffset, bool goPoint);
+    /// The margin marks of a class for its method editor.
+    std::vector<MarginMark> buildMarks(Library& library, ClassNumber number);
+
+    /// Shows the line in the debugging window, brought to the front.
+    void showLine(const MethodPosition& position) { showPosition(position, nullptr, true); }
     /// The class's methods changed or it went: instances running it and the go point in it go.
     void forgetClass(Library& library, ClassNumber number);
     /// The editor that shows stopped code; `on` false forgets it when it is that one.

@@ -3,12 +3,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/LibraryClass.h"
 
 namespace pardo {
+
+class MethodEditorWindow;
+
+/// A mark of the debugger in the margin of a method line.
+struct MarginMark {
+    static constexpr uint16_t kGoPoint = 0x0800;
+    static constexpr uint16_t kCurrentLine = 0x1000;
+    static constexpr uint16_t kBreakPoint = 0x2000;
+    static constexpr uint16_t kOneShot = 0x4000;
+    /// The number (1 to 31) of the running instance whose line it is.
+    static constexpr uint16_t kInstanceBits = 0x001F;
+
+    uint16_t flags = 0;
+    int16_t method = 0;
+    int32_t lineOffset = 0;
+    bool operator==(const MarginMark&) const = default;
+};
 
 /// What the method editor asks of the tools above it: the debugger, and the window design view of the class it
 /// shows. The defaults answer as a runtime without them: no debugger, and no design view (a beep).
@@ -18,6 +36,12 @@ public:
 
     /// The debugger runs and marks lines in the editor's margin.
     virtual bool isDebuggerActive() const { return false; }
+    /// The marks of the class's lines: break points, the go point and the lines that running methods stand on.
+    virtual std::vector<MarginMark> marginMarks(const ClassRef& /*ref*/) { return {}; }
+    /// In debug mode a line was selected; with `goPoint` (a double click) execution is to resume there.
+    virtual void debugLineSelected(const ClassRef& /*ref*/, int /*method*/, int /*lineOffset*/, bool /*goPoint*/) {}
+    /// The editor's debug mode was switched: a window in debug mode shows the debugger's stopped code.
+    virtual void debugModeChanged(MethodEditorWindow& /*window*/, bool /*on*/) {}
     /// A command of 2401 to 2499 for the class's window design view, opened when none is.
     virtual void runDesignCommand(const ClassRef& /*ref*/, int32_t /*command*/) { beep(); }
     /// The open design view of the class selects its item of that number.

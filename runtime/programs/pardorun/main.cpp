@@ -114,6 +114,16 @@ class ProgramEditorLinks final : public EditorLinks {
 public:
     void runDesignCommand(const ClassRef& ref, int32_t command) override { runWindowDesignCommand(ref, command); }
     void selectDesignItem(const ClassRef& ref, int32_t item) override { selectWindowDesignItem(ref, item); }
+    bool isDebuggerActive() const override { return methodDebugger().isActive(); }
+    std::vector<MarginMark> marginMarks(const ClassRef& ref) override {
+        return ref.library ? methodDebugger().buildMarks(*ref.library, ref.number) : std::vector<MarginMark>{};
+    }
+    void debugLineSelected(const ClassRef& ref, int method, int lineOffset, bool goPoint) override {
+        methodDebugger().selectLine(ref, method, lineOffset, goPoint);
+    }
+    void debugModeChanged(MethodEditorWindow& window, bool on) override {
+        methodDebugger().setDebugWindow(&window, on);
+    }
     std::string externalParameterLabel(int32_t external, int position) override {
         return interop::externalParameterLabel(static_cast<uint32_t>(external), position);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DebuggerFixture.h"
+#include "runtime/devtools/debugger/TraceListWindow.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/text/Resources.h"
 
@@ -187,6 +188,52 @@ TEST_F(Debugger, AFailingLineBreaksAndRunsAgainOnResume) {
 
     (void)methodDebugger().optionCommand(kIgnoreErrors, &library);
     EXPECT_THROW(start(5), FatalError) << "the usual report";
+}
+
+TEST_F(Debugger, TheMarginMarksShowBreakPointsTheGoPointAndTheRunningLines) {
+    select(1, 2);
+    methodDebugger().performAction(act::kBreakPoint);
+    select(1, 3);
+    methodDebugger().performAction(act::kOneShot);
+    start(0);
+    const std::vector<MarginMark> marks = methodDebugger().buildMarks(library, calls);
+    const auto at = [&](int method, int number) {
+        const auto found = std::ranges::find_if(marks, [&](const MarginMark& m) {
+            return m.method == method && m.lineOffset == line(method, number).lineOffset;
+        });
+        return found == marks.end() ? uint16_t{0} : found->flags;
+    };
+    EXPECT_EQ(at(1, 2), MarginMark::kGoPoint | MarginMark::kCurrentLine | MarginMark::kBreakPoint | 1)
+        << "A stands there";
+    EXPECT_EQ(at(1, 3), MarginMark::kOneShot);
+    EXPECT_EQ(at(0, 3) & MarginMark::kInstanceBits, 2) << "Main goes on at the line after its call";
+}
+
+TEST_F(Debugger, TheTraceListWindowShowsTheListAndKeepsItsLimitInRange) {
+    methodDebugger().traceList().appendText("first", {});
+    TraceListWindow* window = TraceListWindow::show();
+    ASSERT_NE(window, nullptr);
+    desk.run();
+    auto* list = dynamic_cast<ListField*>(window->findChild(TraceListWindow::kList, false));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lineCount(), 1);
+    start(4);
+    methodDebugger().performAction(act::kTrace);
+    run();
+    EXPECT_EQ(list->lineCount(), methodDebugger().traceList().rowCount());
+    EXPECT_EQ(list->lineText(list->lineCount()), "Sent");
+    for (const char* refused : {"0", "100000000"}) {
+        window->findChild(TraceListWindow::kLimit, false)->setText(refused, false);
+        tell(*window, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = TraceListWindow::kLimit});
+        EXPECT_EQ(methodDebugger().traceList().limit(), 200) << refused;
+        EXPECT_EQ(std::string(window->findChild(TraceListWindow::kLimit, false)->text()), "200");
+    }
+    // A traced line opens in the debugging window.
+    list->setCurrentLine(2);
+    tell(*window, {.category = WindowAction::kDoubleClickCategory, .item = TraceListWindow::kList});
+    desk.run();
+    ASSERT_NE(methodDebugger().debugWindow(), nullptr);
+    EXPECT_EQ(methodDebugger().debugWindow()->currentMethod(), 4);
 }
 
 }  // namespace
