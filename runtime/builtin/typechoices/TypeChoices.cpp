@@ -85,7 +85,7 @@ std::string joinedTexts(TextId first, int count) {
 
 }  // namespace
 
-TypeDesc numberTypeFromChoice(int16_t choice) {
+TypeDesc numberSubtypeFromChoice(int16_t choice) {
     const TypeRow& row = kNumberRows[std::clamp<int16_t>(choice, 1, kLastNumberChoice) - 1];
     return {row.type, row.subtype};
 }
@@ -124,7 +124,7 @@ void typeFromChoices(TypeDesc& into, int16_t typeChoice, int16_t subtypeChoice) 
     into.type = row.type;
     into.subtype = row.subtype;
     if (typeChoice == kNumber) {
-        const TypeDesc number = numberTypeFromChoice(subtypeChoice);
+        const TypeDesc number = numberSubtypeFromChoice(subtypeChoice);
         into.type = number.type;
         into.subtype = number.subtype;
     } else if (typeChoice == kDate) {

@@ -60,7 +60,7 @@ void typeFromChoices(TypeDesc& into, int16_t typeChoice, int16_t subtypeChoice);
 TypeChoices choicesFromType(const TypeDesc& type);
 
 /// One subtype table each way. A number choice gives the integer type for 1 and 2.
-TypeDesc numberTypeFromChoice(int16_t choice);
+TypeDesc numberSubtypeFromChoice(int16_t choice);
 int16_t numberChoiceFromType(const TypeDesc& type);
 uint8_t dateSubtypeFromChoice(int16_t choice);
 int16_t dateChoiceFromSubtype(uint8_t subtype);

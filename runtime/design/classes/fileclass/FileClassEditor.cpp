@@ -685,7 +685,7 @@ void FileClassEditor::dragDivider(int by) {
 }
 
 void FileClassEditor::printClass() {
-    printFileClassListing(*library(), m_class);
+    listFileClass(*library(), m_class);
 }
 
 }  // namespace pardo

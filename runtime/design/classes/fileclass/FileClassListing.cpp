@@ -36,7 +36,7 @@ std::string paddedLine(std::string_view tabbed, size_t nameWidth) {
 
 }  // namespace
 
-void printFileClassListing(Library& library, ClassNumber number) {
+void listFileClass(Library& library, ClassNumber number) {
     OutputRuntime* output = OutputRuntime::installed();
     if (!output) return;
     ClassDefinitions view(library, number);
