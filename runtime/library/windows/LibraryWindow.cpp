@@ -21,6 +21,7 @@
 #include "runtime/methods/scope/ListAccess.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
 
 namespace pardo {
 namespace {
@@ -56,6 +57,10 @@ constexpr TextId kCheckedMessage{14005};
 constexpr TextId kNotListed{24999};
 constexpr int32_t kInUseAlert = 1277;
 constexpr uint16_t kFirstSegment = 1;
+constexpr int32_t kMenuNumber = 13100;
+constexpr TextId kMenuTitle{13100};
+/// The window's menu stands at this place of the menu bar.
+constexpr int32_t kMenuPosition = 300;
 constexpr int16_t kRefused = 1;
 constexpr int16_t kNoWindow = 1109;
 /// The list's line for a class of kind: its marks and name, kind, dates and size, between tabs.
@@ -222,10 +227,31 @@ bool LibraryWindow::handleAction(const WindowAction& action, Event& /*event*/, E
 }
 
 void LibraryWindow::activationChanged(bool active) {
+    installMenu(active);
     if (active) return;
     // The prompt serves this window while it is in front of it; another window closes it.
     ClassNamePrompt* prompt = ClassNamePrompt::shown();
     if (prompt && activeWindowObject() != prompt) prompt->closeWindow();
+}
+
+void LibraryWindow::installMenu(bool on) {
+    if (!on) {
+        m_menu.install(0);
+        m_menu.release();
+        return;
+    }
+    m_menu.create(kMenuNumber, resourceText(kMenuTitle));
+    m_menu.clearItems();
+    m_menu.buildFromTexts(static_cast<int32_t>(kMenuTitle) + 1, false);
+    for (int32_t command = 0; m_menu.nextCommand(command);)
+        m_menu.setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
+    m_menu.checkItem(kLock, library()->isLibraryLocked());
+    m_menu.install(kMenuPosition);
+}
+
+void LibraryWindow::doCommand(int32_t command, int32_t /*first*/, int32_t /*second*/) {
+    (void)runMenuCommand(command);
+    if (!m_menu.empty()) m_menu.checkItem(kLock, library()->isLibraryLocked());
 }
 
 void LibraryWindow::pressButton(int32_t button) {

@@ -8,6 +8,7 @@
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/library/LibraryClass.h"
 #include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 
@@ -65,6 +66,9 @@ public:
     /// prompt. The target stays the window's companion until it closes.
     int16_t copyClassesToLibrary(Library& target, bool silent);
 
+    /// The window's menu sends its commands here.
+    void doCommand(int32_t command, int32_t first, int32_t second) override;
+
     /// The class-name prompt or the size window has changed what the list shows.
     void listChanged() { m_refill = true; }
     void refillIfAsked();
@@ -85,11 +89,14 @@ private:
     void lockLibrary();
     void refreshEveryClass();
     void chooseCopyTarget();
+    /// Menu 13100 is in the menu bar while the window is active.
+    void installMenu(bool on);
 
     ListingTabs m_tabs{};
     /// The target of copies, when it is none of the application's libraries.
     std::unique_ptr<LibraryFile> m_companion;
     bool m_refill = false;
+    MenuRef m_menu;
 };
 
 /// Copies a class into another library under a name: a class of the same kind and name is written over, a class

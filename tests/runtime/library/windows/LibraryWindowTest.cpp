@@ -17,6 +17,7 @@
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -204,7 +205,13 @@ TEST_F(LibraryWindowTest, CopiesToAnotherLibraryAndAFailedReplacementKeepsTheOld
 }
 
 TEST_F(LibraryWindowTest, ASizeOutsideTheRangeIsRefusedWithTheCurrentSize) {
-    ASSERT_TRUE(window->runMenuCommand(LibraryWindow::kSetSize));
+    // The window's menu is in the bar while the window is active; its item opens the size window.
+    MenuRef menu;
+    ASSERT_TRUE(menu.find(13100));
+    EXPECT_FALSE(menu.isItemChecked(LibraryWindow::kLock));
+    Event* chosen = menu.getItemEvent(LibraryWindow::kSetSize);
+    ASSERT_NE(chosen, nullptr);
+    Event::run(chosen->clone());
     desk.run();
     auto* size = BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId);
     ASSERT_NE(size, nullptr);
