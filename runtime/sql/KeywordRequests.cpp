@@ -65,14 +65,6 @@ int16_t damCommand(const Request& request) {
 }
 
 /// A name loads the cursor's character maps of that set; none frees them.
-int16_t charMaps(const Request& request) {
-    if (request.argument.empty()) {
-        cursor().freeCharMaps();
-        return status::kOk;
-    }
-    return cursor().loadCharMaps(request.argument) ? status::kOk : mapDamStatus(&session(), status::kFailed);
-}
-
 struct KeywordRow {
     int keyword;
     Performer perform;
@@ -122,7 +114,7 @@ constexpr KeywordRow kKeywords[] = {
     {43, [](const Request& r) { return fetch(FetchKind::OneRow, r); }},
     {keyword::kAppendText,
      [](const Request& r) { return mapDamStatus(&session(), appendStatement(cursor(), r.argument, r.scope)); }},
-    {keyword::kCharMaps, charMaps},
+    {keyword::kCharMaps, [](const Request& r) { return operations::setCharMaps(r.argument); }},
     {keyword::kResendMode, [](const Request&) { return operations::setTransactionMode(keyword::kResendMode); }},
 };
 

@@ -52,6 +52,7 @@ constexpr CommandNumber kContextName = 470;
 constexpr CommandNumber kStoreStatement = 475;
 constexpr CommandNumber kLoadStatement = 476;
 constexpr CommandNumber kDescribeResult = 477;
+constexpr CommandNumber kCharMaps = 479;
 constexpr CommandNumber kTransactionMode = 418;
 constexpr CommandNumber kSendNumber = 471;
 constexpr CommandNumber kFurtherCursor = 474;
@@ -258,6 +259,7 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
         case kStoreStatement:
         case kLoadStatement: return operations::substituteBindVariables(text, command == kStoreStatement, scope);
         case kDescribeResult: return operations::describeResult();
+        case kCharMaps: return operations::setCharMaps(text);
         case kNumberCharacters: return cursor.setNumberCharacters(text);
         case kServerCursorOption: return operations::setLargeValueLimits(line.evaluateNumberParameter(scope), text);
         case kCloseNamed:
@@ -339,6 +341,7 @@ constexpr CommandRow kSqlCommands[] = {
     {sql_command::kContextName, sql_command::kSendNumber, sqlCommandHandler},
     {sql_command::kFurtherCursor, sql_command::kDescribeResult, sqlCommandHandler},
     {sql_command::kSqlLine, sql_command::kSqlLine, serverCursorCommand},
+    {sql_command::kCharMaps, sql_command::kCharMaps, sqlCommandHandler},
     {sql_command::kNumberCharacters, sql_command::kServerCursorOption, sqlCommandHandler},
     {sql_command::kSqlLineOnCursor, sql_command::kSqlLineOnCursor, serverCursorCommand},
     {sql_command::kFetchMode5, sql_command::kFetchMode4, sqlCommandHandler},

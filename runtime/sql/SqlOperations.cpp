@@ -528,6 +528,16 @@ int16_t setLargeValueLimits(int32_t kind, std::string_view text) {
     return session->loggedOn ? sendTypeMap(*session, result.mode) : status::kOk;
 }
 
+int16_t setCharMaps(std::string_view name) {
+    SqlCursor* const cursor = activeCursor();
+    if (!cursor) return mapped(status::kFailed);
+    if (name.empty()) {
+        cursor->freeCharMaps();
+        return status::kOk;
+    }
+    return cursor->loadCharMaps(name) ? status::kOk : mapped(status::kFailed);
+}
+
 int16_t setContextName(std::string_view name) {
     constexpr TextId kContextCommand{3738};
     // The name goes to the module as the text it is, never evaluated again.

@@ -63,6 +63,8 @@ int16_t describeResult();
 bool runDamKeywordCommand(std::string_view command, int16_t& status);
 /// The session's limits of large values preset by kind and sent to the module as its type map.
 int16_t setLargeValueLimits(int32_t kind, std::string_view text);
+/// Loads the active cursor's outbound and inbound character maps of the name; an empty name frees them.
+int16_t setCharMaps(std::string_view name);
 /// The session's context, named to the module by a keyword command.
 int16_t setContextName(std::string_view name);
 

@@ -64,6 +64,13 @@ TEST_F(SqlCommandsTest, ExecutingWithoutACursorMakesTheDefaultOneAndFailsAsNotCo
     EXPECT_EQ(sqlCursors().selected()->name(), resourceText(TextId{SqlCursorList::kDefaultCursorText}));
 }
 
+TEST_F(SqlCommandsTest, CharacterMapsThatCannotBeLoadedFailTheCommandAndAnEmptyNameFreesThem) {
+    ASSERT_TRUE(run(410, "orders"));
+    EXPECT_FALSE(run(479, (std::filesystem::temp_directory_path() / "no-such-maps").string()));
+    EXPECT_EQ(error, sql_error::kStatementFailed);
+    EXPECT_TRUE(run(479, ""));
+}
+
 TEST_F(SqlCommandsTest, AModuleThatCannotBeLoadedRaisesItsOwnError) {
     EXPECT_FALSE(run(231, "nosuchgate"));
     EXPECT_EQ(error, sql_error::kModuleMissing);
