@@ -8,11 +8,11 @@
 
 #include "RecordingDam.h"
 #include "runtime/foundation/items/ItemAccess.h"
-#include "runtime/shell/app/Alerts.h"
 #include "runtime/sql/ColumnTypes.h"
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
 #include "runtime/sql/StatementText.h"
+#include "tests/runtime/methods/support/RecordedAlerts.h"
 #include "tests/support/Files.h"
 #include "tests/support/NamedVariables.h"
 
@@ -220,19 +220,9 @@ TEST_F(ServerCursorTest, ListingEveryTableSetsTheModulesOptionForTheListingAndBa
     EXPECT_EQ(dam.keywordCommands().size(), 2U);
 }
 
-/// Notes the text of each alert.
-class NotedAlerts : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        return std::nullopt;
-    }
-    std::vector<std::string> texts;
-};
-
 TEST_F(ServerCursorTest, AnObjectsCursorMustBeThereAndConnectedOrAnAlertNamesTheObject) {
     using namespace cursor_access;
-    NotedAlerts alerts;
+    test::RecordedAlerts alerts;
     const Service<AlertPresenter>::Scope shown(alerts);
     const CursorId id = cursor().id();
     EXPECT_TRUE(checkObjectCursor({"Orders", id}));
