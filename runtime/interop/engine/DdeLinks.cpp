@@ -11,6 +11,7 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo::interop {
 namespace {
@@ -83,7 +84,11 @@ std::vector<int> DdeLinks::descriptors() const {
 bool DdeLinks::postNextDdeEvent() {
     for (const Entry& entry : m_links) {
         if (std::optional<dde::ReceivedData> data = entry.link->takeReceived()) {
-            mainEventQueue().postBack(std::make_unique<DdeEvent>(std::move(*data)));
+            // Chained to a user-interface event, as which the libraries' notification methods hear of it.
+            EventSlot slot;
+            slot.release(std::make_unique<DdeEvent>(std::move(*data)));
+            convertPendingEvent(kUiClassObject, slot);
+            mainEventQueue().postBack(slot.take());
             return true;
         }
     }

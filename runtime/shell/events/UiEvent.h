@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "runtime/desktop/windows/Message.h"
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/objects/ScreenObject.h"
