@@ -77,3 +77,9 @@ QUELVANE_HOME=$home QUELVANE_DESIGN_SHOTS=$out "$build/tests/design_layout_tests
     --gtest_filter='WindowLayout.ShowsGridItemsMarksAndADragOutline:WindowLayout.TheGridWindow*:ReportLayout.ShowsSectionsGridAndMarks' \
     >/dev/null
 echo "$out/window-layout.png $out/grid-window.png $out/report-layout.png"
+
+# The debugger stopped at a break point: the editor in debug mode at the stopped line, then the trace list in front.
+cmake --build "$build" --target devtools_debugger_tests >/dev/null
+QUELVANE_HOME=$home QUELVANE_DEBUGGER_SHOTS=$out "$build/tests/devtools_debugger_tests" \
+    --gtest_filter=Debugger.AStopShowsItsLineInAnEditorInDebugModeBesideTheTraceWindows >/dev/null
+echo "$out/method-editor-debug.png $out/debugger-trace-list.png"

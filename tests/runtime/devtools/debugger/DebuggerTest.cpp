@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "DebuggerFixture.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/TraceListWindow.h"
+#include "runtime/devtools/debugger/TraceLogWindow.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/text/Resources.h"
 
@@ -234,6 +236,42 @@ TEST_F(Debugger, TheTraceListWindowShowsTheListAndKeepsItsLimitInRange) {
     desk.run();
     ASSERT_NE(methodDebugger().debugWindow(), nullptr);
     EXPECT_EQ(methodDebugger().debugWindow()->currentMethod(), 4);
+}
+
+TEST_F(Debugger, AStopShowsItsLineInAnEditorInDebugModeBesideTheTraceWindows) {
+    constexpr int kShotWidth = 1024;
+    constexpr int kShotHeight = 768;
+    windowManager().resizeMain(kShotWidth, kShotHeight);
+    traceLog().addLine("Find Hello", {});
+    traceLog().addPositionLine({libraryIds().idOf(library), calls, -1, 1, line(1, 2).lineOffset, true, false},
+                               "Do method Calls/2");
+    ASSERT_NE(TraceLogWindow::show(), nullptr);
+    for (const int number : {2, 3}) {
+        select(1, number);
+        methodDebugger().performAction(act::kBreakPoint);
+    }
+    start(0);
+    ASSERT_NE(TraceListWindow::show(), nullptr);
+    methodDebugger().performAction(act::kTrace);
+    run();
+    ASSERT_EQ(stoppedAt(), std::make_pair(1, 3));
+    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    ASSERT_NE(editor, nullptr);
+    editor->nativeWindow()->bringToFront(true);
+    desk.run();
+    EXPECT_TRUE(editor->isDebugMode());
+    EXPECT_EQ(editor->currentMethod(), 1);
+    EXPECT_EQ(editor->currentLine(), 3) << "the stopped line is the editor's";
+    const char* folder = std::getenv("QUELVANE_DEBUGGER_SHOTS");
+    if (folder) desk.grab().savePng(std::string(folder) + "/method-editor-debug.png");
+    // The trace list in front of it, with the lines traced on the way to the stop.
+    TraceListWindow* traced = TraceListWindow::show();
+    desk.run();
+    auto* lines = dynamic_cast<ListField*>(traced->findChild(TraceListWindow::kList, false));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->lineCount(), 4) << "A's calling line, both of B's and the stop's reason";
+    if (folder) desk.grab().savePng(std::string(folder) + "/debugger-trace-list.png");
+    traceLog().close();
 }
 
 }  // namespace
