@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "../../output/destinations/RecordingHost.h"
 #include "ClassTextFixture.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/design/classes/ClassEditorOpening.h"
@@ -15,6 +16,8 @@
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/views/ClassOpeners.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/printer/PrinterSettingsBlock.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -200,6 +203,39 @@ TEST_F(ReportEditors, TheSortEditorChecksItsFileClassAndClearsItsLevels) {
     EXPECT_TRUE(after.flag12);
     EXPECT_EQ(after.mainFile.groupCode(),
               static_cast<int32_t>(library.fileClassRecord(library.findClass("Parts", {})->number)));
+}
+
+/// A print service of two queues, Lab the default.
+class TwoQueues : public PrintQueues {
+public:
+    std::vector<std::string> queues() override { return {"Office", "Lab"}; }
+    std::string defaultQueue() override { return "Lab"; }
+};
+
+TEST_F(ReportEditors, APrinterSetUpStaysWithTheReportWhenTheEditorIsCancelled) {
+    test::RecordingHost host;
+    TwoQueues queues;
+    OutputRuntime output(host, &queues);
+    OutputRuntime::Scope outputScope(output);
+    ASSERT_EQ(output.printers().currentPrinterDevice(), "Lab");
+
+    ReportClassWindow* settings = open(Settings::kOpenCode);
+    ASSERT_NE(settings, nullptr);
+    enter(*settings, Settings::kLeftMargin, "2");
+    // The script is read afresh only when its text changes: a line of its own, never used, makes each run's new.
+    static int runs = 0;
+    ::setenv("QUELVANE_FILE_CHOICES", ("Office\nrun " + std::to_string(++runs) + "\n").c_str(), 1);
+    press(*settings, Settings::kPrinterSetup);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    EXPECT_TRUE(dynamic_cast<ReportSettingsEditor*>(settings)->printerSetupChanged());
+    EXPECT_EQ(output.printers().currentPrinterDevice(), "Lab") << "the printer of the run is put back";
+    tell(*settings, builtin_test::cancel());
+
+    const Bytes block = ItemList(library, listing, true).getClassBlock();
+    const auto stored = PrinterSettingsBlock::fromBytes(std::vector<uint8_t>(block.begin(), block.end()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->deviceName(), "Office");
+    EXPECT_EQ(this->stored().lengths[0], 0) << "the margin went with the cancel";
 }
 
 }  // namespace
