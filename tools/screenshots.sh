@@ -83,3 +83,11 @@ cmake --build "$build" --target devtools_debugger_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_DEBUGGER_SHOTS=$out "$build/tests/devtools_debugger_tests" \
     --gtest_filter=Debugger.AStopShowsItsLineInAnEditorInDebugModeBesideTheTraceWindows >/dev/null
 echo "$out/method-editor-debug.png $out/debugger-trace-list.png"
+
+# The file-class editor with its field and index lists and a field's mask, and a report's settings and sort editors,
+# drawn on the offscreen desk of their tests.
+cmake --build "$build" --target design_classes_tests >/dev/null
+QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/design_classes_tests" \
+    --gtest_filter='FileClassEditing.ShowsFourHundredSlotsAndTheIndexesOfTheClass:FileClassEditing.TheMaskDialog*:ReportEditors.EachAccepted*:ReportEditors.ExportingHides*' \
+    >/dev/null
+echo "$out/fileclass-editor.png $out/fileclass-mask.png $out/report-sort.png $out/report-settings-printed.png $out/report-settings-exported.png"
