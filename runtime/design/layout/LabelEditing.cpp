@@ -46,15 +46,27 @@ void LayoutView::commitLabel() {
     if (editor.text().empty()) {
         list.deleteItem();
         if (m_currentItem == editor.item()) m_currentItem = 0;
+        itemsChanged();
         return;
     }
+    storeLabelText(list, editor.text());
+}
+
+void LayoutView::storeLabelText(ItemList& list, const std::string& text) {
     bool shownChanged = false;
-    (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(editor.text()), shownChanged);
+    (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(text), shownChanged);
     NativeDrawing* record = drawing();
-    const int width = record != nullptr ? record->textWidth(editor.text(), layoutTextFont(), 0) : 0;
+    const int width = record != nullptr ? record->textWidth(text, layoutTextFont(), 0) : 0;
     const Rect16 r = itemViewRect(list);
-    (void)storeRect(list,
-                    Rect16::of(r.left, r.top, r.left + std::max(kNewLabelWidth, width + 2 * kLabelInset), r.bottom));
+    const int right = r.left + std::max(kNewLabelWidth, width + 2 * kLabelInset);
+    (void)storeRect(list, Rect16::of(r.left, r.top, right, r.bottom));
+    itemsChanged();
+}
+
+void LayoutView::keepLabelText() {
+    ItemList list = items();
+    if (!m_editor || m_editor->text().empty() || !list.selectItem(m_editor->item())) return;
+    storeLabelText(list, m_editor->text());
 }
 
 void LayoutView::startLabel(Point16 point) {

@@ -19,6 +19,7 @@
 #include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/menus/EditMenu.h"
 
 namespace pardo {
 namespace {
@@ -32,6 +33,7 @@ constexpr int32_t kUiPaste = 11;
 constexpr int32_t kUiClear = 12;
 constexpr int32_t kUiSelectAll = 13;
 constexpr int32_t kUiUndo = 14;
+constexpr int32_t kUiEditMenuState = 46;
 
 constexpr int32_t kCopyFailedAlert = 4065;
 
@@ -88,6 +90,8 @@ enum DesignCommand : int32_t {
 
 /// The texts of the clipboard's item blocks.
 constexpr int32_t kDamagedItemsText = 15900;
+/// A band's edges are taken this far inside when they name report lines.
+constexpr int kBandInset = 2;
 /// A rectangle drawn smaller than this both ways makes an item of the default size.
 constexpr int kSmallestDrawn = 3;
 constexpr int kDefaultDrawnSize = 20;
@@ -359,6 +363,18 @@ void LayoutView::bandSelect(const Rect16& band) {
     repaintSelectionMarks(changed);
 }
 
+void LayoutView::selectLines(int first, int last) {
+    std::vector<int> changed;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        const int line = list.getItemColumn(item_column::kTop);
+        if (line < first || line > last || list.isSelected()) continue;
+        list.setSelected(true);
+        changed.push_back(list.currentItem());
+    }
+    repaintSelectionMarks(changed);
+}
+
 int LayoutView::itemAt(Point16 point) {
     ItemList list = items();
     int found = 0;
@@ -422,7 +438,7 @@ void LayoutView::undoChange() {
 }
 
 void LayoutView::storeSettings(bool write) {
-    if (m_editor) commitLabel();
+    keepLabelText();
     if (!write) return;
     m_library->markClassDataChanged(m_number, true);
     (void)m_library->writeClassData(m_number, std::nullopt);
@@ -759,10 +775,49 @@ void LayoutView::refreshMenus() {
 }
 
 void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
-    if (code == kActivationChanged) {
-        const bool front = nativeWindow() != nullptr && frontWindow() == nativeWindow();
-        installMenus(front);
-        if (!front) storeSettings(false);
+    enum Notice : int32_t {
+        kWindowViewsDeselect = 2,
+        kReportViewsDeselect = 3,
+        kRepaint = 4,
+        kTakeEditedText = 9,
+        kTakeSnapshot = 10,
+        kClassChanged = 11,
+        kMenusAgain = 21,
+    };
+    switch (code) {
+        case kWindowViewsDeselect:
+        case kReportViewsDeselect:
+            if ((code == kReportViewsDeselect) != m_report) break;
+            setAllSelected(false);
+            dropKeptBand();
+            setCurrentItem(0, false);
+            invalidate();
+            break;
+        case kRepaint: invalidate(); break;
+        case kTakeEditedText:
+            keepLabelText();
+            storeSettings(false);
+            break;
+        case kTakeSnapshot: beginChange(); break;
+        case kClassChanged:
+            // Another window of the class, such as its method editor, changed an item or the whole class.
+            if (!a) setCurrentItem(0, false);
+            itemsChanged();
+            invalidate();
+            break;
+        case kMenusAgain:
+            if (!m_menu.empty()) {
+                installMenus(false);
+                installMenus(true);
+            }
+            break;
+        case kActivationChanged: {
+            const bool front = nativeWindow() != nullptr && frontWindow() == nativeWindow();
+            installMenus(front);
+            if (!front) storeSettings(false);
+            break;
+        }
+        default: break;
     }
     WindowObject::notify(code, a, b);
 }
@@ -916,7 +971,35 @@ void LayoutView::pressOnItem(int item, bool shift) {
 void LayoutView::pressOnEmptySpace(Point16 /*point*/, KeyCode modifiers) {
     if (!modifiers.hasShift()) setAllSelected(false);
     m_drag.constrain = modifiers.hasControl() && m_tool != DesignTool::Pointer;
+    m_drag.sectionBand = modifiers.hasControl() && m_tool == DesignTool::Pointer && m_report;
     m_drag.mode = DragMode::Band;
+}
+
+Rect16 LayoutView::sectionBandRect(Rect16 band) const {
+    band = layout::normalised(band);
+    const layout::Grid grid = snapGrid();
+    const Rect16 top = layout::snapToGrid(band, false, Corner::TopLeft, grid);
+    const Rect16 bottom = layout::snapToGrid(band, false, Corner::BottomRight, grid);
+    constexpr int kPageThousandths = 30000;
+    return Rect16::of(-1, top.top, layout::thousandthsToPixels(kPageThousandths, layout::kPixelsPerInch),
+                      std::max<int>(bottom.bottom - 1, top.top));
+}
+
+std::optional<Rect16> LayoutView::keptBand() const {
+    if (m_drag.mode != DragMode::BandKept || m_feedback.empty()) return std::nullopt;
+    return m_feedback.front().rect;
+}
+
+void LayoutView::keepBand(const Rect16& band) {
+    dropKeptBand();
+    showFeedback({{band, false}});
+    m_drag.mode = DragMode::BandKept;
+}
+
+void LayoutView::dropKeptBand() {
+    if (m_drag.mode != DragMode::BandKept) return;
+    showFeedback({});
+    m_drag.mode = DragMode::None;
 }
 
 void LayoutView::move(Point16 point, KeyCode modifiers) {
@@ -944,6 +1027,14 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
     if (m_drag.mode != DragMode::PressWaiting && m_drag.mode != DragMode::None) move(point, modifiers);
     const Drag drag = m_drag;
     const int dx = drag.current.x - drag.start.x, dy = drag.current.y - drag.start.y;
+    if (drag.mode == DragMode::Band && drag.sectionBand) {
+        // The band of whole lines stays on the screen for the line commands.
+        const Rect16 band = m_feedback.empty() ? Rect16{} : m_feedback.front().rect;
+        m_drag.mode = DragMode::BandKept;
+        m_insertionPoint = band.topLeft();
+        selectLines(lineAt(band.top + kBandInset), lineAt(band.bottom - kBandInset));
+        return;
+    }
     showFeedback({});
     m_drag.mode = DragMode::None;
     switch (drag.mode) {
@@ -1030,6 +1121,10 @@ std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
     } else if (m_drag.mode == DragMode::Band || m_drag.mode == DragMode::BandKept) {
         const bool line = m_tool == DesignTool::Line;
         Rect16 band = Rect16::of(m_drag.start.x, m_drag.start.y, point.x, point.y);
+        if (m_drag.sectionBand) {
+            outlines.push_back({sectionBandRect(band), false});
+            return outlines;
+        }
         if (m_tool != DesignTool::Pointer) {
             if (m_grid.snapSizes)
                 band = layout::snapToGrid(band, line, Corner::BottomRight, snapGrid());
@@ -1151,6 +1246,35 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
         moveSelection(dx, dy, snap);
 }
 
+void LayoutView::showEditMenuState() {
+    enum EditCommand : int32_t {
+        kUndo = 1,
+        kCut = 2,
+        kCopy = 3,
+        kPaste = 4,
+        kClear = 5,
+        kSelectAll = 6,
+        kEditEntry = 65
+    };
+    EditMenuState& state = editMenuState();
+    state.setAll(false);
+    bool selected = false, locked = false;
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        selected = true;
+        locked = locked || isLocked(list);
+    }
+    const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
+    state.setEnabled(kUndo, hasSnapshot());
+    state.setEnabled(kCut, selected && !locked);
+    state.setEnabled(kClear, selected && !locked);
+    state.setEnabled(kCopy, selected);
+    state.setEnabled(kPaste, platform::desktop::Clipboard::has(type));
+    state.setEnabled(kSelectAll, list.itemCount() > 0);
+    state.setEnabled(kEditEntry, true);
+    updateEditMenu(state);
+}
+
 bool LayoutView::handleKey(KeyCode key) {
     if (m_editor) {
         ItemList list = items();
@@ -1204,6 +1328,7 @@ void LayoutView::defaultEventAction(Event& event, EventSlot& slot) {
             deleteSelection();
             break;
         case kUiPaste: (void)paste(); break;
+        case kUiEditMenuState: showEditMenuState(); break;
         case kUiSelectAll: setAllSelected(true); break;
         case kUiUndo:
             showFeedback({});

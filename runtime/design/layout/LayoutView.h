@@ -136,6 +136,14 @@ public:
     void setGrid(const GridOptions& grid) { m_grid = grid; }
     /// The geometry functions' view of the grid.
     layout::Grid snapGrid() const;
+    /// The band kept on the screen after a report band of whole lines, in view pixels; none without one.
+    std::optional<Rect16> keptBand() const;
+    /// Takes the kept band off the screen.
+    void dropKeptBand();
+    /// Shows a band and keeps it on the screen.
+    void keepBand(const Rect16& band);
+    /// Report views: a band spread over whole lines and the page's width.
+    Rect16 sectionBandRect(Rect16 band) const;
     /// Report views: the pixel y of a report line's top, and the line at a pixel y; 0 in window views.
     virtual int lineTop(int /*line*/) const { return 0; }
     virtual int lineAt(int /*y*/) const { return 0; }
@@ -155,6 +163,8 @@ public:
     Rect16 selectionBounds();
     /// Selects the items lying wholly inside a band (top-level ones only).
     void bandSelect(const Rect16& band);
+    /// Report views: selects the items on the lines from first to last.
+    void selectLines(int first, int last);
     /// The item under a point, the nearest inside one winning; 0 for none.
     int itemAt(Point16 point);
     /// The selected item one of whose handles holds the point, and the handle; none for no handle.
@@ -195,6 +205,8 @@ public:
     /// Makes an item current (0 for none). The label being edited takes its text first, or goes when the text is
     /// empty; with `edit` a label opens its in-place editor.
     void setCurrentItem(int item, bool edit);
+    /// The label being typed in place takes its text so far; the editor stays open.
+    void keepLabelText();
     /// The label being typed in place, or null.
     const LabelEditor* labelEditor() const { return m_editor ? &*m_editor : nullptr; }
 
@@ -292,6 +304,8 @@ private:
         layout::Corner handle = layout::Corner::TopLeft;
         bool constrain = false;
         bool doubleClick = false;
+        /// A report band with Control and the pointer: whole lines, kept on the screen after its release.
+        bool sectionBand = false;
     };
     /// An outline drawn by inverting pixels, kept so that drawing it again erases it.
     struct Outline {
@@ -325,12 +339,16 @@ private:
     void deselectOtherContainers(int32_t container);
     void repaintSelectionMarks(const std::vector<int>& items);
     void nudge(KeyCode key, int dx, int dy);
+    /// The Edit menu's commands as the selection, the undo snapshot and the clipboard allow them.
+    void showEditMenuState();
     /// Report views: the selected items that are not locked move down (or up) by whole lines.
     void moveSelectionByLines(int lines);
     /// Makes a label at a point, one text line high, and opens its editor.
     void startLabel(Point16 point);
-    /// The label takes the editor's text and a width that fits it.
+    /// Editing ends: the label takes the editor's text, or goes when it is empty.
     void commitLabel();
+    /// The label takes the text and a width that fits it.
+    void storeLabelText(ItemList& list, const std::string& text);
     void paintEditor(NativeDrawing& drawing, ScreenPoint origin);
 
     int32_t m_kind;

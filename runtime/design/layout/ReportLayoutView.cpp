@@ -6,6 +6,7 @@
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOpeners.h"
@@ -48,7 +49,20 @@ enum SectionCheck : int16_t {
     kInOrderMessage = 5064,
 };
 
-enum ReportViewCommand : int32_t { kSaveReport = 2, kRevertReport = 3, kCheckSections = 9 };
+enum ReportViewCommand : int32_t {
+    kSaveReport = 2,
+    kRevertReport = 3,
+    kCheckSections = 9,
+    kInsertLine = 16,
+    kDeleteLines = 17,
+};
+
+/// The sections that every report has, in their order down the page.
+constexpr std::array<int32_t, 6> kStandardSections = {16, 1, kRecordSection, 12, 17, kEndOfLayout};
+/// The standard sections lie this many lines apart.
+constexpr int kStandardSpacing = 2;
+/// A band's edges are taken this far inside when they name lines.
+constexpr int kLineBandInset = 2;
 
 int px(int thousandths) {
     return layout::thousandthsToPixels(thousandths, layout::kPixelsPerInch);
@@ -183,6 +197,8 @@ void ReportLayoutView::runCommand(int32_t command) {
             itemsChanged();
             return;
         case kCheckSections: (void)checkSections(); return;
+        case kInsertLine: insertLine(); return;
+        case kDeleteLines: deleteBandLines(); return;
         default: LayoutView::runCommand(command); return;
     }
 }
@@ -217,6 +233,87 @@ int16_t ReportLayoutView::checkSections() {
     if (error == 0 && !end) error = kNoEndError;
     alertMessage(error != 0 ? error : static_cast<int16_t>(kInOrderMessage));
     return error;
+}
+
+void ReportLayoutView::ensureStandardSections() {
+    std::array<int, kStandardSections.size()> lineAfter{};
+    lineAfter.fill(-1);
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        if (!list.isKind32()) continue;
+        const auto* found = std::ranges::find(kStandardSections, list.getItemColumn(item_column::kSectionKind));
+        if (found != kStandardSections.end())
+            lineAfter[static_cast<size_t>(found - kStandardSections.begin())] =
+                list.getItemColumn(item_column::kTop) + 1;
+    }
+    beginChange();
+    setAllSelected(false);
+    int line = 0;
+    for (size_t n = 0; n < kStandardSections.size(); ++n) {
+        if (lineAfter[n] >= 0) {
+            line = lineAfter[n];
+        } else if (line <= layout::kLastLine) {
+            if (list.addItem(item_kind::kSection, true, static_cast<int16_t>(line), 0, 0, 0, false) !=
+                ItemList::Error::None)
+                break;
+            list.setItemColumn(item_column::kSectionKind, kStandardSections[n]);
+            list.setSelected(true);
+        }
+        line += kStandardSpacing;
+    }
+    itemsChanged();
+}
+
+void ReportLayoutView::shiftLinesFrom(int from, int lines) {
+    std::vector<int> gone;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        const int line = list.getItemColumn(item_column::kTop);
+        if (line < from) continue;
+        if (line + lines > layout::kLastLine) {
+            gone.push_back(list.currentItem());
+            continue;
+        }
+        list.setItemColumn(item_column::kTop, line + lines);
+    }
+    // The last first: a deletion renumbers the items after it.
+    std::ranges::sort(gone, std::greater<>());
+    for (const int item : gone)
+        if (list.selectItem(item)) list.deleteItem();
+}
+
+void ReportLayoutView::insertLine() {
+    setCurrentItem(0, false);
+    dropKeptBand();
+    beginChange();
+    setAllSelected(false);
+    const int line = lineAt(insertionPoint().y + kLineBandInset);
+    shiftLinesFrom(line, 1);
+    itemsChanged();
+    // The new line stays marked as a kept band, ready for the line commands.
+    keepBand(sectionBandRect(Rect16::of(0, lineTop(line) + kLineBandInset, 0, lineTop(line + 1) - kLineBandInset)));
+}
+
+void ReportLayoutView::deleteBandLines() {
+    const std::optional<Rect16> band = keptBand();
+    if (!band) return beep();
+    setCurrentItem(0, false);
+    beginChange();
+    setAllSelected(false);
+    dropKeptBand();
+    const int first = lineAt(band->top + kLineBandInset);
+    const int last = std::max(first, lineAt(band->bottom - kLineBandInset));
+    std::vector<int> gone;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        const int line = list.getItemColumn(item_column::kTop);
+        if (line >= first && line <= last) gone.push_back(list.currentItem());
+    }
+    std::ranges::sort(gone, std::greater<>());
+    for (const int item : gone)
+        if (list.selectItem(item)) list.deleteItem();
+    shiftLinesFrom(last + 1, first - last - 1);
+    itemsChanged();
 }
 
 void ReportLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) {

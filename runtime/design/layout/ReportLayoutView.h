@@ -36,6 +36,14 @@ public:
     void runCommand(int32_t command) override;
     /// The section check: 0 when the markers are in order, else the error (shown), 5064 said when they are.
     int16_t checkSections();
+    /// Adds the standard section markers that the report lacks, each two lines below the one before; they become
+    /// the selection. An empty report gets them on lines 0, 2, 4, 6, 8 and 10.
+    void ensureStandardSections();
+    /// A new line at the insertion point: the items on it and below move down one line; those pushed past the last
+    /// line go.
+    void insertLine();
+    /// The lines of the kept band go with their items, and the items below move up; a beep without a band.
+    void deleteBandLines();
 
 protected:
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
@@ -46,6 +54,8 @@ protected:
     std::array<Rect16, 4> itemHandles(ItemList& items) override;
 
 private:
+    /// Moves the items from a line on down by `lines` (up when negative); items that land past the last line go.
+    void shiftLinesFrom(int line, int lines);
     void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
     void paintSections(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "LayoutFixture.h"
 #include "runtime/design/layout/ReportLayoutView.h"
@@ -91,6 +93,55 @@ TEST_F(ReportLayout, TheSectionCheckNamesWhatIsWrong) {
                 list.setItemColumn(item_column::kSectionKind, 2);
     }
     EXPECT_EQ(view->checkSections(), 5061);
+}
+
+/// The section types of the class's markers by their lines, as "line:type" in line order.
+std::string markersOf(ItemList list) {
+    std::vector<std::pair<int, int>> found;
+    while (list.nextItem(false))
+        if (list.isKind32())
+            found.emplace_back(list.getItemColumn(item_column::kTop), list.getItemColumn(item_column::kSectionKind));
+    std::ranges::sort(found);
+    std::string text;
+    for (const auto& [line, type] : found) text += std::to_string(line) + ":" + std::to_string(type) + " ";
+    return text;
+}
+
+TEST_F(ReportLayout, StandardSectionsGoWhereTheReportLacksThemAndOnlyOnce) {
+    EXPECT_EQ(markersOf(items()), "0:16 2:2 4:14 ");
+    view->ensureStandardSections();
+    // Each missing section goes two lines below the line after the one before it.
+    EXPECT_EQ(markersOf(items()), "0:16 2:2 3:1 4:14 5:12 7:17 ");
+    const std::string once = markersOf(items());
+    view->ensureStandardSections();
+    EXPECT_EQ(markersOf(items()), once);
+}
+
+TEST_F(ReportLayout, ABandOfWholeLinesStaysAndItsLinesGoOrOneMoreComes) {
+    const int field = fieldNumber();
+    // From inside line 3 to near its bottom: the band spans the line.
+    const int top = view->lineTop(3) + 4, bottom = view->lineTop(4) - 2;
+    drag({{5, top}, {100, bottom}}, kVirtualControl);
+    EXPECT_EQ(view->dragMode(), DragMode::BandKept);
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{field}) << "the band selects by line";
+    view->runCommand(ReportLayoutView::kCommandBase + 17);
+    EXPECT_EQ(view->dragMode(), DragMode::None);
+    EXPECT_EQ(fieldNumber(), 0) << "the field's line went";
+    EXPECT_EQ(markersOf(items()), "0:16 2:2 3:14 ");
+
+    view->undoChange();
+    EXPECT_EQ(markersOf(items()), "0:16 2:2 4:14 ");
+    drag({{5, top}, {100, bottom}}, kVirtualControl);
+    view->runCommand(ReportLayoutView::kCommandBase + 16);
+    EXPECT_EQ(markersOf(items()), "0:16 2:2 5:14 ");
+    EXPECT_EQ(placeOf(fieldNumber()), "500 line 4");
+    // The new line is the kept band: deleting it gives the lines as they were.
+    EXPECT_EQ(view->dragMode(), DragMode::BandKept);
+    view->runCommand(ReportLayoutView::kCommandBase + 17);
+    EXPECT_EQ(markersOf(items()), "0:16 2:2 4:14 ");
+    EXPECT_EQ(placeOf(fieldNumber()), "500 line 3");
+    view->runCommand(ReportLayoutView::kCommandBase + 17);  // no band: a beep and nothing else
+    EXPECT_EQ(markersOf(items()), "0:16 2:2 4:14 ");
 }
 
 TEST_F(ReportLayout, ShowsSectionsGridAndMarks) {

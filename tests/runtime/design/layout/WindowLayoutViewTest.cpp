@@ -17,6 +17,7 @@
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
@@ -258,6 +259,18 @@ TEST_F(WindowLayout, EditEventsSelectAllClearAndUndo) {
     EXPECT_EQ(placeOf(1), "10 10 100 20");
     EXPECT_EQ(view->selectedCount(), 0) << "the snapshot's selection is not the view's";
 
+    // The Edit menu follows the selection: a locked item can be copied, not cut.
+    constexpr int32_t kMenuState = 46;
+    click(20, 15);
+    view->runCommand(WindowLayoutView::kCommandBase + 42);
+    editEvent(kMenuState);
+    EXPECT_TRUE(editMenuState().isEnabled(3));
+    EXPECT_FALSE(editMenuState().isEnabled(2));
+    EXPECT_FALSE(editMenuState().isEnabled(5));
+    EXPECT_TRUE(editMenuState().isEnabled(1)) << "undo";
+    view->runCommand(WindowLayoutView::kCommandBase + 43);
+    click(300, 100);
+
     // Backspace deletes the selection as well.
     click(20, 45);
     desk.tap(0x08, '\b');
@@ -491,6 +504,25 @@ TEST_F(WindowLayout, TheAlignWindowLinesTheSelectionUpAcrossAndDown) {
     tell(*window, builtin_test::accept());
     EXPECT_EQ(placeOf(1), "40 25 100 20");
     EXPECT_EQ(placeOf(2), "40 25 100 20");
+}
+
+TEST_F(WindowLayout, NoticesOfOtherWindowsDeselectAndTakeTheEditedText) {
+    drag({{5, 5}, {115, 65}});
+    view->notify(3, 0, 0);  // meant for report views
+    EXPECT_EQ(view->selectedCount(), 2);
+    view->notify(2, 0, 0);
+    EXPECT_EQ(view->selectedCount(), 0);
+
+    view->setTool(DesignTool::Label);
+    click(200, 50);
+    desk.type("Sum");
+    desk.run();
+    view->notify(9, 0, 0);
+    EXPECT_NE(view->labelEditor(), nullptr) << "the editor stays";
+    ItemList list = items();
+    bool found = false;
+    while (list.nextItem(false)) found = found || (list.isKind16() && list.getItemText().view() == "Sum");
+    EXPECT_TRUE(found);
 }
 
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
