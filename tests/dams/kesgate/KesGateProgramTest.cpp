@@ -5,6 +5,7 @@
 
 #include "KesGateServers.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo::sql {
@@ -68,17 +69,7 @@ protected:
 
     /// Runs the program to its end; what it wrote to the standard error.
     std::string run(const std::string& text) {
-        const auto source = folder / "program.txt";
-        const auto library = folder / "program.lbs";
-        test::writeFile(source, text);
-        const test::Outcome built =
-            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
-        EXPECT_EQ(built.exitCode, 0) << built.errors;
-        const test::Outcome ran = test::run({{test::installedPath("pardorun").string(), library.string()},
-                                             {{"QUELVANE_HOME", (folder / "home").string()},
-                                              {"XDG_DATA_HOME", (folder / "share").string()},
-                                              {"QT_QPA_PLATFORM", "offscreen"}},
-                                             folder.path()});
+        const test::Outcome ran = test::runLibraryProgram(folder.path(), text);
         EXPECT_EQ(ran.exitCode, 0) << ran.errors;
         return ran.errors;
     }
