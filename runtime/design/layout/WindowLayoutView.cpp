@@ -28,6 +28,8 @@ constexpr ScreenRect kOwnPlace{58, 40, 600, 140};
 enum WindowViewCommand : int32_t {
     kSave = 2,
     kRevert = 3,
+    kToFront = 4,
+    kOpenMethods = 6,
     kShowNumbers = 13,
     kOutlines = 14,
     kRealFrame = 15,
@@ -107,6 +109,10 @@ void WindowLayoutView::runCommand(int32_t command) {
         case kRevert:
             if (askYesNo(kRevertQuestion)) revert();
             return;
+        case kToFront:
+            if (nativeWindow() != nullptr) nativeWindow()->bringToFront(true);
+            return;
+        case kOpenMethods: openMethods(); return;
         case kShowNumbers: m_showNumbers = !m_showNumbers; break;
         case kOutlines: m_outlines = !m_outlines; break;
         case kRealFrame:
@@ -118,6 +124,16 @@ void WindowLayoutView::runCommand(int32_t command) {
     }
     invalidate();
     refreshMenus();
+}
+
+void WindowLayoutView::openMethods() {
+    setCurrentItem(0, false);
+    constexpr int kMethodEditorCode = 200;
+    const int item = selectedItemNumber();
+    ItemList list = items();
+    // A single selected field opens at its own method; anything else at the class's.
+    const int method = item > 0 && list.selectItem(item) && list.isForegroundKind() ? item : 0;
+    (void)openClassByCode(ref(), kMethodEditorCode, method);
 }
 
 void WindowLayoutView::refreshOwnChecks() {

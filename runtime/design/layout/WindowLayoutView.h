@@ -47,6 +47,8 @@ private:
     void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
     void paintClassFrame(NativeDrawing& drawing, ScreenPoint origin);
     void revert();
+    /// The method editor of the class, at the method of the selected field.
+    void openMethods();
     /// Where the view's window goes: the class's bounds in real-frame mode, else a place of its own.
     ScreenRect windowPlace();
     void placeWindow();

@@ -525,6 +525,18 @@ TEST_F(WindowLayout, NoticesOfOtherWindowsDeselectAndTakeTheEditedText) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(WindowLayout, TheMethodsCommandOpensTheEditorAtTheSelectedFieldsMethod) {
+    std::vector<int> opened;
+    registerClassOpener(200, [&](const ClassRef& /*ref*/, int position) { opened.push_back(position); });
+    click(20, 45);
+    view->runCommand(WindowLayoutView::kCommandBase + 6);
+    click(20, 85);  // the label
+    view->runCommand(WindowLayoutView::kCommandBase + 6);
+    EXPECT_EQ(opened, (std::vector<int>{2, 0}));
+    EXPECT_EQ(view->menu().getItemText(2406).substr(0, 7), "Methods");
+    registerClassOpener(200, nullptr);
+}
+
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
     selectWindowDesignItem({&library, form}, 2);
     EXPECT_EQ(view->selectedItemNumber(), 2);
