@@ -230,4 +230,25 @@ int16_t runScript(const Arguments& arguments) {
     return result;
 }
 
+/// A help file, a command of its viewer and the command's data: 1 shows a context, 257 and 261 look for a keyword.
+int16_t help(const Arguments& arguments) {
+    constexpr int16_t kShowContext = 1;
+    constexpr int16_t kKeywordSearches[] = {257, 261};
+    constexpr size_t kLongestKeyword = 80;
+    constexpr int16_t kUnknownCommand = -1;
+    const int16_t command = arguments.word(1);
+    std::string data;
+    if (command == kShowContext) {
+        data = std::to_string(arguments.number(2));
+    } else if (std::ranges::find(kKeywordSearches, command) != std::end(kKeywordSearches)) {
+        if (const char* keyword = arguments.pointer<const char>(2))
+            data = inboundText({keyword, ::strnlen(keyword, kLongestKeyword)});
+    } else {
+        return kUnknownCommand;
+    }
+    const char* file = arguments.pointer<const char>(0);
+    (void)interopHost().showHelp(file ? inboundText(file) : std::string(), static_cast<uint32_t>(command), data);
+    return 0;
+}
+
 }  // namespace pardo::interop::services

@@ -92,7 +92,7 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {nullptr, {}},                                       // 64
     {nullptr, {}},                                       // 65
     {nullptr, {}},                                       // 66
-    {nullptr, {}},                                       // 67
+    {services::help, {P, W, P, N, N}},                   // 67
     {services::isListCellNull, {W, W, L, N, N}},         // 68
     {services::getListDefinitionInfo, {W, P, N, N, N}},  // 69
     {services::runScript, {P, P, N, N, N}},              // 70

@@ -83,6 +83,9 @@ public:
     static constexpr int16_t kMethodTextRefused = -1;
     static constexpr int16_t kMethodTextFailed = -2;
 
+    /// Hands the help viewer of the named help file a command and its data; false when there is no help to show.
+    virtual bool showHelp(std::string_view /*file*/, uint32_t /*command*/, std::string_view /*data*/) { return false; }
+
     /// Shows an external's property pages as a modal window; true when the user confirmed them.
     virtual bool showPropertySheet(external::PropertySheet& /*sheet*/) { return false; }
 };

@@ -14,6 +14,7 @@
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/DevTools.h"
 
 namespace pardo::interop {
@@ -112,6 +113,12 @@ int16_t EngineInteropHost::runMethodText(std::string_view text, std::string& mes
     if (!result_code::isErrorNumber(outcome)) return kMethodTextRan;
     alertMessage(outcome);
     return kMethodTextFailed;
+}
+
+bool EngineInteropHost::showHelp(std::string_view file, uint32_t command, std::string_view data) {
+    HelpManager& help = HelpManager::instance();
+    help.setHelpFileName(file);
+    return help.callHelp(command, data);
 }
 
 bool EngineInteropHost::showPropertySheet(external::PropertySheet& sheet) {

@@ -21,6 +21,7 @@ public:
     int16_t runMethodText(std::string_view text, std::string& message) override;
     /// As window 16600, modal.
     bool showPropertySheet(external::PropertySheet& sheet) override;
+    bool showHelp(std::string_view file, uint32_t command, std::string_view data) override;
 };
 
 }  // namespace pardo::interop

@@ -63,6 +63,8 @@ public:
     /// Plays the user of property pages: changes the sheet and answers whether the user confirmed. Without one,
     /// sheets cannot be shown.
     std::function<bool(external::PropertySheet&)> onPropertySheet;
+    /// What help was asked for: the file, the command and its data, separated by "|".
+    std::vector<std::string> helpRequests;
     bool traceCalls = false;
     std::vector<std::string> traceLines;
 
@@ -77,6 +79,10 @@ public:
     bool readPath(const ItemRef& base, std::string_view path, Value& value) override;
     bool tracesExternalCalls() override { return traceCalls; }
     void addTraceLine(std::string_view line) override { traceLines.emplace_back(line); }
+    bool showHelp(std::string_view file, uint32_t command, std::string_view data) override {
+        helpRequests.push_back(std::string(file) + "|" + std::to_string(command) + "|" + std::string(data));
+        return true;
+    }
     bool showPropertySheet(external::PropertySheet& sheet) override {
         return onPropertySheet && onPropertySheet(sheet);
     }

@@ -399,6 +399,17 @@ TEST(EngineCallback, TheSecondFieldInformationFindsByReferenceOrName) {
     EXPECT_EQ(wordAt<int32_t>(info, record::kLength), 30);
 }
 
+TEST(EngineCallback, HelpRequestsGoToTheNamedFilesViewer) {
+    StandInRuntime runtime;
+    InsideCall call;
+    const char file[] = "orders.hlp";
+    const char keyword[] = "customers";
+    EXPECT_EQ(callback(Op::ZarnoHelp, address(file), 1, 42), 0);
+    EXPECT_EQ(callback(Op::ZarnoHelp, address(file), 257, address(keyword)), 0);
+    EXPECT_EQ(callback(Op::ZarnoHelp, address(file), 5, 0), -1);
+    EXPECT_EQ(runtime.helpRequests, (std::vector<std::string>{"orders.hlp|1|42", "orders.hlp|257|customers"}));
+}
+
 TEST(EngineCallback, ExtensionValuesAreSharedByNameAndNewestFirst) {
     namespace record = external::extension_record;
     StandInRuntime runtime;
