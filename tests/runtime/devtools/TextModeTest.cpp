@@ -107,6 +107,16 @@ TEST_F(TextMode, AtOneHundredAndTwentyLinesNoLineIsLost) {
     ASSERT_EQ(lines.size(), 120u);
     EXPECT_EQ(lines[59], "Calculate #1 as 60");
     EXPECT_EQ(lines[119], "Calculate #1 as 120");
+
+    // Joining the last line to the one before takes line 120 out of the method.
+    ASSERT_TRUE(editor->runCommand(editor_command::kTextMode));
+    clickControl(*editor, kTextView);
+    caretAt(*editor, 118, std::string_view("Calculate #1 as 119").size());
+    tap(VirtualKey::Delete);
+    tap(VirtualKey::Up);  // leaving the joined line compiles it
+    const std::vector<std::string> joined = listedLines(*editor);
+    ASSERT_EQ(joined.size(), 119u);
+    EXPECT_NE(joined[118].find("Calculate #1 as 119Calculate #1 as 120"), std::string::npos) << joined[118];
 }
 
 TEST_F(TextMode, BlocksAreIndentedByFiveSpacesAndLongLinesAreCutInTheList) {
