@@ -133,8 +133,11 @@ void FieldObject::storeValue(const Value& value) {
     setItemValue(m_definition.value, copy);
 }
 
-void FieldObject::mouseOver(ScreenPoint point, KeyCode /*key*/) {
-    if (auto* holder = dynamic_cast<FieldWindow*>(parent())) holder->showFieldHelp(*this, point);
+void FieldObject::mouseOver(ScreenPoint point, KeyCode key) {
+    if (auto* holder = dynamic_cast<FieldWindow*>(parent()))
+        holder->showFieldHelp(*this, point);
+    else
+        ScreenObject::mouseOver(point, key);
 }
 
 void FieldObject::valueChanged() {

@@ -49,6 +49,13 @@ void MethodEditorWindow::updateMenus() {
     m_menu.checkItem(kDebugMode, m_debugMode);
     m_menu.enableItem(kInsertHelpCommand, m_textMode && commandHelpOpen());
     m_menu.enableItem(kZoom, parameterShown(editor_control::kCalculation) && !m_parameterAreaHidden);
+    if (m_edited->library().classKind(m_edited->classNumber()) == LibraryClassKind::Window) {
+        // The design view's modes, of which the method editor is the one shown.
+        constexpr int32_t kLayoutMode = 2404, kPropertiesMode = 2405, kMethodsMode = 2406;
+        m_menu.checkItem(kLayoutMode, false);
+        m_menu.checkItem(kPropertiesMode, false);
+        m_menu.checkItem(kMethodsMode, true);
+    }
 }
 
 }  // namespace pardo

@@ -174,6 +174,7 @@ protected:
                                                        const ScreenRect& rect) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void paintPendingChildren() override;
+    void childMouseOver(ScreenObject& child, ScreenPoint /*point*/) override { parameterHelp(child); }
 
 private:
     void releaseClass();
@@ -229,6 +230,9 @@ private:
     bool readValueText(int32_t id, EditableCommandLine* line);
     void storeControlValue(const ParameterControl& control, EditableCommandLine& line);
     bool parameterShown(int32_t id) const;
+    /// The help of a parameter control: the topic of its label text, or its id without one, shown at its centre.
+    /// The command list and the other controls keep the default help.
+    void parameterHelp(const ScreenObject& control);
     // Text mode.
     MethodTextField* textField() const;
     /// A method line as the text view shows it: indented, in full.

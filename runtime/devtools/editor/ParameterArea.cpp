@@ -22,6 +22,7 @@
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo {
 namespace {
@@ -648,6 +649,19 @@ bool MethodEditorWindow::readValueText(int32_t id, EditableCommandLine* line) {
         second ? line->setCalculation2(value) : line->setCalculation(value);
     }
     return true;
+}
+
+void MethodEditorWindow::parameterHelp(const ScreenObject& control) {
+    constexpr uint8_t kForDisabled = 1, kForChecked = 2;
+    const int32_t id = control.number();
+    NativeWindow* native = nativeWindow();
+    if (id < kFirstParameter || id > kLastParameter || !native) return;
+    const int32_t entry = m_layout.label(id);
+    const auto flags =
+        static_cast<uint8_t>((control.isDisabled() ? kForDisabled : 0) | (isChecked(id) ? kForChecked : 0));
+    const ScreenRect area = control.visibleRect();
+    const ScreenPoint centre = native->toMainClient({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    HelpManager::instance().setContext(HelpKind::Help, static_cast<uint32_t>(entry > 0 ? entry : id), 0, flags, centre);
 }
 
 void MethodEditorWindow::applyLine() {

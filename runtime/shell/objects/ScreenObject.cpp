@@ -420,7 +420,9 @@ std::unique_ptr<Event> ScreenObject::trackMouseDown(HitMode /*mode*/, ScreenPoin
     return nullptr;
 }
 
-void ScreenObject::mouseOver(ScreenPoint /*point*/, KeyCode /*key*/) {}
+void ScreenObject::mouseOver(ScreenPoint point, KeyCode /*key*/) {
+    if (auto* window = dynamic_cast<WindowObject*>(parent())) window->childMouseOver(*this, point);
+}
 
 void ScreenObject::notify(int32_t /*code*/, int32_t /*a*/, int32_t /*b*/) {}
 

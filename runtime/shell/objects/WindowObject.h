@@ -84,6 +84,9 @@ public:
     /// Draws a two-pixel frame three pixels outside the object (inside the window's content for the window itself)
     /// where it meets `area`.
     virtual void drawFrameAround(ScreenObject& object, const ScreenRect& area);
+    /// The mouse rests over a child that gives no help of its own (main-window client coordinates): the window may
+    /// show help for it.
+    virtual void childMouseOver(ScreenObject& /*child*/, ScreenPoint /*point*/) {}
 
     void processEvent(Event& event, EventSlot& slot) override;
     void processNavigation(ScreenObject* from, Event& event, EventSlot& slot) override;

@@ -12,6 +12,7 @@
 #include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/AppEvent.h"
+#include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo {
 namespace {
@@ -206,6 +207,27 @@ TEST_F(ParameterArea, KeysPressedWhileCapturingAreNamedInTheCalculation) {
     EXPECT_FALSE(editor.findChild(kStartCapture, false)->isDisabled());
     press(makeCharKeyCode('B'));
     EXPECT_EQ(std::string(calculation->text()), named + "B") << "a key types its character again";
+}
+
+TEST_F(ParameterArea, TheHelpOfAControlIsTheTopicOfItsLabel) {
+    struct NotedKeys : HelpTextSource {
+        std::optional<std::string> find(std::string_view key) override {
+            keys.emplace_back(key);
+            return std::string("help");
+        }
+        std::vector<std::string> keys;
+    } source;
+    HelpManager& help = HelpManager::instance();
+    help.setTextSource(&source);
+    MethodEditorWindow& editor = lineOf("calculate");
+    source.keys.clear();
+    editor.findChild(kCalculation, false)->mouseOver({}, {});
+    ASSERT_FALSE(source.keys.empty());
+    const std::string asked = source.keys.back();
+    (void)help.helpTextOf(HelpKind::Help, 2601, 0, 0, {});  // the topic of the label "Calculation"
+    EXPECT_EQ(asked, source.keys.back());
+    help.setTextSource(nullptr);
+    help.reset();
 }
 
 TEST_F(ParameterArea, TheChoiceListsFollowTheLineTheyShow) {
