@@ -341,6 +341,24 @@ void MethodEditorWindow::selectLine(int line, bool keepCommand) {
     showParameters(shown, true);
 }
 
+std::string MethodEditorWindow::marginText(int16_t mark) {
+    constexpr TextId kMarkCharacters{20020};
+    constexpr int16_t kGoPoint = 0x0800, kRunning = 0x1000, kBreakPoint = 0x2000, kOneShot = 0x4000;
+    constexpr char kNoMark = '\xA0';  // a no-break space
+    const std::string_view marks = resourceText(kMarkCharacters);
+    const auto character = [&](size_t at) { return at < marks.size() ? marks[at] : kNoMark; };
+    std::string shown(2, kNoMark);
+    if ((mark & kGoPoint) != 0)
+        shown[0] = character(0);
+    else if ((mark & kRunning) != 0)
+        shown[0] = character(1);
+    if ((mark & kBreakPoint) != 0)
+        shown[1] = character(2);
+    else if ((mark & kOneShot) != 0)
+        shown[1] = character(3);
+    return shown;
+}
+
 void MethodEditorWindow::redrawLines(int first, int last, int current) {
     MethodLineList* lines = lineList();
     if (!lines || m_edited->isReadOnly()) return;
@@ -349,6 +367,7 @@ void MethodEditorWindow::redrawLines(int first, int last, int current) {
     for (int n = first; n <= std::min(last, kLineCount); ++n) {
         const int column = (m_debugMode ? 3 : 0) + 2 * m_edited->buffer().indentation(n);
         std::string text = m_edited->shortLineText(n);
+        if (m_debugMode && m_edited->buffer().mark(n) > 0) text = marginText(m_edited->buffer().mark(n)) + text;
         constexpr size_t kShownLength = 240;
         constexpr size_t kEllipsis = 3;
         if (text.size() > kShownLength - 1) text.replace(kShownLength - kEllipsis, std::string::npos, "...");

@@ -103,6 +103,9 @@ public:
     /// Makes a line current, storing the one that was.
     void selectLine(int line, bool keepCommand = false);
     void redrawLines(int first, int last, int current);
+    /// The two characters that stand before a line in debug mode: the go point or a running line, then a break
+    /// point or a one-shot break point (texts of 20020); a no-break space where a line has neither.
+    static std::string marginText(int16_t mark);
     void redrawMethodLines(int first, int last);
 
     /// Runs a menu command; false when the editor does not know it.

@@ -186,6 +186,24 @@ TEST_F(MethodEditor, CompactingDropsTheClassVariablesThatNothingUsesAndRenumbers
     EXPECT_EQ(shownLine(*editor, 1), "Calculate count as count+1") << "the line names the variable at its new number";
 }
 
+TEST_F(MethodEditor, InDebugModeTheMarksOfALineStandBeforeItsText) {
+    constexpr int16_t kGoPointAndBreak = 0x0800 | 0x2000;
+    constexpr int16_t kRunningOneShot = 0x1000 | 0x4000;
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    editor->edited().buffer().setMark(2, kGoPointAndBreak);
+    editor->edited().buffer().setMark(3, kRunningOneShot);
+    editor->setDebugMode(true);
+    editor->redrawLines(1, 3, 0);
+    EXPECT_EQ(shownLine(*editor, 2), ">#Calculate total as step");
+    EXPECT_EQ(shownLine(*editor, 3), "*oCalculate total as total+step");
+    EXPECT_EQ(shownLine(*editor, 1), "Local variable step (Number)") << "a line without marks";
+    EXPECT_EQ(MethodLineList::columnOf(field(*editor, kLineList).lineText(2)), 3) << "three columns in";
+    EXPECT_EQ(MethodEditorWindow::marginText(0x2000), "\xA0#");
+    editor->setDebugMode(false);
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step");
+}
+
 TEST_F(MethodEditor, BecomingCurrentSetsTheModeFlag) {
     struct ModeHost : ShellHost {
         void enterMode() override { ++entered; }
