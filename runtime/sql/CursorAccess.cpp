@@ -1,5 +1,6 @@
 #include "runtime/sql/CursorAccess.h"
 
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/sql/ColumnTypes.h"
@@ -153,7 +154,9 @@ int16_t executeCursorText(CursorId cursor, std::string_view text) {
     TemporarySelection selection(*found);
     found->clearStatement();
     found->clearBindItems();
-    if (const int16_t appended = appendStatement(*found, text, sqlRun().itemScope))
+    std::string mapped(text);
+    inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(mapped.data()), mapped.size()});
+    if (const int16_t appended = appendStatement(*found, mapped, sqlRun().itemScope))
         return mapDamStatus(found->session(), appended);
     return operations::executeStatement();
 }
@@ -190,6 +193,7 @@ bool getCursorFieldValue(CursorId cursor, const ItemRef& item, DataType type, ui
     value = field->value;
     value.makeOwned();
     if (!value.isNull()) value.convertTo(type, subtype);
+    inboundMap().convertValue(value);
     return true;
 }
 

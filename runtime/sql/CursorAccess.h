@@ -34,11 +34,12 @@ using FieldValue = SqlCursor::FieldValue;
 
 /// The array that fetches fill, for a connected cursor.
 bool bindCursorFieldValues(CursorId cursor, std::vector<FieldValue> values);
-/// Runs the text on the cursor as its new statement. A status.
+/// Runs the text, through the runtime's inbound character map, on the cursor as its new statement. A status.
 int16_t executeCursorText(CursorId cursor, std::string_view text);
 /// One row into the array: 0, 22 when no row is left, 1 when nothing could be done, or the mapped status.
 int16_t fetchCursorFieldValues(CursorId cursor);
-/// The fetched value of the item (matched by group and number), converted to the type.
+/// The fetched value of the item (matched by group and number), converted to the type and through the runtime's
+/// inbound character map.
 bool getCursorFieldValue(CursorId cursor, const ItemRef& item, DataType type, uint8_t subtype, Value& value);
 bool setCursorFieldValue(CursorId cursor, const ItemRef& item, const Value& value);
 /// Ends the cursor's statement and forgets the array.

@@ -8,6 +8,7 @@
 
 #include "RecordingDam.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/sql/ColumnTypes.h"
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
@@ -205,6 +206,28 @@ TEST_F(ServerCursorTest, ADialogsFieldValuesTakeOneRowAtATimeUntilNoneIsLeft) {
     EXPECT_EQ(fetchCursorFieldValues(id), 22);
     closeCursorFieldValues(id);
     EXPECT_FALSE(getCursorFieldValue(id, number, DataType::Character, 0, value));
+}
+
+TEST_F(ServerCursorTest, ADialogsTextAndTheValuesItReadsPassTheInboundCharacterMap) {
+    using namespace cursor_access;
+    dam.setRows(1);
+    CharTable table = identityTable();
+    table['o'] = '0';
+    inboundMap().setTable(2, table);
+    const CursorId id = cursor().id();
+    const ItemRef text = *variables.resolveItemName({}, "TEXT");
+    ASSERT_TRUE(bindCursorFieldValues(id, {{*variables.resolveItemName({}, "NUMBER"), {}, {}}, {text, {}, {}}}));
+    const int16_t executed = executeCursorText(id, "SELECT n, t FROM orders");
+    ASSERT_EQ(fetchCursorFieldValues(id), 0);
+    Value value;
+    const bool read = getCursorFieldValue(id, text, DataType::Character, 0, value);
+    inboundMap().reset();
+    ASSERT_EQ(executed, 0);
+    EXPECT_EQ(dam.prepared(), "SELECT n, t FROM 0rders");
+    ASSERT_TRUE(read);
+    CountedString scratch;
+    EXPECT_EQ(value.peekText(scratch), "r0w 1");
+    closeCursorFieldValues(id);
 }
 
 TEST_F(ServerCursorTest, ListingEveryTableSetsTheModulesOptionForTheListingAndBackAsItWas) {
