@@ -19,6 +19,9 @@
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/library/windows/LibraryWindowsCommon.h"
 #include "runtime/methods/scope/ListAccess.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/listings/ListingJob.h"
+#include "runtime/output/listings/MethodListing.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
@@ -55,6 +58,7 @@ constexpr int32_t kConfirmRefresh = 13065;
 constexpr TextId kRefreshing{13066};
 constexpr TextId kCheckedMessage{14005};
 constexpr TextId kNotListed{24999};
+constexpr TextId kListingTitle{15802};
 constexpr int32_t kInUseAlert = 1277;
 constexpr uint16_t kFirstSegment = 1;
 constexpr int32_t kMenuNumber = 13100;
@@ -86,6 +90,23 @@ std::string headingLine() {
     std::string heading(resourceText(kHeadings));
     std::ranges::replace(heading, ',', kSeparator);
     return heading;
+}
+
+/// The column headings at the listing's character columns.
+std::string listingHeadings(const ListingTabs& tabs) {
+    std::string line;
+    size_t column = 0;
+    std::string_view headings = resourceText(kHeadings);
+    while (!headings.empty() && column < tabs.size()) {
+        const size_t comma = headings.find(',');
+        const std::string_view heading = headings.substr(0, comma);
+        const size_t at = static_cast<size_t>(std::max(tabs[column] - 1, 0));
+        line.resize(std::max(line.size() + (line.empty() ? 0 : 1), at), ' ');
+        line += heading;
+        headings.remove_prefix(comma == std::string_view::npos ? headings.size() : comma + 1);
+        ++column;
+    }
+    return line;
 }
 
 std::string listLine(const ListingParts& parts) {
@@ -266,10 +287,7 @@ void LibraryWindow::pressButton(int32_t button) {
         case kHide: return hideSelected();
         case kAlwaysList: return setAlwaysListed(true);
         case kListAsUsual: return setAlwaysListed(false);
-        default:
-            // Listings go to the printer of the output layer, which this runtime does not have.
-            showError(ClassOperationHost::kNotAvailable);
-            return;
+        default: printSelectedClasses(); return;
     }
 }
 
@@ -348,12 +366,48 @@ bool LibraryWindow::runMenuCommand(int32_t command) {
     switch (command) {
         case kCheckAndRepair: checkAndRepair(); return true;
         case kSetSize: (void)LibrarySizeWindow::openFor(*library()); return true;
-        case kPrintListing: showError(ClassOperationHost::kNotAvailable); return true;
+        case kPrintListing: printLibraryListing(); return true;
         case kLock: lockLibrary(); return true;
         case kRefreshAll:
         case kRefreshPlain:
         case kRefreshBoth: refreshEveryClass(); return true;
         default: return false;
+    }
+}
+
+void LibraryWindow::printLibraryListing() {
+    OutputRuntime* output = OutputRuntime::installed();
+    if (!output) return beep();
+    const std::filesystem::path file(library()->segmentName(kFirstSegment));
+    CountedString title(resourceText(kListingTitle));
+    title.substituteDollar(file.filename().string());
+    OutputError error = OutputError::None;
+    ListingJob* job = output->beginListing(output->destinations().settings().code, TextId{0}, title.view(), error);
+    if (!job) {
+        if (hasMessage(error)) output->destinations().host().showError(error);
+        return;
+    }
+    Library& shownLibrary = *library();
+    bool printed = job->printLine(listingHeadings(m_tabs));
+    for (const Kind kind : kListedKinds)
+        for (auto listed = shownLibrary.findClassOfKind(0, kind, kEveryClass); printed && listed;
+             listed = shownLibrary.findClassOfKind(listed->number, kind, kEveryClass))
+            printed = job->printLine(classListLine(shownLibrary, listed->number, m_tabs).text);
+    output->endListing(*job);
+}
+
+void LibraryWindow::printSelectedClasses() {
+    OutputRuntime* output = OutputRuntime::installed();
+    if (!output) return beep();
+    const DestinationCode code = output->destinations().settings().code;
+    for (const ClassNumber number : selectedNumbers()) {
+        const auto kind = library()->classKind(number);
+        // The classes that hold methods print them; the listings of the other kinds are the output layer's.
+        if (kind != Kind::Menu && kind != Kind::Window) {
+            showError(ClassOperationHost::kNotAvailable);
+            return;
+        }
+        if (!listMethods(*output, code, {library(), number})) return;
     }
 }
 

@@ -89,6 +89,10 @@ private:
     void lockLibrary();
     void refreshEveryClass();
     void chooseCopyTarget();
+    /// The listing of every class of the library, a line each, on the current destination.
+    void printLibraryListing();
+    /// The methods of each selected class that holds them.
+    void printSelectedClasses();
     /// Menu 13100 is in the menu bar while the window is active.
     void installMenu(bool on);
 

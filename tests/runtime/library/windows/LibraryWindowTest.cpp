@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "../../output/destinations/RecordingHost.h"
+#include "../../output/support/PrintedPages.h"
 #include "../LibraryTesting.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -16,6 +19,7 @@
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/support/Files.h"
@@ -241,6 +245,32 @@ TEST_F(LibraryWindowTest, ALockedLibraryGetsNoWindowAndNoSelectionBeeps) {
     ASSERT_EQ(target.lockLibrary(), DataFileError::None);
     EXPECT_EQ(LibraryWindow::openLibraryWindow(&target), 1);
     EXPECT_EQ(LibraryWindow::openLibraryWindow(nullptr), 1);
+}
+
+TEST_F(LibraryWindowTest, TheListingsGoToTheCurrentDestination) {
+    test::RecordingHost host;
+    host.breakAfter = std::numeric_limits<int>::max();
+    OutputRuntime output{host};
+    const OutputRuntime::Scope installed(output);
+    const auto listing = folder / "listing.txt";
+    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, listing.string()), OutputError::None);
+    constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1U << 10;
+    output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf66WithFormFeed);
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    ASSERT_TRUE(window->runMenuCommand(LibraryWindow::kPrintListing));
+    selectOnly("Tools");
+    press(LibraryWindow::kPrint);
+    output.destinations().closeReportDestination(DestinationCode::File);
+
+    std::string printed;
+    for (const auto& page : test::printedPages(listing))
+        for (const std::string& line : page) printed += line + "\n";
+    // A line for each class, in the order of the window, then the methods of the menu.
+    const size_t tools = printed.find("   Tools ");
+    ASSERT_NE(tools, std::string::npos) << printed;
+    EXPECT_LT(tools, printed.find("   Customers "));
+    EXPECT_LT(printed.find("   Orders "), printed.find("   Sales "));
+    EXPECT_NE(printed.find("Quit method"), std::string::npos) << printed;
 }
 
 /// The names in a class browser's lines, in order.
