@@ -15,8 +15,6 @@ public:
     /// A design window came to the front: the application is in design mode.
     virtual void enterDesignMode() {}
     virtual bool inDesignMode() { return false; }
-    /// A file class's definitions were saved: open windows show their fields again and the menus follow.
-    virtual void fileClassSaved(const ClassRef& /*ref*/) {}
     /// A report class's settings were written: the current report settings are to be read again.
     virtual void reportSettingsChanged(const ClassRef& /*ref*/) {}
 };

@@ -22,11 +22,13 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
+#include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
 namespace {
@@ -44,6 +46,8 @@ constexpr size_t kFieldColumns = 7;
 constexpr size_t kIndexColumns = 4;
 constexpr int32_t kMenuNumber = 300;
 constexpr int32_t kMenuPlace = 300;
+/// The standard menus whose items follow the definitions of file classes.
+constexpr int32_t kMenusAfterClosing[] = {113, 104};
 constexpr int32_t kMaintenanceCommand = 1250;
 /// Numbers above this are menu items, which carry 2300 on top of their command.
 constexpr int32_t kMenuCommandFloor = 2000;
@@ -168,7 +172,11 @@ void FileClassEditor::windowClosing() {
     save(true, classEditorHost().checksDataFilesOnClose());
     installMenu(false);
     if (!std::exchange(m_released, true)) (void)library()->clearClassOwner(m_class, OwnerRole::First, this);
-    classEditorHost().fileClassSaved({library(), m_class});
+    // The open windows show their file fields in the new format.
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor))
+        if (auto* instance = dynamic_cast<WindowInstance*>(cursor->windowObject())) instance->redisplayAllFields();
+    for (const int32_t menu : kMenusAfterClosing) applicationMenus().refreshMenu(menu, true);
 }
 
 void FileClassEditor::save(bool write, bool check) {
