@@ -274,6 +274,8 @@ void MethodEditorWindow::setDebugMode(bool on) {
     if (on == m_debugMode) return;
     if (on && m_textMode) setTextMode(false);
     m_debugMode = on;
+    editorLinks().debugModeChanged(*this, on);
+    takeMarks();
     redrawLines(1, kLineCount, m_currentLine);
     setDisabled(m_edited->isReadOnly() || (m_createdDisabled && m_debugMode));
     updateMenus();
@@ -310,6 +312,7 @@ void MethodEditorWindow::selectMethod(int method, int line, int offset) {
     setControlText(kNumberLabel, std::to_string(method) + ":");
     const int current = offset >= 1 ? m_edited->buffer().lineAtOffset(static_cast<size_t>(offset)) : line;
     m_currentLine = 0;
+    takeMarks();
     redrawLines(1, kLineCount, current);
     if (m_textMode) fillTextField();
     selectLine(current);
@@ -339,6 +342,17 @@ void MethodEditorWindow::selectLine(int line, bool keepCommand) {
     }
     const EditableCommandLine shown = m_currentCommand;
     showParameters(shown, true);
+}
+
+void MethodEditorWindow::takeMarks() {
+    MethodEditBuffer& buffer = m_edited->buffer();
+    if (!editorLinks().isDebuggerActive() || currentMethod() < 0) return;
+    for (int n = 1; n <= kLineCount; ++n) buffer.setMark(n, 0);
+    for (const MarginMark& mark : editorLinks().marginMarks(m_edited->ref())) {
+        if (mark.method != currentMethod()) continue;
+        const int line = buffer.lineAtOffset(static_cast<size_t>(std::max(mark.lineOffset, 0)));
+        buffer.setMark(line, static_cast<int16_t>(static_cast<uint16_t>(buffer.mark(line)) | mark.flags));
+    }
 }
 
 std::string MethodEditorWindow::marginText(int16_t mark) {
@@ -716,6 +730,7 @@ void MethodEditorWindow::activationChanged(bool active) {
         if (field && selection) field->setSelection(selection->first, selection->second);
         if (!m_edited->isReadOnly()) installMenus(true);
         takeUndoCopy();
+        if (m_debugMode && editorLinks().isDebuggerActive()) editorLinks().debugModeChanged(*this, true);
         // Editing holds the methods that would run: the mode flag goes on unless methods are running.
         if (methodQueue().isEmpty()) shellHost().enterMode();
         return;
@@ -729,6 +744,7 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
     constexpr int32_t kClosing = 9;
     constexpr int32_t kTakeUndoCopy = 10;
     constexpr int32_t kMethodChanged = 11;
+    constexpr int32_t kMarksChanged = 14;
     constexpr int32_t kModeFlag = 19;
     constexpr int32_t kMenusChanged = 21;
     constexpr int32_t kClassReplaced = 27;
@@ -743,6 +759,11 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
                 selectMethod(a == 0 ? methodList()->currentLine() - 1 : a, std::max(line, 1));
             }
             redrawMethodLines(0, kLastMethod);
+            break;
+        case kMarksChanged:
+            if (m_edited->buffer().isChanged()) storeMethod();
+            takeMarks();
+            if (m_debugMode) redrawLines(1, kLineCount, 0);
             break;
         case kModeFlag: modeFlagChanged(a != 0); break;
         case kMenusChanged:
@@ -781,6 +802,12 @@ bool MethodEditorWindow::handleAction(const WindowAction& action, Event& /*event
         }
         if (id == kLineList) {
             if (currentMethod() >= 0 && lineList()) selectLine(lineList()->currentLine());
+            if (m_debugMode && currentMethod() >= 0 && editorLinks().isDebuggerActive()) {
+                // A double click makes the line the go point; the method goes to the debugger as it stands.
+                const bool goPoint = action.is(Kind::DoubleClick);
+                if (goPoint) storeMethod();
+                editorLinks().debugLineSelected(m_edited->ref(), currentMethod(), currentPosition().second, goPoint);
+            }
             return true;
         }
     }

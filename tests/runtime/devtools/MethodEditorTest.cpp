@@ -3,6 +3,7 @@
 #include "../output/destinations/RecordingHost.h"
 #include "EditorFixture.h"
 #include "runtime/desktop/app/SystemMetrics.h"
+#include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/library/views/ClassOpeners.h"
@@ -202,6 +203,51 @@ TEST_F(MethodEditor, InDebugModeTheMarksOfALineStandBeforeItsText) {
     EXPECT_EQ(MethodEditorWindow::marginText(0x2000), "\xA0#");
     editor->setDebugMode(false);
     EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step");
+}
+
+TEST_F(MethodEditor, TheDebuggersMarksShowInDebugModeAndTheChosenLineGoesToIt) {
+    struct Debugger : EditorLinks {
+        bool isDebuggerActive() const override { return true; }
+        std::vector<MarginMark> marginMarks(const ClassRef& /*ref*/) override { return marks; }
+        void debugLineSelected(const ClassRef& /*ref*/, int method, int lineOffset, bool goPoint) override {
+            selected.push_back({method, lineOffset, goPoint});
+        }
+        void debugModeChanged(MethodEditorWindow& /*window*/, bool on) override { debugging = on; }
+        struct Selected {
+            int method, offset;
+            bool goPoint;
+            bool operator==(const Selected&) const = default;
+        };
+        std::vector<MarginMark> marks;
+        std::vector<Selected> selected;
+        bool debugging = false;
+    } debugger;
+    const Service<EditorLinks>::Scope linked(debugger);
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    const auto offsetOf = [&](int line) { return static_cast<int>(editor->edited().buffer().lineOffset(line)); };
+    debugger.marks = {{.flags = MarginMark::kBreakPoint, .method = 1, .lineOffset = offsetOf(2)},
+                      {.flags = MarginMark::kGoPoint, .method = 2, .lineOffset = 1}};
+    editor->setDebugMode(true);
+    EXPECT_TRUE(debugger.debugging);
+    EXPECT_EQ(shownLine(*editor, 2), "\xA0#Calculate total as step");
+    EXPECT_EQ(shownLine(*editor, 1), "Local variable step (Number)") << "the other method's mark is not here";
+
+    debugger.marks = {{.flags = MarginMark::kGoPoint, .method = 1, .lineOffset = offsetOf(3)}};
+    editor->notify(14, 0, 0);
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step");
+    EXPECT_EQ(shownLine(*editor, 3),
+              ">\xA0"
+              "Calculate total as total+step");
+
+    clickLine(*editor, kLineList, 2);
+    field(*editor, kLineList).setCurrentLine(3);
+    tell(*editor, builtin_test::doubleClickOn(kLineList));
+    using Selected = Debugger::Selected;
+    const std::vector<Selected> expected = {{1, offsetOf(2), false}, {1, offsetOf(3), true}};
+    EXPECT_EQ(debugger.selected, expected);
+    editor->setDebugMode(false);
+    EXPECT_FALSE(debugger.debugging);
 }
 
 TEST_F(MethodEditor, BecomingCurrentSetsTheModeFlag) {
