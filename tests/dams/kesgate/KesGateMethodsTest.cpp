@@ -101,6 +101,9 @@ class 5 Start
         Calculate y as '[x]'
         Append to statement {{SELECT [x] FROM people}}
         Calculate error as #ERRCODE
+    method 9 9 A statement that the server refuses
+        Append to statement {{SELECT * FROM nowhere}}
+        Calculate error as #ERRCODE
 )",
                        fmt::arg("logon", logonLines(host)), fmt::arg("output", outputFile));
 }
@@ -156,13 +159,15 @@ TEST_P(KesGateMethods, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
     EXPECT_EQ(shell("SELECT pid FROM people ORDER BY pid"), "-3\n-2\n");
 }
 
-TEST_P(KesGateMethods, AMissingModuleAndBracketsWithoutEndFailWithTheirErrors) {
+TEST_P(KesGateMethods, AMissingModuleBracketsWithoutEndAndARefusedStatementFailWithTheirErrors) {
     runMethod("Start", 1);
     runMethod("Start", 7);
     EXPECT_EQ(variable("Start", "error"), "8739");
     runMethod("Start", 8);
     // The statement's error carries the runtime's own message.
     EXPECT_EQ(variable("Start", "error"), std::to_string(kStandardErrorBase + 8721));
+    runMethod("Start", 9);
+    EXPECT_EQ(variable("Start", "error"), "8908");
     (void)takeErrors();
 }
 
