@@ -43,6 +43,7 @@
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/library/windows/ClassBrowserNotices.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/livewindows/ManagerToolbars.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -59,7 +60,6 @@
 #include "runtime/shell/dialogs/WorkingMessageWindow.h"
 #include "runtime/shell/menus/MenuCommands.h"
 #include "runtime/shell/menus/MenuItemNames.h"
-#include "runtime/shell/menus/RecentClassNotices.h"
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
@@ -196,7 +196,7 @@ private:
     LibraryMenus m_libraryMenus;
     Service<ApplicationMenus>::Scope m_libraryMenusScope{m_libraryMenus};
     StandardMenuNames m_menuNames;
-    RecentClassNotices m_recentClassNotices{m_libraryMenus.recentClasses()};
+    ClassBrowserNotices m_recentClassNotices{m_libraryMenus.recentClasses()};
     CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;

@@ -7,8 +7,8 @@ namespace pardo {
 class RecentClasses;
 
 /// Tells the recent classes of menu 110 what the class operations do: a deleted class leaves the list, and a
-/// renamed one shows its new name.
-class RecentClassNotices final : public ClassOperationHost {
+/// renamed one shows its new name. The windows of the library extend it with the class browsers.
+class RecentClassNotices : public ClassOperationHost {
 public:
     explicit RecentClassNotices(RecentClasses& recent) : m_recent(recent) {}
 

@@ -17,10 +17,12 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/windows/ClassBrowser.h"
+#include "runtime/library/windows/ClassBrowserNotices.h"
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/menus/RecentClasses.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/support/Files.h"
 
@@ -325,6 +327,18 @@ TEST_F(LibraryWindowTest, TheClassBrowserCreatesRenamesAndDeletesThroughItsNameD
     tell(*browser, builtin_test::clickOn(ClassBrowser::kDelete));
     EXPECT_FALSE(library.classExists(invoices->number));
     EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders"}));
+
+    // Operations from elsewhere reach the browser and the name dialog through the notices of the class operations.
+    RecentClasses recent;
+    ClassBrowserNotices notices(recent);
+    ClassRef made{&library, 0};
+    ASSERT_EQ(doClassOperation(made, class_operation::kCreateBase + 2, "Later"), 0);
+    EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Later", "Orders"}));
+    ASSERT_EQ(doClassOperation(made, class_operation::kRename), 0);
+    desk.run();
+    ASSERT_NE(ClassNameDialog::shown(), nullptr) << "a rename without a name asks for one";
+    fill("Soon", "");
+    EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders", "Soon"}));
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "runtime/shell/menus/RecentClassNotices.h"
+
+namespace pardo {
+
+/// What the class operations tell the windows of the library besides the recent classes: the open class browser
+/// lists again after a change of its kind, and the name dialog asks for the names that an operation lacks.
+class ClassBrowserNotices final : public RecentClassNotices {
+public:
+    using RecentClassNotices::RecentClassNotices;
+
+    void refreshClassBrowsers(LibraryClassKind kind, const ClassRef& ref) override;
+    void openClassNameDialog(int code, const ClassRef& ref) override;
+};
+
+}  // namespace pardo
