@@ -45,10 +45,6 @@ layout::Align alignOf(int32_t button) {
     }
 }
 
-LayoutView* viewOf(const Handle<ScreenObject>& held) {
-    return isLiveObject(held) ? dynamic_cast<LayoutView*>(held.get()) : nullptr;
-}
-
 }  // namespace
 
 // ---- Windows 406 and 508 ----
@@ -74,7 +70,7 @@ std::optional<int> GridSettingsWindow::parseInches(std::string_view text) {
 }
 
 void GridSettingsWindow::build() {
-    LayoutView* view = viewOf(m_view);
+    LayoutView* view = liveViewOf<LayoutView>(m_view);
     if (view == nullptr) return;
     const LayoutView::GridOptions& grid = view->grid();
     if (view->isReport()) {
@@ -91,7 +87,7 @@ void GridSettingsWindow::build() {
 }
 
 std::optional<std::pair<int16_t, int16_t>> GridSettingsWindow::checkedSpacings() {
-    LayoutView* view = viewOf(m_view);
+    LayoutView* view = liveViewOf<LayoutView>(m_view);
     if (view == nullptr) return std::nullopt;
     if (view->isReport()) {
         const std::optional<int> across = parseInches(controlText(kAcross));
@@ -113,7 +109,7 @@ std::optional<std::pair<int16_t, int16_t>> GridSettingsWindow::checkedSpacings()
 void GridSettingsWindow::accept() {
     const std::optional<std::pair<int16_t, int16_t>> spacings = checkedSpacings();
     if (!spacings) return;
-    if (LayoutView* view = viewOf(m_view)) {
+    if (LayoutView* view = liveViewOf<LayoutView>(m_view)) {
         const bool shownBefore = view->grid().show;
         view->setGrid({.show = isChecked(kShowGrid),
                        .snapPositions = isChecked(kSnapPositions),
@@ -154,7 +150,7 @@ bool AlignWindow::handleAction(const WindowAction& action, Event& /*event*/, Eve
         return true;
     }
     if (action.is(WindowAction::Kind::Accept)) {
-        if (LayoutView* view = viewOf(m_view))
+        if (LayoutView* view = liveViewOf<LayoutView>(m_view))
             view->alignSelection(alignOf(checkedButton(kAcrossButtons)), alignOf(checkedButton(kDownButtons)));
         closeWindow();
         return true;

@@ -83,6 +83,12 @@ private:
     std::string m_text;
 };
 
+/// The view behind a handle while it lives, when it is a `View`; null otherwise.
+template <class View>
+View* liveViewOf(const Handle<ScreenObject>& held) {
+    return isLiveObject(held) ? dynamic_cast<View*>(held.get()) : nullptr;
+}
+
 /// The plain painter: each item as the outline of its kind with its text, as a layout shows it while the library
 /// draws nothing itself.
 LayoutItemPainter& plainItemPainter();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/design/layout/ClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -30,6 +31,7 @@ enum WindowViewCommand : int32_t {
     kRevert = 3,
     kToFront = 4,
     kOpenMethods = 6,
+    kClassProperties = 8,
     kShowNumbers = 13,
     kOutlines = 14,
     kRealFrame = 15,
@@ -113,6 +115,12 @@ void WindowLayoutView::runCommand(int32_t command) {
             if (nativeWindow() != nullptr) nativeWindow()->bringToFront(true);
             return;
         case kOpenMethods: openMethods(); return;
+        case kClassProperties:
+            setCurrentItem(0, false);
+            storeSettings(false);
+            beginChange();
+            (void)openClassProperties(*this);
+            return;
         case kShowNumbers: m_showNumbers = !m_showNumbers; break;
         case kOutlines: m_outlines = !m_outlines; break;
         case kRealFrame:

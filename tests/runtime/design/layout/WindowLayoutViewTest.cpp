@@ -5,6 +5,8 @@
 
 #include "LayoutFixture.h"
 #include "platform/desktop/Clipboard.h"
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/design/layout/ClassPropertiesWindow.h"
 #include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
@@ -535,6 +537,45 @@ TEST_F(WindowLayout, TheMethodsCommandOpensTheEditorAtTheSelectedFieldsMethod) {
     EXPECT_EQ(opened, (std::vector<int>{2, 0}));
     EXPECT_EQ(view->menu().getItemText(2406).substr(0, 7), "Methods");
     registerClassOpener(200, nullptr);
+}
+
+TEST_F(WindowLayout, ClassPropertiesStoreWhatTheFrameKindLeavesRoomFor) {
+    using Control = ClassPropertiesWindow::Control;
+    view->runCommand(WindowLayoutView::kCommandBase + 8);
+    desk.run();
+    auto* window = BuiltInWindow::find<ClassPropertiesWindow>(ClassPropertiesWindow::kWindowId);
+    ASSERT_NE(window, nullptr);
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/window-class.png");
+    const auto checked = [&](int32_t id) { return fieldCheckState().isChecked(*window->findChild(id)); };
+    const auto enabled = [&](int32_t id) { return !window->findChild(id)->isDisabled(); };
+    /// The user checks a box, and the window hears of the click.
+    const auto check = [&](int32_t id) {
+        fieldCheckState().setChecked(*window->findChild(id), true);
+        tell(*window, builtin_test::clickOn(id));
+    };
+    EXPECT_FALSE(enabled(Control::kStyleBit11)) << "only frame kinds 1 and 4 have their own frame";
+    for (const int32_t box : {Control::kStyleBit8, Control::kStyleBit12, Control::kHorizontalScroll}) check(box);
+
+    // Frame kind 1 takes option 8 only with option 11.
+    tell(*window, builtin_test::clickOn(Control::kFrameKind0 + 1));
+    EXPECT_FALSE(enabled(Control::kStyleBit8));
+    EXPECT_FALSE(checked(Control::kStyleBit8));
+    EXPECT_FALSE(enabled(Control::kHorizontalScroll));
+
+    // Frame kind 4 keeps only options 8 and 11, and no scroll bars.
+    tell(*window, builtin_test::clickOn(Control::kFrameKind4));
+    check(Control::kStyleBit8);
+    check(Control::kStyleBit11);
+    window->findChild(Control::kTitle)->setText("Orders", false);
+    tell(*window, builtin_test::accept());
+    const ClassFlags flags = items().getClassFlags();
+    EXPECT_EQ(flags.style & 0xFF, 4);
+    EXPECT_EQ(flags.style & 0xFF00, (1 << 8) | (1 << 11));
+    EXPECT_FALSE(flags.values[0]);
+    EXPECT_EQ(items().getClassTitle().view(), "Orders");
+    view->undoChange();
+    EXPECT_EQ(items().getClassFlags().style & 0xFF, 0) << "undo gives the class as it was";
 }
 
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
