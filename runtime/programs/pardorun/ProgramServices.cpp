@@ -13,6 +13,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/DebuggerTools.h"
 #include "runtime/devtools/debugger/TraceLogWindow.h"
+#include "runtime/devtools/findreplace/FindDialog.h"
 #include "runtime/devtools/findreplace/TextTransferFile.h"
 #include "runtime/exchange/dialogs/ExportWindow.h"
 #include "runtime/exchange/dialogs/ImportWindows.h"
@@ -378,9 +379,11 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     }
     if (family == CommandFamily::Debugger) return methodDebugger().optionCommand(command, currentLibrary());
     if (family == CommandFamily::ClassKindEditor) return openReportEditorOfCurrentClass(command);
-    if (family == CommandFamily::TraceLog && command >= kFirstTextFileCommand) {
+    if (family == CommandFamily::TraceLog) {
         Library* library = currentLibrary();
-        return library ? findreplace::runTextFileCommand(command, *library) : kNotDone;
+        if (!library) return kNotDone;
+        return command >= kFirstTextFileCommand ? findreplace::runTextFileCommand(command, *library)
+                                                : findreplace::runFindCommand(command, *library);
     }
     if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
     HelpManager::instance().runCommand(command);
@@ -396,6 +399,8 @@ void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {
 int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* library) {
     Library* file = library ? &library->file() : currentLibrary();
     if (windowId == TraceLogWindow::kWindowId) return TraceLogWindow::show() ? kDone : kNotDone;
+    if (windowId == findreplace::FindDialog::kWindowId)
+        return file && findreplace::FindDialog::show(*file, findreplace::frontEditorClass(*file)) ? kDone : kNotDone;
     if (windowId == LibraryWindow::kWindowId) return LibraryWindow::openLibraryWindow(file);
     if (windowId == ClassBrowser::kWindowId) return ClassBrowser::openClassBrowser(file) ? kDone : kNotDone;
     if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
@@ -417,6 +422,10 @@ bool ProgramCommandServices::isHelpAvailable() const {
 
 bool ProgramCommandServices::isSecondHelpAvailable() const {
     return HelpManager::instance().secondFileExists();
+}
+
+bool ProgramCommandServices::traceLogCan(int32_t command) const {
+    return findreplace::findCommandAvailable(command);
 }
 
 bool ProgramCommandServices::isDebuggerTracingEvents() const {

@@ -117,6 +117,7 @@ public:
     bool isSecondHelpAvailable() const override;
     bool hasNewLook() const override;
     bool isDebuggerTracingEvents() const override;
+    bool traceLogCan(int32_t command) const override;
     void familyState(CommandFamily family, int32_t command, MenuItemState& state) override;
 };
 
