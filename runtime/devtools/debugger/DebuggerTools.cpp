@@ -81,7 +81,7 @@ void DebuggerQueueHost::afterMethods(bool /*emptied*/) {
 
 bool DebuggerQueueHost::debuggerTakesError(MethodInstance& instance) {
     const RuntimeError& error = currentRuntimeError();
-    return methodDebugger().takeError(&instance, error.number, error.text);
+    return methodDebugger().debugBreakOnError(&instance, error.number, error.text);
 }
 
 DebuggerServices::DebuggerServices() {

@@ -71,7 +71,7 @@ constexpr int32_t kEventBreak = 1913;
 /// Sends the notification to every open window.
 void broadcast(int32_t code, int32_t a = 0) {
     for (NativeWindow* window = nullptr; nextWindow(window);)
-        if (auto* owner = dynamic_cast<ScreenObject*>(window->ownerObject())) owner->notify(code, a, 0);
+        if (auto* owner = dynamic_cast<ScreenObject*>(window->windowObject())) owner->notify(code, a, 0);
 }
 
 MethodInstance* firstInstance(const EventQueue& queue) {
@@ -279,7 +279,7 @@ bool MethodDebugger::checkPendingBreak(bool testKeys) {
     return taken;
 }
 
-bool MethodDebugger::takeError(MethodInstance* instance, int32_t error, std::string_view message) {
+bool MethodDebugger::debugBreakOnError(MethodInstance* instance, int32_t error, std::string_view message) {
     m_busy = false;
     if (!instance) instance = headInstance();
     if (!m_active || m_options.flags[DebugOptions::kIgnoreErrors] || !instance) {
@@ -345,7 +345,7 @@ void MethodDebugger::modeChanged(bool breakMode) {
     m_refreshPending = true;
     m_debugWindow = {};
     for (NativeWindow* window = nullptr; nextWindow(window);)
-        if (auto* editor = dynamic_cast<MethodEditorWindow*>(window->ownerObject()); editor && editor->isDebugMode()) {
+        if (auto* editor = dynamic_cast<MethodEditorWindow*>(window->windowObject()); editor && editor->isDebugMode()) {
             m_debugWindow = Handle<MethodEditorWindow>(*editor);
             break;
         }

@@ -44,7 +44,7 @@ public:
     bool checkPendingBreak(bool testKeys);
     /// A method failed with the error: true when the debugger took it, so that no alert shows. The failing line
     /// runs again when execution resumes.
-    bool takeError(MethodInstance* instance, int32_t error, std::string_view message);
+    bool debugBreakOnError(MethodInstance* instance, int32_t error, std::string_view message);
     /// The application entered (true) or left break mode.
     void modeChanged(bool breakMode);
     /// The application may not leave break mode now.

@@ -65,6 +65,13 @@ public:
     /// False, and the limit kept, outside 1 to kMaxLimit.
     bool setLimit(int32_t limit);
 
+    /// Opens the place a line names: a method line in the method editor, a class item in the class's design window.
+    /// Nothing for an empty position or one of a library that has closed.
+    static void openPosition(const LogPosition& position);
+    /// After replacements in the rows from `fromRow` on: methods running in a changed class stop, running windows
+    /// close and the open method editors of the changed classes read them again.
+    void refreshChangedClasses(int32_t fromRow);
+
     /// The last library closes: the lines go, and the limit starts again.
     void close();
 

@@ -4,6 +4,7 @@
 
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/devtools/debugger/MethodDebugger.h"
 #include "runtime/devtools/debugger/TracedLines.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -107,7 +108,7 @@ bool TraceLogWindow::handleAction(const WindowAction& action, Event& /*event*/, 
         const TracedLinesField* lines = list();
         const int32_t row = lines ? lines->currentLine() : 0;
         if (row >= 1 && row <= traceLog().rowCount())
-            openLogPosition(traceLog().rows()[static_cast<size_t>(row - 1)].position);
+            TraceLog::openPosition(traceLog().rows()[static_cast<size_t>(row - 1)].position);
         return true;
     }
     return false;
@@ -121,7 +122,7 @@ void TraceLogWindow::notify(int32_t code, int32_t a, int32_t b) {
     BuiltInWindow::notify(code, a, b);
 }
 
-void openLogPosition(const LogPosition& position) {
+void TraceLog::openPosition(const LogPosition& position) {
     if (position.empty()) return;
     Library* library = libraryIds().find(position.library);
     if (!library || !library->classExists(position.classRef)) return;
@@ -134,6 +135,29 @@ void openLogPosition(const LogPosition& position) {
     const int16_t error = doClassOperation(ref, class_operation::kDesign, std::nullopt,
                                            position.itemNumber >= 1 ? position.itemNumber : -1);
     if (error != 0 && error != class_operation_error::kShown) alertMessage(error);
+}
+
+void TraceLog::refreshChangedClasses(int32_t fromRow) {
+    constexpr int32_t kReloadMethod = 11;
+    const Row* previous = nullptr;
+    bool instancesClosed = false;
+    for (auto row = m_rows.begin() + std::clamp(fromRow, 0, rowCount()); row != m_rows.end(); ++row) {
+        const LogPosition& at = row->position;
+        if (at.empty()) continue;
+        const bool sameClass =
+            previous && previous->position.library == at.library && previous->position.classRef == at.classRef;
+        previous = &*row;
+        Library* library = libraryIds().find(at.library);
+        if (sameClass || !library) continue;
+        methodDebugger().forgetClass(*library, at.classRef);
+        if (!instancesClosed) {
+            ClassRef all{};
+            (void)doClassOperation(all, class_operation::kCloseAllInstances);
+            instancesClosed = true;
+        }
+        if (MethodEditorWindow* editor = MethodEditorWindow::findFor(*library, at.classRef))
+            editor->notify(kReloadMethod, 0, 0);
+    }
 }
 
 }  // namespace pardo

@@ -44,8 +44,4 @@ private:
     void limitEntered();
 };
 
-/// Opens the place a log line names: a method line in the method editor, a class item in the class's design
-/// window. Nothing for an empty position or one of a library that has closed.
-void openLogPosition(const LogPosition& position);
-
 }  // namespace pardo

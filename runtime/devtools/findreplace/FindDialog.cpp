@@ -22,7 +22,7 @@ const BuiltInWindowRow kFindRow{.windowId = FindDialog::kWindowId,
 /// The line of the front method editor, as a position; empty without one.
 LogPosition frontEditorPosition() {
     for (NativeWindow* window = nullptr; nextWindow(window);) {
-        auto* editor = dynamic_cast<MethodEditorWindow*>(window->ownerObject());
+        auto* editor = dynamic_cast<MethodEditorWindow*>(window->windowObject());
         if (!editor) continue;
         const auto [method, offset] = editor->currentPosition();
         return {libraryIds().idOf(editor->edited().library()),
@@ -41,7 +41,7 @@ void finishRun(int16_t result, int mode, const LogPosition& hit) {
     if (result == kNoHit) return beep();
     if (result != 0) return alertMessage(result);
     if (mode == SearchState::kFind || mode == SearchState::kReplace)
-        openLogPosition(hit);
+        TraceLog::openPosition(hit);
     else
         (void)TraceLogWindow::show();
 }
@@ -113,7 +113,7 @@ bool FindDialog::handleAction(const WindowAction& action, Event& /*event*/, Even
         closeWindow();
         return true;
     }
-    if (action.is(WindowAction::Kind::Accept)) {
+    if (action.is(WindowAction::Kind::Accept) || action.isClickOn(WindowAction::kDefaultButton)) {
         runSearch(SearchState::kFind);
         return true;
     }
@@ -132,7 +132,7 @@ bool FindDialog::handleAction(const WindowAction& action, Event& /*event*/, Even
 
 ClassNumber frontEditorClass(const Library& library) {
     for (NativeWindow* window = nullptr; nextWindow(window);)
-        if (auto* editor = dynamic_cast<MethodEditorWindow*>(window->ownerObject()))
+        if (auto* editor = dynamic_cast<MethodEditorWindow*>(window->windowObject()))
             return &editor->edited().library() == &library ? editor->edited().classNumber() : 0;
     return 0;
 }

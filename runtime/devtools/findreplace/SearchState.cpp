@@ -158,6 +158,7 @@ int16_t SearchState::run(Library& library, int mode, const LogPosition& start, L
         if (at != classes.end()) classes.erase(classes.begin(), at);
     }
     restart = false;
+    const int32_t firstRow = traceLog().rowCount();
     for (const ClassNumber number : classes) {
         if (const int16_t error = searchClass(run, number); error != 0) {
             if (!m_fileMode) traceLog().addLine(kMarker, errorMessage(error));
@@ -165,6 +166,7 @@ int16_t SearchState::run(Library& library, int mode, const LogPosition& start, L
         }
         if (run.firstHit && (mode == kFind || mode == kReplace)) break;
     }
+    if (run.replacing && !m_fileMode) traceLog().refreshChangedClasses(firstRow);
     if (!run.firstHit) {
         if (!m_fileMode && (mode == kFindAll || mode == kReplaceAll))
             traceLog().addLine(kMarker, resourceText(kNothingFound));

@@ -5,6 +5,7 @@
 
 #include "../EditorFixture.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/devtools/findreplace/FindDialog.h"
 #include "runtime/devtools/findreplace/SearchState.h"
 #include "runtime/devtools/findreplace/TextTransferFile.h"
 #include "tests/support/Subprocess.h"
@@ -108,8 +109,12 @@ TEST_F(FindReplace, FindAllAndReplaceAllAcrossTheLibrary) {
     ASSERT_EQ(hits.size(), 3u) << "three lines hold the text";
     EXPECT_NE(hits[0].find("Texts/1"), std::string::npos) << hits[0];
 
+    MethodEditorWindow* editor = openEditor("Texts", 1);
+    ASSERT_NE(editor, nullptr);
     search.replaceText = "Howdy";
     ASSERT_EQ(search.run(library, SearchState::kReplaceAll, {}), 0);
+    desk.run();
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate word as \"Howdy\"") << "the open editor reads its class again";
     EXPECT_EQ(search.run(library, SearchState::kFindAll, {}), 1) << "nothing left";
     EXPECT_EQ(traceLog().rows().back().text, "*****\t\x17Nothing was found.");
 
@@ -166,6 +171,32 @@ TEST_F(FindReplace, AnUpdateKeepsTheTranslationsAndAnUntranslatedEntryChangesNot
     ASSERT_EQ(TextTransferFile::importTexts(library, second.string()), 0);
     const std::string dumped = dump();
     EXPECT_NE(dumped.find("OK message {Hi there}\n        Calculate word as \"Hello\"\n"), std::string::npos) << dumped;
+}
+
+TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) {
+    findreplace::FindDialog* dialog = findreplace::FindDialog::show(library, 0);
+    ASSERT_NE(dialog, nullptr);
+    desk.run();
+    dialog->findChild(findreplace::FindDialog::kSearchText, false)->setText("Hello", false);
+    tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kFindAll));
+    int hits = 0;
+    for (const TraceLog::Row& row : traceLog().rows()) hits += row.position.empty() ? 0 : 1;
+    EXPECT_EQ(hits, 3);
+    // The default button opens the first hit in the editor; find next goes on from its line.
+    tell(*dialog, builtin_test::accept());
+    desk.run();
+    const ClassNumber texts = classNumber("Texts");
+    MethodEditorWindow* editor = MethodEditorWindow::findFor(library, texts);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->currentMethod(), 1);
+    EXPECT_EQ(editor->currentLine(), 1);
+    EXPECT_TRUE(findreplace::findCommandAvailable(1942));
+    ASSERT_EQ(findreplace::runFindCommand(1942, library), 0);
+    desk.run();
+    EXPECT_EQ(editor->currentLine(), 2);
+    ASSERT_EQ(findreplace::runFindCommand(1942, library), 0);
+    desk.run();
+    EXPECT_EQ(editor->currentMethod(), 2) << "on into the next method";
 }
 
 TEST(LineIndex, TextsOfOneHashKeepTheirOwnTranslations) {
