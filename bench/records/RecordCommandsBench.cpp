@@ -156,6 +156,18 @@ private:
     bool m_ready = false;
 };
 
+/// A line in the form in which a loaded method runs it, with the code that it is read from.
+struct LoadedLine {
+    explicit LoadedLine(const EditableCommandLine& written) {
+        code.setSize(written.encodedSize());
+        written.encode(code.mutableBytes());
+        (void)line.decode(code, 0);
+    }
+
+    MemHandle code;
+    MethodLine line;
+};
+
 struct Pair {
     const char* what;
     double command = 0;
@@ -192,17 +204,18 @@ Pair buildList(Shop& shop) {
 
 Pair stepRecords(Shop& shop) {
     Pair pair{"60 then 65 to the end", 0, 0, kStepLimit};
-    // As in a method, each line is made once and runs as often as the method comes to it.
-    EditableCommandLine first(find_command::kFirst);
-    first.setValue(shop.amount);
-    EditableCommandLine next(find_command::kNext);
-    next.setValue(shop.amount);
+    // As in a method, each line is loaded once and runs as often as the method comes to it.
+    EditableCommandLine written(find_command::kFirst);
+    written.setValue(shop.amount);
+    LoadedLine first(written);
+    written.setCommand(find_command::kNext);
+    LoadedLine next(written);
     const auto findFirst = commandHandler(find_command::kFirst);
     const auto findNext = commandHandler(find_command::kNext);
     int32_t stepped = 0;
     pair.command = secondsOf([&] {
-        for (int16_t result = findFirst(first, shop.scope); result == 0 && execution().commandFlag;
-             result = findNext(next, shop.scope))
+        for (int16_t result = findFirst(first.line, shop.scope); result == 0 && execution().commandFlag;
+             result = findNext(next.line, shop.scope))
             ++stepped;
     });
     int32_t walked = 0;
