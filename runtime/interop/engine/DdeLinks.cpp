@@ -68,8 +68,7 @@ void DdeLinks::serveWaiting() {
     for (const Entry& entry : m_links) entry.link->serveWaiting();
     if (!postNextDdeEvent()) return;
     // The rest follow one a turn, and the loop must not wait for input before their turns.
-    if (std::ranges::any_of(m_links, [](const Entry& entry) { return entry.link->hasReceived(); }))
-        platform::desktop::Pump::wake();
+    if (std::ranges::any_of(m_links, [](const Entry& entry) { return entry.link->hasReceived(); })) ddeEventsWaiting();
 }
 
 std::vector<int> DdeLinks::descriptors() const {
@@ -104,6 +103,10 @@ bool DdeLinks::queueMethodText(Library* library, std::string_view text) {
     }
     methodQueue().postBack(std::make_unique<MethodInstance>(library, compiled.number, 0));
     return true;
+}
+
+void DdeLinks::ddeEventsWaiting() {
+    platform::desktop::Pump::wake();
 }
 
 int DdeLinks::applicationState() {

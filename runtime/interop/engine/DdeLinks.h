@@ -37,6 +37,9 @@ public:
     // DdeHost
     bool queueMethodText(Library* library, std::string_view text) override;
     int applicationState() override;
+    /// Data that arrived while a method waited for an answer is posted at the main loop's next turn, which must
+    /// not wait for input first.
+    void ddeEventsWaiting() override;
 
 private:
     struct Entry {
