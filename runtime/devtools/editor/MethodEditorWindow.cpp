@@ -275,7 +275,7 @@ void MethodEditorWindow::setDebugMode(bool on) {
     if (on && m_textMode) setTextMode(false);
     m_debugMode = on;
     editorLinks().debugModeChanged(*this, on);
-    takeMarks();
+    rebuildMarks();
     redrawLines(1, kLineCount, m_currentLine);
     setDisabled(m_edited->isReadOnly() || (m_createdDisabled && m_debugMode));
     updateMenus();
@@ -312,7 +312,7 @@ void MethodEditorWindow::selectMethod(int method, int line, int offset) {
     setControlText(kNumberLabel, std::to_string(method) + ":");
     const int current = offset >= 1 ? m_edited->buffer().lineAtOffset(static_cast<size_t>(offset)) : line;
     m_currentLine = 0;
-    takeMarks();
+    rebuildMarks();
     redrawLines(1, kLineCount, current);
     if (m_textMode) fillTextField();
     selectLine(current);
@@ -344,7 +344,7 @@ void MethodEditorWindow::selectLine(int line, bool keepCommand) {
     showParameters(shown, true);
 }
 
-void MethodEditorWindow::takeMarks() {
+void MethodEditorWindow::rebuildMarks() {
     MethodEditBuffer& buffer = m_edited->buffer();
     if (!editorLinks().isDebuggerActive() || currentMethod() < 0) return;
     for (int n = 1; n <= kLineCount; ++n) buffer.setMark(n, 0);
@@ -762,7 +762,7 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
             break;
         case kMarksChanged:
             if (m_edited->buffer().isChanged()) storeMethod();
-            takeMarks();
+            rebuildMarks();
             if (m_debugMode) redrawLines(1, kLineCount, 0);
             break;
         case kModeFlag: modeFlagChanged(a != 0); break;

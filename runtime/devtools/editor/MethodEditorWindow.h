@@ -107,7 +107,7 @@ public:
     /// point or a one-shot break point (texts of 20020); a no-break space where a line has neither.
     static std::string marginText(int16_t mark);
     /// The debugger's marks of the current method go onto its lines; nothing while no debugger runs.
-    void takeMarks();
+    void rebuildMarks();
     void redrawMethodLines(int first, int last);
 
     /// Runs a menu command; false when the editor does not know it.
