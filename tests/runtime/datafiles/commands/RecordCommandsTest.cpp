@@ -13,10 +13,14 @@
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/indexes/FileIndex.h"
+#include "runtime/datafiles/maintenance/MaintenanceReport.h"
+#include "runtime/datafiles/records/FileClass.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "tests/runtime/datafiles/support/Session.h"
 #include "tests/runtime/datafiles/support/Shop.h"
 
 namespace pardo {
@@ -326,6 +330,80 @@ TEST_F(MaintenanceCommands, ChecksFindNothingInASoundFile) {
     EXPECT_TRUE(flag());  // no problems
     ASSERT_EQ(run(maintenance_command::kOpenProblems), 0);
     EXPECT_FALSE(flag());  // no data file has open problems
+}
+
+/// The shop's data file, closed while one of its blocks is damaged and opened again.
+class DamagedShop : public MaintenanceCommands {
+protected:
+    BlockAddress recordBlock() {
+        EXPECT_EQ(run(find_command::kFirst), 0);
+        return context().currentRecordId(order()).wholeBlock();
+    }
+    BlockAddress amountIndexRoot() {
+        const FileClass* orders = fileClassDataObject(scope, test::kOrders, *handle);
+        return orders ? orders->indexOnColumn(kAmount)->header().root : BlockAddress{};
+    }
+
+    /// Closes the data file for the change and opens it again.
+    void reopenAfter(const std::function<void()>& change) {
+        endPrepare();
+        (void)run(find_command::kEndFind);
+        closeDataFile(*handle);
+        change();
+        test::require(openDataFile(handle, path.native()));
+        for (const test::ShopClass group : {test::kClients, test::kOrders}) setFileClassDataFile(scope, group, handle);
+    }
+    void damage(BlockAddress address, const std::function<void(Block&)>& change) {
+        reopenAfter([&] {
+            Block block = test::readBlockOf(path, address.block);
+            change(block);
+            test::writeBlockOf(path, address.block, block);
+        });
+    }
+
+    /// Runs 440 over the orders with every check, then 449, and gives the two flags.
+    std::pair<bool, bool> checkThenAskForOpenProblems(bool repair) {
+        std::vector<int> options{2, 3, 4};
+        if (repair) options.push_back(1);
+        EXPECT_EQ(run(maintenance_command::kCheckClasses,
+                      [&](EditableCommandLine& line) {
+                          line.setParameterBytes(
+                              0, {kindByte(ParameterKind::Calculation), calculator.compile("'Orders'").bytes()});
+                          for (const int option : options) line.setOption(option);
+                      }),
+                  0);
+        const bool checked = flag();
+        EXPECT_EQ(run(maintenance_command::kOpenProblems), 0);
+        return {checked, flag()};
+    }
+};
+
+TEST_F(DamagedShop, SeededDamageIsCheckedAndRepairedUntilNoProblemIsOpen) {
+    struct Case {
+        const char* name;
+        std::function<BlockAddress()> place;
+        std::function<void(Block&)> change;
+        std::vector<int32_t> amountsAfter;
+    };
+    const auto zero = [](Block& block) { block.fill(0); };
+    const Case cases[] = {
+        {"zeroed index page", [this] { return amountIndexRoot(); }, zero, {3, 3, 5, 9}},
+        {"record block of no kind", [this] { return recordBlock(); }, [](Block& block) { block[510] = 99; }, {}},
+    };
+    std::string sound;
+    reopenAfter([&] { sound = test::readFile(path); });
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const BlockAddress place = each.place();
+        ASSERT_FALSE(place.isNull());
+        damage(place, each.change);
+        maintenanceReport().clearReport();
+        EXPECT_EQ(checkThenAskForOpenProblems(false), std::pair(false, true));  // found, and still open
+        EXPECT_EQ(checkThenAskForOpenProblems(true), std::pair(true, false));   // repaired: nothing open
+        EXPECT_EQ(checkThenAskForOpenProblems(false), std::pair(true, false));  // and found sound again
+        EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), each.amountsAfter);
+        reopenAfter([&] { test::writeFile(path, sound); });
+    }
 }
 
 TEST_F(MaintenanceCommands, AParentThatAClassNamesIsNotDeleted) {
