@@ -2,21 +2,15 @@
 
 #include <cstdint>
 
-#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/devtools/debugger/TracedLines.h"
 
 namespace pardo {
 
-class TracedLinesField;
-
 /// Window 1920: the debugger's trace list, with buttons that clear and print it and the number of rows it keeps. A
 /// double click on a traced line shows that line in the debugging window; on a watched value, the item's value window.
-class TraceListWindow final : public BuiltInWindow {
+class TraceListWindow final : public TracedLinesWindow {
 public:
     static constexpr int32_t kWindowId = 1920;
-    static constexpr int32_t kList = 1;
-    static constexpr int32_t kClear = 10;
-    static constexpr int32_t kPrint = 11;
-    static constexpr int32_t kLimit = 20;
 
     TraceListWindow(const BuiltInWindowRow& row, Library* library);
     ~TraceListWindow() override;
@@ -26,14 +20,13 @@ public:
 
 protected:
     void build() override;
-    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
-    std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
-                                                       const ScreenRect& rect) override;
-
-private:
-    TracedLinesField* list() const;
-    void fill();
-    void rowsChanged(int32_t row, bool redraw);
+    std::vector<std::string> rowTexts() const override;
+    std::string rowText(int32_t row) const override;
+    void clearRows() override;
+    int32_t limit() const override;
+    bool setLimit(int32_t limit) override;
+    TextId printTitle() const override;
+    void openRow(int32_t row) override;
 };
 
 }  // namespace pardo

@@ -28,7 +28,7 @@ const BuiltInWindowRow kLogRow{.windowId = TraceLogWindow::kWindowId,
 
 }  // namespace
 
-TraceLogWindow::TraceLogWindow(const BuiltInWindowRow& row, Library* library) : BuiltInWindow(row, library) {}
+TraceLogWindow::TraceLogWindow(const BuiltInWindowRow& row, Library* library) : TracedLinesWindow(row, library) {}
 
 TraceLogWindow::~TraceLogWindow() {
     traceLog().setListener({});
@@ -42,76 +42,35 @@ TraceLogWindow* TraceLogWindow::find() {
     return BuiltInWindow::find<TraceLogWindow>(kWindowId);
 }
 
-TracedLinesField* TraceLogWindow::list() const {
-    return dynamic_cast<TracedLinesField*>(findChild(kList, false));
-}
-
-std::unique_ptr<ScreenObject> TraceLogWindow::makePlaceholderField(const PlaceholderRow& placeholder,
-                                                                   const ScreenRect& rect) {
-    return std::make_unique<TracedLinesField>(tracedLinesRequest(placeholder.control, rect));
-}
-
 void TraceLogWindow::build() {
-    setControlText(kLimit, fmt::format("{}", traceLog().limit()));
+    TracedLinesWindow::build();
     traceLog().setListener([this](int32_t row, bool redraw) { rowsChanged(row, redraw); });
-    fill();
 }
 
-void TraceLogWindow::fill() {
-    TracedLinesField* lines = list();
-    if (!lines) return;
-    lines->setUpdateMode(false);
-    lines->clear();
-    for (const TraceLog::Row& row : traceLog().rows()) (void)lines->insertLine(0, row.text);
-    lines->setUpdateMode(true);
-    if (lines->lineCount() > 0) lines->setCurrentLine(lines->lineCount());
+std::vector<std::string> TraceLogWindow::rowTexts() const {
+    std::vector<std::string> texts;
+    for (const TraceLog::Row& row : traceLog().rows()) texts.push_back(row.text);
+    return texts;
 }
 
-void TraceLogWindow::rowsChanged(int32_t row, bool redraw) {
-    TracedLinesField* lines = list();
-    if (!lines) return;
-    if (redraw || row != lines->lineCount() + 1) return fill();
-    (void)lines->insertLine(0, traceLog().rows()[static_cast<size_t>(row - 1)].text);
-    lines->setCurrentLine(row);
+std::string TraceLogWindow::rowText(int32_t row) const {
+    return traceLog().rows()[static_cast<size_t>(row - 1)].text;
 }
 
-void TraceLogWindow::limitEntered() {
-    const int32_t entered = controlNumber(kLimit, 0);
-    if (!traceLog().setLimit(entered)) beep();
-    setControlText(kLimit, fmt::format("{}", traceLog().limit()));
+TextId TraceLogWindow::printTitle() const {
+    return kPrintTitle;
 }
 
-bool TraceLogWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
-    if (action.is(WindowAction::Kind::Cancel)) {
-        closeWindow();
-        return true;
-    }
-    if (action.isClickOn(kClear)) {
-        traceLog().clear();
-        return true;
-    }
-    if (action.isClickOn(kPrint)) {
-        std::vector<std::string> lines;
-        for (const TraceLog::Row& row : traceLog().rows()) lines.push_back(row.text);
-        (void)printTracedLines(kPrintTitle, lines);
-        return true;
-    }
+void TraceLogWindow::openRow(int32_t row) {
+    if (row <= traceLog().rowCount()) TraceLog::openPosition(traceLog().rows()[static_cast<size_t>(row - 1)].position);
+}
+
+bool TraceLogWindow::handleAction(const WindowAction& action, Event& event, EventSlot& slot) {
     if (action.isClickOn(kFind)) {
         (void)commandServices().openWindow(kFindDialog, nullptr);
         return true;
     }
-    if (action.is(WindowAction::Kind::LeftForwards) && action.described.item == kLimit) {
-        limitEntered();
-        return false;
-    }
-    if (action.is(WindowAction::Kind::DoubleClick) && action.described.item == kList) {
-        const TracedLinesField* lines = list();
-        const int32_t row = lines ? lines->currentLine() : 0;
-        if (row >= 1 && row <= traceLog().rowCount())
-            TraceLog::openPosition(traceLog().rows()[static_cast<size_t>(row - 1)].position);
-        return true;
-    }
-    return false;
+    return TracedLinesWindow::handleAction(action, event, slot);
 }
 
 void TraceLogWindow::notify(int32_t code, int32_t a, int32_t b) {

@@ -2,23 +2,17 @@
 
 #include <cstdint>
 
-#include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/devtools/debugger/TraceLog.h"
+#include "runtime/devtools/debugger/TracedLines.h"
 
 namespace pardo {
 
-class TracedLinesField;
-
 /// Window 1944: the trace log's lines, with buttons that clear and print them and open the find dialog, and the
 /// number of lines that a search keeps. A double click on a line that names a place opens that place.
-class TraceLogWindow final : public BuiltInWindow {
+class TraceLogWindow final : public TracedLinesWindow {
 public:
     static constexpr int32_t kWindowId = 1944;
-    static constexpr int32_t kList = 1;
-    static constexpr int32_t kClear = 10;
-    static constexpr int32_t kPrint = 11;
     static constexpr int32_t kFind = 12;
-    static constexpr int32_t kLimit = 20;
     /// Sent to the windows when the current library changes.
     static constexpr int32_t kLibrariesChanged = 28;
 
@@ -34,14 +28,13 @@ public:
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
-    std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
-                                                       const ScreenRect& rect) override;
-
-private:
-    TracedLinesField* list() const;
-    void rowsChanged(int32_t row, bool redraw);
-    void fill();
-    void limitEntered();
+    std::vector<std::string> rowTexts() const override;
+    std::string rowText(int32_t row) const override;
+    void clearRows() override { traceLog().clear(); }
+    int32_t limit() const override { return traceLog().limit(); }
+    bool setLimit(int32_t limit) override { return traceLog().setLimit(limit); }
+    TextId printTitle() const override;
+    void openRow(int32_t row) override;
 };
 
 }  // namespace pardo

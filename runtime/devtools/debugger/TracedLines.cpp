@@ -1,7 +1,10 @@
 #include "runtime/devtools/debugger/TracedLines.h"
 
+#include <fmt/format.h>
+
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/windows/ReportOutput.h"
 
@@ -34,6 +37,64 @@ void TracedLinesField::paintRow(NativeDrawing& record, ListValue& list, int32_t 
         record.drawText(line.left + kTextInset + width * column, line.top + kLineGap / 2, part, attributes().font, 0,
                         ink);
     });
+}
+
+std::unique_ptr<ScreenObject> TracedLinesWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                      const ScreenRect& rect) {
+    return std::make_unique<TracedLinesField>(tracedLinesRequest(placeholder.control, rect));
+}
+
+TracedLinesField* TracedLinesWindow::list() const {
+    return dynamic_cast<TracedLinesField*>(findChild(kList, false));
+}
+
+void TracedLinesWindow::build() {
+    setControlText(kLimit, fmt::format("{}", limit()));
+    fill();
+}
+
+void TracedLinesWindow::fill() {
+    TracedLinesField* lines = list();
+    if (!lines) return;
+    lines->setUpdateMode(false);
+    lines->clear();
+    for (const std::string& text : rowTexts()) (void)lines->insertLine(0, text);
+    lines->setUpdateMode(true);
+    if (lines->lineCount() > 0) lines->setCurrentLine(lines->lineCount());
+}
+
+void TracedLinesWindow::rowsChanged(int32_t row, bool redraw) {
+    TracedLinesField* lines = list();
+    if (!lines) return;
+    if (redraw || row != lines->lineCount() + 1) return fill();
+    (void)lines->insertLine(0, rowText(row));
+    lines->setCurrentLine(row);
+}
+
+bool TracedLinesWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel)) {
+        closeWindow();
+        return true;
+    }
+    if (action.isClickOn(kClear)) {
+        clearRows();
+        return true;
+    }
+    if (action.isClickOn(kPrint)) {
+        (void)printTracedLines(printTitle(), rowTexts());
+        return true;
+    }
+    if (action.is(WindowAction::Kind::LeftForwards) && action.described.item == kLimit) {
+        if (!setLimit(controlNumber(kLimit, 0))) beep();
+        setControlText(kLimit, fmt::format("{}", limit()));
+        return false;
+    }
+    if (action.is(WindowAction::Kind::DoubleClick) && action.described.item == kList) {
+        const TracedLinesField* lines = list();
+        if (const int32_t row = lines ? lines->currentLine() : 0; row >= 1) openRow(row);
+        return true;
+    }
+    return false;
 }
 
 ControlFieldRequest tracedLinesRequest(int32_t control, const ScreenRect& rect) {
