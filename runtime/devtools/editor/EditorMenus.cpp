@@ -51,10 +51,10 @@ void MethodEditorWindow::updateMenus() {
     m_menu.enableItem(kZoom, parameterShown(editor_control::kCalculation) && !m_parameterAreaHidden);
     if (m_edited->library().classKind(m_edited->classNumber()) == LibraryClassKind::Window) {
         // The design view's modes, of which the method editor is the one shown.
-        constexpr int32_t kLayoutMode = 2404, kPropertiesMode = 2405, kMethodsMode = 2406;
+        constexpr int32_t kLayoutMode = 2404, kPropertiesMode = 2405;
         m_menu.checkItem(kLayoutMode, false);
         m_menu.checkItem(kPropertiesMode, false);
-        m_menu.checkItem(kMethodsMode, true);
+        m_menu.checkItem(editor_command::kMethodsShown, true);
     }
 }
 

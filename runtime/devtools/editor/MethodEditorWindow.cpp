@@ -492,79 +492,84 @@ bool MethodEditorWindow::runCommand(int32_t command) {
 
 bool MethodEditorWindow::runMenuCommand(int32_t command) {
     using namespace editor_command;
-    const bool temporary = m_edited->isTemporary();
-    if ((command == kInstallMenu || command == kSave || command == kRevert || command == 2402 || command == 2403) &&
-        temporary) {
-        beep();
-        return true;
-    }
-    switch (command) {
-        case kInstallMenu: {
-            save(false);
-            ClassRef ref = m_edited->ref();
-            if (const int16_t error = doClassOperation(ref, class_operation::kInstallMenu); error != 0)
-                alertMessage(error);
-            return true;
-        }
-        case 2402:
-        case kSave:
-            if (!isDisabledWindow()) save(true);
-            return true;
-        case 2403:
-        case kRevert:
-            if (!isDisabledWindow() && askYesNo(kRevertQuestion)) notify(27, 0, 0);
-            return true;
-        case kLineOptions:
-            if (!isDisabledWindow() && currentMethod() >= 0 && currentMethod() <= kLastMenuLine) openLineOptions();
-            return true;
-        case kShowMethodList:
-            m_showMethodList = !m_showMethodList;
-            showControl(kMethodList, m_showMethodList);
-            showControl(kNameField, m_showMethodList && currentMethod() >= 0);
-            showControl(kNumberLabel, m_showMethodList && currentMethod() >= 0);
-            updateTitle();
-            return true;
-        case kInsert:
-        case kDelete:
-            if (!m_textMode) insertOrDelete(command == kInsert);
-            return true;
-        case kInsertAfter:
-            if (!m_textMode && !isDisabledWindow()) insertAfterCurrent();
-            return true;
-        case kTextMode: setTextMode(!m_textMode); return true;
-        case kInsertHelpCommand:
-            if (m_textMode) insertHelpCommand();
-            return true;
-        case kParameterArea: setParameterAreaHidden(!m_parameterAreaHidden); return true;
-        case kRun: runCurrentMethod(); return true;
-        case kToText:
-        case kFromText: convertLines(command == kToText); return true;
-        case kCompactVariables:
-            if (!isDisabledWindow()) compactVariables();
-            return true;
-        case kExportTemplates: exportTemplates(); return true;
-        case kDebugMode: setDebugMode(!m_debugMode); return true;
-        case kZoom:
-            if (!isDisabledWindow()) openZoomWindow();
-            return true;
-        case kOpenCalled: openCalledClass(); return true;
-        case kListSelected:
-        case kListAll: printMethods(command == kListSelected); return true;
-        case 2207:
-        case 2208:
-        case 2212:
-        case 2215:
-        case 2216:
-        case 2219:
-        case 2227:
-        case 2406: return true;
-        default: break;
-    }
-    if (command >= kFirstDesign && command <= kLastDesign) {
+    // When a command is refused: a temporary class beeps; a disabled window, or the wrong mode, does nothing.
+    enum Refusal : uint8_t { kNever = 0, kTemporary = 1, kDisabled = 2, kInTextMode = 4, kInListMode = 8 };
+    using Run = void (*)(MethodEditorWindow&);
+    struct Row {
+        int32_t command;
+        uint8_t refusal;
+        Run run;  ///< none for the commands that do nothing
+    };
+    static constexpr Row kRows[] = {
+        {kInstallMenu, kTemporary,
+         [](MethodEditorWindow& w) {
+             w.save(false);
+             ClassRef ref = w.m_edited->ref();
+             if (const int16_t error = doClassOperation(ref, class_operation::kInstallMenu); error != 0)
+                 alertMessage(error);
+         }},
+        {kSave, kTemporary | kDisabled, [](MethodEditorWindow& w) { w.save(true); }},
+        {kDesignSave, kTemporary | kDisabled, [](MethodEditorWindow& w) { w.save(true); }},
+        {kRevert, kTemporary | kDisabled, [](MethodEditorWindow& w) { w.revert(); }},
+        {kDesignRevert, kTemporary | kDisabled, [](MethodEditorWindow& w) { w.revert(); }},
+        {kLineOptions, kDisabled,
+         [](MethodEditorWindow& w) {
+             if (w.currentMethod() >= 0 && w.currentMethod() <= kLastMenuLine) w.openLineOptions();
+         }},
+        {kShowMethodList, kNever, [](MethodEditorWindow& w) { w.toggleMethodList(); }},
+        {kInsert, kInTextMode, [](MethodEditorWindow& w) { w.insertOrDelete(true); }},
+        {kDelete, kInTextMode, [](MethodEditorWindow& w) { w.insertOrDelete(false); }},
+        {kInsertAfter, kInTextMode | kDisabled, [](MethodEditorWindow& w) { w.insertAfterCurrent(); }},
+        {kTextMode, kNever, [](MethodEditorWindow& w) { w.setTextMode(!w.m_textMode); }},
+        {kInsertHelpCommand, kInListMode, [](MethodEditorWindow& w) { w.insertHelpCommand(); }},
+        {kParameterArea, kNever, [](MethodEditorWindow& w) { w.setParameterAreaHidden(!w.m_parameterAreaHidden); }},
+        {kRun, kNever, [](MethodEditorWindow& w) { w.runCurrentMethod(); }},
+        {kToText, kNever, [](MethodEditorWindow& w) { w.convertLines(true); }},
+        {kFromText, kNever, [](MethodEditorWindow& w) { w.convertLines(false); }},
+        {kCompactVariables, kDisabled, [](MethodEditorWindow& w) { w.compactVariables(); }},
+        {kExportTemplates, kNever, [](MethodEditorWindow& w) { w.exportTemplates(); }},
+        {kDebugMode, kNever, [](MethodEditorWindow& w) { w.setDebugMode(!w.m_debugMode); }},
+        {kZoom, kDisabled, [](MethodEditorWindow& w) { w.openZoomWindow(); }},
+        {kOpenCalled, kNever, [](MethodEditorWindow& w) { w.openCalledClass(); }},
+        {kListSelected, kNever, [](MethodEditorWindow& w) { w.printMethods(true); }},
+        {kListAll, kNever, [](MethodEditorWindow& w) { w.printMethods(false); }},
+        {2207, kNever, nullptr},
+        {2208, kNever, nullptr},
+        {2212, kNever, nullptr},
+        {2215, kNever, nullptr},
+        {2216, kNever, nullptr},
+        {2219, kNever, nullptr},
+        {2227, kNever, nullptr},
+        {kMethodsShown, kNever, nullptr},
+    };
+    const auto* row = std::ranges::find(kRows, command, &Row::command);
+    if (row == std::end(kRows)) {
+        if (command < kFirstDesign || command > kLastDesign) return false;
         editorLinks().runDesignCommand(m_edited->ref(), command);
         return true;
     }
-    return false;
+    if ((row->refusal & kTemporary) != 0 && m_edited->isTemporary()) {
+        beep();
+        return true;
+    }
+    const bool refused = ((row->refusal & kDisabled) != 0 && isDisabledWindow()) ||
+                         ((row->refusal & kInTextMode) != 0 && m_textMode) ||
+                         ((row->refusal & kInListMode) != 0 && !m_textMode);
+    if (!refused && row->run) row->run(*this);
+    return true;
+}
+
+void MethodEditorWindow::revert() {
+    constexpr int32_t kClassReplaced = 27;
+    if (askYesNo(kRevertQuestion)) notify(kClassReplaced, 0, 0);
+}
+
+void MethodEditorWindow::toggleMethodList() {
+    m_showMethodList = !m_showMethodList;
+    showControl(kMethodList, m_showMethodList);
+    showControl(kNameField, m_showMethodList && currentMethod() >= 0);
+    showControl(kNumberLabel, m_showMethodList && currentMethod() >= 0);
+    updateTitle();
 }
 
 std::optional<bool> MethodEditorWindow::itemEnabled(int n) const {

@@ -48,6 +48,9 @@ constexpr int32_t kTextMode = 2225;
 constexpr int32_t kParameterArea = 2226;
 constexpr int32_t kExportTemplates = 2228;
 constexpr int32_t kMethodTable = 2229;
+constexpr int32_t kDesignSave = 2402;
+constexpr int32_t kDesignRevert = 2403;
+constexpr int32_t kMethodsShown = 2406;
 constexpr int32_t kFirstDesign = 2401;
 constexpr int32_t kLastDesign = 2499;
 }  // namespace editor_command
@@ -188,7 +191,11 @@ private:
     void paintDecorations(const ScreenRect& clip);
     /// The square at the lower right corner of the line list or text view, which switches text mode.
     ScreenRect cornerBox() const;
+    /// The menu commands, each with what refuses it; true when the command is the editor's.
     bool runMenuCommand(int32_t command);
+    /// Command 2203: after a yes, the class data are read again.
+    void revert();
+    void toggleMethodList();
     ListField* list(int32_t id) const;
     MethodNameList* methodList() const;
     MethodLineList* lineList() const;
