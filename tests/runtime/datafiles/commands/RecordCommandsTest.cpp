@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "tests/runtime/datafiles/support/ForkedProcess.h"
 #include "tests/runtime/datafiles/support/Session.h"
 #include "tests/runtime/datafiles/support/Shop.h"
 
@@ -36,8 +41,10 @@ public:
         questions.emplace_back(question);
         return answer;
     }
+    void raiseRuntimeError(DataFileError error) override { raised.push_back(error); }
     bool answer = true;
     std::vector<std::string> questions;
+    std::vector<DataFileError> raised;
 };
 
 /// Runs the record commands through the command table on the orders of the shop, the main file.
@@ -82,6 +89,16 @@ protected:
 
     static bool flag() { return execution().commandFlag; }
     uint32_t recordCount() { return context().recordStatus(order())->recordCount; }
+
+    /// Closes the data file for what is to happen meanwhile, and opens it again.
+    void reopenAfter(const std::function<void()>& meanwhile, bool shared = false) {
+        endPrepare();
+        (void)run(find_command::kEndFind);
+        closeDataFile(*handle);
+        meanwhile();
+        test::require(openDataFile(handle, path.native(), {}, {.shared = shared}));
+        for (const test::ShopClass group : {test::kClients, test::kOrders}) setFileClassDataFile(scope, group, handle);
+    }
 
     ScriptedAnswers answers;
     Service<DataFileHost>::Scope installedAnswers{answers};
@@ -279,6 +296,100 @@ TEST_F(RecordCommands, WithoutAMainFile) {
 }
 
 /// The shop's data file as the current one.
+/// A second process that prepares a record and holds it until it is told to store it, or is killed.
+class OtherUser {
+public:
+    static constexpr char kPrepared = 'p';
+    static constexpr char kStore = 's';
+
+    /// Fork while this process has the data file closed: the other one opens it on its own.
+    OtherUser(const std::function<bool()>& prepare, const std::function<bool()>& store)
+        : m_child([&] { return work(prepare, store); }) {}
+
+    bool waitUntilPrepared() { return receive(m_toParent.readEnd) == kPrepared; }
+    void store() { send(m_toChild.writeEnd, kStore); }
+    int wait() { return m_child.wait(); }
+    void kill() { m_child.kill(); }
+
+private:
+    static constexpr int kNotPrepared = 1;
+    static constexpr int kNotStored = 2;
+
+    struct Pipe {
+        Pipe() {
+            int ends[2] = {-1, -1};
+            if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
+            readEnd = ends[0];
+            writeEnd = ends[1];
+        }
+        ~Pipe() {
+            ::close(readEnd);
+            ::close(writeEnd);
+        }
+        Pipe(const Pipe&) = delete;
+        Pipe& operator=(const Pipe&) = delete;
+        int readEnd = -1;
+        int writeEnd = -1;
+    };
+
+    static char receive(int end) {
+        char sign = 0;
+        return ::read(end, &sign, 1) == 1 ? sign : 0;
+    }
+    static void send(int end, char sign) { (void)!::write(end, &sign, 1); }
+
+    int work(const std::function<bool()>& prepare, const std::function<bool()>& store) {
+        if (!prepare()) return kNotPrepared;
+        send(m_toParent.writeEnd, kPrepared);
+        return receive(m_toChild.readEnd) == kStore && store() ? 0 : kNotStored;
+    }
+
+    Pipe m_toParent;
+    Pipe m_toChild;
+    test::ForkedProcess m_child;
+};
+
+TEST_F(RecordCommands, ARecordThatAnotherProcessPreparedIsRefusedOrWaitedForUntilItIsFree) {
+    constexpr int32_t kStoredAmount = 42;
+    const auto openShared = [this] {
+        test::require(openDataFile(handle, path.native(), {}, {.shared = true}));
+        for (const test::ShopClass group : {test::kClients, test::kOrders}) setFileClassDataFile(scope, group, handle);
+    };
+    const auto prepareFirst = [&] {
+        openShared();
+        return run(find_command::kFirst) == 0 && run(prepare_command::kEdit) == 0 && flag();
+    };
+    const auto storeFirst = [&] {
+        set(order(kAmount), kStoredAmount);
+        return run(prepare_command::kUpdate) == 0 && flag();
+    };
+    const auto editFirst = [&](bool waits) {
+        execution().recordChecksOff = !waits;
+        EXPECT_EQ(run(find_command::kFirst), 0);
+        EXPECT_EQ(run(prepare_command::kEdit), 0);
+        const bool prepared = flag();
+        endPrepare();
+        return prepared;
+    };
+
+    std::optional<OtherUser> other;
+    reopenAfter([&] { other.emplace(prepareFirst, storeFirst); }, true);
+    ASSERT_TRUE(other->waitUntilPrepared());
+    EXPECT_FALSE(editFirst(false));
+    EXPECT_EQ(answers.raised, std::vector{DataFileError::Locked});
+    other->store();
+    EXPECT_TRUE(editFirst(true));  // waits until the other process has stored the record
+    EXPECT_EQ(other->wait(), 0);
+    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 9, kStoredAmount}));
+
+    other.reset();
+    reopenAfter([&] { other.emplace(prepareFirst, storeFirst); }, true);
+    ASSERT_TRUE(other->waitUntilPrepared());
+    other->kill();
+    EXPECT_TRUE(editFirst(false));  // the killed process holds nothing
+    EXPECT_EQ(answers.raised.size(), 1u);
+}
+
 class ShopApplication : public ApplicationLayer {
 public:
     explicit ShopApplication(DataFileHandle*& file) : m_file(file) {}
@@ -344,15 +455,6 @@ protected:
         return orders ? orders->indexOnColumn(kAmount)->header().root : BlockAddress{};
     }
 
-    /// Closes the data file for the change and opens it again.
-    void reopenAfter(const std::function<void()>& change) {
-        endPrepare();
-        (void)run(find_command::kEndFind);
-        closeDataFile(*handle);
-        change();
-        test::require(openDataFile(handle, path.native()));
-        for (const test::ShopClass group : {test::kClients, test::kOrders}) setFileClassDataFile(scope, group, handle);
-    }
     void damage(BlockAddress address, const std::function<void(Block&)>& change) {
         reopenAfter([&] {
             Block block = test::readBlockOf(path, address.block);
