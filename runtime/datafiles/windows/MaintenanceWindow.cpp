@@ -1,0 +1,196 @@
+#include "runtime/datafiles/windows/MaintenanceWindow.h"
+
+#include <algorithm>
+
+#include "runtime/datafiles/context/DataFileLock.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/foundation/values/Value.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+constexpr PlaceholderRow kSlotListPlaceholders[] = {
+    {.control = MaintenanceWindow::kList, .kind = ControlFieldKind::List}};
+const BuiltInWindowRow kSlotsRow{.windowId = MaintenanceWindow::kWindowId,
+                                 .templateId = MaintenanceWindow::kWindowId,
+                                 .opener = OpenerRule::OnePerProcess,
+                                 .owner = OwnerRule::None,
+                                 .placeholders = kSlotListPlaceholders};
+
+constexpr TextId kTitle{14000};
+constexpr TextId kConfirmDelete{14001};
+constexpr TextId kDeleting{14002};
+constexpr TextId kStillNeeded{14015};
+constexpr TextId kHeadings{14021};
+constexpr TextId kBlocksUnknown{14026};
+constexpr int32_t kReadOnlyAlert = 1593;
+constexpr int32_t kLockRefusedAlert = 1278;
+constexpr uint16_t kFirstSegment = 1;
+constexpr int kLastDefinitionBit = 31;
+constexpr char kSeparator = HeadedListField::kColumnSeparator;
+
+/// The working message for the length of a piece of work.
+class Working {
+public:
+    explicit Working(TextId text) { showWorkingMessage(resourceText(text), true); }
+    Working(const Working&) = delete;
+    Working& operator=(const Working&) = delete;
+    ~Working() { workingMessage().close(); }
+};
+
+bool bitSet(uint32_t word, int bit) {
+    return (word >> bit) & 1U;
+}
+
+}  // namespace
+
+std::string definitionBitsText(uint32_t word) {
+    std::string text;
+    for (int bit = 1; bit <= kLastDefinitionBit; ++bit) {
+        if (!bitSet(word, bit)) continue;
+        int last = bit;
+        while (last < kLastDefinitionBit && bitSet(word, last + 1)) ++last;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(bit);
+        if (last > bit) text += '-' + std::to_string(last);
+        bit = last;
+    }
+    return text;
+}
+
+MaintenanceWindow::MaintenanceWindow(const BuiltInWindowRow& row, Library* library, DataFileHandle* file)
+    : BuiltInWindow(row, library), m_file(file) {}
+
+MaintenanceWindow::~MaintenanceWindow() = default;
+
+MaintenanceWindow* MaintenanceWindow::openFor(DataFileHandle& file) {
+    if (MaintenanceWindow* window = shown()) {
+        if (NativeWindow* native = window->nativeWindow()) native->bringToFront(true);
+        return window;
+    }
+    return openWindow<MaintenanceWindow>(kSlotsRow, nullptr, &file);
+}
+
+MaintenanceWindow* MaintenanceWindow::shown() {
+    return find<MaintenanceWindow>(kWindowId);
+}
+
+std::unique_ptr<ScreenObject> MaintenanceWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                      const ScreenRect& rect) {
+    ControlFieldRequest request;
+    request.kind = placeholder.kind;
+    request.id = placeholder.control;
+    request.rect = rect;
+    request.border = true;
+    request.verticalScroll = true;
+    auto list = std::make_unique<HeadedListField>(request);
+    std::string heading(resourceText(kHeadings));
+    std::ranges::replace(heading, ',', kSeparator);
+    list->setHeading(heading);
+    return list;
+}
+
+HeadedListField* MaintenanceWindow::slotList() const {
+    return dynamic_cast<HeadedListField*>(findChild(kList));
+}
+
+void MaintenanceWindow::build() {
+    if (NativeWindow* native = nativeWindow(); native && m_file)
+        native->setTitle(fillText(kTitle, dataFileSegmentName(*m_file, kFirstSegment, false).view()).view());
+    fill();
+}
+
+std::string MaintenanceWindow::slotLine(uint32_t slot, const SlotInfo& info) const {
+    const auto column = [](auto number) { return kSeparator + std::to_string(number); };
+    std::string line = info.name + column(info.fieldCount) + column(info.recordCount) + column(info.averageRecord) +
+                       column(info.longestRecord);
+    line += kSeparator;
+    line += info.blocks < 0 ? std::string(resourceText(kBlocksUnknown)) : std::to_string(info.blocks);
+    line += kSeparator;
+    line += booleanText(booleanState(info.usesLockedRecordList));
+    line += kSeparator + definitionBitsText(fileClassStoredDefinitionWord(*m_file, slot));
+    return line;
+}
+
+void MaintenanceWindow::fill() {
+    HeadedListField* list = slotList();
+    if (!list || !m_file) return;
+    if (const DataFileError error = dataFileSlotUsage(*m_file, m_usage); error != DataFileError::None) {
+        alertMessage(static_cast<int32_t>(takeDataFileError(error)));
+        closeWindow();
+        return;
+    }
+    list->setUpdateMode(false);
+    list->clear();
+    uint32_t slot = 0;
+    while (dataFileNextSlot(*m_file, slot)) {
+        if (const std::optional<SlotInfo> info = dataFileSlotInfo(*m_file, m_usage, slot))
+            (void)list->insertLine(0, slotLine(slot, *info), static_cast<int32_t>(slot));
+    }
+    list->setUpdateMode(true);
+}
+
+std::vector<uint32_t> MaintenanceWindow::selectedSlots() const {
+    std::vector<uint32_t> slots;
+    if (HeadedListField* list = slotList())
+        for (int32_t line = 1; line <= list->lineCount(); ++line)
+            if (list->isLineSelected(line)) slots.push_back(static_cast<uint32_t>(list->getLineDatum(line)));
+    return slots;
+}
+
+bool MaintenanceWindow::mayChange(DataFileLock& lock) const {
+    if (dataFileReadOnly(*m_file)) {
+        alertMessage(kReadOnlyAlert);
+        return false;
+    }
+    if (lock.lock(m_file) != DataFileError::None) {
+        alertMessage(kLockRefusedAlert);
+        return false;
+    }
+    return true;
+}
+
+void MaintenanceWindow::deleteSelected() {
+    const std::vector<uint32_t> slots = selectedSlots();
+    if (slots.empty()) return beep();
+    DataFileLock lock;
+    if (!mayChange(lock)) return;
+    for (const uint32_t slot : slots) moveRecordBuffers(*m_file, slot);
+    SlotConnection obstacle;
+    if (const DataFileError checked = dataFileCheckSlotsDeletable(*m_file, slots, obstacle);
+        checked == DataFileError::ClassIsConnected) {
+        const std::string names = std::string(dataFileSlotName(*m_file, obstacle.child).view()) + ", " +
+                                  std::string(dataFileSlotName(*m_file, obstacle.parent).view());
+        return alertMessage(0, fillText(kStillNeeded, names).view());
+    } else if (checked != DataFileError::None) {
+        return alertMessage(static_cast<int32_t>(takeDataFileError(checked)));
+    }
+    if (!askYesNo(0, fillText(kConfirmDelete, std::to_string(slots.size())).view())) return;
+    DataFileError deleted = DataFileError::None;
+    {
+        const Working working(kDeleting);
+        deleted = dataFileDropClasses(*m_file, slots);
+    }
+    if (deleted != DataFileError::None) alertMessage(static_cast<int32_t>(takeDataFileError(deleted)));
+    fill();
+}
+
+bool MaintenanceWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel)) {
+        closeWindow();
+        return true;
+    }
+    if (action.isClickOn(kDelete)) {
+        deleteSelected();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace pardo

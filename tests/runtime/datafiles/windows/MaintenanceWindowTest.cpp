@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../builtin/support/BuiltInTesting.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/windows/MaintenanceWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/shell/app/Alerts.h"
+#include "tests/runtime/datafiles/support/Shop.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+TEST(DefinitionBitsText, RunsOfBitsAndSingleBits) {
+    const auto bits = [](std::initializer_list<int> set) {
+        uint32_t word = 0;
+        for (const int bit : set) word |= 1U << bit;
+        return word;
+    };
+    EXPECT_EQ(definitionBitsText(0), "");
+    EXPECT_EQ(definitionBitsText(bits({1, 2, 3, 5})), "1-3 5");
+    EXPECT_EQ(definitionBitsText(bits({1, 2, 3, 5, 7, 8})), "1-3 5 7-8");
+    EXPECT_EQ(definitionBitsText(bits({0, 31})), "31");  // bit 0 is not listed
+}
+
+/// Keeps the texts of the alerts and answers each as the test says.
+class Alerts final : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        shown.push_back(alert.text);
+        return answer;
+    }
+    std::vector<std::string> shown;
+    std::optional<bool> answer;
+};
+
+/// Window 1400 over a data file with two classes, the second of which has records.
+class MaintenanceWindowTest : public builtin_test::BuiltInWindowTest {
+protected:
+    MaintenanceWindowTest() {
+        startRecordContexts();
+        const std::string file = (folder / "Stock.df1").string();
+        EXPECT_EQ(createDataFile(file), DataFileError::None);
+        EXPECT_EQ(openDataFile(handle, file), DataFileError::None);
+        for (const char* name : {"Parts", "Suppliers"}) {
+            EXPECT_EQ(dataFileDefineClass(*handle, name,
+                                          test::namedDefinitions({{"number", {DataType::Integer}},
+                                                                  {"name", {DataType::Character, 0, 30}}})),
+                      DataFileError::None);
+        }
+    }
+    ~MaintenanceWindowTest() override {
+        if (MaintenanceWindow* window = MaintenanceWindow::shown()) window->closeWindow();
+        desk.run();
+        if (handle) closeDataFile(*handle);
+        stopRecordContexts();
+    }
+
+    MaintenanceWindow& open() {
+        MaintenanceWindow* window = MaintenanceWindow::openFor(*handle);
+        desk.run();
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> shown;
+        HeadedListField* list = MaintenanceWindow::shown()->slotList();
+        for (int32_t line = 1; list && line <= list->lineCount(); ++line) {
+            const std::string text = list->lineText(line);
+            shown.push_back(text.substr(0, text.find(HeadedListField::kColumnSeparator)));
+        }
+        return shown;
+    }
+    void select(std::string_view name) {
+        HeadedListField* list = MaintenanceWindow::shown()->slotList();
+        const std::vector<std::string> listed = names();
+        for (size_t line = 0; line < listed.size(); ++line)
+            if (listed[line] == name) list->selectLine(static_cast<int32_t>(line) + 1, true);
+    }
+
+    test::TempDir folder;
+    DataFileHandle* handle = nullptr;
+    Alerts alerts;
+    Service<AlertPresenter>::Scope alerting{alerts};
+    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
+};
+
+TEST_F(MaintenanceWindowTest, ListsTheClassesWithTheirCounts) {
+    MaintenanceWindow& window = open();
+    // The two directories are slots of the file as well.
+    EXPECT_EQ(names(), (std::vector<std::string>{"#INDEXES", "#SLOTS", "Parts", "Suppliers"}));
+    const std::string line = window.slotList()->lineText(3);
+    // Name, two fields, no records, the sizes, the blocks, the lock table flag and the definitions.
+    EXPECT_EQ(line.substr(0, line.find('\t', line.find('\t') + 1)), "Parts\t2");
+    EXPECT_EQ(window.slotList()->heading().size(), 8u);
+    if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        desk.grab().savePng(std::string(shots) + "/data-file-maintenance.png");
+}
+
+TEST_F(MaintenanceWindowTest, DeletesTheSelectedClassesOnlyWhenConfirmed) {
+    MaintenanceWindow& window = open();
+    tell(window, builtin_test::clickOn(MaintenanceWindow::kDelete));
+    EXPECT_TRUE(alerts.shown.empty()) << "nothing selected: only the beep";
+
+    select("Parts");
+    alerts.answer = false;
+    tell(window, builtin_test::clickOn(MaintenanceWindow::kDelete));
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_NE(alerts.shown[0].find('1'), std::string::npos) << alerts.shown[0];
+    EXPECT_EQ(names().size(), 4u);
+
+    alerts.answer = true;
+    tell(window, builtin_test::clickOn(MaintenanceWindow::kDelete));
+    EXPECT_EQ(names(), (std::vector<std::string>{"#INDEXES", "#SLOTS", "Suppliers"}));
+    EXPECT_EQ(dataFileFindSlotByName(*handle, "Parts"), 0u);
+}
+
+}  // namespace
+}  // namespace pardo
