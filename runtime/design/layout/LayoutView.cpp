@@ -912,6 +912,7 @@ void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bo
 void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
     if (m_drag.mode == DragMode::BandKept) showFeedback({});
     m_drag = {.start = point, .current = point, .doubleClick = doubleClick};
+    m_dragged.reset();
     const int under = itemAt(point);
     if (m_editor) {
         if (under == m_editor->item()) return;
@@ -1037,6 +1038,7 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
     }
     showFeedback({});
     m_drag.mode = DragMode::None;
+    m_dragged.reset();
     switch (drag.mode) {
         case DragMode::Resize:
             if (dx != 0 || dy != 0) {
@@ -1095,25 +1097,35 @@ void LayoutView::finishSizeBox(int dx, int dy) {
     invalidate();
 }
 
+std::vector<LayoutView::DraggedItem> LayoutView::draggedItems() {
+    std::vector<DraggedItem> dragged;
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        if (isLocked(list)) continue;
+        dragged.push_back({itemViewRect(list), isLineKind(list, m_report), list.isKind32()});
+    }
+    return dragged;
+}
+
 std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
     std::vector<Outline> outlines;
     const int dx = point.x - m_drag.start.x, dy = point.y - m_drag.start.y;
     const bool moving = m_drag.mode == DragMode::Move;
     if (moving || m_drag.mode == DragMode::Resize) {
-        ItemList list = items();
-        while (list.nextItem(true)) {
-            if (isLocked(list) || (!moving && list.isKind32())) continue;
-            const bool line = isLineKind(list, m_report);
-            const Rect16 r = itemViewRect(list);
+        // The selection stays as it is while the mouse moves: its outlines are read once a drag.
+        if (!m_dragged) m_dragged = draggedItems();
+        const layout::Grid grid = snapGrid();
+        for (const DraggedItem& item : *m_dragged) {
+            if (!moving && item.section) continue;
             Rect16 shown;
             if (moving) {
-                shown = layout::moveCorner(r, Corner::Whole, m_report && list.isKind32() ? 0 : dx, dy);
-                if (m_grid.snapPositions) shown = layout::snapToGrid(shown, line, Corner::Whole, snapGrid());
+                shown = layout::moveCorner(item.rect, Corner::Whole, m_report && item.section ? 0 : dx, dy);
+                if (m_grid.snapPositions) shown = layout::snapToGrid(shown, item.line, Corner::Whole, grid);
             } else {
-                shown =
-                    layout::resizedRect(r, m_drag.handle, dx, dy, line, m_drag.constrain, m_grid.snapSizes, snapGrid());
+                shown = layout::resizedRect(item.rect, m_drag.handle, dx, dy, item.line, m_drag.constrain,
+                                            m_grid.snapSizes, grid);
             }
-            outlines.push_back({line ? shown : layout::normalised(shown), line});
+            outlines.push_back({item.line ? shown : layout::normalised(shown), item.line});
         }
     } else if (m_drag.mode == DragMode::SizeBox) {
         if (const std::optional<layout::ClassFrame> frame = designedFrame())

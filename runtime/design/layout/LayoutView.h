@@ -313,6 +313,12 @@ private:
         /// A report band with Control and the pointer: whole lines, kept on the screen after its release.
         bool sectionBand = false;
     };
+    /// A selected item as a drag shows it.
+    struct DraggedItem {
+        Rect16 rect;
+        bool line = false;
+        bool section = false;
+    };
     /// An outline drawn by inverting pixels, kept so that drawing it again erases it.
     struct Outline {
         Rect16 rect;
@@ -327,6 +333,8 @@ private:
     void release(Point16 point, KeyCode modifiers);
     void finishBand(Rect16 band);
     void finishSizeBox(int dx, int dy);
+    /// The selected items that a drag moves or resizes.
+    std::vector<DraggedItem> draggedItems();
     /// The outlines that the drag shows for a point.
     std::vector<Outline> feedbackFor(Point16 point);
     void showFeedback(std::vector<Outline> outlines);
@@ -369,6 +377,7 @@ private:
     int m_currentItem = 0;
     Drag m_drag;
     std::vector<Outline> m_feedback;
+    std::optional<std::vector<DraggedItem>> m_dragged;
     std::optional<LabelEditor> m_editor;
     MenuRef m_menu;
     /// The press being tracked is the second of a double click.
