@@ -11,6 +11,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/foundation/values/Value.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
 
 namespace pardo {
 namespace {
@@ -26,7 +27,14 @@ const BuiltInWindowRow kSlotsRow{.windowId = MaintenanceWindow::kWindowId,
 constexpr TextId kTitle{14000};
 constexpr TextId kConfirmDelete{14001};
 constexpr TextId kDeleting{14002};
+constexpr TextId kConfirmRepair{14003};
+constexpr TextId kRepairing{14004};
+constexpr TextId kRepaired{14005};
 constexpr TextId kStillNeeded{14015};
+constexpr int32_t kMenuNumber = 1400;
+constexpr TextId kMenuTitle{14100};
+/// The window's menu stands at this place of the menu bar.
+constexpr int32_t kMenuPosition = 300;
 constexpr TextId kHeadings{14021};
 constexpr TextId kBlocksUnknown{14026};
 constexpr int32_t kReadOnlyAlert = 1593;
@@ -179,6 +187,67 @@ void MaintenanceWindow::deleteSelected() {
     }
     if (deleted != DataFileError::None) alertMessage(static_cast<int32_t>(takeDataFileError(deleted)));
     fill();
+}
+
+void MaintenanceWindow::repairStructure() {
+    DataFileLock lock;
+    if (!mayChange(lock) || !askYesNo(0, resourceText(kConfirmRepair))) return;
+    uint32_t freeBlocks = 0;
+    DataFileError repaired = DataFileError::None;
+    {
+        const Working working(kRepairing);
+        repaired = dataFileRepairStructure(*m_file, freeBlocks);
+    }
+    fill();
+    if (repaired != DataFileError::None) return alertMessage(static_cast<int32_t>(takeDataFileError(repaired)));
+    alertMessage(0, fillText(kRepaired, std::to_string(freeBlocks)).view());
+}
+
+void MaintenanceWindow::switchLockTables() {
+    const std::vector<uint32_t> slots = selectedSlots();
+    if (slots.empty()) return beep();
+    DataFileLock lock;
+    if (!mayChange(lock)) return;
+    const std::optional<SlotInfo> first = dataFileSlotInfo(*m_file, m_usage, slots.front());
+    const bool useList = !(first && first->usesLockedRecordList);
+    for (const uint32_t slot : slots) {
+        moveRecordBuffers(*m_file, slot);
+        if (const DataFileError set = dataFileSetSlotFlag(*m_file, slot, useList); set != DataFileError::None) {
+            alertMessage(static_cast<int32_t>(takeDataFileError(set)));
+            break;
+        }
+    }
+    fill();
+}
+
+bool MaintenanceWindow::runMenuCommand(int32_t command) {
+    switch (command) {
+        case kRepairStructure: repairStructure(); return true;
+        case kLockTables: switchLockTables(); return true;
+        default: return false;
+    }
+}
+
+void MaintenanceWindow::doCommand(int32_t command, int32_t /*first*/, int32_t /*second*/) {
+    (void)runMenuCommand(command);
+}
+
+void MaintenanceWindow::activationChanged(bool active) {
+    installMenu(active);
+}
+
+void MaintenanceWindow::installMenu(bool on) {
+    if (!on) {
+        m_menu.install(0);
+        m_menu.release();
+        return;
+    }
+    m_menu.create(kMenuNumber, resourceText(kMenuTitle));
+    m_menu.clearItems();
+    m_menu.buildFromTexts(static_cast<int32_t>(kMenuTitle) + 1, false);
+    for (int32_t command = 0; m_menu.nextCommand(command);)
+        m_menu.setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
+    m_menu.install(kMenuPosition);
 }
 
 bool MaintenanceWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {

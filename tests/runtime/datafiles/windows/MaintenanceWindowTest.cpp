@@ -121,5 +121,36 @@ TEST_F(MaintenanceWindowTest, DeletesTheSelectedClassesOnlyWhenConfirmed) {
     EXPECT_EQ(dataFileFindSlotByName(*handle, "Parts"), 0u);
 }
 
+TEST_F(MaintenanceWindowTest, LockTablesFollowTheFirstSelectedClass) {
+    MaintenanceWindow& window = open();
+    const auto lockTable = [&](std::string_view name) {
+        SlotUsageTable usage{};
+        EXPECT_EQ(dataFileSlotUsage(*handle, usage), DataFileError::None);
+        return dataFileSlotInfo(*handle, usage, dataFileFindSlotByName(*handle, name))->usesLockedRecordList;
+    };
+    select("Parts");
+    ASSERT_TRUE(window.runMenuCommand(MaintenanceWindow::kLockTables));
+    EXPECT_TRUE(lockTable("Parts"));
+    EXPECT_FALSE(lockTable("Suppliers"));
+    // The first selected class has one: every selected class loses it, whatever it had.
+    select("Parts");
+    select("Suppliers");
+    ASSERT_TRUE(window.runMenuCommand(MaintenanceWindow::kLockTables));
+    EXPECT_FALSE(lockTable("Parts"));
+    EXPECT_FALSE(lockTable("Suppliers"));
+}
+
+TEST_F(MaintenanceWindowTest, RepairingTheStructureTellsTheFreeBlocks) {
+    MaintenanceWindow& window = open();
+    alerts.answer = false;
+    ASSERT_TRUE(window.runMenuCommand(MaintenanceWindow::kRepairStructure));
+    ASSERT_EQ(alerts.shown.size(), 1u) << "only the question";
+    alerts.answer = true;
+    ASSERT_TRUE(window.runMenuCommand(MaintenanceWindow::kRepairStructure));
+    ASSERT_EQ(alerts.shown.size(), 3u);
+    EXPECT_NE(alerts.shown[2].find("blocks are free"), std::string::npos) << alerts.shown[2];
+    EXPECT_EQ(names().size(), 4u);
+}
+
 }  // namespace
 }  // namespace pardo
