@@ -230,6 +230,11 @@ int16_t runAgainAfterOpeningDataFile(const ItemScope& scope) {
     return 0;
 }
 
+void postAfterOpeningDataFile(int32_t command) {
+    mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(command));
+    mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(kOpenDefaultDataFile));
+}
+
 void registerDataFileCommands() {
     command_table::registerFamily(kDataFileCommands);
 }

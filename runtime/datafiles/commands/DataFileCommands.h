@@ -31,6 +31,9 @@ constexpr CommandNumber kFlushNow = 443;
 /// A command that needs a data file while none is open: the method runs the line again once the application has
 /// opened the library's default data file. Gives 0.
 int16_t runAgainAfterOpeningDataFile(const ItemScope& scope);
+/// Opens the current library's default data file first (application command 52), and then runs the application
+/// command.
+void postAfterOpeningDataFile(int32_t command);
 
 /// Registers with the command table the commands that set the main file (160) and the modes of file classes (161 to
 /// 164), open by name (165) or through the file dialog (166), create (422), close (423) and choose (424) data files,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/datafiles/commands/DataFileCommands.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileLock.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
@@ -40,6 +42,7 @@ constexpr TextId kBlocksUnknown{14026};
 constexpr int32_t kReadOnlyAlert = 1593;
 constexpr int32_t kLockRefusedAlert = 1278;
 constexpr uint16_t kFirstSegment = 1;
+constexpr int16_t kNoWindow = 1109;
 constexpr int kLastDefinitionBit = 31;
 constexpr char kSeparator = HeadedListField::kColumnSeparator;
 
@@ -83,6 +86,15 @@ MaintenanceWindow* MaintenanceWindow::openFor(DataFileHandle& file) {
         return window;
     }
     return openWindow<MaintenanceWindow>(kSlotsRow, nullptr, &file);
+}
+
+int16_t MaintenanceWindow::openForCurrentDataFile() {
+    DataFileHandle* file = currentDataFile();
+    if (!file) {
+        postAfterOpeningDataFile(kWindowId);
+        return 0;
+    }
+    return openFor(*file) ? 0 : kNoWindow;
 }
 
 MaintenanceWindow* MaintenanceWindow::shown() {

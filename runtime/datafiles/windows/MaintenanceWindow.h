@@ -33,6 +33,9 @@ public:
 
     /// Brings an open one to the front, or opens one for the file.
     static MaintenanceWindow* openFor(DataFileHandle& file);
+    /// Application command 1400: the window of the current data file. Without one, the library's default data file
+    /// is opened first and the command runs again.
+    static int16_t openForCurrentDataFile();
     static MaintenanceWindow* shown();
 
     DataFileHandle* dataFile() const { return m_file; }

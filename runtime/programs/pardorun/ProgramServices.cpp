@@ -8,6 +8,7 @@
 #include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
+#include "runtime/datafiles/windows/MaintenanceWindow.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -402,6 +403,7 @@ int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* librar
     if (windowId == findreplace::FindDialog::kWindowId)
         return file && findreplace::FindDialog::show(*file, findreplace::frontEditorClass(*file)) ? kDone : kNotDone;
     if (windowId == LibraryWindow::kWindowId) return LibraryWindow::openLibraryWindow(file);
+    if (windowId == MaintenanceWindow::kWindowId) return MaintenanceWindow::openForCurrentDataFile();
     if (windowId == ClassBrowser::kWindowId) return ClassBrowser::openClassBrowser(file) ? kDone : kNotDone;
     if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
     if (windowId == ImportFormatWindow::kWindowId) return openImportFormatDialog(file);

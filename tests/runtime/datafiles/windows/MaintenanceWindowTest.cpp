@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -40,7 +41,17 @@ public:
     std::optional<bool> answer;
 };
 
-/// Window 1400 over a data file with two classes, the second of which has records.
+/// The application whose current data file is the test's.
+class CurrentFile final : public ApplicationLayer {
+public:
+    explicit CurrentFile(DataFileHandle*& file) : m_file(file) {}
+    DataFileHandle* currentDataFile() override { return m_file; }
+
+private:
+    DataFileHandle*& m_file;
+};
+
+/// Window 1400 over a data file with two classes.
 class MaintenanceWindowTest : public builtin_test::BuiltInWindowTest {
 protected:
     MaintenanceWindowTest() {
@@ -62,10 +73,13 @@ protected:
         stopRecordContexts();
     }
 
+    /// As application command 1400 opens it, for the current data file.
     MaintenanceWindow& open() {
-        MaintenanceWindow* window = MaintenanceWindow::openFor(*handle);
+        EXPECT_EQ(MaintenanceWindow::openForCurrentDataFile(), 0);
         desk.run();
+        MaintenanceWindow* window = MaintenanceWindow::shown();
         EXPECT_NE(window, nullptr);
+        EXPECT_EQ(window->dataFile(), handle);
         return *window;
     }
     std::vector<std::string> names() {
@@ -86,6 +100,8 @@ protected:
 
     test::TempDir folder;
     DataFileHandle* handle = nullptr;
+    CurrentFile application{handle};
+    Service<ApplicationLayer>::Scope installedApplication{application};
     Alerts alerts;
     Service<AlertPresenter>::Scope alerting{alerts};
     Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
