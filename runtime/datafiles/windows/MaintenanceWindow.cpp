@@ -9,6 +9,7 @@
 #include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/foundation/values/Value.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr PlaceholderRow kSlotListPlaceholders[] = {
     {.control = MaintenanceWindow::kList, .kind = ControlFieldKind::List}};
+const BuiltInWindowRow kRenameRow{.windowId = RenameSlotsWindow::kWindowId,
+                                  .templateId = RenameSlotsWindow::kWindowId,
+                                  .opener = OpenerRule::OnePerProcess};
 const BuiltInWindowRow kSlotsRow{.windowId = MaintenanceWindow::kWindowId,
                                  .templateId = MaintenanceWindow::kWindowId,
                                  .opener = OpenerRule::OnePerProcess,
@@ -32,7 +36,12 @@ constexpr TextId kDeleting{14002};
 constexpr TextId kConfirmRepair{14003};
 constexpr TextId kRepairing{14004};
 constexpr TextId kRepaired{14005};
+constexpr TextId kRenameLabel{14006};
+constexpr TextId kNameInUse{14007};
 constexpr TextId kStillNeeded{14015};
+/// The longest name that the rename window takes.
+constexpr size_t kLongestName = 255;
+constexpr std::string_view kWidestName = "XXXXXXXXXXXXXXX";
 constexpr int32_t kMenuNumber = 1400;
 constexpr TextId kMenuTitle{14100};
 /// The window's menu stands at this place of the menu bar.
@@ -271,7 +280,76 @@ bool MaintenanceWindow::handleAction(const WindowAction& action, Event& /*event*
         deleteSelected();
         return true;
     }
+    if (action.isClickOn(kRename)) {
+        if (selectedSlots().empty()) return beep(), true;
+        DataFileLock lock;
+        if (mayChange(lock)) (void)RenameSlotsWindow::openFor(*this);
+        return true;
+    }
     return false;
+}
+
+RenameSlotsWindow::RenameSlotsWindow(const BuiltInWindowRow& row, Library* library, MaintenanceWindow& owner)
+    : BuiltInWindow(row, library), m_owner(owner), m_slots(owner.selectedSlots()) {}
+
+RenameSlotsWindow* RenameSlotsWindow::openFor(MaintenanceWindow& owner) {
+    if (RenameSlotsWindow* previous = shown()) previous->closeWindow();
+    return openWindow<RenameSlotsWindow>(kRenameRow, nullptr, owner);
+}
+
+RenameSlotsWindow* RenameSlotsWindow::shown() {
+    return find<RenameSlotsWindow>(kWindowId);
+}
+
+void RenameSlotsWindow::build() {
+    setControlText(kLabel, fillText(kRenameLabel, kWidestName).view());
+    if (auto* name = dynamic_cast<TextField*>(&control(kName))) name->setMaxLength(kLongestName);
+    if (m_slots.empty()) beep();
+    advance();
+}
+
+void RenameSlotsWindow::advance() {
+    if (m_next >= m_slots.size()) {
+        closeWindow();
+        return;
+    }
+    m_slot = m_slots[m_next++];
+    const std::string name(dataFileSlotName(*m_owner.dataFile(), m_slot).view());
+    setControlText(kLabel, fillText(kRenameLabel, name).view());
+    setControlText(kName, name);
+}
+
+bool RenameSlotsWindow::rename(const std::string& name) {
+    DataFileHandle& file = *m_owner.dataFile();
+    const std::string current(dataFileSlotName(file, m_slot).view());
+    if (name != current && dataFileFindSlotByName(file, name) != 0) {
+        alertMessage(0, fillText(kNameInUse, name).view());
+        return false;
+    }
+    DataFileLock lock;
+    if (!m_owner.mayChange(lock)) return false;
+    moveRecordBuffers(file, m_slot);
+    if (const DataFileError renamed = dataFileRenameClass(file, m_slot, name); renamed != DataFileError::None) {
+        alertMessage(static_cast<int32_t>(takeDataFileError(renamed)));
+        return false;
+    }
+    m_owner.fill();
+    return true;
+}
+
+bool RenameSlotsWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel) || action.isClickOn(WindowAction::kCancelButton)) {
+        advance();
+        return true;
+    }
+    if (!action.is(WindowAction::Kind::Accept) && !action.isClickOn(WindowAction::kDefaultButton)) return false;
+    const std::string name = controlText(kName);
+    if (name.empty()) {
+        beep();
+        return true;
+    }
+    if (rename(name)) advance();
+    return true;
 }
 
 }  // namespace pardo

@@ -18,12 +18,14 @@ class HeadedListField;
 /// its number, separated by spaces.
 std::string definitionBitsText(uint32_t word);
 
-/// Window 1400: a line for each class stored in the current data file, with its counts and sizes. Its button deletes
-/// the selected classes; its menu repairs the file's structure and switches the lock tables of the selected classes.
+/// Window 1400: a line for each class stored in the current data file, with its counts and sizes. Its buttons rename
+/// and delete the selected classes; its menu repairs the file's structure and switches the lock tables of the selected
+/// classes.
 class MaintenanceWindow final : public BuiltInWindow {
 public:
     static constexpr int32_t kWindowId = 1400;
     static constexpr int32_t kList = 1;
+    static constexpr int32_t kRename = 20;
     static constexpr int32_t kDelete = 21;
     static constexpr int32_t kRepairStructure = 3401;
     static constexpr int32_t kLockTables = 3404;
@@ -42,6 +44,8 @@ public:
     HeadedListField* slotList() const;
     std::vector<uint32_t> selectedSlots() const;
     void fill();
+    /// Whether a change may start: the file takes changes and its lock was taken. Each refusal has its alert.
+    bool mayChange(DataFileLock& lock) const;
     bool runMenuCommand(int32_t command);
 
 protected:
@@ -58,12 +62,40 @@ private:
     void repairStructure();
     void switchLockTables();
     void installMenu(bool on);
-    /// Whether a change may start: the file takes changes and its lock was taken.
-    bool mayChange(DataFileLock& lock) const;
 
     DataFileHandle* m_file = nullptr;
     SlotUsageTable m_usage{};
     MenuRef m_menu;
+};
+
+/// Window 1410: renames the classes selected in the data file window, one after the other.
+class RenameSlotsWindow final : public BuiltInWindow {
+public:
+    static constexpr int32_t kWindowId = 1410;
+    static constexpr int32_t kLabel = 901;
+    static constexpr int32_t kName = 1;
+
+    RenameSlotsWindow(const BuiltInWindowRow& row, Library* library, MaintenanceWindow& owner);
+
+    static RenameSlotsWindow* openFor(MaintenanceWindow& owner);
+    static RenameSlotsWindow* shown();
+
+    uint32_t slot() const { return m_slot; }
+
+protected:
+    void build() override;
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+
+private:
+    /// Goes on with the next selected line; after the last the window closes.
+    void advance();
+    /// False when the window is to stay on this class.
+    bool rename(const std::string& name);
+
+    MaintenanceWindow& m_owner;
+    std::vector<uint32_t> m_slots;
+    size_t m_next = 0;
+    uint32_t m_slot = 0;
 };
 
 }  // namespace pardo

@@ -137,6 +137,35 @@ TEST_F(MaintenanceWindowTest, DeletesTheSelectedClassesOnlyWhenConfirmed) {
     EXPECT_EQ(dataFileFindSlotByName(*handle, "Parts"), 0u);
 }
 
+TEST_F(MaintenanceWindowTest, RenamesTheSelectedClassesOneAfterTheOther) {
+    MaintenanceWindow& window = open();
+    select("Parts");
+    select("Suppliers");
+    tell(window, builtin_test::clickOn(MaintenanceWindow::kRename));
+    RenameSlotsWindow* rename = RenameSlotsWindow::shown();
+    ASSERT_NE(rename, nullptr);
+    const auto shownName = [&] { return std::string(rename->findChild(RenameSlotsWindow::kName)->text()); };
+    const auto answer = [&](std::string_view name) {
+        rename->findChild(RenameSlotsWindow::kName)->setText(name, false);
+        tell(*rename, builtin_test::accept());
+    };
+    EXPECT_EQ(shownName(), "Parts");
+    if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        desk.grab().savePng(std::string(shots) + "/data-file-rename-class.png");
+    answer("Suppliers");  // the name of another class: the window stays on this one
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0], "The name Suppliers is in use already.");
+    EXPECT_EQ(shownName(), "Suppliers");
+    answer("Items");
+    EXPECT_EQ(RenameSlotsWindow::shown(), rename) << "on to the second class";
+    EXPECT_EQ(shownName(), "Suppliers");
+    answer("Suppliers");  // its own name is no clash
+    EXPECT_EQ(alerts.shown.size(), 1u);
+    desk.run();
+    EXPECT_EQ(RenameSlotsWindow::shown(), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"#INDEXES", "#SLOTS", "Items", "Suppliers"}));
+}
+
 TEST_F(MaintenanceWindowTest, LockTablesFollowTheFirstSelectedClass) {
     MaintenanceWindow& window = open();
     const auto lockTable = [&](std::string_view name) {
