@@ -97,7 +97,7 @@ MaintenanceWindow* MaintenanceWindow::openFor(DataFileHandle& file) {
     return openWindow<MaintenanceWindow>(kSlotsRow, nullptr, &file);
 }
 
-int16_t MaintenanceWindow::openForCurrentDataFile() {
+int16_t MaintenanceWindow::openMaintenanceWindow() {
     DataFileHandle* file = currentDataFile();
     if (!file) {
         postAfterOpeningDataFile(kWindowId);

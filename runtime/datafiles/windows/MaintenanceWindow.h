@@ -37,7 +37,7 @@ public:
     static MaintenanceWindow* openFor(DataFileHandle& file);
     /// Application command 1400: the window of the current data file. Without one, the library's default data file
     /// is opened first and the command runs again.
-    static int16_t openForCurrentDataFile();
+    static int16_t openMaintenanceWindow();
     static MaintenanceWindow* shown();
 
     DataFileHandle* dataFile() const { return m_file; }

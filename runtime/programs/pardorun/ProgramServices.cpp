@@ -403,7 +403,7 @@ int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* librar
     if (windowId == findreplace::FindDialog::kWindowId)
         return file && findreplace::FindDialog::show(*file, findreplace::frontEditorClass(*file)) ? kDone : kNotDone;
     if (windowId == LibraryWindow::kWindowId) return LibraryWindow::openLibraryWindow(file);
-    if (windowId == MaintenanceWindow::kWindowId) return MaintenanceWindow::openForCurrentDataFile();
+    if (windowId == MaintenanceWindow::kWindowId) return MaintenanceWindow::openMaintenanceWindow();
     if (windowId == ClassBrowser::kWindowId) return ClassBrowser::openClassBrowser(file) ? kDone : kNotDone;
     if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
     if (windowId == ImportFormatWindow::kWindowId) return openImportFormatDialog(file);

@@ -75,7 +75,7 @@ protected:
 
     /// As application command 1400 opens it, for the current data file.
     MaintenanceWindow& open() {
-        EXPECT_EQ(MaintenanceWindow::openForCurrentDataFile(), 0);
+        EXPECT_EQ(MaintenanceWindow::openMaintenanceWindow(), 0);
         desk.run();
         MaintenanceWindow* window = MaintenanceWindow::shown();
         EXPECT_NE(window, nullptr);
