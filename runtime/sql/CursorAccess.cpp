@@ -141,6 +141,13 @@ std::string cursorNameChoices() {
     return choices;
 }
 
+std::optional<int32_t> cursorChoiceNumber(std::string_view name) {
+    int32_t choice = 1;
+    for (SqlCursor* cursor = sqlCursors().head(); cursor; cursor = sqlCursors().next(cursor), ++choice)
+        if (cursor->name() == name) return choice;
+    return std::nullopt;
+}
+
 bool bindCursorFieldValues(CursorId cursor, std::vector<FieldValue> values) {
     SqlCursor* found = connected(cursor);
     if (!found) return false;

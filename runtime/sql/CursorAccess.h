@@ -28,6 +28,16 @@ int16_t appendCursorStatement(CursorId cursor, std::string_view text);
 CursorId findSqlCursorByName(std::string_view name);
 /// Every cursor's name, newest first, joined by "+": the choices of a field that picks a cursor.
 std::string cursorNameChoices();
+/// The place (from 1) of the cursor of the name among those choices; nothing when no cursor has it.
+std::optional<int32_t> cursorChoiceNumber(std::string_view name);
+
+/// Gives a combo field the cursor names as its choices, the one of `name` current when there is such a cursor.
+template <typename Combo>
+void fillCursorNameChoices(Combo& field, std::optional<std::string_view> name) {
+    field.setChoices(cursorNameChoices());
+    if (!name) return;
+    if (const std::optional<int32_t> choice = cursorChoiceNumber(*name)) field.selectChoice(*choice);
+}
 
 /// The items whose values a fetch fills, each with its type and the value last fetched.
 using FieldValue = SqlCursor::FieldValue;

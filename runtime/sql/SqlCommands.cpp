@@ -48,6 +48,7 @@ constexpr CommandNumber kTransactions = 413;
 constexpr CommandNumber kListCursors = 414;
 constexpr CommandNumber kCatalog = 415;
 constexpr CommandNumber kDescribeTable = 416;
+constexpr CommandNumber kFetchDescription = 417;
 constexpr CommandNumber kContextName = 470;
 constexpr CommandNumber kStoreStatement = 475;
 constexpr CommandNumber kLoadStatement = 476;
@@ -57,6 +58,7 @@ constexpr CommandNumber kTransactionMode = 418;
 constexpr CommandNumber kSendNumber = 471;
 constexpr CommandNumber kFurtherCursor = 474;
 constexpr CommandNumber kSqlLine = 478;
+constexpr CommandNumber kExecuteServerCursor = 492;
 constexpr CommandNumber kNumberCharacters = 493;
 constexpr CommandNumber kServerCursorOption = 494;
 constexpr CommandNumber kSqlLineOnCursor = 495;
@@ -239,7 +241,8 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
             cursor.lineEndOption[0] = line.testOption(1) ? 1 : 0;
             cursor.lineEndOption[1] = line.testOption(2) ? 1 : 0;
             return 0;
-        case kExecute: return operations::executeStatement();
+        case kExecute:
+        case kExecuteServerCursor: return operations::executeStatement();
         case kCloseByCode: return operations::closeByCode(line.evaluateNumberParameter(scope));
         case kFetchIntoFile: return operations::fetchInto(FetchKind::OutputFile, text, 0, false);
         case kCloseCursors: return operations::closeStatements(line.evaluateNumberParameter(scope));
@@ -254,6 +257,7 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
         case kListSessionCursors: operations::listCursors(false); return 0;
         case kCatalog: return operations::listCatalog(line.evaluateNumberParameter(scope));
         case kDescribeTable: return operations::describeTable(text, line.evaluateNumberParameter(scope));
+        case kFetchDescription: return operations::fetchInto(FetchKind::Description, text, 0, false);
         case kSendNumber: return operations::sendNumber(text);
         case kContextName: return operations::setContextName(text);
         case kStoreStatement:
@@ -336,13 +340,13 @@ constexpr CommandRow kSqlCommands[] = {
     {sql_command::kLogon, sql_command::kReconnect, sqlCommandHandler},
     {sql_command::kDisconnect, sql_command::kCloseStatement, sqlCommandHandler},
     {sql_command::kExecute, sql_command::kFetchColumns, sqlCommandHandler},
-    {sql_command::kSelectCursor, sql_command::kDescribeTable, sqlCommandHandler},
+    {sql_command::kSelectCursor, sql_command::kFetchDescription, sqlCommandHandler},
     {sql_command::kTransactionMode, sql_command::kTransactionMode, sqlCommandHandler},
     {sql_command::kContextName, sql_command::kSendNumber, sqlCommandHandler},
     {sql_command::kFurtherCursor, sql_command::kDescribeResult, sqlCommandHandler},
     {sql_command::kSqlLine, sql_command::kSqlLine, serverCursorCommand},
     {sql_command::kCharMaps, sql_command::kCharMaps, sqlCommandHandler},
-    {sql_command::kNumberCharacters, sql_command::kServerCursorOption, sqlCommandHandler},
+    {sql_command::kExecuteServerCursor, sql_command::kServerCursorOption, sqlCommandHandler},
     {sql_command::kSqlLineOnCursor, sql_command::kSqlLineOnCursor, serverCursorCommand},
     {sql_command::kFetchMode5, sql_command::kFetchMode4, sqlCommandHandler},
     {sql_command::kFetchMode3, sql_command::kFetchMode2, sqlCommandHandler},

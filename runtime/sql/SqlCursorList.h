@@ -12,6 +12,8 @@
 #include "runtime/sql/SqlCursor.h"
 #include "runtime/sql/SqlSession.h"
 
+#include "runtime/sql/DescribedColumns.h"
+
 namespace pardo::sql {
 
 /// What SQL asks of the application around it. The answers here serve a runtime without one; the program and tests
@@ -25,6 +27,8 @@ public:
     virtual std::filesystem::path externalsFolder() const;
     /// The wait cursor while a module connects or runs a statement.
     virtual void showWaitCursor(bool /*on*/) {}
+    /// The library settings that shape the columns of a description fetch.
+    virtual DescribeOptions describeOptions(const Library* /*library*/) const { return {}; }
 };
 
 inline SqlHost& sqlHost() {

@@ -7,6 +7,8 @@
 
 #include "../../runtime/windows/WindowTestbed.h"
 #include "KesGateServers.h"
+#include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/sql/SqlCommands.h"
@@ -104,6 +106,15 @@ class 5 Start
     method 9 9 A statement that the server refuses
         Append to statement {{SELECT * FROM nowhere}}
         Calculate error as #ERRCODE
+    method 10 10 Describe four columns into a new file class, then into no class at all
+        Append to statement {{SELECT 'code', 'CHAR', '12', '', 'NOT NULL', '', 'the code', 1 UNION ALL SELECT '', 'integer', '', '', 'NULL', '', '', 2 UNION ALL SELECT 'Code', 'DECIMAL', '', '2', '', '', '', 3 UNION ALL SELECT ' 9 lives ', 'DATE', '', '', '', '', '', 4 ORDER BY 8}}
+        Fetch column definitions {{described}}
+        If flag false
+            Calculate failures as con(failures,' describe:',#ERRCODE)
+        End if
+        Append to statement {{SELECT 'x', 'CHAR', '', '', '', '', ''}}
+        Fetch column definitions {{}}
+        Calculate error as #ERRCODE
 )",
                        fmt::arg("logon", logonLines(host)), fmt::arg("output", outputFile));
 }
@@ -169,6 +180,40 @@ TEST_P(KesGateMethods, AMissingModuleBracketsWithoutEndAndARefusedStatementFailW
     runMethod("Start", 9);
     EXPECT_EQ(variable("Start", "error"), "8908");
     (void)takeErrors();
+}
+
+TEST_P(KesGateMethods, DescribedColumnsDefineAFileClassWithUniqueNames) {
+    runMethod("Start", 1);
+    runMethod("Start", 10);
+    EXPECT_EQ(failures(), "");
+    EXPECT_EQ(variable("Start", "error"), std::to_string(kStandardErrorBase + 16210));
+    (void)takeErrors();
+    const std::optional<Library::ListedClass> made = library->findClass("described", {});
+    ASSERT_TRUE(made);
+    const std::unique_ptr<DefinitionList> fields = fileClassDefinitions(*library, made->number);
+    ASSERT_TRUE(fields);
+    ASSERT_EQ(fields->count(), 4);
+    struct Expected {
+        const char* name;
+        TypeDesc type;
+        bool mustNotBeNull;
+    };
+    const Expected expected[] = {{"code", {DataType::Character, 0, 12}, true},
+                                 {"XXX2", {DataType::Integer, 0, 0}, false},
+                                 {"CodeX", {DataType::Number, 34, 0}, false},
+                                 {"X_lives", {DataType::Date, 1, 0}, false}};
+    for (int n = 1; n <= 4; ++n) {
+        const Expected& field = expected[n - 1];
+        SCOPED_TRACE(field.name);
+        EXPECT_EQ(fields->getName(n).view(), field.name);
+        EXPECT_EQ(fields->getType(n).type, field.type.type);
+        EXPECT_EQ(fields->getType(n).subtype, field.type.subtype);
+        if (field.type.type == DataType::Character) {
+            EXPECT_EQ(fields->getType(n).length, field.type.length);
+        }
+        EXPECT_EQ((fields->getCount(n) & DefinitionList::kMustNotBeNull) != 0, field.mustNotBeNull);
+    }
+    EXPECT_EQ(fields->getDescription(1).view(), "the code");
 }
 
 TEST_P(KesGateMethods, TheEndOfTheProgramLogsEverySessionOff) {

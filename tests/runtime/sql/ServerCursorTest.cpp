@@ -189,6 +189,32 @@ TEST_F(ServerCursorTest, AReleasedCursorsIdAnswersNothingAndTheChoicesListTheNew
     EXPECT_EQ(cursorNameChoices(), "WORK");
 }
 
+/// What a combo field is told: its choices and the one picked.
+struct ChoicesSeen {
+    void setChoices(std::string_view text) { choices = text; }
+    bool selectChoice(int32_t choice) {
+        picked = choice;
+        return true;
+    }
+    std::string choices;
+    int32_t picked = 0;
+};
+
+TEST_F(ServerCursorTest, AComboFieldOffersEveryCursorAndPicksTheNamedOne) {
+    using namespace cursor_access;
+    ASSERT_EQ(sqlCursors().select(true, "SECOND", false), 0);
+    struct Case {
+        std::optional<std::string_view> name;
+        int32_t picked;
+    };
+    for (const Case& asked : {Case{"WORK", 2}, Case{"SECOND", 1}, Case{"GONE", 0}, Case{std::nullopt, 0}}) {
+        ChoicesSeen field;
+        fillCursorNameChoices(field, asked.name);
+        EXPECT_EQ(field.choices, "SECOND+WORK");
+        EXPECT_EQ(field.picked, asked.picked) << asked.name.value_or("(none)");
+    }
+}
+
 TEST_F(ServerCursorTest, ADialogsFieldValuesTakeOneRowAtATimeUntilNoneIsLeft) {
     using namespace cursor_access;
     dam.setRows(2);
