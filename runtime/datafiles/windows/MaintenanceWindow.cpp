@@ -1,6 +1,7 @@
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "runtime/datafiles/commands/DataFileCommands.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
@@ -8,9 +9,11 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/maintenance/SegmentMaintenance.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/foundation/values/Value.h"
 #include "runtime/shell/app/Alerts.h"
@@ -24,6 +27,9 @@ constexpr PlaceholderRow kSlotListPlaceholders[] = {
 const BuiltInWindowRow kRenameRow{.windowId = RenameSlotsWindow::kWindowId,
                                   .templateId = RenameSlotsWindow::kWindowId,
                                   .opener = OpenerRule::OnePerProcess};
+const BuiltInWindowRow kSegmentsRow{.windowId = SegmentsWindow::kWindowId,
+                                    .templateId = SegmentsWindow::kWindowId,
+                                    .opener = OpenerRule::OnePerProcess};
 const BuiltInWindowRow kSlotsRow{.windowId = MaintenanceWindow::kWindowId,
                                  .templateId = MaintenanceWindow::kWindowId,
                                  .opener = OpenerRule::OnePerProcess,
@@ -38,6 +44,15 @@ constexpr TextId kRepairing{14004};
 constexpr TextId kRepaired{14005};
 constexpr TextId kRenameLabel{14006};
 constexpr TextId kNameInUse{14007};
+constexpr TextId kSegmentLine{14008};
+constexpr TextId kSizeRange{14009};
+constexpr int32_t kNotRemovable = 14010;
+constexpr TextId kGrowing{14012};
+constexpr TextId kDidNotGrow{14013};
+constexpr TextId kGrewLess{14014};
+/// Segment numbers up to this one are followed by a space, so that the sizes stand in line.
+constexpr uint16_t kLastOneDigitSegment = 9;
+constexpr size_t kLongestSizeText = 10;
 constexpr TextId kStillNeeded{14015};
 /// The longest name that the rename window takes.
 constexpr size_t kLongestName = 255;
@@ -63,6 +78,13 @@ public:
     Working& operator=(const Working&) = delete;
     ~Working() { workingMessage().close(); }
 };
+
+/// The text with each "$" in turn replaced by one of the values.
+std::string filledWith(TextId id, std::initializer_list<std::string> values) {
+    CountedString text(resourceText(id));
+    for (const std::string& value : values) text.substituteDollar(value);
+    return std::string(text.view());
+}
 
 bool bitSet(uint32_t word, int bit) {
     return (word >> bit) & 1U;
@@ -245,6 +267,10 @@ bool MaintenanceWindow::runMenuCommand(int32_t command) {
     switch (command) {
         case kRepairStructure: repairStructure(); return true;
         case kLockTables: switchLockTables(); return true;
+        case kSegments:
+            if (dataFileReadOnly(*m_file)) return alertMessage(kReadOnlyAlert), true;
+            (void)SegmentsWindow::openFor(*this);
+            return true;
         default: return false;
     }
 }
@@ -349,6 +375,119 @@ bool RenameSlotsWindow::handleAction(const WindowAction& action, Event& /*event*
         return true;
     }
     if (rename(name)) advance();
+    return true;
+}
+
+SegmentsWindow::SegmentsWindow(const BuiltInWindowRow& row, Library* library, MaintenanceWindow& owner)
+    : BuiltInWindow(row, library), m_file(*owner.dataFile()) {
+    readSegments();
+    for (uint16_t segment = 1; segment <= m_shown; ++segment) m_wanted[segment] = dataFileSegmentSize(m_file, segment);
+}
+
+SegmentsWindow* SegmentsWindow::openFor(MaintenanceWindow& owner) {
+    if (SegmentsWindow* previous = shown()) previous->closeWindow();
+    return openWindow<SegmentsWindow>(kSegmentsRow, nullptr, owner);
+}
+
+SegmentsWindow* SegmentsWindow::shown() {
+    return find<SegmentsWindow>(kWindowId);
+}
+
+void SegmentsWindow::readSegments() {
+    m_shown = std::min(dataFileSegmentCount(m_file), kMostShown);
+}
+
+uint16_t SegmentsWindow::currentSegment() const {
+    auto* list = dynamic_cast<ListField*>(findChild(kList));
+    return list ? static_cast<uint16_t>(list->currentLine()) : 0;
+}
+
+void SegmentsWindow::build() {
+    if (auto* size = dynamic_cast<TextField*>(&control(kSize))) size->setMaxLength(kLongestSizeText);
+    fillList();
+    if (auto* list = dynamic_cast<ListField*>(findChild(kList)); list && m_shown > 0) list->setCurrentLine(1);
+    showCurrent();
+}
+
+void SegmentsWindow::fillList() {
+    auto* list = dynamic_cast<ListField*>(findChild(kList));
+    if (!list) return;
+    const int32_t current = list->currentLine();
+    list->clear();
+    for (uint16_t segment = 1; segment <= m_shown; ++segment) {
+        const std::string number = std::to_string(segment) + (segment <= kLastOneDigitSegment ? " " : "");
+        (void)list->insertLine(segment, filledWith(kSegmentLine, {number, std::to_string(m_wanted[segment])}));
+    }
+    if (current > 0) list->setCurrentLine(std::min<int32_t>(current, m_shown));
+    enableControl(kRemove, m_shown > 1 && canRemoveSegment(m_file.dataFile(), m_shown));
+}
+
+void SegmentsWindow::showCurrent() {
+    if (const uint16_t segment = currentSegment()) setControlText(kSize, std::to_string(m_wanted[segment]));
+}
+
+bool SegmentsWindow::takeSize() {
+    const uint16_t segment = currentSegment();
+    if (segment == 0) return true;
+    const uint32_t recorded = dataFileSegmentSize(m_file, segment);
+    const std::optional<int32_t> size = textToInt(controlText(kSize));
+    if (!size || *size < 0 || static_cast<uint32_t>(*size) < recorded || static_cast<uint32_t>(*size) > kLargestSize) {
+        alertMessage(0, filledWith(kSizeRange, {std::to_string(recorded)}));
+        return false;
+    }
+    m_wanted[segment] = static_cast<uint32_t>(*size);
+    fillList();
+    return true;
+}
+
+void SegmentsWindow::removeLast() {
+    DataFileLock lock;
+    if (lock.lock(&m_file) != DataFileError::None) return alertMessage(kLockRefusedAlert);
+    if (m_shown <= 1 || !canRemoveSegment(m_file.dataFile(), m_shown)) return alertMessage(kNotRemovable);
+    const DataFileError removed = dataFileRemoveSegment(m_file, m_shown);
+    readSegments();
+    fillList();
+    if (removed != DataFileError::None) alertMessage(static_cast<int32_t>(takeDataFileError(removed)));
+}
+
+void SegmentsWindow::extendAndClose() {
+    std::optional<Working> working;
+    for (uint16_t segment = 1; segment <= m_shown; ++segment) {
+        const uint32_t recorded = dataFileSegmentSize(m_file, segment);
+        if (m_wanted[segment] <= recorded) continue;
+        if (!working) working.emplace(kGrowing);
+        uint32_t reached = m_wanted[segment];
+        if (const DataFileError grown = dataFileExtendSegment(m_file, segment, reached); grown != DataFileError::None)
+            alertMessage(static_cast<int32_t>(takeDataFileError(grown)));
+        if (reached < m_wanted[segment])
+            alertMessage(0, filledWith(reached == recorded ? kDidNotGrow : kGrewLess,
+                                       {std::to_string(segment), std::to_string(reached)}));
+    }
+    working.reset();
+    closeWindow();
+}
+
+bool SegmentsWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel) || action.isClickOn(WindowAction::kCancelButton)) {
+        closeWindow();
+        return true;
+    }
+    if (action.is(WindowAction::Kind::LeftForwards) && action.control == kSize) {
+        (void)takeSize();
+        return true;
+    }
+    if (action.isClickOn(kList) && !action.is(WindowAction::Kind::DoubleClick)) {
+        showCurrent();
+        return true;
+    }
+    if (action.isClickOn(kRemove)) {
+        removeLast();
+        return true;
+    }
+    const bool accepts = action.is(WindowAction::Kind::Accept) || action.isClickOn(WindowAction::kDefaultButton) ||
+                         action.is(WindowAction::Kind::DoubleClick);
+    if (!accepts) return false;
+    if (takeSize()) extendAndClose();
     return true;
 }
 

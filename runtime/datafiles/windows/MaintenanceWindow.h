@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ public:
     static constexpr int32_t kRename = 20;
     static constexpr int32_t kDelete = 21;
     static constexpr int32_t kRepairStructure = 3401;
+    static constexpr int32_t kSegments = 3402;
     static constexpr int32_t kLockTables = 3404;
 
     MaintenanceWindow(const BuiltInWindowRow& row, Library* library, DataFileHandle* file);
@@ -96,6 +98,44 @@ private:
     std::vector<uint32_t> m_slots;
     size_t m_next = 0;
     uint32_t m_slot = 0;
+};
+
+/// Window 1420: the segment files of the data file with the size wanted for each. OK grows the segments to their
+/// wanted sizes; a button removes the last segment.
+class SegmentsWindow final : public BuiltInWindow {
+public:
+    static constexpr int32_t kWindowId = 1420;
+    static constexpr int32_t kList = 1;
+    static constexpr int32_t kSize = 10;
+    static constexpr int32_t kRemove = 21;
+    /// The largest size that a segment may be given, in blocks.
+    static constexpr uint32_t kLargestSize = 524288;
+    static constexpr uint16_t kMostShown = 20;
+
+    SegmentsWindow(const BuiltInWindowRow& row, Library* library, MaintenanceWindow& owner);
+
+    static SegmentsWindow* openFor(MaintenanceWindow& owner);
+    static SegmentsWindow* shown();
+
+    uint32_t wantedSize(uint16_t segment) const { return m_wanted.at(segment); }
+    uint16_t currentSegment() const;
+
+protected:
+    void build() override;
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+
+private:
+    void readSegments();
+    void fillList();
+    void showCurrent();
+    /// The size in field 10 becomes the current segment's wanted size; false, after the alert, when it may not.
+    bool takeSize();
+    void removeLast();
+    void extendAndClose();
+
+    DataFileHandle& m_file;
+    uint16_t m_shown = 0;
+    std::array<uint32_t, kMostShown + 1> m_wanted{};
 };
 
 }  // namespace pardo

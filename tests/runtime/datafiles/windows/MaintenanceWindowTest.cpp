@@ -166,6 +166,43 @@ TEST_F(MaintenanceWindowTest, RenamesTheSelectedClassesOneAfterTheOther) {
     EXPECT_EQ(names(), (std::vector<std::string>{"#INDEXES", "#SLOTS", "Items", "Suppliers"}));
 }
 
+TEST_F(MaintenanceWindowTest, SegmentsGrowToTheirWantedSizesAndTheLastOneGoes) {
+    MaintenanceWindow& window = open();
+    ASSERT_EQ(dataFileAddSegment(*handle, 20), DataFileError::None);
+    ASSERT_TRUE(window.runMenuCommand(MaintenanceWindow::kSegments));
+    desk.run();
+    SegmentsWindow* segments = SegmentsWindow::shown();
+    ASSERT_NE(segments, nullptr);
+    const auto list = [&] { return dynamic_cast<ListField*>(segments->findChild(SegmentsWindow::kList)); };
+    ASSERT_EQ(list()->lineCount(), 2);
+    EXPECT_EQ(segments->currentSegment(), 1);
+    if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        desk.grab().savePng(std::string(shots) + "/data-file-segments.png");
+    const uint32_t recorded = dataFileSegmentSize(*handle, 1);
+    const auto wantSize = [&](const std::string& size) {
+        segments->findChild(SegmentsWindow::kSize)->setText(size, false);
+        tell(*segments, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = SegmentsWindow::kSize});
+    };
+    wantSize(std::to_string(SegmentsWindow::kLargestSize + 1));
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0],
+              "The size must be a whole number of blocks from " + std::to_string(recorded) + " to 524288.");
+    EXPECT_EQ(segments->wantedSize(1), recorded);
+
+    tell(*segments, builtin_test::clickOn(SegmentsWindow::kRemove));
+    EXPECT_EQ(dataFileSegmentCount(*handle), 1);
+    EXPECT_EQ(list()->lineCount(), 1);
+    tell(*segments, builtin_test::clickOn(SegmentsWindow::kRemove));
+    ASSERT_EQ(alerts.shown.size(), 2u) << "segment 1 stays";
+
+    wantSize(std::to_string(recorded + 20));
+    EXPECT_EQ(segments->wantedSize(1), recorded + 20);
+    tell(*segments, builtin_test::accept());
+    EXPECT_EQ(SegmentsWindow::shown(), nullptr);
+    EXPECT_EQ(dataFileSegmentSize(*handle, 1), recorded + 20);
+    if (alerts.shown.size() > 2) ADD_FAILURE() << alerts.shown.back();
+}
+
 TEST_F(MaintenanceWindowTest, LockTablesFollowTheFirstSelectedClass) {
     MaintenanceWindow& window = open();
     const auto lockTable = [&](std::string_view name) {
