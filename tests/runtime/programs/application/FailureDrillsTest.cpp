@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,41 @@ class 5 Startup
     for (size_t at = errors.find(missing); at != std::string::npos; at = errors.find(missing, at + 1)) ++count;
     EXPECT_EQ(count, 1u) << errors;
     EXPECT_THAT(errors, Not(HasSubstr("Prepared")));
+}
+
+/// The timer's method runs from the main loop: its error reaches the loop as a fatal error, which is named like the
+/// start-up's, and the runtime stays up until the session ends.
+TEST_F(FailureDrill, AFatalErrorInsideAnEventNamesItsMethodAndTheRuntimeEndsCleanly) {
+    const auto library = built("timed", R"(class 5 Startup
+    method 0 0
+        Set timer method 1 Startup/1
+        OK message {Timer set}
+    method 1 0
+        Clear timer method
+        Open window Nowhere
+)");
+    const auto runtime = start(library);
+    const std::string errors = expectMessageThenCleanEnd(*runtime, "There is no menu or window class of that name.");
+    EXPECT_THAT(errors, HasSubstr("Timer set"));
+    EXPECT_THAT(errors, HasSubstr("Error in method Startup/1"));
+}
+
+/// Whether some settings file under the home holds the text.
+bool settingsHold(const std::filesystem::path& home, std::string_view text) {
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home, failed))
+        if (entry.is_regular_file() && test::readFile(entry.path()).find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(FailureDrill, TheEndOfTheSessionWhileAnAlertWaitsEndsWithZeroAndSavesTheWindowPosition) {
+    const auto library = built("waiting", R"(class 5 Startup
+    method 0 0
+        OK message {Waiting for an answer}
+)");
+    const auto runtime = start(library, "waiting");
+    expectMessageThenCleanEnd(*runtime, "Waiting for an answer");
+    EXPECT_TRUE(settingsHold(folder / "waiting", "WindowPos"));
 }
 
 TEST_F(FailureDrill, ADamagedLibraryFileIsNamedAndNotOpened) {
