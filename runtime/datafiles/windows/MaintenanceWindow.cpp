@@ -9,6 +9,8 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/io/FileNames.h"
+#include "runtime/datafiles/io/Folder.h"
 #include "runtime/datafiles/maintenance/SegmentMaintenance.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
@@ -30,6 +32,9 @@ const BuiltInWindowRow kRenameRow{.windowId = RenameSlotsWindow::kWindowId,
 const BuiltInWindowRow kSegmentsRow{.windowId = SegmentsWindow::kWindowId,
                                     .templateId = SegmentsWindow::kWindowId,
                                     .opener = OpenerRule::OnePerProcess};
+const BuiltInWindowRow kFolderRow{.windowId = SegmentFolderWindow::kWindowId,
+                                  .templateId = SegmentFolderWindow::kWindowId,
+                                  .opener = OpenerRule::OnePerProcess};
 const BuiltInWindowRow kSlotsRow{.windowId = MaintenanceWindow::kWindowId,
                                  .templateId = MaintenanceWindow::kWindowId,
                                  .opener = OpenerRule::OnePerProcess,
@@ -47,7 +52,11 @@ constexpr TextId kNameInUse{14007};
 constexpr TextId kSegmentLine{14008};
 constexpr TextId kSizeRange{14009};
 constexpr int32_t kNotRemovable = 14010;
+constexpr int32_t kNoMoreSegments = 14011;
 constexpr TextId kGrowing{14012};
+/// The size of a new segment, in blocks.
+constexpr uint32_t kNewSegmentSize = 20;
+constexpr size_t kLongestFolder = 255;
 constexpr TextId kDidNotGrow{14013};
 constexpr TextId kGrewLess{14014};
 /// Segment numbers up to this one are followed by a space, so that the sizes stand in line.
@@ -420,6 +429,7 @@ void SegmentsWindow::fillList() {
     }
     if (current > 0) list->setCurrentLine(std::min<int32_t>(current, m_shown));
     enableControl(kRemove, m_shown > 1 && canRemoveSegment(m_file.dataFile(), m_shown));
+    enableControl(kAdd, dataFileCanAddSegment(m_file));
 }
 
 void SegmentsWindow::showCurrent() {
@@ -448,6 +458,26 @@ void SegmentsWindow::removeLast() {
     readSegments();
     fillList();
     if (removed != DataFileError::None) alertMessage(static_cast<int32_t>(takeDataFileError(removed)));
+}
+
+void SegmentsWindow::askForFolder() {
+    DataFileLock lock;
+    if (lock.lock(&m_file) != DataFileError::None) return alertMessage(kLockRefusedAlert);
+    if (!dataFileCanAddSegment(m_file)) return alertMessage(kNoMoreSegments);
+    (void)SegmentFolderWindow::openFor(*this);
+}
+
+int16_t SegmentsWindow::addSegmentIn(const std::string& folder) {
+    if (!dataFileCanAddSegment(m_file)) return static_cast<int16_t>(kNoMoreSegments);
+    const DataFileError added = dataFileAddSegment(m_file, kNewSegmentSize, Folder(folder));
+    const uint16_t before = m_shown;
+    readSegments();
+    for (uint16_t segment = before + 1; segment <= m_shown; ++segment)
+        m_wanted[segment] = dataFileSegmentSize(m_file, segment);
+    fillList();
+    if (auto* list = dynamic_cast<ListField*>(findChild(kList)); list && m_shown > 0) list->setCurrentLine(m_shown);
+    showCurrent();
+    return added == DataFileError::None ? 0 : static_cast<int16_t>(takeDataFileError(added));
 }
 
 void SegmentsWindow::extendAndClose() {
@@ -484,10 +514,62 @@ bool SegmentsWindow::handleAction(const WindowAction& action, Event& /*event*/, 
         removeLast();
         return true;
     }
+    if (action.isClickOn(kAdd)) {
+        askForFolder();
+        return true;
+    }
     const bool accepts = action.is(WindowAction::Kind::Accept) || action.isClickOn(WindowAction::kDefaultButton) ||
                          action.is(WindowAction::Kind::DoubleClick);
     if (!accepts) return false;
     if (takeSize()) extendAndClose();
+    return true;
+}
+
+SegmentFolderWindow::SegmentFolderWindow(const BuiltInWindowRow& row, Library* library, SegmentsWindow& owner)
+    : BuiltInWindow(row, library), m_owner(owner) {}
+
+SegmentFolderWindow* SegmentFolderWindow::openFor(SegmentsWindow& owner) {
+    if (SegmentFolderWindow* previous = shown()) previous->closeWindow();
+    return openWindow<SegmentFolderWindow>(kFolderRow, nullptr, owner);
+}
+
+SegmentFolderWindow* SegmentFolderWindow::shown() {
+    return find<SegmentFolderWindow>(kWindowId);
+}
+
+void SegmentFolderWindow::build() {
+    auto* list = dynamic_cast<ListField*>(findChild(kList));
+    if (!list) return;
+    std::string folder;
+    int32_t line = 0;
+    for (size_t counter = 0; nextSearchFolder(counter, folder);)
+        (void)list->insertLine(++line, prefixFolder({}, Folder(folder)));
+    if (line > 0) list->setCurrentLine(1);
+}
+
+void SegmentFolderWindow::addInCurrentFolder() {
+    auto* list = dynamic_cast<ListField*>(findChild(kList));
+    if (!list || list->currentLine() == 0) return beep();
+    DataFileLock lock;
+    if (lock.lock(&m_owner.dataFile()) != DataFileError::None) {
+        alertMessage(kLockRefusedAlert);
+    } else {
+        std::string folder = list->lineText(list->currentLine());
+        if (folder.size() > kLongestFolder) folder.resize(kLongestFolder);
+        if (const int16_t added = m_owner.addSegmentIn(folder); added != 0) alertMessage(added);
+    }
+    closeWindow();
+}
+
+bool SegmentFolderWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel) || action.isClickOn(WindowAction::kCancelButton)) {
+        closeWindow();
+        return true;
+    }
+    const bool accepts = action.is(WindowAction::Kind::Accept) || action.isClickOn(WindowAction::kDefaultButton) ||
+                         action.is(WindowAction::Kind::DoubleClick);
+    if (!accepts) return false;
+    addInCurrentFolder();
     return true;
 }
 

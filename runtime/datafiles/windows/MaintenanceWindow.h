@@ -101,12 +101,13 @@ private:
 };
 
 /// Window 1420: the segment files of the data file with the size wanted for each. OK grows the segments to their
-/// wanted sizes; a button removes the last segment.
+/// wanted sizes; its buttons add a segment in a chosen folder and remove the last one.
 class SegmentsWindow final : public BuiltInWindow {
 public:
     static constexpr int32_t kWindowId = 1420;
     static constexpr int32_t kList = 1;
     static constexpr int32_t kSize = 10;
+    static constexpr int32_t kAdd = 20;
     static constexpr int32_t kRemove = 21;
     /// The largest size that a segment may be given, in blocks.
     static constexpr uint32_t kLargestSize = 524288;
@@ -119,6 +120,9 @@ public:
 
     uint32_t wantedSize(uint16_t segment) const { return m_wanted.at(segment); }
     uint16_t currentSegment() const;
+    DataFileHandle& dataFile() const { return m_file; }
+    /// Adds a segment in the folder and shows it as the current one; the result is that of the adding.
+    int16_t addSegmentIn(const std::string& folder);
 
 protected:
     void build() override;
@@ -126,6 +130,7 @@ protected:
 
 private:
     void readSegments();
+    void askForFolder();
     void fillList();
     void showCurrent();
     /// The size in field 10 becomes the current segment's wanted size; false, after the alert, when it may not.
@@ -136,6 +141,27 @@ private:
     DataFileHandle& m_file;
     uint16_t m_shown = 0;
     std::array<uint32_t, kMostShown + 1> m_wanted{};
+};
+
+/// Window 1430: the folders in which a new segment may go, for the segments window.
+class SegmentFolderWindow final : public BuiltInWindow {
+public:
+    static constexpr int32_t kWindowId = 1430;
+    static constexpr int32_t kList = 1;
+
+    SegmentFolderWindow(const BuiltInWindowRow& row, Library* library, SegmentsWindow& owner);
+
+    static SegmentFolderWindow* openFor(SegmentsWindow& owner);
+    static SegmentFolderWindow* shown();
+
+protected:
+    void build() override;
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+
+private:
+    void addInCurrentFolder();
+
+    SegmentsWindow& m_owner;
 };
 
 }  // namespace pardo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,14 @@ public:
     }
     std::vector<std::string> shown;
     std::optional<bool> answer;
+};
+
+/// The search folders of the environment, for the length of a test.
+struct SearchFolders {
+    explicit SearchFolders(const std::string& folders) { EXPECT_EQ(::setenv("ZARNO", folders.c_str(), 1), 0); }
+    ~SearchFolders() { ::unsetenv("ZARNO"); }
+    SearchFolders(const SearchFolders&) = delete;
+    SearchFolders& operator=(const SearchFolders&) = delete;
 };
 
 /// The application whose current data file is the test's.
@@ -201,6 +210,32 @@ TEST_F(MaintenanceWindowTest, SegmentsGrowToTheirWantedSizesAndTheLastOneGoes) {
     EXPECT_EQ(SegmentsWindow::shown(), nullptr);
     EXPECT_EQ(dataFileSegmentSize(*handle, 1), recorded + 20);
     if (alerts.shown.size() > 2) ADD_FAILURE() << alerts.shown.back();
+}
+
+TEST_F(MaintenanceWindowTest, ANewSegmentGoesInTheChosenFolder) {
+    const test::TempDir elsewhere;
+    const std::string place = elsewhere.path().string() + "/";
+    const SearchFolders searched(place);
+    MaintenanceWindow& window = open();
+    ASSERT_TRUE(window.runMenuCommand(MaintenanceWindow::kSegments));
+    desk.run();
+    SegmentsWindow* segments = SegmentsWindow::shown();
+    ASSERT_NE(segments, nullptr);
+    tell(*segments, builtin_test::clickOn(SegmentsWindow::kAdd));
+    SegmentFolderWindow* folders = SegmentFolderWindow::shown();
+    ASSERT_NE(folders, nullptr);
+    auto* list = dynamic_cast<ListField*>(folders->findChild(SegmentFolderWindow::kList));
+    int32_t chosen = 0;
+    for (int32_t line = 1; line <= list->lineCount(); ++line)
+        if (list->lineText(line) == place) chosen = line;
+    ASSERT_NE(chosen, 0);
+    list->setCurrentLine(chosen);
+    tell(*folders, builtin_test::accept());
+    EXPECT_EQ(SegmentFolderWindow::shown(), nullptr);
+    ASSERT_EQ(dataFileSegmentCount(*handle), 2);
+    EXPECT_EQ(std::string(dataFileSegmentName(*handle, 2, true).view()).rfind(place, 0), 0u);
+    EXPECT_EQ(segments->currentSegment(), 2) << "the new segment is the current one";
+    EXPECT_TRUE(alerts.shown.empty());
 }
 
 TEST_F(MaintenanceWindowTest, LockTablesFollowTheFirstSelectedClass) {
