@@ -115,7 +115,7 @@ int32_t PrintJob::usableHeight() const {
     return m_pageHeight - m_topMargin - m_bottomMargin;
 }
 
-Page& PrintJob::pageAt(int32_t slot) {
+Page& PrintJob::addPagesTo(int32_t slot) {
     while (static_cast<int32_t>(m_pages.size()) <= slot) m_pages.push_back(std::exchange(m_sparePage, {}));
     return m_pages[static_cast<size_t>(slot)];
 }
@@ -281,7 +281,8 @@ OutputError PrintJob::renderTextPage(const Page& page) {
     const int32_t lineLimit = m_bodyHeight + m_topMargin;
     int32_t line = 0;     // the line that the buffer holds
     int32_t written = 0;  // lines below the limit are dropped, not counted
-    std::string buffer;
+    std::string& buffer = m_lineBuffer;
+    buffer.clear();
     const auto nextLine = [&]() {
         OutputError error = OutputError::None;
         if (written < lineLimit) {
@@ -301,7 +302,7 @@ OutputError PrintJob::renderTextPage(const Page& page) {
         if (column < 0 || column >= m_bodyWidth) continue;
         const std::string_view text = page.dataOf(item).substr(0, static_cast<size_t>(m_bodyWidth - column));
         if (buffer.size() < static_cast<size_t>(column) + text.size()) buffer.resize(column + text.size(), ' ');
-        buffer.replace(static_cast<size_t>(column), text.size(), text);
+        std::ranges::copy(text, buffer.begin() + column);
     }
     if (!buffer.empty()) {
         if (const auto error = nextLine(); error != OutputError::None) return error;
@@ -325,7 +326,7 @@ OutputError PrintJob::endTextPage(int32_t written) {
 OutputError PrintJob::writeTextLine(std::string_view line) {
     line = line.substr(0, static_cast<size_t>(m_text.lineWidth));
     const bool toOem = m_oemText && (m_code == DestinationCode::File || m_code == DestinationCode::Port);
-    return writeText(toOem ? ansiToOem(line) : std::string(line), true);
+    return toOem ? writeText(ansiToOem(line), true) : writeText(line, true);
 }
 
 OutputError PrintJob::writeText(std::string_view text, bool lineEnd) {

@@ -187,7 +187,10 @@ public:
     OutputError startSpool();
 
 protected:
-    Page& pageAt(int32_t slot);
+    Page& pageAt(int32_t slot) {
+        return slot < static_cast<int32_t>(m_pages.size()) ? m_pages[static_cast<size_t>(slot)] : addPagesTo(slot);
+    }
+    Page& addPagesTo(int32_t slot);
     /// Where the next item goes, as the report engine lays out its sections.
     void setPosition(JobPosition position) { m_position = position; }
     bool isPageEnded() const { return m_pageEnded; }
@@ -254,6 +257,8 @@ private:
     FontSpec m_font;
     std::deque<Page> m_pages;
     Page m_sparePage;
+    /// The text line being put together from a page's items, kept so that a page allocates nothing for it.
+    std::string m_lineBuffer;
     std::unique_ptr<PageSpool> m_spool;
 };
 

@@ -86,8 +86,11 @@ bool ReportInstance::sortFieldUnchanged(const ItemRef& item) const {
         m_levels, [&](const Level& level) { return level.unchanged && level.settings.field.sameItem(item); });
 }
 
-ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bool formatted, std::string& text) {
+ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bool formatted,
+                                                      std::string_view& shownText) {
+    std::string& text = m_fieldText;
     text.clear();
+    shownText = text;
     m_hasFormatColour = false;
     const Value& value = fieldValue(item);
     const int code = (item.has(ro::kSuppressLine) ? 1 : 0) + (item.has(ro::kSuppressRest) ? 2 : 0);
@@ -95,13 +98,14 @@ ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bo
     if (item.has(ro::kNotOutput) || (item.has(ro::kBlankWhenUnchanged) && sortFieldUnchanged(item.dataName)))
         return Suppression::None;
     if (item.has(ro::kNullAsText) && value.isNull()) {
-        text = resourceText(kNullText);
+        shownText = resourceText(kNullText);
         return Suppression::None;
     }
     if (formatted && !item.format.empty() && !value.isNull()) {
         FormattedText shaped = value.toFormattedText(item.format, formatKindOfType(value.type()));
         if (shaped.applied) {
             text = std::move(shaped.text);
+            shownText = text;
             if (shaped.colour != 0) {
                 m_formatColour = static_cast<uint32_t>(colourConstantRgb(shaped.colour));
                 m_hasFormatColour = true;
@@ -112,7 +116,7 @@ ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bo
     const std::string_view shown = value.peekText(m_scratchText);
     const std::string_view number = trimmed(shown);
     if (!formatted || !(item.has(ro::kParentheses) || item.has(ro::kThousands)) || !isPlainNumber(value, number)) {
-        text.assign(shown);
+        shownText = shown;
         return Suppression::None;
     }
     const bool negative = number[0] == '-';
@@ -124,6 +128,7 @@ ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bo
     else
         text.append(digits);
     if (item.has(ro::kParentheses)) text += negative ? ')' : kNumberTrail;
+    shownText = text;
     return Suppression::None;
 }
 
@@ -262,9 +267,13 @@ void ReportInstance::printWrappedText(int number, const ReportItem& item, std::s
         limit = item.height >= 0 ? std::max<int32_t>(1, (height + lineHeight - 1) / lineHeight) : height;
     }
     const bool checksRoom = number >= rs::kRecord && number != rs::kPageFooter;
+    std::string rest;
     for (int32_t count = 0; count < limit; ++count) {
         if (text.empty() && limit >= kOpenEndedLimit) break;
         if (checksRoom && pageIsFull(top + lineHeight)) {
+            // The headers and footers of the new page print their own fields into the texts that this one uses.
+            rest.assign(text);
+            text = rest;
             pageBreak(number);
             top = position().top;
         }

@@ -199,20 +199,33 @@ void ReportInstance::measureLines() {
 // Records.
 
 const Value& ReportInstance::recordValue(const ItemRef& item) {
-    // The references are the report's own and stay where they are, so each is matched to its value once.
+    RecordValue& entry = valueSlotOf(item);
+    if (entry.generation != m_valueGeneration) {
+        peekValue(item, entry.value);
+        entry.generation = m_valueGeneration;
+    }
+    return entry.value;
+}
+
+ReportInstance::RecordValue& ReportInstance::valueSlotOf(const ItemRef& item) {
+    // The references are the report's own and stay where they are, so each is matched to its value once. Every
+    // record asks for them in the same order, so the slot after the last one asked for is tried first.
+    const size_t guess = m_lastSlot + 1 < m_valueSlots.size() ? m_lastSlot + 1 : 0;
+    if (guess < m_valueSlots.size() && m_valueSlots[guess].reference == &item) {
+        m_lastSlot = guess;
+        return *m_valueSlots[guess].value;
+    }
     const auto slot = std::ranges::find(m_valueSlots, &item, &ValueSlot::reference);
-    RecordValue* entry = slot != m_valueSlots.end() ? slot->value : nullptr;
-    if (entry == nullptr) {
-        const auto known =
-            std::ranges::find_if(m_values, [&](const RecordValue& kept) { return kept.item.sameItem(item); });
-        entry = known != m_values.end() ? &*known : &m_values.emplace_back(RecordValue{.item = item});
-        m_valueSlots.push_back({&item, entry});
+    if (slot != m_valueSlots.end()) {
+        m_lastSlot = static_cast<size_t>(slot - m_valueSlots.begin());
+        return *slot->value;
     }
-    if (entry->generation != m_valueGeneration) {
-        peekValue(item, entry->value);
-        entry->generation = m_valueGeneration;
-    }
-    return entry->value;
+    const auto known =
+        std::ranges::find_if(m_values, [&](const RecordValue& kept) { return kept.item.sameItem(item); });
+    RecordValue& entry = known != m_values.end() ? *known : m_values.emplace_back(RecordValue{.item = item});
+    m_lastSlot = m_valueSlots.size();
+    m_valueSlots.push_back({&item, &entry});
+    return entry;
 }
 
 void ReportInstance::setReportItem(const ItemRef& item, const Value& value) {

@@ -136,7 +136,8 @@ private:
     size_t rightFloatingRunEnd(size_t from, size_t to) const;
     void printGraphic(int number, const ReportItem& item, int32_t top);
     Suppression printItem(int number, const ReportItem& item, int32_t top);
-    Suppression fieldText(const ReportItem& item, bool formatted, std::string& text);
+    /// The field's text as it prints: a view of the value or of a text kept by the job, valid until the next field.
+    Suppression fieldText(const ReportItem& item, bool formatted, std::string_view& shownText);
     /// The field's value: its calculation assigned first, or its value mapped or calculated.
     const Value& fieldValue(const ReportItem& item);
     void evaluate(const ReportItem& item, Value& result);
@@ -162,6 +163,8 @@ private:
     /// changes or the report puts values into items.
     const Value& recordValue(const ItemRef& item);
     void forgetRecordValues() { ++m_valueGeneration; }
+    struct RecordValue;
+    RecordValue& valueSlotOf(const ItemRef& item);
     void setReportItem(const ItemRef& item, const Value& value);
 
     ReportRunSettings m_settings;
@@ -201,6 +204,7 @@ private:
     };
     std::deque<RecordValue> m_values;  ///< a deque, so that values handed out stay where they are
     std::vector<ValueSlot> m_valueSlots;
+    size_t m_lastSlot = 0;
     uint32_t m_valueGeneration = 1;
     /// Values and texts read on the way, kept so that a record allocates nothing for them.
     CountedString m_scratchText;

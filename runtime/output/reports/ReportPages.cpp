@@ -139,7 +139,7 @@ void ReportInstance::printLines(int number, const ReportSection& section) {
         for (size_t i = at; i < end; ++i) {
             const ReportItem& item = items[i];
             if (!item.isField() || !item.has(ro::kSuppressLine)) continue;
-            std::string ignored;
+            std::string_view ignored;
             if (fieldText(item, false, ignored) != Suppression::None) suppressed = true;
             if (suppressed && item.has(ro::kSuppressRest)) m_suppressRest = true;
         }
@@ -217,7 +217,7 @@ void ReportInstance::printGraphic(int number, const ReportItem& item, int32_t to
 
 ReportInstance::Suppression ReportInstance::printItem(int number, const ReportItem& item, int32_t top) {
     if (item.isField()) {
-        std::string& text = m_fieldText;
+        std::string_view text;
         if (const Suppression result = fieldText(item, true, text); result != Suppression::None) return result;
         if (!text.empty()) printWrappedText(number, item, text, top);
     } else if (item.isText()) {
