@@ -150,8 +150,9 @@ public:
     /// Searches the text view from its selection, replacing once or, with `all`, every hit; message 20721 when
     /// nothing was found or replaced. False when nothing was.
     bool search(bool fromDialog, bool replace, bool all);
-    /// Replaces the text sought at a place of the text view by the replacement, and the method follows.
-    void replaceHit(size_t hit);
+    /// Replaces the text sought at a place of the text view by the replacement, and the method follows; gives
+    /// where the replacement ends now.
+    size_t replaceHit(size_t hit);
     /// The text view's caret line becomes the current line; none while the selection spans lines.
     void syncLineFromText();
     /// Inserts an empty line at n or deletes line n, as the text view asks; a beep and false when it cannot be done.

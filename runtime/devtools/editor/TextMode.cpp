@@ -4,6 +4,7 @@
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/devtools/editor/MethodTextField.h"
+#include "runtime/foundation/system/Keyboard.h"
 #include "runtime/methods/compiler/CommandText.h"
 #include "runtime/shell/app/Alerts.h"
 
@@ -167,7 +168,7 @@ void MethodEditorWindow::syncLineFromText() {
         updateHelpLine(false);
 }
 
-void MethodEditorWindow::replaceHit(size_t hit) {
+size_t MethodEditorWindow::replaceHit(size_t hit) {
     MethodTextField* field = textField();
     const std::string before = field->editor().text();
     std::string after = before;
@@ -176,6 +177,8 @@ void MethodEditorWindow::replaceHit(size_t hit) {
     (void)field->setText(after, false);
     field->setSelection(hit, hit + m_search.replaceText.size());
     textEdited(before, caretLine);
+    // The line left may have been marked as rejected, which moves the replacement along with the caret.
+    return field->editor().selectionEnd();
 }
 
 bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
@@ -183,7 +186,8 @@ bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
     MethodTextField* field = textField();
     const std::string& wanted = m_search.searchText;
     if (!field || wanted.empty()) return false;
-    const SearchOptions& options = m_search.options;
+    SearchOptions options = m_search.options;
+    options.backwards = options.backwards || isShiftDown();
     const size_t position = options.fromTop && fromDialog ? 0
                             : options.backwards           ? field->editor().selectionStart()
                                                           : field->editor().selectionEnd();
@@ -202,21 +206,26 @@ bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
     }
     // Every hit from the position to the end, then, with wrap-around, from the top to the position.
     const SearchOptions onwards{.caseSensitive = options.caseSensitive};
-    const std::string& replacement = m_search.replaceText;
     size_t replaced = 0;
     size_t at = position;
     while (const std::optional<size_t> hit = findInText(field->editor().text(), wanted, at, onwards)) {
-        replaceHit(*hit);
-        at = *hit + replacement.size();
+        at = replaceHit(*hit);
         ++replaced;
     }
     size_t limit = position;
+    if (options.wrapAround) {
+        // The line last replaced in is compiled now, so that its mark cannot move the limit unseen later.
+        const size_t length = field->editor().text().size();
+        const size_t caretLineStart = MethodTextField::lineStart(field->editor().text(), field->caretLine());
+        compileCaretLine();
+        if (caretLineStart <= limit) limit += field->editor().text().size() - length;
+    }
     for (at = 0; options.wrapAround;) {
         const std::optional<size_t> hit = findInText(field->editor().text(), wanted, at, onwards);
         if (!hit || *hit + wanted.size() > limit) break;
-        replaceHit(*hit);
-        at = *hit + replacement.size();
-        limit = limit - wanted.size() + replacement.size();
+        at = replaceHit(*hit);
+        // Whatever moved the replacement lies before the limit too.
+        limit = limit - wanted.size() + (at - *hit);
         ++replaced;
     }
     if (replaced == 0) alertMessage(kNotFound);

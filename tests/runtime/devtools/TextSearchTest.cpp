@@ -54,6 +54,15 @@ TEST_F(TextSearch, FindingSelectsTheHitAndMakesItsLineCurrent) {
     editor.searchState() = {.searchText = "TOTAL+"};
     EXPECT_TRUE(editor.search(true, false, false));
     EXPECT_EQ(editor.currentLine(), 3);
+    desk.key(static_cast<int>(VirtualKey::Shift));
+    desk.run();
+    editor.searchState().searchText = "Calculate";
+    EXPECT_TRUE(editor.search(false, false, false)) << "Shift held searches backwards";
+    EXPECT_EQ(editor.currentLine(), 3);
+    EXPECT_TRUE(editor.search(false, false, false));
+    EXPECT_EQ(editor.currentLine(), 2);
+    desk.key(static_cast<int>(VirtualKey::Shift), 0, false);
+    desk.run();
     editor.searchState().searchText = "nowhere";
     EXPECT_FALSE(editor.search(true, false, false));
     EXPECT_EQ(alerts.texts, std::vector<std::string>{"The text was not found."});
@@ -74,6 +83,23 @@ TEST_F(TextSearch, ReplacingAllWithNothingDeletesEveryHitAndTheLinesFollow) {
     editor.searchState() = {.searchText = "absent", .replaceText = "x", .options = {.wrapAround = true}};
     EXPECT_FALSE(editor.search(true, true, true));
     EXPECT_EQ(alerts.texts, std::vector<std::string>{"The text was not found."});
+}
+
+TEST_F(TextSearch, ReplacingAllKeepsItsPlaceWhenALineLeftIsMarkedRejected) {
+    // Each replacement leaves a line that does not compile; its "; " must not pull the next search back into
+    // the replacement just made, which holds the search text again.
+    MethodEditorWindow& editor = textEditor();
+    editor.searchState() = {.searchText = "as", .replaceText = "as (as", .options = {.fromTop = true}};
+    EXPECT_TRUE(editor.search(true, true, true));
+    EXPECT_EQ(text(editor),
+              "Local variable step (Number)\n; Calculate total as (as step\nCalculate total as (as total+step\n");
+    editor.searchState() = {.searchText = "step", .replaceText = "(step", .options = {.wrapAround = true}};
+    auto* view = dynamic_cast<MethodTextField*>(editor.findChild(kTextView, false));
+    view->setSelection(text(editor).find("total+"), text(editor).find("total+"));
+    EXPECT_TRUE(editor.search(true, true, true));
+    EXPECT_EQ(text(editor),
+              "; Local variable (step (Number)\n; Calculate total as (as (step\n"
+              "; Calculate total as (as total+(step\n");
 }
 
 TEST_F(TextSearch, TheFindWindowSearchesWithItsOptions) {
