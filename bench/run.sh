@@ -12,6 +12,8 @@ for program in "$build"/bench/*_bench; do
     echo "== $(basename "$program")"
     "$program"
 done
+echo "== the runtime against lua5.4 and python3"
+"$(dirname "$0")/application/run.sh" "$build/quelvane"
 echo "== projects"
 # DuckDB is a peer of the benchmark only: it goes into the build folder, and the product never sees it.
 duckdb=$build/bench/duckdb
