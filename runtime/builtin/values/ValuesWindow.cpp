@@ -1,6 +1,8 @@
 #include "runtime/builtin/values/ValuesWindow.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "runtime/builtin/values/ValueWindow.h"
 #include "runtime/datafiles/client/DataClient.h"
@@ -9,6 +11,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
+#include "runtime/methods/scope/MethodScope.h"
 #include "runtime/windows/DevTools.h"
 
 namespace pardo {
@@ -26,6 +29,10 @@ constexpr TextId kFileClassTitle{20048};
 constexpr TextId kSystemTitle{20049};
 constexpr TextId kLibraryVariablesTitle{20039};
 constexpr TextId kWatchTitle{20055};
+constexpr TextId kClassVariablesTitle{20050};
+constexpr TextId kLocalVariablesTitle{20051};
+/// What a title shows for a class or method that cannot be found.
+constexpr std::string_view kUnknownOwner = "???";
 /// The places of values windows and of the watch list among the standard placements.
 constexpr int kValuesPlacement = 12;
 constexpr int kWatchPlacement = 11;
@@ -52,6 +59,22 @@ bool isFileClass(int32_t group) {
     using namespace item_group;
     return group != kNone && !isSystem(group) && group != kConstants && group != kLibraryVariables &&
            group != kClassVariables && group != kLocalVariables;
+}
+
+/// The class whose variables the scope sees, by name.
+std::string classVariablesOwner(const ItemScope& scope) {
+    const ScopeOwner owner = scopeOwnerId(scope);
+    if (!owner.library || owner.identifier == 0) return std::string(kUnknownOwner);
+    const CountedString name = owner.library->className(static_cast<ClassNumber>(owner.identifier));
+    return name.view().empty() ? std::string(kUnknownOwner) : std::string(name.view());
+}
+
+/// The method whose local variables the scope sees: its class's name, "/" and its number.
+std::string localVariablesOwner(const ItemScope& scope) {
+    const MethodScope* method = MethodScope::fromWord(scope.methodWord);
+    if (!method || !method->library()) return std::string(kUnknownOwner);
+    const CountedString name = method->library()->className(method->classNumber());
+    return std::string(name.view()) + "/" + std::to_string(method->methodNumber());
 }
 
 bool sameGroup(const ItemRef& a, const ItemRef& b) {
@@ -123,6 +146,10 @@ void ValuesWindow::build() {
             native->setTitle(resourceText(kLibraryVariablesTitle));
         else if (item_group::isSystem(group))
             native->setTitle(resourceText(kSystemTitle));
+        else if (group == item_group::kClassVariables)
+            native->setTitle(fillText(kClassVariablesTitle, classVariablesOwner(m_group.scope())).view());
+        else if (group == item_group::kLocalVariables)
+            native->setTitle(fillText(kLocalVariablesTitle, localVariablesOwner(m_group.scope())).view());
         else if (isFileClass(group) && owner)
             native->setTitle(fillText(kFileClassTitle, owner->className(group).view()).view());
         native->placeByCode(isWatchList() ? kWatchPlacement : kValuesPlacement);

@@ -7,6 +7,7 @@
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/scope/MethodScope.h"
 #include "runtime/windows/DevTools.h"
 #include "support/BuiltInTesting.h"
 
@@ -22,7 +23,10 @@ class 1 Customers
     field customerNo (Long integer)
     field name (Character 40)
 class 5 Start
+    variables
+        Class variable seen (Boolean)
     method 1 1
+        Local variable %step (Long integer)
         Calculate amount as 7
 )";
 
@@ -95,6 +99,27 @@ TEST_F(ValuesWindows, ListTheGroupAndSelectTheItemInTheOneWindowOfTheGroup) {
     EXPECT_NE(&fields, &window);
     EXPECT_EQ(names(fields), (std::vector<std::string>{"customerNo", "name"}));
     EXPECT_EQ(fields.nativeWindow()->getTitle(), "Fields of Customers");
+}
+
+TEST_F(ValuesWindows, ClassAndLocalVariablesAreTitledByTheirOwners) {
+    const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(start);
+    constexpr int32_t kMethod = 1;
+    const MethodScope method(library, start->number, kMethod);
+    const auto titleOf = [&](const ItemRef& item) {
+        ValuesWindow* window = ValuesWindow::openValuesWindow(item);
+        EXPECT_NE(window, nullptr);
+        if (!window) return std::string();
+        desk.run();
+        std::string title(window->nativeWindow()->getTitle());
+        window->closeWindow();
+        desk.run();
+        return title;
+    };
+    const auto seen = itemNames().findItemByName(method.itemScope(), "seen", {});
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(titleOf(*seen), "Class variables of Start");
+    EXPECT_EQ(titleOf(ItemRef(method.itemScope(), item_group::kLocalVariables, 1)), "Local variables of Start/1");
 }
 
 TEST_F(ValuesWindows, AFileClassListsItsFieldsFrom61OnWithout240) {
