@@ -11,8 +11,6 @@ namespace pardo {
 namespace {
 
 constexpr char kFormFeed = '\f';
-constexpr int32_t kThousandths = 1000;
-constexpr int32_t kHalfThousandth = 500;
 constexpr int32_t kPointsPerInch = 72;
 constexpr int32_t kHalfPoint = 36;
 
@@ -72,20 +70,6 @@ void PrintJob::setResolutions(Resolution screen, Resolution device, Resolution t
     m_screenResolution = screen;
     m_deviceResolution = device;
     m_textResolution = text;
-}
-
-const Resolution& PrintJob::resolutionOf(DestinationCode code) const {
-    if (code == DestinationCode::Printer) return m_deviceResolution;
-    if (code == DestinationCode::Screen) return m_screenResolution;
-    return m_textResolution;
-}
-
-int32_t PrintJob::toDeviceX(DestinationCode code, int32_t thousandths) const {
-    return (resolutionOf(code).horizontal * thousandths + kHalfThousandth) / kThousandths;
-}
-
-int32_t PrintJob::toDeviceY(DestinationCode code, int32_t thousandths) const {
-    return (resolutionOf(code).vertical * thousandths + kHalfThousandth) / kThousandths;
 }
 
 int32_t PrintJob::pointsToDevice(DestinationCode code, int32_t points) const {

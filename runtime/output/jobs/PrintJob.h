@@ -134,8 +134,12 @@ public:
     void setCancelled(bool cancelled) { m_cancelled = cancelled; }
 
     /// Thousandths of an inch in device units of `code`: the printer's, the screen's, or those of text.
-    int32_t toDeviceX(DestinationCode code, int32_t thousandths) const;
-    int32_t toDeviceY(DestinationCode code, int32_t thousandths) const;
+    int32_t toDeviceX(DestinationCode code, int32_t thousandths) const {
+        return (resolutionOf(code).horizontal * thousandths + kHalfThousandth) / kThousandths;
+    }
+    int32_t toDeviceY(DestinationCode code, int32_t thousandths) const {
+        return (resolutionOf(code).vertical * thousandths + kHalfThousandth) / kThousandths;
+    }
     /// Points in vertical device units of `code`.
     int32_t pointsToDevice(DestinationCode code, int32_t points) const;
     /// The display's until a printer is opened; text's from the port settings.
@@ -205,7 +209,14 @@ protected:
     int32_t usableHeight() const;
 
 private:
-    const Resolution& resolutionOf(DestinationCode code) const;
+    static constexpr int32_t kThousandths = 1000;
+    static constexpr int32_t kHalfThousandth = kThousandths / 2;
+
+    const Resolution& resolutionOf(DestinationCode code) const {
+        if (code == DestinationCode::Printer) return m_deviceResolution;
+        if (code == DestinationCode::Screen) return m_screenResolution;
+        return m_textResolution;
+    }
     OutputError openTextDestination(TextPageSettings settings);
     void addOverflow(const PageItem& item, const Page& page, std::string_view data, int32_t slot);
     /// The height from the top of `to` down to the current position, across the bodies of the pages between.

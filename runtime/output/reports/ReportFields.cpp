@@ -93,6 +93,10 @@ ReportInstance::Suppression ReportInstance::fieldText(const ReportItem& item, bo
     shownText = text;
     m_hasFormatColour = false;
     const Value& value = fieldValue(item);
+    if (item.printsValueAsIs() && (!formatted || item.format.empty() || value.isNull())) {
+        shownText = value.peekText(m_scratchText);
+        return Suppression::None;
+    }
     const int code = (item.has(ro::kSuppressLine) ? 1 : 0) + (item.has(ro::kSuppressRest) ? 2 : 0);
     if (code != 0 && isZeroLike(value)) return static_cast<Suppression>(code);
     if (item.has(ro::kNotOutput) || (item.has(ro::kBlankWhenUnchanged) && sortFieldUnchanged(item.dataName)))

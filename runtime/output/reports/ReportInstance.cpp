@@ -207,14 +207,8 @@ const Value& ReportInstance::recordValue(const ItemRef& item) {
     return entry.value;
 }
 
-ReportInstance::RecordValue& ReportInstance::valueSlotOf(const ItemRef& item) {
-    // The references are the report's own and stay where they are, so each is matched to its value once. Every
-    // record asks for them in the same order, so the slot after the last one asked for is tried first.
-    const size_t guess = m_lastSlot + 1 < m_valueSlots.size() ? m_lastSlot + 1 : 0;
-    if (guess < m_valueSlots.size() && m_valueSlots[guess].reference == &item) {
-        m_lastSlot = guess;
-        return *m_valueSlots[guess].value;
-    }
+ReportInstance::RecordValue& ReportInstance::findValueSlot(const ItemRef& item) {
+    // The references are the report's own and stay where they are, so each is matched to its value once.
     const auto slot = std::ranges::find(m_valueSlots, &item, &ValueSlot::reference);
     if (slot != m_valueSlots.end()) {
         m_lastSlot = static_cast<size_t>(slot - m_valueSlots.begin());

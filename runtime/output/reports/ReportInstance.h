@@ -164,7 +164,16 @@ private:
     const Value& recordValue(const ItemRef& item);
     void forgetRecordValues() { ++m_valueGeneration; }
     struct RecordValue;
-    RecordValue& valueSlotOf(const ItemRef& item);
+    /// Every record asks for its values in the same order, so the slot after the last one asked for is tried first.
+    RecordValue& valueSlotOf(const ItemRef& item) {
+        const size_t next = m_lastSlot + 1;
+        if (next < m_valueSlots.size() && m_valueSlots[next].reference == &item) {
+            m_lastSlot = next;
+            return *m_valueSlots[next].value;
+        }
+        return findValueSlot(item);
+    }
+    RecordValue& findValueSlot(const ItemRef& item);
     void setReportItem(const ItemRef& item, const Value& value);
 
     ReportRunSettings m_settings;

@@ -87,7 +87,7 @@ ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {
     item.height = d.height;
     // A line keeps its ends: the right one across, the lower one in points below its line's top.
     if (item.kind == item_kind::kLine) item.width = static_cast<int16_t>(d.width - d.left);
-    item.options = d.options;
+    item.readOptions(d.options);
     item.dataName = d.dataName;
     item.marker = d.section;
     if (items.hasStyleAttribute(kAlignmentAttribute))
@@ -104,6 +104,14 @@ ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {
 }
 
 }  // namespace
+
+void ReportItem::readOptions(const BitSet& read) {
+    namespace ro = report_option;
+    options = read;
+    constexpr int kTextOptions[] = {ro::kNotOutput,   ro::kBlankWhenUnchanged, ro::kSuppressLine, ro::kSuppressRest,
+                                    ro::kParentheses, ro::kThousands,          ro::kNullAsText};
+    m_printsValueAsIs = std::ranges::none_of(kTextOptions, [&](int option) { return has(option); });
+}
 
 bool ReportItem::isField() const {
     return kind == kFieldKind;

@@ -84,6 +84,9 @@ struct ReportItem {
     std::array<int16_t, 5> marker{};  ///< a section marker's kind, page-break mode, position mode, space, distance
 
     bool has(int option) const { return options.contains(option); }
+    /// None of the options that suppress a field or change its text is set.
+    bool printsValueAsIs() const { return m_printsValueAsIs; }
+    void readOptions(const BitSet& read);
     bool hasCalculation() const { return !tokens.empty(); }
     Calculation calculation() const {
         return {tokenKind, {reinterpret_cast<const uint8_t*>(tokens.data()), tokens.size()}};
@@ -94,6 +97,9 @@ struct ReportItem {
     bool printsNothing() const;
     bool isPicture() const;
     bool isGraphic() const { return !isField() && !isText() && !isMarker() && !printsNothing() && !isPicture(); }
+
+private:
+    bool m_printsValueAsIs = true;
 };
 
 /// Where one section of a report lies and how it is placed. Lengths are thousandths of an inch.
