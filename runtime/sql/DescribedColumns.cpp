@@ -140,7 +140,8 @@ void DescribedColumns::makeNamesUnique() {
 int16_t defineFileClass(const ItemScope& scope, std::string_view className, const DefinitionList& definitions) {
     Library* const library = scope.library;
     const std::string name(trimBlanks(className));
-    if (!library || name.empty()) return kNoFileClass;
+    // A name holding the list marker asks for a list of descriptions, which is not read here.
+    if (!library || name.empty() || name.find('^') != std::string::npos) return kNoFileClass;
     ClassNumber number = 0;
     const std::optional<Library::ListedClass> found = library->findClass(name, ClassFilter{true, true});
     if (found && found->kind != LibraryClassKind::File) return kNoFileClass;

@@ -203,45 +203,11 @@ int16_t fetchIntoTarget(SqlCursor& cursor, FetchKind kind, int16_t mode, ListVal
     }
 }
 
-constexpr int16_t kNotADescriptionList = -8733;
 constexpr int16_t kNameNamesNoItem = DescribedColumns::kNameNamesNoItem;
-
-/// The description list of a target "class^list": the rows of a list of the scope that describe one column each.
-class DescriptionList {
-public:
-    explicit DescriptionList(std::string_view listName) {
-        if (const std::optional<ItemRef> item = itemNames().resolveItemName(sqlRun().itemScope, listName))
-            m_list.bindToItem(*item);
-    }
-    int16_t check() const {
-        const ListValue* list = m_list.list();
-        return list && list->columnCount() == DescribedColumns::kProperties ? status::kOk : kNotADescriptionList;
-    }
-    int16_t nextRow(int row, std::vector<Value>& cells) {
-        ListValue& list = *m_list.list();
-        if (row > list.rowCount()) return status::kNoMoreRows;
-        cells.clear();
-        for (int column = 1; column <= DescribedColumns::kProperties; ++column) {
-            const Value* cell = list.cellAt(row, column);
-            cells.push_back(cell ? *cell : Value::ofText(""));
-        }
-        return status::kOk;
-    }
-
-private:
-    ListRef m_list;
-};
 
 /// Fetch kind 27: each row describes the column of its number, property by property in its columns, and the
 /// definitions then become those of the file class that the target names.
-int16_t fetchDescription(SqlCursor& cursor, int16_t mode, std::string_view target) {
-    const size_t marker = target.find(kListMarker);
-    const std::string_view className = target.substr(0, marker);
-    std::optional<DescriptionList> source;
-    if (marker != std::string_view::npos) {
-        source.emplace(target.substr(marker + 1));
-        if (const int16_t checked = source->check()) return mapped(checked);
-    }
+int16_t fetchDescription(SqlCursor& cursor, int16_t mode, std::string_view className) {
     const ItemScope scope = sqlRun().itemScope;
     DescribedColumns columns(scope, sqlHost().describeOptions(scope.library));
     std::vector<Value> row;
@@ -249,7 +215,7 @@ int16_t fetchDescription(SqlCursor& cursor, int16_t mode, std::string_view targe
     int16_t status = status::kOk;
     while (status == status::kOk && cursor.fetchedRows < DescribedColumns::kMaxColumns) {
         const int column = ++cursor.fetchedRows;
-        status = source ? source->nextRow(column, row) : nextRow(cursor, FetchKind::Description, mode, row);
+        status = nextRow(cursor, FetchKind::Description, mode, row);
         if (status != status::kOk) {
             --cursor.fetchedRows;
             break;

@@ -85,7 +85,12 @@ TEST_F(SqlCommandsTest, ALineOfSqlRunsOnTheLoggedOnCursorAndTheSessionCanBeClose
     EXPECT_EQ(dam.prepared(), "DELETE FROM t WHERE a = 1");
     EXPECT_TRUE(run(411, ""));
     EXPECT_EQ(dam.ops().back(), DAM_OP_COMMIT);
+    dam.clearOps();
+    EXPECT_TRUE(run(492, ""));
+    EXPECT_EQ(dam.ops().back(), DAM_OP_EXECUTE);
     EXPECT_TRUE(run(370, ""));
+    EXPECT_FALSE(run(492, ""));
+    EXPECT_EQ(error, sql_error::kStatementFailed);
     EXPECT_FALSE(run(478, "DELETE FROM t", kindByte(ParameterKind::SqlText)));
     EXPECT_EQ(error, sql_error::kStatementFailed);
 }
