@@ -640,8 +640,9 @@ TEST_F(PdfReports, BoxesAndLinesPrintWhereTheirUnitsPutThem) {
     ASSERT_EQ(files.size(), 1u);
     // At 72 dpi a point is a pixel: the box from an inch to three inches across and 24 points down, the line an
     // inch long from four inches in, on the line below.
-    tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-gray", "-singlefile", files[0].string(), "shapes-page"});
-    std::ifstream in("shapes-page.pgm", std::ios::binary);
+    const std::filesystem::path image = folder.path() / "shapes-page";
+    tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-gray", "-singlefile", files[0].string(), image.string()});
+    std::ifstream in(image.string() + ".pgm", std::ios::binary);
     std::string magic;
     int width = 0, height = 0, depth = 0;
     in >> magic >> width >> height >> depth;
