@@ -169,12 +169,16 @@ void runClassMenuCommand(int32_t command, const ClassRef& ref) {
     if (error != 0 && error != class_operation_error::kShown) alertMessage(error);
 }
 
+int32_t trackMenuCommand(const MenuRef& menu, NativeWindow& window, ScreenPoint point) {
+    const MenuChoice choice = MenuTracker::trackPopup(menu.index(), window.toMainClient(point));
+    const MenuItem* item = choice.identifier != 0 ? itemOfIdentifier(choice.identifier) : nullptr;
+    return item ? item->command : 0;
+}
+
 void popupClassMenu(NativeWindow& window, const ClassRef& ref, ScreenPoint point) {
     MenuRef menu;
     buildClassMenu(menu, ref, true);
-    const MenuChoice choice = MenuTracker::trackPopup(menu.index(), window.toMainClient(point));
-    const MenuItem* item = choice.identifier != 0 ? itemOfIdentifier(choice.identifier) : nullptr;
-    const int32_t command = item ? item->command : 0;
+    const int32_t command = trackMenuCommand(menu, window, point);
     menu.release();
     runClassMenuCommand(command, ref);
 }

@@ -39,6 +39,8 @@ bool isClassActive(const ClassRef& ref);
 void buildClassMenu(MenuRef& menu, const ClassRef& ref, bool enabled);
 /// Runs a class menu command on the class; an error of the library's class operation is shown by number.
 void runClassMenuCommand(int32_t command, const ClassRef& ref);
+/// Pops the menu up at the point of the window; the command of the item chosen, in it or a submenu, or 0.
+int32_t trackMenuCommand(const MenuRef& menu, NativeWindow& window, ScreenPoint point);
 /// Pops the class menu up at the point of the window and runs the command chosen.
 void popupClassMenu(NativeWindow& window, const ClassRef& ref, ScreenPoint point);
 

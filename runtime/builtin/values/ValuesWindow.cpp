@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/builtin/values/ValueWindow.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -12,6 +13,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/scope/MethodScope.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/DevTools.h"
 
 namespace pardo {
@@ -31,6 +33,10 @@ constexpr TextId kLibraryVariablesTitle{20039};
 constexpr TextId kWatchTitle{20055};
 constexpr TextId kClassVariablesTitle{20050};
 constexpr TextId kLocalVariablesTitle{20051};
+constexpr TextId kContextMenuTitle{20440};
+constexpr TextId kRefreshText{20441};
+constexpr TextId kClassEntryText{20022};
+
 /// What a title shows for a class or method that cannot be found.
 constexpr std::string_view kUnknownOwner = "???";
 /// The places of values windows and of the watch list among the standard placements.
@@ -253,6 +259,47 @@ FieldCommit ValuesWindow::storeCell(int32_t line, size_t column, std::string_vie
 
 bool ValuesWindow::isColumnLocked(size_t column) {
     return column != kValueColumn;
+}
+
+ClassRef ValuesWindow::groupClass() const {
+    const int32_t group = m_group.groupCode();
+    if (isWatchList()) return {};
+    if (group == item_group::kClassVariables) {
+        const ScopeOwner owner = scopeOwnerId(m_group.scope());
+        return {owner.library, static_cast<ClassNumber>(owner.identifier)};
+    }
+    if (isFileClass(group)) return {m_group.scope().library, static_cast<ClassNumber>(group)};
+    return {};
+}
+
+void ValuesWindow::buildContextMenu(MenuRef& menu) {
+    if (!menu.find(kContextMenu)) menu.create(kContextMenu, resourceText(kContextMenuTitle));
+    menu.clearItems();
+    menu.addItem(kRefreshCommand, resourceText(kRefreshText));
+    const ClassRef owner = groupClass();
+    if (!owner.library || owner.number == 0) return;
+    MenuRef classMenu;
+    buildClassMenu(classMenu, owner, true);
+    menu.addItem(kClassCommand, fillText(kClassEntryText, owner.library->className(owner.number).view()).view());
+    menu.setItemSubmenu(kClassCommand, classMenu);
+}
+
+void ValuesWindow::runContextCommand(int32_t command) {
+    if (ColumnListField* lines = list()) (void)lines->commitEdit();
+    if (command == kRefreshCommand)
+        refreshValues();
+    else if (const ClassRef owner = groupClass(); owner.library)
+        runClassMenuCommand(command, owner);
+}
+
+void ValuesWindow::contextClick(int32_t /*line*/, size_t /*column*/, ScreenPoint point) {
+    NativeWindow* native = nativeWindow();
+    if (!native) return;
+    MenuRef menu;
+    buildContextMenu(menu);
+    const int32_t command = trackMenuCommand(menu, *native, point);
+    menu.release();
+    if (command != 0) runContextCommand(command);
 }
 
 void ValuesWindow::activationChanged(bool active) {

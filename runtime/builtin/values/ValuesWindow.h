@@ -6,9 +6,11 @@
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/fieldkinds/ColumnListField.h"
 #include "runtime/foundation/items/ItemRef.h"
+#include "runtime/library/LibraryClass.h"
 
 namespace pardo {
 
+class MenuRef;
 class ValuesWindow;
 
 /// The list of a values window: names in the first column, never edited, and values in the second, edited only
@@ -35,6 +37,10 @@ public:
     static constexpr int32_t kList = 1;
     static constexpr size_t kNameColumn = 0;
     static constexpr size_t kValueColumn = 1;
+    /// The context menu and its own commands; the class menu's commands act on the group's class.
+    static constexpr int32_t kContextMenu = 1930;
+    static constexpr int32_t kRefreshCommand = 3451;
+    static constexpr int32_t kClassCommand = 3453;
 
     /// Without a group, the window of the watch list.
     ValuesWindow(const BuiltInWindowRow& row, Library* library, ItemRef group);
@@ -66,6 +72,14 @@ public:
 
     void notify(int32_t code, int32_t a, int32_t b) override;
 
+    /// Fills the context menu, created or brought up to date: refreshing and, for the variables of a class or the
+    /// fields of a file class, the class menu of that class.
+    void buildContextMenu(MenuRef& menu);
+    /// Runs a command of the context menu.
+    void runContextCommand(int32_t command);
+    /// The class whose variables or fields the window lists; none for other groups.
+    ClassRef groupClass() const;
+
 protected:
     void build() override;
     void activationChanged(bool active) override;
@@ -87,6 +101,7 @@ private:
     std::string cellValue(int32_t line, size_t column) override;
     FieldCommit storeCell(int32_t line, size_t column, std::string_view text) override;
     bool isColumnLocked(size_t column) override;
+    void contextClick(int32_t line, size_t column, ScreenPoint point) override;
 
     ItemRef m_group;
     /// Beside each line, the item it shows.

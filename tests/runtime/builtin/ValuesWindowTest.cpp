@@ -3,11 +3,14 @@
 #include <string>
 
 #include "../windows/WindowTestbed.h"
+#include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/builtin/values/ValueWindow.h"
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/scope/MethodScope.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/DevTools.h"
 #include "support/BuiltInTesting.h"
 
@@ -120,6 +123,31 @@ TEST_F(ValuesWindows, ClassAndLocalVariablesAreTitledByTheirOwners) {
     ASSERT_TRUE(seen);
     EXPECT_EQ(titleOf(*seen), "Class variables of Start");
     EXPECT_EQ(titleOf(ItemRef(method.itemScope(), item_group::kLocalVariables, 1)), "Local variables of Start/1");
+}
+
+TEST_F(ValuesWindows, TheContextMenuRefreshesAndCarriesTheClassMenuOfTheGroup) {
+    ValuesWindow& variables = windowOf("count");
+    MenuRef menu;
+    variables.buildContextMenu(menu);
+    EXPECT_EQ(menu.getItemText(ValuesWindow::kRefreshCommand), "Refresh");
+    EXPECT_EQ(menu.getItemText(ValuesWindow::kClassCommand), "") << "library variables belong to no class";
+
+    ValuesWindow& fields = windowOf("customerNo");
+    fields.buildContextMenu(menu);
+    EXPECT_EQ(menu.getItemText(ValuesWindow::kClassCommand), "Class Customers");
+    const MenuRef classMenu(menu.getItemSubmenu(ValuesWindow::kClassCommand));
+    EXPECT_EQ(classMenu.getItemText(class_menu::kKindAndName), "File  Customers");
+    menu.release();
+
+    const ClassRef customers = fields.groupClass();
+    fields.runContextCommand(class_menu::kFirstMode + 1);
+    EXPECT_EQ(fileClassMode(*library, customers.number), ClassKind::ReadOnly) << "the class menu acts on the group";
+
+    list(variables).setCurrentLine(3);
+    currentItems().setItemValue(itemNamed("note"), Value::ofText("changed"));
+    variables.runContextCommand(ValuesWindow::kRefreshCommand);
+    EXPECT_EQ(list(variables).currentLine(), 3);
+    EXPECT_EQ(static_cast<GridCallbacks&>(variables).cellText(3, ValuesWindow::kValueColumn), "changed");
 }
 
 TEST_F(ValuesWindows, AFileClassListsItsFieldsFrom61OnWithout240) {
