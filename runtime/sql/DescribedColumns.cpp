@@ -64,7 +64,7 @@ std::string unnamedName(int number) {
 
 }  // namespace
 
-int16_t DescribedColumns::setProperty(int column, int property, std::string_view text) {
+int16_t DescribedColumns::describeColumnProperty(int column, int property, std::string_view text) {
     if (column < 1 || column > kMaxColumns) return 0;
     switch (property) {
         case property::kName: return setName(column, text);
@@ -122,7 +122,7 @@ void DescribedColumns::setScale(int column, std::string_view text) {
     m_definitions.setType(column, type);
 }
 
-void DescribedColumns::makeNamesUnique() {
+void DescribedColumns::uniqueColumnNames() {
     int nextUnnamed = m_definitions.count();
     const auto taken = [this](int before, const std::string& name) {
         for (int earlier = 1; earlier < before; ++earlier)

@@ -29,9 +29,9 @@ public:
     DescribedColumns(const ItemScope& scope, DescribeOptions options) : m_scope(scope), m_options(options) {}
 
     /// Property 1 to 7 of column n; 0, or the status of a name that names no item.
-    int16_t setProperty(int column, int property, std::string_view text);
+    int16_t describeColumnProperty(int column, int property, std::string_view text);
     /// Names that an earlier column has already get "X" added until they are unique; unnamed columns count on.
-    void makeNamesUnique();
+    void uniqueColumnNames();
 
     const DefinitionList& definitions() const { return m_definitions; }
     int count() const { return m_definitions.count(); }

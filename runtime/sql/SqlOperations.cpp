@@ -221,7 +221,8 @@ int16_t fetchDescription(SqlCursor& cursor, int16_t mode, std::string_view class
             break;
         }
         for (int property = 1; property <= DescribedColumns::kProperties && property <= std::ssize(row); ++property) {
-            status = columns.setProperty(column, property, row[static_cast<size_t>(property - 1)].peekText(scratch));
+            status = columns.describeColumnProperty(column, property,
+                                                    row[static_cast<size_t>(property - 1)].peekText(scratch));
             if (status != status::kOk) break;
         }
         if (status == status::kOk && host().checkUserBreak(true)) return mapped(status::kUserBreak);
@@ -229,7 +230,7 @@ int16_t fetchDescription(SqlCursor& cursor, int16_t mode, std::string_view class
     if (status != status::kOk && status != status::kNoMoreRows && status != status::kNoResult &&
         status != kNameNamesNoItem)
         return mapped(status);
-    columns.makeNamesUnique();
+    columns.uniqueColumnNames();
     if (const int16_t defined = defineFileClass(scope, className, columns.definitions())) return defined;
     return status == kNameNamesNoItem ? mapped(status) : status::kOk;
 }
