@@ -90,8 +90,8 @@ class 5 Startup
     EXPECT_THAT(errors, Not(HasSubstr("Prepared")));
 }
 
-/// The timer's method runs from the main loop: its error reaches the loop as a fatal error, which is named like the
-/// start-up's, and the runtime stays up until the session ends.
+/// The timer's method runs from the main loop once the start-up screen has closed by itself: its error reaches the
+/// loop as a fatal error, which is named like the start-up's, and the runtime stays up until the session ends.
 TEST_F(FailureDrill, AFatalErrorInsideAnEventNamesItsMethodAndTheRuntimeEndsCleanly) {
     const auto library = built("timed", R"(class 5 Startup
     method 0 0
