@@ -5,6 +5,7 @@
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/system/KeyDesc.h"
 #include "runtime/shell/events/Event.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo {
 namespace {
@@ -13,10 +14,31 @@ namespace {
 constexpr char kNumberColumnDigit = '0';
 constexpr int kListNameColumn = 4;
 
+/// The edit events, from cut to undo, that the editor may take from its lists.
+constexpr int32_t kFirstEditEvent = 9;
+constexpr int32_t kLastEditEvent = 14;
+
+/// Offers an edit event to the editor; true, with the reply made null, when it took it.
+bool editorTookEvent(const EditEventHandler& edits, Event& event, EventSlot& slot) {
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    if (!ui || !edits || ui->code() < kFirstEditEvent || ui->code() > kLastEditEvent || !edits(ui->code()))
+        return false;
+    slot.setNull();
+    return true;
+}
+
 }  // namespace
 
-MethodNameList::MethodNameList(const ControlFieldRequest& request, LineText text)
-    : ListField(request), m_text(std::move(text)) {}
+MethodNameList::MethodNameList(const ControlFieldRequest& request, LineText text, EditEventHandler edits)
+    : ListField(request), m_text(std::move(text)), m_edits(std::move(edits)) {}
+
+void MethodNameList::processEvent(Event& event, EventSlot& slot) {
+    if (!editorTookEvent(m_edits, event, slot)) ListField::processEvent(event, slot);
+}
+
+void MethodLineList::processEvent(Event& event, EventSlot& slot) {
+    if (!editorTookEvent(m_edits, event, slot)) ListField::processEvent(event, slot);
+}
 
 std::string MethodNameList::methodLineText(int32_t line) const {
     return m_text ? m_text(line - 1) : std::string();

@@ -10,13 +10,17 @@
 
 namespace pardo {
 
+/// Takes an edit event (cut, copy, paste, clear, undo) aimed at a list; false leaves it to the list.
+using EditEventHandler = std::function<bool(int32_t event)>;
+
 /// The method list: a line for each method number 0 to 500, whose text is asked for only when the line shows.
 class MethodNameList final : public ListField {
 public:
     /// Gives the text of a method by its number.
     using LineText = std::function<std::string(int)>;
 
-    MethodNameList(const ControlFieldRequest& request, LineText text);
+    MethodNameList(const ControlFieldRequest& request, LineText text, EditEventHandler edits);
+    void processEvent(Event& event, EventSlot& slot) override;
 
     /// The text of line n, the method n - 1.
     std::string methodLineText(int32_t line) const;
@@ -29,6 +33,7 @@ protected:
 
 private:
     LineText m_text;
+    EditEventHandler m_edits;
 };
 
 /// The line list: the current method's lines, each a text that may begin with a column code (a tab byte and the
@@ -38,8 +43,9 @@ public:
     /// Told of every press, in the window's coordinates; true when it was taken.
     using PressHandler = std::function<bool(ScreenPoint)>;
 
-    MethodLineList(const ControlFieldRequest& request, PressHandler press)
-        : ListField(request), m_press(std::move(press)) {}
+    MethodLineList(const ControlFieldRequest& request, PressHandler press, EditEventHandler edits)
+        : ListField(request), m_press(std::move(press)), m_edits(std::move(edits)) {}
+    void processEvent(Event& event, EventSlot& slot) override;
 
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
@@ -57,6 +63,7 @@ protected:
 
 private:
     PressHandler m_press;
+    EditEventHandler m_edits;
 };
 
 /// Control 5, the calculation. In key-capture mode (buttons 27 and 28) every key pressed is written into it by its

@@ -133,11 +133,14 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
         return std::make_unique<ClassPickerList>(request);
     if (placeholder.control == kMethodPicker || placeholder.control == kSecondMethodPicker)
         return std::make_unique<MethodPickerList>(request);
+    const EditEventHandler edits = [this, id = placeholder.control](int32_t event) { return editEvent(event, id); };
     if (placeholder.control == kMethodList)
-        return std::make_unique<MethodNameList>(request, [this](int method) {
-            return m_edited->isReadOnly() ? std::string() : m_edited->methodListText(method);
-        });
-    return std::make_unique<MethodLineList>(request, [this](ScreenPoint point) { return toggleAtCorner(point); });
+        return std::make_unique<MethodNameList>(
+            request,
+            [this](int method) { return m_edited->isReadOnly() ? std::string() : m_edited->methodListText(method); },
+            edits);
+    return std::make_unique<MethodLineList>(
+        request, [this](ScreenPoint point) { return toggleAtCorner(point); }, edits);
 }
 
 void MethodEditorWindow::build() {
@@ -825,11 +828,14 @@ bool MethodEditorWindow::handleAction(const WindowAction& action, Event& /*event
     return parameterEvent(action) || action.is(Kind::Accept) || action.is(Kind::Cancel);
 }
 
-void MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
-    if (m_edited->isReadOnly() || (listId != kMethodList && listId != kLineList)) return;
+bool MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
+    if (m_edited->isReadOnly() || (listId != kMethodList && listId != kLineList)) return false;
     switch (event) {
         case edit_event::kCut:
-            if (copySelection(listId) != 0) return alertMessage(kCopyFailed);
+            if (copySelection(listId) != 0) {
+                alertMessage(kCopyFailed);
+                return true;
+            }
             takeUndoCopy();
             deleteSelection(listId);
             break;
@@ -842,8 +848,9 @@ void MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
             deleteSelection(listId);
             break;
         case edit_event::kUndo: undo(); break;
-        default: break;
+        default: return false;
     }
+    return true;
 }
 
 // --- opening ---

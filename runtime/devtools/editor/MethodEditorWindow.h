@@ -115,8 +115,9 @@ public:
 
     /// Runs a menu command; false when the editor does not know it.
     bool runCommand(int32_t command);
-    /// An edit event (cut, copy, paste, clear, undo) on the focused list.
-    void editEvent(int32_t event, int32_t list);
+    /// An edit event (cut, copy, paste, clear, undo) on the focused list; false when the editor leaves it to the
+    /// list: another event, or a read-only class.
+    bool editEvent(int32_t event, int32_t list);
     /// Whether menu item 2200 + n is enabled; nothing when its state is the menu resource's.
     std::optional<bool> itemEnabled(int n) const;
 

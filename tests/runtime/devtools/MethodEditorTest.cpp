@@ -10,6 +10,8 @@
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "tests/support/Subprocess.h"
 
@@ -147,7 +149,10 @@ TEST_F(MethodEditor, UndoRestoresTheClassTheMethodAndTheLine) {
     editor->findChild(kCalculation, false)->setText("5", false);
     tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kCalculation});
     EXPECT_EQ(shownLine(*editor, 1), "Calculate total as 5");
-    editor->editEvent(edit_event::kUndo, kLineList);
+    editor->setCurrentChild(&field(*editor, kLineList));
+    setCurrentField(&field(*editor, kLineList));
+    Event::run(std::make_unique<UiEvent>(edit_event::kUndo));  // as the Edit menu sends it to the focused list
+    desk.run();
     EXPECT_EQ(editor->currentMethod(), 1);
     EXPECT_EQ(editor->currentLine(), 3);
     EXPECT_EQ(shownLine(*editor, 3), "Calculate total as total+step");
