@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/desktop/QtAccess.h"
@@ -66,6 +67,19 @@ const uint32_t* Image::row(int y) const {
 
 void Image::fill(Rgb colour) {
     m_data->image.fill(kOpaque | colour);
+}
+
+void Image::fillRect(const Rect& rect, Rgb colour) {
+    const Rect part = rect.intersected(bounds());
+    if (part.isEmpty()) return;
+    // One write access for the whole area: each row's own would check for sharing again.
+    QImage& image = m_data->image;
+    uchar* line = image.bits() + static_cast<qsizetype>(part.top) * image.bytesPerLine();
+    const uint32_t word = kOpaque | colour;
+    for (int y = part.top; y < part.bottom; ++y, line += image.bytesPerLine()) {
+        uint32_t* words = reinterpret_cast<uint32_t*>(line);
+        std::fill(words + part.left, words + part.right, word);
+    }
 }
 
 void Image::resize(int width, int height, Rgb fill) {

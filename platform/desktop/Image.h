@@ -40,6 +40,8 @@ public:
     [[nodiscard]] const uint32_t* row(int y) const;
 
     void fill(Rgb colour);
+    /// Fills the part of rect that lies inside the image.
+    void fillRect(const Rect& rect, Rgb colour);
     /// Changes the size, keeping what lies at the top left; new pixels get the fill colour.
     void resize(int width, int height, Rgb fill = kWhite);
     /// The pixels of rect, clipped to the image.

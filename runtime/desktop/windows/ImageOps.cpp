@@ -6,8 +6,6 @@ namespace pardo {
 
 namespace {
 
-/// Images keep the top byte of every pixel set.
-constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint32_t kColourBits = 0x00FFFFFF;
 
 }  // namespace
@@ -15,8 +13,7 @@ constexpr uint32_t kColourBits = 0x00FFFFFF;
 void fillRect(Image& image, const ScreenRect& rect, uint32_t colour) {
     const ScreenRect cut = rect.intersected(boundsOf(image));
     if (cut.isEmpty()) return;  // a rectangle turned inside out fills nothing
-    const uint32_t word = kOpaque | (colour & kColourBits);
-    for (int y = cut.top; y < cut.bottom; ++y) std::fill(image.row(y) + cut.left, image.row(y) + cut.right, word);
+    image.fillRect(toRect(cut), colour & kColourBits);
 }
 
 void invertRect(Image& image, const ScreenRect& rect) {

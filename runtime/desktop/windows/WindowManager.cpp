@@ -460,9 +460,18 @@ void WindowManager::updateScreen() {
     if (m_link && !shown.isEmpty()) m_link->present(m_main, shown);
 }
 
+ScreenRect WindowManager::shownPart(const Window& window) {
+    const ScreenRect& frame = window.frame;
+    return ScreenRect::ofSize(frame.left, frame.top, window.image.width(), window.image.height()).intersected(frame);
+}
+
 void WindowManager::compose(const ScreenRect& area) {
     const ScreenPoint origin = mainClientOrigin();
-    fillRect(m_main, area.translated(origin.x, origin.y), m_workspaceColour);
+    // Windows are opaque: the workspace shows only where none lies.
+    RectList workspace(area);
+    for (const WindowId id : m_order)
+        if (const Window* window = find(id); window->visible) workspace.subtract(shownPart(*window));
+    for (const ScreenRect& r : workspace.rects()) fillRect(m_main, r.translated(origin.x, origin.y), m_workspaceColour);
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
         const Window* window = find(*it);
         if (!window->visible) continue;

@@ -324,6 +324,8 @@ private:
     void damageScreen(const ScreenRect& rect);
     void damageScreen(WindowId id, const ScreenRect& rectInMain);
     void drawFrame(Window& window);
+    /// What a window's picture covers of its frame.
+    static ScreenRect shownPart(const Window& window);
     void compose(const ScreenRect& area);
     void drawCaretOn(const ScreenRect& area);
     void caretChanged();

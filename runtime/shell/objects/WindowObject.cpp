@@ -45,8 +45,9 @@ WindowObject::~WindowObject() = default;
 
 ScreenObject& WindowObject::insertChild(std::unique_ptr<ScreenObject> child, ScreenObject* before) {
     child->setParent(this);
+    if (!before) return *m_children.emplace_back(std::move(child));
     auto at = std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == before; });
-    return **m_children.insert(before ? at : m_children.end(), std::move(child));
+    return **m_children.insert(at, std::move(child));
 }
 
 ScreenObject* WindowObject::findChild(int32_t number, bool required) const {
