@@ -147,5 +147,16 @@ TEST_F(CanvasTest, ImagesSurviveEncodingAndScroll) {
     EXPECT_EQ(clipped.pixel(8, 5), original.pixel(8, 5));
 }
 
+TEST_F(CanvasTest, AnAreaFillStaysInsideTheImageAndLeavesCopiesAlone) {
+    const Image original = gradient(12, 9);
+    Image filled = original;
+    filled.fillRect({-3, 7, 4, 20}, kBlack);
+    filled.fillRect({5, 2, 5, 8}, kBlack);  // empty: nothing changes
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(filled.pixel(x, y), x < 4 && y >= 7 ? kBlack : original.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(original, gradient(12, 9));
+}
+
 }  // namespace
 }  // namespace platform::desktop
