@@ -1,0 +1,74 @@
+// A library file damaged at random, one seeded mutation after another: opening it and walking its classes ends with
+// the library open or with an error, never with a crash or a hang. Run under AddressSanitizer, every read out of
+// bounds shows too.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "runtime/datafiles/file/DataFileServer.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "../../library/LibraryTesting.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kMutations = 10000;
+constexpr int kMostBytesChanged = 8;
+/// More classes than a well-formed directory of this library can hold: a walk beyond it has gone round in a loop.
+constexpr int kMostClassesWalked = 1000;
+
+constexpr std::string_view kLibrary = R"(class 1 Items
+    field code (Long integer) indexed unique
+    field name (Character 40) indexed
+class 2 Stock
+    item 16 8 8 16 200 31 34
+        Stock items
+)";
+
+class MutatedLibrary : public test::DataFileTest {
+protected:
+    /// The file with a few bytes of the whole library changed, as the seed picks them.
+    void writeMutation(const std::string& whole, uint32_t seed) {
+        std::mt19937 random(seed);
+        std::string damaged = whole;
+        const int changes = std::uniform_int_distribution<int>(1, kMostBytesChanged)(random);
+        std::uniform_int_distribution<size_t> place(0, damaged.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int change = 0; change < changes; ++change) damaged[place(random)] = static_cast<char>(byte(random));
+        test::writeFile(path, damaged);
+    }
+
+    DataFileServer server;
+};
+
+TEST_F(MutatedLibrary, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
+    std::string whole;
+    {
+        LibraryFile library{server.connect()};
+        library_test::buildLibrary(library, path, kLibrary);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(library.close(), DataFileError::None);
+        whole = test::readFile(path);
+    }
+    int opened = 0;
+    for (uint32_t seed = 0; seed < kMutations; ++seed) {
+        SCOPED_TRACE(seed);
+        writeMutation(whole, seed);
+        LibraryFile library{server.connect()};
+        if (library.open(path.native()) != DataFileError::None) continue;
+        ++opened;
+        int walked = 0;
+        for (auto listed = library.nextClass(0, {}); listed && walked < kMostClassesWalked;
+             listed = library.nextClass(listed->number, {}))
+            ++walked;
+        EXPECT_LT(walked, kMostClassesWalked);
+        (void)library.close();
+    }
+    // Most single changes fall into free space or class data: the damage is not all caught at the header.
+    EXPECT_GT(opened, 0);
+}
+
+}  // namespace
+}  // namespace pardo
