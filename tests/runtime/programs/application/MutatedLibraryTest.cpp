@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
+#include "../../library/LibraryTesting.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "../../library/LibraryTesting.h"
 
 namespace pardo {
 namespace {
