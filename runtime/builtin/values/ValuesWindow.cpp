@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/builtin/itemmenus/ClassMenu.h"
+#include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/builtin/values/ValueWindow.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -292,9 +293,14 @@ void ValuesWindow::runContextCommand(int32_t command) {
         runClassMenuCommand(command, owner);
 }
 
-void ValuesWindow::contextClick(int32_t /*line*/, size_t /*column*/, ScreenPoint point) {
+void ValuesWindow::contextClick(int32_t line, size_t column, ScreenPoint point) {
     NativeWindow* native = nativeWindow();
     if (!native) return;
+    if (column == kNameColumn && line >= 1 && line <= lineCount()) {
+        if (ColumnListField* lines = list()) (void)lines->commitEdit();
+        popupItemMenu(*native, lineItem(line), point);
+        return;
+    }
     MenuRef menu;
     buildContextMenu(menu);
     const int32_t command = trackMenuCommand(menu, *native, point);

@@ -101,6 +101,7 @@ private:
     std::string cellValue(int32_t line, size_t column) override;
     FieldCommit storeCell(int32_t line, size_t column, std::string_view text) override;
     bool isColumnLocked(size_t column) override;
+    /// On a name, the item menu of the line's item; elsewhere the window's own menu.
     void contextClick(int32_t line, size_t column, ScreenPoint point) override;
 
     ItemRef m_group;

@@ -4,6 +4,7 @@
 
 #include "../windows/WindowTestbed.h"
 #include "runtime/builtin/itemmenus/ClassMenu.h"
+#include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/builtin/values/ValueWindow.h"
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/foundation/items/ItemAccess.h"
@@ -148,6 +149,28 @@ TEST_F(ValuesWindows, TheContextMenuRefreshesAndCarriesTheClassMenuOfTheGroup) {
     variables.runContextCommand(ValuesWindow::kRefreshCommand);
     EXPECT_EQ(list(variables).currentLine(), 3);
     EXPECT_EQ(static_cast<GridCallbacks&>(variables).cellText(3, ValuesWindow::kValueColumn), "changed");
+}
+
+TEST_F(ValuesWindows, TheItemMenuShowsTheValueAndOpensTheWindowsOfTheItem) {
+    MenuRef menu;
+    buildItemMenu(menu, itemNamed("note"));
+    EXPECT_EQ(menu.getItemText(item_menu::kOpenValue), "Open Value of note");
+    EXPECT_EQ(menu.getItemText(item_menu::kShowValue), "Value: hello");
+    EXPECT_EQ(menu.getItemText(item_menu::kOpenGroup), "Library variables...");
+    EXPECT_EQ(menu.getItemSubmenu(item_menu::kOpenGroup), 0);
+
+    const ItemRef field = itemNamed("customerNo");
+    buildItemMenu(menu, field);
+    EXPECT_EQ(menu.getItemText(item_menu::kOpenGroup), "Class Customers...");
+    EXPECT_NE(menu.getItemSubmenu(item_menu::kOpenGroup), 0) << "a field carries its file class's menu";
+    EXPECT_EQ(menu.getItemText(item_menu::kDefinition).back(), '.');
+    menu.release();
+
+    runItemCommand(item_menu::kOpenGroup, field);
+    desk.run();
+    auto* shown = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->groupItem().groupCode(), field.groupCode());
 }
 
 TEST_F(ValuesWindows, AFileClassListsItsFieldsFrom61OnWithout240) {

@@ -1,0 +1,129 @@
+#include "runtime/builtin/itemmenus/ItemMenu.h"
+
+#include <string>
+
+#include "runtime/builtin/itemmenus/ClassMenu.h"
+#include "runtime/builtin/values/ValueWindow.h"
+#include "runtime/builtin/values/ValuesWindow.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
+#include "runtime/library/types/DataTypeTexts.h"
+#include "runtime/library/views/ClassOperations.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/menus/Menus.h"
+
+namespace pardo {
+namespace {
+
+using namespace item_menu;
+
+constexpr TextId kNewMenuTitle{20445};
+constexpr TextId kOpenValueText{20029};
+constexpr TextId kValueText{20026};
+constexpr TextId kNoItemText{20053};
+constexpr TextId kNullText{25015};
+constexpr TextId kFieldGroupText{20022};
+constexpr TextId kLocalGroupText{20040};
+constexpr TextId kClassGroupText{20041};
+constexpr TextId kLibraryGroupText{20039};
+constexpr TextId kSystemGroupText{20043};
+constexpr TextId kOtherGroupText{25014};
+constexpr std::string_view kMore = "...";
+constexpr size_t kLongestTitle = 32;
+constexpr size_t kLongestValue = 40;
+
+bool isFileClassGroup(int32_t group) {
+    using namespace item_group;
+    return group != kNone && !isSystem(group) && group != kConstants && group != kLibraryVariables &&
+           group != kClassVariables && group != kLocalVariables;
+}
+
+bool exists(const ItemRef& item) {
+    return currentItems().getItemType(item) != TypeDesc{};
+}
+
+ClassRef fileClassOf(const ItemRef& item) {
+    if (!isFileClassGroup(item.groupCode())) return {};
+    return {item.scope().library, static_cast<ClassNumber>(item.groupCode())};
+}
+
+std::string valueEntry(const ItemRef& item) {
+    if (!exists(item)) return std::string(fillText(kValueText, resourceText(kNoItemText)).view());
+    Value value;
+    currentItems().getItemValue(item, DataType::Character, 0, value);
+    std::string text = value.isNull() ? std::string(resourceText(kNullText)) : ValueWindow::shownText(value);
+    if (text.size() > kLongestValue) text.resize(kLongestValue);
+    return std::string(fillText(kValueText, text).view());
+}
+
+std::string groupEntry(const ItemRef& item) {
+    using namespace item_group;
+    const int32_t group = item.groupCode();
+    std::string text;
+    if (const ClassRef owner = fileClassOf(item); owner.library)
+        text = fillText(kFieldGroupText, owner.library->className(owner.number).view()).view();
+    else if (group == kLocalVariables)
+        text = resourceText(kLocalGroupText);
+    else if (group == kClassVariables)
+        text = resourceText(kClassGroupText);
+    else if (group == kLibraryVariables)
+        text = resourceText(kLibraryGroupText);
+    else if (isSystem(group))
+        text = resourceText(kSystemGroupText);
+    else
+        text = resourceText(kOtherGroupText);
+    return text + std::string(kMore);
+}
+
+std::string definitionEntry(const ItemRef& item) {
+    std::string text(describeDataType(currentItems().getItemType(item), item.scope().library).view());
+    if (fileClassOf(item).library) text += kMore;
+    return text;
+}
+
+}  // namespace
+
+void buildItemMenu(MenuRef& menu, const ItemRef& item) {
+    std::string name(itemNames().getItemName(item).view());
+    if (name.size() > kLongestTitle) name.resize(kLongestTitle);
+    if (!menu.find(kFirstMenuNumber)) menu.create(kFirstMenuNumber, resourceText(kNewMenuTitle));
+    menu.clearItems();
+    const bool found = exists(item);
+    menu.addItem(kOpenValue, fillText(kOpenValueText, name).view(), {}, found);
+    menu.addItem(kShowValue, valueEntry(item), {}, found);
+    menu.addItem(kOpenGroup, groupEntry(item), {}, found && item.groupCode() != item_group::kNone);
+    menu.addItem(kDefinition, definitionEntry(item), {}, found);
+    if (const ClassRef owner = fileClassOf(item); owner.library && found) {
+        MenuRef classMenu;
+        buildClassMenu(classMenu, owner, true);
+        menu.setItemSubmenu(kOpenGroup, classMenu);
+    }
+}
+
+void runItemCommand(int32_t command, const ItemRef& item) {
+    switch (command) {
+        case kOpenValue: (void)ValueWindow::openValueWindow(item); break;
+        case kOpenGroup: (void)ValuesWindow::openValuesWindow(item); break;
+        case kDefinition:
+            if (ClassRef owner = fileClassOf(item); owner.library) {
+                const int16_t error = doClassOperation(owner, class_operation::kDesign);
+                if (error != 0 && error != class_operation_error::kShown) alertMessage(error);
+            }
+            break;
+        default: break;
+    }
+}
+
+void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point) {
+    MenuRef menu;
+    buildItemMenu(menu, item);
+    const int32_t command = trackMenuCommand(menu, window, point);
+    menu.release();
+    if (command >= class_menu::kFirstCommand && command <= class_menu::kLastCommand)
+        runClassMenuCommand(command, fileClassOf(item));
+    else
+        runItemCommand(command, item);
+}
+
+}  // namespace pardo
