@@ -15,6 +15,18 @@ constexpr int kLongestLabel = 255;
 
 }  // namespace
 
+const FontSpec& layoutTextFont() {
+    static const FontSpec plain = [] {
+        FontSpec spec;
+        constexpr std::string_view kFace = "Liberation Sans";
+        kFace.copy(spec.face.data(), FontSpec::kMaxFaceLength);
+        constexpr uint8_t kPoints = 9;
+        spec.size = kPoints;
+        return spec;
+    }();
+    return plain;
+}
+
 bool LabelEditor::key(KeyCode key) {
     if (key.virtualKey() == KeyNumber::Backspace) {
         if (m_text.empty()) return false;

@@ -14,6 +14,7 @@
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/views/ItemHost.h"
+#include "runtime/library/windows/ItemDrawing.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
@@ -131,12 +132,7 @@ enum GridFlag : size_t { kShowFlag = 0, kSnapSizesFlag = 1, kSnapPositionsFlag =
 }  // namespace
 
 LayoutView::LayoutView(int32_t kind, bool report, Library& library, ClassNumber number)
-    : WindowObject(kind, kind),
-      m_kind(kind),
-      m_report(report),
-      m_library(&library),
-      m_number(number),
-      m_painter(&plainItemPainter()) {
+    : WindowObject(kind, kind), m_kind(kind), m_report(report), m_library(&library), m_number(number) {
     openViews().push_back(this);
 }
 
@@ -1209,12 +1205,13 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
     const ScreenRect inside = getContentRect().translated(view.offset);
     const ScreenPoint origin{inside.left - view.position.x, inside.top - view.position.y};
     paintSurface(*record, origin, clip);
+    const Rect16 update = rect16(clip);
     ItemList list = items();
     while (list.nextItem(false)) {
         if (m_editor && list.currentItem() == m_editor->item()) continue;
         Rect16 shown = itemViewRect(list);
         shown.offset(origin.x, origin.y);
-        m_painter->drawItem(list, *record, shown);
+        drawItem(list, shown, update, {.window = record});
     }
     drawMarks(*record, origin);
     paintEditor(*record, origin);

@@ -59,15 +59,6 @@ enum class MouseStep : int {
     ReleasedOutside = 8,
 };
 
-/// Draws the items of a class on a layout view. The view draws selection marks, the grid and feedback itself.
-class LayoutItemPainter {
-public:
-    virtual ~LayoutItemPainter() = default;
-    /// Draws the current item of the list at `shown`, its rectangle in the drawing's coordinates (a window line
-    /// from its start to its end).
-    virtual void drawItem(ItemList& items, NativeDrawing& drawing, const Rect16& shown) = 0;
-};
-
 /// The text of a label typed in place: characters go in at the end and Backspace takes the last one; the label takes
 /// the text when editing ends.
 class LabelEditor {
@@ -89,10 +80,7 @@ View* liveViewOf(const Handle<ScreenObject>& held) {
     return isLiveObject(held) ? dynamic_cast<View*>(held.get()) : nullptr;
 }
 
-/// The plain painter: each item as the outline of its kind with its text, as a layout shows it while the library
-/// draws nothing itself.
-LayoutItemPainter& plainItemPainter();
-/// The font in which the plain painter and the label editor show texts.
+/// The font in which the label editor shows the text being typed.
 const FontSpec& layoutTextFont();
 
 /// The design-time editor of the layout of one window or report class: the items of the class at their places,
@@ -120,6 +108,7 @@ public:
     ClassNumber classNumber() const override { return m_number; }
     bool isReport() const override { return m_report; }
     ItemScope scope() const override;
+    NativeDrawing* layoutDrawing() override { return drawing(); }
     ClassRef ref() const { return {m_library, m_number}; }
 
     int32_t kind() const { return m_kind; }
@@ -296,7 +285,6 @@ protected:
     /// Repaints an item's place, marks included.
     void invalidateLayoutRect(const Rect16& rect);
     void invalidateItemOf(ItemList& items);
-    LayoutItemPainter& painter() const { return *m_painter; }
 
     /// Whether the view treats the current item of the list as locked.
     static bool isLocked(ItemList& items);
@@ -369,7 +357,6 @@ private:
     bool m_report;
     Library* m_library;
     ClassNumber m_number;
-    LayoutItemPainter* m_painter;
     DesignTool m_tool = DesignTool::Pointer;
     bool m_keepTool = false;
     GridOptions m_grid;

@@ -25,6 +25,8 @@ public:
     /// error shown.
     static int16_t openView(Library& library, ClassNumber number, int item);
 
+    /// Fields show their names; the report view has no mode that shows their numbers.
+    bool showsItemTexts() const override { return true; }
     int lineTop(int line) const override { return m_lines.top(line); }
     int lineAt(int y) const override { return m_lines.at(y); }
     bool startsSection(int line) const { return m_sectionLines.at(static_cast<size_t>(line)); }

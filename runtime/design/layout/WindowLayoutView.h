@@ -37,6 +37,7 @@ public:
     /// The size of the window changed: the class takes the bounds.
     void resize(int width, int height) override;
     bool showsItemTexts() const override { return !m_showNumbers; }
+    bool showsFrames() const override { return m_outlines; }
 
 protected:
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
