@@ -46,6 +46,10 @@ std::vector<int32_t> selectedLines(const ListField& list, int32_t limit) {
 
 }  // namespace
 
+bool isOnClipboard(EditorFormat format) {
+    return Clipboard::has(std::string(mimeOf(format)));
+}
+
 void putOnClipboard(const std::vector<std::pair<EditorFormat, std::vector<uint8_t>>>& forms) {
     std::vector<ClipboardItem> items;
     for (const auto& [format, bytes] : forms) {

@@ -14,15 +14,17 @@ namespace {
 constexpr char kNumberColumnDigit = '0';
 constexpr int kListNameColumn = 4;
 
-/// The edit events, from cut to undo, that the editor may take from its lists.
+/// The edit events, from cut to undo, and the Edit menu's question, that the editor may take from its lists.
 constexpr int32_t kFirstEditEvent = 9;
 constexpr int32_t kLastEditEvent = 14;
+constexpr int32_t kEditMenuState = 46;
 
 /// Offers an edit event to the editor; true, with the reply made null, when it took it.
 bool editorTookEvent(const EditEventHandler& edits, Event& event, EventSlot& slot) {
     const auto* ui = dynamic_cast<const UiEvent*>(&event);
-    if (!ui || !edits || ui->code() < kFirstEditEvent || ui->code() > kLastEditEvent || !edits(ui->code()))
-        return false;
+    const bool edit =
+        ui && ((ui->code() >= kFirstEditEvent && ui->code() <= kLastEditEvent) || ui->code() == kEditMenuState);
+    if (!edit || !edits || !edits(ui->code())) return false;
     slot.setNull();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/pictures/ResourceImages.h"
+#include "runtime/devtools/editor/EditorClipboard.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodPicker.h"
@@ -25,6 +26,7 @@
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/menus/EditMenu.h"
 
 namespace pardo {
 namespace {
@@ -848,9 +850,23 @@ bool MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
             deleteSelection(listId);
             break;
         case edit_event::kUndo: undo(); break;
+        case edit_event::kMenuState: showEditMenuState(listId); break;
         default: return false;
     }
     return true;
+}
+
+void MethodEditorWindow::showEditMenuState(int32_t listId) {
+    enum EditCommand : int32_t { kUndo = 1, kCut = 2, kPaste = 4, kClear = 5 };
+    EditMenuState& state = editMenuState();
+    state.setAll(true);
+    const bool changeable = !isDisabledWindow();
+    state.setEnabled(kUndo, m_edited->hasSnapshot());
+    state.setEnabled(kCut, changeable);
+    state.setEnabled(kClear, changeable);
+    state.setEnabled(kPaste,
+                     changeable && isOnClipboard(listId == kMethodList ? EditorFormat::Methods : EditorFormat::Lines));
+    updateEditMenu(state);
 }
 
 // --- opening ---

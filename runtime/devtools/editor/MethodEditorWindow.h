@@ -62,6 +62,8 @@ constexpr int32_t kCopy = 10;
 constexpr int32_t kPaste = 11;
 constexpr int32_t kClear = 12;
 constexpr int32_t kUndo = 14;
+/// The Edit menu asks what it may offer.
+constexpr int32_t kMenuState = 46;
 }  // namespace edit_event
 
 /// Window 200: the methods of one class of an open library. The method list shows the class's 501 methods, the line
@@ -118,6 +120,8 @@ public:
     /// An edit event (cut, copy, paste, clear, undo) on the focused list; false when the editor leaves it to the
     /// list: another event, or a read-only class.
     bool editEvent(int32_t event, int32_t list);
+    /// The Edit menu's items as they apply to the focused list.
+    void showEditMenuState(int32_t list);
     /// Whether menu item 2200 + n is enabled; nothing when its state is the menu resource's.
     std::optional<bool> itemEnabled(int n) const;
 

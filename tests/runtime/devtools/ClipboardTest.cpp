@@ -3,6 +3,9 @@
 #include "EditorFixture.h"
 #include "platform/desktop/Clipboard.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/EditMenu.h"
 
 namespace pardo {
 namespace {
@@ -60,6 +63,14 @@ TEST_F(EditorClipboard, LinesGoFromOneLibraryToAnother) {
     ASSERT_NE(counts, nullptr);
     clickLine(*counts, kLineList, 1);
     selectLines(*counts, kLineList, {});
+    const auto pasteOffered = [&](int32_t list) {
+        constexpr int32_t kPasteCommand = 4;
+        setCurrentField(&field(*counts, list));
+        Event::run(std::make_unique<UiEvent>(edit_event::kMenuState));
+        return editMenuState().isEnabled(kPasteCommand);
+    };
+    EXPECT_FALSE(pasteOffered(kMethodList)) << "lines are no methods";
+    EXPECT_TRUE(pasteOffered(kLineList));
     counts->editEvent(edit_event::kPaste, kLineList);
     EXPECT_EQ(shownLine(*counts, 1), "Calculate total as step");
     EXPECT_EQ(shownLine(*counts, 2), "Calculate total as total+step");
