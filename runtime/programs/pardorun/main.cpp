@@ -18,6 +18,7 @@
 #include "platform/desktop/Display.h"
 #include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/builders/DefaultBuilders.h"
+#include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/windows/MaintenanceReportWindow.h"
@@ -52,6 +53,7 @@
 #include "runtime/shell/ShellServices.h"
 #include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/app/StartupFailureBox.h"
@@ -64,6 +66,7 @@
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
 #include "runtime/sql/SqlCommands.h"
+#include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlServices.h"
 #include "runtime/widgets/help/HelpLine.h"
 #include "runtime/widgets/menus/RuntimeMenus.h"
@@ -133,6 +136,19 @@ public:
 };
 
 /// The services of the desktop that only the program gives, for the length of the run.
+/// What SQL asks of the running application: the library settings that shape the columns of a description.
+class ApplicationSqlHost final : public sql::SqlHost {
+public:
+    explicit ApplicationSqlHost(ApplicationNotationHost& libraries) : m_libraries(libraries) {}
+    sql::DescribeOptions describeOptions(const Library* library) const override {
+        const LibraryPreferences* preferences = library ? m_libraries.libraryPreferences(*library) : nullptr;
+        return {.upperCaseNames = preferences && preferences->flag(name_preference::kUpperCaseNames)};
+    }
+
+private:
+    ApplicationNotationHost& m_libraries;
+};
+
 class ProgramServices {
 public:
     ProgramServices() {
@@ -171,6 +187,8 @@ private:
     Service<ItemHooks>::Scope m_itemHooksScope{m_itemHooks};
     ApplicationNotationHost m_notationHost;
     Service<paths::NotationHost>::Scope m_notationHostScope{m_notationHost};
+    ApplicationSqlHost m_sqlHost{m_notationHost};
+    Service<sql::SqlHost>::Scope m_sqlHostScope{m_sqlHost};
     InstanceWindows m_liveWindows;
     Service<paths::LiveWindows>::Scope m_liveWindowsScope{m_liveWindows};
     ManagerToolbars m_liveToolbars;
