@@ -1,6 +1,6 @@
-// A library file damaged at random, one seeded mutation after another: opening it and walking its classes ends with
-// the library open or with an error, never with a crash or a hang. Run under AddressSanitizer, every read out of
-// bounds shows too.
+// A library file and a data file damaged at random, one seeded mutation after another: opening them and walking their
+// classes or indexes ends with the file open or with an error, never with a crash or a hang. Run under
+// AddressSanitizer, every read out of bounds shows too.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +8,7 @@
 
 #include "../../library/LibraryTesting.h"
 #include "runtime/datafiles/file/DataFileServer.h"
+#include "runtime/datafiles/records/FileClass.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -27,7 +28,9 @@ class 2 Stock
         Stock items
 )";
 
-class MutatedLibrary : public test::DataFileTest {
+constexpr int kCustomers = 200;
+
+class MutatedFile : public test::DataFileTest {
 protected:
     /// The file with a few bytes of the whole library changed, as the seed picks them.
     void writeMutation(const std::string& whole, uint32_t seed) {
@@ -43,7 +46,7 @@ protected:
     DataFileServer server;
 };
 
-TEST_F(MutatedLibrary, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
+TEST_F(MutatedFile, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
     std::string whole;
     {
         LibraryFile library{server.connect()};
@@ -68,6 +71,30 @@ TEST_F(MutatedLibrary, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
     }
     // Most single changes fall into free space or class data: the damage is not all caught at the header.
     EXPECT_GT(opened, 0);
+}
+
+TEST_F(MutatedFile, ADataFileOpensOrIsRefusedAndItsIndexesWalkToAnEnd) {
+    std::string whole;
+    {
+        test::Session session(path);
+        session.fill(kCustomers);
+    }
+    whole = test::readFile(path);
+    int walked = 0;
+    for (uint32_t seed = 0; seed < kMutations; ++seed) {
+        SCOPED_TRACE(seed);
+        writeMutation(whole, seed);
+        try {
+            test::Session session(path);
+            // Damage in the class's definition may take an index away: only those that are there are walked.
+            for (const int column : {test::kId, test::kName})
+                if (session.customers && session.customers->indexOnColumn(column)) (void)session.idsBy(column);
+            ++walked;
+        } catch (const std::exception&) {
+            // The damage was found and named: that is what the drill asks.
+        }
+    }
+    EXPECT_GT(walked, 0);
 }
 
 }  // namespace
