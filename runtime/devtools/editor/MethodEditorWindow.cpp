@@ -124,7 +124,10 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
         return std::make_unique<MethodTextField>(
             request, [this](const std::string& before, size_t caretLine) { textEdited(before, caretLine); },
             [this](ScreenPoint point) { return toggleAtCorner(point); },
-            [this](int32_t command) { textViewCommand(command); });
+            [this](int32_t command) { textViewCommand(command); },
+            [this] {
+                if (!m_edited->isReadOnly()) undo();
+            });
     }
     if (placeholder.control == kDataTypeList) return std::make_unique<DataTypeList>(request);
     if (placeholder.control == kCalculation) {

@@ -4,6 +4,7 @@
 
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/events/Event.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 
@@ -15,12 +16,17 @@ constexpr int32_t kFirstItemText = MethodTextField::kMenuNumber + 1;
 /// "Find" and the selected text make the title of the find-the-selection item.
 constexpr TextId kFindSelectionText{20720};
 constexpr size_t kLongestNamedSelection = 255;
+constexpr int32_t kUndoEvent = 14;
 
 }  // namespace
 
 MethodTextField::MethodTextField(const ControlFieldRequest& request, EditListener listener, PressHandler press,
-                                 CommandRunner commands)
-    : TextField(request), m_listener(std::move(listener)), m_press(std::move(press)), m_commands(std::move(commands)) {
+                                 CommandRunner commands, UndoRequest undo)
+    : TextField(request),
+      m_listener(std::move(listener)),
+      m_press(std::move(press)),
+      m_commands(std::move(commands)),
+      m_undo(std::move(undo)) {
     setMultiLine(true);
 }
 
@@ -120,6 +126,10 @@ void MethodTextField::mouseAction(int code, ScreenPoint point, int32_t column, i
 }
 
 void MethodTextField::processEvent(Event& event, EventSlot& slot) {
+    if (const auto* ui = dynamic_cast<const UiEvent*>(&event); ui && ui->code() == kUndoEvent && m_undo) {
+        slot.setNull();
+        return m_undo();
+    }
     const std::string before = editor().text();
     const size_t caretBefore = caretLine();
     const std::optional<KeyCode> key = keyOfEvent(event);

@@ -25,8 +25,11 @@ public:
     /// Runs a command of the field's menu 20700: the find and replace commands 3401 to 3405.
     using CommandRunner = std::function<void(int32_t)>;
 
+    /// Undoes the editor's changes: the text is the method's, so the field keeps no undo of its own.
+    using UndoRequest = std::function<void()>;
+
     MethodTextField(const ControlFieldRequest& request, EditListener listener, PressHandler press,
-                    CommandRunner commands);
+                    CommandRunner commands, UndoRequest undo);
 
     static constexpr int32_t kMenuNumber = 20700;
     static constexpr int32_t kFindSelection = 3403;
@@ -60,6 +63,7 @@ private:
     EditListener m_listener;
     PressHandler m_press;
     CommandRunner m_commands;
+    UndoRequest m_undo;
 };
 
 }  // namespace pardo

@@ -5,6 +5,8 @@
 #include "runtime/devtools/editor/MethodTextField.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo {
 namespace {
@@ -68,6 +70,22 @@ TEST_F(TextMode, TypingAndALineBreakThatSplitsALineMakeTwoLines) {
     const std::vector<std::string> expected = {"Local variable step (Number)", "Calculate total as step",
                                                "Calculate total as 9", "Calculate total as total+step"};
     EXPECT_EQ(listedLines(editor), expected);
+}
+
+TEST_F(TextMode, UndoInTheTextIsTheEditorsUndo) {
+    MethodEditorWindow& editor = textEditor();
+    const std::string shown = text(editor);
+    editor.takeUndoCopy();
+    caretAt(editor, 1, 0);
+    type("X");
+    tap(VirtualKey::Down);
+    ASSERT_NE(text(editor), shown);
+    setCurrentField(view(editor));
+    Event::run(std::make_unique<UiEvent>(edit_event::kUndo));
+    desk.run();
+    EXPECT_EQ(text(editor), shown);
+    EXPECT_EQ(listedLines(editor), (std::vector<std::string>{"Local variable step (Number)", "Calculate total as step",
+                                                             "Calculate total as total+step"}));
 }
 
 TEST_F(TextMode, ADeletionAcrossThreeLinesLeavesOneLine) {
