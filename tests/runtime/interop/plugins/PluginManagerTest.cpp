@@ -137,29 +137,30 @@ TEST(PluginEvents, RuntimeEventsBecomeThePluginsCodes) {
     EXPECT_EQ(code({.code = 19}), 0);
 }
 
+// The request blocks are packed, so their answers are read out by value before they are compared.
 TEST(PluginRequests, MemoryServicesWorkOnBasePlusOffset) {
     PluginManager manager;
     uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
     uint8_t other[] = {1, 2, 9, 4, 5, 6};
     plugin::MemoryBlockRequest request{.source = bytes, .destination = other, .count = 6};
     EXPECT_EQ(manager.handlePluginRequest(17, &request), 1);
-    EXPECT_EQ(request.answer, -1);
+    EXPECT_EQ(int32_t{request.answer}, -1);
     request.count = 2;
     (void)manager.handlePluginRequest(17, &request);
-    EXPECT_EQ(request.answer, 0);
+    EXPECT_EQ(int32_t{request.answer}, 0);
 
     plugin::MemoryBlockRequest scan{.source = bytes, .count = 6, .value = 4};
     (void)manager.handlePluginRequest(19, &scan);
-    EXPECT_EQ(scan.answer, 3);
+    EXPECT_EQ(int32_t{scan.answer}, 3);
     scan.count = 0;
     (void)manager.handlePluginRequest(19, &scan);
-    EXPECT_EQ(scan.answer, 0);
+    EXPECT_EQ(int32_t{scan.answer}, 0);
     scan = {.source = nullptr, .count = 5};
     (void)manager.handlePluginRequest(19, &scan);
-    EXPECT_EQ(scan.answer, 5);
+    EXPECT_EQ(int32_t{scan.answer}, 5);
     scan = {.source = bytes, .sourceOffset = 6, .count = -6, .flag = 1, .value = 6};
     (void)manager.handlePluginRequest(19, &scan);
-    EXPECT_EQ(scan.answer, -2);  // backwards from the end, the first byte that is not 6
+    EXPECT_EQ(int32_t{scan.answer}, -2);  // backwards from the end, the first byte that is not 6
 
     plugin::MemoryBlockRequest copy{.source = bytes, .destination = bytes, .destinationOffset = 1, .count = 3};
     (void)manager.handlePluginRequest(16, &copy);
