@@ -236,7 +236,11 @@ void UiEvent::windowEventDefault(EventSlot& slot) {
             }
         return;
     }
-    if (window == frontWindow()) {
+    // A window that came to the front before the loop ran since has not taken the focus yet: a press replayed now
+    // would reach the window of the current field again, so the window is activated first.
+    const ScreenObject* field = currentField();
+    const bool focusElsewhere = field && field->nativeWindow() != window;
+    if (window == frontWindow() && !focusElsewhere) {
         if (replay) {
             slot.release(std::move(replay));
         } else {

@@ -18,6 +18,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -489,6 +490,18 @@ TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
     window->findChild(GridSettingsWindow::kAcross)->setText("50", false);
     tell(*window, builtin_test::cancel());
     EXPECT_EQ(view->grid().x, 10);
+}
+
+TEST_F(WindowLayout, AClickIntoAWindowThatOpenedWhileNothingRanSinceActivatesIt) {
+    view->runCommand(WindowLayoutView::kCommandBase + 21);
+    auto* window = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId);
+    ASSERT_NE(window, nullptr);
+    clickControl(*window, GridSettingsWindow::kSnapPositions);  // the focus was still in the view
+    ASSERT_NE(currentField(), nullptr);
+    EXPECT_EQ(currentField()->nativeWindow(), window->nativeWindow());
+    clickControl(*window, GridSettingsWindow::kSnapPositions);
+    tell(*window, builtin_test::accept());
+    EXPECT_TRUE(view->grid().snapPositions);
 }
 
 TEST_F(WindowLayout, TheAlignWindowLinesTheSelectionUpAcrossAndDown) {
