@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -12,8 +13,9 @@ namespace test {
 
 /// Builds a library from its text with pardolib and runs it in pardorun as a user would, without a screen, in the
 /// folder and with a home of its own there. A text that does not build fails the test and gives the builder's
-/// outcome; otherwise the run's, whose standard error holds the alerts.
-inline Outcome runLibraryProgram(const std::filesystem::path& folder, std::string_view text) {
+/// outcome; otherwise the run's, whose standard error holds the alerts. A run that does not end within the limit fails.
+inline Outcome runLibraryProgram(const std::filesystem::path& folder, std::string_view text,
+                                 std::chrono::milliseconds limit = kPatience) {
     const auto source = folder / "program.txt";
     const auto library = folder / "program.lbs";
     writeFile(source, text);
@@ -24,7 +26,8 @@ inline Outcome runLibraryProgram(const std::filesystem::path& folder, std::strin
                 {{"QUELVANE_HOME", (folder / "home").string()},
                  {"XDG_DATA_HOME", (folder / "share").string()},
                  {"QT_QPA_PLATFORM", "offscreen"}},
-                folder});
+                folder},
+               limit);
 }
 
 }  // namespace test

@@ -110,13 +110,13 @@ std::string Subprocess::errors() const {
     return readFile(m_streams / "errors");
 }
 
-Outcome Subprocess::wait() {
-    if (!eventually([this] { return !isRunning(); })) throw std::runtime_error("The process hangs. " + errors());
+Outcome Subprocess::wait(std::chrono::milliseconds limit) {
+    if (!eventually([this] { return !isRunning(); }, limit)) throw std::runtime_error("The process hangs. " + errors());
     return {*m_exitCode, output(), errors()};
 }
 
-Outcome run(const Command& command) {
-    return Subprocess(command).wait();
+Outcome run(const Command& command, std::chrono::milliseconds limit) {
+    return Subprocess(command).wait(limit);
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

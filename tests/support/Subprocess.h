@@ -47,8 +47,8 @@ public:
     std::string output() const;
     std::string errors() const;
 
-    /// Waits for its end; throws if that does not come in time.
-    Outcome wait();
+    /// Waits for its end; throws if that does not come within the limit.
+    Outcome wait(std::chrono::milliseconds limit = kPatience);
 
 private:
     TempDir m_streams;
@@ -56,8 +56,8 @@ private:
     std::optional<int> m_exitCode;
 };
 
-/// Runs a command to its end.
-Outcome run(const Command& command);
+/// Runs a command to its end; throws if that does not come within the limit.
+Outcome run(const Command& command, std::chrono::milliseconds limit = kPatience);
 
 /// Waits until the condition holds; false if it does not in time.
 [[nodiscard]] bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience);

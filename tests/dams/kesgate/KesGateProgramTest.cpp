@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "KesGateServers.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
@@ -12,6 +14,9 @@ namespace pardo::sql {
 namespace {
 
 constexpr int kRows = 10'000;
+/// Every one of the 20,000 statements is a round trip to the server, which takes minutes under a sanitizer on a loaded
+/// machine.
+constexpr std::chrono::minutes kServerPatience{10};
 
 /// A start-up that inserts rows with bind markers and, from the fields of a file class, with the INSERT marker, then
 /// fetches them all into a list and ends the program with a message that counts them and names what went wrong.
@@ -69,7 +74,7 @@ protected:
 
     /// Runs the program to its end; what it wrote to the standard error.
     std::string run(const std::string& text) {
-        const test::Outcome ran = test::runLibraryProgram(folder.path(), text);
+        const test::Outcome ran = test::runLibraryProgram(folder.path(), text, kServerPatience);
         EXPECT_EQ(ran.exitCode, 0) << ran.errors;
         return ran.errors;
     }
