@@ -157,6 +157,12 @@ int16_t AppLibraries::openModeFlags(const OpenLibrary& library, uint8_t* mask) c
     return isOpen(&library) ? library.openModeResult() : kOpenModeRefused;
 }
 
+OpenLibrary* AppLibraries::findByFile(const Library* file) const {
+    for (const auto& open : m_libraries)
+        if (&open->file() == file) return open.get();
+    return nullptr;
+}
+
 bool AppLibraries::prefFlag(const OpenLibrary* library, int number) const {
     return isOpen(library) && library->preferences().flag(number);
 }

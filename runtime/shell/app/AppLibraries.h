@@ -107,6 +107,8 @@ public:
     OpenLibrary* currentLibrary() const { return m_current; }
     /// In capitals or not; null when no open library has that name.
     OpenLibrary* findByName(std::string_view name) const;
+    /// The open library whose file this is; null when none is.
+    OpenLibrary* findByFile(const Library* file) const;
     /// The name by which findByName() finds it from now on.
     void renameLibrary(OpenLibrary& library, std::string name) { library.m_name = std::move(name); }
     bool isOpen(const OpenLibrary* library) const;

@@ -104,9 +104,12 @@ Library* RuntimeApplicationLayer::defaultLibrary() {
 }
 
 std::string RuntimeApplicationLayer::libraryName(const Library* library) {
-    for (const auto& open : m_app.libraries())
-        if (&open->file() == library) return open->name();
-    return {};
+    const OpenLibrary* open = m_app.findByFile(library);
+    return open ? open->name() : std::string{};
+}
+
+bool RuntimeApplicationLayer::hasPreference(const Library* library, LibraryPreference preference) {
+    return m_app.prefFlag(m_app.findByFile(library), static_cast<int>(preference));
 }
 
 DataFileHandle* RuntimeApplicationLayer::currentDataFile() {

@@ -79,6 +79,8 @@ public:
     std::vector<Library*> openLibraries() override;
     Library* defaultLibrary() override;
     std::string libraryName(const Library* library) override;
+    /// The library's preference flag of that number (the enumeration's values are the flag numbers).
+    bool hasPreference(const Library* library, LibraryPreference preference) override;
     DataFileHandle* currentDataFile() override;
     ItemRef currentList() override;
     /// Coded, from the library's "#DFORMS".

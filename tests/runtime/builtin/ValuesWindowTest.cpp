@@ -67,10 +67,13 @@ protected:
     static ColumnListField& list(ValuesWindow& window) {
         return *dynamic_cast<ColumnListField*>(window.findChild(ValuesWindow::kList, true));
     }
+    /// The listed items by their names, without the file class that the library's preferences put in front.
     std::vector<std::string> names(ValuesWindow& window) {
         std::vector<std::string> listed;
-        for (int32_t line = 1; line <= window.lineCount(); ++line)
-            listed.emplace_back(itemNames().getItemName(window.lineItem(line)).view());
+        for (int32_t line = 1; line <= window.lineCount(); ++line) {
+            const std::string name(itemNames().getItemName(window.lineItem(line)).view());
+            listed.push_back(name.substr(name.find('.') + 1));
+        }
         return listed;
     }
     /// The user edits the value cell of a line and stores it.

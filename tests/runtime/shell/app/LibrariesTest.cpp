@@ -238,6 +238,10 @@ TEST_F(Libraries, PreferencesAreReadOnOpeningAndAChangedOneIsWrittenBackOnClosin
     EXPECT_TRUE(app.prefFlag3(library));  // a bool is whether it is not 0
     EXPECT_FALSE(app.prefFlag5(library));
     EXPECT_EQ(app.prefValue12(library), static_cast<int16_t>(70000));
+    RuntimeApplicationLayer services(app);
+    EXPECT_TRUE(services.hasPreference(&library->file(), LibraryPreference::PrefixNames));
+    EXPECT_FALSE(services.hasPreference(&library->file(), LibraryPreference::ExactFieldNames));
+    EXPECT_FALSE(services.hasPreference(nullptr, LibraryPreference::PrefixNames)) << "no library is open there";
 
     library->preferences().set(4, 0);
     app.closeLibrary(library);
