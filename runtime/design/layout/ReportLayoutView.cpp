@@ -12,6 +12,7 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
 namespace {

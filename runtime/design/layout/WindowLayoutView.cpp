@@ -11,6 +11,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 
 namespace pardo {

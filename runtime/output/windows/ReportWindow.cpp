@@ -88,10 +88,6 @@ public:
     void drawShape(Shape, int32_t, int32_t, int32_t, int32_t, uint32_t) override {}
 };
 
-/// The edit commands that a report window carries out, as user-interface events.
-constexpr int32_t kUiCut = 9;
-constexpr int32_t kUiCopy = 10;
-constexpr int32_t kUiSelectAll = 13;
 /// The tallest selection that is copied.
 constexpr int32_t kLongestCopy = 16000;
 

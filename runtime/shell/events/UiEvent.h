@@ -17,6 +17,13 @@ enum UiCode : int32_t {
     kUiKey = 1,
     kUiClick = 3,
     kUiDoubleClick = 4,
+    // The Edit menu's commands, sent to the window in front.
+    kUiCut = 9,
+    kUiCopy = 10,
+    kUiPaste = 11,
+    kUiClear = 12,
+    kUiSelectAll = 13,
+    kUiUndo = 14,
     kUiEntered = 15,
     kUiClassObject = 16,
     kUiClassFieldEntered = 17,
@@ -47,6 +54,7 @@ enum UiCode : int32_t {
     kUiWrapped = 43,
     kUiCommand = 44,
     kUiKeepDde = 45,
+    /// The Edit menu is opening and asks what it may offer.
     kUiMenuOpening = 46,
     kUiWheel = 50,
     kUiLibraryKey = 51,

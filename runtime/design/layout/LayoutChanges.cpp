@@ -1,0 +1,218 @@
+#include "runtime/design/layout/LayoutView.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+/// The kind's sizing rules may take a small move back; so many times the delta is tried.
+constexpr int kMostAttempts = 4;
+
+int16_t kindOfTool(DesignTool tool) {
+    switch (tool) {
+        case DesignTool::Box: return design_kind::kBox;
+        case DesignTool::Ellipse: return item_kind::kEllipse;
+        case DesignTool::Label: return item_kind::kText;
+        case DesignTool::Line: return item_kind::kLine;
+        case DesignTool::Kind23: return design_kind::kKind23;
+        case DesignTool::Section: return item_kind::kSection;
+        case DesignTool::Field:
+        case DesignTool::Pointer: break;
+    }
+    return item_kind::kEntry;
+}
+
+/// A rectangle drawn smaller than this both ways makes an item of the default size.
+constexpr int kSmallestDrawn = 3;
+constexpr int kDefaultDrawnSize = 20;
+
+}  // namespace
+
+using layout::Corner;
+using layout_view::isLineKind;
+using layout_view::kLockedBit;
+
+void LayoutView::moveItem(ItemList& list, int dx, int dy, bool snap) {
+    if (isLocked(list)) return;
+    if (m_report && list.isKind32()) dx = 0;
+    const bool line = isLineKind(list, m_report);
+    const Rect16 before = itemViewRect(list);
+    int stepX = dx, stepY = dy;
+    // The kind's sizing rules may take a small move back: each attempt adds the delta once more.
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+        Rect16 wanted = layout::moveCorner(before, Corner::Whole, stepX, stepY);
+        if (snap) wanted = layout::snapToGrid(wanted, line, Corner::Whole, snapGrid());
+        if (wanted == before) return;
+        if (storeRect(list, wanted)) return;
+        stepX += dx;
+        stepY += dy;
+    }
+}
+
+void LayoutView::moveSelection(int dx, int dy, bool snap) {
+    if (dx == 0 && dy == 0 && !snap) return;
+    ItemList list = items();
+    const std::vector<int> chosen = selectedItems();
+    // Grids first, so that their columns follow them.
+    for (const bool grids : {true, false}) {
+        for (const int item : chosen) {
+            if (!list.selectItem(item) || (list.itemKind() == item_kind::kGrid) != grids) continue;
+            moveItem(list, dx, dy, snap);
+        }
+    }
+    itemsChanged();
+}
+
+void LayoutView::moveSelectionByLines(int lines) {
+    ItemList list = items();
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item) || isLocked(list)) continue;
+        const int line = std::clamp(list.getItemColumn(item_column::kTop) + lines, 0, layout::kLastItemLine);
+        invalidateItemOf(list);
+        list.setItemColumn(item_column::kTop, line);
+        invalidateItemOf(list);
+    }
+    itemsChanged();
+}
+
+void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, bool snap) {
+    if (dx == 0 && dy == 0 && !constrain && !snap) return;
+    ItemList list = items();
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item) || isLocked(list) || list.isKind32()) continue;
+        const bool line = isLineKind(list, m_report);
+        const Rect16 before = itemViewRect(list);
+        int stepX = dx, stepY = dy;
+        for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+            const Rect16 wanted = layout::resizedRect(before, corner, stepX, stepY, line, constrain, snap, snapGrid());
+            if (wanted == before || storeRect(list, wanted)) break;
+            stepX += dx;
+            stepY += dy;
+        }
+    }
+    itemsChanged();
+}
+
+void LayoutView::storeClassBounds(ItemList& list, const ItemList::Bounds& bounds) {
+    const auto pair = [](int low, int high) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(low)) |
+               (static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16);
+    };
+    list.setClassBounds(pair(bounds.top, bounds.left), pair(bounds.bottom, bounds.right));
+}
+
+void LayoutView::moveFloatingItems(int dx, int dy) {
+    constexpr int kFloatAttribute = 10;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        if (list.itemOrder() != 0 || !list.hasStyleAttribute(kFloatAttribute)) continue;
+        const uint8_t flags = list.getStyleAttribute(kFloatAttribute).kind10Byte();
+        if (flags == 0) continue;
+        (void)storeRect(list, layout::floatedRect(itemViewRect(list), flags, dx, dy));
+    }
+}
+
+void LayoutView::changeFloatFlags(uint8_t toggled, uint8_t cleared) {
+    constexpr int kFloatAttribute = 10;
+    if (m_report) return;
+    beginChange();
+    ItemList list = items();
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item) || !list.hasStyleAttribute(kFloatAttribute)) continue;
+        const uint8_t flags = list.getStyleAttribute(kFloatAttribute).kind10Byte();
+        const uint8_t changed = toggled == 0 ? 0 : static_cast<uint8_t>((flags ^ toggled) & ~cleared);
+        list.setStyleAttribute(AttrValue(AttrValue::Kind::Byte10, changed));
+    }
+}
+
+void LayoutView::alignSelection(layout::Align horizontal, layout::Align vertical) {
+    const Rect16 bounds = selectionBounds();
+    ItemList list = items();
+    bool changed = false;
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item)) continue;
+        const Rect16 r = layout::normalised(itemViewRect(list));
+        const int dx = layout::alignDelta(horizontal, r.left, r.right, bounds.left, bounds.right);
+        const int dy = layout::alignDelta(vertical, r.top, r.bottom, bounds.top, bounds.bottom);
+        if (dx == 0 && dy == 0) continue;
+        if (!changed) beginChange();
+        changed = true;
+        (void)storeRect(list, layout::moveCorner(itemViewRect(list), Corner::Whole, dx, dy));
+    }
+    if (changed) itemsChanged();
+}
+
+void LayoutView::groupSelection() {
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.size() < 2) return;
+    ItemList list = items();
+    (void)list.selectItem(chosen.front());
+    const int32_t link = list.itemIdent();
+    for (const int item : chosen)
+        if (list.selectItem(item)) list.setItemColumn(item_column::kLink, link);
+}
+
+void LayoutView::ungroupSelection() {
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.size() < 2) return;
+    ItemList list = items();
+    for (const int item : chosen)
+        if (list.selectItem(item) && list.getItemColumn(item_column::kLink) != 0)
+            list.setItemColumn(item_column::kLink, 0);
+}
+
+void LayoutView::setLockedOption(bool locked) {
+    ItemList list = items();
+    const std::vector<int> chosen = selectedItems();
+    for (const int item : chosen) {
+        if (!list.selectItem(item) || list.isKind32()) continue;
+        std::array<uint32_t, 2> options = list.getItemOptions();
+        options[1] = locked ? options[1] | kLockedBit : options[1] & ~kLockedBit;
+        list.setItemOptions(options);
+    }
+    repaintSelectionMarks(chosen);
+}
+
+void LayoutView::deleteSelection() {
+    setCurrentItem(0, false);
+    std::vector<int> chosen = selectedItems();
+    // The last first: a deletion renumbers the items after it.
+    std::ranges::sort(chosen, std::greater<>());
+    ItemList list = items();
+    for (const int item : chosen) {
+        if (!list.selectItem(item) || isLocked(list)) continue;
+        invalidateItemOf(list);
+        list.deleteItem();
+    }
+    itemsChanged();
+}
+
+int LayoutView::createItem(DesignTool tool, Rect16 rect) {
+    const int16_t kind = kindOfTool(tool);
+    const bool line = kind == item_kind::kLine && !m_report;
+    if (!line) rect = layout::normalised(rect);
+    if (std::abs(rect.width()) < kSmallestDrawn && std::abs(rect.height()) < kSmallestDrawn)
+        rect = Rect16::of(rect.left, rect.top, rect.left + kDefaultDrawnSize, rect.top + kDefaultDrawnSize);
+    ItemList list = items();
+    // A line keeps its two ends in the columns that other items keep their size in.
+    const int height = line ? rect.bottom : rect.height();
+    const int width = line ? rect.right : rect.width();
+    const ItemList::Error made =
+        list.addItem(kind, true, rect.top, rect.left, static_cast<int16_t>(height), static_cast<int16_t>(width), false);
+    if (made != ItemList::Error::None) {
+        if (made != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(made));
+        return 0;
+    }
+    const int item = list.currentItem();
+    (void)storeRect(list, rect);
+    invalidateItemOf(list);
+    itemsChanged();
+    selectSingleItem(item);
+    return item;
+}
+
+}  // namespace pardo

@@ -1,0 +1,143 @@
+#include "runtime/design/layout/LayoutView.h"
+
+#include <algorithm>
+
+#include "platform/desktop/Clipboard.h"
+#include "runtime/design/layout/ItemBlock.h"
+#include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/library/classes/ClassData.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+/// A block on the clipboard that does not hold what it claims.
+constexpr int32_t kDamagedItemsText = 15900;
+
+/// The group links of copies: each group of the copies gets a link of its own, the identifier of its first copied
+/// member. Groups beyond the sixteenth of one copy lose their link.
+class GroupLinks {
+public:
+    int32_t renumbered(int32_t old, int32_t firstMember) {
+        if (auto known = std::ranges::find(m_links, old, &std::pair<int32_t, int32_t>::first); known != m_links.end())
+            return known->second;
+        if (m_links.size() >= kMostGroups) return 0;
+        return m_links.emplace_back(old, firstMember).second;
+    }
+
+private:
+    static constexpr size_t kMostGroups = 16;
+    std::vector<std::pair<int32_t, int32_t>> m_links;
+};
+
+}  // namespace
+
+using layout::Corner;
+using layout_view::isLineKind;
+
+void LayoutView::copyMethodRow(ItemList& source, ItemList& target) {
+    if (source.isReport() || target.isReport() || !source.isForegroundKind()) return;
+    source.selectRow(source.currentItem());
+    MethodCode code;
+    source.readRowCode(code, true);
+    target.selectRow(target.currentItem());
+    (void)target.writeRowCode(code, true);
+}
+
+bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
+    if (dx == 0 && dy == 0 && !snap) return false;
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.empty()) return false;
+    ItemList source = items();
+    ItemList target = items();
+    GroupLinks links;
+    std::vector<int> copies;
+    for (const int item : chosen) {
+        if (!source.selectItem(item)) continue;
+        if (const ItemList::Error error = target.copyItemFrom(source, true, false, nullptr, false);
+            error != ItemList::Error::None) {
+            if (error != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(error));
+            break;
+        }
+        copies.push_back(target.currentItem());
+        if (const int32_t link = source.getItemColumn(item_column::kLink); link != 0)
+            target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
+        copyMethodRow(source, target);
+        const bool line = isLineKind(target, m_report);
+        Rect16 placed =
+            layout::moveCorner(itemViewRect(source), Corner::Whole, m_report && target.isKind32() ? 0 : dx, dy);
+        if (snap) placed = layout::snapToGrid(placed, line, Corner::Whole, snapGrid());
+        (void)storeRect(target, placed);
+    }
+    setAllSelected(false);
+    ItemList list = items();
+    for (const int copy : copies) {
+        if (!list.selectItem(copy) || list.itemOrder() != 0) continue;
+        list.setSelected(true);
+    }
+    repaintSelectionMarks(copies);
+    itemsChanged();
+    return !copies.empty();
+}
+
+int16_t LayoutView::copySelection() {
+    const std::vector<int> chosen = selectedItems();
+    if (chosen.empty()) return 0;
+    const Point16 origin = selectionBounds().topLeft();
+    m_insertionPoint = origin;
+    const auto data = newClassData(m_report ? LibraryClassKind::Report : LibraryClassKind::Window);
+    ItemList copy(data, scope(), m_report);
+    ItemList source = items();
+    for (const int item : chosen) {
+        if (!source.selectItem(item)) continue;
+        if (const ItemList::Error error = copy.copyItemFrom(source, true, false, nullptr, true);
+            error != ItemList::Error::None)
+            return static_cast<int16_t>(error);
+        writeItemRect(copy, layout::moveCorner(itemViewRect(source), Corner::Whole, -origin.x, -origin.y));
+        copyMethodRow(source, copy);
+    }
+    copy.storeClassVariables(source.classVariables(), true);
+    const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
+    platform::desktop::Clipboard::set({{type, item_block::pack(*data)}});
+    return 0;
+}
+
+bool LayoutView::paste() {
+    const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
+    const std::optional<std::vector<uint8_t>> block = platform::desktop::Clipboard::get(type);
+    if (!block) return false;
+    const std::shared_ptr<RowValue> data = item_block::unpack(*block);
+    if (!data) {
+        alertMessage(kDamagedItemsText);
+        return false;
+    }
+    ItemList pasted(data, scope(), m_report);
+    setCurrentItem(0, false);
+    beginChange();
+    deleteSelection();
+    setAllSelected(false);
+    ItemList target = items();
+    GroupLinks links;
+    std::vector<int> placed;
+    while (pasted.nextItem(false)) {
+        if (const ItemList::Error error = target.copyItemFrom(pasted, true, false, &pasted.getScope(), false);
+            error != ItemList::Error::None) {
+            if (error != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(error));
+            break;
+        }
+        if (const int32_t link = pasted.getItemColumn(item_column::kLink); link != 0)
+            target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
+        writeItemRect(target,
+                      layout::moveCorner(itemViewRect(pasted), Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
+        copyMethodRow(pasted, target);
+        target.setSelected(true);
+        invalidateItemOf(target);
+        placed.push_back(target.currentItem());
+    }
+    target.mergeClassVariables(pasted, DefinitionList::OnClash::Keep);
+    itemsChanged();
+    return !placed.empty();
+}
+
+}  // namespace pardo

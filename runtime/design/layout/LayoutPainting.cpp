@@ -1,0 +1,108 @@
+#include "runtime/design/layout/LayoutView.h"
+
+#include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/library/windows/ItemDrawing.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+namespace {
+
+/// The attribute whose low byte is an item's pen width, which its repainted place takes in.
+constexpr int kPenAttribute = 4;
+/// Marks of a locked item.
+constexpr ColourValue kLockedMarkColour = 0xC0C0C0;
+
+}  // namespace
+
+using layout_view::grown;
+using layout_view::kMarkReach;
+
+void LayoutView::showFeedback(std::vector<Outline> outlines) {
+    if (outlines == m_feedback) return;
+    NativeWindow* window = nativeWindow();
+    if (window != nullptr && isOpen()) {
+        const ScreenRect clip = getContentRect();
+        invertOutlines(m_feedback, clip);
+        invertOutlines(outlines, clip);
+    }
+    m_feedback = std::move(outlines);
+}
+
+void LayoutView::invertOutlines(const std::vector<Outline>& outlines, const ScreenRect& clip) {
+    NativeDrawing* record = drawing();
+    if (record == nullptr || outlines.empty()) return;
+    DrawingPass pass(*record, clip);
+    const ScreenPoint origin = clientPoint({});
+    for (const Outline& outline : outlines) invertOutline(*record, outline, origin);
+}
+
+void LayoutView::invertOutline(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin) {
+    const Rect16& r = outline.rect;
+    if (outline.line) {
+        constexpr int kInvertingPen = 1;
+        drawing.drawLine(r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y, kBlackColour,
+                         PenSpec{}, kInvertingPen);
+        return;
+    }
+    // Four strips that never overlap, so that every pixel of the frame is inverted exactly once.
+    const int left = r.left + origin.x, top = r.top + origin.y, right = r.right + origin.x,
+              bottom = r.bottom + origin.y;
+    drawing.invertRect(Rect16::of(left, top, right + 1, top + 1));
+    if (bottom > top) drawing.invertRect(Rect16::of(left, bottom, right + 1, bottom + 1));
+    if (bottom - top > 1) {
+        drawing.invertRect(Rect16::of(left, top + 1, left + 1, bottom));
+        if (right > left) drawing.invertRect(Rect16::of(right, top + 1, right + 1, bottom));
+    }
+}
+
+void LayoutView::drawMarks(NativeDrawing& drawing, ScreenPoint origin) {
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        if (list.itemOrder() != 0) continue;
+        const ColourValue colour = isLocked(list) ? kLockedMarkColour : kBlackColour;
+        for (Rect16 handle : itemHandles(list)) {
+            if (handle.isEmpty()) continue;
+            handle.offset(origin.x, origin.y);
+            drawing.fillRect(handle, colour, colour, 0, kCopyMode);
+        }
+    }
+}
+
+void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
+    NativeDrawing* record = drawing();
+    if (record == nullptr) return;
+    DrawingPass pass(*record, clip);
+    const ScreenRect inside = getContentRect().translated(view.offset);
+    const ScreenPoint origin{inside.left - view.position.x, inside.top - view.position.y};
+    paintSurface(*record, origin, clip);
+    const Rect16 update = rect16(clip);
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        if (m_editor && list.currentItem() == m_editor->item()) continue;
+        Rect16 shown = itemViewRect(list);
+        shown.offset(origin.x, origin.y);
+        drawItem(list, shown, update, {.window = record});
+    }
+    drawMarks(*record, origin);
+    paintEditor(*record, origin);
+    for (const Outline& outline : m_feedback) invertOutline(*record, outline, origin);
+}
+
+void LayoutView::invalidateLayoutRect(const Rect16& rect) {
+    NativeWindow* window = nativeWindow();
+    if (window == nullptr) return;
+    const ScreenPoint topLeft = clientPoint(rect.topLeft());
+    windowManager().invalidate(window->handle(), ScreenRect{topLeft.x, topLeft.y, topLeft.x + rect.width() + 1,
+                                                            topLeft.y + rect.height() + 1});
+}
+
+void LayoutView::invalidateItemOf(ItemList& list) {
+    int pen = 0;
+    if (list.hasStyleAttribute(kPenAttribute))
+        pen = static_cast<int>(list.getStyleAttribute(kPenAttribute).payload() & 0xFF);
+    invalidateLayoutRect(grown(itemViewRect(list), kMarkReach + pen));
+}
+
+}  // namespace pardo

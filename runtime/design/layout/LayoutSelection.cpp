@@ -1,0 +1,164 @@
+#include "runtime/design/layout/LayoutView.h"
+
+#include <algorithm>
+
+#include "runtime/design/layout/LayoutViewParts.h"
+
+namespace pardo {
+
+using layout::Corner;
+using layout_view::grown;
+using layout_view::isLineKind;
+using layout_view::kMarkReach;
+
+std::vector<int> LayoutView::selectedItems() {
+    std::vector<int> chosen;
+    ItemList list = items();
+    while (list.nextItem(true)) chosen.push_back(list.currentItem());
+    return chosen;
+}
+
+int LayoutView::selectedCount() {
+    return static_cast<int>(selectedItems().size());
+}
+
+int LayoutView::selectedItemNumber() {
+    const std::vector<int> chosen = selectedItems();
+    return chosen.size() == 1 ? chosen.front() : -1;
+}
+
+void LayoutView::repaintSelectionMarks(const std::vector<int>& changed) {
+    if (static_cast<int>(changed.size()) > kMarkedItemsLimit) {
+        invalidate();
+        return;
+    }
+    ItemList list = items();
+    for (const int item : changed)
+        if (list.selectItem(item)) invalidateLayoutRect(grown(itemViewRect(list), kMarkReach));
+}
+
+void LayoutView::setAllSelected(bool select) {
+    std::vector<int> changed;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        const bool wanted = select && list.itemOrder() == 0;
+        if (list.isSelected() == wanted) continue;
+        list.setSelected(wanted);
+        changed.push_back(list.currentItem());
+    }
+    repaintSelectionMarks(changed);
+    if (!select && !m_editor) m_currentItem = 0;
+}
+
+void LayoutView::selectSingleItem(int number) {
+    setAllSelected(false);
+    ItemList list = items();
+    if (number <= 0 || !list.selectItem(number)) return;
+    list.setSelected(true);
+    m_currentItem = number;
+    repaintSelectionMarks({number});
+}
+
+void LayoutView::selectWithGroup(ItemList& list, bool select) {
+    const int32_t group = list.getItemColumn(item_column::kLink);
+    const int pressed = list.currentItem();
+    std::vector<int> changed;
+    if (group == 0) {
+        list.setSelected(select);
+        changed.push_back(pressed);
+    } else {
+        ItemList walk = items();
+        while (walk.nextItem(false)) {
+            if (walk.getItemColumn(item_column::kLink) != group || walk.isSelected() == select) continue;
+            walk.setSelected(select);
+            changed.push_back(walk.currentItem());
+        }
+    }
+    (void)list.selectItem(pressed);
+    repaintSelectionMarks(changed);
+}
+
+void LayoutView::deselectOtherContainers(int32_t container) {
+    std::vector<int> changed;
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        if (list.itemOrder() == container) continue;
+        list.setSelected(false);
+        changed.push_back(list.currentItem());
+    }
+    repaintSelectionMarks(changed);
+}
+
+Rect16 LayoutView::selectionBounds() {
+    Rect16 bounds;
+    bool any = false;
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        const Rect16 r = layout::normalised(itemViewRect(list));
+        if (!any) {
+            bounds = r;
+            any = true;
+            continue;
+        }
+        bounds = Rect16::of(std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                            std::max(bounds.bottom, r.bottom));
+    }
+    return bounds;
+}
+
+void LayoutView::bandSelect(const Rect16& band) {
+    std::vector<int> changed;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        if (list.itemOrder() != 0 || list.isSelected()) continue;
+        if (!layout::bandTakes(band, itemViewRect(list))) continue;
+        list.setSelected(true);
+        changed.push_back(list.currentItem());
+    }
+    repaintSelectionMarks(changed);
+}
+
+void LayoutView::selectLines(int first, int last) {
+    std::vector<int> changed;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        const int line = list.getItemColumn(item_column::kTop);
+        if (line < first || line > last || list.isSelected()) continue;
+        list.setSelected(true);
+        changed.push_back(list.currentItem());
+    }
+    repaintSelectionMarks(changed);
+}
+
+int LayoutView::itemAt(Point16 point) {
+    ItemList list = items();
+    int found = 0;
+    int nearest = 0;
+    while (list.previousItem(false)) {
+        if (list.itemOrder() > 0) continue;
+        int distance = 0;
+        if (!hitsItem(list, point, distance)) continue;
+        if (found != 0 && distance >= nearest) continue;
+        found = list.currentItem();
+        nearest = distance;
+        if (distance == 0) break;
+    }
+    return found;
+}
+
+std::optional<LayoutView::HandleHit> LayoutView::handleAt(Point16 point) {
+    ItemList list = items();
+    while (list.previousItem(true)) {
+        const std::array<Rect16, 4> handles = itemHandles(list);
+        const bool line = isLineKind(list, m_report);
+        for (int n = 0; n < 4; ++n) {
+            if (handles[n].isEmpty() || !handles[n].contains(point.packed())) continue;
+            // A line's two handles are its start and its end.
+            const Corner corner = line ? (n == 0 ? Corner::TopLeft : Corner::BottomRight) : static_cast<Corner>(n);
+            return HandleHit{list.currentItem(), corner};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace pardo

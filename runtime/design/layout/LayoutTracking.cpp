@@ -1,0 +1,328 @@
+#include "runtime/design/layout/LayoutView.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "runtime/design/layout/LayoutViewParts.h"
+
+namespace pardo {
+namespace {
+
+/// A band's edges are taken this far inside when they name report lines.
+constexpr int kBandInset = 2;
+
+}  // namespace
+
+using layout::Corner;
+using layout_view::isLineKind;
+using layout_view::kMarkReach;
+
+void LayoutView::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode key,
+                             bool secondButton, EventSlot& reply) {
+    reply.setNull();
+    if (secondButton) return;
+    trackMouse(static_cast<MouseStep>(code), viewPoint(point), key, m_doublePress);
+}
+
+void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bool doubleClick) {
+    switch (step) {
+        case MouseStep::Pressed:
+        case MouseStep::PressedWithShift: press(point, modifiers, doubleClick); break;
+        case MouseStep::MovedInside:
+        case MouseStep::MovedOutside: move(point, modifiers); break;
+        case MouseStep::ReleasedInside:
+        case MouseStep::ReleasedOutside:
+            release(point, modifiers);
+            refreshMenus();
+            break;
+    }
+}
+
+void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
+    if (m_drag.mode == DragMode::BandKept) showFeedback({});
+    m_drag = {.start = point, .current = point, .doubleClick = doubleClick};
+    m_dragged.reset();
+    const int under = itemAt(point);
+    if (m_editor) {
+        if (under == m_editor->item()) return;
+        setCurrentItem(0, false);
+    }
+    if (m_tool == DesignTool::Label || (doubleClick && m_tool == DesignTool::Pointer)) {
+        ItemList list = items();
+        if (under != 0 && list.selectItem(under) && list.isKind16()) {
+            selectSingleItem(under);
+            setCurrentItem(under, true);
+            if (!m_keepTool) m_tool = DesignTool::Pointer;
+            return;
+        }
+        if (m_tool == DesignTool::Label) return startLabel(point);
+    }
+    const bool shift = modifiers.hasShift();
+    const std::optional<layout::ClassFrame> frame = designedFrame();
+    if (frame && frame->sizeBox.contains(point.packed())) {
+        m_drag.mode = DragMode::SizeBox;
+    } else if (auto handle = handleAt(point); handle && m_tool == DesignTool::Pointer) {
+        m_drag.mode = DragMode::Resize;
+        m_drag.pressedItem = handle->item;
+        m_drag.handle = handle->corner;
+        m_drag.constrain = modifiers.hasControl();
+    } else if (under != 0 && m_tool == DesignTool::Pointer) {
+        m_drag.pressedItem = under;
+        pressOnItem(under, shift);
+    } else {
+        pressOnEmptySpace(point, modifiers);
+    }
+    if (m_drag.mode == DragMode::Move) m_insertionPoint = selectionBounds().topLeft();
+    if (m_drag.mode == DragMode::Band && m_tool != DesignTool::Pointer && m_grid.snapPositions) {
+        const Rect16 snapped = layout::snapToGrid(Rect16::of(point.x, point.y, point.x, point.y),
+                                                  m_tool == DesignTool::Line, Corner::TopLeft, snapGrid());
+        m_drag.start = snapped.topLeft();
+        m_drag.current = m_drag.start;
+    }
+    if (m_drag.mode != DragMode::None && m_drag.mode != DragMode::PressWaiting)
+        showFeedback(feedbackFor(m_drag.current));
+}
+
+void LayoutView::pressOnItem(int item, bool shift) {
+    ItemList list = items();
+    (void)list.selectItem(item);
+    deselectOtherContainers(list.itemOrder());
+    if (list.isSelected()) {
+        m_drag.mode = shift ? DragMode::PressWaiting : DragMode::Move;
+        return;
+    }
+    if (!shift) setAllSelected(false);
+    (void)list.selectItem(item);
+    selectWithGroup(list, true);
+    m_currentItem = selectedItemNumber() > 0 ? item : 0;
+    m_drag.mode = DragMode::Move;
+}
+
+void LayoutView::pressOnEmptySpace(Point16 /*point*/, KeyCode modifiers) {
+    if (!modifiers.hasShift()) setAllSelected(false);
+    m_drag.constrain = modifiers.hasControl() && m_tool != DesignTool::Pointer;
+    m_drag.sectionBand = modifiers.hasControl() && m_tool == DesignTool::Pointer && m_report;
+    m_drag.mode = DragMode::Band;
+}
+
+Rect16 LayoutView::sectionBandRect(Rect16 band) const {
+    band = layout::normalised(band);
+    const layout::Grid grid = snapGrid();
+    const Rect16 top = layout::snapToGrid(band, false, Corner::TopLeft, grid);
+    const Rect16 bottom = layout::snapToGrid(band, false, Corner::BottomRight, grid);
+    constexpr int kPageThousandths = 30000;
+    return Rect16::of(-1, top.top, layout::thousandthsToPixels(kPageThousandths, layout::kPixelsPerInch),
+                      std::max<int>(bottom.bottom - 1, top.top));
+}
+
+std::optional<Rect16> LayoutView::keptBand() const {
+    if (m_drag.mode != DragMode::BandKept || m_feedback.empty()) return std::nullopt;
+    return m_feedback.front().rect;
+}
+
+void LayoutView::keepBand(const Rect16& band) {
+    dropKeptBand();
+    showFeedback({{band, false}});
+    m_drag.mode = DragMode::BandKept;
+}
+
+void LayoutView::dropKeptBand() {
+    if (m_drag.mode != DragMode::BandKept) return;
+    showFeedback({});
+    m_drag.mode = DragMode::None;
+}
+
+void LayoutView::move(Point16 point, KeyCode modifiers) {
+    const bool dragsItems = m_drag.mode == DragMode::Resize || m_drag.mode == DragMode::Move;
+    if (dragsItems && modifiers.hasShift()) {
+        // Shift keeps a drag to one axis.
+        if (std::abs(point.x - m_drag.start.x) < std::abs(point.y - m_drag.start.y))
+            point.x = m_drag.start.x;
+        else
+            point.y = m_drag.start.y;
+    }
+    if (m_drag.mode == DragMode::PressWaiting) {
+        if (std::abs(point.x - m_drag.start.x) < kDragThreshold && std::abs(point.y - m_drag.start.y) < kDragThreshold)
+            return;
+        m_drag.mode = DragMode::Move;
+        m_insertionPoint = selectionBounds().topLeft();
+        point = m_drag.start;
+    }
+    if (m_drag.mode == DragMode::None) return;
+    m_drag.current = point;
+    showFeedback(feedbackFor(point));
+}
+
+void LayoutView::release(Point16 point, KeyCode modifiers) {
+    if (m_drag.mode != DragMode::PressWaiting && m_drag.mode != DragMode::None) move(point, modifiers);
+    const Drag drag = m_drag;
+    const int dx = drag.current.x - drag.start.x, dy = drag.current.y - drag.start.y;
+    if (drag.mode == DragMode::Band && drag.sectionBand) {
+        // The band of whole lines stays on the screen for the line commands.
+        const Rect16 band = m_feedback.empty() ? Rect16{} : m_feedback.front().rect;
+        m_drag.mode = DragMode::BandKept;
+        m_insertionPoint = band.topLeft();
+        selectLines(lineAt(band.top + kBandInset), lineAt(band.bottom - kBandInset));
+        return;
+    }
+    showFeedback({});
+    m_drag.mode = DragMode::None;
+    m_dragged.reset();
+    switch (drag.mode) {
+        case DragMode::Resize:
+            if (dx != 0 || dy != 0) {
+                beginChange();
+                resizeSelection(dx, dy, drag.handle, drag.constrain, m_grid.snapSizes);
+            }
+            break;
+        case DragMode::Move:
+            if (dx == 0 && dy == 0) break;
+            beginChange();
+            if (modifiers.hasControl())
+                (void)dragCopySelection(dx, dy, m_grid.snapPositions);
+            else
+                moveSelection(dx, dy, m_grid.snapPositions);
+            break;
+        case DragMode::Band: {
+            const Rect16 band = Rect16::of(drag.start.x, drag.start.y, drag.current.x, drag.current.y);
+            finishBand(m_tool == DesignTool::Line ? band : layout::normalised(band));
+            break;
+        }
+        case DragMode::PressWaiting: {
+            ItemList list = items();
+            if (list.selectItem(drag.pressedItem)) selectWithGroup(list, false);
+            break;
+        }
+        case DragMode::SizeBox:
+            if (dx != 0 || dy != 0) finishSizeBox(dx, dy);
+            break;
+        case DragMode::None:
+        case DragMode::BandKept: break;
+    }
+    if (selectedItemNumber() < 0) m_currentItem = 0;
+}
+
+void LayoutView::finishBand(Rect16 band) {
+    m_insertionPoint = layout::normalised(band).topLeft();
+    if (m_tool == DesignTool::Pointer && !m_drag.doubleClick) {
+        bandSelect(band);
+        return;
+    }
+    setAllSelected(false);
+    beginChange();
+    const DesignTool tool = m_tool == DesignTool::Pointer ? DesignTool::Field : m_tool;
+    m_currentItem = createItem(tool, band);
+    if (!m_keepTool) m_tool = DesignTool::Pointer;
+}
+
+void LayoutView::finishSizeBox(int dx, int dy) {
+    beginChange();
+    ItemList list = items();
+    ItemList::Bounds bounds = list.getClassBounds();
+    bounds.right = static_cast<int16_t>(std::max<int>(bounds.right + dx, bounds.left));
+    bounds.bottom = static_cast<int16_t>(std::max<int>(bounds.bottom + dy, bounds.top));
+    storeClassBounds(list, bounds);
+    moveFloatingItems(dx, dy);
+    invalidate();
+}
+
+std::vector<LayoutView::DraggedItem> LayoutView::draggedItems() {
+    std::vector<DraggedItem> dragged;
+    ItemList list = items();
+    while (list.nextItem(true)) {
+        if (isLocked(list)) continue;
+        dragged.push_back({itemViewRect(list), isLineKind(list, m_report), list.isKind32()});
+    }
+    return dragged;
+}
+
+std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
+    std::vector<Outline> outlines;
+    const int dx = point.x - m_drag.start.x, dy = point.y - m_drag.start.y;
+    const bool moving = m_drag.mode == DragMode::Move;
+    if (moving || m_drag.mode == DragMode::Resize) {
+        // The selection stays as it is while the mouse moves: its outlines are read once a drag.
+        if (!m_dragged) m_dragged = draggedItems();
+        const layout::Grid grid = snapGrid();
+        for (const DraggedItem& item : *m_dragged) {
+            if (!moving && item.section) continue;
+            Rect16 shown;
+            if (moving) {
+                shown = layout::moveCorner(item.rect, Corner::Whole, m_report && item.section ? 0 : dx, dy);
+                if (m_grid.snapPositions) shown = layout::snapToGrid(shown, item.line, Corner::Whole, grid);
+            } else {
+                shown = layout::resizedRect(item.rect, m_drag.handle, dx, dy, item.line, m_drag.constrain,
+                                            m_grid.snapSizes, grid);
+            }
+            outlines.push_back({item.line ? shown : layout::normalised(shown), item.line});
+        }
+    } else if (m_drag.mode == DragMode::SizeBox) {
+        if (const std::optional<layout::ClassFrame> frame = designedFrame())
+            outlines.push_back({layout::moveCorner(frame->frame, Corner::BottomRight, dx, dy), false});
+    } else if (m_drag.mode == DragMode::Band || m_drag.mode == DragMode::BandKept) {
+        const bool line = m_tool == DesignTool::Line;
+        Rect16 band = Rect16::of(m_drag.start.x, m_drag.start.y, point.x, point.y);
+        if (m_drag.sectionBand) {
+            outlines.push_back({sectionBandRect(band), false});
+            return outlines;
+        }
+        if (m_tool != DesignTool::Pointer) {
+            if (m_grid.snapSizes)
+                band = layout::snapToGrid(band, line, Corner::BottomRight, snapGrid());
+            else if (m_drag.constrain)
+                band = layout::constrainRect(band, line, Corner::BottomRight);
+            m_drag.current = band.bottomRight();
+        }
+        outlines.push_back({line ? band : layout::normalised(band), line});
+    }
+    return outlines;
+}
+
+// Keys.
+
+void LayoutView::nudge(KeyCode key, int dx, int dy) {
+    const bool resize = key.hasControl();
+    const bool snap = key.hasAlt() || (resize ? m_grid.snapSizes : m_grid.snapPositions);
+    if (snap) {
+        dx *= m_report ? layout::thousandthsToPixels(m_grid.x, layout::kPixelsPerInch) : std::max<int>(m_grid.x, 1);
+        if (!m_report) dy *= std::max<int>(m_grid.y, 1);
+    }
+    beginChange();
+    if (m_report && dy != 0 && !resize) return moveSelectionByLines(dy > 0 ? 1 : -1);
+    if (m_report && dy != 0 && snap) {
+        // Snapped sizes step by the line below the item's bottom.
+        dy = dy > 0 ? 1 : -1;
+        dy *= lineTop(lineAt(selectionBounds().bottom) + 1) - lineTop(lineAt(selectionBounds().bottom));
+    }
+    if (resize)
+        resizeSelection(dx, dy, Corner::BottomRight, false, snap);
+    else
+        moveSelection(dx, dy, snap);
+}
+
+bool LayoutView::handleKey(KeyCode key) {
+    if (m_editor) {
+        ItemList list = items();
+        if (key.virtualKey() == KeyNumber::Enter) {
+            setCurrentItem(0, false);
+        } else if (m_editor->key(key) && list.selectItem(m_editor->item())) {
+            invalidateLayoutRect(Rect16::of(itemViewRect(list).left - kMarkReach, itemViewRect(list).top - kMarkReach,
+                                            getContentRect().width() + mainPane().column,
+                                            itemViewRect(list).bottom + kMarkReach));
+        }
+        return true;
+    }
+    switch (key.virtualKey()) {
+        case KeyNumber::Up: nudge(key, 0, -1); return true;
+        case KeyNumber::Down: nudge(key, 0, 1); return true;
+        case KeyNumber::Left: nudge(key, -1, 0); return true;
+        case KeyNumber::Right: nudge(key, 1, 0); return true;
+        case KeyNumber::Backspace:
+            beginChange();
+            deleteSelection();
+            return false;
+        default: return false;
+    }
+}
+
+}  // namespace pardo
