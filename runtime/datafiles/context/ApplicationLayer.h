@@ -12,7 +12,7 @@
 namespace pardo {
 
 /// The preferences of a library that bear on names.
-enum class LibraryPreference { PrefixNames = 2, ExactFieldNames = 5 };
+enum class LibraryPreference { PrefixNames = 2, UpperCaseNames = 4, ExactFieldNames = 5 };
 
 /// The ways of finding an item by its name.
 enum class NameLookup { Item, Field, PlainName, Variable };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/LibraryClass.h"
@@ -28,6 +29,22 @@ struct MarginMark {
     bool operator==(const MarginMark&) const = default;
 };
 
+/// A place in the class that an editor shows: a method (-1 for none) and the code offset of one of its lines.
+struct MarkPosition {
+    int method = -1;
+    int32_t lineOffset = 0;
+    bool operator==(const MarkPosition&) const = default;
+};
+
+/// The marks of a class as the editor hands them back after its lines were edited: each moved with its line, and the
+/// place the editor stands on. The debugger ignores a block built before its marks last changed.
+struct EditedMarks {
+    /// The debugger's change count when it gave the marks.
+    int32_t changeCounter = 0;
+    std::vector<MarginMark> marks;
+    MarkPosition selection;
+};
+
 /// What the method editor asks of the tools above it: the debugger, and the window design view of the class it
 /// shows. The defaults answer as a runtime without them: no debugger, and no design view (a beep).
 class EditorLinks {
@@ -38,6 +55,16 @@ public:
     virtual bool isDebuggerActive() const { return false; }
     /// The marks of the class's lines: break points, the go point and the lines that running methods stand on.
     virtual std::vector<MarginMark> marginMarks(const ClassRef& /*ref*/) { return {}; }
+    /// The change count that goes with the marks it gives now.
+    virtual int32_t marksChangeCounter() const { return 0; }
+    /// The marks of the class after the editor moved them with their lines: break points and the go point follow.
+    virtual void applyMarks(const ClassRef& /*ref*/, const EditedMarks& /*marks*/) {}
+    /// A press in the line list's margin at a line: the debugger's margin menu, shown at the press. False when the
+    /// debugger did not answer, and the list takes the press.
+    virtual bool marginMenu(MethodEditorWindow& /*window*/, const ClassRef& /*ref*/, MarkPosition /*position*/,
+                            ScreenPoint /*press*/, bool /*shift*/) {
+        return false;
+    }
     /// In debug mode a line was selected; with `goPoint` (a double click) execution is to resume there.
     virtual void debugLineSelected(const ClassRef& /*ref*/, int /*method*/, int /*lineOffset*/, bool /*goPoint*/) {}
     /// The editor's debug mode was switched: a window in debug mode shows the debugger's stopped code.

@@ -86,8 +86,20 @@ std::string_view MethodLineList::textOf(std::string_view line) {
 
 void MethodLineList::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key,
                                  bool secondButton, EventSlot& reply) {
-    if (code == kPressed && m_press && m_press(point)) return;
+    const bool pressed = code == kPressed || code == kPressedWithShift;
+    if (pressed && m_press && m_press(point)) return;
+    const int32_t line = row + 1;
+    if (pressed && m_margin && line >= 1 && line <= lineCount() && inMargin(point) &&
+        m_margin(line, point, code == kPressedWithShift))
+        return;
     ListField::mouseAction(code, point, column, row, key, secondButton, reply);
+}
+
+bool MethodLineList::inMargin(ScreenPoint point) {
+    NativeDrawing* record = drawing();
+    if (!record) return false;
+    const int width = kMarginDigits * record->charWidth(kNumberColumnDigit, attributes().font, 0);
+    return point.x - visibleRect().left < width;
 }
 
 void MethodLineList::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,

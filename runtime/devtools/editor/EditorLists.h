@@ -42,9 +42,13 @@ class MethodLineList final : public ListField {
 public:
     /// Told of every press, in the window's coordinates; true when it was taken.
     using PressHandler = std::function<bool(ScreenPoint)>;
+    /// Told of a press in the margin at a line (from 1), with the Shift state; true when it was taken.
+    using MarginHandler = std::function<bool(int32_t line, ScreenPoint, bool shift)>;
+    /// The margin is as wide as this many digits.
+    static constexpr int kMarginDigits = 3;
 
-    MethodLineList(const ControlFieldRequest& request, PressHandler press, EditEventHandler edits)
-        : ListField(request), m_press(std::move(press)), m_edits(std::move(edits)) {}
+    MethodLineList(const ControlFieldRequest& request, PressHandler press, MarginHandler margin, EditEventHandler edits)
+        : ListField(request), m_press(std::move(press)), m_margin(std::move(margin)), m_edits(std::move(edits)) {}
     void processEvent(Event& event, EventSlot& slot) override;
 
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
@@ -62,7 +66,10 @@ protected:
                   ColourValue ink) override;
 
 private:
+    bool inMargin(ScreenPoint point);
+
     PressHandler m_press;
+    MarginHandler m_margin;
     EditEventHandler m_edits;
 };
 

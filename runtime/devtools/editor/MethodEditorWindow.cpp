@@ -145,11 +145,13 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
             [this](int method) { return m_edited->isReadOnly() ? std::string() : m_edited->methodListText(method); },
             edits);
     return std::make_unique<MethodLineList>(
-        request, [this](ScreenPoint point) { return toggleAtCorner(point); }, edits);
+        request, [this](ScreenPoint point) { return toggleAtCorner(point); },
+        [this](int32_t line, ScreenPoint point, bool shift) { return marginPress(line, point, shift); }, edits);
 }
 
 void MethodEditorWindow::build() {
     m_createdDisabled = isDisabled();
+    readNamePreference();
     initParameterArea();
     prepareClass();
     if (MethodNameList* methods = methodList()) methods->redrawRange(1, kMethodCount, kMethodCount);
@@ -192,7 +194,9 @@ bool MethodEditorWindow::isDisabledWindow() const {
 
 void MethodEditorWindow::storeMethod() {
     if (m_edited->currentMethod() < 0 || isDisabledWindow()) return;
+    const bool changed = m_edited->buffer().isChanged();
     if (const int16_t error = m_edited->storeMethod(); error != 0) alertMessage(error);
+    if (changed) writeBackMarks();
 }
 
 void MethodEditorWindow::setClass(Library& library, ClassNumber number, int method, int lineOffset) {
@@ -205,11 +209,15 @@ void MethodEditorWindow::setClass(Library& library, ClassNumber number, int meth
         updateTitle();
         redrawMethodLines(0, kLastMethod);
     }
-    if (method == m_edited->currentMethod()) {
-        if (lineOffset >= 1) selectLine(m_edited->buffer().lineAtOffset(static_cast<size_t>(lineOffset)));
-        return;
+    rebuildMarks();
+    if (method != m_edited->currentMethod())
+        selectMethod(method, 1, lineOffset);
+    else if (lineOffset >= 1)
+        selectLine(m_edited->buffer().lineAtOffset(static_cast<size_t>(lineOffset)));
+    if (editorLinks().isDebuggerActive() && m_edited->buffer().isChanged()) {
+        storeMethod();
+        selectLine(m_currentLine);
     }
-    selectMethod(method, 1, lineOffset);
 }
 
 ScreenRect MethodEditorWindow::cornerBox() const {
@@ -320,7 +328,7 @@ void MethodEditorWindow::selectMethod(int method, int line, int offset) {
     setControlText(kNumberLabel, std::to_string(method) + ":");
     const int current = offset >= 1 ? m_edited->buffer().lineAtOffset(static_cast<size_t>(offset)) : line;
     m_currentLine = 0;
-    rebuildMarks();
+    takeMarks();
     redrawLines(1, kLineCount, current);
     if (m_textMode) fillTextField();
     selectLine(current);
@@ -350,35 +358,6 @@ void MethodEditorWindow::selectLine(int line, bool keepCommand) {
     }
     const EditableCommandLine shown = m_currentCommand;
     showParameters(shown, true);
-}
-
-void MethodEditorWindow::rebuildMarks() {
-    MethodEditBuffer& buffer = m_edited->buffer();
-    if (!editorLinks().isDebuggerActive() || currentMethod() < 0) return;
-    for (int n = 1; n <= kLineCount; ++n) buffer.setMark(n, 0);
-    for (const MarginMark& mark : editorLinks().marginMarks(m_edited->ref())) {
-        if (mark.method != currentMethod()) continue;
-        const int line = buffer.lineAtOffset(static_cast<size_t>(std::max(mark.lineOffset, 0)));
-        buffer.setMark(line, static_cast<int16_t>(static_cast<uint16_t>(buffer.mark(line)) | mark.flags));
-    }
-}
-
-std::string MethodEditorWindow::marginText(int16_t mark) {
-    constexpr TextId kMarkCharacters{20020};
-    constexpr int16_t kGoPoint = 0x0800, kRunning = 0x1000, kBreakPoint = 0x2000, kOneShot = 0x4000;
-    constexpr char kNoMark = '\xA0';  // a no-break space
-    const std::string_view marks = resourceText(kMarkCharacters);
-    const auto character = [&](size_t at) { return at < marks.size() ? marks[at] : kNoMark; };
-    std::string shown(2, kNoMark);
-    if ((mark & kGoPoint) != 0)
-        shown[0] = character(0);
-    else if ((mark & kRunning) != 0)
-        shown[0] = character(1);
-    if ((mark & kBreakPoint) != 0)
-        shown[1] = character(2);
-    else if ((mark & kOneShot) != 0)
-        shown[1] = character(3);
-    return shown;
 }
 
 void MethodEditorWindow::redrawLines(int first, int last, int current) {
@@ -421,9 +400,8 @@ void MethodEditorWindow::insertOrDelete(bool insert) {
         selectLine(m_currentLine);
         storeMethod();
         takeUndoCopy();
-        if (insert ? !m_edited->insertMethod(method) : (m_edited->deleteMethod(method), false)) {
-            if (insert) return beep();
-        }
+        if (insert ? !m_edited->insertMethod(method) : (m_edited->deleteMethod(method), false)) return beep();
+        shiftMarks(method, insert);
         m_currentLine = 0;
         redrawMethodLines(0, kLastMethod);
         selectMethod(method, 1);
@@ -467,8 +445,10 @@ void MethodEditorWindow::deleteSelection(int32_t listId) {
         for (int32_t line = 1; line <= methods->lineCount(); ++line) {
             if (!methods->isLineSelected(line)) continue;
             m_edited->clearMethod(line - 1);
+            dropMarks(line - 1);
             if (first < 0) first = line - 1;
         }
+        if (first >= 0) sendMarks();
         m_edited->forgetCurrent();
         m_currentLine = 0;
         redrawMethodLines(0, kLastMethod);
@@ -629,6 +609,7 @@ void MethodEditorWindow::takeUndoCopy() {
     selectLine(m_currentLine);
     storeMethod();
     constexpr int32_t kNoMemory = 4073;
+    m_savedMarks = m_marks;
     if (!m_edited->takeSnapshot()) return alertMessage(kNoMemory);
     m_savedMethod = m_edited->currentMethod();
     m_savedLine = m_currentLine;
@@ -651,6 +632,12 @@ void MethodEditorWindow::undo() {
     m_currentLine = 0;
     (void)m_edited->restoreSnapshot();
     (void)m_edited->takeSnapshot();
+    if (m_savedMarks) {
+        m_marks = *m_savedMarks;
+        sendMarks();
+    }
+    rebuildMarks();
+    dropCachedDefinitions();
     redrawMethodLines(0, kLastMethod);
     m_currentLine = 0;
     selectMethod(method, line);
@@ -744,6 +731,7 @@ void MethodEditorWindow::activationChanged(bool active) {
         if (!m_edited->isReadOnly()) installMenus(true);
         takeUndoCopy();
         if (m_debugMode && editorLinks().isDebuggerActive()) editorLinks().debugModeChanged(*this, true);
+        rebuildMarks();
         // Editing holds the methods that would run: the mode flag goes on unless methods are running.
         if (methodQueue().isEmpty()) shellHost().enterMode();
         return;
@@ -758,8 +746,10 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
     constexpr int32_t kTakeUndoCopy = 10;
     constexpr int32_t kMethodChanged = 11;
     constexpr int32_t kMarksChanged = 14;
+    constexpr int32_t kDebuggerPosition = 15;
     constexpr int32_t kModeFlag = 19;
     constexpr int32_t kMenusChanged = 21;
+    constexpr int32_t kUpperCaseNamesChanged = 25;
     constexpr int32_t kClassReplaced = 27;
     switch (code) {
         case kClosing: save(false); break;
@@ -776,9 +766,10 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
         case kMarksChanged:
             if (m_edited->buffer().isChanged()) storeMethod();
             rebuildMarks();
-            if (m_debugMode) redrawLines(1, kLineCount, 0);
             break;
+        case kDebuggerPosition: positionFromDebugger({a, b}); break;
         case kModeFlag: modeFlagChanged(a != 0); break;
+        case kUpperCaseNamesChanged: readNamePreference(); break;
         case kMenusChanged:
             if (!m_menu.empty()) {
                 installMenus(false);

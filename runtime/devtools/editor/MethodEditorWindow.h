@@ -10,6 +10,7 @@
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/devtools/editor/EditedClass.h"
 #include "runtime/devtools/editor/EditorControls.h"
+#include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorOpening.h"
 #include "runtime/devtools/editor/TextSearch.h"
 #include "runtime/library/LibraryClass.h"
@@ -111,8 +112,17 @@ public:
     /// The two characters that stand before a line in debug mode: the go point or a running line, then a break
     /// point or a one-shot break point (texts of 20020); a no-break space where a line has neither.
     static std::string marginText(int16_t mark);
-    /// The debugger's marks of the current method go onto its lines; nothing while no debugger runs.
+    /// The debugger gives the class's marks afresh, and those of the current method go onto its lines; nothing
+    /// while no debugger runs.
     void rebuildMarks();
+    /// The current method's marks, moved with its lines, go back to the debugger with the line the editor stands
+    /// on, or with the place given.
+    void writeBackMarks(std::optional<MarkPosition> selection = std::nullopt);
+    /// A place that the debugger names in this class (-1 as the method for a place elsewhere): it goes back with
+    /// the marks, after the current method is stored when it changed.
+    void positionFromDebugger(MarkPosition position);
+    /// A press in the line list's margin, at a line: the debugger's margin menu. False when it did not answer.
+    bool marginPress(int32_t line, ScreenPoint point, bool shift);
     void redrawMethodLines(int first, int last);
 
     /// Runs a menu command; false when the editor does not know it.
@@ -263,12 +273,28 @@ private:
     /// The text's edit, told by the text view, made to the method's lines.
     void textEdited(const std::string& before, size_t caretLineBefore);
 
+    // The debugger's marks.
+    /// The marks of the current method go from the class's marks onto its lines; in debug mode those lines whose
+    /// marks changed are drawn again.
+    void takeMarks();
+    /// A method was inserted at (or deleted from) a place: the marks of the methods behind it move with them.
+    void shiftMarks(int method, bool inserted);
+    /// The marks of emptied methods go.
+    void dropMarks(int method);
+    /// The code offset that stands for a line: its own, or for an empty line that of the next line with code, or
+    /// the code's end.
+    int32_t markOffset(int line) const;
+    void sendMarks();
+
     bool checkTypeLength();
     /// Key capture of the calculation, which buttons 27 and 28 start and stop.
     void setCaptureMode(bool on);
     /// The group of the variable that the laid-out command declares; none for other commands.
     std::optional<int32_t> declaredGroup() const;
     TypeDesc chosenType() const;
+    /// Controls 6 and 7 take the library's preference for upper-case names: a name defined through them is written
+    /// in upper case while it is on.
+    void readNamePreference();
     /// Finds or defines the variable that controls 6, 16 and 38 name, which the line then takes. 0 or an error.
     int16_t defineVariable();
     void applyLine();
@@ -316,6 +342,10 @@ private:
     std::vector<int32_t> m_savedMethodSelection;
     std::vector<int32_t> m_savedLineSelection;
     std::optional<ItemRef> m_pendingItem;
+    bool m_upperCaseNames = false;
+    /// The class's marks as the debugger last gave them, and the copy taken with the undo copy.
+    EditedMarks m_marks;
+    std::optional<EditedMarks> m_savedMarks;
     SearchState m_search;
     int m_widthInPixels = 0;
     int m_heightInPixels = 0;

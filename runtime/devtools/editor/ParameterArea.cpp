@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
@@ -549,6 +550,10 @@ TypeDesc MethodEditorWindow::chosenType() const {
     return type;
 }
 
+void MethodEditorWindow::readNamePreference() {
+    m_upperCaseNames = applicationLayer().hasPreference(&m_edited->library(), LibraryPreference::UpperCaseNames);
+}
+
 int16_t MethodEditorWindow::defineVariable() {
     constexpr int16_t kNameInUse = 1547;
     const std::optional<int32_t> group = declaredGroup();
@@ -557,6 +562,7 @@ int16_t MethodEditorWindow::defineVariable() {
     m_pendingItem.reset();
     if (name.empty()) return 0;
     std::ranges::replace(name, ' ', '_');
+    if (m_upperCaseNames) name = upperText(name);
     const ItemScope& scope = m_edited->lineScope();
     if (m_edited->buffer().findDeclaration(scope, *group, name, m_currentLine)) return kNameInUse;
     const auto define = [&](DefinitionList& variables) {

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/devtools/editor/EditorLinks.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_control;
+
+/// A debugger that gives the marks it holds and notes what the editor hands back.
+struct MarkingDebugger : EditorLinks {
+    bool isDebuggerActive() const override { return true; }
+    std::vector<MarginMark> marginMarks(const ClassRef& /*ref*/) override { return marks; }
+    int32_t marksChangeCounter() const override { return counter; }
+    void applyMarks(const ClassRef& /*ref*/, const EditedMarks& edited) override {
+        applied.push_back(edited);
+        marks = edited.marks;
+    }
+    bool marginMenu(MethodEditorWindow& /*window*/, const ClassRef& /*ref*/, MarkPosition position,
+                    ScreenPoint /*press*/, bool /*shift*/) override {
+        menus.push_back(position);
+        return true;
+    }
+    std::vector<MarginMark> marks;
+    int32_t counter = 7;
+    std::vector<EditedMarks> applied;
+    std::vector<MarkPosition> menus;
+};
+
+class EditorMarks : public editor_test::EditorFixture {
+protected:
+    EditorMarks() {
+        editor = openEditor("Orders", 1);
+        EXPECT_NE(editor, nullptr);
+    }
+    int32_t offsetOf(int line) const { return static_cast<int32_t>(editor->edited().buffer().lineOffset(line)); }
+    /// The debugger's marks given again, as it tells the editor when they change.
+    void giveMarks(std::vector<MarginMark> marks) {
+        debugger.marks = std::move(marks);
+        editor->notify(14, 0, 0);
+    }
+
+    editor_test::NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alertsScope{alerts};
+    MarkingDebugger debugger;
+    Service<EditorLinks>::Scope linked{debugger};
+    MethodEditorWindow* editor = nullptr;
+};
+
+TEST_F(EditorMarks, AMarkMovesWithItsLineAndGoesBackWithTheLineTheEditorStandsOn) {
+    giveMarks({{.flags = MarginMark::kBreakPoint, .method = 1, .lineOffset = offsetOf(2)},
+               {.flags = MarginMark::kGoPoint, .method = 2, .lineOffset = 1}});
+    EXPECT_EQ(editor->edited().buffer().mark(2), static_cast<int16_t>(MarginMark::kBreakPoint));
+    clickLine(*editor, kLineList, 1);
+    ASSERT_TRUE(editor->runCommand(editor_command::kInsert));
+    editor->save(false);
+
+    ASSERT_FALSE(debugger.applied.empty());
+    const EditedMarks& back = debugger.applied.back();
+    EXPECT_EQ(back.changeCounter, 7);
+    const MarginMark moved{.flags = MarginMark::kBreakPoint, .method = 1, .lineOffset = offsetOf(3)};
+    EXPECT_EQ(std::ranges::count(back.marks, moved), 1) << "the break point is on its line, now the third";
+    EXPECT_EQ(std::ranges::count(back.marks, MarginMark{.flags = MarginMark::kGoPoint, .method = 2, .lineOffset = 1}),
+              1)
+        << "another method's mark stays";
+    EXPECT_EQ(back.marks.size(), 2U);
+    EXPECT_EQ(back.selection, (MarkPosition{1, offsetOf(editor->currentLine())}));
+}
+
+TEST_F(EditorMarks, UndoGivesBackTheMarksOfItsCopy) {
+    const MarginMark mark{.flags = MarginMark::kBreakPoint, .method = 1, .lineOffset = offsetOf(2)};
+    giveMarks({mark});
+    editor->takeUndoCopy();
+    clickLine(*editor, kLineList, 1);
+    ASSERT_TRUE(editor->runCommand(editor_command::kInsert));
+    editor->save(false);
+    ASSERT_NE(debugger.marks, std::vector<MarginMark>{mark});
+    editor->undo();
+    ASSERT_FALSE(debugger.applied.empty());
+    EXPECT_EQ(debugger.applied.back().marks, std::vector<MarginMark>{mark});
+    EXPECT_EQ(editor->edited().buffer().mark(2), static_cast<int16_t>(MarginMark::kBreakPoint));
+}
+
+TEST_F(EditorMarks, TheMarksOfMethodsBehindAnInsertedOrDeletedMethodMoveWithThem) {
+    giveMarks({{.flags = MarginMark::kBreakPoint, .method = 2, .lineOffset = 1},
+               {.flags = MarginMark::kOneShot, .method = 500, .lineOffset = 1}});
+    clickLine(*editor, kMethodList, 2);  // method 1
+    ASSERT_TRUE(editor->runCommand(editor_command::kInsert));
+    EXPECT_EQ(debugger.marks,
+              (std::vector<MarginMark>{{.flags = MarginMark::kBreakPoint, .method = 3, .lineOffset = 1}}))
+        << "method 500 dropped off the end";
+    alerts.answer = true;
+    clickLine(*editor, kMethodList, 2);
+    ASSERT_TRUE(editor->runCommand(editor_command::kDelete));
+    EXPECT_EQ(debugger.marks,
+              (std::vector<MarginMark>{{.flags = MarginMark::kBreakPoint, .method = 2, .lineOffset = 1}}));
+}
+
+TEST_F(EditorMarks, APositionFromTheDebuggerGoesBackWithTheMarks) {
+    giveMarks({});
+    debugger.applied.clear();
+    editor->notify(15, 2, 1);
+    ASSERT_EQ(debugger.applied.size(), 1U);
+    EXPECT_EQ(debugger.applied.back().selection, (MarkPosition{2, 1})) << "an unchanged method keeps the position";
+
+    clickLine(*editor, kLineList, 1);
+    ASSERT_TRUE(editor->runCommand(editor_command::kInsert));
+    debugger.applied.clear();
+    editor->notify(15, 2, 1);
+    ASSERT_EQ(debugger.applied.size(), 1U);
+    EXPECT_EQ(debugger.applied.back().selection.method, 1) << "a changed method is stored, with the editor's place";
+}
+
+TEST_F(EditorMarks, APressInTheMarginOpensTheDebuggersMenuForItsLine) {
+    auto& lines = dynamic_cast<MethodLineList&>(field(*editor, kLineList));
+    const ScreenRect shown = lines.visibleRect();
+    const int middle = (shown.top + shown.bottom) / 2;
+    EventSlot reply;
+    constexpr int32_t kSecondRow = 1;
+    lines.mouseAction(ScreenObject::kPressed, {shown.left + 3, middle}, 0, kSecondRow, KeyCode(), false, reply);
+    EXPECT_EQ(debugger.menus, (std::vector<MarkPosition>{{1, offsetOf(2)}}));
+    lines.mouseAction(ScreenObject::kPressed, {(shown.left + shown.right) / 2, middle}, 0, kSecondRow, KeyCode(), false,
+                      reply);
+    EXPECT_EQ(debugger.menus.size(), 1U) << "a press on the text is the list's";
+    EXPECT_EQ(lines.currentLine(), 2);
+}
+
+TEST_F(EditorMarks, ANameDefinedWhileTheLibraryWantsUpperCaseNamesIsUpperCase) {
+    struct UpperCase : ApplicationLayer {
+        bool hasPreference(const Library* /*library*/, LibraryPreference preference) override {
+            return on && preference == LibraryPreference::UpperCaseNames;
+        }
+        bool on = false;
+    } application;
+    const Service<ApplicationLayer>::Scope scope(application);
+    application.on = true;
+    editor->notify(25, 0, 0);
+    clickLine(*editor, kLineList, 4);
+    ASSERT_TRUE(editor->typeAheadCommand("local variable"));
+    editor->findChild(kFirstValue, false)->setText("item count", false);
+    tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kFirstValue});
+    EXPECT_EQ(shownLine(*editor, 4).substr(0, 25), "Local variable ITEM_COUNT");
+}
+
+}  // namespace
+}  // namespace pardo
