@@ -50,8 +50,12 @@ std::string encodeDataLiteral(const DataBlock& block) {
 std::string replaceDataLiteral(std::string_view text, std::string_view literal) {
     std::string result(text);
     if (const size_t opening = result.find(kOpening); opening != std::string::npos) {
-        const size_t closing = result.find(kClosing, opening + kOpening.size());
-        const size_t end = closing == std::string::npos ? result.size() : closing + kClosing.size();
+        const size_t digits = opening + kOpening.size();
+        const size_t closing = result.find(kClosing, digits);
+        // Without a closing marker the literal ends with its digits, and what follows them is kept.
+        const size_t end = closing != std::string::npos
+                               ? closing + kClosing.size()
+                               : std::min(result.find_first_not_of(kDigits, digits), result.size());
         result.erase(opening, end - opening);
     }
     if (literal.empty()) return result;

@@ -165,6 +165,10 @@ public:
     /// Searches the text view from its selection, replacing once or, with `all`, every hit; message 20721 when
     /// nothing was found or replaced. False when nothing was.
     bool search(bool fromDialog, bool replace, bool all);
+    /// Replace all: every hit from the position to the end (or, backwards, to the top), then with wrap-around from the
+    /// other end back to the position. Gives the number replaced.
+    size_t replaceAllForwards(size_t position, const SearchOptions& options);
+    size_t replaceAllBackwards(size_t position, const SearchOptions& options);
     /// Replaces the text sought at a place of the text view by the replacement, and the method follows; gives
     /// where the replacement ends now.
     size_t replaceHit(size_t hit);

@@ -131,17 +131,22 @@ void MethodEditorWindow::textEdited(const std::string& before, size_t caretLineB
     const std::vector<std::string_view> oldLines = MethodTextField::linesOf(before);
     const std::vector<std::string_view> newLines = MethodTextField::linesOf(after);
     const LineChange change = changeBetween(oldLines, newLines);
-    const size_t room = static_cast<size_t>(kLineCount - m_edited->buffer().lastLine());
-    if (change.added > change.removed + room || newLines.size() > static_cast<size_t>(kLineCount)) {
-        // Lines beyond the last one cannot be made: the edit is refused as a whole, so no line is lost.
+    const int lastLine = m_edited->buffer().lastLine();
+    const size_t room = static_cast<size_t>(kLineCount - lastLine);
+    const bool linesBehind = lastLine > static_cast<int>(change.first + change.removed);
+    if (change.added > change.removed + room && linesBehind) {
+        // The method's lines behind the edit would be pushed past the last one: the edit is refused as a whole,
+        // so that no line is lost.
         beep();
         (void)field->setText(before, false);
         field->moveToLine(caretLineBefore);
         return;
     }
+    // Text lines past the method's last line stay text only; the first that finds no room beeps.
     const int firstMethodLine = static_cast<int>(change.first) + 1;
     for (size_t n = change.added; n < change.removed; ++n) (void)insertOrDeleteLineAt(false, firstMethodLine + 1);
-    for (size_t n = change.removed; n < change.added; ++n) (void)insertOrDeleteLineAt(true, firstMethodLine + 1);
+    for (size_t n = change.removed; n < change.added; ++n)
+        if (!insertOrDeleteLineAt(true, firstMethodLine + 1)) break;
     const size_t caret = field->caretLine();
     for (size_t line = change.first; line < change.first + change.added; ++line)
         if (line != caret) (void)compileTextLine(line);
@@ -181,29 +186,9 @@ size_t MethodEditorWindow::replaceHit(size_t hit) {
     return field->editor().selectionEnd();
 }
 
-bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
-    constexpr int32_t kNotFound = 20721;
+size_t MethodEditorWindow::replaceAllForwards(size_t position, const SearchOptions& options) {
     MethodTextField* field = textField();
     const std::string& wanted = m_search.searchText;
-    if (!field || wanted.empty()) return false;
-    SearchOptions options = m_search.options;
-    options.backwards = options.backwards || isShiftDown();
-    const size_t position = options.fromTop && fromDialog ? 0
-                            : options.backwards           ? field->editor().selectionStart()
-                                                          : field->editor().selectionEnd();
-    if (!all) {
-        const std::optional<size_t> hit = findInText(field->editor().text(), wanted, position, options);
-        if (!hit) {
-            alertMessage(kNotFound);
-            return false;
-        }
-        if (replace)
-            replaceHit(*hit);
-        else
-            field->setSelection(*hit, *hit + wanted.size());
-        syncLineFromText();
-        return true;
-    }
     // Every hit from the position to the end, then, with wrap-around, from the top to the position.
     const SearchOptions onwards{.caseSensitive = options.caseSensitive};
     size_t replaced = 0;
@@ -228,6 +213,68 @@ bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
         limit = limit - wanted.size() + (at - *hit);
         ++replaced;
     }
+    return replaced;
+}
+
+size_t MethodEditorWindow::replaceAllBackwards(size_t position, const SearchOptions& options) {
+    MethodTextField* field = textField();
+    const std::string& wanted = m_search.searchText;
+    const SearchOptions backwards{.caseSensitive = options.caseSensitive, .backwards = true};
+    // Each replacement, with the mark of a rejected line, lies before the position: it keeps its distance from the
+    // end of the text.
+    const size_t fromEnd = field->editor().text().size() - position;
+    size_t limit = 0;
+    size_t replaced = 0;
+    size_t at = position;
+    const auto replaceBefore = [&] {
+        const std::optional<size_t> hit = findInText(field->editor().text(), wanted, at, backwards);
+        if (!hit || *hit < limit) return false;
+        const size_t end = replaceHit(*hit);
+        // The line is compiled at once, so that its mark is known before the next hit is sought.
+        const size_t lineStart = MethodTextField::lineStart(field->editor().text(), field->caretLine());
+        const size_t length = field->editor().text().size();
+        compileCaretLine();
+        const size_t marked = field->editor().text().size() - length;
+        if (lineStart < limit) limit += marked;
+        ++replaced;
+        at = end + marked - m_search.replaceText.size();
+        return true;
+    };
+    while (replaceBefore()) {
+    }
+    if (!options.wrapAround) return replaced;
+    limit = field->editor().text().size() - fromEnd;
+    at = field->editor().text().size();
+    while (replaceBefore()) {
+    }
+    return replaced;
+}
+
+bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
+    constexpr int32_t kNotFound = 20721;
+    MethodTextField* field = textField();
+    const std::string& wanted = m_search.searchText;
+    if (!field || wanted.empty()) return false;
+    SearchOptions options = m_search.options;
+    options.backwards = options.backwards || isShiftDown();
+    const size_t position = options.fromTop && fromDialog ? 0
+                            : options.backwards           ? field->editor().selectionStart()
+                                                          : field->editor().selectionEnd();
+    if (!all) {
+        const std::optional<size_t> hit = findInText(field->editor().text(), wanted, position, options);
+        if (!hit) {
+            alertMessage(kNotFound);
+            return false;
+        }
+        if (replace)
+            replaceHit(*hit);
+        else
+            field->setSelection(*hit, *hit + wanted.size());
+        syncLineFromText();
+        return true;
+    }
+    const size_t replaced =
+        options.backwards ? replaceAllBackwards(position, options) : replaceAllForwards(position, options);
     if (replaced == 0) alertMessage(kNotFound);
     syncLineFromText();
     return replaced > 0;

@@ -63,6 +63,9 @@ TEST(DataLiteral, TheNewLiteralBecomesTheLastArgument) {
         // A count of 0 takes the old literal away and puts nothing in its place.
         {R"~((a,"DATA(0102)"))~", "", "(a,)"},
         {"(a)", "", "(a)"},
+        // Without its closing marker the old literal ends with its digits; the rest of the text stays.
+        {R"~((a,"DATA(0102),b))~", R"~("DATA(0103)")~", R"~((a,),b,"DATA(0103)"))~"},
+        {R"~((a,"DATA(0102))~", "", "(a,)"},
     };
     for (const auto& [text, literal, expected] : cases) EXPECT_EQ(replaceDataLiteral(text, literal), expected) << text;
 }

@@ -120,11 +120,22 @@ TEST_F(TextMode, AtOneHundredAndTwentyLinesNoLineIsLost) {
     clickControl(*editor, kTextView);
     caretAt(*editor, 59, 5);
     type("\r");
-    EXPECT_EQ(MethodTextField::linesOf(text(*editor)).size(), 120u) << "the split is refused";
+    EXPECT_EQ(MethodTextField::linesOf(text(*editor)).size(), 120u)
+        << "a split that would push the last line out is refused";
     const std::vector<std::string> lines = listedLines(*editor);
     ASSERT_EQ(lines.size(), 120u);
     EXPECT_EQ(lines[59], "Calculate #1 as 60");
     EXPECT_EQ(lines[119], "Calculate #1 as 120");
+
+    // Text typed past the last line stays text only.
+    ASSERT_TRUE(editor->runCommand(editor_command::kTextMode));
+    clickControl(*editor, kTextView);
+    caretAt(*editor, 119, std::string_view("Calculate #1 as 120").size());
+    type("\rCalculate #1 as 121");
+    EXPECT_EQ(MethodTextField::linesOf(text(*editor)).size(), 121u);
+    const std::vector<std::string> kept = listedLines(*editor);
+    ASSERT_EQ(kept.size(), 120u);
+    EXPECT_EQ(kept[119], "Calculate #1 as 120");
 
     // Joining the last line to the one before takes line 120 out of the method.
     ASSERT_TRUE(editor->runCommand(editor_command::kTextMode));

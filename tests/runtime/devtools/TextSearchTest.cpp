@@ -102,6 +102,26 @@ TEST_F(TextSearch, ReplacingAllKeepsItsPlaceWhenALineLeftIsMarkedRejected) {
               "; Calculate total as (as total+(step\n");
 }
 
+TEST_F(TextSearch, ReplacingAllBackwardsGoesToTheTopAndWithWrapAroundOnFromTheEnd) {
+    MethodEditorWindow& editor = textEditor();
+    auto* view = dynamic_cast<MethodTextField*>(editor.findChild(kTextView, false));
+    const auto caretAtLine = [&](size_t line) {
+        const size_t at = MethodTextField::lineStart(text(editor), line);
+        view->setSelection(at, at);
+    };
+    caretAtLine(2);
+    editor.searchState() = {.searchText = "step", .replaceText = "1", .options = {.backwards = true}};
+    EXPECT_TRUE(editor.search(true, true, true));
+    EXPECT_EQ(text(editor), "Local variable 1 (Number)\nCalculate total as 1\nCalculate total as total+step\n")
+        << "only the hits before the caret";
+    caretAtLine(0);
+    editor.searchState() = {
+        .searchText = "total+step", .replaceText = "total+2", .options = {.wrapAround = true, .backwards = true}};
+    EXPECT_TRUE(editor.search(true, true, true));
+    EXPECT_EQ(text(editor), "Local variable 1 (Number)\nCalculate total as 1\nCalculate total as total+2\n");
+    EXPECT_TRUE(alerts.texts.empty());
+}
+
 TEST_F(TextSearch, TheFindWindowSearchesWithItsOptions) {
     MethodEditorWindow& editor = textEditor();
     editor.textViewCommand(3401);
