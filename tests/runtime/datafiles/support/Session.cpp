@@ -74,6 +74,12 @@ void Session::fill(int count) {
     commit();
 }
 
+FileIndex& Session::indexOn(int column) {
+    FileIndex* index = customers->indexOnColumn(column);
+    if (!index) throw std::runtime_error(fmt::format("The class has no index on column {}.", column));
+    return *index;
+}
+
 bool Session::findId(int32_t id) {
     buffer->setCellInt(kId, id);
     const DataFileError result = indexOn(kId).find(context, FindOperation::AtOrAfter, *buffer);

@@ -48,7 +48,8 @@ public:
                      size_t cacheBytes = kTinyCache);
 
     pardo::DataFile& file() { return handle->dataFile(); }
-    pardo::FileIndex& indexOn(int column) { return *customers->indexOnColumn(column); }
+    /// The index on that column; a class without one is a fault of the test, thrown as an error.
+    pardo::FileIndex& indexOn(int column);
 
     /// Validates and adds a record, and leaves the operation open.
     DataFileError add(const Customer& customer);
