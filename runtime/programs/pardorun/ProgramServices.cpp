@@ -468,4 +468,13 @@ void ShellProcedureHost::endHelpMode() {
     HelpManager::instance().endHelpMode();
 }
 
+void ApplicationClassEditorHost::enterDesignMode() {
+    if (Application* app = application()) app->setModeFlag(true, true);
+}
+
+bool ApplicationClassEditorHost::inDesignMode() {
+    const Application* app = application();
+    return app && app->modeFlag();
+}
+
 }  // namespace pardo

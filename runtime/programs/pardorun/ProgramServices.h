@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/design/classes/ClassEditorHost.h"
 #include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/EngineTrace.h"
@@ -147,6 +148,19 @@ public:
     bool commandFlag() const override;
     void setCommandFlag(bool on) override;
     void removeQueuedMethods(LibraryFile& library) override;
+};
+
+/// Design mode as the application keeps it: the mode flag is the application's, and the data-file check on closing a
+/// file-class editor is a design preference of the run, on unless switched off. The check asks before it converts.
+class ApplicationClassEditorHost final : public ClassEditorHost {
+public:
+    bool checksDataFilesOnClose() override { return m_checksDataFiles; }
+    void setChecksDataFilesOnClose(bool on) { m_checksDataFiles = on; }
+    void enterDesignMode() override;
+    bool inDesignMode() override;
+
+private:
+    bool m_checksDataFiles = true;
 };
 
 }  // namespace pardo

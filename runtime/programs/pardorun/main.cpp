@@ -231,6 +231,8 @@ private:
     DesignLayoutHooks m_design;
     ProgramEditorLinks m_editorLinks;
     Service<EditorLinks>::Scope m_editorLinksScope{m_editorLinks};
+    ApplicationClassEditorHost m_classEditorHost;
+    Service<ClassEditorHost>::Scope m_classEditorHostScope{m_classEditorHost};
 };
 
 /// Between the passes of the main loop: the host's requests and the conversations of the DDE links.
