@@ -1,0 +1,107 @@
+#include "runtime/design/adhoc/QueryRowsList.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/shell/objects/WindowObject.h"
+#include "runtime/shell/painting/DrawingPass.h"
+
+namespace pardo {
+
+QueryRowsList::QueryRowsList(const ControlFieldRequest& request) : HeadedListField(request) {}
+
+void QueryRowsList::setGap(int32_t line) {
+    const int32_t gap = std::clamp(line, kNoGap, lineCount() + 1);
+    if (gap == m_gap) return;
+    m_gap = gap;
+    if (isOpen()) invalidate(true, false);
+}
+
+int32_t QueryRowsList::linesPerPage() const {
+    return std::max(getContentRect().height() / lineHeight(), 1);
+}
+
+QueryRowsList::PressTarget QueryRowsList::pressTarget(ScreenPoint point, int32_t row) const {
+    const int32_t count = lineCount();
+    const int32_t line = row + 1;
+    if (line > count) return {.line = count, .gap = count + 1};
+    const int fromTop = (point.y - getContentRect().top) % lineHeight();
+    if (fromTop <= kBoundarySlop) return {.line = line, .gap = line};
+    if (fromTop >= lineHeight() - 1 - kBoundarySlop) return {.line = line, .gap = line + 1};
+    return {.line = line, .gap = kNoGap};
+}
+
+void QueryRowsList::press(const PressTarget& target, KeyCode key) {
+    setGap(target.gap);
+    if (target.line < 1) return;
+    if (key.hasControl()) {
+        selectLine(target.line, !isLineSelected(target.line));
+    } else if (key.hasShift() && m_anchor >= 1) {
+        const auto [from, to] = std::minmax(m_anchor, target.line);
+        for (int32_t line = from; line <= to; ++line) selectLine(line, true);
+        setCurrentLine(target.line, false);
+    } else if (m_gap == kNoGap) {
+        setCurrentLine(target.line, true);
+    }
+    m_anchor = target.line;
+}
+
+void QueryRowsList::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t row, KeyCode key,
+                                bool secondButton, EventSlot& /*reply*/) {
+    if (secondButton) return;
+    if (code == kPressed || code == kPressedWithShift) press(pressTarget(point, row), key);
+    if (code == kReleasedInside) valueChanged();
+}
+
+std::optional<int32_t> QueryRowsList::lineFromGap(KeyNumber key) const {
+    switch (key) {
+        case KeyNumber::Up: return m_gap - 1;
+        case KeyNumber::Down: return m_gap;
+        case KeyNumber::PageUp: return m_gap - linesPerPage();
+        case KeyNumber::PageDown: return m_gap + linesPerPage();
+        case KeyNumber::Home: return 1;
+        case KeyNumber::End: return lineCount();
+        default: return std::nullopt;
+    }
+}
+
+void QueryRowsList::selectFromGap(int32_t line) {
+    setGap(kNoGap);
+    const int32_t target = std::clamp(line, 0, lineCount());
+    if (target < 1) return;
+    setCurrentLine(target, true);
+    m_anchor = target;
+    valueChanged();
+}
+
+void QueryRowsList::processEvent(Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = keyOfEvent(event);
+    if (key && slot.isEmpty()) {
+        const KeyNumber number = key->virtualKey();
+        if (number == KeyNumber::Enter || key->isCharacterKey()) {
+            if (WindowObject* owner = window()) owner->processNavigation(this, event, slot);
+            return;
+        }
+        if (m_gap != kNoGap) {
+            if (const std::optional<int32_t> line = lineFromGap(number)) {
+                selectFromGap(*line);
+                slot.setNull();
+                return;
+            }
+        }
+    }
+    HeadedListField::processEvent(event, slot);
+}
+
+void QueryRowsList::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                             ColourValue ink) {
+    HeadedListField::paintRow(record, list, row, line, ink);
+    const bool above = row == m_gap;
+    const bool below = m_gap == lineCount() + 1 && row == lineCount();
+    if (!above && !below) return;
+    const int y = above ? line.top : line.bottom - 1;
+    record.fillRect(rect16(ScreenRect{line.left, y, line.right, y + 1}), kBlackColour, kBlackColour, 0, 0);
+}
+
+}  // namespace pardo
