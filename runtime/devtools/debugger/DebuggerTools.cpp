@@ -93,3 +93,36 @@ DebuggerServices::~DebuggerServices() {
 }
 
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+MethodPosition positionIn(const ClassRef& ref, int method, int lineOffset) {
+    return {libraryIds().idOf(*ref.library), ref.number, static_cast<int16_t>(method), lineOffset, false};
+}
+
+}  // namespace
+
+std::vector<MarginMark> DebuggerEditorLinks::marginMarks(const ClassRef& ref) {
+    return ref.library ? methodDebugger().buildMarks(*ref.library, ref.number) : std::vector<MarginMark>{};
+}
+
+void DebuggerEditorLinks::debugLineSelected(const ClassRef& ref, int method, int lineOffset, bool goPoint) {
+    methodDebugger().selectLine(ref, method, lineOffset, goPoint);
+}
+
+void DebuggerEditorLinks::debugModeChanged(MethodEditorWindow& window, bool on) {
+    methodDebugger().setDebugWindow(&window, on);
+}
+
+void DebuggerEditorLinks::applyMarks(const ClassRef& ref, const EditedMarks& marks) {
+    if (ref.library) methodDebugger().applyMarks(*ref.library, ref.number, marks);
+}
+
+bool DebuggerEditorLinks::marginMenu(MethodEditorWindow& window, const ClassRef& ref, MarkPosition position,
+                                     ScreenPoint press, bool shift) {
+    return ref.library &&
+           methodDebugger().marginMenu(window, positionIn(ref, position.method, position.lineOffset), press, shift);
+}
+
+}  // namespace pardo

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/devtools/debugger/MethodDebugger.h"
+#include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/shell/app/BreakModeWatch.h"
 #include "runtime/windows/DevTools.h"
@@ -42,6 +43,20 @@ class DebuggerBreakMode final : public BreakModeWatch {
 public:
     bool holdsMode() const override { return methodDebugger().isHolding(); }
     void modeChanged(bool on) override { methodDebugger().modeChanged(on); }
+};
+
+/// The method editor's links to the debugger: its margin marks, the lines selected and edited in debug mode, and
+/// the margin's menu. The program adds the links to the other tools.
+class DebuggerEditorLinks : public EditorLinks {
+public:
+    bool isDebuggerActive() const override { return methodDebugger().isActive(); }
+    std::vector<MarginMark> marginMarks(const ClassRef& ref) override;
+    void debugLineSelected(const ClassRef& ref, int method, int lineOffset, bool goPoint) override;
+    void debugModeChanged(MethodEditorWindow& window, bool on) override;
+    int32_t marksChangeCounter() const override { return methodDebugger().changeCounter(); }
+    void applyMarks(const ClassRef& ref, const EditedMarks& marks) override;
+    bool marginMenu(MethodEditorWindow& window, const ClassRef& ref, MarkPosition position, ScreenPoint press,
+                    bool shift) override;
 };
 
 /// Everything the development tools install for the length of a run: the tools themselves, the debugger's link to

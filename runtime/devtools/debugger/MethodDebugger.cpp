@@ -50,8 +50,11 @@ constexpr int32_t kTraceOut = 3164;
 constexpr int32_t kRemoveBreakPoints = 3301;
 constexpr int32_t kWatchesOff = 3302;
 constexpr int32_t kShowBreakPoint = 3306;
-constexpr int32_t kLastBreakPointShown = kShowBreakPoint + 2000;
+constexpr int32_t kFirstInstanceShown = 3346;
+constexpr int32_t kLastWindowShown = 3442;
 constexpr int32_t kAbandonMethods = 3341;
+/// The break-point menu lists 34: item 3341 on are the method stack's.
+constexpr int32_t kLastBreakPointShown = kAbandonMethods - 1;
 constexpr int32_t kCalled = 3342;
 constexpr int32_t kCaller = 3343;
 }  // namespace action
@@ -194,10 +197,10 @@ MethodDebugger::Reason MethodDebugger::breakPointAt(const MethodInstance& instan
             std::ranges::any_of(m_breakPoints, [&](const MethodPosition& p) { return p.sameMethod(here); });
     }
     if (!m_methodHasBreaks || !m_breakIndex.contains(here)) return kNoReason;
-    const auto entry = std::ranges::find_if(m_breakPoints, [&](const MethodPosition& p) { return p.sameLine(here); });
-    if (entry == m_breakPoints.end()) return kNoReason;
+    MethodPosition* entry = breakPointOn(here);
+    if (!entry) return kNoReason;
     if (entry->oneShot) {
-        m_breakPoints.erase(entry);
+        m_breakPoints.erase(m_breakPoints.begin() + (entry - m_breakPoints.data()));
         rebuildBreakIndex();
         changed();
     }
@@ -420,21 +423,17 @@ void MethodDebugger::rebuildBreakIndex() {
 }
 
 void MethodDebugger::toggleBreakPoint(int32_t chosen) {
-    const auto entry =
-        std::ranges::find_if(m_breakPoints, [&](const MethodPosition& p) { return p.sameLine(m_selection); });
-    if (entry != m_breakPoints.end()) {
+    MethodPosition* entry = breakPointOn(m_selection);
+    if (entry) {
         if (chosen == action::kToggleBreak && !entry->oneShot)
-            m_breakPoints.erase(entry);
+            m_breakPoints.erase(m_breakPoints.begin() + (entry - m_breakPoints.data()));
         else if (chosen == action::kToggleOneShot && entry->oneShot)
-            m_breakPoints.erase(entry);
+            m_breakPoints.erase(m_breakPoints.begin() + (entry - m_breakPoints.data()));
         else
             entry->oneShot = chosen != action::kToggleBreak;
     } else {
-        // The 2001st is refused without a word.
         if (m_breakPoints.size() >= kMaxBreakPoints) return;
-        MethodPosition added = m_selection;
-        added.oneShot = chosen != action::kToggleBreak;
-        m_breakPoints.push_back(added);
+        addBreakPoint(m_selection, chosen != action::kToggleBreak);
     }
     rebuildBreakIndex();
     changed();
@@ -463,13 +462,11 @@ int MethodDebugger::performAction(int32_t chosen, int32_t argument, bool clearSe
     }
     if (chosen == kRunToHere || chosen == kTraceToHere) {
         if (m_selection.namesLine()) {
-            const auto entry =
-                std::ranges::find_if(m_breakPoints, [&](const MethodPosition& p) { return p.sameLine(m_selection); });
-            if (entry != m_breakPoints.end())
+            MethodPosition* entry = breakPointOn(m_selection);
+            if (entry)
                 entry->oneShot = true;
-            else if (m_breakPoints.size() < kMaxBreakPoints)
-                m_breakPoints.push_back({m_selection.library, m_selection.classRef, m_selection.methodNumber,
-                                         m_selection.lineOffset, true});
+            else
+                addBreakPoint(m_selection, true);
             rebuildBreakIndex();
             changed();
         }
@@ -535,6 +532,8 @@ int MethodDebugger::performAction(int32_t chosen, int32_t argument, bool clearSe
     if (chosen > kShowBreakPoint && chosen <= kLastBreakPointShown) {
         const auto n = static_cast<size_t>(chosen - kShowBreakPoint);
         if (n <= m_breakPoints.size()) showPosition(m_breakPoints[n - 1], nullptr, true);
+    } else if (chosen >= kFirstInstanceShown && chosen <= kLastWindowShown) {
+        chooseMenuEntry(chosen);
     }
     (void)argument;
     return 0;
@@ -651,10 +650,20 @@ void MethodDebugger::selectLine(const ClassRef& ref, int method, int lineOffset,
     if (goPoint) (void)performAction(action::kGoPointHere, 0, true);
 }
 
+MethodInstance* MethodDebugger::currentInstanceIn(uint32_t library, ClassNumber number) const {
+    MethodInstance* current = m_currentInstance.instance();
+    if (current && MethodPosition::of(*current).inClass(library, number)) return current;
+    for (Event* event = methodQueue().first(); event; event = event->next())
+        if (event->kind() == kMethodInstanceKind &&
+            MethodPosition::of(static_cast<MethodInstance&>(*event)).inClass(library, number))
+            return static_cast<MethodInstance*>(event);
+    return nullptr;
+}
+
 std::vector<MarginMark> MethodDebugger::buildMarks(Library& library, ClassNumber number) {
     constexpr size_t kMostInstanceEntries = 31;
-    const uint32_t id = libraryIds().idOf(library);
-    std::vector<MarginMark> marks;
+    MarkBlock block{libraryIds().idOf(library), number, m_changeCounter, {}, {}};
+    std::vector<MarginMark>& marks = block.marks;
     const auto mark = [&](const MethodPosition& at, uint16_t flags) {
         const auto same = [&](const MarginMark& m) {
             return m.method == at.methodNumber && m.lineOffset == at.lineOffset;
@@ -664,31 +673,110 @@ std::vector<MarginMark> MethodDebugger::buildMarks(Library& library, ClassNumber
         else
             marks.push_back({flags, at.methodNumber, at.lineOffset});
     };
-    MethodInstance* current = m_currentInstance.instance();
-    if (!current || !MethodPosition::of(*current).inClass(id, number)) current = nullptr;
-    if (!current)
-        for (Event* event = methodQueue().first(); event && !current; event = event->next())
-            if (event->kind() == kMethodInstanceKind &&
-                MethodPosition::of(static_cast<MethodInstance&>(*event)).inClass(id, number))
-                current = static_cast<MethodInstance*>(event);
-    if (m_goPoint.inClass(id, number) && m_goInstance.instance() == m_currentInstance.instance())
+    const MethodInstance* current = currentInstanceIn(block.library, number);
+    if (m_goPoint.inClass(block.library, number) && m_goInstance.instance() == m_currentInstance.instance())
         mark(m_goPoint, MarginMark::kGoPoint);
     for (const MethodPosition& point : m_breakPoints)
-        if (point.inClass(id, number)) mark(point, point.oneShot ? MarginMark::kOneShot : MarginMark::kBreakPoint);
-    std::vector<MethodPosition> entries;
+        if (point.inClass(block.library, number))
+            mark(point, point.oneShot ? MarginMark::kOneShot : MarginMark::kBreakPoint);
     for (Event* event = methodQueue().first(); event; event = event->next()) {
         if (event->kind() != kMethodInstanceKind) continue;
         auto& instance = static_cast<MethodInstance&>(*event);
         const MethodPosition at = MethodPosition::of(instance);
-        if (!at.inClass(id, number)) continue;
+        if (!at.inClass(block.library, number)) continue;
         if (&instance == current) mark(at, MarginMark::kCurrentLine);
+        std::vector<MethodPosition>& entries = block.entries;
         const auto known = std::ranges::find_if(entries, [&](const MethodPosition& e) { return e.sameLine(at); });
         if (known == entries.end() && entries.size() < kMostInstanceEntries) {
             entries.push_back(at);
             mark(at, static_cast<uint16_t>(entries.size()));
         }
     }
+    std::erase_if(m_markBlocks, [&](const MarkBlock& b) { return b.library == block.library && b.number == number; });
+    m_markBlocks.push_back(block);
     return marks;
+}
+
+MethodPosition* MethodDebugger::breakPointOn(const MethodPosition& line) {
+    const auto found = std::ranges::find_if(m_breakPoints, [&](const MethodPosition& p) { return p.sameLine(line); });
+    return found == m_breakPoints.end() ? nullptr : &*found;
+}
+
+const MethodPosition* MethodDebugger::breakPointOn(const MethodPosition& line) const {
+    return const_cast<MethodDebugger*>(this)->breakPointOn(line);
+}
+
+void MethodDebugger::addBreakPoint(const MethodPosition& position, bool oneShot) {
+    // The 2001st is refused without a word.
+    if (m_breakPoints.size() >= kMaxBreakPoints) return;
+    MethodPosition added = position;
+    added.oneShot = oneShot;
+    m_breakPoints.push_back(added);
+}
+
+bool MethodDebugger::moveInstances(const MarkBlock& block, const MarginMark& mark,
+                                   std::vector<MethodInstance*>& unmoved) {
+    const size_t entry = mark.flags & MarginMark::kInstanceBits;
+    if (entry == 0 || entry > block.entries.size()) return false;
+    const MethodPosition& old = block.entries[entry - 1];
+    bool moved = false;
+    std::erase_if(unmoved, [&](MethodInstance* instance) {
+        if (!MethodPosition::of(*instance).sameLine(old)) return false;
+        // The stored method is read again, and the instance goes on from its line's new place.
+        if (instance->load() == 0 && instance->loaded()) {
+            const int line = instance->loaded()->lineAt(static_cast<uint32_t>(mark.lineOffset));
+            if (line >= 1) {
+                instance->moveTo(line);
+                instance->rebuildLoopStack();
+            }
+        }
+        moved = true;
+        return true;
+    });
+    return moved;
+}
+
+void MethodDebugger::applyMarks(Library& library, ClassNumber number, const EditedMarks& edited) {
+    if (edited.changeCounter != m_changeCounter) return;
+    const uint32_t id = libraryIds().idOf(library);
+    const auto found =
+        std::ranges::find_if(m_markBlocks, [&](const MarkBlock& b) { return b.library == id && b.number == number; });
+    // The running lines that the marks' entry numbers stand for.
+    MarkBlock block;
+    if (found != m_markBlocks.end()) {
+        if (found->changeCounter == m_changeCounter) block = std::move(*found);
+        m_markBlocks.erase(found);
+    }
+    // The instances go on in the code as the editor stored it.
+    loaded_methods::forgetLibrary(library);
+
+    MethodInstance* current = m_currentInstance.instance();
+    if (m_goPoint.inClass(id, number) && m_goInstance.instance() == current) {
+        m_goPoint = {};
+        m_goInstance.clear();
+    }
+    std::erase_if(m_breakPoints, [&](const MethodPosition& p) { return p.inClass(id, number); });
+    std::vector<MethodInstance*> unmoved;
+    for (Event* event = methodQueue().first(); event; event = event->next())
+        if (event->kind() == kMethodInstanceKind &&
+            MethodPosition::of(static_cast<MethodInstance&>(*event)).inClass(id, number))
+            unmoved.push_back(static_cast<MethodInstance*>(event));
+    for (const MarginMark& mark : edited.marks) {
+        const MethodPosition at{id, number, mark.method, mark.lineOffset, false};
+        if ((mark.flags & MarginMark::kGoPoint) != 0) {
+            m_goPoint = at;
+            m_goInstance = EventRef(current);
+        }
+        if ((mark.flags & (MarginMark::kBreakPoint | MarginMark::kOneShot)) != 0)
+            addBreakPoint(at, (mark.flags & MarginMark::kBreakPoint) == 0);
+        (void)moveInstances(block, mark, unmoved);
+    }
+    // An instance whose line went cannot go on.
+    if (!unmoved.empty()) methodQueue().clear();
+    m_selection = {id, number, static_cast<int16_t>(edited.selection.method), edited.selection.lineOffset, false};
+    if (!m_currentInstance.instance()) m_currentInstance = EventRef(currentInstanceIn(id, number));
+    rebuildBreakIndex();
+    changed();
 }
 
 void MethodDebugger::forgetClass(Library& library, ClassNumber number) {

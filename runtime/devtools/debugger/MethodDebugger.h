@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/devtools/debugger/DebugOptions.h"
 #include "runtime/devtools/debugger/DebugTraceList.h"
 #include "runtime/devtools/debugger/MethodPosition.h"
@@ -18,7 +19,9 @@
 namespace pardo {
 
 class EventQueue;
+class MenuRef;
 class MethodEditorWindow;
+class ScreenObject;
 
 /// How execution resumes: the run mode that the panel's button shows and the actions choose.
 enum class RunMode : int32_t { None = 0, Go = 1, StepInto = 2, StepOver = 3, Trace = 4 };
@@ -99,8 +102,19 @@ public:
     std::string positionText(const MethodPosition& position, int mode) const;
     /// The editor's selected line in debug mode becomes the selection; with `goPoint`, also the go point.
     void selectLine(const ClassRef& ref, int method, int lineOffset, bool goPoint);
-    /// The margin marks of a class for its method editor.
+    /// The margin marks of a class for its method editor. The debugger keeps what it gave, so that the marks the
+    /// editor hands back after an edit can be told from stale ones and matched to the instances they stood for.
     std::vector<MarginMark> buildMarks(Library& library, ClassNumber number);
+    /// The editor moved the class's marks with their lines: break points and the go point of the class follow their
+    /// lines and every running instance of it its line; when a running line went, the method queue is emptied. Marks
+    /// given before the last change of the debugger's state are ignored.
+    void applyMarks(Library& library, ClassNumber number, const EditedMarks& edited);
+    /// The menu of the editor's margin at a line: its break points, its go point and going on from there. False,
+    /// and no menu, for a position that names no line.
+    bool marginMenu(MethodEditorWindow& window, const MethodPosition& position, ScreenPoint point, bool newWindow);
+    /// Fills a menu of the debugger panel (1901 to 1904) as the debugger stands before it opens; with a target,
+    /// every item is sent to it.
+    void prepareMenu(MenuRef& menu, ScreenObject* target = nullptr);
 
     /// Shows the line in the debugging window, brought to the front.
     void showLine(const MethodPosition& position) { showPosition(position, nullptr, true); }
@@ -111,6 +125,16 @@ public:
     MethodEditorWindow* debugWindow() const;
 
 private:
+    /// What `buildMarks` gave an editor for one class: the lines of its running instances by entry number (the
+    /// marks' low bits) and every mark.
+    struct MarkBlock {
+        uint32_t library = 0;
+        ClassNumber number = 0;
+        int32_t changeCounter = 0;
+        std::vector<MethodPosition> entries;
+        std::vector<MarginMark> marks;
+    };
+
     enum Reason : int32_t {
         kNoReason = 0,
         kBreakKey = 20060,
@@ -136,6 +160,19 @@ private:
     void selectInstance(MethodInstance* instance);
     void refreshPanels();
     void applyOptions();
+    void addBreakPoint(const MethodPosition& position, bool oneShot);
+    /// The break point on the line, or null.
+    MethodPosition* breakPointOn(const MethodPosition& line);
+    const MethodPosition* breakPointOn(const MethodPosition& line) const;
+    MethodInstance* currentInstanceIn(uint32_t library, ClassNumber number) const;
+    bool moveInstances(const MarkBlock& block, const MarginMark& mark, std::vector<MethodInstance*>& unmoved);
+    void prepareResumeMenu(MenuRef& menu) const;
+    void prepareBreakPointMenu(MenuRef& menu) const;
+    void prepareStackMenu(MenuRef& menu);
+    void prepareWindowMenu(MenuRef& menu);
+    bool canResumeFrom(const MethodPosition& position) const;
+    bool hasCaller() const;
+    void chooseMenuEntry(int32_t action);
 
     bool m_active = false;
     int32_t m_changeCounter = 0;
@@ -173,6 +210,10 @@ private:
     WatchTable m_watches;
     std::string m_watchMessage;
     Handle<MethodEditorWindow> m_debugWindow;
+    std::vector<MarkBlock> m_markBlocks;
+    /// What the method-stack and window menus offered when they were last filled, by item.
+    std::vector<EventRef> m_menuInstances;
+    std::vector<std::pair<uint32_t, uint32_t>> m_menuWindows;
 };
 
 MethodDebugger& methodDebugger();

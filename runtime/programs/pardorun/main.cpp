@@ -111,22 +111,12 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, ignored);
 }
 
-/// What the method editor asks of the other development tools and of the externals: the window design view of its
-/// class, the labels and DATA blocks of external commands.
-class ProgramEditorLinks final : public EditorLinks {
+/// What the method editor asks of the other development tools and of the externals: the debugger, the window design
+/// view of its class, the labels and DATA blocks of external commands.
+class ProgramEditorLinks final : public DebuggerEditorLinks {
 public:
     void runDesignCommand(const ClassRef& ref, int32_t command) override { runWindowDesignCommand(ref, command); }
     void selectDesignItem(const ClassRef& ref, int32_t item) override { selectWindowDesignItem(ref, item); }
-    bool isDebuggerActive() const override { return methodDebugger().isActive(); }
-    std::vector<MarginMark> marginMarks(const ClassRef& ref) override {
-        return ref.library ? methodDebugger().buildMarks(*ref.library, ref.number) : std::vector<MarginMark>{};
-    }
-    void debugLineSelected(const ClassRef& ref, int method, int lineOffset, bool goPoint) override {
-        methodDebugger().selectLine(ref, method, lineOffset, goPoint);
-    }
-    void debugModeChanged(MethodEditorWindow& window, bool on) override {
-        methodDebugger().setDebugWindow(&window, on);
-    }
     std::string externalParameterLabel(int32_t external, int position) override {
         return interop::externalParameterLabel(static_cast<uint32_t>(external), position);
     }

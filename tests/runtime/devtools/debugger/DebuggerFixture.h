@@ -59,21 +59,6 @@ inline constexpr const char* kCalls = R"(class 5 Calls
         Calculate total as 5
 )";
 
-/// The editor's links to the debugger, as the program gives them.
-class DebuggerEditorLinks final : public EditorLinks {
-public:
-    bool isDebuggerActive() const override { return methodDebugger().isActive(); }
-    std::vector<MarginMark> marginMarks(const ClassRef& ref) override {
-        return methodDebugger().buildMarks(*ref.library, ref.number);
-    }
-    void debugLineSelected(const ClassRef& ref, int method, int lineOffset, bool goPoint) override {
-        methodDebugger().selectLine(ref, method, lineOffset, goPoint);
-    }
-    void debugModeChanged(MethodEditorWindow& window, bool on) override {
-        methodDebugger().setDebugWindow(&window, on);
-    }
-};
-
 /// The calls library on the offscreen desk, its methods run through the method engine with the debugger on.
 class DebuggerFixture : public editor_test::EditorFixture {
 protected:

@@ -211,6 +211,61 @@ TEST_F(Debugger, TheMarginMarksShowBreakPointsTheGoPointAndTheRunningLines) {
     EXPECT_EQ(at(0, 3) & MarginMark::kInstanceBits, 2) << "Main goes on at the line after its call";
 }
 
+TEST_F(Debugger, EditedLinesTakeTheirMarksAlongAndARunningLineThatGoesEndsTheMethods) {
+    select(1, 3);
+    methodDebugger().performAction(act::kBreakPoint);
+    select(1, 2);
+    methodDebugger().performAction(act::kBreakPoint);
+    start(0);
+    ASSERT_EQ(stoppedAt(), std::make_pair(1, 2));
+    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    ASSERT_NE(editor, nullptr);
+    desk.run();
+    ASSERT_EQ(editor->currentMethod(), 1);
+
+    // The first line of A goes: its other lines move up, and with them the break points and A's instance.
+    clickLine(*editor, editor_control::kLineList, 1);
+    EXPECT_TRUE(editor->runCommand(editor_command::kDelete));
+    clickLine(*editor, editor_control::kMethodList, 1);
+    ASSERT_EQ(stoppedAt(), std::make_pair(1, 1)) << "A still stands on its calling line";
+    std::vector<MethodPosition> expected{line(1, 1), line(1, 2)};
+    std::vector<MethodPosition> points = methodDebugger().breakPoints();
+    const auto byOffset = [](const MethodPosition& a, const MethodPosition& b) { return a.lineOffset < b.lineOffset; };
+    std::ranges::sort(points, byOffset);
+    ASSERT_EQ(points.size(), 2U);
+    for (size_t n = 0; n < points.size(); ++n) EXPECT_TRUE(points[n].sameLine(expected[n])) << n;
+    EXPECT_TRUE(methodDebugger().goPoint().sameLine(line(1, 1)));
+
+    // The line A stands on goes: A cannot go on, and every running method is abandoned.
+    clickLine(*editor, editor_control::kMethodList, 2);
+    clickLine(*editor, editor_control::kLineList, 1);
+    EXPECT_TRUE(editor->runCommand(editor_command::kDelete));
+    clickLine(*editor, editor_control::kMethodList, 1);
+    EXPECT_TRUE(methodQueue().isEmpty());
+}
+
+TEST_F(Debugger, TheMarginMenuSetsABreakPointAtTheLinePressed) {
+    start(0);
+    MethodEditorWindow* editor = openMethodEditorAt(library, calls, 2, 0, true);
+    ASSERT_NE(editor, nullptr);
+    desk.run();
+    ListField& lines = field(*editor, editor_control::kLineList);
+    const ScreenRect shown = lines.visibleRect();
+    const int height = lines.lineHeight();
+    const ScreenPoint margin{shown.left + 2, shown.top + height + height / 2};
+    constexpr int kDown = 0x28;
+    constexpr int kReturn = 0x0D;
+    // The keys wait for the menu that the press in the margin of line 2 opens.
+    desk.tap(kDown);
+    desk.tap(kReturn, '\r');
+    EXPECT_TRUE(editor->marginPress(2, margin, false));
+    desk.run();
+    ASSERT_EQ(methodDebugger().breakPoints().size(), 1U) << "the menu's first item";
+    EXPECT_TRUE(methodDebugger().breakPoints()[0].sameLine(line(2, 2)));
+    EXPECT_FALSE(methodDebugger().breakPoints()[0].oneShot);
+    EXPECT_EQ(methodDebugger().debugWindow(), editor);
+}
+
 TEST_F(Debugger, TheTraceListWindowShowsTheListAndKeepsItsLimitInRange) {
     methodDebugger().traceList().appendText("first", {});
     TraceListWindow* window = TraceListWindow::show();
