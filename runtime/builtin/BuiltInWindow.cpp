@@ -49,13 +49,20 @@ void BuiltInWindow::replacePlaceholders() {
     }
 }
 
-std::unique_ptr<ScreenObject> BuiltInWindow::makePlaceholderField(const PlaceholderRow& placeholder,
-                                                                  const ScreenRect& rect) {
+ControlFieldRequest BuiltInWindow::placeholderRequest(const PlaceholderRow& placeholder, const ScreenRect& rect,
+                                                      PlaceholderFrame frame) {
     ControlFieldRequest request;
     request.kind = placeholder.kind;
     request.id = placeholder.control;
     request.rect = rect;
-    return fieldFactory().makeControlField(request, *this);
+    request.border = frame != PlaceholderFrame::Plain;
+    request.verticalScroll = frame == PlaceholderFrame::BorderAndScroll;
+    return request;
+}
+
+std::unique_ptr<ScreenObject> BuiltInWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                  const ScreenRect& rect) {
+    return fieldFactory().makeControlField(placeholderRequest(placeholder, rect), *this);
 }
 
 void BuiltInWindow::closeWindowsOf(const Library& library) {

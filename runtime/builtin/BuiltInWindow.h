@@ -34,6 +34,13 @@ struct PlaceholderRow {
     ControlFieldKind kind = ControlFieldKind::Text;
 };
 
+/// How the field that takes a placeholder's place is framed.
+enum class PlaceholderFrame : uint8_t {
+    Plain,
+    Border,
+    BorderAndScroll,  ///< a border and a vertical scroll bar, as the lists of the windows have
+};
+
 /// Everything that distinguishes the making of one built-in window from another's.
 struct BuiltInWindowRow {
     int32_t windowId = 0;
@@ -88,6 +95,10 @@ protected:
     /// The field that takes a placeholder's place, through the field factory by default.
     virtual std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
                                                                const ScreenRect& rect);
+
+    /// The request for a field of the window's own in the placeholder's place: its kind, control id and rectangle.
+    static ControlFieldRequest placeholderRequest(const PlaceholderRow& placeholder, const ScreenRect& rect,
+                                                  PlaceholderFrame frame = PlaceholderFrame::Plain);
 
     /// The field of a control that the template must have: a template without it is the fatal error 1210.
     ScreenObject& control(int32_t id) const { return *findChild(id, true); }

@@ -127,12 +127,8 @@ void ValuesWindow::watchListChanged(const ItemRef& item, bool select) {
 
 std::unique_ptr<ScreenObject> ValuesWindow::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                  const ScreenRect& rect) {
-    ControlFieldRequest request;
-    request.kind = placeholder.kind;
-    request.id = placeholder.control;
-    request.rect = rect;
-    request.border = true;
-    auto made = std::make_unique<ValuesListField>(request, *this);
+    auto made =
+        std::make_unique<ValuesListField>(placeholderRequest(placeholder, rect, PlaceholderFrame::Border), *this);
     (void)made->addColumn({.identifier = 32, .width = kNameColumnWidth, .options = ColumnDescriptor::kLocked});
     (void)made->addColumn({.identifier = kValueColumnWidth, .width = kValueColumnWidth});
     made->setCallbacks(this);

@@ -143,13 +143,8 @@ MaintenanceWindow* MaintenanceWindow::shown() {
 
 std::unique_ptr<ScreenObject> MaintenanceWindow::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                       const ScreenRect& rect) {
-    ControlFieldRequest request;
-    request.kind = placeholder.kind;
-    request.id = placeholder.control;
-    request.rect = rect;
-    request.border = true;
-    request.verticalScroll = true;
-    auto list = std::make_unique<HeadedListField>(request);
+    auto list =
+        std::make_unique<HeadedListField>(placeholderRequest(placeholder, rect, PlaceholderFrame::BorderAndScroll));
     std::string heading(resourceText(kHeadings));
     std::ranges::replace(heading, ',', kSeparator);
     list->setHeading(heading);

@@ -29,6 +29,7 @@ std::string_view typeOfKind(int kind) {
         case ClipboardKind::Text: return clipboard_type::kText;
         case ClipboardKind::RichText: return clipboard_type::kRichText;
         case ClipboardKind::Sequence: return clipboard_type::kSequence;
+        case ClipboardKind::SearchLines: return clipboard_type::kSearchLines;
         default: return clipboard_type::kField;
     }
 }

@@ -12,9 +12,10 @@ namespace pardo {
 
 /// The kinds of data that the runtime puts on the desktop's clipboard and takes from it.
 enum class ClipboardKind : int {
-    Text = 16,      ///< the runtime's characters; UTF-8 "text/plain" on the clipboard
-    RichText = 17,  ///< the runtime's rich text
-    Picture = 18,   ///< a picture block
+    SearchLines = 4,  ///< lines of a search class, as packed class data
+    Text = 16,        ///< the runtime's characters; UTF-8 "text/plain" on the clipboard
+    RichText = 17,    ///< the runtime's rich text
+    Picture = 18,     ///< a picture block
     Sequence = 20,
     Field = 21,  ///< and any other number
 };
@@ -25,6 +26,7 @@ inline constexpr std::string_view kText = "text/plain";
 inline constexpr std::string_view kRichText = "application/x-quelvane-rich-text";
 inline constexpr std::string_view kSequence = "application/x-quelvane-sequence";
 inline constexpr std::string_view kField = "application/x-quelvane-field";
+inline constexpr std::string_view kSearchLines = "application/x-quelvane-search-lines";
 inline constexpr std::string_view kLink = "application/x-quelvane-link";
 inline constexpr std::string_view kMetafile = "application/x-quelvane-metafile";
 inline constexpr std::string_view kBmp = "image/bmp";

@@ -152,13 +152,8 @@ LibraryWindow* LibraryWindow::shown() {
 
 std::unique_ptr<ScreenObject> LibraryWindow::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                   const ScreenRect& rect) {
-    ControlFieldRequest request;
-    request.kind = placeholder.kind;
-    request.id = placeholder.control;
-    request.rect = rect;
-    request.border = true;
-    request.verticalScroll = true;
-    auto list = std::make_unique<HeadedListField>(request);
+    auto list =
+        std::make_unique<HeadedListField>(placeholderRequest(placeholder, rect, PlaceholderFrame::BorderAndScroll));
     list->setHeading(headingLine());
     return list;
 }

@@ -127,12 +127,7 @@ void openFileClassEditor(Library& library, ClassNumber number, int line) {
 
 std::unique_ptr<ScreenObject> FileClassEditor::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                     const ScreenRect& rect) {
-    ControlFieldRequest request;
-    request.kind = ControlFieldKind::List;
-    request.id = placeholder.control;
-    request.rect = rect;
-    request.border = true;
-    request.verticalScroll = true;
+    const ControlFieldRequest request = placeholderRequest(placeholder, rect, PlaceholderFrame::BorderAndScroll);
     if (placeholder.control == kFieldList)
         return std::make_unique<DefinitionLinesField>(request, [this](int32_t line) { return fieldLineText(line); });
     return std::make_unique<DefinitionLinesField>(request, [this](int32_t line) { return indexLineText(line); });

@@ -1,0 +1,236 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/builtin/WindowAction.h"
+#include "runtime/builtin/searchlines/SearchLineTable.h"
+#include "runtime/foundation/memory/MemHandle.h"
+
+namespace pardo {
+
+class HeadedListField;
+class Library;
+class MenuRef;
+class ScreenObject;
+class TextField;
+class WindowObject;
+class SearchLinesList;
+
+/// What the editor shows of each line after the item: its selection calculation, its label and format texts, or
+/// the initial calculations of the class's variables.
+enum class LineViewMode : uint8_t { Normal, Texts, Variables };
+
+/// What a line editor reports to its host.
+enum class LineChange : uint8_t {
+    Edited,     ///< the row's calculation or texts changed
+    ItemAdded,  ///< a pasted row names an item
+    ItemLeft,   ///< the last row of an item went
+    Refreshed,  ///< the frames that show the class should show it again
+};
+
+/// The window that shows a line editor's fields, and what the editor asks of it. The defaults answer for the
+/// stand-alone window: no report settings, no panes of the design tools (their commands beep).
+class SearchLineHost {
+public:
+    virtual ~SearchLineHost() = default;
+    virtual WindowObject& partWindow() = 0;
+    virtual void lineChanged(LineChange /*change*/, int /*row*/) {}
+    /// The heading's double click, with the Shift state.
+    virtual void headingCommand(bool /*shift*/) {}
+    /// The report settings' choice of text calculations; none without report settings.
+    virtual std::optional<bool> textCalculations() const { return std::nullopt; }
+    /// Opens pane 7201 in a mode, or pane 7210; false when there is none to open.
+    virtual bool openDesignPane(int32_t /*pane*/, int32_t /*mode*/) { return false; }
+    /// Asks for the number of the settings (dialog 7404); an error number, 0 when it was changed.
+    virtual int32_t askSettingsNumber(double& /*number*/) { return kNoDialog; }
+
+    static constexpr int32_t kNoDialog = 100;
+};
+
+/// The editor of the lines of a search class (part 7101): a list of the lines with their items, marks and
+/// calculations or texts, the field in which the current line's calculation or texts are edited, the operator
+/// buttons and the menus of line, sort and view commands. It lives in a host window, the stand-alone search class
+/// window or the class editor frame of the design tools, whose events it is given first. It edits the class data
+/// in place; every change is preceded by a snapshot that undo restores.
+class SearchLineEditor {
+public:
+    static constexpr int32_t kPartId = 7101;
+    static constexpr int32_t kTemplateId = 2210;
+
+    /// The controls of the part's template.
+    enum Control : int32_t {
+        kList = 1,
+        kCalculation = 2,
+        kHeadingStrip = 3,
+        kFirstEmbedded = 11,
+        kLineMenu = 31,
+        kSortMenu = 32,
+        kViewMenu = 33,
+        kFirstOperator = 101,
+        kUnusedOperator = 103,
+        kOperatorPane = 104,
+        kLastOperator = 108,
+        kReturnToList = 109,
+        kRestoreAndReturn = 110,
+        kNormalView = 161,
+        kTextsView = 162,
+        kVariablesView = 163,
+    };
+
+    /// The commands of the part's menus and buttons.
+    enum Command : int32_t {
+        kAddFields = 7201,
+        kChangeField = 7202,
+        kToggleFirstFlag = 7205,
+        kToggleSecondFlag = 7206,
+        kInsertAnd = 7207,
+        kInsertOr = 7208,
+        kInsertCalculation = 7209,
+        kVariablesPane = 7210,
+        kNormalMode = 7251,
+        kTextsMode = 7252,
+        kVariablesMode = 7253,
+        kToggleCompact = 7254,
+        kToggleFlat = 7255,
+        kModeFromArgument = 7299,
+        kFirstOrder = 7301,
+        kLastOrder = 7302,
+        kNoOrder = 7303,
+        kFirstOrderOption = 7304,
+        kLastOrderOption = 7307,
+        kClearOrders = 7308,
+        kRenest = 7401,
+        kToggleOptionB = 7402,
+        kToggleOptionA = 7403,
+        kSettingsNumber = 7404,
+        kClearCalculations = 7405,
+        kFirstInsertOperator = 7501,
+        kLastInsertOperator = 7515,
+        kFirstFormat = 7801,
+        kLastFormat = 7840,
+        kNoAlignment = 7841,
+        kLastAlignment = 7844,
+    };
+
+    /// The notification of a changed list, and its argument for a change of the class's variables.
+    static constexpr int32_t kListChanged = 11;
+    static constexpr int32_t kVariablesChanged = 1;
+
+    /// The alerts it shows.
+    static constexpr int32_t kNineOrders = 22059;
+    static constexpr int32_t kNoClipboard = 4065;
+
+    SearchLineEditor(Library& library, ClassNumber number, SearchLineHost& host, bool embedded);
+    ~SearchLineEditor();
+    SearchLineEditor(const SearchLineEditor&) = delete;
+    SearchLineEditor& operator=(const SearchLineEditor&) = delete;
+
+    /// Adds the part's fields to the host window with their top-left at the offset, and shows the lines with
+    /// `row` current (the first when it is none).
+    void build(int xOffset, int yOffset, int row);
+
+    Library& library() const { return m_library; }
+    ClassNumber classNumber() const { return m_number; }
+    SearchLineTable& lines() { return m_lines; }
+    LineViewMode mode() const { return m_mode; }
+    bool isCompact() const { return m_compact; }
+    bool isFlat() const { return m_flat; }
+    bool usesTextCalculations() const { return m_textCalculations; }
+    /// The list line that is current, 0 for none; and the table row it shows.
+    int32_t currentLine() const { return m_currentLine; }
+    int currentRow() const;
+    bool hasSnapshot() const { return !m_snapshot.empty(); }
+    HeadedListField& list() const;
+    TextField& calculationField() const;
+
+    /// The user's action in the host window; true when the part dealt with it.
+    bool handleAction(const WindowAction& action);
+    /// A typed character or a navigation key that reached the part; true when it took it.
+    bool handleKey(KeyCode key);
+    /// A command of the part's menus, buttons or host. 7299 takes the view mode as its argument.
+    void doCommand(int32_t command, int32_t argument = 0);
+    /// Gives the items of one of the part's menus their states.
+    void prepareMenu(MenuRef& menu);
+    /// Notification 11: 0 shows the lines again, 1 follows a change of the class's variables.
+    void notify(int32_t code, int32_t argument);
+    /// The host came to the front (a snapshot is taken) or left it (the snapshot goes).
+    void activationChanged(bool active);
+
+    // Edit commands.
+    void cut();
+    void copy();
+    void paste();
+    void clear();
+    void undo();
+
+    /// Writes the calculation field back into the current line.
+    void storeField();
+    /// Makes the list line current, writing the field back first.
+    void selectLine(int32_t line);
+    /// Makes the line that shows the table row current; nothing when none shows it.
+    void selectRow(int row);
+    /// The list shown again, the current line kept.
+    void rebuildList();
+
+    // The row operations that the panes and the frame call.
+    void addFileClass(ClassNumber fileClass);
+    void insertRow(int32_t kind, const ItemRef& item, bool first);
+    void removeFileClass(ClassNumber fileClass);
+    bool nextUsedFileClass(int& iterator, int32_t& fileClass);
+    bool hasCurrentRow() const { return currentRow() != 0; }
+    bool moveToFieldRow(bool forward);
+    bool currentRowName(ItemRef& name);
+    void setCurrentRowName(const ItemRef& name);
+    void takeSnapshot();
+    void restoreSnapshot();
+
+private:
+    class Rows;
+
+    void replacePlaceholders();
+    void arrangeLayout();
+    void computeStops();
+    std::string renderLine(int row, int32_t level);
+    std::string lineMarks(int row);
+    std::string modeText(int row);
+    void loadField();
+    void updateButtons();
+    void insertOperator(int32_t code);
+    void setMode(LineViewMode mode);
+    void changeOrder(int32_t command);
+    void popupMenu(int32_t control);
+    void buildMenu(MenuRef& menu, int32_t number);
+    void setFormatForSelected(int32_t command);
+    std::vector<int> selectedRows() const;
+    std::vector<int> selectedItemRows() const;
+    void deleteSelected(bool rebuild);
+    bool usableLine();
+    bool hasVariables() const;
+    void reportChange(LineChange change, int row);
+    void beep() const;
+
+    Library& m_library;
+    ClassNumber m_number;
+    SearchLineHost& m_host;
+    std::unique_ptr<RowTableSource> m_source;
+    SearchLineTable m_lines;
+    int32_t m_currentLine = 0;
+    int m_rememberedRow = 0;
+    int32_t m_lineKind = 0;
+    MemHandle m_snapshot;
+    std::vector<int32_t> m_levels;
+    std::vector<int> m_stops;
+    LineViewMode m_mode = LineViewMode::Normal;
+    bool m_compact = false;
+    bool m_flat = false;
+    bool m_embedded = false;
+    bool m_textCalculations = false;
+    /// The field's text as it was loaded, and as it was when the user began to edit it.
+    std::string m_loadedText;
+    std::string m_savedText;
+};
+
+}  // namespace pardo

@@ -1,0 +1,58 @@
+#include "runtime/builtin/searchlines/SearchLinesList.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+
+namespace pardo {
+namespace {
+
+struct Mark {
+    int icon;
+    std::string_view shown;
+};
+/// Flags, ascending and descending orders and the order options; the orders themselves show their number.
+constexpr Mark kMarks[] = {
+    {140, "+"}, {141, "-"}, {142, "d"}, {143, "t"}, {144, "s"}, {145, "*"}, {146, "#"}, {151, "1"},
+    {152, "2"}, {153, "3"}, {154, "4"}, {155, "5"}, {156, "6"}, {157, "7"}, {158, "8"}, {159, "9"},
+};
+
+}  // namespace
+
+void SearchLinesList::setStops(std::vector<int> stops) {
+    if (stops == m_stops) return;
+    m_stops = std::move(stops);
+    if (isOpen()) invalidate(true, true);
+}
+
+int SearchLinesList::digitWidth() const {
+    NativeDrawing* const record = const_cast<SearchLinesList*>(this)->drawing();
+    return record ? std::max(record->charWidth('0', attributes().font, 0), 1) : 1;
+}
+
+int SearchLinesList::columnStop(size_t column) const {
+    if (column >= m_stops.size()) return HeadedListField::columnStop(column);
+    return m_stops[column] * digitWidth() + kTextInset;
+}
+
+std::string_view SearchLinesList::markText(std::string_view cell) {
+    int icon = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), icon);
+    if (error != std::errc() || end != cell.data() + cell.size()) return cell;
+    const auto* found = std::ranges::find(kMarks, icon, &Mark::icon);
+    return found != std::end(kMarks) ? found->shown : cell;
+}
+
+void SearchLinesList::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                               ColourValue ink) {
+    const std::string text = cellText(list, row, 0);
+    const std::vector<std::string_view> parts = tabColumns(text);
+    for (size_t column = 0; column < parts.size(); ++column) {
+        const std::string_view shown =
+            column == 0 || column + 1 == parts.size() ? parts[column] : markText(parts[column]);
+        record.drawText(line.left + columnStop(column), line.top + kLineGap / 2, shown, attributes().font, 0, ink);
+    }
+}
+
+}  // namespace pardo

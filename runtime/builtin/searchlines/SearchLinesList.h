@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/fieldkinds/ListFields.h"
+
+namespace pardo {
+
+/// The list of the search line editor: a headed list whose columns stand at stops counted in character widths and
+/// whose mark columns hold icon numbers, drawn as the marks of flags, sort orders and order options.
+class SearchLinesList final : public HeadedListField {
+public:
+    explicit SearchLinesList(const ControlFieldRequest& request) : HeadedListField(request) {}
+
+    /// The stops of the columns, in widths of the digit 0.
+    void setStops(std::vector<int> stops);
+    /// The characters by which each nesting level indents a line; kept with the lines' texts.
+    void setIndent(int characters) { m_indent = characters; }
+    int columnStop(size_t column) const override;
+
+    /// What the list draws for a mark's icon number; the text itself for anything else.
+    static std::string_view markText(std::string_view cell);
+
+protected:
+    void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                  ColourValue ink) override;
+
+private:
+    int digitWidth() const;
+
+    std::vector<int> m_stops;
+    int m_indent = 0;
+};
+
+}  // namespace pardo

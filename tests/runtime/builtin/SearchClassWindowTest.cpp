@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/TextField.h"
+#include "support/TableWindowTesting.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
+
+namespace pardo {
+namespace {
+
+constexpr const char* kPeopleText = R"(class 1 People
+    field surname (Character 30)
+    field town (Character 30)
+)";
+
+/// Window 600 over a search class of two item lines joined by "or".
+class SearchClassWindows : public builtin_test::TableWindowTest {
+protected:
+    SearchClassWindows() : TableWindowTest("People.df1") {
+        test::buildLibraryText(library, kPeopleText);
+        people = library.findClass("People", ClassFilter{})->number;
+        EXPECT_EQ(library.createClass("Find", LibraryClassKind::RowTable, number), DataFileError::None);
+        RowTableSource source(library, number);
+        SearchLineTable lines(source);
+        (void)lines.insertLine(row_line::kField, 0, field(source, 1));
+        (void)lines.insertLine(row_line::kOr, 0);
+        (void)lines.insertLine(row_line::kField, 0, field(source, 2));
+        source.notifyOwner(true);
+        EXPECT_EQ(library.writeClassData(number, std::nullopt), DataFileError::None);
+    }
+    ~SearchClassWindows() override {
+        if (SearchClassWindow* open = window()) open->closeWindow();
+        desk.run();
+    }
+
+    ItemRef field(const RowTableSource& source, int16_t n) const {
+        return ItemRef(source.classScope(), static_cast<int32_t>(people), n);
+    }
+    /// Opens the window and lets it come to the front, as it does before the user can act in it.
+    void open(int line) {
+        openSearchClassWindow(library, number, line);
+        desk.run();
+    }
+    SearchClassWindow* window() { return SearchClassWindow::findFor(library, number); }
+    SearchLineEditor& editor() { return window()->editor(); }
+    std::string lineText(int32_t line) { return editor().list().lineText(line); }
+    void typeCalculation(std::string_view text) {
+        (void)editor().calculationField().setText(text, false);
+        tell(*window(), builtin_test::editOf(SearchLineEditor::kCalculation));
+    }
+    void click(int32_t control) { tell(*window(), builtin_test::clickOn(control)); }
+
+    ClassNumber people = 0;
+    ClassNumber number = 0;
+};
+
+TEST_F(SearchClassWindows, ListTheLinesWithTheirNamesAndLevels) {
+    openSearchClassWindow(library, number, -1);
+    ASSERT_NE(window(), nullptr);
+    ASSERT_EQ(editor().list().lineCount(), 3);
+    EXPECT_NE(lineText(1).find("surname"), std::string::npos) << lineText(1);
+    EXPECT_NE(lineText(2).find("Or"), std::string::npos) << lineText(2);
+    EXPECT_EQ(lineText(1).rfind("   ", 0), 0u) << "an item line lies one level below its connector";
+    EXPECT_EQ(editor().currentLine(), 1);
+    EXPECT_FALSE(editor().calculationField().isDisabled());
+    openSearchClassWindow(library, number, 3);
+    EXPECT_EQ(editor().currentLine(), 3) << "the open window comes to the front with the line";
+}
+
+TEST_F(SearchClassWindows, ACalculationTypedIntoALineIsStoredAndUndone) {
+    open(-1);
+    typeCalculation("surname='Smith'");
+    EXPECT_NE(lineText(1).find("surname='Smith'"), std::string::npos) << lineText(1);
+    editor().undo();
+    EXPECT_EQ(lineText(1).find("Smith"), std::string::npos) << lineText(1);
+    typeCalculation("surname='Jones'");
+    window()->store();
+    RowTableSource stored(library, number);
+    stored.setCurrentRow(1);
+    EXPECT_EQ(stored.readRow().kind, row_line::kField);
+    SearchLineTable lines(stored);
+    EXPECT_EQ(lines.rowCount(), 3);
+}
+
+TEST_F(SearchClassWindows, TheBracketButtonsMoveAConnectorAndNotBelowTheTop) {
+    open(2);
+    ASSERT_EQ(editor().currentLine(), 2);
+    EXPECT_TRUE(editor().calculationField().isDisabled()) << "a connector has no calculation";
+    click(105);
+    RowTableSource& table = editor().lines().table();
+    table.setCurrentRow(2);
+    EXPECT_EQ(table.level(), 1);
+    click(108);
+    click(108);
+    table.setCurrentRow(2);
+    EXPECT_EQ(table.level(), 0);
+}
+
+TEST_F(SearchClassWindows, SortCommandsMarkTheLinesAndTheViewsSwitch) {
+    open(3);
+    editor().doCommand(SearchLineEditor::kFirstOrder);
+    EXPECT_EQ(editor().lines().orderAt(3), 1);
+    EXPECT_NE(lineText(3).find("\t151\t"), std::string::npos) << "order 1 is drawn as its mark";
+    editor().doCommand(SearchLineEditor::kToggleCompact);
+    EXPECT_TRUE(editor().isCompact());
+    EXPECT_NE(lineText(1).find("1 line"), std::string::npos) << lineText(1);
+    click(SearchLineEditor::kTextsView);
+    EXPECT_EQ(editor().mode(), LineViewMode::Texts);
+    EXPECT_FALSE(editor().isCompact()) << "the texts mode leaves the compact view";
+    editor().selectLine(1);
+    typeCalculation("Surname\\#,##0");
+    EXPECT_EQ(editor().lines().formatAt(1), "#,##0");
+    EXPECT_NE(lineText(1).find("Surname\\#,##0"), std::string::npos) << lineText(1);
+}
+
+}  // namespace
+}  // namespace pardo
