@@ -41,7 +41,9 @@ bool LabelEditor::key(KeyCode key) {
 
 void LayoutView::setCurrentItem(int item, bool edit) {
     if (m_editor && m_editor->item() != item) commitLabel();
+    const bool changed = item != m_currentItem;
     m_currentItem = item;
+    if (changed || item != 0) showCurrentInProperties();
     if (item == 0 || !edit || (m_editor && m_editor->item() == item)) return;
     ItemList list = items();
     if (!list.selectItem(item) || !list.isKind16()) return;

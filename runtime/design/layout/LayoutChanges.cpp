@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/shell/app/Alerts.h"
 
@@ -65,6 +66,7 @@ void LayoutView::moveSelection(int dx, int dy, bool snap) {
         }
     }
     itemsChanged();
+    geometryChanged();
 }
 
 void LayoutView::moveSelectionByLines(int lines) {
@@ -77,6 +79,7 @@ void LayoutView::moveSelectionByLines(int lines) {
         invalidateItemOf(list);
     }
     itemsChanged();
+    geometryChanged();
 }
 
 void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, bool snap) {
@@ -95,6 +98,11 @@ void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, 
         }
     }
     itemsChanged();
+    geometryChanged();
+}
+
+void LayoutView::geometryChanged() {
+    if (DesignPropertiesWindow* window = propertiesWindow()) window->itemGeometryChanged();
 }
 
 void LayoutView::storeClassBounds(ItemList& list, const ItemList::Bounds& bounds) {

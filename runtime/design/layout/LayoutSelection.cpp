@@ -47,7 +47,10 @@ void LayoutView::setAllSelected(bool select) {
         changed.push_back(list.currentItem());
     }
     repaintSelectionMarks(changed);
-    if (!select && !m_editor) m_currentItem = 0;
+    if (!select && !m_editor) {
+        m_currentItem = 0;
+        showCurrentInProperties();
+    }
 }
 
 void LayoutView::selectSingleItem(int number) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 
 namespace pardo {
@@ -69,6 +70,11 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
     } else if (under != 0 && m_tool == DesignTool::Pointer) {
         m_drag.pressedItem = under;
         pressOnItem(under, shift);
+        // A double click makes the item current for the properties window; one that follows the selection takes
+        // every item selected alone.
+        const DesignPropertiesWindow* properties = propertiesWindow();
+        if (m_currentItem != 0 && (doubleClick || (properties != nullptr && properties->followsSelection())))
+            showCurrentInProperties();
     } else {
         pressOnEmptySpace(point, modifiers);
     }

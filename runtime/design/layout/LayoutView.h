@@ -15,6 +15,7 @@
 
 namespace pardo {
 
+class DesignPropertiesWindow;
 class NativeDrawing;
 
 /// The design tools: what a press on empty space makes.
@@ -204,6 +205,22 @@ public:
     void keepLabelText();
     /// The label being typed in place, or null.
     const LabelEditor* labelEditor() const { return m_editor ? &*m_editor : nullptr; }
+    /// The properties window wrote into the current item: the view lays out and shows the items again.
+    void itemsStored() {
+        itemsChanged();
+        invalidate();
+    }
+    /// Deletes the current item unless it is locked; none is current afterwards.
+    void deleteCurrentItem();
+
+    // The properties window, which the concrete view makes; it shows the current item while propertiesShown is set.
+
+    DesignPropertiesWindow* propertiesWindow() const;
+    bool propertiesShown() const { return m_propertiesShown; }
+    void setPropertiesShown(bool shown) { m_propertiesShown = shown; }
+    /// The properties window shows the current item again, or is disabled when the selection is not one item it
+    /// presents.
+    void updatePropertiesWindow();
 
     /// The open view of a kind (400 or 500) of the class, or null.
     static LayoutView* findView(const Library& library, ClassNumber number, int32_t kind);
@@ -264,6 +281,14 @@ protected:
     static constexpr int32_t kMenuCommandBase = 2000;
     /// The concrete view's checks of its own commands.
     virtual void refreshOwnChecks() {}
+    /// The concrete view makes its properties window, or finds the one it made; null where none can be made.
+    virtual DesignPropertiesWindow* makePropertiesWindow() { return nullptr; }
+    /// The item made current is one that the properties window presents.
+    virtual bool presentsInProperties(ItemList& items);
+    void keepPropertiesWindow(DesignPropertiesWindow* window);
+    /// The current item changed: the properties window shows it, or goes when none is current and it does not
+    /// follow the selection.
+    void showCurrentInProperties();
     /// The designed window's frame and size box where the view draws them; none where it does not.
     virtual std::optional<layout::ClassFrame> designedFrame() { return std::nullopt; }
     /// Stores the class bounds, as the class keeps them.
@@ -286,6 +311,8 @@ protected:
     void invalidateLayoutRect(const Rect16& rect);
     void invalidateItemOf(ItemList& items);
 
+    /// The selected items moved or changed size: the properties window shows the current item's new place.
+    void geometryChanged();
     /// Whether the view treats the current item of the list as locked.
     static bool isLocked(ItemList& items);
 
@@ -370,6 +397,8 @@ private:
     /// The press being tracked is the second of a double click.
     bool m_doublePress = false;
     std::optional<std::vector<uint8_t>> m_snapshot;
+    Handle<ScreenObject> m_properties;
+    bool m_propertiesShown = false;
 };
 
 }  // namespace pardo

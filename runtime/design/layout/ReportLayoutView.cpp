@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/design/layout/ReportPropertiesWindow.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -354,6 +355,13 @@ void ReportLayoutView::paintSections(NativeDrawing& drawing, ScreenPoint origin,
         const int y = origin.y + m_lines.top(line);
         drawing.drawLine(clip.left, y, right, y, kSectionColour, PenSpec{}, kCopyMode);
     }
+}
+
+DesignPropertiesWindow* ReportLayoutView::makePropertiesWindow() {
+    ReportPropertiesWindow* window = ReportPropertiesWindow::openFor(*this);
+    keepPropertiesWindow(window);
+    if (window != nullptr && window->nativeWindow() != nullptr) window->nativeWindow()->setOwnerObject(this, false);
+    return window;
 }
 
 void registerReportLayoutOpening() {

@@ -36,6 +36,7 @@ public:
     void loadSettings() override;
     void storeSettings(bool write) override;
     void runCommand(int32_t command) override;
+    DesignPropertiesWindow* makePropertiesWindow() override;
     /// The section check: 0 when the markers are in order, else the error (shown), 5064 said when they are.
     int16_t checkSections();
     /// Adds the standard section markers that the report lacks, each two lines below the one before; they become

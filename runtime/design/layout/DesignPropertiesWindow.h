@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/design/layout/LayoutView.h"
+#include "runtime/foundation/core/Handle.h"
+#include "runtime/library/views/ItemList.h"
+
+namespace pardo {
+
+class ComboField;
+
+/// The modeless window beside a layout view that shows and edits the view's current item. Its pane area holds one
+/// pane at a time: the item pane of the item's kind, or a detail pane that the kind list (607) chooses. Every change
+/// in a control is written into the item at once, through the item's descriptor; nothing waits for an OK button.
+///
+/// The base keeps the panes, the kind list, the follow-selection toggle (601), the delete (5), save (602) and
+/// command 6 (604) buttons; the concrete windows of the window and report views build their panes and say what
+/// each control shows and takes.
+class DesignPropertiesWindow : public BuiltInWindow {
+public:
+    enum Control : int32_t {
+        kDeleteButton = 5,
+        kRevertButton = 6,
+        kTitle = 8,
+        kFollowToggle = 601,
+        kSaveButton = 602,
+        kCommand6Button = 604,
+        kKindList = 607,
+        kPaneArea = 610,
+    };
+
+    DesignPropertiesWindow(const BuiltInWindowRow& row, Library* library, LayoutView& view);
+
+    /// The view's current item is shown again from the item list; with `store` a field's descriptor is normalised
+    /// and written back once.
+    virtual void showItem(bool store) = 0;
+    /// Enables the window's own controls, or disables them and takes the panes away.
+    void enableControls(bool enable);
+    /// Switches the item pane to the kind's; -1 shows the current item again.
+    void showPaneFor(int16_t itemKind);
+    /// While set, the window follows the selection rather than only the item made current.
+    bool followsSelection() const { return m_follow; }
+    int16_t itemKind() const { return m_itemKind; }
+    int16_t detailKind() const { return m_detailKind; }
+    /// The item was moved or resized in the view.
+    virtual void itemGeometryChanged() {}
+
+protected:
+    /// The first control number that refreshing walks, and the last.
+    static constexpr int32_t kFirstControl = 1;
+
+    LayoutView* view() const { return liveViewOf<LayoutView>(m_view); }
+    void build() override;
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    void defaultEventAction(Event& event, EventSlot& slot) override;
+
+    /// The concrete window builds the pane of an item kind, or a detail pane, with `showPane`.
+    virtual void buildItemPane(int16_t itemKind) = 0;
+    virtual void buildDetailPane(int16_t detail) = 0;
+    /// The kind list's lines for the item pane shown.
+    virtual void fillKinds() = 0;
+    /// Brings one control up to date from the working descriptor; a control that is not there is left alone.
+    virtual void refreshControl(int32_t id) = 0;
+    /// Takes a change from a control; true when the window is done with the event.
+    virtual bool applyControl(const WindowAction& action) = 0;
+    /// The last control number that refreshing walks.
+    virtual int32_t lastControl() const = 0;
+    /// The kind list's choice while the item pane of section markers is shown, for the report window.
+    virtual bool chooseFromKindList(int /*line*/) { return false; }
+    virtual void revertItem() {}
+
+    /// Puts the controls of the templates into the pane area in place of the pane shown.
+    void showPane(std::initializer_list<int32_t> templates);
+    /// Refreshes every control.
+    void refreshControls();
+    /// Fills a combo from the texts first, first + 1, ... up to the first empty one, keeping those whose detail kind
+    /// applies to the item pane shown; the entry at `selected` (from 0) is chosen.
+    void fillKindList(int32_t first, int selected);
+    /// The detail kind that a line of the kind list stands for; 0 for none.
+    int16_t detailOfKindLine(int line) const;
+    /// The line of the kind list that shows a detail kind.
+    int kindLineOf(int16_t detail) const;
+    ComboField* combo(int32_t id) const;
+    bool hasControl(int32_t id) const { return findChild(id) != nullptr; }
+    /// Keeps the focus in a control whose text was refused.
+    void keepFocusIn(int32_t id);
+
+    ItemDescriptor m_working;
+    ItemDescriptor m_saved;
+    int16_t m_itemKind = -1;
+    int16_t m_detailKind = -1;
+    bool m_lastStore = false;
+
+private:
+    void removePane();
+    void chooseDetail(int line);
+    void toggleFollow();
+
+    Handle<ScreenObject> m_view;
+    ScreenRect m_paneArea;
+    std::vector<int32_t> m_paneControls;
+    bool m_follow = false;
+};
+
+/// Joins resource texts first, first + 1, ... up to the first empty one with "+", as choice lists take them.
+std::string textRun(int32_t first);
+
+}  // namespace pardo

@@ -1,0 +1,63 @@
+#include "runtime/design/layout/DesignPropertiesWindow.h"
+#include "runtime/design/layout/LayoutView.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+
+namespace pardo {
+
+DesignPropertiesWindow* LayoutView::propertiesWindow() const {
+    return isLiveObject(m_properties) ? dynamic_cast<DesignPropertiesWindow*>(m_properties.get()) : nullptr;
+}
+
+void LayoutView::keepPropertiesWindow(DesignPropertiesWindow* window) {
+    m_properties = handleOf(window);
+}
+
+bool LayoutView::presentsInProperties(ItemList& list) {
+    return list.isForegroundKind() || list.isKind32() || list.isKind16();
+}
+
+void LayoutView::deleteCurrentItem() {
+    const int item = m_currentItem;
+    setCurrentItem(0, false);
+    ItemList list = items();
+    if (item == 0 || !list.selectItem(item) || isLocked(list)) return;
+    beginChange();
+    invalidateItemOf(list);
+    list.deleteItem();
+    itemsChanged();
+    updatePropertiesWindow();
+}
+
+void LayoutView::updatePropertiesWindow() {
+    DesignPropertiesWindow* window = propertiesWindow();
+    if (window == nullptr || !m_propertiesShown) return;
+    ItemList list = items();
+    const int single = selectedItemNumber();
+    const bool presents = single > 0 && list.selectItem(single) && presentsInProperties(list);
+    window->enableControls(presents);
+    if (presents) window->showItem(false);
+}
+
+void LayoutView::showCurrentInProperties() {
+    ItemList list = items();
+    DesignPropertiesWindow* window = propertiesWindow();
+    if (m_currentItem == 0) {
+        if (window != nullptr && !window->followsSelection() && m_propertiesShown) {
+            m_propertiesShown = false;
+            if (NativeWindow* native = window->nativeWindow()) native->show(false);
+        }
+        return;
+    }
+    if (!list.selectItem(m_currentItem) || !presentsInProperties(list)) return;
+    if (window == nullptr) window = makePropertiesWindow();
+    if (window == nullptr) return;
+    window->enableControls(true);
+    window->showItem(true);
+    if (NativeWindow* native = window->nativeWindow(); native != nullptr && !m_propertiesShown) {
+        native->show(true);
+        native->bringToFront(true);
+    }
+    m_propertiesShown = true;
+}
+
+}  // namespace pardo

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "LayoutFixture.h"
+#include "runtime/design/layout/PropertyRules.h"
+#include "runtime/design/layout/ReportLayoutView.h"
+#include "runtime/design/layout/ReportPropertiesWindow.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/foundation/core/Settings.h"
+
+namespace pardo {
+namespace {
+
+using namespace properties;
+
+TEST(PropertyRules, DetailPanesFollowTheItemPane) {
+    struct Case {
+        bool report;
+        int kind, detail;
+        bool applies;
+    };
+    const Case cases[] = {
+        {true, 1, 2, true},   {true, 2, 1, true},   {true, 2, 2, false},  {true, 2, 3, true},
+        {true, 4, 4, false},  {true, 3, 1, true},   {true, 3, 3, false},  {false, 2, 3, false},
+        {false, 2, 5, true},  {false, 6, 4, true},  {false, 6, 5, false}, {false, 12, 2, false},
+        {false, 12, 3, true}, {false, 5, 3, false}, {false, 5, 5, true},  {false, 15, 3, true},
+    };
+    for (const auto& [report, kind, detail, applies] : cases)
+        EXPECT_EQ(detailApplies(report, kind, detail), applies) << report << " " << kind << " " << detail;
+}
+
+TEST(PropertyRules, SectionTypesRunHeadingsRecordSubtotalsAndTheEnd) {
+    const std::pair<int, int16_t> cases[] = {{1, 16},  {2, 1},   {3, 13},  {4, 18},  {12, 26}, {13, 2}, {14, 3},
+                                             {22, 11}, {23, 12}, {24, 17}, {25, 14}, {26, 15}, {0, 0},  {27, 0}};
+    for (const auto& [line, code] : cases) EXPECT_EQ(sectionTypeOfLine(line), code) << line;
+    for (int line = 1; line <= kSectionTypeLines; ++line) EXPECT_EQ(lineOfSectionType(sectionTypeOfLine(line)), line);
+    EXPECT_EQ(sectionTypeText(14), "Subtotals level 9");
+    EXPECT_EQ(sectionTypeText(4), "Subheading level 1");
+}
+
+TEST(PropertyRules, LinesAndHeightsStayInsideTheLayout) {
+    EXPECT_EQ(reportLineOf(300), 239);
+    EXPECT_EQ(reportLineOf(-5), 0);
+    EXPECT_EQ(reportLineOf(12), 12);
+    EXPECT_EQ(textLinesBelow(-2, 3), -2);
+    EXPECT_EQ(textLinesBelow(-300, 3), -237);
+    EXPECT_EQ(textLinesBelow(-5, 239), -1);
+    EXPECT_EQ(textLinesBelow(0, 10), -1);
+    EXPECT_EQ(thousandthsOfPoints(36), 500);
+    EXPECT_EQ(pointsOfThousandths(500), 36);
+}
+
+TEST(PropertyRules, TypedMeasurementsAreThousandthsOfAnInch) {
+    settings().metric = false;
+    EXPECT_EQ(typedMeasurement("2.5"), 2500);
+    EXPECT_EQ(typedMeasurement("abc"), 0);
+    EXPECT_EQ(typedMeasurement("31"), 0);
+    EXPECT_EQ(typedMeasurement(""), std::nullopt);
+    settings().metric = true;
+    EXPECT_EQ(typedMeasurement("2.54"), 1000);
+    settings().metric = false;
+}
+
+/// A record section with a field and a box, and the end of the layout.
+constexpr const char* kListing = R"(library variables
+    Library variable name (Character 20) = ""
+class 3 Listing
+    item 32 0 0 -1 30000 section 2 0 0 0 0
+    item 0 1 500 -1 2000 data name
+    item 20 3 500 10 1000
+    item 32 5 0 -1 30000 section 14 0 0 0 0
+)";
+
+using namespace layout_test;
+using builtin_test::clickOn;
+using builtin_test::editOf;
+
+class ReportProperties : public LayoutFixture {
+protected:
+    ReportProperties() : LayoutFixture(kListing, "Listing", ReportLayoutView::kOpenCode) {}
+    ~ReportProperties() override { settings().metric = false; }
+
+    int itemOfKind(int16_t kind, int nth = 1) {
+        ItemList list = items();
+        while (list.nextItem(false))
+            if (list.itemKind() == kind && --nth == 0) return list.currentItem();
+        return 0;
+    }
+    ReportPropertiesWindow* current(int item) {
+        shown->selectSingleItem(item);
+        shown->setCurrentItem(item, false);
+        desk.run();
+        return dynamic_cast<ReportPropertiesWindow*>(shown->propertiesWindow());
+    }
+    void choose(WindowObject& window, int32_t id, int line) {
+        auto* list = dynamic_cast<ComboField*>(window.findChild(id, true));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->selectChoice(line));
+        tell(dynamic_cast<BuiltInWindow&>(window), clickOn(id));
+    }
+    void enter(BuiltInWindow& window, int32_t id, std::string_view text) {
+        window.findChild(id, true)->setText(text, false);
+        tell(window, editOf(id));
+    }
+    int32_t column(int item, int column) {
+        ItemList list = items();
+        return list.selectItem(item) ? list.getItemColumn(column) : -9999;
+    }
+};
+
+TEST_F(ReportProperties, APlaceAndSizeTypedInInchesOrCentimetresIsKeptInThousandths) {
+    const int field = itemOfKind(item_kind::kEntry);
+    ReportPropertiesWindow* window = current(field);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->itemKind(), ReportPropertiesWindow::kFieldPane);
+    EXPECT_TRUE(shown->propertiesShown());
+    choose(*window, DesignPropertiesWindow::kKindList, 3);
+    ASSERT_EQ(window->detailKind(), pane::kPositionAndSize);
+    EXPECT_EQ(window->findChild(58, true)->text(), "2.00");
+
+    enter(*window, 58, "2.5");
+    EXPECT_EQ(column(field, item_column::kWidth), 2500);
+    settings().metric = true;
+    enter(*window, 58, "2.54");
+    EXPECT_EQ(column(field, item_column::kWidth), 1000);
+    settings().metric = false;
+    enter(*window, 28, "0.75");
+    EXPECT_EQ(column(field, item_column::kLeft), 750);
+
+    enter(*window, 58, "");
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts.back(), "A length must be a number of inches from 0 to 30.");
+    EXPECT_EQ(column(field, item_column::kWidth), 1000);
+    enter(*window, 29, "31");
+    ASSERT_EQ(alerts.texts.size(), 2u);
+    EXPECT_EQ(alerts.texts.back(), "The style is a whole number from 0 to 30.");
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/report-properties.png");
+}
+
+TEST_F(ReportProperties, LinesAndTextLineHeightsStayInsideTheLayout) {
+    const int field = itemOfKind(item_kind::kEntry);
+    ReportPropertiesWindow* window = current(field);
+    ASSERT_NE(window, nullptr);
+    choose(*window, DesignPropertiesWindow::kKindList, 3);
+    enter(*window, 59, "-2");
+    EXPECT_EQ(column(field, item_column::kHeight), -2);
+    enter(*window, 57, "300");
+    EXPECT_EQ(column(field, item_column::kTop), 239);
+    // Two text lines do not fit below the last line: the height takes the one left.
+    EXPECT_EQ(column(field, item_column::kHeight), -1);
+    enter(*window, 57, "-4");
+    EXPECT_EQ(column(field, item_column::kTop), 0);
+    enter(*window, 59, "-300");
+    EXPECT_EQ(column(field, item_column::kHeight), -240);
+    enter(*window, 59, "0.5");
+    EXPECT_EQ(column(field, item_column::kHeight), 36);
+}
+
+TEST_F(ReportProperties, ASectionMarkerTakesItsTypeFromTheKindList) {
+    const int marker = itemOfKind(item_kind::kSection);
+    ReportPropertiesWindow* window = current(marker);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->itemKind(), ReportPropertiesWindow::kSectionPane);
+    auto* kinds = dynamic_cast<ComboField*>(window->findChild(DesignPropertiesWindow::kKindList, true));
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(kinds->choiceCount(), kSectionTypeLines);
+    EXPECT_EQ(kinds->currentChoice(), 13);  // the record section
+    choose(*window, DesignPropertiesWindow::kKindList, 25);
+    EXPECT_EQ(column(marker, item_column::kSectionKind), 14);
+    // An end of the layout takes no page break.
+    EXPECT_TRUE(window->findChild(43, true)->isDisabled());
+}
+
+TEST_F(ReportProperties, AGraphicShowsNoPaneAndFollowingKeepsTheWindowShown) {
+    const int field = itemOfKind(item_kind::kEntry);
+    ReportPropertiesWindow* window = current(field);
+    ASSERT_NE(window, nullptr);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(itemOfKind(20)));
+    shown->setCurrentItem(list.currentItem(), false);
+    desk.run();
+    // A graphic is not shown: the field's pane stays.
+    EXPECT_EQ(window->itemKind(), ReportPropertiesWindow::kFieldPane);
+
+    shown->setAllSelected(false);
+    EXPECT_FALSE(shown->propertiesShown());
+    window = current(field);
+    tell(*window, clickOn(DesignPropertiesWindow::kFollowToggle));
+    EXPECT_TRUE(window->followsSelection());
+    shown->setAllSelected(false);
+    EXPECT_TRUE(shown->propertiesShown());
+}
+
+TEST_F(ReportProperties, TheDeleteButtonTakesTheCurrentItem) {
+    const int field = itemOfKind(item_kind::kEntry);
+    ReportPropertiesWindow* window = current(field);
+    ASSERT_NE(window, nullptr);
+    const int before = items().itemCount();
+    tell(*window, clickOn(DesignPropertiesWindow::kDeleteButton));
+    EXPECT_EQ(items().itemCount(), before - 1);
+    EXPECT_EQ(itemOfKind(item_kind::kEntry), 0);
+    EXPECT_EQ(shown->currentItem(), 0);
+}
+
+}  // namespace
+}  // namespace pardo
