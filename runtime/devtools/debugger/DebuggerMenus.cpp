@@ -127,7 +127,8 @@ void MethodDebugger::prepareMenu(MenuRef& menu, ScreenObject* target) {
         case menus::kBreakPoints: prepareBreakPointMenu(menu); break;
         case menus::kMethodStack: prepareStackMenu(menu); break;
         case menus::kWindows: prepareWindowMenu(menu); break;
-        default: break;
+        // The options are the application's commands.
+        default: return;
     }
     if (target) sendItemsTo(menu, *target);
 }

@@ -1,6 +1,7 @@
 #include "runtime/devtools/debugger/DebuggerTools.h"
 
 #include "runtime/devtools/debugger/DebugCommands.h"
+#include "runtime/devtools/debugger/DebuggerPanel.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/debugger/TraceLog.h"
 #include "runtime/devtools/debugger/TraceLogWindow.h"
@@ -113,6 +114,7 @@ void DebuggerEditorLinks::debugLineSelected(const ClassRef& ref, int method, int
 
 void DebuggerEditorLinks::debugModeChanged(MethodEditorWindow& window, bool on) {
     methodDebugger().setDebugWindow(&window, on);
+    DebuggerPanel::attach(window, on && methodDebugger().isActive());
 }
 
 void DebuggerEditorLinks::applyMarks(const ClassRef& ref, const EditedMarks& marks) {

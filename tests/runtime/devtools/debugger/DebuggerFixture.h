@@ -82,6 +82,8 @@ protected:
     }
     void run() {
         Service<MethodQueueHooks>::get().run(methodQueue());
+        // The message pump's test between events, which also redraws the debugger's displays.
+        (void)methodDebugger().checkPendingBreak(false);
         desk.run();
     }
     /// The method and line (from 1) that the head of the method queue runs next; (-1, 0) for an empty queue.

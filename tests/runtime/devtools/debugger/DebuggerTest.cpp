@@ -2,10 +2,13 @@
 
 #include "DebuggerFixture.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/devtools/debugger/DebuggerMenus.h"
+#include "runtime/devtools/debugger/DebuggerPanel.h"
 #include "runtime/devtools/debugger/TraceListWindow.h"
 #include "runtime/devtools/debugger/TraceLogWindow.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 namespace {
@@ -264,6 +267,48 @@ TEST_F(Debugger, TheMarginMenuSetsABreakPointAtTheLinePressed) {
     EXPECT_TRUE(methodDebugger().breakPoints()[0].sameLine(line(2, 2)));
     EXPECT_FALSE(methodDebugger().breakPoints()[0].oneShot);
     EXPECT_EQ(methodDebugger().debugWindow(), editor);
+}
+
+TEST_F(Debugger, ThePanelShowsWhyItStoppedAndItsButtonResumesInTheModeItShows) {
+    select(1, 2);
+    methodDebugger().performAction(act::kBreakPoint);
+    start(0);
+    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    ASSERT_NE(editor, nullptr);
+    desk.run();
+    DebuggerPanel* panel = DebuggerPanel::of(*editor);
+    ASSERT_NE(panel, nullptr) << "debug mode shows the panel";
+    EXPECT_LE(panel->rect().bottom, field(*editor, editor_control::kLineList).rect().top) << "above the lines";
+    EXPECT_EQ(std::string(panel->findChild(DebuggerPanel::kStatus, false)->text()), text(20063));
+    ScreenObject* button = panel->findChild(DebuggerPanel::kRunButton, false);
+    EXPECT_EQ(std::string(button->text()), text(20071));
+
+    const auto clickRunButton = [&] {
+        builtin_test::DescribedEvent click(builtin_test::clickOn(DebuggerPanel::kRunButton));
+        EventSlot slot;
+        panel->defaultEventAction(click, slot);
+    };
+    constexpr int kAlt = 0x12;
+    desk.key(kAlt);
+    clickRunButton();
+    desk.key(kAlt, 0, false);
+    desk.run();
+    EXPECT_EQ(std::string(button->text()), text(20073)) << "Alt steps to the next mode";
+    clickRunButton();
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(2, 1)) << "stepped into B";
+    EXPECT_EQ(std::string(panel->findChild(DebuggerPanel::kStatus, false)->text()), text(20062));
+
+    // The method stack lists the running methods; choosing the caller shows it.
+    MenuRef stack;
+    debugger_menu::open(stack, debugger_menu::kMethodStack);
+    methodDebugger().prepareMenu(stack);
+    EXPECT_FALSE(stack.isItemEnabled(3342)) << "B called nothing";
+    EXPECT_TRUE(stack.isItemEnabled(3343));
+    EXPECT_TRUE(stack.isItemChecked(3346)) << "B is current";
+    methodDebugger().performAction(3347);
+    EXPECT_EQ(methodDebugger().currentInstance()->methodNumber(), 1);
+    EXPECT_EQ(editor->currentMethod(), 1);
 }
 
 TEST_F(Debugger, TheTraceListWindowShowsTheListAndKeepsItsLimitInRange) {
