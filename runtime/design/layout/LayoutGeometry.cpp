@@ -189,4 +189,38 @@ ClassFrame classFrameRects(int width, int height) {
             .sizeBox = Rect16::of(width, height, width + kSizeBox, height + kSizeBox)};
 }
 
+std::vector<int> readingOrder(std::vector<PlacedItem> items, bool byRows) {
+    constexpr int kSameRow = 8;
+    constexpr int kSameColumn = 32;
+    // Down the page for rows, across it for columns; the line is the first coordinate, the place in it the second.
+    const auto line = [byRows](const PlacedItem& p) { return byRows ? p.top : p.left; };
+    const auto along = [byRows](const PlacedItem& p) { return byRows ? p.left : p.top; };
+    const int reach = byRows ? kSameRow : kSameColumn;
+    std::ranges::stable_sort(items, [&](const PlacedItem& a, const PlacedItem& b) { return line(a) < line(b); });
+    std::vector<std::pair<int, PlacedItem>> numbered;
+    int lineNumber = 0;
+    for (size_t n = 0; n < items.size(); ++n) {
+        if (n > 0 && line(items[n]) - line(items[n - 1]) > reach) ++lineNumber;
+        numbered.emplace_back(lineNumber, items[n]);
+    }
+    std::ranges::stable_sort(numbered, [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : along(a.second) < along(b.second);
+    });
+    std::vector<int> order;
+    for (const auto& [number, item] : numbered) order.push_back(item.item);
+    return order;
+}
+
+std::vector<int> renumberedOrder(int count, const std::vector<int>& chosen, int start) {
+    std::vector<int> others;
+    for (int item = 1; item <= count; ++item)
+        if (std::ranges::find(chosen, item) == chosen.end()) others.push_back(item);
+    const auto before =
+        static_cast<ptrdiff_t>(std::clamp<size_t>(static_cast<size_t>(std::max(start - 1, 0)), 0, others.size()));
+    std::vector<int> order(others.begin(), others.begin() + before);
+    order.insert(order.end(), chosen.begin(), chosen.end());
+    order.insert(order.end(), others.begin() + before, others.end());
+    return order;
+}
+
 }  // namespace pardo::layout

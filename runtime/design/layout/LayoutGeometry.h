@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "runtime/desktop/drawing/Geometry.h"
 
@@ -101,5 +102,19 @@ struct ClassFrame {
     Rect16 sizeBox;
 };
 ClassFrame classFrameRects(int width, int height);
+
+/// An item as renumbering reads it: its number and its top left corner.
+struct PlacedItem {
+    int item = 0;
+    int left = 0;
+    int top = 0;
+};
+/// The items in reading order. By rows, an item joins the row of the item above it in the walk when their tops lie
+/// within 8 pixels, and rows read from the left; by columns, an item joins a column when the left edges lie within
+/// 32 pixels, and columns read from the top.
+std::vector<int> readingOrder(std::vector<PlacedItem> items, bool byRows);
+/// The new order of fields 1 to count when the chosen ones, in their order, take the numbers from `start` on: the
+/// others keep their order, the first start - 1 of them before the block and the rest after it.
+std::vector<int> renumberedOrder(int count, const std::vector<int>& chosen, int start);
 
 }  // namespace pardo::layout

@@ -44,8 +44,6 @@ constexpr std::array<SectionTypeLine, kSectionTypeLines> makeSectionTypes() {
 
 constexpr std::array<SectionTypeLine, kSectionTypeLines> kSectionTypes = makeSectionTypes();
 
-/// The last line that an item may start on; the line table ends below it.
-constexpr int kLastLine = layout::LineTable::kLines - 1;
 constexpr int kPointsPerInch = 72;
 constexpr int kThousandths = 1000;
 
@@ -86,11 +84,11 @@ std::string sectionTypeText(int line) {
 }
 
 int16_t reportLineOf(int32_t typed) {
-    return static_cast<int16_t>(std::clamp<int32_t>(typed, 0, kLastLine));
+    return static_cast<int16_t>(std::clamp<int32_t>(typed, 0, layout::kLastLine));
 }
 
 int16_t textLinesBelow(int32_t typedLines, int line) {
-    const int32_t left = layout::LineTable::kLines - std::clamp(line, 0, kLastLine);
+    const int32_t left = layout::LineTable::kLines - std::clamp(line, 0, layout::kLastLine);
     return static_cast<int16_t>(-std::clamp<int32_t>(-typedLines, 1, left));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/design/layout/ClassPropertiesWindow.h"
+#include "runtime/design/layout/RenumberFieldsWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -33,6 +34,7 @@ enum WindowViewCommand : int32_t {
     kToFront = 4,
     kOpenMethods = 6,
     kClassProperties = 8,
+    kRenumberFields = 9,
     kShowNumbers = 13,
     kOutlines = 14,
     kRealFrame = 15,
@@ -122,6 +124,10 @@ void WindowLayoutView::runCommand(int32_t command) {
             beginChange();
             (void)openClassProperties(*this);
             return;
+        case kRenumberFields:
+            setCurrentItem(0, false);
+            if (const int16_t error = openRenumberFields(*this); error != 0) alertMessage(error);
+            return;
         case kShowNumbers: m_showNumbers = !m_showNumbers; break;
         case kOutlines: m_outlines = !m_outlines; break;
         case kRealFrame:
@@ -207,6 +213,13 @@ void runWindowDesignCommand(const ClassRef& ref, int32_t command) {
 void selectWindowDesignItem(const ClassRef& ref, int32_t item) {
     if (ref.library == nullptr) return;
     if (WindowLayoutView* view = WindowLayoutView::findFor(*ref.library, ref.number)) view->selectSingleItem(item);
+}
+
+void WindowLayoutView::showItemNumbers() {
+    if (m_showNumbers) return;
+    m_showNumbers = true;
+    invalidate();
+    refreshMenus();
 }
 
 void registerWindowLayoutOpening() {

@@ -37,6 +37,8 @@ public:
     /// The size of the window changed: the class takes the bounds.
     void resize(int width, int height) override;
     bool showsItemTexts() const override { return !m_showNumbers; }
+    /// The items show their numbers rather than their texts (command 13).
+    void showItemNumbers();
     bool showsFrames() const override { return m_outlines; }
 
 protected:

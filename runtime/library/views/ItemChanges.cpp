@@ -1,5 +1,7 @@
 // Adding, copying, deleting and naming the items of a class.
 
+#include <vector>
+
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/text/CharMap.h"
@@ -315,6 +317,51 @@ void ItemList::swapContainerNumbers(int32_t a, int32_t b) {
     markColumnChanged(root_column::kForegroundItems);
     markColumnChanged(root_column::kBackgroundItems);
     notifyOwner(true);
+}
+
+bool ItemList::reorderFields(std::span<const int> order) {
+    const int count = foregroundCount();
+    if (!m_foreground || static_cast<int>(order.size()) != count) return false;
+    // renumbered[old] is the item's new number.
+    std::vector<int> renumbered(static_cast<size_t>(count) + 1, 0);
+    for (int place = 1; place <= count; ++place) {
+        const int old = order[static_cast<size_t>(place - 1)];
+        if (old < 1 || old > count || renumbered[static_cast<size_t>(old)] != 0) return false;
+        renumbered[static_cast<size_t>(old)] = place;
+    }
+    const bool methods = !m_reportFlag;
+    if (methods && MethodList::rowCount() <= count) MethodList::selectRow(count);
+    // Swaps bring each item to its place; `at` and `held` follow where every item is meanwhile.
+    std::vector<int> at(static_cast<size_t>(count) + 1), held(static_cast<size_t>(count) + 1);
+    for (int n = 1; n <= count; ++n) at[static_cast<size_t>(n)] = held[static_cast<size_t>(n)] = n;
+    for (int place = 1; place <= count; ++place) {
+        const int old = order[static_cast<size_t>(place - 1)];
+        const int from = at[static_cast<size_t>(old)];
+        if (from == place) continue;
+        m_foreground->swapRows(place, from);
+        if (methods) MethodList::swapRows(place, from);
+        const int displaced = held[static_cast<size_t>(place)];
+        held[static_cast<size_t>(from)] = displaced;
+        at[static_cast<size_t>(displaced)] = from;
+        held[static_cast<size_t>(place)] = old;
+        at[static_cast<size_t>(old)] = place;
+    }
+    for (ListValue* list : {m_foreground, m_background}) {
+        if (!list) continue;
+        for (int32_t row = 1; row <= list->rowCount(); ++row) {
+            list->loadRow(row);
+            const int32_t container = list->getCellInt(item_column::kContainer);
+            if (container < 1 || container > count) continue;
+            list->loadRow(row, true);
+            list->setCellInt(item_column::kContainer, renumbered[static_cast<size_t>(container)]);
+            list->markColumnChanged(item_column::kContainer);
+        }
+    }
+    if (m_item >= 1 && m_item <= count) m_item = renumbered[static_cast<size_t>(m_item)];
+    markColumnChanged(root_column::kForegroundItems);
+    markColumnChanged(root_column::kBackgroundItems);
+    notifyOwner(true);
+    return true;
 }
 
 // Names: the name of foreground item n is that of method n (method 0 being the window's own).

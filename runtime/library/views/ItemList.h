@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -275,6 +276,10 @@ public:
     void deleteAllItems() { deleteWalking(false); }
     /// Every item of either container gets the other's.
     void swapContainerNumbers(int32_t a, int32_t b);
+    /// The foreground items take new numbers: item order[i] becomes item i + 1. Their method rows, the grid numbers
+    /// that columns name as their container and the current item follow. False, changing nothing, unless `order`
+    /// names every foreground item once.
+    bool reorderFields(std::span<const int> order);
 
     /// The name of a foreground item, from its method row.
     std::string getItemMethodName(bool outbound);

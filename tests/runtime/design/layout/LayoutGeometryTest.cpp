@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/design/layout/LayoutGeometry.h"
 
 namespace pardo::layout {
@@ -131,6 +133,22 @@ TEST(LayoutUnits, ThousandthsAndPixelsRoundAlike) {
     const ClassFrame frame = classFrameRects(200, 100);
     EXPECT_EQ(text(frame.frame), text(r(-1, -1, 201, 101)));
     EXPECT_EQ(text(frame.sizeBox), text(r(200, 100, 204, 104)));
+}
+
+TEST(Renumbering, ReadsRowsWithin8PixelsAndColumnsWithin32) {
+    // Tops 6 apart share a row, 10 apart do not; the row then reads from the left.
+    const std::vector<PlacedItem> rows = {{1, 200, 16}, {2, 10, 10}, {3, 100, 30}};
+    EXPECT_EQ(readingOrder(rows, true), (std::vector<int>{2, 1, 3}));
+    const std::vector<PlacedItem> apart = {{1, 200, 20}, {2, 10, 10}};
+    EXPECT_EQ(readingOrder(apart, true), (std::vector<int>{2, 1}));
+    const std::vector<PlacedItem> columns = {{1, 40, 50}, {2, 10, 90}, {3, 80, 5}};
+    EXPECT_EQ(readingOrder(columns, false), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Renumbering, TheChosenTakeTheNumbersFromTheStartAndTheOthersKeepTheirOrder) {
+    EXPECT_EQ(renumberedOrder(10, {4, 7}, 1), (std::vector<int>{4, 7, 1, 2, 3, 5, 6, 8, 9, 10}));
+    EXPECT_EQ(renumberedOrder(10, {4, 7}, 9), (std::vector<int>{1, 2, 3, 5, 6, 8, 9, 10, 4, 7}));
+    EXPECT_EQ(renumberedOrder(5, {5, 1}, 2), (std::vector<int>{2, 5, 1, 3, 4}));
 }
 
 }  // namespace
