@@ -36,6 +36,9 @@ struct Connection {
     Mode mode = Mode::Automatic;
     bool inTransaction = false;
     std::string error;
+    /// The statement that the interface holds prepared, which runs again without a new prepare: a server that
+    /// prepares on its side answers each prepare with a round trip.
+    std::string prepared;
 
     bool fail(const std::string& text) {
         error = text;
@@ -103,6 +106,7 @@ int16_t connect(Cursor& cursor, const DamConnect& record, Session& session) {
     const size_t separator = host.find(kHostSeparator);
     if (separator == std::string::npos) return connection.fail("The host names no interface") ? 0 : DAM_FAILED;
     connection.database = std::make_unique<CKesDBInterface>();
+    connection.prepared.clear();
     const std::string name = interfaceFor(*connection.database, host.substr(0, separator));
     if (!connection.database->attachInterface(KesString::fromUtf8(name))) return connection.failed(), DAM_FAILED;
     CKesMemTable settings;
@@ -132,12 +136,24 @@ int16_t endTransaction(Connection& connection, const char* statement) {
     return connection.database->executeDirect(statement) ? DAM_OK : (connection.failed(), DAM_FAILED);
 }
 
+/// Whether the interface may run its prepared statement again as it is: only once it has run and left no result
+/// behind that is being read or has been read to its end.
+bool runsAgain(Connection& connection, const std::string& statement) {
+    if (statement != connection.prepared) return false;
+    const std::string state = connection.database->getState().toUtf8();
+    return state == kes::SessionState::kPrepared || state == kes::SessionState::kExecuted;
+}
+
 int16_t prepare(Cursor& cursor, const DamPrepare& record) {
     Connection& connection = *cursor.connection;
     if (!connection.database) return connection.fail("Not connected"), DAM_FAILED;
     if (!beginIfManual(connection)) return DAM_FAILED;
-    const std::string statement = utf8FromWindows1252(std::string_view(record.text, record.length));
-    return connection.database->prepare(KesString::fromUtf8(statement)) ? DAM_OK : (connection.failed(), DAM_FAILED);
+    std::string statement = utf8FromWindows1252(std::string_view(record.text, record.length));
+    if (runsAgain(connection, statement)) return DAM_OK;
+    connection.prepared.clear();
+    if (!connection.database->prepare(KesString::fromUtf8(statement))) return connection.failed(), DAM_FAILED;
+    connection.prepared = std::move(statement);
+    return DAM_OK;
 }
 
 template <class Binary>
@@ -374,6 +390,7 @@ int16_t typeName(Cursor& cursor, DamTypeName& record) {
     if (!connection.database) return DAM_FAILED;
     const ColumnKind kind = columnKindOf(record);
     if (!kind.logical) return DAM_NOT_SUPPORTED;
+    connection.prepared.clear();
     CKesMemTable request;
     request.addRow();
     for (size_t column = 0; column < kes::ColumnList::kColumnCount; ++column) {
@@ -400,6 +417,7 @@ int16_t typeName(Cursor& cursor, DamTypeName& record) {
 int16_t listCatalogue(Cursor& cursor, bool tables, const char* table, int32_t kinds) {
     Connection& connection = *cursor.connection;
     if (!connection.database) return DAM_FAILED;
+    connection.prepared.clear();
     CKesMemTable list;
     const bool listed =
         tables ? connection.database->getSchemas(&list, nullptr, kinds)
@@ -461,6 +479,7 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
         case DAM_OP_DISCONNECT:
             if (connection.database) connection.database->disconnect();
             connection.database.reset();
+            connection.prepared.clear();
             return DAM_OK;
         case DAM_OP_PREPARE: return prepare(*cursor, *reinterpret_cast<DamPrepare*>(block.argument));
         case DAM_OP_EXECUTE: return execute(*cursor, reinterpret_cast<const DamParameterArray*>(block.argument));
