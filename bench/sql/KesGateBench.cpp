@@ -41,7 +41,7 @@ public:
         variables.set("ID", Value::ofInt(0));
         variables.set("NAME", Value::ofText(""));
         sqlCursors().closeAll();
-        sqlCursors().select(false, "BENCH", false);
+        sqlCursors().selectSqlCursor(false, "BENCH", false);
         logon("kesgate");
         session().setHostName("dqsqlite:" + file.string());
         connect(session(), ConnectKeyword::Reconnect);
@@ -150,7 +150,7 @@ void BM_FetchThroughKesgate(benchmark::State& state) {
     Host host;
     Service<SqlHost>::Scope hostScope{host};
     sqlCursors().closeAll();
-    sqlCursors().select(false, "BENCH", false);
+    sqlCursors().selectSqlCursor(false, "BENCH", false);
     logon("kesgate");
     SqlSession& session = *sqlCursors().selected()->session();
     session.setHostName("dqsqlite:" + bigFile().string());

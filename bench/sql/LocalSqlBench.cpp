@@ -192,7 +192,7 @@ void BM_LocalSql(benchmark::State& state) {
         Host host;
         Service<SqlHost>::Scope hostScope{host};
         SqlServices services;
-        sqlCursors().select(false, "BENCH", false);
+        sqlCursors().selectSqlCursor(false, "BENCH", false);
         logon("localgate");
         SqlCursor& cursor = *sqlCursors().selected();
         cursor.session()->setHostName(shop().dataFile.string());

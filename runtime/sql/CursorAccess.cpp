@@ -217,7 +217,7 @@ void closeCursorFieldValues(CursorId cursor) {
     if (!found) return;
     if (found->session()) {
         TemporarySelection selection(*found);
-        operations::closeStatements(close_code::kCursor);
+        operations::closeSqlCursors(close_code::kCursor);
     }
     found->fieldValues.clear();
 }
@@ -227,7 +227,7 @@ int16_t listCursorTables(CursorId cursor, bool allTables) {
     if (!found) return kNothingDone;
     TemporarySelection selection(*found);
     const AllTablesOption option(*found->session(), allTables);
-    return fillOwnList(*found, operations::listCatalog(close_code::kCursor));
+    return fillOwnList(*found, operations::listTables());
 }
 
 int16_t listCursorColumns(CursorId cursor, std::string_view table, bool allTables) {

@@ -17,6 +17,12 @@ namespace {
 
 constexpr int16_t kNoFileClass = 16210;
 constexpr TextId kNotNullableText{8757};
+/// The words that a display width follows.
+constexpr TextId kWidthWords[] = {TextId{8758}, TextId{8759}};
+/// Digits that would make a width beyond this are not read.
+constexpr int kWidestReadWidth = 1000;
+/// A character column shorter than its width shows in that width, a longer one in at most this many characters.
+constexpr int kWidestTextWidth = 75;
 constexpr std::string_view kUnnamed = "XXX";
 constexpr char kFirstReplacement = 'X';
 constexpr char kLaterReplacement = '_';
@@ -28,6 +34,7 @@ constexpr int kTypeName = 2;
 constexpr int kLength = 3;
 constexpr int kScale = 4;
 constexpr int kNullFlag = 5;
+constexpr int kDisplayWidth = 6;
 constexpr int kDescription = 7;
 }  // namespace property
 
@@ -85,9 +92,49 @@ int16_t DescribedColumns::describeColumnProperty(int column, int property, std::
             m_definitions.setCount(column, word | (notNull ? DefinitionList::kMustNotBeNull : 0));
             return 0;
         }
+        case property::kDisplayWidth: setDisplayWidth(column, text); return 0;
         case property::kDescription: m_definitions.setDescription(column, text); return 0;
         default: return 0;
     }
+}
+
+namespace {
+
+/// The number of digits behind one of the width words; blanks may stand among them.
+std::optional<int> widthAfterWord(std::string_view text) {
+    const std::string upper = upperCopy(text);
+    for (const TextId word : kWidthWords) {
+        const std::string prefix = upperCopy(resourceText(word));
+        if (prefix.empty() || !std::string_view(upper).starts_with(prefix)) continue;
+        int width = 0;
+        bool digits = false;
+        for (const char character : std::string_view(upper).substr(prefix.size())) {
+            if (character == ' ') continue;
+            if (character < '0' || character > '9') return std::nullopt;
+            digits = true;
+            const int next = width * 10 + (character - '0');
+            if (next <= kWidestReadWidth) width = next;
+        }
+        if (digits) return width;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DescribedColumns::setDisplayWidth(int column, std::string_view text) {
+    const TypeDesc type = m_definitions.getType(column);
+    if (type.type == DataType::Sequence) return;
+    std::optional<int> width = widthAfterWord(text);
+    if (!width) return;
+    if (type.type == DataType::Character && *width > kWidestTextWidth && *width < type.length) width = kWidestTextWidth;
+    if (m_widths.size() <= static_cast<size_t>(column)) m_widths.resize(static_cast<size_t>(column) + 1);
+    m_widths[static_cast<size_t>(column)] = width;
+}
+
+std::optional<int> DescribedColumns::displayWidth(int column) const {
+    if (column < 1 || static_cast<size_t>(column) >= m_widths.size()) return std::nullopt;
+    return m_widths[static_cast<size_t>(column)];
 }
 
 int16_t DescribedColumns::setName(int column, std::string_view text) {
@@ -140,8 +187,7 @@ void DescribedColumns::uniqueColumnNames() {
 int16_t defineFileClass(const ItemScope& scope, std::string_view className, const DefinitionList& definitions) {
     Library* const library = scope.library;
     const std::string name(trimBlanks(className));
-    // A name holding the list marker asks for a list of descriptions, which is not read here.
-    if (!library || name.empty() || name.find('^') != std::string::npos) return kNoFileClass;
+    if (!library || name.empty()) return kNoFileClass;
     ClassNumber number = 0;
     const std::optional<Library::ListedClass> found = library->findClass(name, ClassFilter{true, true});
     if (found && found->kind != LibraryClassKind::File) return kNoFileClass;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,15 +36,21 @@ public:
 
     const DefinitionList& definitions() const { return m_definitions; }
     int count() const { return m_definitions.count(); }
+    /// The display width that property 6 gave the column, in characters. A file class keeps no width of its own, so
+    /// the width stays with the description.
+    std::optional<int> displayWidth(int column) const;
 
 private:
     int16_t setName(int column, std::string_view text);
     void setScale(int column, std::string_view text);
+    void setDisplayWidth(int column, std::string_view text);
 
     ItemScope m_scope;
     DescribeOptions m_options;
     DefinitionList m_definitions;
     std::vector<int> m_unnamed;
+    /// By column, from 1.
+    std::vector<std::optional<int>> m_widths;
 };
 
 /// The definitions become those of the file class of the name in the scope's library, which is made when it has no

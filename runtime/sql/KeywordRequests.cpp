@@ -88,7 +88,7 @@ constexpr KeywordRow kKeywords[] = {
     {13, [](const Request&) { return operations::executeStatement(); }},
     {14, [](const Request& r) { return operations::closeByText(r.argument); }},
     {15, [](const Request& r) { return fetch(FetchKind::OutputFile, r); }},
-    {16, [](const Request& r) { return operations::closeStatementsByText(r.argument); }},
+    {16, [](const Request& r) { return operations::releaseCursorsByText(r.argument); }},
     {17, [](const Request& r) { return fetch(FetchKind::List, r); }},
     {keyword::kColumnList, columnList},
     {19, [](const Request& r) { return fetch(FetchKind::ColumnItems, r, 1); }},
@@ -98,7 +98,7 @@ constexpr KeywordRow kKeywords[] = {
     {22, [](const Request&) { return operations::rollback(); }},
     {23, [](const Request& r) { return operations::setTransactionModeByText(r.argument); }},
     {24, [](const Request&) { return operations::listCursors(true), status::kOk; }},
-    {25, [](const Request&) { return operations::listCatalog(close_code::kCursor); }},
+    {25, [](const Request&) { return operations::listTables(); }},
     {26, [](const Request& r) { return operations::listColumns(r.argument); }},
     {27, [](const Request& r) { return fetch(FetchKind::Description, r); }},
     {keyword::kSessionCursor,
@@ -107,14 +107,14 @@ constexpr KeywordRow kKeywords[] = {
     {35, [](const Request& r) { return operations::substituteBindVariables(r.argument, false, r.scope); }},
     {36, [](const Request& r) { return operations::describeTable(r.argument, close_code::kSession); }},
     {37, [](const Request&) { return operations::describeResult(); }},
-    {38, [](const Request&) { return operations::listCatalog(close_code::kSession); }},
+    {38, [](const Request&) { return operations::listViews(); }},
     {keyword::kDamCommand, damCommand},
     {40, [](const Request& r) { return operations::sendNumber(r.argument); }},
     {42, [](const Request& r) { return fetch(FetchKind::OwnList, r); }},
     {43, [](const Request& r) { return fetch(FetchKind::OneRow, r); }},
     {keyword::kAppendText,
      [](const Request& r) { return mapDamStatus(&session(), appendStatement(cursor(), r.argument, r.scope)); }},
-    {keyword::kCharMaps, [](const Request& r) { return operations::setCharMaps(r.argument); }},
+    {keyword::kCharMaps, [](const Request& r) { return operations::setCharMapsByName(r.argument); }},
     {keyword::kResendMode, [](const Request&) { return operations::setTransactionMode(keyword::kResendMode); }},
 };
 
@@ -139,7 +139,7 @@ int16_t activateFor(int keyword) {
         cursors.activate(true);
         return status::kOk;
     }
-    const int16_t made = cursors.select(false, resourceText(TextId{SqlCursorList::kDefaultCursorText}), false);
+    const int16_t made = cursors.selectSqlCursor(false, defaultCursorName(), false);
     return made < 0 ? mapDamStatus(nullptr, made) : status::kOk;
 }
 

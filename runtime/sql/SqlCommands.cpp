@@ -71,7 +71,6 @@ constexpr CommandNumber kExecuteNamed = 1813;
 constexpr CommandNumber kFetchMode2 = 1814;
 }  // namespace sql_command
 
-constexpr TextId kDefaultCursorName{SqlCursorList::kDefaultCursorText};
 constexpr int32_t kOwnSessionCursor = 20;
 constexpr int32_t kSessionCursor = 33;
 
@@ -84,7 +83,7 @@ public:
         SqlRun& run = sqlRun();
         m_previousScope = std::exchange(run.itemScope, scope);
         run.targetScope = scope;
-        m_wasInProgress = std::exchange(run.inProgress, true);
+        m_wasSqlInProgress = std::exchange(run.sqlInProgress, true);
     }
     SqlCommandScope(const SqlCommandScope&) = delete;
     SqlCommandScope& operator=(const SqlCommandScope&) = delete;
@@ -92,7 +91,7 @@ public:
         sqlCursors().activate(false);
         settings().decimalSeparator = m_decimal;
         settings().thousandsSeparator = m_thousands;
-        sqlRun().inProgress = m_wasInProgress;
+        sqlRun().sqlInProgress = m_wasSqlInProgress;
         sqlRun().itemScope = m_previousScope;
     }
 
@@ -104,7 +103,7 @@ public:
 private:
     char m_decimal;
     char m_thousands;
-    bool m_wasInProgress;
+    bool m_wasSqlInProgress;
     ItemScope m_previousScope;
 };
 
@@ -145,7 +144,7 @@ bool activateCursor(CommandNumber command, int16_t& result) {
         return false;
     }
     if (cursors.active()) return true;
-    const int16_t made = cursors.select(false, resourceText(kDefaultCursorName), false);
+    const int16_t made = cursors.selectSqlCursor(false, defaultCursorName(), false);
     if (made < 0) {
         result = mapDamStatus(nullptr, made);
         return false;
@@ -237,7 +236,7 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
         case kOpenOutputFile:
         case kCloseOutputFile: return outputFileCommand(command, text);
         case kCloseStatement:
-            operations::closeStatements(close_code::kCursor);
+            operations::closeSqlCursors(close_code::kCursor);
             cursor.lineEndOption[0] = line.testOption(1) ? 1 : 0;
             cursor.lineEndOption[1] = line.testOption(2) ? 1 : 0;
             return 0;
@@ -245,7 +244,7 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
         case kExecuteServerCursor: return operations::executeStatement();
         case kCloseByCode: return operations::closeByCode(line.evaluateNumberParameter(scope));
         case kFetchIntoFile: return operations::fetchInto(FetchKind::OutputFile, text, 0, false);
-        case kCloseCursors: return operations::closeStatements(line.evaluateNumberParameter(scope));
+        case kCloseCursors: return operations::closeSqlCursors(line.evaluateNumberParameter(scope));
         case kFetchRows:
             return operations::fetchInto(FetchKind::List, fetchListTarget(line, scope), 0, line.testOption(2));
         case kColumnList: return setColumnItems(line, scope, line.testOption(1));
@@ -263,7 +262,7 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
         case kStoreStatement:
         case kLoadStatement: return operations::substituteBindVariables(text, command == kStoreStatement, scope);
         case kDescribeResult: return operations::describeResult();
-        case kCharMaps: return operations::setCharMaps(text);
+        case kCharMaps: return operations::setCharMapsByName(text);
         case kNumberCharacters: return cursor.setNumberCharacters(text);
         case kServerCursorOption: return operations::setLargeValueLimits(line.evaluateNumberParameter(scope), text);
         case kCloseNamed:
@@ -329,7 +328,7 @@ int16_t serverCursorCommand(CommandLine& line, const ItemScope& scope) {
     SqlCursor& cursor = *sqlCursors().active();
     if (cursor.session()) cursor.session()->lastStatus = 0;
     SqlCommandScope::useCharactersOf(cursor);
-    if (command != sql_command::kTextLine) operations::closeStatements(close_code::kCursor);
+    if (command != sql_command::kTextLine) operations::closeSqlCursors(close_code::kCursor);
     result = operations::appendAndExecute(text, scope, command == sql_command::kSqlLine);
     if (result == 0 && sqlCursors().activeSession()) result = sqlCursors().activeSession()->lastStatus;
     return commandResult(result);

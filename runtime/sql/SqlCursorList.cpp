@@ -33,6 +33,10 @@ SqlRun& sqlRun() {
     return run;
 }
 
+std::string_view defaultCursorName() {
+    return resourceText(TextId{SqlCursorList::kDefaultCursorText});
+}
+
 SqlCursorList& sqlCursors() {
     static SqlCursorList list;
     return list;
@@ -73,7 +77,7 @@ void SqlCursorList::activate(bool on) {
     m_active = on ? m_selected : nullptr;
 }
 
-int16_t SqlCursorList::select(bool share, std::string_view text, bool mustExist) {
+int16_t SqlCursorList::selectSqlCursor(bool share, std::string_view text, bool mustExist) {
     SqlCursor* const previous = m_selected;
     activate(false);
     std::string name(text);
@@ -125,8 +129,8 @@ bool SqlCursorList::sessionInUse(const SqlSession* session, const SqlCursor* exc
                        [&](const auto& c) { return c.get() != except && c->session() == session; });
 }
 
-std::shared_ptr<DamModule> SqlCursorList::findSharedModule(std::string_view moduleName,
-                                                           const SqlSession* except) const {
+std::shared_ptr<DamModule> SqlCursorList::findSharedDamModule(std::string_view moduleName,
+                                                              const SqlSession* except) const {
     for (const auto& cursor : m_cursors) {
         const SqlSession* session = cursor->session();
         if (session && session != except && session->module && session->module->name() == moduleName)
@@ -135,7 +139,7 @@ std::shared_ptr<DamModule> SqlCursorList::findSharedModule(std::string_view modu
     return nullptr;
 }
 
-void SqlCursorList::release(ReleaseMode mode, bool destroy) {
+void SqlCursorList::releaseSqlCursors(ReleaseMode mode, bool destroy) {
     SqlCursor* const remembered = m_selected;
     activate(false);
     if (mode == ReleaseMode::SelectedCursor) destroy = true;
@@ -167,7 +171,7 @@ void SqlCursorList::release(ReleaseMode mode, bool destroy) {
 }
 
 void SqlCursorList::closeAll() {
-    release(ReleaseMode::Everything, true);
+    releaseSqlCursors(ReleaseMode::Everything, true);
     m_cursors.clear();
     m_selected = nullptr;
     m_active = nullptr;

@@ -57,7 +57,7 @@ enum class ReleaseMode { SelectedCursor = 0, SelectedSession = 1, Everything = 2
 /// The state that SQL keeps while a command or an SQL text runs.
 struct SqlRun {
     /// While set, the SQL text functions write into the current cursor's statement.
-    bool inProgress = false;
+    bool sqlInProgress = false;
     /// Where item names of statements are resolved, and where fetched values go.
     ItemScope itemScope;
     ItemScope targetScope;
@@ -96,14 +96,14 @@ public:
 
     /// Selects the cursor of that name; a missing one is made, with a session of its own or, with `share`, as a
     /// further cursor of the selected cursor's session. A status of the runtime's scale.
-    int16_t select(bool share, std::string_view name, bool mustExist);
+    int16_t selectSqlCursor(bool share, std::string_view name, bool mustExist);
     /// Closes cursors and logs their sessions off; with `destroy` they are removed too.
-    void release(ReleaseMode mode, bool destroy);
+    void releaseSqlCursors(ReleaseMode mode, bool destroy);
     /// At shutdown: every session logged off and every cursor removed.
     void closeAll();
 
     /// Another session that has loaded the module of that name.
-    std::shared_ptr<DamModule> findSharedModule(std::string_view moduleName, const SqlSession* except) const;
+    std::shared_ptr<DamModule> findSharedDamModule(std::string_view moduleName, const SqlSession* except) const;
     /// Whether a cursor other than `except` belongs to the session.
     bool sessionInUse(const SqlSession* session, const SqlCursor* except) const;
 
@@ -118,6 +118,9 @@ private:
 };
 
 SqlCursorList& sqlCursors();
+
+/// The name of the cursor that a request makes when the list has none.
+std::string_view defaultCursorName();
 
 /// The SQL record of a cursor name: upper case, 1 to 15 name characters, not starting with a digit. The status of a
 /// bad name, else 0.

@@ -205,9 +205,51 @@ int16_t fetchIntoTarget(SqlCursor& cursor, FetchKind kind, int16_t mode, ListVal
 
 constexpr int16_t kNameNamesNoItem = DescribedColumns::kNameNamesNoItem;
 
+constexpr int16_t kNotADescriptionList = -8733;
+
+/// The rows of a list that describe one column each, in place of the server's result: a target "class^list".
+class DescriptionList {
+public:
+    explicit DescriptionList(std::string_view listName) {
+        if (const std::optional<ItemRef> item = itemNames().resolveItemName(sqlRun().itemScope, listName))
+            m_list.bindToItem(*item);
+    }
+    int16_t check() const {
+        const ListValue* list = m_list.list();
+        return list && list->columnCount() == DescribedColumns::kProperties ? status::kOk : kNotADescriptionList;
+    }
+    /// The properties of row n; a number in the type name's column is the number of the type name's text.
+    int16_t nextRow(int row, std::vector<Value>& cells) {
+        constexpr int kTypeNameColumn = 2;
+        ListValue& list = *m_list.list();
+        if (row > list.rowCount()) return status::kNoMoreRows;
+        cells.clear();
+        for (int column = 1; column <= DescribedColumns::kProperties; ++column) {
+            const Value* cell = list.cellAt(row, column);
+            const bool number = cell && (cell->type() == DataType::Integer || cell->type() == DataType::Number);
+            if (column == kTypeNameColumn && number && !cell->isNull() && cell->getInt() > 0)
+                cells.push_back(Value::ofText(resourceText(TextId{cell->getInt()})));
+            else
+                cells.push_back(cell ? *cell : Value::ofText(""));
+        }
+        return status::kOk;
+    }
+
+private:
+    ListRef m_list;
+};
+
 /// Fetch kind 27: each row describes the column of its number, property by property in its columns, and the
-/// definitions then become those of the file class that the target names.
-int16_t fetchDescription(SqlCursor& cursor, int16_t mode, std::string_view className) {
+/// definitions then become those of the file class that the target names. The rows come from the server, or from
+/// the list that a target "class^list" names.
+int16_t fetchDescription(SqlCursor& cursor, int16_t mode, std::string_view target) {
+    const size_t marker = target.find(kListMarker);
+    const std::string_view className = target.substr(0, marker);
+    std::optional<DescriptionList> source;
+    if (marker != std::string_view::npos) {
+        source.emplace(target.substr(marker + 1));
+        if (const int16_t checked = source->check()) return mapped(checked);
+    }
     const ItemScope scope = sqlRun().itemScope;
     DescribedColumns columns(scope, sqlHost().describeOptions(scope.library));
     std::vector<Value> row;
@@ -215,7 +257,7 @@ int16_t fetchDescription(SqlCursor& cursor, int16_t mode, std::string_view class
     int16_t status = status::kOk;
     while (status == status::kOk && cursor.fetchedRows < DescribedColumns::kMaxColumns) {
         const int column = ++cursor.fetchedRows;
-        status = nextRow(cursor, FetchKind::Description, mode, row);
+        status = source ? source->nextRow(column, row) : nextRow(cursor, FetchKind::Description, mode, row);
         if (status != status::kOk) {
             --cursor.fetchedRows;
             break;
@@ -241,7 +283,7 @@ int16_t sendIfConnected(uint16_t op, intptr_t argument = 0) {
 }
 
 int16_t listByOp(uint16_t op, std::string_view table = {}) {
-    operations::closeStatements(close_code::kCursor);
+    operations::closeSqlCursors(close_code::kCursor);
     if (!isConnected()) return mapped(status::kFailed);
     SqlCursor& cursor = *activeCursor();
     freeServerBuffers(cursor);
@@ -251,7 +293,7 @@ int16_t listByOp(uint16_t op, std::string_view table = {}) {
 
 /// The option of an index listing after "/": N 1 (not unique), U 0 (unique), A 2 (all).
 int16_t listServerIndexes(std::string_view argument) {
-    operations::closeStatements(close_code::kCursor);
+    operations::closeSqlCursors(close_code::kCursor);
     if (argument.empty()) return mapped(kNoIndexTable);
     if (!isConnected()) return status::kOk;
     std::string table = upperCopy(argument);
@@ -287,7 +329,7 @@ void resetCursorResult(SqlCursor& cursor) {
 
 namespace operations {
 
-int16_t closeStatements(int32_t code) {
+int16_t closeSqlCursors(int32_t code) {
     SqlCursor* const cursor = activeCursor();
     if (!cursor) return status::kOk;
     if (code != close_code::kSession && code != close_code::kEverything) {
@@ -303,7 +345,7 @@ int16_t closeByCode(int32_t code) {
     const ReleaseMode mode = code == close_code::kSession      ? ReleaseMode::SelectedSession
                              : code == close_code::kEverything ? ReleaseMode::Everything
                                                                : ReleaseMode::SelectedCursor;
-    cursors.release(mode, true);
+    cursors.releaseSqlCursors(mode, true);
     if (code != close_code::kEverything) {
         cursors.setSelected(cursors.head());
         cursors.activate(cursors.head() != nullptr);
@@ -319,11 +361,11 @@ int16_t closeByText(std::string_view text) {
     return mapped(kBadCloseText);
 }
 
-int16_t closeStatementsByText(std::string_view text) {
+int16_t releaseCursorsByText(std::string_view text) {
     const std::string word = upperCopy(text);
-    if (word == resourceText(kEverythingWord)) return closeStatements(close_code::kEverything);
-    if (word == resourceText(kSessionWord)) return closeStatements(close_code::kSession);
-    if (word.empty()) return closeStatements(close_code::kCursor);
+    if (word == resourceText(kEverythingWord)) return closeSqlCursors(close_code::kEverything);
+    if (word == resourceText(kSessionWord)) return closeSqlCursors(close_code::kSession);
+    if (word.empty()) return closeSqlCursors(close_code::kCursor);
     return mapped(kBadCloseText);
 }
 
@@ -395,9 +437,17 @@ int16_t sendNumber(std::string_view text) {
     return status::kOk;
 }
 
+int16_t listTables() {
+    return listByOp(DAM_OP_LIST_TABLES);
+}
+
+int16_t listViews() {
+    return listByOp(DAM_OP_LIST_VIEWS);
+}
+
 int16_t listCatalog(int32_t code) {
-    if (code == close_code::kCursor) return listByOp(DAM_OP_LIST_TABLES);
-    if (code == close_code::kSession) return listByOp(DAM_OP_LIST_VIEWS);
+    if (code == close_code::kCursor) return listTables();
+    if (code == close_code::kSession) return listViews();
     return kBadCode;
 }
 
@@ -424,7 +474,7 @@ void listCursors(bool allSessions) {
 int16_t selectCursorByName(int32_t kind, std::string_view name, bool mustExist) {
     if (name.empty()) return mapped(status::kCursorNameLength);
     constexpr int32_t kFurtherCursor = 33;
-    return mapped(sqlCursors().select(kind == kFurtherCursor, name, mustExist));
+    return mapped(sqlCursors().selectSqlCursor(kind == kFurtherCursor, name, mustExist));
 }
 
 int16_t fetchInto(FetchKind kind, std::string_view target, int16_t mode, bool clearList) {
@@ -562,7 +612,7 @@ int16_t setLargeValueLimits(int32_t kind, std::string_view text) {
     return session->loggedOn ? sendTypeMap(*session, result.mode) : status::kOk;
 }
 
-int16_t setCharMaps(std::string_view name) {
+int16_t setCharMapsByName(std::string_view name) {
     SqlCursor* const cursor = activeCursor();
     if (!cursor) return mapped(status::kFailed);
     if (name.empty()) {

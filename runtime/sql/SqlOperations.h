@@ -33,12 +33,12 @@ enum class FetchKind : int16_t {
 /// status).
 namespace operations {
 
-int16_t closeStatements(int32_t code);
+int16_t closeSqlCursors(int32_t code);
 int16_t closeByCode(int32_t code);
 int16_t closeByText(std::string_view text);
 /// The statements closed as far as the word reaches: empty the cursor, the session word its session, the everything
 /// word every cursor.
-int16_t closeStatementsByText(std::string_view text);
+int16_t releaseCursorsByText(std::string_view text);
 int16_t executeStatement();
 int16_t commit();
 int16_t rollback();
@@ -46,6 +46,9 @@ int16_t setTransactionMode(int32_t code);
 int16_t setTransactionModeByText(std::string_view text);
 int16_t sendNumber(std::string_view text);
 int16_t listCatalog(int32_t code);
+/// The server's tables, or its views, as the cursor's result, a name a row.
+int16_t listTables();
+int16_t listViews();
 int16_t listColumns(std::string_view table);
 int16_t describeTable(std::string_view table, int32_t code);
 void listCursors(bool allSessions);
@@ -64,7 +67,7 @@ bool runDamKeywordCommand(std::string_view command, int16_t& status);
 /// The session's limits of large values preset by kind and sent to the module as its type map.
 int16_t setLargeValueLimits(int32_t kind, std::string_view text);
 /// Loads the active cursor's outbound and inbound character maps of the name; an empty name frees them.
-int16_t setCharMaps(std::string_view name);
+int16_t setCharMapsByName(std::string_view name);
 /// The session's context, named to the module by a keyword command.
 int16_t setContextName(std::string_view name);
 

@@ -40,7 +40,7 @@ void SessionReports::fieldListSql(uint8_t code, Bytes fieldList, Value& result) 
     std::vector<FieldListEntry> entries;
     expandFieldListParameter(execution().currentCommandScope, fieldList, entries, false, true);
     // While an SQL command runs the text goes into its statement, every value bound at once.
-    SqlCursor* const cursor = sqlRun().inProgress ? sqlCursors().active() : nullptr;
+    SqlCursor* const cursor = sqlRun().sqlInProgress ? sqlCursors().active() : nullptr;
     writeFieldListSql(row->kind, entries, {}, {cursor ? nullptr : &text, cursor});
     result.setText(text);
 }

@@ -49,9 +49,9 @@ std::array<int32_t, kVersionParts> versionNumbers(std::string_view text) {
     return numbers;
 }
 
-int16_t attachModule(SqlSession& session, const std::string& name, bool& shared) {
+int16_t attachDamModule(SqlSession& session, const std::string& name, bool& shared) {
     shared = false;
-    if (std::shared_ptr<DamModule> other = sqlCursors().findSharedModule(name, &session)) {
+    if (std::shared_ptr<DamModule> other = sqlCursors().findSharedDamModule(name, &session)) {
         session.module = std::move(other);
         shared = true;
     } else {
@@ -113,14 +113,14 @@ bool SqlSession::sameLogon(const SqlSession& other) const {
 
 int16_t logon(std::string_view moduleName) {
     SqlCursorList& cursors = sqlCursors();
-    cursors.release(ReleaseMode::SelectedSession, false);
+    cursors.releaseSqlCursors(ReleaseMode::SelectedSession, false);
     SqlCursor* const selected = cursors.selected();
     if (!selected) return status::kFailed;
     SqlSession& session = *selected->session();
     const std::string name = moduleName.empty() ? std::string(kDefaultModule) : upperCopy(moduleName);
 
     bool shared = false;
-    if (const int16_t attached = attachModule(session, name, shared); attached != status::kOk) return attached;
+    if (const int16_t attached = attachDamModule(session, name, shared); attached != status::kOk) return attached;
     cursors.activate(true);
     if (!shared) {
         if (const int16_t created = createDamSession(session); created < 0) return failLogon(session, created);
@@ -147,7 +147,7 @@ int16_t logon(std::string_view moduleName) {
 }
 
 void logoff(SqlSession& session) {
-    if (session.module && !sqlCursors().findSharedModule(session.module->name(), &session)) {
+    if (session.module && !sqlCursors().findSharedDamModule(session.module->name(), &session)) {
         session.request(DAM_OP_FREE_SESSION);
         session.module->unload();
     }

@@ -207,7 +207,7 @@ std::optional<size_t> findFunctionCall(std::string_view text, size_t from) {
 int16_t expandFunctionCalls(std::string& text, const ItemScope& scope) {
     constexpr int16_t kUnclosedCall = -809;
     SqlRun& run = sqlRun();
-    const bool wasInProgress = std::exchange(run.inProgress, false);
+    const bool wasSqlInProgress = std::exchange(run.sqlInProgress, false);
     int16_t result = status::kOk;
     for (std::optional<size_t> at = findFunctionCall(text, 0); at && result == status::kOk;
          at = findFunctionCall(text, *at)) {
@@ -226,7 +226,7 @@ int16_t expandFunctionCalls(std::string& text, const ItemScope& scope) {
         text.replace(*at, close + 1 - *at, replacement);
         *at += replacement.size();
     }
-    run.inProgress = wasInProgress;
+    run.sqlInProgress = wasSqlInProgress;
     return result;
 }
 

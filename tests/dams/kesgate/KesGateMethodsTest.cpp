@@ -40,6 +40,8 @@ class 1 people
     field pid (Long integer)
     field pname (Character 100) nullable
 class 5 Start
+    variables
+        Class variable narrow (List)
     method 1 1 Log on and make the tables
 {logon}        Append to statement {{CREATE TABLE people (pid integer, pname text)}}
         Append to statement {{CREATE TABLE texts (k integer, t text, d date)}}
@@ -114,6 +116,11 @@ class 5 Start
         End if
         Append to statement {{SELECT 'x', 'CHAR', '', '', '', '', ''}}
         Fetch column definitions {{}}
+        Calculate error as #ERRCODE
+    method 11 11 Describe columns from a list that lacks five of the seven properties
+        Set current list narrow
+        Define list {{x,y}}
+        Fetch column definitions {{other^narrow}}
         Calculate error as #ERRCODE
 )",
                        fmt::arg("logon", logonLines(host)), fmt::arg("output", outputFile));
@@ -214,6 +221,14 @@ TEST_P(KesGateMethods, DescribedColumnsDefineAFileClassWithUniqueNames) {
         EXPECT_EQ((fields->getCount(n) & DefinitionList::kMustNotBeNull) != 0, field.mustNotBeNull);
     }
     EXPECT_EQ(fields->getDescription(1).view(), "the code");
+}
+
+TEST_P(KesGateMethods, AListOfDescriptionsWithoutSevenColumnsIsRefused) {
+    runMethod("Start", 1);
+    runMethod("Start", 11);
+    EXPECT_EQ(variable("Start", "error"), std::to_string(kStandardErrorBase + 8733));
+    (void)takeErrors();
+    EXPECT_FALSE(library->findClass("other", {}));
 }
 
 TEST_P(KesGateMethods, TheEndOfTheProgramLogsEverySessionOff) {

@@ -94,6 +94,58 @@ TEST_P(KesGateProgram, RowsGoInWithBindMarkersAndTheInsertMarkerAndComeBackIntoA
               fmt::format("n{}\nm{}\n", kRows, kRows + 1));
 }
 
+/// A start-up that describes two columns in a list of its class and turns the list into a file class.
+constexpr const char* kDescribingProgram = R"(library variables
+    Library variable failures (Character 10000) = ""
+    Library variable name (Character 100) = ""
+    Library variable typeText (Long integer) = 0
+    Library variable length (Character 100) = ""
+    Library variable scale (Character 100) = ""
+    Library variable nullFlag (Character 100) = ""
+    Library variable width (Character 100) = ""
+    Library variable remark (Character 100) = ""
+class 5 Startup
+    variables
+        Class variable descriptions (List)
+    method 0 0
+        Set current cursor {DESCRIBER}
+        Set current list descriptions
+        Define list {name,typeText,length,scale,nullFlag,width,remark}
+        Calculate name as 'amount'
+        Calculate typeText as 8775
+        Calculate scale as '2'
+        Calculate nullFlag as 'NOT NULL'
+        Calculate remark as 'what it cost'
+        Add line to list
+        Calculate name as 'count'
+        Calculate typeText as 8776
+        Calculate scale as ''
+        Calculate nullFlag as ''
+        Calculate remark as ''
+        Add line to list
+        Fetch column definitions {described^descriptions}
+        If flag false
+            Calculate failures as con(failures,' describe:',#ERRCODE)
+        End if
+        OK message {Done:[failures]}
+        Quit program
+)";
+
+TEST(KesGateDescription, AListOfDescriptionsDefinesAFileClass) {
+    test::TempDir folder;
+    const test::Outcome ran = test::runLibraryProgram(folder.path(), kDescribingProgram);
+    ASSERT_EQ(ran.exitCode, 0) << ran.errors;
+    EXPECT_THAT(ran.errors, ::testing::HasSubstr("Done:"));
+    EXPECT_THAT(ran.errors, ::testing::Not(::testing::HasSubstr("describe:")));
+    const test::Outcome dumped =
+        test::run({{test::installedPath("pardolib").string(), "dump", (folder / "program.lbs").string()}});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
+    // The library names columns in upper case; the type number in the list's second column is that of a type's name.
+    EXPECT_THAT(dumped.output, ::testing::HasSubstr("class 1 described\n"
+                                                    "    field AMOUNT (Short number   2 dp) description what it cost\n"
+                                                    "    field COUNT (Long integer) nullable\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, KesGateProgram, ::testing::Values(Server::Sqlite, Server::Postgres),
                          [](const auto& info) { return serverName(info.param); });
 

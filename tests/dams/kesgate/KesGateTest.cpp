@@ -33,7 +33,7 @@ protected:
         sqlCursors().closeAll();
         variables.set("ID", Value::ofInt(0));
         variables.set("NAME", Value::ofText(""));
-        EXPECT_EQ(sqlCursors().select(false, "GATE", false), 0);
+        EXPECT_EQ(sqlCursors().selectSqlCursor(false, "GATE", false), 0);
         EXPECT_EQ(logon("kesgate"), 0);
         if (GetParam() == Server::Postgres) {
             postgres().query("DROP TABLE IF EXISTS people");

@@ -117,7 +117,7 @@ class LocalGateTest : public ::testing::Test {
 protected:
     LocalGateTest() {
         sqlCursors().closeAll();
-        EXPECT_EQ(sqlCursors().select(false, "LOCAL", false), 0);
+        EXPECT_EQ(sqlCursors().selectSqlCursor(false, "LOCAL", false), 0);
         EXPECT_EQ(logon("localgate"), 0);
         session().setHostName(file.string());
         EXPECT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
@@ -441,7 +441,7 @@ TEST_F(LocalGateTest, GroupedSortedAndDistinctQueriesSeeEveryRecord) {
     constexpr int kRecords = 100'003;
     sqlCursors().closeAll();
     addManyItems(file, kRecords);
-    EXPECT_EQ(sqlCursors().select(false, "LOCAL", false), 0);
+    EXPECT_EQ(sqlCursors().selectSqlCursor(false, "LOCAL", false), 0);
     EXPECT_EQ(logon("localgate"), 0);
     session().setHostName(file.string());
     ASSERT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
@@ -565,9 +565,9 @@ TEST_F(LocalGateTest, TextFunctionsWriteTheirListsOrPutThemIntoTheRunningStateme
     cursor().clearStatement();
     ASSERT_EQ(cursor().appendStatementText("INSERT INTO Items"), 0);
     sqlCursors().activate(true);
-    sqlRun().inProgress = true;
+    sqlRun().sqlInProgress = true;
     EXPECT_EQ(text(88), "");
-    sqlRun().inProgress = false;
+    sqlRun().sqlInProgress = false;
     EXPECT_EQ(cursor().bindItemCount(), 2);
     EXPECT_EQ(executeServer(cursor()), 0) << statusMessage();
     EXPECT_THAT(rows("SELECT Name FROM Items WHERE Id = 8"), ElementsAre("spring|"));

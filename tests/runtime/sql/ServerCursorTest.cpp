@@ -30,7 +30,7 @@ protected:
         variables.set("COUNT", Value::ofInt(7));
         variables.set("NUMBER", Value::ofInt(0));
         variables.set("TEXT", Value::ofText(""));
-        EXPECT_EQ(sqlCursors().select(false, "WORK", false), 0);
+        EXPECT_EQ(sqlCursors().selectSqlCursor(false, "WORK", false), 0);
         EXPECT_EQ(logon(test::RecordingDam::kName), 0);
         EXPECT_EQ(connect(session(), ConnectKeyword::Reconnect), 0);
     }
@@ -176,12 +176,12 @@ TEST_F(ServerCursorTest, AContextNameGoesToTheModuleAsTextAndItsAnswerBecomesThe
 
 TEST_F(ServerCursorTest, AReleasedCursorsIdAnswersNothingAndTheChoicesListTheNewestFirst) {
     using namespace cursor_access;
-    ASSERT_EQ(sqlCursors().select(true, "SECOND", false), 0);
+    ASSERT_EQ(sqlCursors().selectSqlCursor(true, "SECOND", false), 0);
     const CursorId second = sqlCursors().selected()->id();
     EXPECT_EQ(cursorNameChoices(), "SECOND+WORK");
     EXPECT_EQ(findSqlCursorByName("SECOND"), second);
     EXPECT_EQ(nextSqlCursor(second), findSqlCursorByName("WORK"));
-    sqlCursors().release(ReleaseMode::SelectedCursor, true);
+    sqlCursors().releaseSqlCursors(ReleaseMode::SelectedCursor, true);
     EXPECT_FALSE(isSqlCursor(second));
     EXPECT_EQ(sqlCursorName(second), std::nullopt);
     EXPECT_EQ(appendCursorStatement(second, "x"), status::kFailed);
@@ -202,7 +202,7 @@ struct ChoicesSeen {
 
 TEST_F(ServerCursorTest, AComboFieldOffersEveryCursorAndPicksTheNamedOne) {
     using namespace cursor_access;
-    ASSERT_EQ(sqlCursors().select(true, "SECOND", false), 0);
+    ASSERT_EQ(sqlCursors().selectSqlCursor(true, "SECOND", false), 0);
     struct Case {
         std::optional<std::string_view> name;
         int32_t picked;
@@ -277,7 +277,7 @@ TEST_F(ServerCursorTest, AnObjectsCursorMustBeThereAndConnectedOrAnAlertNamesThe
     EXPECT_TRUE(checkObjectCursor({"Orders", id}));
     ASSERT_EQ(connect(session(), ConnectKeyword::Disconnect), 0);
     EXPECT_FALSE(checkObjectCursor({"Orders", id}));
-    sqlCursors().release(ReleaseMode::SelectedCursor, true);
+    sqlCursors().releaseSqlCursors(ReleaseMode::SelectedCursor, true);
     EXPECT_FALSE(checkObjectCursor({"Orders", id}));
     EXPECT_THAT(alerts.texts, ElementsAre(HasSubstr("The SQL cursor of Orders is not connected."),
                                           HasSubstr("Orders has no SQL cursor to work with.")));

@@ -109,7 +109,7 @@ TEST_F(SqlCommandsTest, TheRuntimesNumberCharactersAreTheCursorsOnlyWhileAComman
     EXPECT_EQ(sqlCursors().selected()->decimalCharacter, ',');
     EXPECT_FALSE(run(493, "./."));
     EXPECT_EQ(returned, 8901);
-    EXPECT_FALSE(sqlRun().inProgress);
+    EXPECT_FALSE(sqlRun().sqlInProgress);
 }
 
 TEST(SqlKeywordTest, EachRequestIsFoundByItsTextAndMarkersAreStatementText) {

@@ -22,7 +22,7 @@ protected:
     test::RecordingDam dam;
 
     SqlSession& loggedOn(std::string_view cursor = "FIRST") {
-        EXPECT_EQ(cursors.select(false, cursor, false), 0);
+        EXPECT_EQ(cursors.selectSqlCursor(false, cursor, false), 0);
         EXPECT_EQ(logon(test::RecordingDam::kName), 0);
         return *cursors.selected()->session();
     }
@@ -55,21 +55,21 @@ TEST_F(SqlSessionTest, CursorNamesAreUpperCaseNameCharactersThatDoNotStartWithAD
     };
     for (const Case& c : {Case{"orders", 0}, Case{"_work", 0}, Case{"A1234567890123Z", 0}, Case{"", -8728},
                           Case{"A12345678901234Z", -8728}, Case{"1st", -8731}, Case{"a-b", -8731}}) {
-        EXPECT_EQ(cursors.select(false, c.name, false), c.status) << c.name;
+        EXPECT_EQ(cursors.selectSqlCursor(false, c.name, false), c.status) << c.name;
     }
-    EXPECT_EQ(cursors.select(false, "Orders", true), 0);
+    EXPECT_EQ(cursors.selectSqlCursor(false, "Orders", true), 0);
     EXPECT_EQ(cursors.selected()->name(), "ORDERS");
 }
 
 TEST_F(SqlSessionTest, AMissingCursorThatMustExistLeavesTheSelectionAlone) {
-    ASSERT_EQ(cursors.select(false, "FIRST", false), 0);
+    ASSERT_EQ(cursors.selectSqlCursor(false, "FIRST", false), 0);
     SqlCursor* first = cursors.selected();
-    EXPECT_EQ(cursors.select(false, "OTHER", true), status::kNoSuchCursor);
+    EXPECT_EQ(cursors.selectSqlCursor(false, "OTHER", true), status::kNoSuchCursor);
     EXPECT_EQ(cursors.selected(), first);
 }
 
 TEST_F(SqlSessionTest, AMissingModuleFailsTheLogonAndAnEmptyNameMeansTheDefaultModule) {
-    ASSERT_EQ(cursors.select(false, "FIRST", false), 0);
+    ASSERT_EQ(cursors.selectSqlCursor(false, "FIRST", false), 0);
     EXPECT_EQ(logon("nosuchgate"), status::kModuleNotLoaded);
     EXPECT_EQ(logon(""), status::kModuleNotLoaded);
     EXPECT_FALSE(cursors.selected()->session()->moduleAttached);
@@ -97,7 +97,7 @@ TEST_F(SqlSessionTest, ASecondSessionOnTheSameModuleSharesItWithoutCreatingOrAsk
 
 TEST_F(SqlSessionTest, AModuleOfTheWrongLevelIsLoggedOffAgain) {
     dam.answer(DAM_OP_LEVEL, 2);
-    ASSERT_EQ(cursors.select(false, "FIRST", false), 0);
+    ASSERT_EQ(cursors.selectSqlCursor(false, "FIRST", false), 0);
     EXPECT_EQ(logon(test::RecordingDam::kName), status::kFailed);
     EXPECT_FALSE(cursors.selected()->session()->loggedOn);
     EXPECT_EQ(dam.ops().back(), DAM_OP_FREE_SESSION);
@@ -138,10 +138,10 @@ TEST_F(SqlSessionTest, ConnectSendsTheConnectionTextsAndDisconnectEndsIt) {
 
 TEST_F(SqlSessionTest, ReleasingOneCursorKeepsTheSessionThatAnotherStillUses) {
     SqlSession& session = loggedOn("FIRST");
-    ASSERT_EQ(cursors.select(true, "SECOND", false), 0);
+    ASSERT_EQ(cursors.selectSqlCursor(true, "SECOND", false), 0);
     EXPECT_EQ(cursors.selected()->session(), &session);
     dam.clearOps();
-    cursors.release(ReleaseMode::SelectedCursor, false);
+    cursors.releaseSqlCursors(ReleaseMode::SelectedCursor, false);
     EXPECT_THAT(dam.ops(), ElementsAre(DAM_OP_CLOSE_CURSOR));
     EXPECT_EQ(cursors.size(), 1u);
     EXPECT_TRUE(cursors.head()->session()->loggedOn);
@@ -157,17 +157,17 @@ TEST_F(SqlSessionTest, ClosingEverythingClosesEachCursorAndFreesTheModulesSessio
 }
 
 TEST_F(SqlSessionTest, AReleasedCursorsIdNeverPassesForANewerCursor) {
-    ASSERT_EQ(cursors.select(false, "FIRST", false), 0);
+    ASSERT_EQ(cursors.selectSqlCursor(false, "FIRST", false), 0);
     const uint64_t id = cursors.selected()->id();
-    cursors.release(ReleaseMode::SelectedCursor, true);
-    ASSERT_EQ(cursors.select(false, "FIRST", false), 0);
+    cursors.releaseSqlCursors(ReleaseMode::SelectedCursor, true);
+    ASSERT_EQ(cursors.selectSqlCursor(false, "FIRST", false), 0);
     EXPECT_EQ(cursors.byId(id), nullptr);
     EXPECT_NE(cursors.byId(cursors.selected()->id()), nullptr);
 }
 
 TEST_F(SqlSessionTest, TheStatusFunctionsReportTheCursorsItsSessionAndItsModule) {
     SqlSession& session = loggedOn("FIRST");
-    ASSERT_EQ(cursors.select(true, "SECOND", false), 0);
+    ASSERT_EQ(cursors.selectSqlCursor(true, "SECOND", false), 0);
     cursors.selected()->fetchedRows = 12;
     session.lastStatus = 8731;
     Value value;
