@@ -50,30 +50,37 @@ constexpr int32_t kNotConnectedAlert = 24501;
 constexpr int kTypeNameColumn = 2;
 constexpr int kLengthColumn = 3;
 
+/// The module's catalogue option as it says it is; nothing when it does not answer.
+std::optional<std::string> readDamOption(SqlSession& session) {
+    std::string current;
+    if (askServerInformation(session, resourceText(kOptionName), current) != status::kOk) return std::nullopt;
+    return current;
+}
+
+/// The option's value goes to the module as the text it is.
+void setDamOption(std::string_view value) {
+    int16_t status = status::kOk;
+    (void)operations::runDamKeywordCommand(std::string(resourceText(kOptionCommand)) + std::string(value), status);
+}
+
 /// For as long as this lives the module lists every table: its catalogue option is set so, when it says otherwise,
-/// and set back to what it said at the end. The option's value goes to the module as the text it is.
+/// and set back to what it said at the end.
 class AllTablesOption {
 public:
     AllTablesOption(SqlSession& session, bool wanted) {
         if (!wanted) return;
-        std::string current;
-        if (askServerInformation(session, resourceText(kOptionName), current) != status::kOk) return;
-        if (current == resourceText(kAllTablesOption)) return;
+        std::optional<std::string> current = readDamOption(session);
+        if (!current || *current == resourceText(kAllTablesOption)) return;
         m_previous = std::move(current);
-        set(resourceText(kAllTablesOption));
+        setDamOption(resourceText(kAllTablesOption));
     }
     AllTablesOption(const AllTablesOption&) = delete;
     AllTablesOption& operator=(const AllTablesOption&) = delete;
     ~AllTablesOption() {
-        if (m_previous) set(*m_previous);
+        if (m_previous) setDamOption(*m_previous);
     }
 
 private:
-    static void set(std::string_view value) {
-        int16_t status = status::kOk;
-        (void)operations::runDamKeywordCommand(std::string(resourceText(kOptionCommand)) + std::string(value), status);
-    }
-
     std::optional<std::string> m_previous;
 };
 
@@ -83,7 +90,7 @@ void defineOwnList(SqlCursor& cursor) {
 }
 
 /// The result's rows, one text column each, as the cursor's own list.
-int16_t fillOwnList(SqlCursor& cursor, int16_t listed) {
+int16_t fetchIntoCursorList(SqlCursor& cursor, int16_t listed) {
     if (listed != 0) return listed;
     defineOwnList(cursor);
     std::vector<Value> row;
@@ -227,7 +234,7 @@ int16_t listCursorTables(CursorId cursor, bool allTables) {
     if (!found) return kNothingDone;
     TemporarySelection selection(*found);
     const AllTablesOption option(*found->session(), allTables);
-    return fillOwnList(*found, operations::listTables());
+    return fetchIntoCursorList(*found, operations::listTables());
 }
 
 int16_t listCursorColumns(CursorId cursor, std::string_view table, bool allTables) {
@@ -235,10 +242,10 @@ int16_t listCursorColumns(CursorId cursor, std::string_view table, bool allTable
     if (!found) return kNothingDone;
     TemporarySelection selection(*found);
     const AllTablesOption option(*found->session(), allTables);
-    return fillOwnList(*found, operations::listColumns(table));
+    return fetchIntoCursorList(*found, operations::listColumns(table));
 }
 
-ListValue* cursorList(CursorId cursor) {
+ListValue* cursorListRef(CursorId cursor) {
     SqlCursor* found = sqlCursors().byId(cursor);
     return found ? &found->ownList : nullptr;
 }

@@ -60,7 +60,7 @@ void closeCursorFieldValues(CursorId cursor);
 int16_t listCursorTables(CursorId cursor, bool allTables = false);
 int16_t listCursorColumns(CursorId cursor, std::string_view table, bool allTables = false);
 /// The cursor's own list; null for an id that names no cursor.
-ListValue* cursorList(CursorId cursor);
+ListValue* cursorListRef(CursorId cursor);
 /// Empties the cursor's own list, which keeps one character column.
 void clearCursorList(CursorId cursor);
 
