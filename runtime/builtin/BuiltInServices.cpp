@@ -3,11 +3,22 @@
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/builtin/placements/PlacementEditor.h"
 #include "runtime/builtin/placements/WindowPlacements.h"
+#include "runtime/builtin/searchterms/SearchTermEditor.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOpeners.h"
 
 namespace pardo {
 
-BuiltInServices::BuiltInServices() : m_previous(Service<StandardPlacements>::install(this)) {}
+namespace {
+/// The open code of search classes.
+constexpr int kSearchClassCode = 600;
+}  // namespace
+
+BuiltInServices::BuiltInServices() : m_previous(Service<StandardPlacements>::install(this)) {
+    registerClassOpener(kSearchClassCode, [](const ClassRef& ref, int position) {
+        if (ref.library) (void)openSearchClassEditor(*ref.library, ref.number, position);
+    });
+}
 
 BuiltInServices::~BuiltInServices() {
     Service<StandardPlacements>::install(m_previous);

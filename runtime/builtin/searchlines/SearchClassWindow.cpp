@@ -11,7 +11,7 @@ namespace pardo {
 namespace {
 
 constexpr TextId kMenuTitle{22900};
-constexpr int32_t kFirstMenuItemText = 22950;
+constexpr int32_t kFirstEditItemText = 22950;
 /// Menu 600 stands before the menu at this position.
 constexpr int32_t kMenuPosition = 300;
 /// The standard Edit menu, without which menu 600 carries the edit commands itself.
@@ -28,7 +28,8 @@ constexpr int32_t kCatalogueCommand = 60;
 constexpr int32_t kStoreNotification = 9;
 constexpr int32_t kSnapshotNotification = 10;
 
-/// The edit commands, as their events number them.
+/// The edit commands, as their events number them; the edit items of menu 600 post these plus kEditCommandBase.
+constexpr int32_t kEditCommandBase = 2700;
 namespace edit {
 constexpr int32_t kCut = 9;
 constexpr int32_t kCopy = 10;
@@ -63,16 +64,9 @@ void SearchClassWindow::build() {
 
 bool SearchClassWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
     if (!m_editor) return false;
-    if (action.is(WindowAction::Kind::Edited) && action.control != SearchLineEditor::kCalculation) {
-        switch (action.described.eventNumber) {
-            case edit::kCut: m_editor->cut(); return true;
-            case edit::kCopy: m_editor->copy(); return true;
-            case edit::kPaste: m_editor->paste(); return true;
-            case edit::kClear: m_editor->clear(); return true;
-            case edit::kUndo: m_editor->undo(); return true;
-            default: break;
-        }
-    }
+    if (action.is(WindowAction::Kind::Edited) && action.control != SearchLineEditor::kCalculation &&
+        editCommand(action.described.eventNumber))
+        return true;
     if (action.described.key.isCharacterKey() && m_editor->handleKey(action.described.key)) return true;
     return m_editor->handleAction(action);
 }
@@ -84,6 +78,17 @@ void SearchClassWindow::activationChanged(bool active) {
     installMenu(active);
 }
 
+bool SearchClassWindow::editCommand(int32_t code) {
+    switch (code) {
+        case edit::kCut: m_editor->cut(); return true;
+        case edit::kCopy: m_editor->copy(); return true;
+        case edit::kPaste: m_editor->paste(); return true;
+        case edit::kClear: m_editor->clear(); return true;
+        case edit::kUndo: m_editor->undo(); return true;
+        default: return false;
+    }
+}
+
 void SearchClassWindow::installMenu(bool on) {
     if (!on) {
         if (!m_menu.empty()) m_menu.install(0);
@@ -92,8 +97,9 @@ void SearchClassWindow::installMenu(bool on) {
     }
     m_menu.create(kMenuNumber, resourceText(kMenuTitle));
     m_menu.clearItems();
+    m_menu.buildFromTexts(static_cast<int32_t>(kMenuTitle) + 1, false);
     if (MenuRef edits; !edits.find(kStandardEditMenu) || edits.installKey() == 0)
-        m_menu.buildFromTexts(kFirstMenuItemText, false);
+        m_menu.buildFromTexts(kFirstEditItemText, false);
     for (int32_t command = 0; m_menu.nextCommand(command);)
         m_menu.setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
     m_menu.install(kMenuPosition);
@@ -102,6 +108,7 @@ void SearchClassWindow::installMenu(bool on) {
 void SearchClassWindow::doCommand(int32_t command, int32_t first, int32_t /*second*/) {
     if (!m_editor) return;
     if (command >= SearchLineEditor::kAddFields) return m_editor->doCommand(command, first);
+    if (command > kEditCommandBase && editCommand(command - kEditCommandBase)) return;
     runMenuCommand(command);
 }
 

@@ -52,6 +52,8 @@ protected:
 
 private:
     void installMenu(bool on);
+    /// Cut, copy, paste, clear and undo by their event numbers; false for another number.
+    bool editCommand(int32_t code);
 
     ClassNumber m_number;
     int m_line;

@@ -95,6 +95,13 @@ std::string operatorText(uint8_t code) {
     return std::string(functionName(code)) + "(";
 }
 
+/// A button shows "&" as the mark of its key; a doubled one stands for itself.
+std::string buttonText(std::string_view text) {
+    std::string shown;
+    for (const char c : text) shown.append(c == '&' ? "&&" : std::string(1, c));
+    return shown;
+}
+
 bool isItemKind(int32_t kind) {
     return kind == row_line::kField || kind == row_line::kText;
 }
@@ -139,6 +146,10 @@ void SearchLineEditor::build(int xOffset, int yOffset, int row) {
         unused->setDisabled(true);
         fieldCheckState().setChecked(*unused, true);
     }
+    for (int32_t id = kFirstOperator; id <= kLastOperator; ++id)
+        if (const uint8_t code = kButtonOperators[id - kFirstOperator]; code != 0 && id != kOperatorPane)
+            if (ScreenObject* button = window.findChild(id))
+                (void)button->setText(buttonText(operatorText(code)), false);
     if (ScreenObject* variables = window.findChild(kVariablesView)) variables->setDisabled(!hasVariables());
     fieldCheckState().setChecked(*window.findChild(kNormalView, true), true);
     arrangeLayout();
@@ -205,30 +216,22 @@ void SearchLineEditor::computeStops() {
     const TextId heading = m_mode == LineViewMode::Texts       ? kTextsHeading
                            : m_mode == LineViewMode::Variables ? kVariablesHeading
                                                                : kNormalHeading;
-    const std::string_view text = resourceText(heading);
-    const std::string_view marks = resourceText(heading + kMarksAfterHeading);
-    const std::vector<uint8_t> positions = markPositions(marks, kColumns);
+    ColumnHeading shown = columnHeading(resourceText(heading), resourceText(heading + kMarksAfterHeading), kColumns);
     size_t widest = kDigitTemplate.size();
+    const std::vector<int32_t> levels = m_lines.levels(m_flat);
     for (int row = 1; row <= m_lines.rowCount(); ++row)
         if (isItemKind(m_lines.kindAt(row)))
-            widest = std::max(widest, itemNames().getItemName(m_lines.itemAt(row)).view().size());
-    std::vector<int> stops;
-    std::string shown;
-    const size_t firstWidth = positions.size() > 1 ? positions[1] - positions[0] : 0;
-    const int shift = static_cast<int>(std::max(widest + 2, firstWidth) - firstWidth);
-    for (size_t n = 0; n < positions.size() && positions[n] != kMissingMark; ++n) {
-        const size_t end = n + 1 < positions.size() ? positions[n + 1] : std::string_view::npos;
-        if (n > 0) shown += HeadedListField::kColumnSeparator;
-        if (positions[n] < text.size()) {
-            std::string_view part = text.substr(positions[n], end == std::string_view::npos ? end : end - positions[n]);
-            while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-            shown += part;
-        }
-        stops.push_back(static_cast<int>(positions[n]) + (n > 0 ? shift : 0));
+            widest = std::max(widest, itemNames().getItemName(m_lines.itemAt(row)).view().size() +
+                                          static_cast<size_t>(levels[static_cast<size_t>(row - 1)] * kIndentPerLevel));
+    // The names' column is as wide as the widest name; the columns after it move along.
+    std::vector<int>& stops = shown.starts;
+    if (stops.size() > 1) {
+        const int shift = std::max(0, static_cast<int>(widest) + 2 - (stops[1] - stops[0]));
+        for (size_t n = 1; n < stops.size(); ++n) stops[n] += shift;
     }
     m_stops = stops;
     linesList(*this).setStops(m_stops);
-    list().setHeading(shown);
+    list().setHeading(shown.text);
 }
 
 void SearchLineEditor::rebuildList() {
@@ -247,7 +250,6 @@ void SearchLineEditor::rebuildList() {
         inConnectorRun = connector;
         (void)lines.insertLine(0, renderLine(row, m_levels[static_cast<size_t>(row - 1)]), row);
     }
-    linesList(*this).setIndent(m_flat ? 0 : kIndentPerLevel);
     lines.setUpdateMode(true);
     m_currentLine = 0;
     if (const int32_t line = keptRow != 0 ? lines.findLineByDatum(keptRow) : 0; line != 0)

@@ -20,6 +20,22 @@ constexpr Mark kMarks[] = {
 
 }  // namespace
 
+ColumnHeading columnHeading(std::string_view headings, std::string_view marks, size_t count) {
+    ColumnHeading heading;
+    for (size_t at = 0; at < marks.size() && heading.starts.size() < count; ++at)
+        if (marks[at] == '$') heading.starts.push_back(static_cast<int>(at));
+    for (size_t n = 0; n < heading.starts.size(); ++n) {
+        const auto start = static_cast<size_t>(heading.starts[n]);
+        const size_t end = n + 1 < heading.starts.size() ? static_cast<size_t>(heading.starts[n + 1]) : headings.size();
+        if (n > 0) heading.text += HeadedListField::kColumnSeparator;
+        if (start >= headings.size()) continue;
+        std::string_view part = headings.substr(start, end > start ? end - start : 0);
+        while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+        heading.text += part;
+    }
+    return heading;
+}
+
 void SearchLinesList::setStops(std::vector<int> stops) {
     if (stops == m_stops) return;
     m_stops = std::move(stops);

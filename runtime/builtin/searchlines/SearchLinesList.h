@@ -8,6 +8,15 @@
 
 namespace pardo {
 
+/// A heading of tab-separated columns, and where each begins in characters.
+struct ColumnHeading {
+    std::string text;
+    std::vector<int> starts;
+};
+/// The heading of a resource text laid out with spaces and its template, which has a "$" where each of the first
+/// `count` columns begins.
+ColumnHeading columnHeading(std::string_view headings, std::string_view marks, size_t count);
+
 /// The list of the search line editor: a headed list whose columns stand at stops counted in character widths and
 /// whose mark columns hold icon numbers, drawn as the marks of flags, sort orders and order options.
 class SearchLinesList final : public HeadedListField {
@@ -16,8 +25,6 @@ public:
 
     /// The stops of the columns, in widths of the digit 0.
     void setStops(std::vector<int> stops);
-    /// The characters by which each nesting level indents a line; kept with the lines' texts.
-    void setIndent(int characters) { m_indent = characters; }
     int columnStop(size_t column) const override;
 
     /// What the list draws for a mark's icon number; the text itself for anything else.
@@ -31,7 +38,6 @@ private:
     int digitWidth() const;
 
     std::vector<int> m_stops;
-    int m_indent = 0;
 };
 
 }  // namespace pardo

@@ -66,6 +66,8 @@ TEST_F(SearchClassWindows, ListTheLinesWithTheirNamesAndLevels) {
     EXPECT_EQ(lineText(1).rfind("   ", 0), 0u) << "an item line lies one level below its connector";
     EXPECT_EQ(editor().currentLine(), 1);
     EXPECT_FALSE(editor().calculationField().isDisabled());
+    shoot("search-lines");
+
     openSearchClassWindow(library, number, 3);
     EXPECT_EQ(editor().currentLine(), 3) << "the open window comes to the front with the line";
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -103,6 +106,13 @@ protected:
         EventSlot slot;
         window.defaultEventAction(event, slot);
         desk.run();
+    }
+
+    /// With QUELVANE_WINDOW_SHOTS naming a folder, what the desk shows goes there as `name`.png.
+    void shoot(std::string_view name) {
+        desk.run();
+        if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
+            desk.grab().savePng(std::string(folder) + "/" + std::string(name) + ".png");
     }
 
     kit::Desk desk;

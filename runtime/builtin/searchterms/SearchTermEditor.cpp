@@ -1,0 +1,648 @@
+#include "runtime/builtin/searchterms/SearchTermEditor.h"
+
+#include <algorithm>
+
+#include "runtime/builtin/picklist/ItemPickList.h"
+#include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/builtin/searchlines/SearchLinesList.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/fieldkinds/TextField.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Headings.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
+#include "runtime/library/classes/ClassData.h"
+#include "runtime/library/views/ClassOperationHost.h"
+#include "runtime/methods/compiler/CalcEntryField.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
+#include "runtime/widgets/templates/TemplateWindows.h"
+
+namespace pardo {
+namespace {
+
+constexpr int32_t kTermTemplate = 600;
+constexpr int32_t kTermWindowTemplate = 601;
+constexpr int32_t kTemplateLabel = 901;
+
+// Texts.
+constexpr TextId kPrefixedHeadings{6011};
+constexpr TextId kPrefixedMarks{6012};
+constexpr TextId kPlainHeadings{6013};
+constexpr TextId kPlainMarks{6014};
+constexpr TextId kValueLabelText{6002};
+constexpr TextId kCalculationLabelText{6003};
+constexpr TextId kMenuTitle{6050};
+constexpr int32_t kFirstEditItemText = 6080;
+constexpr int32_t kHiddenClassMessage = 1551;
+constexpr int32_t kRevertQuestion = 4002;
+constexpr int32_t kNoClipboard = 4065;
+constexpr int32_t kLastLineUsed = 8232;
+constexpr int kShownMessage = 101;
+
+constexpr int32_t kMenuPosition = 300;
+constexpr int32_t kStandardEditMenu = 104;
+constexpr int32_t kCommandBaseThreshold = 2000;
+constexpr int32_t kAfterCloseCommand = 1554;
+constexpr int32_t kCatalogueCommand = 60;
+
+/// A line whose list text is shorter than this holds no term.
+constexpr size_t kUsedLineLength = 4;
+constexpr size_t kColumnCount = 4;
+constexpr std::string_view kDigitTemplate = "000000000000000";
+
+/// Notifications the editor acts on.
+constexpr int32_t kSaveNotification = 9;
+constexpr int32_t kSnapshotNotification = 10;
+constexpr int32_t kReloadNotification = 27;
+
+/// Edit events, by their numbers; the edit items of menu 600 post these plus kEditCommandBase.
+namespace edit {
+constexpr int32_t kCut = 9, kCopy = 10, kPaste = 11, kClear = 12, kUndo = 14;
+}
+constexpr int32_t kEditCommandBase = 2700;
+
+constexpr int32_t kKindButtons[] = {SearchTermWindow::kCompare, SearchTermWindow::kCalculationTerm,
+                                    SearchTermWindow::kAnd, SearchTermWindow::kOr};
+constexpr int32_t kComparisonButtons[] = {20, 21, 22, 23, 24, 25, 26, 27};
+
+/// The term window is at least this wide, in dialog units; its height is the caption's and this.
+constexpr int kMinimumWidthUnits = 344;
+constexpr int kMinimumHeightUnits = 80;
+constexpr int kUnitsPerWidth = 4;
+constexpr int kCalculationGap = 4;
+constexpr int kRestoreGap = 2;
+constexpr int32_t kTermWindowPlacement = 5;
+constexpr int32_t kEditorPlacement = 3;
+
+constexpr BuiltInWindowRow kTermWindowRow{
+    .windowId = SearchTermWindow::kWindowId, .templateId = kTermWindowTemplate, .owner = OwnerRule::None};
+
+int32_t kindOfButton(int32_t button) {
+    switch (button) {
+        case SearchTermWindow::kCalculationTerm: return row_line::kText;
+        case SearchTermWindow::kAnd: return row_line::kAnd;
+        case SearchTermWindow::kOr: return row_line::kOr;
+        default: return row_line::kEqual + (button - SearchTermWindow::kFirstComparison);
+    }
+}
+
+}  // namespace
+
+// The editor.
+
+SearchTermEditor::SearchTermEditor(const BuiltInWindowRow& row, Library* library, ClassNumber number, int line)
+    : BuiltInWindow(row, library), m_number(number), m_firstLine(line) {}
+
+SearchTermEditor::~SearchTermEditor() {
+    installMenu(false);
+}
+
+SearchTermEditor* SearchTermEditor::findFor(const Library& library, ClassNumber number) {
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor))
+        if (auto* editor = dynamic_cast<SearchTermEditor*>(cursor->windowObject());
+            editor && !cursor->isClosing() && editor->library() == &library && editor->m_number == number)
+            return editor;
+    return nullptr;
+}
+
+std::unique_ptr<ScreenObject> SearchTermEditor::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                     const ScreenRect& rect) {
+    // The template's list covers the window.
+    return std::make_unique<SearchLinesList>(placeholderRequest(placeholder, rect, PlaceholderFrame::BorderAndScroll));
+}
+
+SearchLinesList& SearchTermEditor::list() const {
+    return *dynamic_cast<SearchLinesList*>(findChild(kList, true));
+}
+
+SearchTermWindow* SearchTermEditor::termWindow() const {
+    SearchTermWindow* shown = find<SearchTermWindow>(SearchTermWindow::kWindowId);
+    return shown && shown->editor() == this ? shown : nullptr;
+}
+
+void SearchTermEditor::build() {
+    m_table = std::make_unique<RowTableSource>(*library(), m_number);
+    if (ScreenObject* label = findChild(kTemplateLabel)) (void)unlinkChild(*label);
+    if (NativeWindow* native = nativeWindow()) native->placeByCode(kEditorPlacement);
+    layoutColumns(true, true);
+    selectLineIfValid(m_firstLine >= 1 && m_firstLine <= kMaxLines ? m_firstLine : 1);
+}
+
+void SearchTermEditor::layoutColumns(bool heading, bool redisplay) {
+    const bool prefixed = applicationLayer().hasPreference(library(), LibraryPreference::PrefixNames);
+    const ColumnHeading shown = columnHeading(resourceText(prefixed ? kPrefixedHeadings : kPlainHeadings),
+                                              resourceText(prefixed ? kPrefixedMarks : kPlainMarks), kColumnCount);
+    if (m_columns.empty()) m_columns = shown.starts;
+    size_t widest = kDigitTemplate.size();
+    const int last = m_table->lastUsedRow(false);
+    for (int line = 1; line <= last; ++line) {
+        m_table->setCurrentRow(line);
+        if (search_term::hasName(m_table->kind()))
+            widest = std::max(widest, itemNames().getItemName(m_table->getName()).view().size());
+    }
+    m_table->setCurrentRow(m_currentLine);
+    // The kind's column starts as far after the names' column as the widest name needs; the others keep their widths.
+    constexpr size_t kName = 1, kKind = 2;
+    if (m_columns.size() > kKind) {
+        const int shift = m_columns[kName] + static_cast<int>(widest) + 2 - m_columns[kKind];
+        for (size_t column = kKind; column < m_columns.size(); ++column) m_columns[column] += shift;
+    }
+    list().setStops(m_columns);
+    if (heading) list().setHeading(shown.text);
+    if (redisplay) redisplayLines(1, kMaxLines, m_currentLine);
+}
+
+std::string SearchTermEditor::formatLine(int32_t line) {
+    m_table->setCurrentRow(line);
+    const RowRecord record = line <= m_table->lastUsedRow(false) ? m_table->readRow() : initRowRecord();
+    std::string text = std::to_string(line);
+    text += HeadedListField::kColumnSeparator;
+    if (search_term::hasName(record.kind)) text += itemNames().getItemName(record.name).view();
+    text += HeadedListField::kColumnSeparator;
+    text += lineKindName(record);
+    text += HeadedListField::kColumnSeparator;
+    if (search_term::hasCalculation(record.kind)) text += record.text;
+    m_table->setCurrentRow(m_currentLine);
+    // A line without a term shows its number alone, which lastLineFree() relies on.
+    while (!text.empty() && text.back() == HeadedListField::kColumnSeparator) text.pop_back();
+    return text;
+}
+
+void SearchTermEditor::redisplayLines(int32_t first, int32_t last, int32_t select) {
+    SearchLinesList& lines = list();
+    const bool many = last > first;
+    if (many) lines.setUpdateMode(false);
+    for (int32_t line = first; line <= last; ++line) {
+        const std::string text = formatLine(line);
+        if (line > lines.lineCount())
+            (void)lines.insertLine(0, text, line);
+        else
+            (void)lines.setLine(line, text, line);
+    }
+    if (many) lines.setUpdateMode(true);
+    if (select >= 1 && select <= lines.lineCount()) lines.setCurrentLine(select);
+}
+
+void SearchTermEditor::refreshCurrentLine() {
+    if (m_currentLine != 0) redisplayLines(m_currentLine, m_currentLine, m_currentLine);
+}
+
+bool SearchTermEditor::lastLineFree() const {
+    return list().lineText(kMaxLines).size() < kUsedLineLength;
+}
+
+void SearchTermEditor::setCurrentLine(int32_t line) {
+    if (m_currentLine != 0)
+        if (SearchTermWindow* window = termWindow()) window->tidyLine();
+    if (line == m_currentLine) return;
+    m_currentLine = line;
+    m_table->setCurrentRow(line);
+    if (line != 0) list().setCurrentLine(line);
+    if (SearchTermWindow* window = termWindow()) window->showLine(true);
+}
+
+void SearchTermEditor::selectLineIfValid(int32_t line) {
+    if (line >= 1 && line <= kMaxLines) setCurrentLine(line);
+}
+
+void SearchTermEditor::saveCurrentLine() {
+    if (SearchTermWindow* window = termWindow())
+        for (const int32_t control : {int32_t{SearchTermWindow::kName}, int32_t{SearchTermWindow::kCalculation}})
+            if (window->applyControl(control, false) == SearchTermWindow::kLineChanged) refreshCurrentLine();
+}
+
+void SearchTermEditor::clearLine(bool refresh) {
+    if (m_currentLine == 0) return;
+    m_table->setCurrentRow(m_currentLine);
+    (void)m_table->writeRow(initRowRecord());
+    if (refresh) {
+        refreshCurrentLine();
+        if (SearchTermWindow* window = termWindow()) window->showLine(true);
+    }
+}
+
+void SearchTermEditor::takeUndoSnapshot() {
+    saveCurrentLine();
+    m_snapshot = m_table->packedRow();
+}
+
+void SearchTermEditor::undo() {
+    if (!hasSnapshot()) return;
+    m_table->loadPackedRow(m_snapshot.bytes());
+    invalidate();
+    redisplayLines(1, kMaxLines, m_currentLine);
+    if (SearchTermWindow* window = termWindow()) window->showLine(true);
+}
+
+void SearchTermEditor::save(bool current) {
+    if (!nativeWindow() || !m_table) return;
+    saveCurrentLine();
+    m_table->notifyOwner(true);
+    (void)library()->writeClassData(m_number, std::nullopt);
+    if (current) classOperationHost().setCurrentSearchClass({library(), m_number});
+    m_table->setCurrentRow(m_currentLine);
+}
+
+// Commands and events.
+
+void SearchTermEditor::menuCommand(int32_t command) {
+    if (command > kCommandBaseThreshold) command -= kCommandBase;
+    switch (command) {
+        case kCloseAndCatalogue:
+            closeWindow();
+            classOperationHost().postApplicationCommand(kAfterCloseCommand);
+            return;
+        case kSave: return save(true);
+        case kRevert:
+            if (askYesNo(kRevertQuestion)) notify(kReloadNotification, 0, 0);
+            return;
+        case kInsertLine:
+            if (m_currentLine == 0) return;
+            if (!lastLineFree()) return alertMessage(kLastLineUsed);
+            takeUndoSnapshot();
+            m_table->setCurrentRow(m_currentLine);
+            m_table->insertRow(row_line::kEmpty, kMaxLines);
+            redisplayLines(m_currentLine, kMaxLines, m_currentLine);
+            if (SearchTermWindow* window = termWindow()) window->showLine(true);
+            return;
+        case kDeleteLine:
+            if (m_currentLine == 0) return;
+            takeUndoSnapshot();
+            m_table->setCurrentRow(m_currentLine);
+            m_table->deleteRow();
+            m_table->setCurrentRow(m_currentLine);
+            redisplayLines(m_currentLine, kMaxLines, m_currentLine);
+            if (SearchTermWindow* window = termWindow()) window->showLine(true);
+            return;
+        case kClearLines:
+            takeUndoSnapshot();
+            m_table->clearRows();
+            m_currentLine = 0;
+            redisplayLines(1, kMaxLines, 0);
+            setCurrentLine(1);
+            return;
+        case kCatalogue: classOperationHost().postApplicationCommand(kCatalogueCommand); return;
+        case kClose: return closeWindow();
+        case kPrint:
+            // The output layer lists the classes that hold methods; it has no listing of a search class.
+            save(false);
+            alertMessage(ClassOperationHost::kNotAvailable);
+            return;
+        case kNextLine:
+            if (m_currentLine < 1 || m_currentLine >= kMaxLines) return beep();
+            takeUndoSnapshot();
+            setCurrentLine(m_currentLine + 1);
+            return;
+        default: return;
+    }
+}
+
+void SearchTermEditor::doCommand(int32_t command, int32_t /*first*/, int32_t /*second*/) {
+    if (command > kEditCommandBase && command <= kEditCommandBase + edit::kUndo) {
+        (void)editCommand(command - kEditCommandBase);
+        return;
+    }
+    menuCommand(command);
+}
+
+bool SearchTermEditor::editCommand(int32_t code) {
+    switch (code) {
+        case edit::kCut:
+            if (m_currentLine == 0) return true;
+            copyLine();
+            takeUndoSnapshot();
+            clearLine(true);
+            return true;
+        case edit::kCopy: copyLine(); return true;
+        case edit::kPaste: pasteLine(); return true;
+        case edit::kClear:
+            takeUndoSnapshot();
+            clearLine(true);
+            return true;
+        case edit::kUndo: undo(); return true;
+        default: return false;
+    }
+}
+
+bool SearchTermEditor::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (!m_table) return false;
+    if (action.isClickOn(kList)) {
+        const int32_t line = list().currentLine();
+        if (line != 0 && line != m_currentLine) {
+            takeUndoSnapshot();
+            setCurrentLine(line);
+        }
+        return true;
+    }
+    if (action.is(WindowAction::Kind::Edited) && editCommand(action.described.eventNumber)) return true;
+    return false;
+}
+
+void SearchTermEditor::copyLine() {
+    if (m_currentLine == 0) return;
+    m_table->setCurrentRow(m_currentLine);
+    RowTableSource copy(newClassData(LibraryClassKind::RowTable), library());
+    copy.insertRow(row_line::kEmpty);
+    (void)copy.writeRow(m_table->readRow());
+    const MemHandle packed = copy.packedRow();
+    RuntimeClipboard clipboard;
+    clipboard.openClipboardForWrite();
+    if (clipboard.putOnClipboard(static_cast<int>(ClipboardKind::SearchLines), packed.bytes()) != 0)
+        return alertMessage(kNoClipboard);
+    clipboard.closeClipboard();
+}
+
+void SearchTermEditor::pasteLine() {
+    if (m_currentLine == 0) return;
+    const RuntimeClipboard clipboard;
+    const auto copied = clipboard.getFromClipboard(static_cast<int>(ClipboardKind::SearchLines));
+    if (!copied || copied->empty()) return;
+    RowTableSource pasted(newClassData(LibraryClassKind::RowTable), library());
+    pasted.loadPackedRow(*copied);
+    if (pasted.lastUsedRow(false) < 1) return;
+    takeUndoSnapshot();
+    pasted.setCurrentRow(1);
+    const RowRecord record = pasted.readRow();
+    m_table->setCurrentRow(m_currentLine);
+    (void)m_table->writeRow(initRowRecord());
+    (void)m_table->writeRow(record);
+    refreshCurrentLine();
+    if (SearchTermWindow* window = termWindow()) window->showLine(true);
+}
+
+void SearchTermEditor::notify(int32_t code, int32_t a, int32_t b) {
+    if (m_table) {
+        switch (code) {
+            case kSaveNotification: save(true); break;
+            case kSnapshotNotification: takeUndoSnapshot(); break;
+            case kReloadNotification:
+                m_currentLine = 0;
+                library()->markClassDataChanged(m_number, false);
+                m_table.reset();
+                m_table = std::make_unique<RowTableSource>(*library(), m_number);
+                m_currentLine = 0;
+                redisplayLines(1, kMaxLines, 0);
+                setCurrentLine(1);
+                break;
+            default: break;
+        }
+    }
+    BuiltInWindow::notify(code, a, b);
+}
+
+void SearchTermEditor::activationChanged(bool active) {
+    if (!m_table) return;
+    if (active) {
+        if (SearchTermWindow* window = openSearchTermWindow(*this))
+            if (NativeWindow* native = window->nativeWindow()) showSinglePopup(native, this);
+        redisplayLines(1, kMaxLines, m_currentLine);
+        installMenu(true);
+        takeUndoSnapshot();
+        return;
+    }
+    SearchTermWindow* companion = termWindow();
+    // The term window in front is the editor's own; the editor stays the one it serves.
+    if (companion && companion->nativeWindow() && frontWindow() == companion->nativeWindow()) return;
+    m_snapshot = MemHandle();
+    save(false);
+    if (SearchTermWindow* window = termWindow()) {
+        window->bindTo(nullptr);
+        if (NativeWindow* native = window->nativeWindow(); native && shownPopup() == native)
+            showSinglePopup(nullptr, nullptr);
+    }
+    installMenu(false);
+}
+
+void SearchTermEditor::installMenu(bool on) {
+    if (!on) {
+        if (!m_menu.empty()) m_menu.install(0);
+        m_menu.release();
+        return;
+    }
+    m_menu.create(kMenuNumber, resourceText(kMenuTitle));
+    m_menu.clearItems();
+    m_menu.buildFromTexts(static_cast<int32_t>(kMenuTitle) + 1, false);
+    if (MenuRef edits; !edits.find(kStandardEditMenu) || edits.installKey() == 0)
+        m_menu.buildFromTexts(kFirstEditItemText, false);
+    for (int32_t command = 0; m_menu.nextCommand(command);)
+        m_menu.setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
+    m_menu.install(kMenuPosition);
+}
+
+void SearchTermEditor::windowClosing() {
+    save(false);
+    if (SearchTermWindow* window = termWindow()) window->closeWindow();
+    installMenu(false);
+}
+
+// The term window.
+
+SearchTermWindow::SearchTermWindow(const BuiltInWindowRow& row, Library* library, SearchTermEditor* editor)
+    : BuiltInWindow(row, library), m_editor(editor) {}
+
+void SearchTermWindow::build() {
+    if (PickingItemNameField* name = PickingItemNameField::replacePlaceholder(control(kName))) {
+        const ScreenRect label = control(kNameLabel).rect();
+        ScreenRect rect = name->rect();
+        const int width = rect.right - rect.left;
+        rect.left = label.right + kRestoreGap;
+        rect.right = rect.left + width;
+        name->setRect(rect);
+    }
+    ScreenObject& calculation = control(kCalculation);
+    const int minimumWidth = kMinimumWidthUnits * DialogScale::current().unitWidth / kUnitsPerWidth;
+    ScreenRect rect = calculation.rect();
+    rect.right = minimumWidth - kCalculationGap;
+    calculation.setRect(rect);
+    ScreenObject& restore = control(kRestore);
+    ScreenRect restoreRect = restore.rect();
+    const int restoreWidth = restoreRect.right - restoreRect.left;
+    restoreRect.right = rect.right - kRestoreGap;
+    restoreRect.left = restoreRect.right - restoreWidth;
+    restore.setRect(restoreRect);
+    setChecked(kFirstComparison, true);
+    if (NativeWindow* native = nativeWindow()) native->placeByCode(kTermWindowPlacement);
+    showLine(true);
+}
+
+RowRecord SearchTermWindow::currentRecord() {
+    RowTableSource& table = m_editor->table();
+    table.setCurrentRow(m_editor->currentLine());
+    return table.currentRow() <= table.lastUsedRow(false) ? table.readRow() : initRowRecord();
+}
+
+void SearchTermWindow::writeRecord(const RowRecord& record) {
+    RowTableSource& table = m_editor->table();
+    table.setCurrentRow(m_editor->currentLine());
+    (void)table.writeRow(record);
+}
+
+void SearchTermWindow::showLine(bool keep) {
+    if (!m_editor || m_editor->currentLine() == 0) return;
+    RowRecord record = currentRecord();
+    if (record.kind == row_line::kEmpty) {
+        record = initRowRecord();
+        record.kind = search_term::kShownForEmpty;
+        writeRecord(record);
+    }
+    for (const int32_t id : {kName, kCalculation}) showControl(record, id);
+    for (const int32_t id : kKindButtons) showControl(record, id);
+    for (const int32_t id : kComparisonButtons) showControl(record, id);
+    if (keep) m_kept = record;
+}
+
+void SearchTermWindow::showControl(const RowRecord& record, int32_t id) {
+    const int32_t kind = record.kind;
+    const bool compare = kind != row_line::kText && kind != row_line::kAnd && kind != row_line::kOr;
+    switch (id) {
+        case kCompare: setChecked(id, compare); return;
+        case kCalculationTerm: setChecked(id, kind == row_line::kText); return;
+        case kAnd: setChecked(id, kind == row_line::kAnd); return;
+        case kOr: setChecked(id, kind == row_line::kOr); return;
+        case kName: {
+            const bool named = search_term::hasName(kind);
+            enableControl(kName, named);
+            enableControl(kNameLabel, named);
+            if (auto* field = dynamic_cast<ItemNameField*>(findChild(kName)))
+                field->setItem(m_editor->table().classScope(), named ? record.name : ItemRef(), false);
+            return;
+        }
+        case kCalculation: {
+            const bool calculated = search_term::hasCalculation(kind);
+            enableControl(kCalculation, calculated);
+            enableControl(kCalculationLabel, calculated);
+            setControlText(kCalculation, calculated ? record.text : std::string());
+            const bool tokenised = kind >= search_term::kFirstComparison && kind <= search_term::kLastComparison;
+            setControlText(kCalculationLabel, resourceText(tokenised ? kCalculationLabelText : kValueLabelText));
+            return;
+        }
+        default:
+            if (id >= kFirstComparison && id <= kLastKind) {
+                enableControl(id, compare);
+                setChecked(id, kind == row_line::kEqual + (id - kFirstComparison));
+            }
+            return;
+    }
+}
+
+int SearchTermWindow::applyControl(int32_t id, bool alert) {
+    if (!m_editor || m_editor->currentLine() == 0) return 0;
+    RowRecord record = currentRecord();
+    const RowRecord before = record;
+    if (id == kCompare) {
+        const int32_t chosen = checkedButton(kComparisonButtons);
+        record.kind = kindOfButton(chosen != 0 ? chosen : kFirstComparison + 3);
+    } else if (id == kCalculationTerm || id == kAnd || id == kOr || (id >= kFirstComparison && id <= kLastKind)) {
+        record.kind = kindOfButton(id);
+    } else if (id == kName) {
+        auto* field = dynamic_cast<ItemNameField*>(findChild(kName));
+        const std::optional<ItemRef> item = field ? field->getItem() : std::nullopt;
+        if (!item) {
+            if (alert) beep();
+            return -1;
+        }
+        if (!item->sameItem(record.name) || item->isEmpty() != record.name.isEmpty()) record.name = *item;
+    } else if (id == kCalculation) {
+        const std::string text = controlText(kCalculation);
+        CalcEntryField check;
+        check.setContext(m_editor->table().classScope(), static_cast<uint8_t>(CalculationKind::Tokens));
+        check.setText(text);
+        std::string stored;
+        if (!text.empty() && !check.getCalculation(stored)) {
+            if (alert) beep();
+            return -1;
+        }
+        record.text = text;
+    } else {
+        return 0;
+    }
+    const bool changed = record.kind != before.kind || record.text != before.text ||
+                         !record.name.sameItem(before.name) || record.name.isEmpty() != before.name.isEmpty();
+    if (!changed) return 0;
+    if (!search_term::hasName(record.kind)) record.name = ItemRef();
+    if (!search_term::hasCalculation(record.kind)) record.text.clear();
+    writeRecord(record);
+    return kLineChanged;
+}
+
+void SearchTermWindow::tidyLine() {
+    if (!m_editor || m_editor->currentLine() == 0) return;
+    const RowRecord record = currentRecord();
+    if (search_term::hasName(record.kind) && record.name.isEmpty() && record.text.empty()) {
+        writeRecord(initRowRecord());
+        m_editor->refreshCurrentLine();
+    }
+}
+
+bool SearchTermWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (!m_editor) return false;
+    const int32_t id = action.control;
+    const bool left = action.is(WindowAction::Kind::Edited) || action.is(WindowAction::Kind::LeftForwards);
+    const bool kindClicked = action.is(WindowAction::Kind::Click) &&
+                             ((id >= kCompare && id <= kOr) || (id >= kFirstComparison && id <= kLastKind));
+    if ((left && (id == kName || id == kCalculation)) || kindClicked) {
+        if (kindClicked && id != kCompare) checkButton(kKindButtons, id >= kFirstComparison ? kCompare : id);
+        if (kindClicked && id >= kFirstComparison) checkButton(kComparisonButtons, id);
+        const int result = applyControl(id, true);
+        if (result == kLineChanged) {
+            showLine(false);
+            m_editor->refreshCurrentLine();
+        }
+        return result >= 0;
+    }
+    if (action.isClickOn(kRestore) && m_kept) {
+        const RowRecord shown = currentRecord();
+        writeRecord(initRowRecord());
+        writeRecord(*m_kept);
+        m_kept = shown;
+        showLine(false);
+        m_editor->refreshCurrentLine();
+        return true;
+    }
+    return false;
+}
+
+// Openers.
+
+SearchTermWindow* openSearchTermWindow(SearchTermEditor& editor) {
+    if (auto* shown = BuiltInWindow::find<SearchTermWindow>(SearchTermWindow::kWindowId)) {
+        shown->bindTo(&editor);
+        shown->showLine(true);
+        return shown;
+    }
+    SearchTermWindow* made = BuiltInWindow::openWindow<SearchTermWindow>(kTermWindowRow, editor.library(), &editor);
+    if (NativeWindow* native = editor.nativeWindow()) native->bringToFront(true);
+    return made;
+}
+
+int openSearchClassEditor(Library& library, ClassNumber number, int line) {
+    {
+        RowTableSource table(library, number);
+        if (table.settingsFlag()) {
+            table.releaseOwned();
+            openSearchClassWindow(library, number, line);
+            return 0;
+        }
+    }
+    if ((library.classFlags(number) & class_flag::kHidden) != 0) {
+        alertMessage(kHiddenClassMessage,
+                     fillText(TextId{kHiddenClassMessage}, library.className(number).view()).view());
+        return kShownMessage;
+    }
+    if (SearchTermEditor* open = SearchTermEditor::findFor(library, number)) {
+        open->selectLineIfValid(line);
+        if (NativeWindow* native = open->nativeWindow()) native->bringToFront(true);
+        return 0;
+    }
+    static constexpr PlaceholderRow kListPlaceholder[] = {{SearchTermEditor::kList, ControlFieldKind::List}};
+    static constexpr BuiltInWindowRow kRow{
+        .windowId = SearchTermEditor::kWindowId, .templateId = kTermTemplate, .placeholders = kListPlaceholder};
+    (void)BuiltInWindow::openWindow<SearchTermEditor>(kRow, &library, number, line);
+    return 0;
+}
+
+}  // namespace pardo

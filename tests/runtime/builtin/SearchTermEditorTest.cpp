@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/builtin/searchlines/SearchLinesList.h"
+#include "runtime/builtin/searchterms/SearchTermEditor.h"
+#include "runtime/fieldkinds/NamingFields.h"
+#include "support/TableWindowTesting.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
+
+namespace pardo {
+namespace {
+
+constexpr const char* kTownsText = R"(class 1 Towns
+    field town (Character 30)
+    field size (Long integer)
+)";
+
+/// Windows 600 and 601 over a search class of terms.
+class SearchTerms : public builtin_test::TableWindowTest {
+protected:
+    SearchTerms() : TableWindowTest("Towns.df1") {
+        test::buildLibraryText(library, kTownsText);
+        towns = library.findClass("Towns", ClassFilter{})->number;
+        EXPECT_EQ(library.createClass("Find", LibraryClassKind::RowTable, number), DataFileError::None);
+        RowTableSource source(library, number);
+        source.insertRow(row_line::kEmpty);
+        RowRecord term = initRowRecord();
+        term.kind = row_line::kGreater;
+        term.name = ItemRef(source.classScope(), static_cast<int32_t>(towns), 2);
+        term.text = "1000";
+        EXPECT_EQ(source.writeRow(term).code, ErrorCode::None);
+        source.notifyOwner(true);
+        EXPECT_EQ(library.writeClassData(number, std::nullopt), DataFileError::None);
+    }
+    ~SearchTerms() override {
+        if (SearchTermEditor* open = editor()) open->closeWindow();
+        desk.run();
+    }
+
+    void open(int line) {
+        EXPECT_EQ(openSearchClassEditor(library, number, line), 0);
+        desk.run();
+    }
+    SearchTermEditor* editor() { return SearchTermEditor::findFor(library, number); }
+    SearchTermWindow* terms() { return BuiltInWindow::find<SearchTermWindow>(SearchTermWindow::kWindowId); }
+    std::string lineText(int32_t line) { return editor()->list().lineText(line); }
+    RowRecord row(int line) {
+        RowTableSource& table = editor()->table();
+        table.setCurrentRow(line);
+        return line <= table.lastUsedRow(false) ? table.readRow() : initRowRecord();
+    }
+    void clickTerm(int32_t control) { tell(*terms(), builtin_test::clickOn(control)); }
+
+    ClassNumber towns = 0;
+    ClassNumber number = 0;
+};
+
+TEST_F(SearchTerms, TheFiftyLinesShowTheTermsAndTheTermWindowTheCurrentOne) {
+    open(-1);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->list().lineCount(), SearchTermEditor::kMaxLines);
+    const std::string first = lineText(1);
+    for (const char* part : {"size", "Greater than", "1000"}) EXPECT_NE(first.find(part), std::string::npos) << first;
+    EXPECT_EQ(lineText(2), "2");
+    ASSERT_NE(terms(), nullptr);
+    EXPECT_EQ(terms()->editor(), editor());
+    EXPECT_EQ(std::string(terms()->findChild(SearchTermWindow::kCalculation)->text()), "1000");
+    shoot("search-terms");
+}
+
+TEST_F(SearchTerms, AnEmptyLineShowsAsAComparisonAndTurnsBackWhenLeftEmpty) {
+    open(2);
+    EXPECT_EQ(editor()->currentLine(), 2);
+    EXPECT_EQ(row(2).kind, search_term::kShownForEmpty);
+    editor()->setCurrentLine(1);
+    EXPECT_EQ(row(2).kind, row_line::kEmpty);
+}
+
+TEST_F(SearchTerms, TheKindButtonsChangeTheTermAndRestorePutsItBack) {
+    open(1);
+    clickTerm(SearchTermWindow::kOr);
+    EXPECT_EQ(row(1).kind, row_line::kOr);
+    EXPECT_TRUE(row(1).name.isEmpty()) << "a connector names no field";
+    EXPECT_NE(lineText(1).find("Or"), std::string::npos) << lineText(1);
+    clickTerm(SearchTermWindow::kRestore);
+    EXPECT_EQ(row(1).kind, row_line::kGreater);
+    EXPECT_EQ(row(1).text, "1000");
+    clickTerm(SearchTermWindow::kRestore);
+    EXPECT_EQ(row(1).kind, row_line::kOr) << "a second click restores the replaced state";
+}
+
+TEST_F(SearchTerms, AFieldAndAValueTypedIntoAnEmptyLineMakeAComparisonThatSearches) {
+    open(2);
+    clickTerm(20);
+    terms()->findChild(SearchTermWindow::kName)->setText("town", false);
+    tell(*terms(), builtin_test::editOf(SearchTermWindow::kName));
+    terms()->findChild(SearchTermWindow::kCalculation)->setText("'Oslo'", false);
+    tell(*terms(), builtin_test::editOf(SearchTermWindow::kCalculation));
+    const RowRecord term = row(2);
+    EXPECT_EQ(term.kind, row_line::kEqual);
+    EXPECT_EQ(term.name.itemNumber(), 1);
+    EXPECT_EQ(term.text, "'Oslo'");
+    EXPECT_NE(lineText(2).find("town"), std::string::npos) << lineText(2);
+    terms()->findChild(SearchTermWindow::kCalculation)->setText("'Oslo", false);
+    tell(*terms(), builtin_test::editOf(SearchTermWindow::kCalculation));
+    EXPECT_EQ(row(2).text, "'Oslo'") << "a value that is no calculation is refused";
+    editor()->save(true);
+    RowTableSource stored(library, number);
+    const std::vector<SearchStep> steps = stored.searchSteps();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[1], (SearchStep{SearchOperation::Placeholder, 1, 2})) << "both terms join in one";
+}
+
+TEST_F(SearchTerms, InsertingWithTheLastLineUsedChangesNothing) {
+    open(1);
+    RowTableSource& table = editor()->table();
+    table.setCurrentRow(SearchTermEditor::kMaxLines);
+    RowRecord last = initRowRecord();
+    last.kind = row_line::kAnd;
+    (void)table.writeRow(last);
+    editor()->redisplayLines(1, SearchTermEditor::kMaxLines, 1);
+    editor()->menuCommand(SearchTermEditor::kInsertLine);
+    EXPECT_EQ(row(1).kind, row_line::kGreater);
+    EXPECT_EQ(row(SearchTermEditor::kMaxLines).kind, row_line::kAnd);
+    editor()->menuCommand(SearchTermEditor::kDeleteLine);
+    EXPECT_EQ(row(1).kind, search_term::kShownForEmpty) << "the empty line that moved up is shown";
+    EXPECT_EQ(row(SearchTermEditor::kMaxLines - 1).kind, row_line::kAnd);
+    editor()->undo();
+    EXPECT_EQ(row(1).kind, row_line::kGreater);
+}
+
+TEST_F(SearchTerms, CommandsAboveTwoThousandAreMenuCommandsAndNextLineStopsAtFifty) {
+    open(1);
+    editor()->menuCommand(SearchTermEditor::kCommandBase + SearchTermEditor::kNextLine);
+    EXPECT_EQ(editor()->currentLine(), 2);
+    editor()->selectLineIfValid(SearchTermEditor::kMaxLines);
+    editor()->menuCommand(SearchTermEditor::kNextLine);
+    EXPECT_EQ(editor()->currentLine(), SearchTermEditor::kMaxLines);
+}
+
+TEST_F(SearchTerms, ATableOfLinesOpensTheLineEditorInstead) {
+    {
+        RowTableSource source(library, number);
+        source.setSettingsFlag();
+        source.notifyOwner(true);
+        ASSERT_EQ(library.writeClassData(number, std::nullopt), DataFileError::None);
+    }
+    open(-1);
+    EXPECT_EQ(editor(), nullptr);
+    SearchClassWindow* lines = SearchClassWindow::findFor(library, number);
+    ASSERT_NE(lines, nullptr);
+    lines->closeWindow();
+}
+
+}  // namespace
+}  // namespace pardo
