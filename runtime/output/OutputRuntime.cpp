@@ -18,17 +18,23 @@ void OutputRuntime::endRunningReport(std::optional<DestinationCode> onlyOn) {
 }
 
 ListingJob* OutputRuntime::beginListing(DestinationCode code, TextId title, std::string_view titleOverride,
-                                        OutputError& error) {
+                                        OutputError& error, const ClassRef& owner) {
     error = OutputError::None;
     if (m_listingBatch != nullptr) {
-        m_listingBatch->retitle(title, titleOverride);
+        m_listingBatch->retitle(title, titleOverride, owner);
         return m_listingBatch;
     }
+    // The printer's set-up comes first; without a printer the destination's check says so.
+    if (code == DestinationCode::Printer && m_printers.hasPrinter() && m_printers.showPrintSetup() != 0) {
+        error = OutputError::EndOfData;
+        return nullptr;
+    }
+    if (code == DestinationCode::Screen && owner.library) m_jobs.closeJobsOfOwner(owner, true, false);
     if (error = m_destinations.checkReportDestination(code, true); error != OutputError::None) return nullptr;
     m_jobs.closeCurrentPrintJob(true);
     PageDevice* device = code == DestinationCode::Printer ? &m_printerDevice : nullptr;
     auto& job = static_cast<ListingJob&>(
-        m_jobs.add(std::make_unique<ListingJob>(code, m_destinations, device, title, titleOverride)));
+        m_jobs.add(std::make_unique<ListingJob>(code, m_destinations, device, title, titleOverride, owner)));
     job.setOemText(m_oemText);
     error = job.start(m_jobs, TextPageSettings::fromWord(m_destinations.pageSettingsWord(code)));
     if (error != OutputError::None) {
@@ -40,7 +46,9 @@ ListingJob* OutputRuntime::beginListing(DestinationCode code, TextId title, std:
 
 void OutputRuntime::endListing(ListingJob& job) {
     job.finish();
-    if (&job != m_listingBatch) m_jobs.closePrintJob(job, true);
+    if (&job == m_listingBatch) return;
+    job.closeWorkingMessage();
+    m_jobs.closePrintJob(job, true);
 }
 
 OutputError OutputRuntime::openListingBatch(DestinationCode code, TextId title) {

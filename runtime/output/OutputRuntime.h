@@ -77,8 +77,10 @@ public:
     void endRunningReport(std::optional<DestinationCode> onlyOn = std::nullopt);
 
     /// A listing's job: the batch's, retitled, while a batch is open, else a new job made current. Null with the
-    /// error when the destination cannot take it.
-    ListingJob* beginListing(DestinationCode code, TextId title, std::string_view titleOverride, OutputError& error);
+    /// error when the destination cannot take it, or when the printer's set-up was cancelled (a quiet 1). A listing
+    /// of a class on the screen takes the place of the class's other listings there.
+    ListingJob* beginListing(DestinationCode code, TextId title, std::string_view titleOverride, OutputError& error,
+                             const ClassRef& owner = {});
     /// Finishes the listing and, unless a batch holds it, closes its job.
     void endListing(ListingJob& job);
     /// One job for the listings until the batch closes; an open batch is closed first.

@@ -14,16 +14,10 @@ namespace {
 constexpr char kNumberColumnDigit = '0';
 constexpr int kListNameColumn = 4;
 
-/// The edit events, from cut to undo, and the Edit menu's question, that the editor may take from its lists.
-constexpr int32_t kFirstEditEvent = 9;
-constexpr int32_t kLastEditEvent = 14;
-constexpr int32_t kEditMenuState = 46;
-
 /// Offers an edit event to the editor; true, with the reply made null, when it took it.
 bool editorTookEvent(const EditEventHandler& edits, Event& event, EventSlot& slot) {
     const auto* ui = dynamic_cast<const UiEvent*>(&event);
-    const bool edit =
-        ui && ((ui->code() >= kFirstEditEvent && ui->code() <= kLastEditEvent) || ui->code() == kEditMenuState);
+    const bool edit = ui && ((ui->code() >= kUiCut && ui->code() <= kUiUndo) || ui->code() == kUiMenuOpening);
     if (!edit || !edits || !edits(ui->code())) return false;
     slot.setNull();
     return true;

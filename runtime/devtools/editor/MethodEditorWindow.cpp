@@ -410,7 +410,7 @@ bool MethodEditorWindow::handleAction(const WindowAction& action, Event& /*event
 bool MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
     if (m_edited->isReadOnly() || (listId != kMethodList && listId != kLineList)) return false;
     switch (event) {
-        case edit_event::kCut:
+        case kUiCut:
             if (copySelection(listId) != 0) {
                 alertMessage(kCopyFailed);
                 return true;
@@ -418,16 +418,16 @@ bool MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
             takeUndoCopy();
             deleteSelection(listId);
             break;
-        case edit_event::kCopy:
+        case kUiCopy:
             if (copySelection(listId) != 0) alertMessage(kCopyFailed);
             break;
-        case edit_event::kPaste: pasteInto(listId); break;
-        case edit_event::kClear:
+        case kUiPaste: pasteInto(listId); break;
+        case kUiClear:
             takeUndoCopy();
             deleteSelection(listId);
             break;
-        case edit_event::kUndo: undo(); break;
-        case edit_event::kMenuState: showEditMenuState(listId); break;
+        case kUiUndo: undo(); break;
+        case kUiMenuOpening: showEditMenuState(listId); break;
         default: return false;
     }
     return true;

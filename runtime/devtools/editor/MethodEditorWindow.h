@@ -16,6 +16,7 @@
 #include "runtime/library/LibraryClass.h"
 #include "runtime/methods/code/CommandLayout.h"
 #include "runtime/methods/compiler/CommandChooser.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
@@ -55,17 +56,6 @@ constexpr int32_t kMethodsShown = 2406;
 constexpr int32_t kFirstDesign = 2401;
 constexpr int32_t kLastDesign = 2499;
 }  // namespace editor_command
-
-/// The edit events that the two lists take.
-namespace edit_event {
-constexpr int32_t kCut = 9;
-constexpr int32_t kCopy = 10;
-constexpr int32_t kPaste = 11;
-constexpr int32_t kClear = 12;
-constexpr int32_t kUndo = 14;
-/// The Edit menu asks what it may offer.
-constexpr int32_t kMenuState = 46;
-}  // namespace edit_event
 
 /// Window 200: the methods of one class of an open library. The method list shows the class's 501 methods, the line
 /// list the current method's lines, and the parameter area below them the current line's command and parameters; a

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/dates/DateText.h"
+#include "runtime/library/Library.h"
 
 namespace pardo {
 
@@ -31,17 +34,36 @@ std::string titleStamp() {
     return fmt::format("{} {} {} ({:02}:{:02})", now.day, monthAbbreviation(now.month), now.year, now.hour, now.minute);
 }
 
+/// The class as a listing's title names it, after its library's name and the separator when asked.
+std::string ownerName(const ClassRef& owner, bool withLibrary) {
+    std::string name = withLibrary ? applicationLayer().libraryName(owner.library) : std::string();
+    if (!name.empty()) name += settings().pathSeparator;
+    return name + std::string(owner.library->className(owner.number).view());
+}
+
+/// What the working message says while a listing goes to a destination.
+TextId workingText(DestinationCode code) {
+    switch (code) {
+        case DestinationCode::File: return TextId{9103};
+        case DestinationCode::Clipboard: return TextId{9104};
+        case DestinationCode::FeatureTarget: return TextId{24014};
+        default: return TextId{9102};
+    }
+}
+
 }  // namespace
 
 ListingJob::ListingJob(DestinationCode code, OutputDestinations& destinations, PageDevice* device, TextId title,
-                       std::string_view titleOverride)
+                       std::string_view titleOverride, const ClassRef& owner)
     : PrintJob(Kind::Listing, code, destinations, device) {
     setFont(listingFont());
-    buildTitle(title, titleOverride);
+    setOwner(owner);
+    buildTitle(title, titleOverride, true);
 }
 
-void ListingJob::buildTitle(TextId title, std::string_view titleOverride) {
+void ListingJob::buildTitle(TextId title, std::string_view titleOverride, bool withLibrary) {
     CountedString text(titleOverride.empty() ? resourceText(title) : titleOverride);
+    if (titleOverride.empty() && owner().library) text.substituteDollar(ownerName(owner(), withLibrary));
     text.substituteDollar(titleStamp());
     m_title = std::string(text.view());
 }
@@ -54,12 +76,14 @@ OutputError ListingJob::start(PrintJobs& jobs, TextPageSettings textSettings) {
     if (const auto error = jobs.open(*this, textSettings); error != OutputError::None) return error;
     m_lineHeight = std::max(1, fontHeight(font()));
     m_columnWidth = std::max(1, textWidth("0", font(), 0));
+    if (code() != DestinationCode::Screen) m_working = std::make_unique<WorkingMessage>(workingText(code()));
     return OutputError::None;
 }
 
-void ListingJob::retitle(TextId title, std::string_view titleOverride) {
+void ListingJob::retitle(TextId title, std::string_view titleOverride, const ClassRef& owner) {
     setPagesBegun(0);
-    buildTitle(title, titleOverride);
+    setOwner(owner);
+    buildTitle(title, titleOverride, false);
 }
 
 bool ListingJob::printLine(std::string_view line, bool headingRequest) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "runtime/foundation/core/Host.h"
+#include "runtime/library/LibraryClass.h"
 
 #include "runtime/foundation/text/CountedString.h"
 #include "runtime/foundation/text/Resources.h"
@@ -22,14 +26,19 @@ public:
     /// The page number stands right-aligned at this column.
     static constexpr int kTitleColumn = 78;
 
-    /// `titleOverride`, when not empty, stands for the title text; either has the date and time put in its "$".
+    /// The title text names the class that the listing describes, when it has one, with its library, in its first
+    /// "$"; `titleOverride`, when not empty, stands for the title text. Either has the date and time put in the next
+    /// "$".
     ListingJob(DestinationCode code, OutputDestinations& destinations, PageDevice* device, TextId title,
-               std::string_view titleOverride = {});
+               std::string_view titleOverride = {}, const ClassRef& owner = {});
 
-    /// Opens the job on its destination as the current one: its error when it cannot take output.
+    /// Opens the job on its destination as the current one: its error when it cannot take output. Away from the
+    /// screen the working message shows until the listing ends.
     OutputError start(PrintJobs& jobs, TextPageSettings textSettings);
-    /// A batch job that takes the next listing: it counts its pages again under the new title.
-    void retitle(TextId title, std::string_view titleOverride = {});
+    /// A batch job that takes the next listing: it counts its pages again under the new title, which names the class
+    /// without its library.
+    void retitle(TextId title, std::string_view titleOverride = {}, const ClassRef& owner = {});
+    void closeWorkingMessage() { m_working.reset(); }
     /// Headings with tab codes, printed under the title on every page; empty for none.
     void setColumnHeadings(const CountedString& headings) { m_headings = headings; }
     const std::string& title() const { return m_title; }
@@ -47,7 +56,7 @@ public:
     void finish();
 
 private:
-    void buildTitle(TextId title, std::string_view titleOverride);
+    void buildTitle(TextId title, std::string_view titleOverride, bool withLibrary);
     void addText(int32_t left, std::string_view text);
     void advance() { setPosition({position().slot, position().top + m_lineHeight}); }
 
@@ -55,6 +64,7 @@ private:
     CountedString m_headings;
     int32_t m_lineHeight = 1;
     int32_t m_columnWidth = 1;
+    std::unique_ptr<WorkingMessage> m_working;
 };
 
 }  // namespace pardo

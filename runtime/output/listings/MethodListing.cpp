@@ -6,8 +6,6 @@
 #include <cmath>
 #include <functional>
 
-#include "runtime/datafiles/context/ApplicationLayer.h"
-#include "runtime/foundation/core/Settings.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/BlockStructure.h"
 #include "runtime/methods/code/MethodCode.h"
@@ -39,13 +37,6 @@ std::string tabbedAt(int column, std::string_view text) {
     CountedString line;
     line.putAtColumn(text, column, false, true);
     return std::string(line.view());
-}
-
-/// The class as a listing's title names it: its library's name, the separator and its own name.
-std::string ownerName(const ClassRef& owner) {
-    std::string name = applicationLayer().libraryName(owner.library);
-    if (!name.empty()) name += settings().pathSeparator;
-    return name + std::string(owner.library->className(owner.number).view());
 }
 
 /// Where a printer line is cut: after the longest prefix, from the shortest on, that still fits.
@@ -121,10 +112,8 @@ bool MethodPrinter::printMethod(MethodList& methods, bool withHeading) {
 
 bool listMethods(OutputRuntime& output, DestinationCode code, const ClassRef& owner,
                  std::optional<std::span<const int>> chosen) {
-    CountedString title(resourceText(chosen ? kChosenMethodsTitle : kAllMethodsTitle));
-    title.substituteDollar(ownerName(owner));
     OutputError error = OutputError::None;
-    ListingJob* job = output.beginListing(code, TextId{0}, title.view(), error);
+    ListingJob* job = output.beginListing(code, chosen ? kChosenMethodsTitle : kAllMethodsTitle, {}, error, owner);
     if (!job) {
         if (hasMessage(error)) output.destinations().host().showError(error);
         return false;

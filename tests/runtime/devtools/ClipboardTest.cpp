@@ -53,7 +53,7 @@ TEST_F(EditorClipboard, LinesGoFromOneLibraryToAnother) {
     ASSERT_NE(orders, nullptr);
     clickLine(*orders, kLineList, 2);
     selectLines(*orders, kLineList, {2, 3});
-    orders->editEvent(edit_event::kCopy, kLineList);
+    orders->editEvent(kUiCopy, kLineList);
     const auto text = platform::desktop::Clipboard::get("text/plain");
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(std::string(text->begin(), text->end()), "Calculate total as step\nCalculate total as total+step")
@@ -66,12 +66,12 @@ TEST_F(EditorClipboard, LinesGoFromOneLibraryToAnother) {
     const auto pasteOffered = [&](int32_t list) {
         constexpr int32_t kPasteCommand = 4;
         setCurrentField(&field(*counts, list));
-        Event::run(std::make_unique<UiEvent>(edit_event::kMenuState));
+        Event::run(std::make_unique<UiEvent>(kUiMenuOpening));
         return editMenuState().isEnabled(kPasteCommand);
     };
     EXPECT_FALSE(pasteOffered(kMethodList)) << "lines are no methods";
     EXPECT_TRUE(pasteOffered(kLineList));
-    counts->editEvent(edit_event::kPaste, kLineList);
+    counts->editEvent(kUiPaste, kLineList);
     EXPECT_EQ(shownLine(*counts, 1), "Calculate total as step");
     EXPECT_EQ(shownLine(*counts, 2), "Calculate total as total+step");
     EXPECT_EQ(shownLine(*counts, 3), "Calculate count as 1");
@@ -83,15 +83,15 @@ TEST_F(EditorClipboard, CutLinesLeaveTheMethodAndMethodsPasteIntoEmptyNumbers) {
     ASSERT_NE(orders, nullptr);
     clickLine(*orders, kLineList, 3);
     selectLines(*orders, kLineList, {3});
-    orders->editEvent(edit_event::kCut, kLineList);
+    orders->editEvent(kUiCut, kLineList);
     EXPECT_EQ(shownLine(*orders, 3), "");
     EXPECT_EQ(orders->edited().buffer().lastLine(), 2);
 
     clickLine(*orders, kMethodList, 3);
     selectLines(*orders, kMethodList, {2, 3});
-    orders->editEvent(edit_event::kCopy, kMethodList);
+    orders->editEvent(kUiCopy, kMethodList);
     clickLine(*orders, kMethodList, 6);
-    orders->editEvent(edit_event::kPaste, kMethodList);
+    orders->editEvent(kUiPaste, kMethodList);
     EXPECT_EQ(orders->edited().methodName(5), "First");
     EXPECT_EQ(orders->edited().methodName(6), "Second");
 }
@@ -107,7 +107,7 @@ TEST_F(EditorClipboard, PlainTextIsCompiledAndTooManyLinesAreRefused) {
     ASSERT_NE(orders, nullptr);
     clickLine(*orders, kLineList, 2);
     selectLines(*orders, kLineList, {});
-    orders->editEvent(edit_event::kPaste, kLineList);
+    orders->editEvent(kUiPaste, kLineList);
     EXPECT_EQ(shownLine(*orders, 1), "Calculate total as 2");
     EXPECT_EQ(shownLine(*orders, 2), "Calculate total as 7");
     EXPECT_EQ(shownLine(*orders, 4), "Calculate total as 8");
@@ -120,7 +120,7 @@ TEST_F(EditorClipboard, PlainTextIsCompiledAndTooManyLinesAreRefused) {
     clickLine(*full, kLineList, 1);
     selectLines(*full, kLineList, {});
     alerts.texts.clear();
-    full->editEvent(edit_event::kPaste, kLineList);
+    full->editEvent(kUiPaste, kLineList);
     ASSERT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(alerts.texts[0], "10 lines cannot be pasted: the method has room for 5 more.");
     EXPECT_EQ(full->edited().buffer().lastLine(), 115);

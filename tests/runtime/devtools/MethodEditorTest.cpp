@@ -151,7 +151,7 @@ TEST_F(MethodEditor, UndoRestoresTheClassTheMethodAndTheLine) {
     EXPECT_EQ(shownLine(*editor, 1), "Calculate total as 5");
     editor->setCurrentChild(&field(*editor, kLineList));
     setCurrentField(&field(*editor, kLineList));
-    Event::run(std::make_unique<UiEvent>(edit_event::kUndo));  // as the Edit menu sends it to the focused list
+    Event::run(std::make_unique<UiEvent>(kUiUndo));  // as the Edit menu sends it to the focused list
     desk.run();
     EXPECT_EQ(editor->currentMethod(), 1);
     EXPECT_EQ(editor->currentLine(), 3);

@@ -81,7 +81,7 @@ TEST_F(TextMode, UndoInTheTextIsTheEditorsUndo) {
     tap(VirtualKey::Down);
     ASSERT_NE(text(editor), shown);
     setCurrentField(view(editor));
-    Event::run(std::make_unique<UiEvent>(edit_event::kUndo));
+    Event::run(std::make_unique<UiEvent>(kUiUndo));
     desk.run();
     EXPECT_EQ(text(editor), shown);
     EXPECT_EQ(listedLines(editor), (std::vector<std::string>{"Local variable step (Number)", "Calculate total as step",

@@ -6,6 +6,7 @@
 
 #include "../destinations/RecordingHost.h"
 #include "../support/PrintedPages.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/output/OutputRuntime.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -99,6 +100,37 @@ TEST_F(Listings, ABatchKeepsOneJobForItsListingsEachUnderItsOwnTitle) {
     EXPECT_EQ(printed[1][kTopLines + 1].rfind("Second", 0), 0u);
     EXPECT_NE(printed[1][kTopLines + 1].find("Page 1"), std::string::npos);  // each listing counts its own pages
     EXPECT_EQ(printed[1][kTopLines + 3], "b    right");
+}
+
+TEST_F(Listings, TheWorkingMessageShowsUntilTheListingOrItsBatchEnds) {
+    struct WorkingHost : Host {
+        bool isWorkingMessageOpen() const override { return shown != 0; }
+        void openWorkingMessage(TextId text) override { shown = static_cast<int32_t>(text); }
+        void closeWorkingMessage() override { shown = 0; }
+        int32_t shown = 0;
+    } working;
+    const Service<Host>::Scope scope(working);
+    constexpr int32_t kWritingTheFile = 9103;
+    ListingJob& job = begin("One");
+    EXPECT_EQ(working.shown, kWritingTheFile);
+    output.endListing(job);
+    EXPECT_EQ(working.shown, 0);
+
+    ASSERT_EQ(output.openListingBatch(DestinationCode::File, kNoTitle), OutputError::None);
+    output.endListing(begin("First"));
+    EXPECT_EQ(working.shown, kWritingTheFile) << "the batch goes on";
+    output.closeListingBatch();
+    EXPECT_EQ(working.shown, 0);
+}
+
+TEST_F(Listings, APrinterListingWhoseSetUpIsCancelledIsNotMade) {
+    ::setenv("QUELVANE_FILE_CHOICES", "\n", 1);  // an empty line cancels the set-up
+    OutputError error = OutputError::None;
+    EXPECT_EQ(output.beginListing(DestinationCode::Printer, kNoTitle, "Fields", error), nullptr);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    EXPECT_EQ(error, OutputError::EndOfData);
+    EXPECT_EQ(output.jobs().size(), 0u);
+    EXPECT_TRUE(host.shown.empty()) << "a cancel is quiet";
 }
 
 }  // namespace

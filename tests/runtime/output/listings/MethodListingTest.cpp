@@ -5,6 +5,8 @@
 #include "../destinations/RecordingHost.h"
 #include "../support/PrintedPages.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/listings/MethodListing.h"
@@ -105,6 +107,26 @@ TEST_F(MethodListings, EveryMethodUnderItsHeadingThenTheFaultsOfItsBlocks) {
     EXPECT_EQ(printed(&title), expected);
     EXPECT_EQ(title.rfind("Methods of Tools   ", 0), 0u) << title;
     EXPECT_EQ(output.jobs().size(), 0u);
+}
+
+TEST_F(MethodListings, TheTitleNamesTheClassWithItsLibraryButInABatchWithout) {
+    struct NamedLibrary : ApplicationLayer {
+        std::string libraryName(const Library* /*library*/) override { return "WORKSHOP"; }
+    } named;
+    const Service<ApplicationLayer>::Scope scope(named);
+    ASSERT_TRUE(listMethods(output, DestinationCode::File, ref("Empty")));
+    std::string title;
+    (void)printed(&title);
+    const std::string withLibrary = "Methods of WORKSHOP" + std::string(1, settings().pathSeparator) + "Empty   ";
+    EXPECT_EQ(title.rfind(withLibrary, 0), 0u) << title;
+
+    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()), OutputError::None);
+    ASSERT_EQ(output.openListingBatch(DestinationCode::File, TextId{0}), OutputError::None);
+    ASSERT_TRUE(listMethods(output, DestinationCode::File, ref("Empty")));
+    output.closeListingBatch();
+    title.clear();
+    (void)printed(&title);
+    EXPECT_EQ(title.rfind("Methods of Empty   ", 0), 0u) << title;
 }
 
 TEST_F(MethodListings, OnlyTheChosenMethods) {
