@@ -104,6 +104,13 @@ MethodPosition positionIn(const ClassRef& ref, int method, int lineOffset) {
 
 }  // namespace
 
+bool DebuggerBreakMode::takesMessage(const Message& message, bool /*wait*/) {
+    MethodDebugger& debugger = methodDebugger();
+    const bool breakKey = debugger.filterMessage(message);
+    // A break key stops the first method of the queue; the key goes no further.
+    return debugger.checkPendingBreak(breakKey) && breakKey;
+}
+
 std::vector<MarginMark> DebuggerEditorLinks::marginMarks(const ClassRef& ref) {
     return ref.library ? methodDebugger().buildMarks(*ref.library, ref.number) : std::vector<MarginMark>{};
 }

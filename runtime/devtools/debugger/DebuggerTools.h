@@ -43,6 +43,10 @@ class DebuggerBreakMode final : public BreakModeWatch {
 public:
     bool holdsMode() const override { return methodDebugger().isHolding(); }
     void modeChanged(bool on) override { methodDebugger().modeChanged(on); }
+    bool isActive() const override { return methodDebugger().isActive(); }
+    void seesMessage(const Message& message) override { methodDebugger().noteBreakKey(&message); }
+    bool takesMessage(const Message& message, bool wait) override;
+    bool isStopButtonAt(const Message& press) override { return methodDebugger().isStopButtonAt(press); }
 };
 
 /// The method editor's links to the debugger: its margin marks, the lines selected and edited in debug mode, and

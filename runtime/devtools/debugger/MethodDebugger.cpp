@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "runtime/builtin/values/ValuesWindow.h"
+#include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/debugger/BreakModeSwitch.h"
+#include "runtime/devtools/debugger/DebuggerPanel.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/debugger/TraceListWindow.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/foundation/core/Handle.h"
+#include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
@@ -99,6 +102,10 @@ std::string shownMessage(std::string_view message) {
     return shown;
 }
 
+bool sameClass(const ClassRef& a, const ClassRef& b) {
+    return a.library == b.library && a.number == b.number;
+}
+
 /// Deletes every event in front of the instance in its queue: the methods it called are abandoned.
 void dropCallees(MethodInstance& instance) {
     EventQueue* queue = instance.queue();
@@ -147,6 +154,7 @@ void MethodDebugger::start(Library& library) {
     m_stepFlag = m_traceFlag = m_commandBreak = m_resumeFlag = false;
     m_refreshPending = m_errorPending = m_breakTaken = m_eventBreak = false;
     m_keyBreakResult = 0;
+    m_lastKeyTick.reset();
     m_busy = false;
     m_runMode = RunMode::Go;
     m_displayedMode = RunMode::None;
@@ -214,11 +222,20 @@ MethodDebugger::Reason MethodDebugger::reasonToStop(const MethodInstance* instan
     if (m_eventBreak) return kEventBreak;
     if (instance && !m_breakPoints.empty())
         if (const Reason reason = breakPointAt(*instance); reason != kNoReason) return reason;
-    if (!m_options.flags[DebugOptions::kNoBreakKeys] && m_keyBreakResult != 0) {
-        const int result = std::exchange(m_keyBreakResult, 0);
-        return result == 1 ? kBreakKey : kStopButton;
+    return breakKeyReason();
+}
+
+MethodDebugger::Reason MethodDebugger::breakKeyReason() {
+    constexpr int kStopButtonResult = 2;
+    if (m_options.flags[DebugOptions::kNoBreakKeys]) return kNoReason;
+    int result = std::exchange(m_keyBreakResult, 0);
+    // The queue is looked at once a tick at most.
+    if (const uint32_t tick = tickCount60ths(); result == 0 && tick != m_lastKeyTick) {
+        m_lastKeyTick = tick;
+        result = messagePump().peekUserBreak(false);
     }
-    return kNoReason;
+    if (result == 0) return kNoReason;
+    return result == kStopButtonResult ? kStopButton : kBreakKey;
 }
 
 bool MethodDebugger::lineHook(MethodInstance* instance) {
@@ -309,8 +326,24 @@ void MethodDebugger::noteEvent() {
     if (m_eventBreakOption) m_eventBreak = true;
 }
 
-void MethodDebugger::noteBreakKey(int result) {
-    if (m_keyBreakResult == 0 && !m_options.flags[DebugOptions::kNoBreakKeys]) m_keyBreakResult = result;
+void MethodDebugger::noteBreakKey(const Message* message) {
+    if (m_keyBreakResult != 0 || m_options.flags[DebugOptions::kNoBreakKeys]) return;
+    m_keyBreakResult = message ? messagePump().isDebugStop(*message, false) : messagePump().peekUserBreak(false);
+}
+
+bool MethodDebugger::filterMessage(const Message& message) {
+    if (m_options.flags[DebugOptions::kNoBreakKeys] || m_keyBreakResult != 0) return false;
+    if (std::exchange(m_refreshPending, false)) refreshPanels();
+    noteBreakKey(&message);
+    return m_keyBreakResult != 0;
+}
+
+bool MethodDebugger::isStopButtonAt(const Message& press) const {
+    if (!debugWindow() || m_inBreakMode) return false;
+    NativeWindow* window = nativeWindowOf(press.window);
+    auto* object = window ? dynamic_cast<ScreenObject*>(window->windowObject()) : nullptr;
+    const ScreenObject* hit = object ? object->objectAt(press.point, HitMode::Acceptance) : nullptr;
+    return hit && DebuggerPanel::isStopButton(*hit);
 }
 
 // --- break mode ---
@@ -322,10 +355,12 @@ void MethodDebugger::setBreakMode(bool on) {
 
 void MethodDebugger::modeChanged(bool breakMode) {
     if (!m_active) return;
+    m_inBreakMode = breakMode;
     if (breakMode) {
         MethodInstance* head = headInstance();
         m_goPoint = head ? MethodPosition::of(*head) : MethodPosition{};
         m_goInstance = EventRef(head);
+        closeSurplusWindows();
         ++m_changeCounter;
         broadcast(notification::kMarksChanged);
         broadcast(notification::kBreakModeEntered);
@@ -826,8 +861,33 @@ void MethodDebugger::showPosition(const MethodPosition& position, MethodInstance
         if (NativeWindow* native = window->nativeWindow()) native->bringToFront(true);
     }
     if (window) m_debugWindow = Handle<MethodEditorWindow>(*window);
-    if (activate) broadcast(notification::kMarksChanged);
+    if (activate) {
+        closeSurplusWindows();
+        broadcast(notification::kMarksChanged);
+    }
     m_busy = false;
+}
+
+void MethodDebugger::closeSurplusWindows() {
+    const auto editors = [] {
+        std::vector<MethodEditorWindow*> found;
+        for (NativeWindow* window = nullptr; nextWindow(window);)
+            if (auto* editor = dynamic_cast<MethodEditorWindow*>(window->windowObject());
+                editor && !window->isClosing())
+                found.push_back(editor);
+        return found;
+    };
+    // Each close changes the windows: the walk starts again until one closes nothing.
+    for (bool closed = true; closed;) {
+        closed = false;
+        const std::vector<MethodEditorWindow*> open = editors();
+        for (size_t first = 0; first < open.size() && !closed; ++first)
+            for (size_t other = first + 1; other < open.size() && !closed; ++other)
+                if (sameClass(open[other]->edited().ref(), open[first]->edited().ref())) {
+                    open[other]->nativeWindow()->closeWindow(true);
+                    closed = true;
+                }
+    }
 }
 
 void MethodDebugger::refreshPanels() {

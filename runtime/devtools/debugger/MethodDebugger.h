@@ -19,6 +19,7 @@
 namespace pardo {
 
 class EventQueue;
+struct Message;
 class MenuRef;
 class MethodEditorWindow;
 class ScreenObject;
@@ -54,8 +55,17 @@ public:
     bool isHolding() const { return m_busy; }
     /// An event for the application arrived: with the option on, execution stops before the next line.
     void noteEvent();
-    /// A break key was found between events: the next line stops.
-    void noteBreakKey(int result);
+    /// Tests a message that long work took (with none, the next waiting one) for the break keys or a press on the
+    /// panel's stop button: the next line stops. Nothing while a result is held or the option turns the keys off.
+    void noteBreakKey(const Message* message);
+    /// The application's message filter: refreshes the displays when due and tests the message as `noteBreakKey`
+    /// does; true when it was a break key.
+    bool filterMessage(const Message& message);
+    bool hasKeyBreak() const { return m_keyBreakResult != 0; }
+    /// The press lies on the stop button of a debugger panel; only while there is a debugging window.
+    bool isStopButtonAt(const Message& press) const;
+    /// Closes every method editor that shows the same class as one before it.
+    void closeSurplusWindows();
 
     /// A menu action of the debugger (3001 to 3470): resumes, sets break points and the go point, walks the method
     /// stack. Gives the run mode when execution resumed, else 0.
@@ -148,6 +158,7 @@ private:
     bool inStepScope(const MethodInstance* instance) const;
     Reason reasonToStop(const MethodInstance* instance, bool inScope, bool watchHit);
     Reason breakPointAt(const MethodInstance& instance);
+    Reason breakKeyReason();
     void stopAt(MethodInstance* instance, Reason reason, const MethodPosition& position);
     void resume(RunMode mode, bool stepOut);
     MethodInstance* instanceToResume(const MethodPosition& target);
@@ -200,6 +211,10 @@ private:
     EventRef m_currentInstance;
     bool m_eventBreakOption = false;
     bool m_eventBreak = false;
+    /// The tick of the last look for a break key; none since the start.
+    std::optional<uint32_t> m_lastKeyTick;
+    /// The application is in break mode: the panel's run button resumes instead of stopping.
+    bool m_inBreakMode = false;
     MethodPosition m_goPoint;
     EventRef m_goInstance;
     MethodPosition m_selection;

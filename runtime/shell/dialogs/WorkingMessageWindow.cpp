@@ -12,6 +12,7 @@
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/BreakModeWatch.h"
 #include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/painting/DrawingPass.h"
@@ -175,6 +176,22 @@ std::optional<ScreenRect> WorkingMessageDisplay::cancelFieldRect() {
 
 void WorkingMessageDisplay::typingHeldChanged(bool /*held*/) {
     appEventRunner().runAppEvent({.code = AppEventCode::TypingHeld});
+}
+
+bool WorkingMessageDisplay::isDebuggerActive() {
+    return breakModeWatch().isActive();
+}
+
+void WorkingMessageDisplay::debuggerSees(const Message& message) {
+    breakModeWatch().seesMessage(message);
+}
+
+bool WorkingMessageDisplay::debuggerTakes(const Message& message, bool wait) {
+    return breakModeWatch().takesMessage(message, wait);
+}
+
+bool WorkingMessageDisplay::triggerDebugStopAt(const Message& press) {
+    return breakModeWatch().isStopButtonAt(press);
 }
 
 bool WorkingMessageDisplay::isModal() {

@@ -74,6 +74,11 @@ public:
     bool isModal() override;
     /// The application layers hear of it as an application event.
     void typingHeldChanged(bool held) override;
+    // The method debugger's part, which it answers itself.
+    bool isDebuggerActive() override;
+    void debuggerSees(const Message& message) override;
+    bool debuggerTakes(const Message& message, bool wait) override;
+    bool triggerDebugStopAt(const Message& press) override;
 
     NativeWindow* window() const;
 

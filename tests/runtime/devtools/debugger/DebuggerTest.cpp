@@ -8,6 +8,8 @@
 #include "runtime/devtools/debugger/TraceLogWindow.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/BreakModeWatch.h"
+#include "runtime/shell/dialogs/WorkingMessageWindow.h"
 #include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
@@ -309,6 +311,40 @@ TEST_F(Debugger, ThePanelShowsWhyItStoppedAndItsButtonResumesInTheModeItShows) {
     methodDebugger().performAction(3347);
     EXPECT_EQ(methodDebugger().currentInstance()->methodNumber(), 1);
     EXPECT_EQ(editor->currentMethod(), 1);
+}
+
+TEST_F(Debugger, TheBreakKeysStopARunningMethodAndThePanelsButtonIsTheStopButton) {
+    constexpr int kControl = 0x11, kShift = 0x10, kBreak = 0x03;
+    const WorkingMessageDisplay pumpHooks;  // the program's answers to the message pump
+    desk.clock.advance(1000);
+    desk.key(kControl);
+    desk.key(kShift);
+    desk.key(kBreak);
+    start(3);
+    for (const int key : {kBreak, kShift, kControl}) desk.key(key, 0, false);
+    ASSERT_EQ(stoppedAt().first, 3) << "Counting stops in its loop";
+    EXPECT_EQ(methodDebugger().statusText(), text(20060));
+    EXPECT_LT(total(), 200);
+
+    // Between events the key stops the first method of the queue, and goes no further.
+    methodDebugger().performAction(act::kGo);
+    const Message breakKey{.kind = MessageKind::KeyDown, .value = kBreak, .modifiers = kControlDown | kShiftDown};
+    EXPECT_TRUE(Service<BreakModeWatch>::get().takesMessage(breakKey, false));
+    EXPECT_EQ(stoppedAt().first, 3);
+    EXPECT_EQ(methodDebugger().statusText(), text(20060));
+
+    // While methods run, a press on the run button is a request to stop; in break mode it resumes.
+    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    ASSERT_NE(editor, nullptr);
+    desk.run();
+    const ScreenObject* button = DebuggerPanel::of(*editor)->findChild(DebuggerPanel::kRunButton, false);
+    const ScreenRect at = button->visibleRect();
+    const Message press{.kind = MessageKind::LeftDown,
+                        .window = editor->nativeWindow()->handle(),
+                        .point = {(at.left + at.right) / 2, (at.top + at.bottom) / 2}};
+    EXPECT_FALSE(methodDebugger().isStopButtonAt(press));
+    methodDebugger().modeChanged(false);
+    EXPECT_TRUE(methodDebugger().isStopButtonAt(press));
 }
 
 TEST_F(Debugger, TheTraceListWindowShowsTheListAndKeepsItsLimitInRange) {
