@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Clipboard.h"
 #include "runtime/design/layout/DesignDialogs.h"
+#include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -18,6 +19,7 @@ constexpr int32_t kCopyFailedAlert = 4065;
 
 /// The design commands that both views have, c of the menus' 2400 + c and 2500 + c.
 enum DesignCommand : int32_t {
+    kFieldList = 5,
     kAlign = 20,
     kGridSettings = 21,
     kSnapSelectionPositions = 22,
@@ -143,6 +145,10 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
 void LayoutView::runCommand(int32_t command) {
     if (command > menuCommand(0)) command -= menuCommand(0);
     switch (command) {
+        case kFieldList:
+            keepLabelText();
+            (void)FieldListWindow::findOrCreate(*this);
+            break;
         case kAlign:
             setCurrentItem(0, false);
             (void)openAlignWindow(*this);

@@ -1,4 +1,5 @@
 #include "runtime/design/layout/DesignPropertiesWindow.h"
+#include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 
@@ -10,6 +11,23 @@ DesignPropertiesWindow* LayoutView::propertiesWindow() const {
 
 void LayoutView::keepPropertiesWindow(DesignPropertiesWindow* window) {
     m_properties = handleOf(window);
+}
+
+FieldListWindow* LayoutView::fieldListWindow() const {
+    return isLiveObject(m_fieldList) ? dynamic_cast<FieldListWindow*>(m_fieldList.get()) : nullptr;
+}
+
+void LayoutView::keepFieldListWindow(FieldListWindow* window) {
+    m_fieldList = handleOf(window);
+}
+
+void LayoutView::itemsChanged() {
+    layOutItems();
+    refreshFieldList(0);
+}
+
+void LayoutView::refreshFieldList(int item) {
+    if (FieldListWindow* window = fieldListWindow()) window->refresh(item);
 }
 
 bool LayoutView::presentsInProperties(ItemList& list) {

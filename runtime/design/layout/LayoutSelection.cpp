@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 
 namespace pardo {
@@ -60,6 +61,7 @@ void LayoutView::selectSingleItem(int number) {
     list.setSelected(true);
     m_currentItem = number;
     repaintSelectionMarks({number});
+    if (FieldListWindow* fields = fieldListWindow()) fields->selectItem(number);
 }
 
 void LayoutView::selectWithGroup(ItemList& list, bool select) {

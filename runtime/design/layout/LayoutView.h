@@ -16,6 +16,7 @@
 namespace pardo {
 
 class DesignPropertiesWindow;
+class FieldListWindow;
 class NativeDrawing;
 
 /// The design tools: what a press on empty space makes.
@@ -218,6 +219,11 @@ public:
     DesignPropertiesWindow* propertiesWindow() const;
     bool propertiesShown() const { return m_propertiesShown; }
     void setPropertiesShown(bool shown) { m_propertiesShown = shown; }
+    /// The field list while it is open; null otherwise.
+    FieldListWindow* fieldListWindow() const;
+    void keepFieldListWindow(FieldListWindow* window);
+    /// The open field list writes an item's line again, or every line for 0.
+    void refreshFieldList(int item);
     /// The properties window shows the current item again, or is disabled when the selection is not one item it
     /// presents.
     void updatePropertiesWindow();
@@ -293,8 +299,10 @@ protected:
     virtual std::optional<layout::ClassFrame> designedFrame() { return std::nullopt; }
     /// Stores the class bounds, as the class keeps them.
     static void storeClassBounds(ItemList& items, const ItemList::Bounds& bounds);
-    /// The items changed: a report view lays its lines out again.
-    virtual void itemsChanged() {}
+    /// The items changed: the view lays them out again and the field list shows them again.
+    void itemsChanged();
+    /// A report view lays its lines out again.
+    virtual void layOutItems() {}
     /// The current item's rectangle in view pixels; a window line from its start to its end.
     virtual Rect16 itemViewRect(ItemList& items);
     /// Writes a rectangle in view pixels into the item's columns, as the class and the kind keep it.
@@ -398,6 +406,7 @@ private:
     bool m_doublePress = false;
     std::optional<std::vector<uint8_t>> m_snapshot;
     Handle<ScreenObject> m_properties;
+    Handle<ScreenObject> m_fieldList;
     bool m_propertiesShown = false;
 };
 

@@ -125,7 +125,7 @@ void ReportLayoutView::recomputeLines() {
                    rounded(m_lines.top(LineTable::kLines) + kScrollMargin));
 }
 
-void ReportLayoutView::itemsChanged() {
+void ReportLayoutView::layOutItems() {
     recomputeLines();
     invalidate();
 }

@@ -50,7 +50,7 @@ public:
 
 protected:
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
-    void itemsChanged() override;
+    void layOutItems() override;
     Rect16 itemViewRect(ItemList& items) override;
     void writeItemRect(ItemList& items, const Rect16& rect) override;
     bool hitsItem(ItemList& items, Point16 point, int& distance) override;
