@@ -97,7 +97,7 @@ public:
     explicit GateSession(const Place& place) {
         variables.set("ID", Value::ofInt(0));
         variables.set("NAME", Value::ofText(""));
-        sqlCursors().closeAll();
+        sqlCursors().closeAllSqlSessions();
         sqlCursors().selectSqlCursor(false, "BENCH", false);
         logon("kesgate");
         session().setHostName(place.gateHost());
@@ -105,7 +105,7 @@ public:
         session().setPassword(test::PostgresServer::kPassword);
         if (connect(session(), ConnectKeyword::Reconnect) != 0) throw std::runtime_error("kesgate did not connect");
     }
-    ~GateSession() { sqlCursors().closeAll(); }
+    ~GateSession() { sqlCursors().closeAllSqlSessions(); }
 
     SqlCursor& cursor() { return *sqlCursors().selected(); }
     SqlSession& session() { return *cursor().session(); }

@@ -207,7 +207,7 @@ void BM_LocalSql(benchmark::State& state) {
             while (fetchServerRow(cursor, 0, false, row) == 0) ++rows;
             benchmark::DoNotOptimize(rows);
         }
-        sqlCursors().closeAll();
+        sqlCursors().closeAllSqlSessions();
     }
     stopRecordContexts();
     state.SetLabel(kNamesOfQueries[state.range(0)]);

@@ -167,17 +167,33 @@ KeywordMatch matchSqlKeyword(std::string_view text) {
     return {};
 }
 
-bool runSqlKeywordCommand(std::string_view text, const ItemScope& scope, int16_t& status) {
-    const KeywordMatch match = matchSqlKeyword(text);
-    if (match.keyword == 0) return false;
-    status = activateFor(match.keyword);
+std::string expandLeadingCalculation(std::string_view text, const ItemScope& scope) {
+    constexpr char kOpen = '[';
+    constexpr char kClose = ']';
+    const size_t close = text.find(kClose);
+    if (text.empty() || text.front() != kOpen || close == std::string_view::npos) return std::string(text);
+    Value value;
+    if (!evaluateCalculationText(scope, text.substr(1, close - 1), value)) return std::string(text);
+    CountedString scratch;
+    return std::string(value.peekText(scratch)) + std::string(text.substr(close + 1));
+}
+
+bool dispatchSqlKeyword(int keyword, std::string_view argument, std::string_view whole, const ItemScope& scope,
+                        int16_t& status) {
+    if (keyword == 0) return false;
+    status = activateFor(keyword);
     if (status != status::kOk) return true;
-    const Performer perform = performerOf(match.keyword);
+    const Performer perform = performerOf(keyword);
     if (!perform) return true;
-    std::string_view argument = text.substr(match.argument);
-    if (match.keyword != keyword::kColumnList) argument = withoutLeadingBlanks(argument);
-    status = perform({withoutLeadingBlanks(argument), text, scope});
+    if (keyword != keyword::kColumnList) argument = withoutLeadingBlanks(argument);
+    status = perform({withoutLeadingBlanks(argument), whole, scope});
     return true;
+}
+
+bool runSqlKeywordCommand(std::string_view given, const ItemScope& scope, int16_t& status) {
+    const std::string text = expandLeadingCalculation(given, scope);
+    const KeywordMatch match = matchSqlKeyword(text);
+    return dispatchSqlKeyword(match.keyword, std::string_view(text).substr(match.argument), text, scope, status);
 }
 
 }  // namespace pardo::sql

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/foundation/items/ItemScope.h"
@@ -28,6 +29,15 @@ struct KeywordMatch {
     size_t argument = 0;
 };
 KeywordMatch matchSqlKeyword(std::string_view text);
+
+/// A text that begins with a bracketed calculation, with the calculation's value in place of the brackets: the value
+/// may make the text a keyword request. Any other text, and one whose calculation does not translate, as it is.
+std::string expandLeadingCalculation(std::string_view text, const ItemScope& scope);
+
+/// Performs request `keyword` with its argument; `whole` is the text it came in, which the module's own commands take.
+/// False only for keyword 0, which is no request.
+bool dispatchSqlKeyword(int keyword, std::string_view argument, std::string_view whole, const ItemScope& scope,
+                        int16_t& status);
 
 /// Performs `text` when it is a keyword request, on the active cursor (made when there is none) and its session.
 /// False when it is statement text; `status` is the request's status, already mapped.

@@ -263,7 +263,7 @@ int16_t runOperation(CommandLine& line, const ItemScope& scope) {
         case kLoadStatement: return operations::substituteBindVariables(text, command == kStoreStatement, scope);
         case kDescribeResult: return operations::describeResult();
         case kCharMaps: return operations::setCharMapsByName(text);
-        case kNumberCharacters: return cursor.setNumberCharacters(text);
+        case kNumberCharacters: return cursor.trimSqlText(text);
         case kServerCursorOption: return operations::setLargeValueLimits(line.evaluateNumberParameter(scope), text);
         case kCloseNamed:
             if (!text.empty()) {

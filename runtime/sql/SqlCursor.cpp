@@ -143,7 +143,7 @@ bool SqlCursor::writeOutput(std::string_view text) {
     return m_output.good();
 }
 
-int16_t SqlCursor::setNumberCharacters(std::string_view text) {
+int16_t SqlCursor::trimSqlText(std::string_view text) {
     using namespace number_characters;
     text = withoutSpaces(text, true, true);
     if (text.empty()) return 0;

@@ -96,7 +96,7 @@ public:
     bool writeOutput(std::string_view text);
 
     /// The cursor's own thousands separator and decimal character. The error number of a bad text, else 0.
-    int16_t setNumberCharacters(std::string_view text);
+    int16_t trimSqlText(std::string_view text);
     char thousandsSeparator = ',';
     char decimalCharacter = '.';
 

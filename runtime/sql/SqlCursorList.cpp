@@ -170,7 +170,7 @@ void SqlCursorList::releaseSqlCursors(ReleaseMode mode, bool destroy) {
     activate(m_selected != nullptr);
 }
 
-void SqlCursorList::closeAll() {
+void SqlCursorList::closeAllSqlSessions() {
     releaseSqlCursors(ReleaseMode::Everything, true);
     m_cursors.clear();
     m_selected = nullptr;

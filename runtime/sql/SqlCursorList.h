@@ -100,7 +100,7 @@ public:
     /// Closes cursors and logs their sessions off; with `destroy` they are removed too.
     void releaseSqlCursors(ReleaseMode mode, bool destroy);
     /// At shutdown: every session logged off and every cursor removed.
-    void closeAll();
+    void closeAllSqlSessions();
 
     /// Another session that has loaded the module of that name.
     std::shared_ptr<DamModule> findSharedDamModule(std::string_view moduleName, const SqlSession* except) const;

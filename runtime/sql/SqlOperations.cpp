@@ -84,7 +84,7 @@ bool anyCursor(const SqlCursor&, const SqlSession*) {
 }
 
 /// One row of the cursors that a cursor lists: each cursor of its session by name.
-int16_t cursorNameRow(SqlCursor& lister, std::vector<Value>& row) {
+int16_t cursorNameRows(SqlCursor& lister, std::vector<Value>& row) {
     SqlCursorList& cursors = sqlCursors();
     SqlCursor* cursor = lister.listPosition ? cursors.next(cursors.byId(lister.listPosition)) : cursors.head();
     while (cursor && cursor->session() != lister.session()) cursor = cursors.next(cursor);
@@ -128,7 +128,7 @@ int16_t sessionStatusRow(SqlCursor& lister, std::vector<Value>& row) {
 
 int16_t nextRow(SqlCursor& cursor, FetchKind kind, int16_t mode, std::vector<Value>& row) {
     if (cursor.listAllCursors) return sessionStatusRow(cursor, row);
-    if (cursor.listSessionCursors) return cursorNameRow(cursor, row);
+    if (cursor.listSessionCursors) return cursorNameRows(cursor, row);
     const bool singleRows = kind == FetchKind::ColumnItems || kind == FetchKind::OneRow;
     return fetchServerRow(cursor, mode, singleRows, row);
 }

@@ -12,7 +12,7 @@
 namespace pardo::sql {
 
 void SqlClassLibraries::closeSqlSessions() {
-    sqlCursors().closeAll();
+    sqlCursors().closeAllSqlSessions();
 }
 
 bool SqlClassLibraries::isLocalSqlScope(Library* scope) {
@@ -50,7 +50,7 @@ ErrorCode SessionReports::sqlInfo(int n, Value& result) {
 }
 
 SqlServices::~SqlServices() {
-    sqlCursors().closeAll();
+    sqlCursors().closeAllSqlSessions();
 }
 
 }  // namespace pardo::sql

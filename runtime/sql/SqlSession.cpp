@@ -15,7 +15,8 @@
 namespace pardo::sql {
 namespace {
 
-constexpr std::string_view kDefaultModule = "SQLSGATE";
+/// The module that an empty name stands for.
+constexpr std::string_view kDefaultModule = "sqlsgate";
 constexpr size_t kVersionParts = 4;
 constexpr int16_t kLogonTypeMapMode = 1;
 
@@ -117,7 +118,7 @@ int16_t logon(std::string_view moduleName) {
     SqlCursor* const selected = cursors.selected();
     if (!selected) return status::kFailed;
     SqlSession& session = *selected->session();
-    const std::string name = moduleName.empty() ? std::string(kDefaultModule) : upperCopy(moduleName);
+    const std::string name = upperCopy(moduleName.empty() ? kDefaultModule : moduleName);
 
     bool shared = false;
     if (const int16_t attached = attachDamModule(session, name, shared); attached != status::kOk) return attached;

@@ -45,32 +45,51 @@ std::string_view otherCursorName(const SqlCursor& cursor) {
     return name;
 }
 
+/// The status record of the selected cursor's session, with the names that it points to.
+struct SqlStatusRecord {
+    DamStatusRecord record{};
+    CountedName own;
+    CountedName other;
+
+    SqlStatusRecord() {
+        record.cursorName = own.bytes;
+        record.otherCursorName = other.bytes;
+    }
+    SqlStatusRecord(const SqlStatusRecord&) = delete;
+    SqlStatusRecord& operator=(const SqlStatusRecord&) = delete;
+};
+
+/// Fills the record from the module (op 9, when the session is logged on) and the runtime's own; an error number
+/// when the module is not at the level that the item needs.
+ErrorCode fetchSqlStatus(int code, SqlStatusRecord& status) {
+    SqlCursor* const cursor = sqlCursors().selected();
+    SqlSession* const session = cursor ? cursor->session() : nullptr;
+    if (session && session->loggedOn) {
+        if (code == kStatusByteCode && (!session->module || session->module->level < DAM_LEVEL))
+            return ErrorCode{sql_error::kLevelRequired};
+        session->request(DAM_OP_STATUS, reinterpret_cast<intptr_t>(&status.record));
+    }
+    if (!cursor) return ErrorCode::None;
+    status.own.set(cursor->name());
+    status.other.set(otherCursorName(*cursor));
+    status.record.counter1 = cursor->fetchedRows;
+    if (cursor->listAllCursors)
+        status.record.state = kAllCursorsState;
+    else if (cursor->listSessionCursors)
+        status.record.state = kSessionCursorsState;
+    return ErrorCode::None;
+}
+
 }  // namespace
 
 ErrorCode sqlStatusValue(int code, Value& result) {
     result.setText("");
     if (code < kFirstCode || code > kLastCode) return ErrorCode{kNoSuchItem};
-    SqlCursor* const cursor = sqlCursors().selected();
-    SqlSession* const session = cursor ? cursor->session() : nullptr;
-    DamStatusRecord record{};
-    CountedName own;
-    CountedName other;
-    record.cursorName = own.bytes;
-    record.otherCursorName = other.bytes;
-    if (session && session->loggedOn) {
-        if (code == kStatusByteCode && (!session->module || session->module->level < DAM_LEVEL))
-            return ErrorCode{sql_error::kLevelRequired};
-        session->request(DAM_OP_STATUS, reinterpret_cast<intptr_t>(&record));
-    }
-    if (cursor) {
-        own.set(cursor->name());
-        other.set(otherCursorName(*cursor));
-        record.counter1 = cursor->fetchedRows;
-        if (cursor->listAllCursors)
-            record.state = kAllCursorsState;
-        else if (cursor->listSessionCursors)
-            record.state = kSessionCursorsState;
-    }
+    SqlStatusRecord status;
+    if (const ErrorCode error = fetchSqlStatus(code, status); error != ErrorCode::None) return error;
+    const DamStatusRecord& record = status.record;
+    const SqlCursor* const cursor = sqlCursors().selected();
+    const SqlSession* const session = cursor ? cursor->session() : nullptr;
     switch (code) {
         case 130: result.setText(fieldText(record.damText, sizeof record.damText)); break;
         case 131: result.setInt(record.counter3); break;
@@ -78,8 +97,8 @@ ErrorCode sqlStatusValue(int code, Value& result) {
         case 133: result.setInt(record.state); break;
         case 134: result.setInt(record.counter2); break;
         case 135: result.setInt(record.counter1); break;
-        case 136: result.setText(own.text()); break;
-        case 137: result.setText(other.text()); break;
+        case 136: result.setText(status.own.text()); break;
+        case 137: result.setText(status.other.text()); break;
         case kStatusByteCode: result.setInt(record.statusByte); break;
         default: result.setInt(session ? session->lastStatus : 0); break;
     }

@@ -30,7 +30,7 @@ using ::testing::ElementsAre;
 class KesGateTest : public ::testing::TestWithParam<Server> {
 protected:
     KesGateTest() {
-        sqlCursors().closeAll();
+        sqlCursors().closeAllSqlSessions();
         variables.set("ID", Value::ofInt(0));
         variables.set("NAME", Value::ofText(""));
         EXPECT_EQ(sqlCursors().selectSqlCursor(false, "GATE", false), 0);
@@ -49,7 +49,7 @@ protected:
         EXPECT_EQ(connected, 0) << statusMessage();
         EXPECT_EQ(run("CREATE TABLE people(id integer, name text)"), 0) << statusMessage();
     }
-    ~KesGateTest() override { sqlCursors().closeAll(); }
+    ~KesGateTest() override { sqlCursors().closeAllSqlSessions(); }
 
     SqlCursor& cursor() { return *sqlCursors().selected(); }
     SqlSession& session() { return *cursor().session(); }

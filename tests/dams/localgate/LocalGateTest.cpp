@@ -116,13 +116,13 @@ void addManyItems(const std::filesystem::path& path, int count) {
 class LocalGateTest : public ::testing::Test {
 protected:
     LocalGateTest() {
-        sqlCursors().closeAll();
+        sqlCursors().closeAllSqlSessions();
         EXPECT_EQ(sqlCursors().selectSqlCursor(false, "LOCAL", false), 0);
         EXPECT_EQ(logon("localgate"), 0);
         session().setHostName(file.string());
         EXPECT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
     }
-    ~LocalGateTest() override { sqlCursors().closeAll(); }
+    ~LocalGateTest() override { sqlCursors().closeAllSqlSessions(); }
 
     SqlCursor& cursor() { return *sqlCursors().selected(); }
     SqlSession& session() { return *cursor().session(); }
@@ -439,7 +439,7 @@ TEST_F(LocalGateTest, TheResultDescribesItsColumns) {
 /// More records than an earlier limit of sorted and grouped queries let through.
 TEST_F(LocalGateTest, GroupedSortedAndDistinctQueriesSeeEveryRecord) {
     constexpr int kRecords = 100'003;
-    sqlCursors().closeAll();
+    sqlCursors().closeAllSqlSessions();
     addManyItems(file, kRecords);
     EXPECT_EQ(sqlCursors().selectSqlCursor(false, "LOCAL", false), 0);
     EXPECT_EQ(logon("localgate"), 0);

@@ -24,11 +24,11 @@ public:
     };
 
     RecordingDam() : m_handle(dlopen(path().c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        pardo::sql::sqlCursors().closeAll();
+        pardo::sql::sqlCursors().closeAllSqlSessions();
         call<void (*)()>("recordingDamReset")();
     }
     ~RecordingDam() {
-        pardo::sql::sqlCursors().closeAll();
+        pardo::sql::sqlCursors().closeAllSqlSessions();
         dlclose(m_handle);
     }
 

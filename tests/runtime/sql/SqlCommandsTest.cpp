@@ -139,6 +139,13 @@ TEST_F(SqlCommandsTest, KeywordRequestsInSqlLinesDriveTheSessionAndOtherTextGoes
     EXPECT_EQ(dam.ops().back(), DAM_OP_COMMIT);
     EXPECT_TRUE(run(478, "<NOSUCH> x", sql));
     EXPECT_EQ(dam.prepared(), "<NOSUCH> x");
+    // A leading calculation's value may be the request; otherwise the text is a statement, its value pasted.
+    dam.clearOps();
+    EXPECT_TRUE(run(478, "[con('<COM','MIT>')]", sql));
+    ASSERT_FALSE(dam.ops().empty());
+    EXPECT_EQ(dam.ops().back(), DAM_OP_COMMIT);
+    EXPECT_TRUE(run(478, "[con('SEL','ECT')] 2", sql));
+    EXPECT_EQ(dam.prepared(), "SELECT 2");
     EXPECT_FALSE(run(478, "<TRANSACTIONS>sideways", sql));
     EXPECT_EQ(returned, 8722);
 }

@@ -151,7 +151,7 @@ TEST_F(SqlSessionTest, ClosingEverythingClosesEachCursorAndFreesTheModulesSessio
     loggedOn("FIRST");
     loggedOn("SECOND");
     dam.clearOps();
-    cursors.closeAll();
+    cursors.closeAllSqlSessions();
     EXPECT_TRUE(cursors.empty());
     EXPECT_THAT(dam.ops(), ElementsAre(DAM_OP_CLOSE_CURSOR, DAM_OP_CLOSE_CURSOR, DAM_OP_FREE_SESSION));
 }
@@ -240,7 +240,7 @@ TEST(SqlCursorTest, NumberCharactersAreSetByTheirShortForms) {
           Case{"", 0, ',', '.'}, Case{"./.", 8901, ',', '.'}, Case{".", 8902, ',', '.'}, Case{"/,", 8903, ',', '.'},
           Case{"/", 8900, ',', '.'}, Case{"ab", 8900, ',', '.'}, Case{"a/bc", 8900, ',', '.'}}) {
         SqlCursor cursor(1, nullptr);
-        EXPECT_EQ(cursor.setNumberCharacters(c.text), c.error) << c.text;
+        EXPECT_EQ(cursor.trimSqlText(c.text), c.error) << c.text;
         EXPECT_EQ(cursor.thousandsSeparator, c.thousands) << c.text;
         EXPECT_EQ(cursor.decimalCharacter, c.decimal) << c.text;
     }
