@@ -163,9 +163,8 @@ WindowMenuBar::WindowMenuBar(const ScreenRect& rect) : MenuBarField(rect) {
 }
 
 WindowMenuBar* WindowMenuBar::of(const WindowObject& window) {
-    for (const auto& child : window.children())
-        if (auto* bar = dynamic_cast<WindowMenuBar*>(child.get()); bar && bar->number() == kObjectNumber) return bar;
-    return nullptr;
+    const WindowBands* bands = window.bandsIfAny();
+    return bands ? dynamic_cast<WindowMenuBar*>(bands->object(WindowBands::Band::MenuBar)) : nullptr;
 }
 
 }  // namespace pardo

@@ -20,9 +20,8 @@ StatusBarField::StatusBarField(const ScreenRect& rect)
 }
 
 StatusBarField* StatusBarField::of(const WindowObject& window) {
-    for (const auto& child : window.children())
-        if (auto* bar = dynamic_cast<StatusBarField*>(child.get())) return bar;
-    return nullptr;
+    const WindowBands* bands = window.bandsIfAny();
+    return bands ? dynamic_cast<StatusBarField*>(bands->object(WindowBands::Band::StatusBar)) : nullptr;
 }
 
 const StatusBarField::StatusPane* StatusBarField::find(int32_t pane) const {

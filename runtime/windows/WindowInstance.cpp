@@ -7,9 +7,13 @@
 #include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/EntryField.h"
+#include "runtime/fieldkinds/MenuBarField.h"
+#include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/views/ItemList.h"
@@ -54,14 +58,19 @@ WindowClassOptions WindowClassOptions::of(ItemList& items) {
     constexpr uint16_t kStaysInEntryBit = 1U << 13;
     const ClassFlags flags = items.getClassFlags();
     const auto& v = flags.values;
-    return {v[0],
-            v[1],
-            v[2],
-            v[3],
-            v[4],
-            v[5],
-            (flags.style & kStaysInEntryBit) != 0,
-            items.getClassColumn(kStartingFieldColumn)};
+    const int32_t parts = items.getClassColumn(kOptionColumn);
+    WindowClassOptions options;
+    options.horizontalScrollBar = v[0];
+    options.verticalScrollBar = v[1];
+    options.installsMenu107 = v[2];
+    options.clicksBehindAllowed = v[3];
+    options.nativeOption1 = v[4];
+    options.nativeOption2 = v[5];
+    options.staysInEntry = (flags.style & kStaysInEntryBit) != 0;
+    options.menuBar = (parts & kMenuBarBit) != 0;
+    options.statusBar = (parts & kStatusBarBit) != 0;
+    options.startingField = items.getClassColumn(kStartingFieldColumn);
+    return options;
 }
 
 WindowInstance::~WindowInstance() {
@@ -82,6 +91,7 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     NativeWindow& native = openNativeWindow(std::move(made), frame, kInstanceWindowType, true);
     native.setWindowId(kWindowId);
     window.buildFromClass(items);
+    window.makeBands();
     window.applyClassSettings(items);
     window.setTitle(window.classTitle(), window.evaluatedTitle());
     if (queueMethod && windowMethodExists(library, classNumber, 0))
@@ -99,7 +109,91 @@ ScreenRect WindowInstance::classClientRect(ItemList& items) const {
     ScreenRect client = kDefaultRect;
     if (bounds.right - bounds.left >= 1 && bounds.bottom - bounds.top >= 1)
         client = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    // The bars come on top of the class's size, so that the fields have all of it.
+    client.bottom += bandsHeight();
     return withScrollBars(client, 1);
+}
+
+int WindowInstance::statusBandHeight(const FontSpec& font) const {
+    NativeDrawing measure;
+    return measure.fontHeight(font) + kStatusBandMargin;
+}
+
+int WindowInstance::bandsHeight() const {
+    return (m_options.menuBar ? screenMetrics().menuBarHeight : 0) +
+           (m_options.statusBar ? statusBandHeight(attributes().font) : 0);
+}
+
+void WindowInstance::makeBands() {
+    using Band = WindowBands::Band;
+    if (m_options.menuBar)
+        bands().set(Band::MenuBar, std::make_unique<WindowMenuBar>(ScreenRect{}), screenMetrics().menuBarHeight);
+    if (m_options.statusBar)
+        bands().set(Band::StatusBar, std::make_unique<StatusBarField>(ScreenRect{}),
+                    statusBandHeight(attributes().font));
+}
+
+WindowMenuBar* WindowInstance::menuBar() const {
+    return WindowMenuBar::of(*this);
+}
+
+WindowMenuBar& WindowInstance::addMenuBar() {
+    if (WindowMenuBar* bar = menuBar()) return *bar;
+    auto made = std::make_unique<WindowMenuBar>(ScreenRect{});
+    WindowMenuBar& bar = *made;
+    const int height = screenMetrics().menuBarHeight;
+    bands().set(WindowBands::Band::MenuBar, std::move(made), height);
+    growBy(height);
+    return bar;
+}
+
+void WindowInstance::removeMenuBar() {
+    if (!menuBar()) return;
+    const int height = bands().height(WindowBands::Band::MenuBar);
+    bands().set(WindowBands::Band::MenuBar, nullptr, 0);
+    growBy(-height);
+}
+
+StatusBarField* WindowInstance::statusBar() const {
+    return StatusBarField::of(*this);
+}
+
+bool WindowInstance::showsStatusBar() const {
+    const WindowBands* shown = bandsIfAny();
+    return statusBar() && shown->height(WindowBands::Band::StatusBar) > 0;
+}
+
+StatusBarField& WindowInstance::showStatusBar() {
+    StatusBarField* bar = statusBar();
+    if (!bar) {
+        auto made = std::make_unique<StatusBarField>(ScreenRect{});
+        bar = made.get();
+        bands().set(WindowBands::Band::StatusBar, std::move(made), 0);
+    }
+    bands().setHeight(WindowBands::Band::StatusBar, statusBandHeight(bar->attributes().font));
+    return *bar;
+}
+
+void WindowInstance::hideStatusBar() {
+    if (statusBar()) bands().setHeight(WindowBands::Band::StatusBar, 0);
+}
+
+void WindowInstance::setStatusBarFont(const FontSpec& font) {
+    StatusBarField* bar = statusBar();
+    if (!bar) return;
+    bar->setFont(font, bar->attributes().textStyle);
+    if (showsStatusBar()) bands().setHeight(WindowBands::Band::StatusBar, statusBandHeight(font));
+}
+
+void WindowInstance::growBy(int dy) {
+    NativeWindow* native = nativeWindow();
+    if (!native || dy == 0) return;
+    ScreenRect frame = native->getRect();
+    frame.bottom += dy;
+    native->moveRepaint(frame, true);
+    // The window follows at once rather than when the window layer reports the new size.
+    const ScreenRect client = windowManager().clientRect(native->handle());
+    resize(client.width(), client.height());
 }
 
 ScreenRect WindowInstance::withScrollBars(ScreenRect client, int direction) const {
@@ -219,11 +313,11 @@ bool WindowInstance::commitCurrentField() {
 }
 
 void WindowInstance::resize(int width, int height) {
-    const ScreenRect before = rect();
+    const ScreenRect before = getContentRect();
     WindowObject::resize(width, height);
     if (!isOpen()) return;
-    m_sizeDeltaX = static_cast<int16_t>(m_sizeDeltaX + rect().width() - before.width());
-    m_sizeDeltaY = static_cast<int16_t>(m_sizeDeltaY + rect().height() - before.height());
+    m_sizeDeltaX = static_cast<int16_t>(m_sizeDeltaX + getContentRect().width() - before.width());
+    m_sizeDeltaY = static_cast<int16_t>(m_sizeDeltaY + getContentRect().height() - before.height());
 }
 
 void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView& view) {

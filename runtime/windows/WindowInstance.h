@@ -17,6 +17,8 @@ namespace pardo {
 
 class ItemList;
 class NativeWindow;
+class StatusBarField;
+class WindowMenuBar;
 
 /// The control method of a window: the method that hears of every event of the window before its fields' methods.
 struct ControlMethod {
@@ -41,10 +43,17 @@ struct WindowClassOptions {
     bool nativeOption1 = false;
     bool nativeOption2 = false;
     bool staysInEntry = false;
+    /// The window's own menu bar and status bar, in bands along its top and bottom edges.
+    bool menuBar = false;
+    bool statusBar = false;
     /// The field that data entry and import begin on; 0 for the first that can be entered.
     int32_t startingField = 0;
 
     static constexpr int kStartingFieldColumn = 20;
+    /// The class's option column, whose bits 1 and 2 ask for the menu bar and the status bar.
+    static constexpr int kOptionColumn = 19;
+    static constexpr int32_t kMenuBarBit = 1 << 1;
+    static constexpr int32_t kStatusBarBit = 1 << 2;
     static WindowClassOptions of(ItemList& items);
     bool hasScrollBars() const { return horizontalScrollBar || verticalScrollBar; }
 };
@@ -88,6 +97,27 @@ public:
     const WindowClassOptions& classOptions() const { return m_options; }
     /// Whether opening the window put standard menu 107 into the menu bar, which its closing takes out again.
     bool installedMenu107() const { return m_menu107Installed; }
+
+    // The window's own bars, in the bands along its top and bottom edges; the fields lie between them.
+
+    /// Null while the window has none.
+    WindowMenuBar* menuBar() const;
+    /// Gives the window a menu bar when it has none; the window grows by the bar's height, so that the fields keep
+    /// their room.
+    WindowMenuBar& addMenuBar();
+    /// Takes the menu bar away; the window shrinks by its height.
+    void removeMenuBar();
+    /// Null while the window has none; a hidden bar keeps its panes.
+    StatusBarField* statusBar() const;
+    bool showsStatusBar() const;
+    /// Shows the status bar, made when the window has none, in a band of its font's line height and
+    /// kStatusBandMargin; the fields give the room.
+    StatusBarField& showStatusBar();
+    /// The band takes no room and the fields have it back.
+    void hideStatusBar();
+    /// The status bar takes the font; a shown band follows its line height.
+    void setStatusBarFont(const FontSpec& font);
+    static constexpr int kStatusBandMargin = 11;
 
     /// The class title with the calculations that it embeds worked out, at most 255 characters.
     std::string evaluatedTitle();
@@ -194,6 +224,12 @@ private:
     ScreenRect withScrollBars(ScreenRect client, int direction) const;
     /// The class's colours, scroll bars and menu, which the window takes once its fields are there.
     void applyClassSettings(ItemList& items);
+    /// The bands that the class asks for, and how much room they take from the client area.
+    void makeBands();
+    int bandsHeight() const;
+    int statusBandHeight(const FontSpec& font) const;
+    /// Moves the native window's bottom edge by `dy`, keeping everything else.
+    void growBy(int dy);
     void paintBackground(const BackgroundItem& item, const PaneView& view);
 
     void queueMethod(const FieldMethodBinding& method);

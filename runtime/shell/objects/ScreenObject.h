@@ -78,6 +78,8 @@ public:
     virtual void maximumSize(int& width, int& height) const;
     /// The content rectangle of an object that lies at `rect`.
     virtual ScreenRect contentRectOf(const ScreenRect& rect) const;
+    /// How far the children show moved within the panes, apart from the scrolling.
+    virtual ScreenPoint contentShift() const { return {}; }
     /// The actual rectangle changed.
     virtual void rectChanged(const ScreenRect& /*rect*/, const ScreenRect& /*content*/) {}
     /// A resize repaints the whole object, not only what changed.

@@ -161,7 +161,32 @@ void WindowObject::setFrontChild(ScreenObject* child) {
 
 void WindowObject::open() {
     ScreenObject::open();
+    if (m_bands) m_bands->open();
     for (const auto& child : m_children) child->open();
+}
+
+WindowBands& WindowObject::bands() {
+    if (!m_bands) m_bands = std::make_unique<WindowBands>(*this);
+    return *m_bands;
+}
+
+ScreenRect WindowObject::contentRectOf(const ScreenRect& rect) const {
+    const ScreenRect content = ScreenObject::contentRectOf(rect);
+    return m_bands ? m_bands->contentOf(content) : content;
+}
+
+ScreenPoint WindowObject::contentShift() const {
+    return m_bands ? m_bands->contentShift() : ScreenPoint{};
+}
+
+void WindowObject::rectChanged(const ScreenRect& rect, const ScreenRect& content) {
+    ScreenObject::rectChanged(rect, content);
+    if (m_bands) m_bands->layout();
+}
+
+void WindowObject::paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) {
+    ScreenObject::paintInPath(view, clip, frameOnly);
+    if (m_bands && !frameOnly) m_bands->paint(clip);
 }
 
 void WindowObject::close(bool /*flag*/) {
@@ -279,6 +304,8 @@ bool WindowObject::wantsEvent(int32_t code) const {
 ScreenObject* WindowObject::objectAt(ScreenPoint point, HitMode mode) {
     const bool searches = mode == HitMode::Acceptance || isOpen();
     if (!searches) return nullptr;
+    if (m_bands)
+        if (ScreenObject* band = m_bands->objectAt(point, mode)) return band;
     if (m_children.empty()) return this;
     auto test = [&](ScreenObject* child) -> ScreenObject* {
         if (!child || !child->isOpen() || !child->isShown() || !child->showsAt(point)) return nullptr;
@@ -388,9 +415,10 @@ void WindowObject::resize(int width, int height) {
     constexpr int kMinimumHeightNewLook = 43;
     constexpr int kMinimumHeightOldLook = 45;
     const int minimumHeight = NativeWindow::newLook() ? kMinimumHeightNewLook : kMinimumHeightOldLook;
-    const ScreenRect before = rect();
+    // The children follow the content, which the bands leave of the client area.
+    const ScreenRect before = getContentRect();
     setRect({0, 0, std::max(width, kMinimumWidth), std::max(height, minimumHeight)});
-    floatChildren(rect().right - before.right, rect().bottom - before.bottom);
+    floatChildren(getContentRect().right - before.right, getContentRect().bottom - before.bottom);
 }
 
 void WindowObject::floatChildren(int dx, int dy) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/shell/objects/WindowBands.h"
 
 namespace pardo {
 
@@ -67,6 +68,18 @@ public:
     bool closesWhenDeactivated() const { return m_closeWhenDeactivated; }
     void setClosesWhenDeactivated(bool on) { m_closeWhenDeactivated = on; }
 
+    /// The bands of the window's own bars along its edges; made on first use.
+    WindowBands& bands();
+    /// Null while the window has none.
+    const WindowBands* bandsIfAny() const { return m_bands.get(); }
+    /// The content is what the bands leave of the client area.
+    ScreenRect contentRectOf(const ScreenRect& rect) const override;
+    /// The children lie below the bands along the top edge.
+    ScreenPoint contentShift() const override;
+    void rectChanged(const ScreenRect& rect, const ScreenRect& content) override;
+    /// Paints the window's own parts and then its bands.
+    void paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) override;
+
     /// Takes the new size, keeping the smallest that a window may have; the children move and stretch with the
     /// right and bottom edges as their float flags ask.
     virtual void resize(int width, int height);
@@ -114,6 +127,7 @@ private:
 
     int32_t m_windowId;
     std::vector<std::unique_ptr<ScreenObject>> m_children;
+    std::unique_ptr<WindowBands> m_bands;
     Handle<ScreenObject> m_frontChild;
     Handle<ScreenObject> m_defaultButton;
     Handle<ScreenObject> m_cancelButton;

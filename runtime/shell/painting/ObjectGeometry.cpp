@@ -59,6 +59,8 @@ void ScreenObject::layout() {
 
 void ScreenObject::layoutPanes() {
     const ScreenRect& content = m_contentRect;
+    const ScreenPoint shift = contentShift();
+    for (const auto& pane : m_panes) pane->shift = shift;
     const bool split = m_panes.size() == 2 && (m_splitX >= 0 || m_splitY >= 0);
     for (size_t i = 0; i < m_panes.size(); ++i) {
         const auto segment = static_cast<uint16_t>(split ? i + 1 : 0);

@@ -90,8 +90,8 @@ void PaneCombinations::compute(PaneView& view) {
             return;
         }
         const ScrollSettings& scroll = owner.scrollSettings();
-        const int dx = -pane->column * scroll.unitX;
-        const int dy = -pane->row * scroll.unitY;
+        const int dx = pane->shift.x - pane->column * scroll.unitX;
+        const int dy = pane->shift.y - pane->row * scroll.unitY;
         shown = shown.translated(dx, dy);
         view.offset = view.offset + ScreenPoint{dx, dy};
         clip = clip.translated(dx, dy).intersected(pane->rect);

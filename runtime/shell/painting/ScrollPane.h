@@ -15,6 +15,9 @@ struct ScrollPane {
     int32_t row = 0;
     /// Where the pane lies, in the owner's coordinates.
     ScreenRect rect;
+    /// How far the content shows moved within the owner, apart from the scrolling: a window's band along its top
+    /// edge moves its children down by the band's height.
+    ScreenPoint shift;
     /// A direction whose word is kFixed does not scroll in this pane.
     uint32_t fixedX = 0;
     uint32_t fixedY = 0;

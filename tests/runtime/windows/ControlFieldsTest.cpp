@@ -234,8 +234,10 @@ TEST_F(ControlFields, AnItemNameFieldTakesThePlaceOfItsPlaceholder) {
 }
 
 TEST_F(ControlFields, AStatusBarSharesItsWidthAmongItsPanesAndAnswersForPanesItHas) {
-    auto& bar =
-        static_cast<StatusBarField&>(window.insertChild(std::make_unique<StatusBarField>(ScreenRect{0, 0, 304, 20})));
+    auto made = std::make_unique<StatusBarField>(ScreenRect{});
+    StatusBarField& bar = *made;
+    window.bands().set(WindowBands::Band::StatusBar, std::move(made), 20);
+    bar.setRect({0, 0, 304, 20});  // the window has no size of its own here
     EXPECT_EQ(bar.paneCount(), 1);
     bar.setPaneCount(3);
     ASSERT_TRUE(bar.setPaneWidth(1, 100, false));
@@ -356,8 +358,9 @@ TEST_F(ControlFields, AColumnListOwnerSuppliesTheCellsAndARefusedCellStaysInEdit
 }
 
 TEST_F(ControlFields, AWindowMenuBarHoldsItsMenusByPlaceTitleAndKey) {
-    auto& bar =
-        static_cast<WindowMenuBar&>(window.insertChild(std::make_unique<WindowMenuBar>(ScreenRect{0, 0, 400, 20})));
+    auto made = std::make_unique<WindowMenuBar>(ScreenRect{0, 0, 400, 20});
+    WindowMenuBar& bar = *made;
+    window.bands().set(WindowBands::Band::MenuBar, std::move(made), 20);
     EXPECT_EQ(WindowMenuBar::of(window), &bar);
     std::vector<MenuRef> menus(3);
     const char* titles[] = {"&File", "&Edit", "&Report"};
