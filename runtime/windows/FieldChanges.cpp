@@ -230,8 +230,10 @@ MemHandle WindowInstance::captureLayout() {
             copyBoundMethod(copy, copy.currentItem(), *bound);
     }
     if (NativeWindow* native = nativeWindow()) {
-        // The client area, where the class's bounds lie, without what the scroll bars added.
-        const ScreenRect client = withScrollBars(native->getFrameRect(), -1);
+        // The client area, where the class's bounds lie, without what the scroll bars and the bars' bands added.
+        ScreenRect client = withScrollBars(native->getFrameRect(), -1);
+        if (const WindowBands* bands = bandsIfAny())
+            client.bottom -= bands->height(WindowBands::Band::MenuBar) + bands->height(WindowBands::Band::StatusBar);
         copy.setClassBounds(wordPair(client.top, client.left), wordPair(client.bottom, client.right));
     }
     RowValue stored(*data);

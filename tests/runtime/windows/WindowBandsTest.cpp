@@ -54,6 +54,10 @@ TEST_F(WindowBands, TheClassBarsComeOnTopOfItsSizeAndTheFieldsKeepTheirRoomBetwe
     EXPECT_GT(statusHeight, WindowInstance::kStatusBandMargin);
     EXPECT_EQ(clientHeight(), plain + menuHeight + statusHeight);
     EXPECT_EQ(window.getContentRect().height(), plainContent.height());
+    // The layout that the window writes back keeps the class's own size.
+    const MemHandle layout = window.captureLayout();
+    const ItemList::Bounds bounds = ItemList(layout.bytes(), false, library).getClassBounds();
+    EXPECT_EQ(bounds.bottom - bounds.top, plainContent.height());
 
     // Field 1 lies at the top of the class: it shows just below the menu bar, which takes the presses above it.
     EXPECT_EQ(window.findField(1)->visibleRect().top, menuHeight);
