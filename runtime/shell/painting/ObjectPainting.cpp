@@ -1,6 +1,7 @@
 // Painting of screen objects: marking what is to be repainted, and painting at once or at the next painting pass.
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/desktop/drawing/WindowSurface.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/RectList.h"
@@ -135,14 +136,20 @@ void ScreenObject::paintInPath(const PaneView& view, const ScreenRect& clip, boo
     const ScreenRect shown = m_rect.translated(view.offset);
     const ScreenRect inside = m_contentRect.translated(view.offset);
     const DrawingAttributes& a = m_attributes;
-    RectList border(shown);
-    border.subtract(inside);
-    border.intersect(clip);
+    const auto borderStrips = [&] {
+        RectList border(shown);
+        border.subtract(inside);
+        border.intersect(clip);
+        return border;
+    };
     if (frameOnly) {
-        for (const ScreenRect& strip : border.rects())
+        for (const ScreenRect& strip : borderStrips().rects())
             record->fillRect(rect16(strip), kWhiteColour, kWhiteColour, 0, 0);
+    } else if (a.background != kWhiteColour && a.pattern == static_cast<int>(BrushPattern::Solid)) {
+        // Without a pattern the border takes the colour that the inside takes: one fill paints both.
+        record->fillBackground(rect16(shown.intersected(clip)));
     } else if (a.background != kWhiteColour) {
-        for (const ScreenRect& strip : border.rects()) {
+        for (const ScreenRect& strip : borderStrips().rects()) {
             if (a.plainStyle)
                 record->fillRect(rect16(strip), a.background, kWhiteColour, 0, 0);
             else
