@@ -6,7 +6,7 @@
 
 namespace pardo {
 
-EntryField::EntryField(FieldDefinition definition) : TextField(std::move(definition)) {
+EntryField::EntryField(FieldDefinition&& definition) : TextField(std::move(definition)) {
     setUpperCase(this->definition().option(field_option::kUpperCase));
 }
 

@@ -14,7 +14,7 @@ class WindowObject;
 /// the user is told why.
 class EntryField : public TextField {
 public:
-    explicit EntryField(FieldDefinition definition);
+    explicit EntryField(FieldDefinition&& definition);
     static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     bool isEditing() const { return m_editing; }

@@ -48,7 +48,7 @@ int lineHeight(NativeDrawing& record, const FontSpec& font) {
 
 }  // namespace
 
-TextField::TextField(FieldDefinition definition) : FieldObject(kTextField, std::move(definition)) {
+TextField::TextField(FieldDefinition&& definition) : FieldObject(kTextField, std::move(definition)) {
     setFrame(true);
 }
 

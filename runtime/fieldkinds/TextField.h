@@ -21,7 +21,7 @@ class TextField : public FieldObject {
 public:
     enum class Alignment : uint8_t { Left = 0, Right = 1, Centre = 2 };
 
-    explicit TextField(FieldDefinition definition);
+    explicit TextField(FieldDefinition&& definition);
     /// The field of a template control.
     explicit TextField(const ControlFieldRequest& request);
 

@@ -47,7 +47,7 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     return d;
 }
 
-FieldObject::FieldObject(int32_t objectKind, FieldDefinition definition)
+FieldObject::FieldObject(int32_t objectKind, FieldDefinition&& definition)
     : ScreenObject(objectKind, definition.itemKind, nullptr, definition.rect),
       m_definition(std::move(definition)),
       m_mask(m_definition.mask) {
@@ -149,7 +149,7 @@ std::string FieldObject::displayText() const {
 }
 
 FieldObject* asField(ScreenObject* object) {
-    return dynamic_cast<FieldObject*>(object);
+    return object && object->isFieldObject() ? static_cast<FieldObject*>(object) : nullptr;
 }
 
 std::optional<KeyCode> keyOfEvent(Event& event) {

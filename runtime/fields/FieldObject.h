@@ -91,7 +91,9 @@ public:
 /// method. A kind shows the value in its own way (redisplayValue) and stores what the user made of it (commit).
 class FieldObject : public ScreenObject {
 public:
-    FieldObject(int32_t objectKind, FieldDefinition definition);
+    FieldObject(int32_t objectKind, FieldDefinition&& definition);
+
+    bool isFieldObject() const override { return true; }
 
     const FieldDefinition& definition() const { return m_definition; }
     const ItemRef& valueItem() const { return m_definition.value; }

@@ -239,6 +239,8 @@ public:
     bool skipsInput() const;
     /// A container of other objects: a window object.
     virtual bool isContainer() const { return false; }
+    /// A field of a window, which the field framework builds on this base.
+    virtual bool isFieldObject() const { return false; }
     /// Whether navigation may stop on the object.
     virtual bool canEnter() const { return false; }
 
