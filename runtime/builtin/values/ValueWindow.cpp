@@ -54,7 +54,9 @@ ValueTextField::ValueTextField(const ControlFieldRequest& request) : TextField(r
 }
 
 ValueWindow::ValueWindow(const BuiltInWindowRow& row, Library* library, ItemRef item)
-    : BuiltInWindow(row, library), m_item(std::move(item)) {}
+    : BuiltInWindow(row, library), m_item(std::move(item)) {
+    ++s_count;
+}
 
 ValueWindow* ValueWindow::openValueWindow(const ItemRef& item) {
     for (NativeWindow* cursor = nullptr; nextWindow(cursor);) {

@@ -33,6 +33,12 @@ public:
     static constexpr int32_t kItemsChanged = 28;
 
     ValueWindow(const BuiltInWindowRow& row, Library* library, ItemRef item);
+    ValueWindow(const ValueWindow&) = delete;
+    ValueWindow& operator=(const ValueWindow&) = delete;
+    ~ValueWindow() override { --s_count; }
+
+    /// Whether any value window exists, also one that is closing: a change of any value asks this.
+    static bool anyExists() { return s_count > 0; }
 
     /// Whether values of the type show, and are edited, as text.
     static bool showsAsText(DataType type);
@@ -65,6 +71,7 @@ private:
     TextField* textField() const;
     bool itemExists() const;
 
+    static inline int s_count = 0;
     ItemRef m_item;
     TypeDesc m_type;
     int16_t m_fieldKind = kNoField;

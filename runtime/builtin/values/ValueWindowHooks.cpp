@@ -11,12 +11,6 @@ namespace {
 /// A refresh is waiting in the queue; further changes until it runs need no other.
 bool refreshPending = false;
 
-bool anyValueWindow() {
-    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
-        if (dynamic_cast<ValueWindow*>(cursor->windowObject())) return true;
-    return false;
-}
-
 /// Runs behind the events that were waiting when a value changed.
 class ValueRefreshEvent final : public Event {
 public:
@@ -33,7 +27,7 @@ protected:
 
 void ValueWindowHooks::notifyItemChanged(const PlainItem& item) {
     m_next.notifyItemChanged(item);
-    if (refreshPending || !anyValueWindow()) return;
+    if (refreshPending || !ValueWindow::anyExists()) return;
     refreshPending = true;
     mainEventQueue().postBack(std::make_unique<ValueRefreshEvent>());
 }
