@@ -115,6 +115,7 @@ public:
     bool readKept(const KeptPlace& place, const ItemRef& item, Value& value) override;
     bool writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) override;
     bool writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) override;
+    bool appendKept(const KeptPlace& place, const ItemRef& item, std::string_view text) override;
 
     /// The value as stored. A record that was only located through that index is not read if its key has the value.
     void getItemValueForKey(uint32_t indexNumber, const ItemRef& item, Value& value);
@@ -237,6 +238,7 @@ private:
     RecordBuffer* heldBuffer(const KeptPlace& place);
     /// writeKept(), taking the payload of `taken` where it is given; it is then the value itself.
     bool storeKept(const KeptPlace& place, const ItemRef& item, const Value& value, Value* taken);
+    void notifyKeptChange(const KeptPlace& place, const ItemRef& item);
     void keepBuffer(const ItemRef& item, RecordBuffer& buffer);
 
     static inline RecordContext* s_current = nullptr;

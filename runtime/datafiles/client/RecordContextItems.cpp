@@ -173,9 +173,13 @@ inline bool RecordContext::storeKept(const KeptPlace& place, const ItemRef& item
         else
             buffer->setCell(place.column, value);
     }
+    notifyKeptChange(place, item);
+    return true;
+}
+
+void RecordContext::notifyKeptChange(const KeptPlace& place, const ItemRef& item) {
     if (ItemHooks& hooks = itemHooks(); hooks.interests().watchesChanges && itemChangeNotification())
         hooks.notifyItemChanged(PlainItem{item.scope(), place.group, place.column});
-    return true;
 }
 
 bool RecordContext::writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) {
@@ -184,6 +188,19 @@ bool RecordContext::writeKept(const KeptPlace& place, const ItemRef& item, const
 
 bool RecordContext::writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) {
     return storeKept(place, item, value, &value);
+}
+
+bool RecordContext::appendKept(const KeptPlace& place, const ItemRef& item, std::string_view text) {
+    RecordBuffer* buffer = heldBuffer(place);
+    if (!buffer) return false;
+    // Where another value stands in the item's place, con() starts from that value.
+    if (ItemHooks& hooks = itemHooks(); hooks.interests().overridesValues) {
+        Value standIn;
+        if (hooks.overriddenValue(PlainItem{item.scope(), place.group, place.column}, standIn)) return false;
+    }
+    if (!buffer->appendToCell(place.column, text)) return false;
+    notifyKeptChange(place, item);
+    return true;
 }
 
 bool RecordContext::substitutedValue(const ItemRef& item, Value& value) {

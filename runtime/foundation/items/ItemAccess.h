@@ -59,6 +59,12 @@ public:
     virtual bool writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) {
         return writeKept(place, item, value);
     }
+    /// Appends to the character text of the item through a kept place, as setItemValue() of the joined text would
+    /// store it, without copying what is there; false, and nothing written, when the place no longer holds or the item
+    /// holds no character text that can grow in place.
+    virtual bool appendKept(const KeptPlace& /*place*/, const ItemRef& /*item*/, std::string_view /*text*/) {
+        return false;
+    }
 
     /// The list rows that stand in for variables here, oldest first.
     const std::vector<ListBinding*>& listBindings() const { return m_listBindings; }

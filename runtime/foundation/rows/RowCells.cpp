@@ -268,6 +268,23 @@ bool RowValue::storeScalar(int column, const Value& value) {
     return true;
 }
 
+bool RowValue::appendToCell(int column, std::string_view text) {
+    Column* const current = hasFixedLayout() ? nullptr : plainCurrentColumn(column);
+    if (!current || current->type.type != DataType::Character || current->cell.type() != DataType::Character ||
+        current->cell.isNull())
+        return false;
+    Value& cell = current->cell;
+    const ptrdiff_t length = current->type.length;
+    const ptrdiff_t held = std::ssize(cell.bytes());
+    if (length > 0) {
+        if (held > length) return false;
+        text = text.substr(0, length - held);
+    }
+    cell.appendText(text);
+    markUnsaved(*current);
+    return true;
+}
+
 int32_t RowValue::getCellInt(int column) {
     if (column < 0) return getAttribute(column);
     return column == 0 ? 0 : materialise(column).cell.getInt();

@@ -109,6 +109,10 @@ public:
     }
     /// setCell(column, value) of an inline integer, number or boolean that the column keeps in its own type.
     bool storeScalar(int column, const Value& value);
+    /// setCell(column, cell text + text) of a character cell that holds character text, cut at the column's length
+    /// as setCell() cuts it. The text grows in place, with room to spare, so that appending again and again takes
+    /// time in proportion to the text appended.
+    bool appendToCell(int column, std::string_view text);
 
     int32_t getCellInt(int column);
     void setCellInt(int column, int32_t number);

@@ -66,7 +66,8 @@ EvaluationResult CalculationEvaluator::run(CalculationPlan& plan) {
     m_entryDepth = entryDepth;
     m_rawNext = false;
     m_codePosition = m_text.size();
-    if (plan.isScalar() && runScalars(plan)) return finish(ErrorCode::None, entryDepth);
+    if (plan.isScalar() && runScalars(m_items, m_scope, m_stack, entryDepth, plan))
+        return finish(ErrorCode::None, entryDepth);
     ErrorCode error = ErrorCode::None;
     for (const PlanStep& step : plan.steps())
         if ((error = runStep(plan, step)) != ErrorCode::None) break;
@@ -77,11 +78,9 @@ EvaluationResult CalculationEvaluator::run(CalculationPlan& plan) {
 
 ExtendedValue* CalculationEvaluator::runScalarPlan(ItemAccess& items, const ItemScope& scope, CalculationPlan& plan) {
     if (!plan.isScalar()) return nullptr;
-    CalculationEvaluator evaluator(items, scope, {}, true);
-    ValueStack& stack = evaluator.m_stack;
+    ValueStack& stack = valueStack();
     const int entryDepth = stack.depth();
-    evaluator.m_entryDepth = entryDepth;
-    if (!evaluator.runScalars(plan)) return nullptr;
+    if (!runScalars(items, scope, stack, entryDepth, plan)) return nullptr;
     const int finalDepth = stack.depth();
     stack.setDepth(entryDepth);
     if (finalDepth <= entryDepth) return nullptr;
@@ -111,6 +110,9 @@ ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& s
             if (step.code == kClose) stack.value(stack.depth()).setText("");
             stack.setDepth(stack.depth() - 1);
             return error;
+        case PlanOp::Empty:
+            if (takeLevel(stack, error)) stack.value(stack.depth()).setText("");
+            return error;
         case PlanOp::Push:
             m_operators[step.slot] = {step.code, kUnstarted, step.index, m_entryDepth + step.level, 0};
             return error;
@@ -127,9 +129,8 @@ ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& s
     return error;
 }
 
-bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
-    ValueStack& stack = m_stack;
-    const int entryDepth = m_entryDepth;
+bool CalculationEvaluator::runScalars(ItemAccess& items, const ItemScope& scope, ValueStack& stack, int entryDepth,
+                                      CalculationPlan& plan) {
     if (entryDepth + plan.depth() + 1 >= ValueStack::kLevels) return false;
     const auto giveUp = [&] {
         stack.setDepth(entryDepth);
@@ -139,13 +140,13 @@ bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
     size_t literal = 0;
     int depth = entryDepth;
     // Nothing that a scalar plan runs can run the plan again from another scope.
-    plan.seeFrom(m_scope);
+    plan.seeFrom(scope);
     for (const PlanStep& step : plan.steps()) {
         switch (step.op) {
             case PlanOp::Item: {
                 CalculationPlan::PlannedItem& planned = plan.item(step.index);
                 ExtendedValue& value = stack.value(++depth);
-                if (planned.place.access != &m_items || !m_items.readKept(planned.place, planned.item, value))
+                if (planned.place.access != &items || !items.readKept(planned.place, planned.item, value))
                     return giveUp();
                 if (!isScalarOperand(value)) {
                     plan.stopScalars();
@@ -165,7 +166,7 @@ bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
                     break;
                 }
                 stack.setDepth(depth);
-                applyOperator(stack, {step.code, kUnstarted, 0, level, 0});
+                applyOperatorAt(stack, {step.code, kUnstarted, 0, level, 0}, entryDepth);
                 depth = stack.depth();
                 break;
             }
@@ -182,6 +183,7 @@ bool CalculationEvaluator::runScalars(CalculationPlan& plan) {
             case PlanOp::Vacant:
                 // Only a gap before a closing bracket leaves anything behind, and such a plan is no scalar one.
                 break;
+            case PlanOp::Empty: return giveUp();
         }
     }
     stack.setDepth(depth);
@@ -301,6 +303,10 @@ ErrorCode CalculationEvaluator::reduce(uint8_t incoming) {
 }
 
 void CalculationEvaluator::applyOperator(ValueStack& stack, const PendingCode& entry) {
+    applyOperatorAt(stack, entry, m_entryDepth);
+}
+
+void CalculationEvaluator::applyOperatorAt(ValueStack& stack, const PendingCode& entry, int entryDepth) {
     // A right operand that never came reads as empty text; an operator without a left one leaves the right alone.
     if (stack.depth() < entry.level) {
         stack.setDepth(entry.level);
@@ -312,7 +318,7 @@ void CalculationEvaluator::applyOperator(ValueStack& stack, const PendingCode& e
         stack.clearSource(entry.level);
         return;
     }
-    if (entry.level - 1 <= m_entryDepth) return;
+    if (entry.level - 1 <= entryDepth) return;
     const int left = entry.level - 1;
     applyBinary(entry.code, stack.value(left), stack.value(entry.level));
     stack.setDepth(left);

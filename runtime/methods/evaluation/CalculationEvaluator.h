@@ -83,7 +83,8 @@ private:
     /// step of such a plan reads the items that levels came from, so they are not kept. False, with the depth as it
     /// was and nothing else changed that anyone reads, when an item is not a plain number or has no kept place; an
     /// item that is no number makes the plan run by its steps from then on.
-    bool runScalars(CalculationPlan& plan);
+    static bool runScalars(ItemAccess& items, const ItemScope& scope, ValueStack& stack, int entryDepth,
+                           CalculationPlan& plan);
     /// Reads the operand at the position, if any, into the top level; gives the code that follows it.
     uint8_t readOperand(ValueStack& stack, bool& read);
     uint8_t readTokenOperand(ValueStack& stack, bool& read);
@@ -93,6 +94,8 @@ private:
     ErrorCode reduce(uint8_t incoming);
     ErrorCode push(uint8_t code);
     void applyOperator(ValueStack& stack, const PendingCode& entry);
+    /// Operands at or below the entry depth are not the operator's.
+    static void applyOperatorAt(ValueStack& stack, const PendingCode& entry, int entryDepth);
 
     ItemAccess& m_items;
     ValueStack& m_stack;

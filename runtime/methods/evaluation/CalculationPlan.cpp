@@ -1,5 +1,7 @@
 #include "runtime/methods/evaluation/CalculationPlan.h"
 
+#include <algorithm>
+
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
 #include "runtime/methods/evaluation/CalculationEvaluator.h"
@@ -66,6 +68,7 @@ private:
             case PlanOp::Argument:
             case PlanOp::Final: return step.code == kOpen || isMathsFunction(step.code);
             case PlanOp::Vacant: return step.code != kClose;
+            case PlanOp::Empty: return false;
         }
         return false;
     }
@@ -169,7 +172,49 @@ private:
 std::unique_ptr<CalculationPlan> CalculationPlan::make(Bytes compiled) {
     auto plan = std::make_unique<CalculationPlan>();
     if (!PlanBuilder(compiled, *plan).build()) return nullptr;
+    plan->findAppendedPart();
     return plan;
+}
+
+void CalculationPlan::findAppendedPart() {
+    constexpr uint8_t kConcatenation = 21;
+    constexpr int8_t kFirstLevel = 1;
+    if (!m_readsInPlace) return;
+    // Gaps where no operand stands, but before a closing bracket, leave nothing behind.
+    const auto leavesNothing = [](const Step& step) { return step.op == Op::Vacant && step.code != kClose; };
+    const std::vector<Step>& steps = m_steps;
+    const auto first = std::ranges::find_if_not(steps, leavesNothing);
+    const auto end = std::find_if_not(steps.rbegin(), steps.rend(), leavesNothing).base();
+    constexpr ptrdiff_t kShortest = 4;  // con, its item, a separator and its end
+    if (end - first < kShortest) return;
+    const Step& opening = *first;
+    const auto ofTheCall = [&](Op op) {
+        return std::count_if(first, end, [&](const Step& step) { return step.op == op && step.slot == opening.slot; });
+    };
+    // The call is the whole calculation: it opens first and ends last, once each, and its first argument is the item.
+    const Step& item = first[1];
+    const Step& separator = first[2];
+    const Step& closing = end[-1];
+    const bool shaped = opening.op == Op::Push && opening.code == kConcatenation && opening.level == kFirstLevel &&
+                        item.op == Op::Item && separator.op == Op::Argument && separator.slot == opening.slot &&
+                        closing.op == Op::Final && closing.slot == opening.slot && ofTheCall(Op::Push) == 1 &&
+                        ofTheCall(Op::Final) == 1;
+    if (!shaped) return;
+    m_appended = std::make_unique<CalculationPlan>();
+    CalculationPlan& appended = *m_appended;
+    appended.m_steps = steps;
+    appended.m_steps[&item - steps.data()] = {Op::Empty, 0, 0, 0, 0};
+    appended.m_items = m_items;
+    appended.m_scalar = false;
+    appended.m_readsInPlace = true;
+    appended.m_depth = m_depth;
+    m_appendedItem = item.index;
+}
+
+CalculationPlan* CalculationPlan::appendedPart(const ItemRef& item, const ItemScope& scope) {
+    if (!m_appended || item.hasLiveObject() || item.dataFile() || !(item.scope() == scope)) return nullptr;
+    const PlannedItem& first = m_items[m_appendedItem];
+    return item.groupCode() == first.group && item.itemNumber() == first.number ? m_appended.get() : nullptr;
 }
 
 void CalculationPlan::scopeItems(const ItemScope& scope) {

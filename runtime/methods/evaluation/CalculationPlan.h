@@ -23,6 +23,7 @@ enum class PlanOp : uint8_t {
     Apply,     ///< a pending operator is applied; the operator itself needs no slot
     Argument,  ///< the function of a slot sees an argument separator
     Final,     ///< the function of a slot is called at its closing bracket
+    Empty,     ///< a new level of empty text, in place of an item that the result is appended to
 };
 struct PlanStep {
     PlanOp op;
@@ -84,10 +85,16 @@ public:
     /// The literals of a scalar plan, in the order in which its steps read them.
     const Value& literal(size_t n) const { return m_literals[n]; }
 
+    /// For a calculation that is con() of this item and more, seen from the scope: the plan of what con() appends to
+    /// the item, its steps the same but for the item, which reads as empty text. Null for any other calculation. Only
+    /// a plan that reads in place has one, so nothing that it runs changes the item before the text is appended.
+    CalculationPlan* appendedPart(const ItemRef& item, const ItemScope& scope);
+
 private:
     friend class PlanBuilder;
 
     void scopeItems(const ItemScope& scope);
+    void findAppendedPart();
 
     std::vector<Step> m_steps;
     std::vector<PlannedItem> m_items;
@@ -97,6 +104,8 @@ private:
     bool m_scalar = true;
     bool m_readsInPlace = true;
     int m_depth = 0;
+    std::unique_ptr<CalculationPlan> m_appended;
+    size_t m_appendedItem = 0;  ///< the item that con() starts from
 };
 
 /// getItemValue(item, AsStored, subtype) and setItemValue() through a place that the caller keeps with the item: the

@@ -155,6 +155,35 @@ ErrorCode evaluatePart(ItemAccess& items, const ItemScope& scope, uint8_t kind, 
     return error;
 }
 
+/// Calculate item as con(item, ...): what con() appends is evaluated on its own and appended to the item where it
+/// lives, so that a text built piece by piece is not copied whole for each piece. Where the item cannot take it in
+/// place, the item's text and the piece are joined as con() joins them. A failure empties the item, as it does for
+/// any calculation.
+ErrorCode appendToItem(ItemAccess& items, const ItemScope& scope, const ItemRef& target, KeptPlace& place,
+                       Bytes compiled, CalculationPlan& appended) {
+    ValueStack& stack = valueStack();
+    const int depth = stack.depth();
+    CalculationEvaluator evaluator(items, scope, compiled, true);
+    const EvaluationResult result = evaluator.run(appended);
+    if (result.error != ErrorCode::None) {
+        writeKeptItem(items, target, place, Value::ofText(""));
+        return recordError(items, result.error);
+    }
+    stack.setDepth(std::max(depth, stack.resultMark()));
+    CountedString scratch;
+    const std::string_view piece = result.value->peekText(scratch);
+    if (place.access != &items || !items.appendKept(place, target, piece)) {
+        Value joined;
+        readKeptItem(items, target, place, joined);
+        joined.makeOwned();
+        if (joined.type() != DataType::Character) joined.toCharacter();
+        joined.appendText(piece);
+        writeKeptItemTaking(items, target, place, joined);
+    }
+    stack.setDepth(depth);
+    return ErrorCode::None;
+}
+
 }  // namespace
 
 ItemScope& currentEvaluationScope() {
@@ -196,6 +225,9 @@ ErrorCode evaluateAndAssignOfKind(ItemAccess& items, const ItemScope& scope, con
         return error;
     }
     currentEvaluationScope() = scope;
+    if (CalculationPlan* appended =
+            plan && targetPlace && kind == kCompiledKind ? plan->appendedPart(target, scope) : nullptr)
+        return appendToItem(items, scope, target, *targetPlace, parameter, *appended);
     ValueStack& stack = valueStack();
     const int depth = stack.depth();
     if (plan && kind == kCompiledKind)

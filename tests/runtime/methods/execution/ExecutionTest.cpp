@@ -1057,6 +1057,27 @@ TEST_F(Execution, ATextReadInPlaceSurvivesBeingAssignedToItself) {
     EXPECT_EQ(classText("Joins", "n"), "1000");
 }
 
+TEST_F(Execution, AppendingToATextCutsItAtItsLengthAndReadsTheOldTextInTheOtherArguments) {
+    build(R"(class 5 Appends
+    variables
+        Class variable short (Character 12) = ""
+        Class variable mixed (Character 100) = "ab"
+        Class variable number (Number) = 5
+        Class variable n (Long integer) = 0
+    method 0 0
+        For n from 1 to 5 step 1
+            Calculate short as con(short,"abcde")
+        End for
+        Calculate mixed as con(mixed,len(mixed),mixed)
+        Calculate mixed as con(mixed,"-",(n+1)*2)
+        Calculate number as con(number,"1")
+)");
+    run("Appends", 0);
+    EXPECT_EQ(classText("Appends", "short"), "abcdeabcdeab");
+    EXPECT_EQ(classText("Appends", "mixed"), "ab2ab-14");
+    EXPECT_EQ(classText("Appends", "number"), "51");
+}
+
 TEST_F(Execution, CalculationsReachSysThroughTheEngine) {
     const MethodExecutionServices services;
     build(R"(class 5 Asks
