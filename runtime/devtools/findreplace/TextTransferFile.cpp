@@ -11,6 +11,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/scope/MethodList.h"
+#include "runtime/shell/events/CommandEvent.h"
 
 namespace pardo::findreplace {
 namespace {
@@ -132,9 +133,8 @@ std::optional<std::string> LineIndex::find(std::string_view old) const {
 
 // --- writing ---
 
-bool& TextTransferFile::exportOption() {
-    static bool on = true;
-    return on;
+bool TextTransferFile::exportOption() {
+    return commandDispatcher().textExportOption();
 }
 
 TextTransferFile::TextTransferFile(Library& library, std::ostream* output) : m_library(library), m_output(output) {

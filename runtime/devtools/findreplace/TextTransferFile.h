@@ -44,8 +44,8 @@ public:
     static constexpr int kKeywordsOutOfOrder = -3;
     static constexpr int kNoPosition = -4;
 
-    /// The export option of command 23904: comment lines are written too. On at start.
-    static bool& exportOption();
+    /// The export option of command 23904: comment lines are written too.
+    static bool exportOption();
 
     /// Writes the library's texts to the file; with `existing`, keeps the translations of that earlier file.
     /// 0, or the error that stopped it (221 when a file cannot be opened).

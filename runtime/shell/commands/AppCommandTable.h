@@ -27,12 +27,14 @@ public:
     int16_t menuCommandState(int32_t command, bool& disabled, bool& unavailable, bool& checked);
     MenuItemState menuCommandState(int32_t command);
 
-    /// The trace log's option byte, which command 23904 switches.
+    /// The trace log's option byte, which command 23904 switches: the text export writes comment lines. On at
+    /// start; the menu shows its item checked while it is off.
     bool traceLogOption() const { return m_traceLogOption; }
+    bool textExportOption() const override { return m_traceLogOption; }
     void switchTraceLogOption();
 
 private:
-    bool m_traceLogOption = false;
+    bool m_traceLogOption = true;
 };
 
 }  // namespace pardo

@@ -38,6 +38,8 @@ public:
     virtual void dispatchAppCommand(MenuCommandEvent& /*event*/) {}
     /// Whether a method may run the command now: its menu state marks it neither disabled nor unavailable.
     virtual bool commandAvailable(int32_t /*command*/) { return true; }
+    /// The option of command 23904: a library's texts are written with its comment lines. On at start.
+    virtual bool textExportOption() const { return true; }
 };
 
 inline CommandDispatcher& commandDispatcher() {

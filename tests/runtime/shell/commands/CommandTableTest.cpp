@@ -190,13 +190,16 @@ TEST_F(Commands, MenuSwitchesRemoveAShownMenuAndInstallOnlyAnAllowedOne) {
 }
 
 TEST_F(Commands, TheTraceLogOptionSwitchedTwiceIsAsBefore) {
-    EXPECT_TRUE(state(23904).checked);
-    dispatch(23904);
+    // On at start, and checked while it is off.
+    EXPECT_TRUE(commandDispatcher().textExportOption());
     EXPECT_FALSE(state(23904).checked);
     dispatch(23904);
     EXPECT_TRUE(state(23904).checked);
+    EXPECT_FALSE(commandDispatcher().textExportOption());
+    dispatch(23904);
+    EXPECT_FALSE(state(23904).checked);
     using Check = Subsystems::Check;
-    EXPECT_EQ(subsystems.checks, (std::vector<Check>{{23900, 23904, false}, {23900, 23904, true}}));
+    EXPECT_EQ(subsystems.checks, (std::vector<Check>{{23900, 23904, true}, {23900, 23904, false}}));
 }
 
 TEST_F(Commands, FinishingDataEntryLeavesNoCommandBehind) {
