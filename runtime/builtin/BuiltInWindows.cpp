@@ -1,5 +1,7 @@
 #include "runtime/builtin/BuiltInWindows.h"
 
+#include "runtime/builtin/catalog/CatalogWindow.h"
+
 #include <algorithm>
 #include <span>
 
@@ -59,12 +61,17 @@ int16_t menuBuilder(Library* library) {
     return openMenuBuilder(library ? library : currentLibrary());
 }
 
+int16_t catalogue(Library* /*library*/) {
+    return static_cast<int16_t>(openCatalogWindow());
+}
+
 int16_t currentPageSettings(Library* /*library*/) {
     return openPageSettings(reportOutput().reportDestination());
 }
 
 /// Sorted by window id.
 constexpr OpenerRow kOpeners[] = {
+    {CatalogWindow::kWindowId, catalogue},
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
     {93, portSettings},
     {PageSettingsWindow::kWindowId, currentPageSettings},
