@@ -49,6 +49,30 @@ void DesignPropertiesWindow::keepFocusIn(int32_t id) {
     setCurrentField(findChild(id));
 }
 
+void DesignPropertiesWindow::storeWorking() {
+    LayoutView* shown = view();
+    if (shown == nullptr) return;
+    ItemList list(*shown);
+    if (!list.selectItem(shown->currentItem())) return;
+    list.invalidateItem();
+    const StoreOutcome outcome = list.storeItemDescriptor(m_working, true);
+    if (!outcome.reread) list.describeItem(m_working, true);
+    shown->itemsStored();
+}
+
+void DesignPropertiesWindow::refreshOptionBox(int32_t id, bool inverted, bool allowed) {
+    setChecked(id, m_working.options.contains(id) != inverted);
+    enableControl(id, allowed && m_working.applicable.contains(id));
+}
+
+void DesignPropertiesWindow::applyOptionBox(int32_t id, bool inverted) {
+    checkBoxClicked(id);
+    if (isChecked(id) != inverted)
+        m_working.options.add(id);
+    else
+        m_working.options.remove(id);
+}
+
 void DesignPropertiesWindow::removePane() {
     for (const int32_t id : m_paneControls)
         if (ScreenObject* field = findChild(id)) (void)unlinkChild(*field);

@@ -88,6 +88,14 @@ protected:
     bool hasControl(int32_t id) const { return findChild(id) != nullptr; }
     /// Keeps the focus in a control whose text was refused.
     void keepFocusIn(int32_t id);
+    /// Writes the working descriptor into the current item, reads back what the store made of it and shows the
+    /// view again.
+    void storeWorking();
+    /// An option check box shows the working descriptor's option, the other way round when `inverted`; it is
+    /// enabled where the option applies to the item and `allowed` holds.
+    void refreshOptionBox(int32_t id, bool inverted, bool allowed = true);
+    /// The user clicked an option check box: the working descriptor takes its new state.
+    void applyOptionBox(int32_t id, bool inverted);
 
     ItemDescriptor m_working;
     ItemDescriptor m_saved;

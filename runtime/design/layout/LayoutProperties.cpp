@@ -9,8 +9,10 @@ DesignPropertiesWindow* LayoutView::propertiesWindow() const {
     return isLiveObject(m_properties) ? dynamic_cast<DesignPropertiesWindow*>(m_properties.get()) : nullptr;
 }
 
-void LayoutView::keepPropertiesWindow(DesignPropertiesWindow* window) {
+DesignPropertiesWindow* LayoutView::keepPropertiesWindow(DesignPropertiesWindow* window) {
     m_properties = handleOf(window);
+    if (window != nullptr && window->nativeWindow() != nullptr) window->nativeWindow()->setOwnerObject(this, false);
+    return window;
 }
 
 FieldListWindow* LayoutView::fieldListWindow() const {
@@ -31,7 +33,7 @@ void LayoutView::refreshFieldList(int item) {
 }
 
 bool LayoutView::presentsInProperties(ItemList& list) {
-    return list.isForegroundKind() || list.isKind32() || list.isKind16();
+    return list.isForegroundKind() || (m_report && (list.isKind32() || list.isKind16()));
 }
 
 void LayoutView::deleteCurrentItem() {

@@ -291,7 +291,8 @@ protected:
     virtual DesignPropertiesWindow* makePropertiesWindow() { return nullptr; }
     /// The item made current is one that the properties window presents.
     virtual bool presentsInProperties(ItemList& items);
-    void keepPropertiesWindow(DesignPropertiesWindow* window);
+    /// Keeps the window that the concrete view made as the view's own, and gives it back.
+    DesignPropertiesWindow* keepPropertiesWindow(DesignPropertiesWindow* window);
     /// The current item changed: the properties window shows it, or goes when none is current and it does not
     /// follow the selection.
     void showCurrentInProperties();

@@ -66,6 +66,25 @@ bool detailApplies(bool report, int itemKind, int detail) {
     return any({1, 4, 5});
 }
 
+FieldTypeRow fieldTypeOfRow(int row) {
+    constexpr int kFirstButtonRow = 3, kLastPlainRow = 11;
+    constexpr int kComboVariantRow = 12, kGridRow = 13, kComponentRow = 14;
+    if (row == 2) return {0, true};
+    if (row >= kFirstButtonRow && row <= kLastPlainRow) return {static_cast<int16_t>(row - 2), false};
+    if (row == kComboVariantRow) return {11, false};
+    if (row == kGridRow) return {12, false};
+    if (row == kComponentRow) return {10, false};
+    return {0, false};
+}
+
+int rowOfFieldType(int16_t type, bool option18) {
+    for (int row = 1; row <= kFieldTypeRows; ++row) {
+        const FieldTypeRow at = fieldTypeOfRow(row);
+        if (at.type == type && (type != 0 || at.option18 == option18)) return row;
+    }
+    return 1;
+}
+
 int16_t sectionTypeOfLine(int line) {
     if (line < 1 || line > kSectionTypeLines) return 0;
     return kSectionTypes[static_cast<size_t>(line - 1)].code;

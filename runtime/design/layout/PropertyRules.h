@@ -19,6 +19,17 @@ constexpr int16_t kPrintOptions = 4;
 /// Whether detail pane `detail` (1 the item pane) is offered for the item pane `itemKind` of a report or window view.
 bool detailApplies(bool report, int itemKind, int detail);
 
+/// A row of the window properties' field-type list: the field type and whether option 18 is set.
+struct FieldTypeRow {
+    int16_t type = 0;
+    bool option18 = false;
+};
+constexpr int kFieldTypeRows = 14;
+/// The row's type; a row that is not there counts as an entry field without the option.
+FieldTypeRow fieldTypeOfRow(int row);
+/// The row of a type, for an entry field by its option 18.
+int rowOfFieldType(int16_t type, bool option18);
+
 /// The report's section types in the order that a marker's list shows them, lines counted from 1.
 constexpr int kSectionTypeLines = 26;
 /// The section type code of a line of the list; 0 for a line that is not there.

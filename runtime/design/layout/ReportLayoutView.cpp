@@ -358,10 +358,7 @@ void ReportLayoutView::paintSections(NativeDrawing& drawing, ScreenPoint origin,
 }
 
 DesignPropertiesWindow* ReportLayoutView::makePropertiesWindow() {
-    ReportPropertiesWindow* window = ReportPropertiesWindow::openFor(*this);
-    keepPropertiesWindow(window);
-    if (window != nullptr && window->nativeWindow() != nullptr) window->nativeWindow()->setOwnerObject(this, false);
-    return window;
+    return keepPropertiesWindow(ReportPropertiesWindow::openFor(*this));
 }
 
 void registerReportLayoutOpening() {

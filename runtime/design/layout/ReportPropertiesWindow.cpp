@@ -204,28 +204,15 @@ void ReportPropertiesWindow::revertItem() {
     refreshControls();
 }
 
-void ReportPropertiesWindow::storeWorking() {
-    LayoutView* shown = view();
-    if (shown == nullptr) return;
-    ItemList list(*shown);
-    if (!list.selectItem(shown->currentItem())) return;
-    list.invalidateItem();
-    const StoreOutcome outcome = list.storeItemDescriptor(m_working, true);
-    if (!outcome.reread) list.describeItem(m_working, true);
-    shown->itemsStored();
-}
-
 // Showing the controls.
 
 void ReportPropertiesWindow::refreshOption(int32_t id) {
-    const bool on = m_working.options.contains(id);
-    bool enabled = m_working.applicable.contains(id);
-    if (id == kFixedHeightOption || id == 18) enabled = enabled && m_working.kind != item_kind::kPicture;
-    if (id == 38) enabled = enabled && (m_working.kind == item_kind::kEntry || m_working.kind == item_kind::kText);
-    if (id == kRecordSpacing) enabled = m_working.section[kSectionType] == kRecordType;
-    if (id == kFooterOnFirstPage) enabled = m_working.section[kSectionType] == kPageFooterType;
-    setChecked(id, on);
-    enableControl(id, enabled);
+    bool allowed = true;
+    if (id == kFixedHeightOption || id == 18) allowed = m_working.kind != item_kind::kPicture;
+    if (id == 38) allowed = m_working.kind == item_kind::kEntry || m_working.kind == item_kind::kText;
+    refreshOptionBox(id, false, allowed);
+    if (id == kRecordSpacing) enableControl(id, m_working.section[kSectionType] == kRecordType);
+    if (id == kFooterOnFirstPage) enableControl(id, m_working.section[kSectionType] == kPageFooterType);
 }
 
 void ReportPropertiesWindow::refreshNumber(int32_t id) {
@@ -372,13 +359,8 @@ bool ReportPropertiesWindow::applyText(int32_t id) {
 
 bool ReportPropertiesWindow::applyClick(int32_t id) {
     if (std::ranges::find(kOptionBoxes, id) != kOptionBoxes.end() || id == kOneTextLine) {
-        checkBoxClicked(id);
         // One text line is shown the other way round from the option it stands for.
-        const bool on = isChecked(id) != (id == kOneTextLine);
-        if (on)
-            m_working.options.add(id);
-        else
-            m_working.options.remove(id);
+        applyOptionBox(id, id == kOneTextLine);
         return true;
     }
     switch (id) {

@@ -42,8 +42,6 @@ private:
 
     /// The pane for the item's kind, chosen and shown.
     void choosePane();
-    /// Writes the working descriptor into the item and shows what the store changed.
-    void storeWorking();
     /// Reads a typed measurement control: false, with the message shown, when it is empty.
     bool readMeasure(int32_t id, int16_t& thousandths);
     bool applyText(int32_t id);

@@ -5,6 +5,7 @@
 #include "runtime/design/layout/ClassPropertiesWindow.h"
 #include "runtime/design/layout/RenumberFieldsWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
+#include "runtime/design/layout/WindowPropertiesWindow.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -213,6 +214,10 @@ void runWindowDesignCommand(const ClassRef& ref, int32_t command) {
 void selectWindowDesignItem(const ClassRef& ref, int32_t item) {
     if (ref.library == nullptr) return;
     if (WindowLayoutView* view = WindowLayoutView::findFor(*ref.library, ref.number)) view->selectSingleItem(item);
+}
+
+DesignPropertiesWindow* WindowLayoutView::makePropertiesWindow() {
+    return keepPropertiesWindow(WindowPropertiesWindow::openFor(*this));
 }
 
 void WindowLayoutView::showItemNumbers() {

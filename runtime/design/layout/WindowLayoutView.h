@@ -28,6 +28,7 @@ public:
     void storeSettings(bool write) override;
     /// A design command c (c + 2400 from the menus is taken as c).
     void runCommand(int32_t command) override;
+    DesignPropertiesWindow* makePropertiesWindow() override;
 
     /// Real-frame mode: the view's window is the designed window, at its place and size, and no frame is drawn.
     bool isRealFrame() const { return m_realFrame; }

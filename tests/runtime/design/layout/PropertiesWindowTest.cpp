@@ -7,6 +7,9 @@
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/design/layout/ReportPropertiesWindow.h"
+#include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/design/layout/WindowPropertiesWindow.h"
+#include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/foundation/core/Settings.h"
 
@@ -29,6 +32,18 @@ TEST(PropertyRules, DetailPanesFollowTheItemPane) {
     };
     for (const auto& [report, kind, detail, applies] : cases)
         EXPECT_EQ(detailApplies(report, kind, detail), applies) << report << " " << kind << " " << detail;
+}
+
+TEST(PropertyRules, FieldTypeRowsNameTypesAndTheEntryFieldsOption18) {
+    const std::pair<int, FieldTypeRow> cases[] = {{1, {0, false}},   {2, {0, true}},    {3, {1, false}},
+                                                  {11, {9, false}},  {12, {11, false}}, {13, {12, false}},
+                                                  {14, {10, false}}, {0, {0, false}},   {15, {0, false}}};
+    for (const auto& [row, type] : cases) {
+        EXPECT_EQ(fieldTypeOfRow(row).type, type.type) << row;
+        EXPECT_EQ(fieldTypeOfRow(row).option18, type.option18) << row;
+    }
+    for (int row = 1; row <= kFieldTypeRows; ++row)
+        EXPECT_EQ(rowOfFieldType(fieldTypeOfRow(row).type, fieldTypeOfRow(row).option18), row);
 }
 
 TEST(PropertyRules, SectionTypesRunHeadingsRecordSubtotalsAndTheEnd) {
@@ -203,6 +218,95 @@ TEST_F(ReportProperties, TheDeleteButtonTakesTheCurrentItem) {
     EXPECT_EQ(items().itemCount(), before - 1);
     EXPECT_EQ(itemOfKind(item_kind::kEntry), 0);
     EXPECT_EQ(shown->currentItem(), 0);
+}
+
+/// An entry field, a radio button and a label.
+constexpr const char* kEntryForm = R"(library variables
+    Library variable customer (Character 30) = "Lund"
+class 2 Entry
+    item 0 10 10 20 100 data customer
+    item 2 40 10 20 100
+    item 16 80 10 15 60
+        Hello
+)";
+
+class WindowProperties : public LayoutFixture {
+protected:
+    WindowProperties() : LayoutFixture(kEntryForm, "Entry", WindowLayoutView::kOpenCode) {}
+
+    WindowPropertiesWindow* current(int item) {
+        shown->selectSingleItem(item);
+        shown->setCurrentItem(item, false);
+        desk.run();
+        return dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+    }
+    void choose(BuiltInWindow& window, int32_t id, int line) {
+        auto* list = dynamic_cast<ComboField*>(window.findChild(id, true));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->selectChoice(line));
+        tell(window, clickOn(id));
+    }
+    /// A real button changes itself as it is pressed, then the window hears of the click.
+    void press(BuiltInWindow& window, int32_t id) {
+        if (auto* button = dynamic_cast<ButtonField*>(window.findChild(id, true))) button->press();
+        tell(window, clickOn(id));
+    }
+    ItemDescriptor described(int item) {
+        ItemDescriptor descriptor;
+        ItemList list = items();
+        if (list.selectItem(item)) list.describeItem(descriptor, true);
+        return descriptor;
+    }
+    int32_t column(int item, int column) {
+        ItemList list = items();
+        return list.selectItem(item) ? list.getItemColumn(column) : -9999;
+    }
+};
+
+TEST_F(WindowProperties, AnEntryFieldsStyleAndRowsChangeOnlyWhatTheyName) {
+    WindowPropertiesWindow* window = current(1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->itemKind(), 1);
+    // Checking 38 on an entry field with no style also checks 51 and stores style 3.
+    press(*window, 38);
+    EXPECT_EQ(column(1, item_column::kNumber), 3);
+    press(*window, 51);
+    EXPECT_EQ(column(1, item_column::kNumber), 0);
+    // Rows 1 and 2 are both entry fields: the choice only turns option 18 on.
+    choose(*window, WindowPropertiesWindow::kTypeList, 2);
+    EXPECT_EQ(described(1).kind, item_kind::kEntry);
+    EXPECT_TRUE(described(1).options.contains(18));
+    EXPECT_EQ(window->itemKind(), 2);
+    choose(*window, WindowPropertiesWindow::kTypeList, 13);
+    EXPECT_EQ(described(1).kind, item_kind::kGrid);
+    EXPECT_TRUE(described(1).options.contains(46));
+}
+
+TEST_F(WindowProperties, ARadioButtonInModeTwoGetsIcon203) {
+    WindowPropertiesWindow* window = current(2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->itemKind(), 4);
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/window-properties.png");
+    // The kind list offers the item pane, the floating edges and the button pane.
+    choose(*window, DesignPropertiesWindow::kKindList, 3);
+    ASSERT_EQ(window->detailKind(), 5);
+    press(*window, 89);
+    EXPECT_EQ(column(2, item_column::kMode), 2);
+    EXPECT_EQ(column(2, item_column::kModeNumber), 203);
+    press(*window, 87);
+    EXPECT_EQ(column(2, item_column::kModeNumber), 0);
+}
+
+TEST_F(WindowProperties, ALabelIsNotShown) {
+    WindowPropertiesWindow* window = current(1);
+    ASSERT_NE(window, nullptr);
+    ItemList list = items();
+    int label = 0;
+    while (list.nextItem(false))
+        if (list.isKind16()) label = list.currentItem();
+    shown->setCurrentItem(label, false);
+    EXPECT_EQ(window->itemKind(), 1) << "the field's pane stays";
 }
 
 }  // namespace

@@ -1,0 +1,370 @@
+#include "runtime/design/layout/WindowPropertiesWindow.h"
+
+#include <array>
+
+#include "runtime/design/layout/PropertyRules.h"
+#include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/Alerts.h"
+
+namespace pardo {
+namespace {
+
+const BuiltInWindowRow kWindowPropertiesRow{.windowId = WindowPropertiesWindow::kWindowId,
+                                            .templateId = WindowPropertiesWindow::kWindowId,
+                                            .opener = OpenerRule::Fresh,
+                                            .owner = OwnerRule::None};
+
+enum FieldControl : int32_t {
+    kNameText = 9,
+    kFieldDataName = 11,
+    kTokens = 18,
+    kFixedStyle = 38,
+    kSecondStyle = 39,
+    kEntryStyle = 51,
+    kInvertedOption = 52,
+    kFirstFloat = 69,
+    kLastFloat = 72,
+    kTabOrder = 75,
+    kFieldColumn30 = 76,
+    kModePlain = 87,
+    kModeFirst = 88,
+    kModeSecond = 89,
+    kIconNumber = 90,
+    kPressedBox = 92,
+    kNoIcon = 93,
+};
+
+/// The option check boxes of the panes that show the option as it is.
+constexpr std::array<int32_t, 25> kFieldOptionBoxes = {17, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 40,
+                                                       42, 43, 44, 45, 46, 47, 48, 49, 50, 38, 39, 51};
+constexpr std::array<int32_t, 3> kModeButtons = {kModePlain, kModeFirst, kModeSecond};
+
+constexpr TextId kFieldTitleText{4526};
+constexpr TextId kTypeRows{4500};
+constexpr int32_t kFirstFieldKindText = 4505;
+constexpr int32_t kGridInGrid = 22073;
+
+constexpr int32_t kFieldNamePane = 417;
+constexpr int32_t kFirstRowTemplate = 419;
+constexpr int32_t kFirstDetailTemplate = 439;
+
+constexpr int kFloatAttribute = 10;
+constexpr int16_t kGridType = 12;
+/// The options a new grid starts with.
+constexpr std::array<int, 3> kGridOptions = {46, 47, 50};
+
+/// The entry styles of an entry field, as its type value keeps them.
+constexpr int32_t kStyleBoth = 4, kStyleFixed = 3, kStyleSecond = 2, kStylePlain = 1, kStyleNone = 0;
+
+/// Check boxes and radio buttons keep their icons from 200: the first of each pair for mode 1, the second for mode 2.
+constexpr int32_t kCheckBoxIcons = 200, kRadioIcons = 202;
+constexpr int32_t kNoIconNumber = -1;
+
+bool isButton(int16_t type) {
+    return type == item_kind::kButton1 || type == item_kind::kButton2;
+}
+
+bool isOption(int32_t id) {
+    return std::ranges::find(kFieldOptionBoxes, id) != kFieldOptionBoxes.end();
+}
+
+}  // namespace
+
+WindowPropertiesWindow::WindowPropertiesWindow(const BuiltInWindowRow& row, Library* library, WindowLayoutView& view)
+    : DesignPropertiesWindow(row, library, view) {}
+
+WindowPropertiesWindow* WindowPropertiesWindow::openFor(WindowLayoutView& view) {
+    return BuiltInWindow::openWindow<WindowPropertiesWindow>(kWindowPropertiesRow, &view.library(), view);
+}
+
+void WindowPropertiesWindow::build() {
+    DesignPropertiesWindow::build();
+    if (ComboField* types = combo(kTypeList)) types->setChoices(resourceText(kTypeRows));
+    fillKindList(kFirstFieldKindText, 0);
+}
+
+bool WindowPropertiesWindow::selectCurrent(ItemList& items) const {
+    const LayoutView* shown = view();
+    return shown != nullptr && items.selectItem(shown->currentItem());
+}
+
+// Panes.
+
+void WindowPropertiesWindow::buildItemPane(int16_t row) {
+    showPane({kFieldNamePane, kFirstRowTemplate + row});
+    if (hasControl(kFieldDataName))
+        if (ItemNameField* name = ItemNameField::replacePlaceholder(control(kFieldDataName)); name && view())
+            name->setScope(view()->scope());
+}
+
+void WindowPropertiesWindow::buildDetailPane(int16_t detail) {
+    showPane({kFirstDetailTemplate + detail});
+}
+
+void WindowPropertiesWindow::fillKinds() {
+    fillKindList(kFirstFieldKindText, kindLineOf(m_detailKind) - 1);
+}
+
+void WindowPropertiesWindow::choosePane() {
+    const int row = properties::rowOfFieldType(m_working.kind, m_working.options.contains(kTokens));
+    if (ComboField* types = combo(kTypeList)) (void)types->selectChoice(row);
+    showPaneFor(static_cast<int16_t>(row));
+    fillKinds();
+}
+
+void WindowPropertiesWindow::showItem(bool store) {
+    m_lastStore = store;
+    LayoutView* shown = view();
+    if (shown == nullptr || shown->currentItem() == 0) return;
+    ItemList list(*shown);
+    if (!list.selectItem(shown->currentItem())) return;
+    if (list.isBackgroundKind()) return enableControls(false);
+    list.describeItem(m_working, true);
+    m_saved = m_working;
+    if (NativeWindow* native = nativeWindow())
+        native->setTitle(std::string(resourceText(kFieldTitleText)) +
+                         std::to_string(list.itemIdent() + ItemList::kIdentityBase));
+    choosePane();
+    refreshControls();
+}
+
+void WindowPropertiesWindow::revertItem() {
+    m_working = m_saved;
+    storeWorking();
+    choosePane();
+    refreshControls();
+}
+
+// Showing the controls.
+
+void WindowPropertiesWindow::refreshEntryStyle(int32_t id) {
+    const int32_t style = m_working.number;
+    const bool on = id == kFixedStyle    ? style == kStyleFixed || style == kStyleBoth
+                    : id == kSecondStyle ? style == kStyleSecond || style == kStyleBoth
+                                         : style >= kStylePlain;
+    setChecked(id, on);
+    enableControl(id, true);
+}
+
+void WindowPropertiesWindow::refreshFloat(int32_t id) {
+    ItemList list(*view());
+    const bool has = selectCurrent(list) && list.hasStyleAttribute(kFloatAttribute);
+    const uint8_t flags = has ? list.getStyleAttribute(kFloatAttribute).kind10Byte() : 0;
+    setChecked(id, (flags & (1u << (id - kFirstFloat))) != 0);
+    enableControl(id, has);
+}
+
+void WindowPropertiesWindow::refreshButtonControls() {
+    ItemList list(*view());
+    if (!selectCurrent(list)) return;
+    const ItemList::FlagAndNumber mode = list.getItemFlagAndNumber();
+    const int16_t type = m_working.kind;
+    const bool buttons = isButton(type) || type == item_kind::kKind3;
+    for (const int32_t id : {kModePlain, kModeFirst, kModeSecond, kIconNumber, kPressedBox, kNoIcon})
+        if (hasControl(id)) enableControl(id, buttons);
+    if (!hasControl(kModePlain)) return;
+    checkButton(kModeButtons, kModeButtons[std::min<size_t>(mode.mode, kModeButtons.size() - 1)]);
+    setControlText(kIconNumber, std::to_string(mode.number));
+    setChecked(kPressedBox, m_working.number == 1);
+    setChecked(kNoIcon, mode.number == kNoIconNumber);
+    if (!buttons) return;
+    if (isButton(type)) {
+        enableControl(kIconNumber, mode.mode == 0);
+        enableControl(kNoIcon, false);
+    } else {
+        enableControl(kModeFirst, false);
+        enableControl(kModeSecond, false);
+        enableControl(kIconNumber, mode.number != kNoIconNumber);
+    }
+    enableControl(kPressedBox, buttons && mode.number != 0);
+}
+
+void WindowPropertiesWindow::refreshControl(int32_t id) {
+    LayoutView* shown = view();
+    if (shown == nullptr) return;
+    ItemList list(*shown);
+    if (!selectCurrent(list)) return;
+    const bool entry = m_working.kind == item_kind::kEntry;
+    if (entry && (id == kFixedStyle || id == kSecondStyle || id == kEntryStyle)) return refreshEntryStyle(id);
+    if (isOption(id)) return refreshOptionBox(id, false);
+    if (id >= kFirstFloat && id <= kLastFloat) return refreshFloat(id);
+    switch (id) {
+        case kTitle: setControlText(id, std::to_string(list.currentItem())); return;
+        case kNameText: setControlText(id, list.getItemName()); return;
+        case kFieldDataName:
+            if (auto* name = dynamic_cast<ItemNameField*>(findChild(id)))
+                name->setItem(shown->scope(), m_working.dataName, false);
+            return;
+        case kTokens: return refreshOptionBox(id, true, !entry);
+        case kInvertedOption: return refreshOptionBox(id, true);
+        case kTabOrder: setControlText(id, std::to_string(list.getItemColumn35())); return;
+        case kFieldColumn30: {
+            const bool uses =
+                (entry && !m_working.options.contains(kTokens)) || m_working.kind == item_kind::kComboVariant;
+            setControlText(id, uses ? std::to_string(list.getItemColumn30()) : "");
+            enableControl(id, uses);
+            return;
+        }
+        case kModePlain: return refreshButtonControls();
+        default: return;
+    }
+}
+
+// Taking changes.
+
+void WindowPropertiesWindow::applyEntryStyle(int32_t id) {
+    if (id == kEntryStyle && !isChecked(kEntryStyle)) {
+        setChecked(kFixedStyle, false);
+        setChecked(kSecondStyle, false);
+    }
+    if (id != kEntryStyle && isChecked(id)) setChecked(kEntryStyle, true);
+    const bool fixed = isChecked(kFixedStyle), second = isChecked(kSecondStyle);
+    m_working.number = fixed && second          ? kStyleBoth
+                       : fixed                  ? kStyleFixed
+                       : second                 ? kStyleSecond
+                       : isChecked(kEntryStyle) ? kStylePlain
+                                                : kStyleNone;
+    // The descriptor reads an entry field's style but does not write it back.
+    ItemList list(*view());
+    if (selectCurrent(list)) list.setItemColumn(item_column::kNumber, m_working.number);
+}
+
+void WindowPropertiesWindow::toggleFloat(int32_t id) {
+    ItemList list(*view());
+    if (!selectCurrent(list) || !list.hasStyleAttribute(kFloatAttribute)) return;
+    const uint8_t flags = list.getStyleAttribute(kFloatAttribute).kind10Byte();
+    const auto changed = static_cast<uint8_t>(flags ^ (1u << (id - kFirstFloat)));
+    list.setStyleAttribute(AttrValue(AttrValue::Kind::Byte10, changed));
+}
+
+bool WindowPropertiesWindow::applyText(int32_t id) {
+    ItemList list(*view());
+    if (!selectCurrent(list)) return true;
+    switch (id) {
+        case kNameText: {
+            const std::string name = controlText(id);
+            list.setItemName(&name);
+            return true;
+        }
+        case kFieldDataName:
+            if (auto* name = dynamic_cast<ItemNameField*>(findChild(id)))
+                if (const std::optional<ItemRef> ref = name->getItem()) m_working.dataName = *ref;
+            return true;
+        case kTabOrder: list.setItemColumn35(controlNumber(id, 0)); return true;
+        case kFieldColumn30: list.setItemColumn30(controlNumber(id, 0)); return true;
+        case kIconNumber: {
+            ItemList::FlagAndNumber mode = list.getItemFlagAndNumber();
+            mode.number = controlNumber(id, 0);
+            list.setItemFlagAndNumber(mode);
+            return true;
+        }
+        default: return true;
+    }
+}
+
+bool WindowPropertiesWindow::applyClick(int32_t id) {
+    const bool entry = m_working.kind == item_kind::kEntry;
+    if (entry && (id == kFixedStyle || id == kSecondStyle || id == kEntryStyle)) {
+        applyOptionBox(id, false);
+        applyEntryStyle(id);
+        return true;
+    }
+    if (isOption(id) || id == kTokens || id == kInvertedOption) {
+        applyOptionBox(id, id == kTokens || id == kInvertedOption);
+        return true;
+    }
+    if (id >= kFirstFloat && id <= kLastFloat) {
+        toggleFloat(id);
+        return true;
+    }
+    ItemList list(*view());
+    if (!selectCurrent(list)) return false;
+    ItemList::FlagAndNumber mode = list.getItemFlagAndNumber();
+    switch (id) {
+        case kModePlain:
+        case kModeFirst:
+        case kModeSecond: {
+            mode.mode = static_cast<uint8_t>(id - kModePlain);
+            if (isButton(m_working.kind)) {
+                const int32_t first = m_working.kind == item_kind::kButton1 ? kCheckBoxIcons : kRadioIcons;
+                mode.number = mode.mode == 0 ? 0 : first + mode.mode - 1;
+            }
+            list.setItemFlagAndNumber(mode);
+            return true;
+        }
+        case kPressedBox:
+            checkBoxClicked(id);
+            m_working.number = isChecked(id) ? 1 : 0;
+            return true;
+        case kNoIcon:
+            checkBoxClicked(id);
+            mode.number = isChecked(id) ? kNoIconNumber : 0;
+            list.setItemFlagAndNumber(mode);
+            return true;
+        default: return false;
+    }
+}
+
+void WindowPropertiesWindow::changeFieldType(int row) {
+    ItemList list(*view());
+    if (!selectCurrent(list)) return;
+    const properties::FieldTypeRow chosen = properties::fieldTypeOfRow(row);
+    const bool option18 = m_working.options.contains(kTokens);
+    if (chosen.type == kGridType && list.itemOrder() >= 1) {
+        alertMessage(kGridInGrid);
+        if (ComboField* types = combo(kTypeList))
+            (void)types->selectChoice(properties::rowOfFieldType(m_working.kind, option18));
+        return;
+    }
+    if (chosen.type == m_working.kind && (chosen.type != item_kind::kEntry || chosen.option18 == option18)) return;
+    const int16_t before = m_working.kind;
+    ItemList::FlagAndNumber mode = list.getItemFlagAndNumber();
+    if (isButton(chosen.type) || chosen.type == item_kind::kKind3) {
+        const int32_t first = chosen.type == item_kind::kButton1 ? kCheckBoxIcons : kRadioIcons;
+        if (isButton(chosen.type) && mode.mode != 0) mode.number = first + mode.mode - 1;
+        if (!isButton(chosen.type)) mode = {0, kNoIconNumber};
+    } else if (mode.number != 0) {
+        mode.number = 0;
+    }
+    list.setItemFlagAndNumber(mode);
+    // A check box's data goes when it becomes an entry field.
+    if (before == item_kind::kButton2 && chosen.type == item_kind::kEntry) m_working.dataName = ItemRef();
+    m_working.kind = chosen.type;
+    if (!isButton(chosen.type) && chosen.type != item_kind::kKind3) {
+        if (chosen.option18)
+            m_working.options.add(kTokens);
+        else
+            m_working.options.remove(kTokens);
+    }
+    if (chosen.type == kGridType)
+        for (const int option : kGridOptions) m_working.options.add(option);
+    storeWorking();
+    choosePane();
+    refreshControls();
+}
+
+bool WindowPropertiesWindow::applyControl(const WindowAction& action) {
+    using Kind = WindowAction::Kind;
+    const int32_t id = action.control;
+    if (id == kTypeList && (action.is(Kind::Click) || action.is(Kind::Edited))) {
+        std::string text;
+        if (ComboField* types = combo(kTypeList)) changeFieldType(types->getChoice(text));
+        return true;
+    }
+    if (id <= 0 || id > kLastWindowControl || !hasControl(id)) return false;
+    const bool typed =
+        id == kNameText || id == kFieldDataName || id == kTabOrder || id == kFieldColumn30 || id == kIconNumber;
+    if (typed && (action.is(Kind::Edited) || action.is(Kind::LeftForwards))) {
+        (void)applyText(id);
+    } else if (!action.is(Kind::Click) || !applyClick(id)) {
+        return false;
+    }
+    storeWorking();
+    refreshControls();
+    return true;
+}
+
+}  // namespace pardo
