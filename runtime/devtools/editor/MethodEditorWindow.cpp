@@ -14,6 +14,7 @@
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodPicker.h"
 #include "runtime/devtools/editor/MethodTextField.h"
+#include "runtime/devtools/editor/ToolbarEditor.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
@@ -232,6 +233,11 @@ bool MethodEditorWindow::runMenuCommand(int32_t command) {
         {kOpenCalled, kNever, [](MethodEditorWindow& w) { w.openCalledClass(); }},
         {kListSelected, kNever, [](MethodEditorWindow& w) { w.printMethods(true); }},
         {kListAll, kNever, [](MethodEditorWindow& w) { w.printMethods(false); }},
+        {kMethodTable, kNever,
+         [](MethodEditorWindow& w) {
+             w.save(false);
+             (void)openMethodTablePopup(w.m_edited->library(), w.m_edited->classNumber());
+         }},
         {2207, kNever, nullptr},
         {2208, kNever, nullptr},
         {2212, kNever, nullptr},
