@@ -242,6 +242,8 @@ private:
     void replaceWithTextField(ScreenObject& place);
     /// A value field starts just after its label, as long as the label's text, and reaches to the apply button.
     void placeControlAfterLabel(int32_t id);
+    /// The upper of a value field and its label moves down to the other's top.
+    void alignWithLabel(int32_t id);
     void showControlValue(const ParameterControl& control, const EditableCommandLine& line);
     /// The choice lists follow control 5, which they fill: its class, its classes, its keyword; the method picker
     /// the class and method that the line calls.

@@ -138,6 +138,22 @@ void MethodEditorWindow::layoutParameters(int32_t command, bool force) {
     placeValueControls();
     for (const int32_t id : {kFirstValue, kSecondValue})
         if (m_layout.has(id)) placeControlAfterLabel(id);
+    if (m_layout.has(kSecondValue)) alignWithLabel(kSecondValue);
+}
+
+void MethodEditorWindow::alignWithLabel(int32_t id) {
+    ScreenObject* control = findChild(id, false);
+    ScreenObject* label = findChild(id + kLabelOffset, false);
+    if (!control || !label) return;
+    ScreenRect upper = control->requestedRect();
+    ScreenRect lower = label->requestedRect();
+    ScreenObject* moved = control;
+    if (upper.top > lower.top) {
+        std::swap(upper, lower);
+        moved = label;
+    }
+    if (upper.top == lower.top) return;
+    moved->setRect(upper.translated({0, lower.top - upper.top}));
 }
 
 void MethodEditorWindow::placeControlAfterLabel(int32_t id) {

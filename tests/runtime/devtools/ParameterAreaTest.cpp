@@ -184,6 +184,17 @@ TEST_F(ParameterArea, AValueFieldStandsAfterItsLabelAndReachesTheApplyButton) {
     EXPECT_EQ(value.right, apply.left - 10);
 }
 
+TEST_F(ParameterArea, TheSecondValueFieldStandsLevelWithItsLabel) {
+    CommandNumber second = 0;
+    for (CommandNumber n = 1; n < command::kExternalCall && second == 0; ++n)
+        if (getCommandLayout(n).has(kSecondValue) && !resourceText(TextId{2000 + n}).empty()) second = n;
+    ASSERT_NE(second, 0);
+    MethodEditorWindow& editor = lineOf(std::string(resourceText(TextId{2000 + second})));
+    ASSERT_EQ(editor.shownCommand(), second);
+    EXPECT_EQ(editor.findChild(kSecondValue, false)->rect().top,
+              editor.findChild(kSecondValue + kLabelOffset, false)->rect().top);
+}
+
 TEST_F(ParameterArea, KeysPressedWhileCapturingAreNamedInTheCalculation) {
     constexpr CommandNumber kKeyCommand = 403;  // its keys are captured through buttons 27 and 28
     MethodEditorWindow& editor = lineOf(std::string(resourceText(TextId{2000 + kKeyCommand})));
