@@ -103,13 +103,8 @@ void MethodEditorWindow::releaseClass() {
 
 std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                        const ScreenRect& rect) {
-    ControlFieldRequest request;
-    request.kind = ControlFieldKind::List;
-    request.id = placeholder.control;
-    request.rect = rect;
-    request.border = true;
+    ControlFieldRequest request = placeholderRequest(placeholder, rect, PlaceholderFrame::Border);
     if (placeholder.control == kTextView) {
-        request.kind = ControlFieldKind::Text;
         request.multiLine = true;
         request.verticalScroll = true;
         request.horizontalScroll = true;
@@ -122,10 +117,7 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
             });
     }
     if (placeholder.control == kDataTypeList) return std::make_unique<DataTypeList>(request);
-    if (placeholder.control == kCalculation) {
-        request.kind = ControlFieldKind::Text;
-        return std::make_unique<ParameterCalcField>(request);
-    }
+    if (placeholder.control == kCalculation) return std::make_unique<ParameterCalcField>(request);
     if (placeholder.control == kClassChoice || placeholder.control == kClassChoices)
         return std::make_unique<ClassPickerList>(request);
     if (placeholder.control == kMethodPicker || placeholder.control == kSecondMethodPicker)

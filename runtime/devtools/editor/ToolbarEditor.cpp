@@ -34,11 +34,7 @@ ToolbarEditorWindow::ToolbarEditorWindow(const BuiltInWindowRow& row, Library* l
 
 std::unique_ptr<ScreenObject> ToolbarEditorWindow::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                         const ScreenRect& rect) {
-    ControlFieldRequest request;
-    request.kind = ControlFieldKind::List;
-    request.id = placeholder.control;
-    request.rect = rect;
-    request.border = true;
+    const ControlFieldRequest request = placeholderRequest(placeholder, rect, PlaceholderFrame::Border);
     if (placeholder.control == kPalette) return std::make_unique<ToolbarPalette>(request);
     return std::make_unique<ListField>(request);
 }

@@ -44,13 +44,8 @@ const BuiltInWindowRow& ParameterZoomWindow::windowRow() {
 
 std::unique_ptr<ScreenObject> ParameterZoomWindow::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                         const ScreenRect& rect) {
-    ControlFieldRequest request;
-    request.kind = ControlFieldKind::Text;
-    request.id = placeholder.control;
-    request.rect = rect;
+    ControlFieldRequest request = placeholderRequest(placeholder, rect, PlaceholderFrame::BorderAndScroll);
     request.multiLine = true;
-    request.border = true;
-    request.verticalScroll = true;
     request.horizontalScroll = true;
     return std::make_unique<ZoomTextField>(request);
 }
