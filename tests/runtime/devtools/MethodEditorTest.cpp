@@ -122,6 +122,18 @@ TEST_F(MethodEditor, ALineChosenByTypeAheadAndFilledIsStoredAndSaved) {
         << dumped.output;
 }
 
+TEST_F(MethodEditor, AClassWithoutMethodsGetsItsFirstLine) {
+    addClasses("class 2 Blank\n");
+    MethodEditorWindow* editor = openEditor("Blank", 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->currentMethod(), 1);
+    clickLine(*editor, kLineList, 1);
+    ASSERT_TRUE(editor->typeAheadCommand("calculate"));
+    editor->findChild(kCalculation, false)->setText("1", false);
+    editor->save(true);
+    EXPECT_FALSE(editor->edited().isEmptyMethod(1));
+}
+
 TEST_F(MethodEditor, LinesAreInsertedAndDeletedWithinOneHundredAndTwentyLines) {
     MethodEditorWindow* editor = openEditor("Orders", 1);
     ASSERT_NE(editor, nullptr);
