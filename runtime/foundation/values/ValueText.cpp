@@ -138,7 +138,11 @@ void Value::appendText(std::string_view text) {
         return appendText(kept);
     }
     if (m_kind == StorageKind::MemoryBlock && m_owns) return heldAs<MemHandle>(m_kind)->append(asBytes(text));
-    if (bytes().size() + text.size() <= CountedString::kMaxCapacity) {
+    const size_t joinedLength = bytes().size() + text.size();
+    if (CountedString* const own = m_owns && !m_caches ? heldAs<CountedString>(StorageKind::HeapText) : nullptr;
+        own && joinedLength <= static_cast<size_t>(own->capacity()))
+        return own->append(text);
+    if (joinedLength <= CountedString::kMaxCapacity) {
         CountedString joined(asText(bytes()));
         joined.append(text);
         return setText(joined, m_subtype);

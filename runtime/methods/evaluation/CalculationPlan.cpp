@@ -172,11 +172,11 @@ private:
 std::unique_ptr<CalculationPlan> CalculationPlan::make(Bytes compiled) {
     auto plan = std::make_unique<CalculationPlan>();
     if (!PlanBuilder(compiled, *plan).build()) return nullptr;
-    plan->findAppendedPart();
+    plan->findAppendedPart(compiled);
     return plan;
 }
 
-void CalculationPlan::findAppendedPart() {
+void CalculationPlan::findAppendedPart(Bytes compiled) {
     constexpr uint8_t kConcatenation = 21;
     constexpr int8_t kFirstLevel = 1;
     if (!m_readsInPlace) return;
@@ -209,6 +209,22 @@ void CalculationPlan::findAppendedPart() {
     appended.m_readsInPlace = true;
     appended.m_depth = m_depth;
     m_appendedItem = item.index;
+    appended.m_constantText = literalTexts(compiled, std::span(&separator, &closing), opening.slot);
+}
+
+std::optional<std::string> CalculationPlan::literalTexts(Bytes compiled, std::span<const Step> steps, uint8_t slot) {
+    std::string joined;
+    for (const Step& step : steps) {
+        if (step.op == Op::Argument && step.slot == slot) continue;
+        if (step.op != Op::Literal) return std::nullopt;
+        ExtendedValue literal;
+        readLiteralStep(compiled, step.index, literal);
+        // A number's text follows the settings of the moment, so only text is the same each time.
+        if (literal.type() != DataType::Character) return std::nullopt;
+        CountedString scratch;
+        joined += literal.peekText(scratch);
+    }
+    return joined;
 }
 
 CalculationPlan* CalculationPlan::appendedPart(const ItemRef& item, const ItemScope& scope) {

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/core/Bytes.h"
@@ -89,12 +92,17 @@ public:
     /// the item, its steps the same but for the item, which reads as empty text. Null for any other calculation. Only
     /// a plan that reads in place has one, so nothing that it runs changes the item before the text is appended.
     CalculationPlan* appendedPart(const ItemRef& item, const ItemScope& scope);
+    /// The text that such a plan gives when con()'s other arguments are all text literals; null otherwise.
+    const std::string* constantText() const { return m_constantText ? &*m_constantText : nullptr; }
 
 private:
     friend class PlanBuilder;
 
     void scopeItems(const ItemScope& scope);
-    void findAppendedPart();
+    void findAppendedPart(Bytes compiled);
+    /// The texts of the literals among the steps, joined, when they hold nothing but literals of text and the
+    /// separators of the call in the slot.
+    static std::optional<std::string> literalTexts(Bytes compiled, std::span<const Step> steps, uint8_t slot);
 
     std::vector<Step> m_steps;
     std::vector<PlannedItem> m_items;
@@ -105,6 +113,7 @@ private:
     bool m_readsInPlace = true;
     int m_depth = 0;
     std::unique_ptr<CalculationPlan> m_appended;
+    std::optional<std::string> m_constantText;
     size_t m_appendedItem = 0;  ///< the item that con() starts from
 };
 

@@ -155,12 +155,26 @@ ErrorCode evaluatePart(ItemAccess& items, const ItemScope& scope, uint8_t kind, 
     return error;
 }
 
+/// Appends to the item where it lives or, where it cannot take the text in place, joins the two as con() does.
+void appendPiece(ItemAccess& items, const ItemRef& target, KeptPlace& place, std::string_view piece) {
+    if (place.access == &items && items.appendKept(place, target, piece)) return;
+    Value joined;
+    readKeptItem(items, target, place, joined);
+    joined.makeOwned();
+    if (joined.type() != DataType::Character) joined.toCharacter();
+    joined.appendText(piece);
+    writeKeptItemTaking(items, target, place, joined);
+}
+
 /// Calculate item as con(item, ...): what con() appends is evaluated on its own and appended to the item where it
-/// lives, so that a text built piece by piece is not copied whole for each piece. Where the item cannot take it in
-/// place, the item's text and the piece are joined as con() joins them. A failure empties the item, as it does for
-/// any calculation.
+/// lives, so that a text built piece by piece is not copied whole for each piece. A failure empties the item, as it
+/// does for any calculation.
 ErrorCode appendToItem(ItemAccess& items, const ItemScope& scope, const ItemRef& target, KeptPlace& place,
                        Bytes compiled, CalculationPlan& appended) {
+    if (const std::string* constant = appended.constantText()) {
+        appendPiece(items, target, place, *constant);
+        return ErrorCode::None;
+    }
     ValueStack& stack = valueStack();
     const int depth = stack.depth();
     CalculationEvaluator evaluator(items, scope, compiled, true);
@@ -171,15 +185,7 @@ ErrorCode appendToItem(ItemAccess& items, const ItemScope& scope, const ItemRef&
     }
     stack.setDepth(std::max(depth, stack.resultMark()));
     CountedString scratch;
-    const std::string_view piece = result.value->peekText(scratch);
-    if (place.access != &items || !items.appendKept(place, target, piece)) {
-        Value joined;
-        readKeptItem(items, target, place, joined);
-        joined.makeOwned();
-        if (joined.type() != DataType::Character) joined.toCharacter();
-        joined.appendText(piece);
-        writeKeptItemTaking(items, target, place, joined);
-    }
+    appendPiece(items, target, place, result.value->peekText(scratch));
     stack.setDepth(depth);
     return ErrorCode::None;
 }
