@@ -5,6 +5,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/sql/ColumnTypes.h"
 #include "runtime/sql/ServerCursor.h"
+#include "runtime/sql/SqlCommands.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/SqlOperations.h"
 #include "runtime/sql/SqlStatus.h"
@@ -170,8 +171,13 @@ int16_t executeCursorText(CursorId cursor, std::string_view text) {
     found->clearBindItems();
     std::string mapped(text);
     inboundMap().convertBuffer({reinterpret_cast<uint8_t*>(mapped.data()), mapped.size()});
-    if (const int16_t appended = appendStatement(*found, mapped, sqlRun().itemScope))
-        return mapDamStatus(found->session(), appended);
+    if (const int16_t ran = executeSqlText(mapped, sqlRun().itemScope)) return ran;
+    // A keyword request has done its work and leaves no statement to run.
+    if (found->statement().empty()) return 0;
+    found->listAllCursors = false;
+    found->listSessionCursors = false;
+    found->fetchedRows = 0;
+    sqlCursors().activate(true);
     return operations::executeStatement();
 }
 

@@ -359,4 +359,16 @@ void registerSqlCommands() {
     command_table::registerFamily(kSqlCommands);
 }
 
+int16_t executeSqlText(std::string_view text, const ItemScope& scope) {
+    if (!sqlCursors().selected()) return 0;
+    SqlCommandScope guard(scope);
+    sqlCursors().activate(true);
+    if (text.empty()) return 0;
+    SqlCommandScope::useCharactersOf(*sqlCursors().active());
+    int16_t status = 0;
+    if (runSqlKeywordCommand(text, scope, status)) return status;
+    SqlCursor& cursor = *sqlCursors().active();
+    return mapDamStatus(cursor.session(), appendStatement(cursor, text, scope));
+}
+
 }  // namespace pardo::sql

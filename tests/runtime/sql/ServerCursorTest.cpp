@@ -256,6 +256,15 @@ TEST_F(ServerCursorTest, ADialogsTextAndTheValuesItReadsPassTheInboundCharacterM
     closeCursorFieldValues(id);
 }
 
+TEST_F(ServerCursorTest, ADialogsTextMayBeAKeywordRequestWhichLeavesNothingToRun) {
+    using namespace cursor_access;
+    dam.clearOps();
+    ASSERT_EQ(executeCursorText(cursor().id(), "<COMMIT>"), 0);
+    ASSERT_FALSE(dam.ops().empty());
+    EXPECT_EQ(dam.ops().back(), DAM_OP_COMMIT);
+    EXPECT_TRUE(cursor().statement().empty());
+}
+
 TEST_F(ServerCursorTest, ListingEveryTableSetsTheModulesOptionForTheListingAndBackAsItWas) {
     using namespace cursor_access;
     // The value set back is the module's text as it was, never read as a calculation.
