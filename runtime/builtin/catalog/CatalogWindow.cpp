@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
 
 #include "runtime/builtin/itemmenus/ClassMenu.h"
+#include "runtime/builtin/itemmenus/ItemMenu.h"
+#include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
@@ -18,6 +21,7 @@
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/library/Library.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo {
@@ -70,6 +74,38 @@ constexpr int kUnitsPerCharacter = 4;
 /// Notifications of the open libraries.
 constexpr int32_t kLibraryClosed = 28, kLibraryOpened = 29, kCurrentLibraryChanged = 30, kClassesAdded = 35;
 
+/// The one-item menu of a group of variables, which opens the group's values window.
+constexpr int32_t kGroupMenu = 60;
+constexpr std::string_view kMoreMark = "...";
+struct GroupMenuLine {
+    int32_t fixedLine;
+    int32_t text;
+    int32_t group;
+};
+constexpr GroupMenuLine kGroupMenuLines[] = {
+    {fixed::kLibraryVariables, 20039, item_group::kLibraryVariables},
+    {fixed::kClassVariables, 20041, item_group::kClassVariables},
+    {fixed::kLocalVariables, 20040, item_group::kLocalVariables},
+    {fixed::kHashItems, 20043, kHashGroup},
+};
+
+/// A list of a two-list window that tells the window of a press of the second button on one of its lines.
+class BrowserList final : public ListField {
+public:
+    using Pressed = std::function<void(int32_t line, ScreenPoint point)>;
+    BrowserList(const ControlFieldRequest& request, Pressed pressed)
+        : ListField(request), m_pressed(std::move(pressed)) {}
+
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override {
+        if (code == kPressed && secondButton && row + 1 <= lineCount()) return m_pressed(row + 1, point);
+        ListField::mouseAction(code, point, column, row, key, secondButton, reply);
+    }
+
+private:
+    Pressed m_pressed;
+};
+
 /// What the catalog keeps between openings.
 struct CatalogState {
     int32_t page = CatalogWindow::kVariables;
@@ -103,7 +139,7 @@ void forEachCatalogueEntry(std::string_view catalogue, Visit visit) {
     }
 }
 
-CatalogGroup& groupNamed(std::vector<CatalogGroup>& groups, std::string_view name) {
+CatalogGroup& groupNamed(CatalogGroupList& groups, std::string_view name) {
     constexpr size_t kLongestGroupName = 80;
     name = name.substr(0, std::min(name.size(), kLongestGroupName));
     auto found = std::ranges::find(groups, name, &CatalogGroup::name);
@@ -115,8 +151,8 @@ CatalogGroup& groupNamed(std::vector<CatalogGroup>& groups, std::string_view nam
 
 // The groups.
 
-std::vector<CatalogGroup> buildCatalogGroups(int32_t first, int32_t last, std::string_view catalogue) {
-    std::vector<CatalogGroup> groups;
+CatalogGroupList buildCatalogGroups(int32_t first, int32_t last, std::string_view catalogue) {
+    CatalogGroupList groups;
     CatalogGroup* current = nullptr;
     for (int32_t number = first; number <= last; ++number) {
         const std::string_view text = resourceText(TextId{number});
@@ -137,14 +173,14 @@ std::vector<CatalogGroup> buildCatalogGroups(int32_t first, int32_t last, std::s
     return groups;
 }
 
-const std::vector<CatalogGroup>& functionGroups() {
-    static const std::vector<CatalogGroup> groups =
+const CatalogGroupList& functionGroups() {
+    static const CatalogGroupList groups =
         buildCatalogGroups(kFirstFunctionText, kLastFunctionText, interop::dllRegistry().catalogue());
     return groups;
 }
 
-const std::vector<CatalogGroup>& constantGroups() {
-    static const std::vector<CatalogGroup> groups = [] {
+const CatalogGroupList& constantGroups() {
+    static const CatalogGroupList groups = [] {
         // The constants' own texts name no group: the group texts say where each group begins.
         std::vector<std::pair<int32_t, std::string_view>> starts;
         for (int32_t number = kFirstConstantGroupText;; ++number) {
@@ -156,7 +192,7 @@ const std::vector<CatalogGroup>& constantGroups() {
             starts.emplace_back(kFirstConstantText + first, text.substr(separator + 1));
         }
         std::ranges::sort(starts);
-        std::vector<CatalogGroup> built;
+        CatalogGroupList built;
         for (int32_t number = kFirstConstantText + 1; number <= kLastConstantText; ++number) {
             if (resourceText(TextId{number}).empty()) continue;
             const auto after = std::ranges::upper_bound(starts, std::pair{number, std::string_view{}},
@@ -234,6 +270,26 @@ bool TwoListBrowserWindow::handleAction(const WindowAction& action, Event& /*eve
     }
 }
 
+void TwoListBrowserWindow::createLists(int top, int gap, int groupWidth, const ScreenRect& savedGroups,
+                                       const ScreenRect& savedEntries) {
+    // The window is not laid out yet: its client area comes from the native window.
+    const ScreenRect client = nativeWindow() ? nativeWindow()->getRect() : contentRect();
+    const auto makeList = [&](int32_t id, ScreenRect rect, const ScreenRect& saved) {
+        ControlFieldRequest request;
+        request.kind = ControlFieldKind::List;
+        request.id = id;
+        request.rect = saved.isEmpty() ? rect : saved;
+        request.border = true;
+        request.verticalScroll = true;
+        auto list = std::make_unique<BrowserList>(
+            request, [this, id](int32_t line, ScreenPoint point) { contextClick(id, line, point); });
+        list->setNumber(id);
+        (void)insertChild(std::move(list));
+    };
+    makeList(kGroupList, {0, top, groupWidth, client.height()}, savedGroups);
+    makeList(kEntryList, {groupWidth + gap, top, client.width(), client.height()}, savedEntries);
+}
+
 void TwoListBrowserWindow::pasteEntry(int32_t list) {
     const std::string text = pasteText(list);
     if (text.empty()) return;
@@ -293,24 +349,8 @@ void CatalogWindow::build() {
     }
     setChecked(kKeepOpen, kept.keepOpen);
 
-    // The lists fill the client area below the buttons; the window is not laid out yet.
-    const ScreenRect client = nativeWindow() ? nativeWindow()->getRect() : contentRect();
-    const ScreenRect area{0, 0, client.width(), client.height()};
     const int top = control(kKeepOpen).rect().bottom + kListGap;
-    const int groupWidth = kGroupListCharacters * DialogScale::current().unitWidth + 1;
-    const auto makeList = [&](int32_t id, ScreenRect rect, const ScreenRect& saved) {
-        ControlFieldRequest request;
-        request.kind = ControlFieldKind::List;
-        request.id = id;
-        request.rect = saved.isEmpty() ? rect : saved;
-        request.border = true;
-        request.verticalScroll = true;
-        auto list = std::make_unique<ListField>(request);
-        list->setNumber(id);
-        (void)insertChild(std::move(list));
-    };
-    makeList(kGroupList, {area.left, top, area.left + groupWidth, area.bottom}, kept.groups);
-    makeList(kEntryList, {area.left + groupWidth + kListGap, top, area.right, area.bottom}, kept.entries);
+    createLists(top, kListGap, kGroupListCharacters * DialogScale::current().unitWidth + 1, kept.groups, kept.entries);
     ControlFieldRequest bar;
     bar.kind = ControlFieldKind::Splitter;
     bar.id = kSplitter;
@@ -516,6 +556,36 @@ bool CatalogWindow::groupListAction(int32_t control, const WindowAction& action)
         case kSplitter: dragSplitter(); return true;
         default: return false;
     }
+}
+
+void CatalogWindow::contextClick(int32_t list, int32_t line, ScreenPoint point) {
+    NativeWindow* native = nativeWindow();
+    const int32_t groupLine = list == kGroupList ? line : groups().currentLine();
+    if (!native || groupLine < 1 || static_cast<size_t>(groupLine) > m_keys.size()) return;
+    const GroupKey key = m_keys[static_cast<size_t>(groupLine - 1)];
+    const bool variablesPage = state().page == kVariables;
+    const auto* variables = variablesPage && !key.library
+                                ? std::ranges::find(kGroupMenuLines, key.number, &GroupMenuLine::fixedLine)
+                                : std::end(kGroupMenuLines);
+    if (list == kGroupList) {
+        if (variablesPage && key.library)
+            return popupClassMenu(*native, {key.library, static_cast<ClassNumber>(key.number)}, point);
+        if (variables == std::end(kGroupMenuLines)) return;
+        MenuRef menu;
+        if (!menu.find(kGroupMenu)) menu.create(kGroupMenu, {});
+        menu.clearItems();
+        menu.addItem(variables->group, std::string(resourceText(TextId{variables->text})) + std::string(kMoreMark), {},
+                     context() != nullptr);
+        const int32_t chosen = trackMenuCommand(menu, *native, point);
+        menu.release();
+        if (chosen == variables->group) (void)ValuesWindow::openValuesWindow(ItemRef({context(), 0, 0}, chosen, 0));
+        return;
+    }
+    const int32_t datum = entries().getLineDatum(line);
+    if (variablesPage && key.library)
+        return popupItemMenu(*native, ItemRef({key.library, 0, 0}, key.number, static_cast<int16_t>(datum)), point);
+    if (variables != std::end(kGroupMenuLines))
+        popupItemMenu(*native, ItemRef({context(), 0, 0}, variables->group, static_cast<int16_t>(datum)), point);
 }
 
 void CatalogWindow::dragSplitter() {

@@ -40,6 +40,10 @@ protected:
     virtual void librariesChanged() = 0;
 
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    /// Lists 1 and 2 side by side from `top` to the bottom, `gap` apart, the first `groupWidth` wide.
+    void createLists(int top, int gap, int groupWidth, const ScreenRect& savedGroups, const ScreenRect& savedEntries);
+    /// The second button on a line of one of the lists.
+    virtual void contextClick(int32_t list, int32_t line, ScreenPoint point) = 0;
     /// Inserts the text at the caret of the current field of the window behind this one.
     void pasteEntry(int32_t list);
 };
@@ -71,6 +75,8 @@ protected:
     std::string pasteText(int32_t list) override;
     bool keepsOpen() const override;
     void librariesChanged() override;
+    /// The class menu of a file class, the menu of a group of variables, or the item menu of an entry.
+    void contextClick(int32_t list, int32_t line, ScreenPoint point) override;
 
 private:
     /// What a line of the group list stands for: a file class of a library, or a fixed line or group by number.
@@ -102,13 +108,15 @@ struct CatalogGroup {
     std::vector<uint16_t> entries;
 };
 
+using CatalogGroupList = std::vector<CatalogGroup>;
+
 /// The groups of the function page (built-in functions and those of the externals) or of the constant page, in
 /// name order; made once for the run.
-const std::vector<CatalogGroup>& functionGroups();
-const std::vector<CatalogGroup>& constantGroups();
+const CatalogGroupList& functionGroups();
+const CatalogGroupList& constantGroups();
 /// The groups of texts `first` to `last`, each text "group~name...", a text without "~" in the group before it;
 /// with a catalogue, its entries (a length byte, then "group~name", "~name" or "name") join the groups.
-std::vector<CatalogGroup> buildCatalogGroups(int32_t first, int32_t last, std::string_view catalogue);
+CatalogGroupList buildCatalogGroups(int32_t first, int32_t last, std::string_view catalogue);
 /// What an entry of a group shows: the text after "~" up to ":", a function's in lower case with "(".
 std::string catalogEntryText(uint16_t entry, bool functions, std::string_view catalogue);
 

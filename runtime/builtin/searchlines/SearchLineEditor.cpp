@@ -258,6 +258,19 @@ void SearchLineEditor::rebuildList() {
         loadField();
 }
 
+void SearchLineEditor::updateLevels() {
+    const std::vector<int32_t> levels = m_lines.levels(m_flat);
+    HeadedListField& lines = list();
+    for (int32_t line = 1; line <= lines.lineCount(); ++line) {
+        const int row = lines.getLineDatum(line);
+        const auto index = static_cast<size_t>(row - 1);
+        if (index < levels.size() && (index >= m_levels.size() || levels[index] != m_levels[index]))
+            (void)lines.setLine(line, renderLine(row, levels[index]), row);
+    }
+    m_levels = levels;
+    computeStops();
+}
+
 std::string SearchLineEditor::renderLine(int row, int32_t level) {
     std::string text(static_cast<size_t>(std::max(level, 0) * kIndentPerLevel), ' ');
     const int32_t kind = m_lines.kindAt(row);
@@ -401,7 +414,7 @@ void SearchLineEditor::updateButtons() {
     }
 }
 
-void SearchLineEditor::insertOperator(int32_t code) {
+void SearchLineEditor::insertOperatorText(int32_t code) {
     TextField& field = calculationField();
     if (field.isDisabled()) return;
     const std::string text(field.text());
@@ -439,10 +452,10 @@ bool SearchLineEditor::handleAction(const WindowAction& action) {
                         if (!m_lines.moveLevel(currentRow(), id == kDeeperButton ? 1 : -1))
                             beep();
                         else
-                            rebuildList();
+                            updateLevels();
                     }
                 } else {
-                    insertOperator(kButtonOperators[id - kFirstOperator]);
+                    insertOperatorText(kButtonOperators[id - kFirstOperator]);
                 }
                 return true;
             }
@@ -571,7 +584,7 @@ void SearchLineEditor::doCommand(int32_t command, int32_t argument) {
         case kRenest:
             takeSnapshot();
             m_lines.renest();
-            rebuildList();
+            updateLevels();
             return;
         case kToggleOptionA:
         case kToggleOptionB: {
@@ -601,7 +614,7 @@ void SearchLineEditor::doCommand(int32_t command, int32_t argument) {
     }
     if (command >= kFirstOrder && command <= kClearOrders) return changeOrder(command);
     if (command >= kFirstInsertOperator && command <= kLastInsertOperator)
-        return insertOperator(kMenuOperators[command - kFirstInsertOperator]);
+        return insertOperatorText(kMenuOperators[command - kFirstInsertOperator]);
     if (command >= kFirstFormat && command <= kLastAlignment) return setFormatForSelected(command);
 }
 

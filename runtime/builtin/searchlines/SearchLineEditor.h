@@ -174,6 +174,8 @@ public:
     void selectRow(int row);
     /// The list shown again, the current line kept.
     void rebuildList();
+    /// The levels of the lines computed again; the lines whose level changed are shown again.
+    void updateLevels();
 
     // The row operations that the panes and the frame call.
     void addFileClass(ClassNumber fileClass);
@@ -198,7 +200,7 @@ private:
     std::string modeText(int row);
     void loadField();
     void updateButtons();
-    void insertOperator(int32_t code);
+    void insertOperatorText(int32_t code);
     void setMode(LineViewMode mode);
     void changeOrder(int32_t command);
     void popupMenu(int32_t control);

@@ -42,12 +42,6 @@ constexpr int32_t kNoClipboard = 4065;
 constexpr int32_t kLastLineUsed = 8232;
 constexpr int kShownMessage = 101;
 
-constexpr int32_t kMenuPosition = 300;
-constexpr int32_t kStandardEditMenu = 104;
-constexpr int32_t kCommandBaseThreshold = 2000;
-constexpr int32_t kAfterCloseCommand = 1554;
-constexpr int32_t kCatalogueCommand = 60;
-
 /// A line whose list text is shorter than this holds no term.
 constexpr size_t kUsedLineLength = 4;
 constexpr size_t kColumnCount = 4;
@@ -57,12 +51,6 @@ constexpr std::string_view kDigitTemplate = "000000000000000";
 constexpr int32_t kSaveNotification = 9;
 constexpr int32_t kSnapshotNotification = 10;
 constexpr int32_t kReloadNotification = 27;
-
-/// Edit events, by their numbers; the edit items of menu 600 post these plus kEditCommandBase.
-namespace edit {
-constexpr int32_t kCut = 9, kCopy = 10, kPaste = 11, kClear = 12, kUndo = 14;
-}
-constexpr int32_t kEditCommandBase = 2700;
 
 constexpr int32_t kKindButtons[] = {SearchTermWindow::kCompare, SearchTermWindow::kCalculationTerm,
                                     SearchTermWindow::kAnd, SearchTermWindow::kOr};
@@ -94,20 +82,9 @@ int32_t kindOfButton(int32_t button) {
 // The editor.
 
 SearchTermEditor::SearchTermEditor(const BuiltInWindowRow& row, Library* library, ClassNumber number, int line)
-    : BuiltInWindow(row, library), m_number(number), m_firstLine(line) {}
+    : ClassWindow(row, library, number), m_firstLine(line) {}
 
-SearchTermEditor::~SearchTermEditor() {
-    installMenu(false);
-}
-
-SearchTermEditor* SearchTermEditor::findFor(const Library& library, ClassNumber number) {
-    NativeWindow* cursor = nullptr;
-    while (nextWindow(cursor))
-        if (auto* editor = dynamic_cast<SearchTermEditor*>(cursor->windowObject());
-            editor && !cursor->isClosing() && editor->library() == &library && editor->m_number == number)
-            return editor;
-    return nullptr;
-}
+SearchTermEditor::~SearchTermEditor() = default;
 
 std::unique_ptr<ScreenObject> SearchTermEditor::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                      const ScreenRect& rect) {
@@ -119,13 +96,13 @@ SearchLinesList& SearchTermEditor::list() const {
     return *dynamic_cast<SearchLinesList*>(findChild(kList, true));
 }
 
-SearchTermWindow* SearchTermEditor::termWindow() const {
+SearchTermWindow* SearchTermEditor::lineWindow() const {
     SearchTermWindow* shown = find<SearchTermWindow>(SearchTermWindow::kWindowId);
     return shown && shown->editor() == this ? shown : nullptr;
 }
 
 void SearchTermEditor::build() {
-    m_table = std::make_unique<RowTableSource>(*library(), m_number);
+    m_table = std::make_unique<RowTableSource>(*library(), classNumber());
     if (ScreenObject* label = findChild(kTemplateLabel)) (void)unlinkChild(*label);
     if (NativeWindow* native = nativeWindow()) native->placeByCode(kEditorPlacement);
     layoutColumns(true, true);
@@ -153,7 +130,7 @@ void SearchTermEditor::layoutColumns(bool heading, bool redisplay) {
     }
     list().setStops(m_columns);
     if (heading) list().setHeading(shown.text);
-    if (redisplay) redisplayLines(1, kMaxLines, m_currentLine);
+    if (redisplay) redisplayAll();
 }
 
 std::string SearchTermEditor::formatLine(int32_t line) {
@@ -197,12 +174,12 @@ bool SearchTermEditor::lastLineFree() const {
 
 void SearchTermEditor::setCurrentLine(int32_t line) {
     if (m_currentLine != 0)
-        if (SearchTermWindow* window = termWindow()) window->tidyLine();
+        if (SearchTermWindow* window = lineWindow()) window->tidyLine();
     if (line == m_currentLine) return;
     m_currentLine = line;
     m_table->setCurrentRow(line);
     if (line != 0) list().setCurrentLine(line);
-    if (SearchTermWindow* window = termWindow()) window->showLine(true);
+    if (SearchTermWindow* window = lineWindow()) window->showLine(true);
 }
 
 void SearchTermEditor::selectLineIfValid(int32_t line) {
@@ -210,7 +187,7 @@ void SearchTermEditor::selectLineIfValid(int32_t line) {
 }
 
 void SearchTermEditor::saveCurrentLine() {
-    if (SearchTermWindow* window = termWindow())
+    if (SearchTermWindow* window = lineWindow())
         for (const int32_t control : {int32_t{SearchTermWindow::kName}, int32_t{SearchTermWindow::kCalculation}})
             if (window->applyControl(control, false) == SearchTermWindow::kLineChanged) refreshCurrentLine();
 }
@@ -221,7 +198,7 @@ void SearchTermEditor::clearLine(bool refresh) {
     (void)m_table->writeRow(initRowRecord());
     if (refresh) {
         refreshCurrentLine();
-        if (SearchTermWindow* window = termWindow()) window->showLine(true);
+        if (SearchTermWindow* window = lineWindow()) window->showLine(true);
     }
 }
 
@@ -234,28 +211,23 @@ void SearchTermEditor::undo() {
     if (!hasSnapshot()) return;
     m_table->loadPackedRow(m_snapshot.bytes());
     invalidate();
-    redisplayLines(1, kMaxLines, m_currentLine);
-    if (SearchTermWindow* window = termWindow()) window->showLine(true);
+    redisplayAll();
+    if (SearchTermWindow* window = lineWindow()) window->showLine(true);
 }
 
 void SearchTermEditor::save(bool current) {
     if (!nativeWindow() || !m_table) return;
     saveCurrentLine();
     m_table->notifyOwner(true);
-    (void)library()->writeClassData(m_number, std::nullopt);
-    if (current) classOperationHost().setCurrentSearchClass({library(), m_number});
+    (void)library()->writeClassData(classNumber(), std::nullopt);
+    if (current) classOperationHost().setCurrentSearchClass({library(), classNumber()});
     m_table->setCurrentRow(m_currentLine);
 }
 
 // Commands and events.
 
-void SearchTermEditor::menuCommand(int32_t command) {
-    if (command > kCommandBaseThreshold) command -= kCommandBase;
+void SearchTermEditor::runOwnCommand(int32_t command) {
     switch (command) {
-        case kCloseAndCatalogue:
-            closeWindow();
-            classOperationHost().postApplicationCommand(kAfterCloseCommand);
-            return;
         case kSave: return save(true);
         case kRevert:
             if (askYesNo(kRevertQuestion)) notify(kReloadNotification, 0, 0);
@@ -267,7 +239,7 @@ void SearchTermEditor::menuCommand(int32_t command) {
             m_table->setCurrentRow(m_currentLine);
             m_table->insertRow(row_line::kEmpty, kMaxLines);
             redisplayLines(m_currentLine, kMaxLines, m_currentLine);
-            if (SearchTermWindow* window = termWindow()) window->showLine(true);
+            if (SearchTermWindow* window = lineWindow()) window->showLine(true);
             return;
         case kDeleteLine:
             if (m_currentLine == 0) return;
@@ -276,7 +248,7 @@ void SearchTermEditor::menuCommand(int32_t command) {
             m_table->deleteRow();
             m_table->setCurrentRow(m_currentLine);
             redisplayLines(m_currentLine, kMaxLines, m_currentLine);
-            if (SearchTermWindow* window = termWindow()) window->showLine(true);
+            if (SearchTermWindow* window = lineWindow()) window->showLine(true);
             return;
         case kClearLines:
             takeUndoSnapshot();
@@ -284,13 +256,6 @@ void SearchTermEditor::menuCommand(int32_t command) {
             m_currentLine = 0;
             redisplayLines(1, kMaxLines, 0);
             setCurrentLine(1);
-            return;
-        case kCatalogue: classOperationHost().postApplicationCommand(kCatalogueCommand); return;
-        case kClose: return closeWindow();
-        case kPrint:
-            // The output layer lists the classes that hold methods; it has no listing of a search class.
-            save(false);
-            alertMessage(ClassOperationHost::kNotAvailable);
             return;
         case kNextLine:
             if (m_currentLine < 1 || m_currentLine >= kMaxLines) return beep();
@@ -301,29 +266,21 @@ void SearchTermEditor::menuCommand(int32_t command) {
     }
 }
 
-void SearchTermEditor::doCommand(int32_t command, int32_t /*first*/, int32_t /*second*/) {
-    if (command > kEditCommandBase && command <= kEditCommandBase + edit::kUndo) {
-        (void)editCommand(command - kEditCommandBase);
-        return;
-    }
-    menuCommand(command);
-}
-
 bool SearchTermEditor::editCommand(int32_t code) {
     switch (code) {
-        case edit::kCut:
+        case kCut:
             if (m_currentLine == 0) return true;
             copyLine();
             takeUndoSnapshot();
             clearLine(true);
             return true;
-        case edit::kCopy: copyLine(); return true;
-        case edit::kPaste: pasteLine(); return true;
-        case edit::kClear:
+        case kCopy: copyLine(); return true;
+        case kPaste: pasteLine(); return true;
+        case kClear:
             takeUndoSnapshot();
             clearLine(true);
             return true;
-        case edit::kUndo: undo(); return true;
+        case kUndo: undo(); return true;
         default: return false;
     }
 }
@@ -371,7 +328,7 @@ void SearchTermEditor::pasteLine() {
     (void)m_table->writeRow(initRowRecord());
     (void)m_table->writeRow(record);
     refreshCurrentLine();
-    if (SearchTermWindow* window = termWindow()) window->showLine(true);
+    if (SearchTermWindow* window = lineWindow()) window->showLine(true);
 }
 
 void SearchTermEditor::notify(int32_t code, int32_t a, int32_t b) {
@@ -381,9 +338,9 @@ void SearchTermEditor::notify(int32_t code, int32_t a, int32_t b) {
             case kSnapshotNotification: takeUndoSnapshot(); break;
             case kReloadNotification:
                 m_currentLine = 0;
-                library()->markClassDataChanged(m_number, false);
+                library()->markClassDataChanged(classNumber(), false);
                 m_table.reset();
-                m_table = std::make_unique<RowTableSource>(*library(), m_number);
+                m_table = std::make_unique<RowTableSource>(*library(), classNumber());
                 m_currentLine = 0;
                 redisplayLines(1, kMaxLines, 0);
                 setCurrentLine(1);
@@ -399,44 +356,28 @@ void SearchTermEditor::activationChanged(bool active) {
     if (active) {
         if (SearchTermWindow* window = openSearchTermWindow(*this))
             if (NativeWindow* native = window->nativeWindow()) showSinglePopup(native, this);
-        redisplayLines(1, kMaxLines, m_currentLine);
-        installMenu(true);
+        redisplayAll();
+        installMenu(true, kMenuTitle, kFirstEditItemText);
         takeUndoSnapshot();
         return;
     }
-    SearchTermWindow* companion = termWindow();
+    SearchTermWindow* companion = lineWindow();
     // The term window in front is the editor's own; the editor stays the one it serves.
     if (companion && companion->nativeWindow() && frontWindow() == companion->nativeWindow()) return;
     m_snapshot = MemHandle();
     save(false);
-    if (SearchTermWindow* window = termWindow()) {
+    if (SearchTermWindow* window = lineWindow()) {
         window->bindTo(nullptr);
         if (NativeWindow* native = window->nativeWindow(); native && shownPopup() == native)
             showSinglePopup(nullptr, nullptr);
     }
-    installMenu(false);
-}
-
-void SearchTermEditor::installMenu(bool on) {
-    if (!on) {
-        if (!m_menu.empty()) m_menu.install(0);
-        m_menu.release();
-        return;
-    }
-    m_menu.create(kMenuNumber, resourceText(kMenuTitle));
-    m_menu.clearItems();
-    m_menu.buildFromTexts(static_cast<int32_t>(kMenuTitle) + 1, false);
-    if (MenuRef edits; !edits.find(kStandardEditMenu) || edits.installKey() == 0)
-        m_menu.buildFromTexts(kFirstEditItemText, false);
-    for (int32_t command = 0; m_menu.nextCommand(command);)
-        m_menu.setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
-    m_menu.install(kMenuPosition);
+    installMenu(false, kMenuTitle, kFirstEditItemText);
 }
 
 void SearchTermEditor::windowClosing() {
     save(false);
-    if (SearchTermWindow* window = termWindow()) window->closeWindow();
-    installMenu(false);
+    if (SearchTermWindow* window = lineWindow()) window->closeWindow();
+    installMenu(false, kMenuTitle, kFirstEditItemText);
 }
 
 // The term window.

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/builtin/classwindow/ClassWindow.h"
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/methods/scope/RowTableSource.h"
-#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 
@@ -38,39 +38,35 @@ inline bool hasCalculation(int32_t kind) {
 /// number, field, kind and calculation. While it is in front, window 601 shows the current term with a control for
 /// each property, and menu 600 saves, reverts, inserts, deletes, clears and prints. Every change is preceded by a
 /// snapshot of the class data, which undo puts back. One editor per class.
-class SearchTermEditor final : public BuiltInWindow {
+class SearchTermEditor final : public ClassWindow {
 public:
     static constexpr int32_t kWindowId = 600;
     static constexpr int32_t kList = 1;
     static constexpr int32_t kMaxLines = 50;
-    static constexpr int32_t kMenuNumber = 600;
-    /// Commands above 2000 are menu 600's own plus this.
-    static constexpr int32_t kCommandBase = 2600;
 
+    /// The editor's own commands of menu 600.
     enum Command : int32_t {
-        kCloseAndCatalogue = 1,
         kSave = 2,
         kRevert = 3,
         kInsertLine = 5,
         kDeleteLine = 6,
         kClearLines = 7,
-        kCatalogue = 8,
-        kClose = 9,
-        kPrint = 10,
-        kNextLine = 11,
+        kNextLine = 11
     };
 
     SearchTermEditor(const BuiltInWindowRow& row, Library* library, ClassNumber number, int line);
     ~SearchTermEditor() override;
 
-    static SearchTermEditor* findFor(const Library& library, ClassNumber number);
+    static SearchTermEditor* findFor(const Library& library, ClassNumber number) {
+        return ClassWindow::findFor<SearchTermEditor>(library, number);
+    }
 
-    ClassNumber classNumber() const { return m_number; }
     RowTableSource& table() { return *m_table; }
     SearchLinesList& list() const;
     /// 0 for none, else 1 to 50.
     int32_t currentLine() const { return m_currentLine; }
-    SearchTermWindow* termWindow() const;
+    /// The term window while it serves this editor.
+    SearchTermWindow* lineWindow() const;
     bool hasSnapshot() const { return !m_snapshot.empty(); }
 
     void setCurrentLine(int32_t line);
@@ -79,6 +75,7 @@ public:
     void redisplayLines(int32_t first, int32_t last, int32_t select);
     std::string formatLine(int32_t line);
     void layoutColumns(bool heading, bool redisplay);
+    void redisplayAll() { redisplayLines(1, kMaxLines, m_currentLine); }
     void refreshCurrentLine();
     bool lastLineFree() const;
     void clearLine(bool refresh);
@@ -87,10 +84,9 @@ public:
     void takeUndoSnapshot();
     void undo();
     /// Writes the rows back; with `current` the class also becomes the application's current search class.
-    void save(bool current);
-    void menuCommand(int32_t command);
+    void save(bool current) override;
+    void menuCommand(int32_t command) { runMenuCommand(command); }
 
-    void doCommand(int32_t command, int32_t first, int32_t second) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
     void windowClosing() override;
 
@@ -101,19 +97,18 @@ protected:
     std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
                                                        const ScreenRect& rect) override;
 
+    bool editCommand(int32_t code) override;
+    void runOwnCommand(int32_t command) override;
+
 private:
-    void installMenu(bool on);
-    bool editCommand(int32_t code);
     void saveCurrentLine();
 
-    ClassNumber m_number;
     int32_t m_firstLine;
     std::unique_ptr<RowTableSource> m_table;
     int32_t m_currentLine = 0;
     /// Where the columns begin, in characters: line number, field, kind, calculation.
     std::vector<int> m_columns;
     MemHandle m_snapshot;
-    MenuRef m_menu;
 };
 
 /// Window 601: the current term of the search term editor in front, a control for each of its properties. One

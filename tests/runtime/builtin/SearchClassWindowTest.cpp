@@ -79,7 +79,7 @@ TEST_F(SearchClassWindows, ACalculationTypedIntoALineIsStoredAndUndone) {
     editor().undo();
     EXPECT_EQ(lineText(1).find("Smith"), std::string::npos) << lineText(1);
     typeCalculation("surname='Jones'");
-    window()->store();
+    window()->save(true);
     RowTableSource stored(library, number);
     stored.setCurrentRow(1);
     EXPECT_EQ(stored.readRow().kind, row_line::kField);
