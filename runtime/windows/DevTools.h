@@ -12,6 +12,7 @@
 namespace pardo {
 
 class Library;
+class MenuRef;
 
 /// One line of the trace log, and the class and item it refers to when it names one (item 0: the class itself;
 /// no library: the line names nothing).
@@ -35,6 +36,10 @@ public:
 
     /// The items that the debugger watches, in its order.
     virtual std::vector<ItemRef> watchList() const { return {}; }
+    /// The watch window's item menu: the debugger's settings of the item follow the menu's own entries.
+    virtual void addWatchEntries(MenuRef& /*menu*/, const ItemRef& /*item*/) {}
+    /// An entry that addWatchEntries added was chosen; false for any other command.
+    virtual bool runWatchEntry(int32_t /*command*/, const ItemRef& /*item*/) { return false; }
 
     /// Calls of externals are written to the trace log.
     virtual bool tracesExternalCalls() const { return false; }

@@ -12,6 +12,7 @@
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "runtime/windows/DevTools.h"
 
 namespace pardo {
 namespace {
@@ -115,11 +116,13 @@ void runItemCommand(int32_t command, const ItemRef& item) {
     }
 }
 
-void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point) {
+void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point, bool watched) {
     MenuRef menu;
     buildItemMenu(menu, item);
+    if (watched) devTools().addWatchEntries(menu, item);
     const int32_t command = trackMenuCommand(menu, window, point);
     menu.release();
+    if (watched && devTools().runWatchEntry(command, item)) return;
     if (command >= class_menu::kFirstCommand && command <= class_menu::kLastCommand)
         runClassMenuCommand(command, fileClassOf(item));
     else

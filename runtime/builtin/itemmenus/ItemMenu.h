@@ -28,7 +28,7 @@ void buildItemMenu(MenuRef& menu, const ItemRef& item);
 /// Runs an item menu command on the item.
 void runItemCommand(int32_t command, const ItemRef& item);
 /// Pops the item menu up at the point of the window and runs the command chosen; those of the class menu act on the
-/// field's file class.
-void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point);
+/// field's file class. The menu of a watched item also carries the debugger's watch settings.
+void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point, bool watched = false);
 
 }  // namespace pardo

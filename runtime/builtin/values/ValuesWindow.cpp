@@ -294,7 +294,7 @@ void ValuesWindow::contextClick(int32_t line, size_t column, ScreenPoint point) 
     if (!native) return;
     if (column == kNameColumn && line >= 1 && line <= lineCount()) {
         if (ColumnListField* lines = list()) (void)lines->commitEdit();
-        popupItemMenu(*native, lineItem(line), point);
+        popupItemMenu(*native, lineItem(line), point, isWatchList());
         return;
     }
     MenuRef menu;

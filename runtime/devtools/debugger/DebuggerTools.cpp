@@ -31,6 +31,16 @@ std::vector<ItemRef> DebuggerTools::watchList() const {
     return items;
 }
 
+void DebuggerTools::addWatchEntries(MenuRef& menu, const ItemRef& item) {
+    if (methodDebugger().isActive()) methodDebugger().watches().buildItemMenu(menu, item);
+}
+
+bool DebuggerTools::runWatchEntry(int32_t command, const ItemRef& item) {
+    if (!WatchTable::isMenuCommand(command)) return false;
+    methodDebugger().watches().apply(command, item);
+    return true;
+}
+
 bool DebuggerTools::tracesExternalCalls() const {
     return execution().externalCallDebugging;
 }

@@ -7,6 +7,7 @@
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 namespace {
@@ -55,7 +56,41 @@ void valueLine(TextId title, const ItemRef& item, const Value& value) {
     methodDebugger().traceList().appendValue(text.view(), value.toDisplayText(kShownWidth).text.view(), item);
 }
 
+/// The item menu's entries, by command from 3461: change, once, calculation, its window, range, keep.
+constexpr int32_t kFirstMenuText = 20361;
+constexpr TextId kForgetRangeText{20367};
+constexpr TextId kSmallestText{20368};
+constexpr TextId kLargestText{20369};
+constexpr int kMenuValueWidth = 40;
+
+std::string menuValue(TextId title, const Value& value) {
+    return std::string(fillText(title, value.toDisplayText(kMenuValueWidth).text.view()).view());
+}
+
 }  // namespace
+
+bool WatchTable::isMenuCommand(int32_t command) {
+    return command >= code::kToggleChange && command <= code::kMenuLargest;
+}
+
+void WatchTable::buildItemMenu(MenuRef& menu, const ItemRef& item) const {
+    using namespace code;
+    const WatchedItem* watched = find(item);
+    const WatchedItem none;
+    const WatchedItem& record = watched ? *watched : none;
+    const std::pair<int32_t, bool> entries[] = {
+        {kToggleChange, record.changeBreak}, {kToggleOnce, record.changeBreakOnce},
+        {kToggleCalc, record.calcBreak},     {kCalcWindow, false},
+        {kToggleRange, record.trackRange},   {kToggleKeep, record.keepFlag}};
+    menu.addItem(0, {});
+    for (const auto& [command, checked] : entries)
+        menu.addItem(command, resourceText(TextId{kFirstMenuText + command - kToggleChange}), {}, true, checked);
+    if (!record.trackRange || (!record.minValue && !record.maxValue)) return;
+    menu.addItem(0, {});
+    menu.addItem(kForgetRange, resourceText(kForgetRangeText));
+    if (record.minValue) menu.addItem(kMenuSmallest, menuValue(kSmallestText, *record.minValue));
+    if (record.maxValue) menu.addItem(kMenuLargest, menuValue(kLargestText, *record.maxValue));
+}
 
 WatchedItem* WatchTable::findRecord(const ItemRef& item) {
     const auto found = std::ranges::find_if(m_items, [&](const WatchedItem& w) { return w.item.sameItem(item); });

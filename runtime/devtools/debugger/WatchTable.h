@@ -12,6 +12,8 @@
 
 namespace pardo {
 
+class MenuRef;
+
 /// One watched item: what stops execution because of it, the value it had and the range it took.
 struct WatchedItem {
     ItemRef item;
@@ -53,6 +55,10 @@ public:
     void tidy();
     /// Action 3302: every break and range setting off.
     void switchAllOff();
+    /// Adds the item's watch settings to its menu (3461 to 3466, checked as they are set), and with a range kept
+    /// its smallest and largest value (3468 to 3470).
+    void buildItemMenu(MenuRef& menu, const ItemRef& item) const;
+    static bool isMenuCommand(int32_t command);
 
 private:
     WatchedItem* findRecord(const ItemRef& item);

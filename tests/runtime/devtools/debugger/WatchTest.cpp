@@ -2,6 +2,7 @@
 
 #include "DebuggerFixture.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 namespace {
@@ -70,6 +71,20 @@ TEST_F(Watches, ARangeKeepsTheSmallestAndLargestValue) {
     EXPECT_EQ(watched->minValue->getNumber(), 0);
     EXPECT_EQ(watched->maxValue->getNumber(), 7) << "the last line's change is seen by no later line";
     EXPECT_EQ(watches.statusMarks(variable("i")), "\xA0\xA0~");
+
+    // The watch window's item menu shows the settings and the range, and its entries change them.
+    MenuRef menu;
+    menu.create(1972, "i");
+    watches.buildItemMenu(menu, variable("i"));
+    EXPECT_TRUE(menu.isItemChecked(3465));
+    EXPECT_FALSE(menu.isItemChecked(3461));
+    EXPECT_EQ(menu.getItemText(3469), fillText(TextId{20368}, "0").view());
+    EXPECT_EQ(menu.getItemText(3470), fillText(TextId{20369}, "7").view());
+    DebuggerTools tools;
+    EXPECT_TRUE(tools.runWatchEntry(3461, variable("i")));
+    EXPECT_TRUE(watches.find(variable("i"))->changeBreak);
+    EXPECT_FALSE(tools.runWatchEntry(3442, variable("i"))) << "the item menu's own";
+    menu.release();
     // Off and on again forgets it.
     watches.apply(3465, variable("i"));
     watches.apply(watch_code::kRange, variable("i"));
