@@ -46,8 +46,10 @@ public:
     bool followsSelection() const { return m_follow; }
     int16_t itemKind() const { return m_itemKind; }
     int16_t detailKind() const { return m_detailKind; }
-    /// The item was moved or resized in the view.
-    virtual void itemGeometryChanged() {}
+    /// The item was moved or resized in the view: the window shows its new place.
+    virtual void loadItem() {}
+    /// Where the panes lie in the window.
+    const ScreenRect& paneArea() const { return m_paneArea; }
 
 protected:
     /// The first control number that refreshing walks, and the last.

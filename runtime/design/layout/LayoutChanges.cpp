@@ -102,7 +102,7 @@ void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, 
 }
 
 void LayoutView::geometryChanged() {
-    if (DesignPropertiesWindow* window = propertiesWindow()) window->itemGeometryChanged();
+    if (DesignPropertiesWindow* window = propertiesWindow()) window->loadItem();
 }
 
 void LayoutView::storeClassBounds(ItemList& list, const ItemList::Bounds& bounds) {

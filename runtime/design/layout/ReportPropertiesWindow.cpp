@@ -144,12 +144,16 @@ void ReportPropertiesWindow::fillKinds() {
 
 bool ReportPropertiesWindow::chooseFromKindList(int line) {
     if (m_itemKind != kSectionPane || m_detailKind != properties::pane::kItem) return false;
+    chooseSectionType(line);
+    return true;
+}
+
+void ReportPropertiesWindow::chooseSectionType(int line) {
     const int16_t code = properties::sectionTypeOfLine(line);
-    if (code == 0 || code == m_working.section[kSectionType]) return true;
+    if (code == 0 || code == m_working.section[kSectionType]) return;
     m_working.section[kSectionType] = code;
     storeWorking();
     refreshControls();
-    return true;
 }
 
 void ReportPropertiesWindow::choosePane() {
@@ -182,7 +186,7 @@ void ReportPropertiesWindow::showItem(bool store) {
     refreshControls();
 }
 
-void ReportPropertiesWindow::itemGeometryChanged() {
+void ReportPropertiesWindow::loadItem() {
     LayoutView* shown = view();
     if (shown == nullptr || shown->currentItem() == 0 || m_itemKind < 0) return;
     ItemList list(*shown);

@@ -24,7 +24,7 @@ public:
     static ReportPropertiesWindow* openFor(ReportLayoutView& view);
 
     void showItem(bool store) override;
-    void itemGeometryChanged() override;
+    void loadItem() override;
 
 protected:
     void build() override;
@@ -35,6 +35,8 @@ protected:
     bool applyControl(const WindowAction& action) override;
     int32_t lastControl() const override { return kLastReportControl; }
     bool chooseFromKindList(int line) override;
+    /// The kind list's line of a section marker's pane names the marker's section type.
+    void chooseSectionType(int line);
     void revertItem() override;
 
 private:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "runtime/design/layout/ClassPropertiesWindow.h"
 #include "runtime/design/layout/RenumberFieldsWindow.h"
+#include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowPropertiesWindow.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
@@ -225,6 +225,18 @@ void WindowLayoutView::showItemNumbers() {
     m_showNumbers = true;
     invalidate();
     refreshMenus();
+}
+
+int16_t designCurrentWindow() {
+    constexpr int16_t kNoInstance = 1;
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor)) {
+        if (cursor->windowId() != kInstanceWindowId) continue;
+        auto* instance = dynamic_cast<ItemWindow*>(cursor->windowObject());
+        if (instance == nullptr) continue;
+        return WindowLayoutView::openView(instance->library(), instance->classNumber(), -1);
+    }
+    return kNoInstance;
 }
 
 void registerWindowLayoutOpening() {

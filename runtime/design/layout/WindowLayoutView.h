@@ -62,6 +62,14 @@ private:
     bool m_outlines = true;
 };
 
+/// The application's design command (49): the window layout view of the first open window instance's class. 0, or
+/// 1 when no window instance is open.
+int16_t designCurrentWindow();
+
+/// The application's design command (49): the window layout view of the first open window instance's class. 0, or
+/// 1 when no window instance is open.
+int16_t designCurrentWindow();
+
 /// Makes open code 400 of the class operations open the window layout view.
 void registerWindowLayoutOpening();
 

@@ -10,6 +10,7 @@
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
+#include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/DebuggerTools.h"
@@ -380,6 +381,7 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     }
     if (family == CommandFamily::Debugger) return methodDebugger().optionCommand(command, currentLibrary());
     if (family == CommandFamily::ClassKindEditor) return openReportEditorOfCurrentClass(command);
+    if (family == CommandFamily::LayoutDesign) return designCurrentWindow();
     if (family == CommandFamily::TraceLog) {
         Library* library = currentLibrary();
         if (!library) return kNotDone;

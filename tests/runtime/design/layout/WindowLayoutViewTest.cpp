@@ -6,9 +6,9 @@
 #include "LayoutFixture.h"
 #include "platform/desktop/Clipboard.h"
 #include "runtime/builtin/FieldCheckState.h"
-#include "runtime/design/layout/ClassPropertiesWindow.h"
 #include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ItemBlock.h"
+#include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -22,6 +22,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "runtime/windows/WindowInstance.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
@@ -553,10 +554,10 @@ TEST_F(WindowLayout, TheMethodsCommandOpensTheEditorAtTheSelectedFieldsMethod) {
 }
 
 TEST_F(WindowLayout, ClassPropertiesStoreWhatTheFrameKindLeavesRoomFor) {
-    using Control = ClassPropertiesWindow::Control;
+    using Control = WindowClassPropertiesWindow::Control;
     view->runCommand(WindowLayoutView::kCommandBase + 8);
     desk.run();
-    auto* window = BuiltInWindow::find<ClassPropertiesWindow>(ClassPropertiesWindow::kWindowId);
+    auto* window = BuiltInWindow::find<WindowClassPropertiesWindow>(WindowClassPropertiesWindow::kWindowId);
     ASSERT_NE(window, nullptr);
     if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/window-class.png");
@@ -610,6 +611,17 @@ TEST_F(WindowLayout, ShowsGridItemsMarksAndADragOutline) {
     view->trackMouse(MouseStep::ReleasedInside, {20, 15}, KeyCode{}, false);
     desk.run();
     EXPECT_EQ(placeOf(1), "10 10 100 20");
+}
+
+TEST_F(WindowLayout, TheDesignCommandOpensTheViewOfTheOpenWindowsClass) {
+    view->nativeWindow()->closeWindow(false);
+    desk.run();
+    EXPECT_EQ(designCurrentWindow(), 1) << "no window is open";
+    openWindowInstanceOfClass(library, form);
+    desk.run();
+    EXPECT_EQ(designCurrentWindow(), 0);
+    desk.run();
+    EXPECT_NE(WindowLayoutView::findFor(library, form), nullptr);
 }
 
 }  // namespace

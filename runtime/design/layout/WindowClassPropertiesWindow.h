@@ -13,7 +13,7 @@ class WindowLayoutView;
 /// Window 403: a window class as a whole, its title, frame kind, frame options, scroll bars and further window
 /// settings. The class takes them when the window closes with OK; the choices that a frame kind leaves no room for
 /// are disabled and not stored.
-class ClassPropertiesWindow final : public BuiltInWindow {
+class WindowClassPropertiesWindow final : public BuiltInWindow {
 public:
     static constexpr int32_t kWindowId = 403;
     enum Control : int32_t {
@@ -35,7 +35,7 @@ public:
         kStyleBit11 = 67,
     };
 
-    ClassPropertiesWindow(const BuiltInWindowRow& row, Library* library, WindowLayoutView& view);
+    WindowClassPropertiesWindow(const BuiltInWindowRow& row, Library* library, WindowLayoutView& view);
 
 protected:
     void build() override;
@@ -50,6 +50,6 @@ private:
 };
 
 /// Opens the class properties over a window view; null where no window can be made.
-ClassPropertiesWindow* openClassProperties(WindowLayoutView& view);
+WindowClassPropertiesWindow* openClassProperties(WindowLayoutView& view);
 
 }  // namespace pardo

@@ -1,15 +1,15 @@
-#include "runtime/design/layout/ClassPropertiesWindow.h"
+#include "runtime/design/layout/WindowClassPropertiesWindow.h"
 
 #include "runtime/design/layout/WindowLayoutView.h"
 
 namespace pardo {
 namespace {
 
-const BuiltInWindowRow kClassPropertiesRow{.windowId = ClassPropertiesWindow::kWindowId,
-                                           .templateId = ClassPropertiesWindow::kWindowId,
-                                           .opener = OpenerRule::OnePerProcess};
+const BuiltInWindowRow kWindowClassPropertiesRow{.windowId = WindowClassPropertiesWindow::kWindowId,
+                                                 .templateId = WindowClassPropertiesWindow::kWindowId,
+                                                 .opener = OpenerRule::OnePerProcess};
 
-using Control = ClassPropertiesWindow::Control;
+using Control = WindowClassPropertiesWindow::Control;
 
 constexpr std::array<int32_t, 5> kFrameButtons = {37, 38, 39, 40, 41};
 /// The frame options and the bits of the style word that they stand for.
@@ -43,15 +43,16 @@ constexpr uint16_t styleBit(int bit) {
 
 }  // namespace
 
-ClassPropertiesWindow::ClassPropertiesWindow(const BuiltInWindowRow& row, Library* library, WindowLayoutView& view)
+WindowClassPropertiesWindow::WindowClassPropertiesWindow(const BuiltInWindowRow& row, Library* library,
+                                                         WindowLayoutView& view)
     : BuiltInWindow(row, library), m_view(handleOf(static_cast<ScreenObject*>(&view))) {}
 
-int ClassPropertiesWindow::frameKind() const {
+int WindowClassPropertiesWindow::frameKind() const {
     const int32_t checked = checkedButton(kFrameButtons);
     return checked == 0 ? kPlainFrame : checked - kFrameButtons.front();
 }
 
-void ClassPropertiesWindow::build() {
+void WindowClassPropertiesWindow::build() {
     WindowLayoutView* view = liveViewOf<WindowLayoutView>(m_view);
     if (view == nullptr) return;
     ItemList items(*view);
@@ -67,7 +68,7 @@ void ClassPropertiesWindow::build() {
     updateControls();
 }
 
-void ClassPropertiesWindow::updateControls() {
+void WindowClassPropertiesWindow::updateControls() {
     // Each control's state is worked out once: a state set twice in one pass would be told to the window each time.
     const int kind = frameKind();
     const bool plain = kind == kPlainFrame;
@@ -85,7 +86,7 @@ void ClassPropertiesWindow::updateControls() {
         enableControl(id, kind != kFrameFour);
 }
 
-void ClassPropertiesWindow::store() {
+void WindowClassPropertiesWindow::store() {
     WindowLayoutView* view = liveViewOf<WindowLayoutView>(m_view);
     if (view == nullptr) return;
     ItemList items(*view);
@@ -112,7 +113,7 @@ void ClassPropertiesWindow::store() {
     view->invalidate();
 }
 
-bool ClassPropertiesWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+bool WindowClassPropertiesWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
     if (action.is(WindowAction::Kind::Cancel)) {
         closeWindow();
         return true;
@@ -130,8 +131,8 @@ bool ClassPropertiesWindow::handleAction(const WindowAction& action, Event& /*ev
     return false;
 }
 
-ClassPropertiesWindow* openClassProperties(WindowLayoutView& view) {
-    return BuiltInWindow::openWindow<ClassPropertiesWindow>(kClassPropertiesRow, &view.library(), view);
+WindowClassPropertiesWindow* openClassProperties(WindowLayoutView& view) {
+    return BuiltInWindow::openWindow<WindowClassPropertiesWindow>(kWindowClassPropertiesRow, &view.library(), view);
 }
 
 }  // namespace pardo
