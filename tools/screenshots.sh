@@ -92,3 +92,9 @@ QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/design_classes_test
     --gtest_filter='FileClassEditing.ShowsFourHundredSlotsAndTheIndexesOfTheClass:FileClassEditing.TheMaskDialog*:ReportEditors.EachAccepted*:ReportEditors.ExportingHides*' \
     >/dev/null
 echo "$out/fileclass-editor.png $out/fileclass-mask.png $out/report-sort.png $out/report-settings-printed.png $out/report-settings-exported.png"
+
+# The destination window of a document's print, drawn on the offscreen desk of its test.
+cmake --build "$build" --target design_adhoc_tests >/dev/null
+QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/design_adhoc_tests" \
+    --gtest_filter='Destinations.TheListOffersTheOutputFormats*' >/dev/null
+echo "$out/report-destination.png"

@@ -236,6 +236,15 @@ uint32_t lastWindowSerial();
 bool nextWindow(NativeWindow*& cursor);
 bool previousWindow(NativeWindow*& cursor);
 
+/// The front-most window object of type `Object` that `matches` accepts, as the editors find the one open on a
+/// class; null when there is none.
+template <class Object, class Match>
+Object* findWindowObject(Match matches) {
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+        if (auto* object = dynamic_cast<Object*>(cursor->windowObject()); object && matches(*object)) return object;
+    return nullptr;
+}
+
 NativeWindow* findWindowById(int32_t id);
 bool isOpenWindow(const NativeWindow* window);
 NativeWindow* windowsListHead(const NativeWindow& window);

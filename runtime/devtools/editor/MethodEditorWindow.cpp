@@ -146,12 +146,9 @@ void MethodEditorWindow::build() {
 }
 
 MethodEditorWindow* MethodEditorWindow::findFor(const Library& library, ClassNumber number) {
-    NativeWindow* cursor = nullptr;
-    while (nextWindow(cursor))
-        if (auto* editor = dynamic_cast<MethodEditorWindow*>(cursor->windowObject());
-            editor && &editor->m_edited->library() == &library && editor->m_edited->classNumber() == number)
-            return editor;
-    return nullptr;
+    return findWindowObject<MethodEditorWindow>([&](const MethodEditorWindow& editor) {
+        return &editor.m_edited->library() == &library && editor.m_edited->classNumber() == number;
+    });
 }
 
 ListField* MethodEditorWindow::list(int32_t id) const {

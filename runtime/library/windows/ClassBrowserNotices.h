@@ -5,8 +5,9 @@
 namespace pardo {
 
 /// What the class operations tell the windows of the library besides the recent classes: the open class browser
-/// lists again after a change of its kind, and the name dialog asks for the names that an operation lacks.
-class ClassBrowserNotices final : public RecentClassNotices {
+/// lists again after a change of its kind, and the name dialog asks for the names that an operation lacks. The
+/// program extends it with the application's current class.
+class ClassBrowserNotices : public RecentClassNotices {
 public:
     using RecentClassNotices::RecentClassNotices;
 

@@ -479,4 +479,15 @@ bool ApplicationClassEditorHost::inDesignMode() {
     return app && app->modeFlag();
 }
 
+ClassRef ApplicationClassNotices::currentClassItems() {
+    const Application* app = application();
+    if (!app) return {};
+    const LibraryMethod& current = app->currentClassItems();
+    return current.library ? ClassRef{&current.library->file(), current.classNumber} : ClassRef{};
+}
+
+void ApplicationClassNotices::setCurrentClassItems(const ClassRef& ref) {
+    if (Application* app = application()) app->setCurrentClassItems(app->findByFile(ref.library), ref.number);
+}
+
 }  // namespace pardo

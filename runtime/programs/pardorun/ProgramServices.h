@@ -2,6 +2,7 @@
 
 #include "runtime/design/classes/ClassEditorHost.h"
 #include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/library/windows/ClassBrowserNotices.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/FieldRedisplay.h"
@@ -161,6 +162,16 @@ public:
 
 private:
     bool m_checksDataFiles = true;
+};
+
+/// The class operations' notices as the program hears them: the current class is the application's, which the report
+/// commands of the application open the editors of.
+class ApplicationClassNotices final : public ClassBrowserNotices {
+public:
+    using ClassBrowserNotices::ClassBrowserNotices;
+
+    ClassRef currentClassItems() override;
+    void setCurrentClassItems(const ClassRef& ref) override;
 };
 
 }  // namespace pardo

@@ -204,7 +204,7 @@ private:
     LibraryMenus m_libraryMenus;
     Service<ApplicationMenus>::Scope m_libraryMenusScope{m_libraryMenus};
     StandardMenuNames m_menuNames;
-    ClassBrowserNotices m_recentClassNotices{m_libraryMenus.recentClasses()};
+    ApplicationClassNotices m_recentClassNotices{m_libraryMenus.recentClasses()};
     CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;

@@ -99,7 +99,10 @@ public:
 
     void setMainFile(const ItemRef& file) { m_mainFile = file; }
     const ItemRef& mainFile() const { return m_mainFile; }
+    /// The class that the class editors made current last; its report settings are the current ones. It is
+    /// forgotten when its library closes.
     void setCurrentClassItems(OpenLibrary* library, int32_t classNumber);
+    const LibraryMethod& currentClassItems() const { return m_currentClass; }
     void setCurrentList(const ItemRef& list) { m_currentList = list; }
     const ItemRef& currentList() const { return m_currentList; }
 

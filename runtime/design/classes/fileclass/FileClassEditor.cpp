@@ -35,6 +35,8 @@ namespace {
 
 using namespace file_class_control;
 
+/// The standard placement of the runtime's windows that the editor opens at.
+constexpr int kEditorPlacement = 2;
 constexpr TextId kTitleText{3000};
 constexpr TextId kMenuTitleText{3080};
 constexpr TextId kFirstMenuItemText{15950};
@@ -105,12 +107,8 @@ FileClassEditor::~FileClassEditor() {
 }
 
 FileClassEditor* FileClassEditor::findFor(const Library& library, ClassNumber number) {
-    NativeWindow* cursor = nullptr;
-    while (nextWindow(cursor))
-        if (auto* editor = dynamic_cast<FileClassEditor*>(cursor->windowObject());
-            editor && editor->library() == &library && editor->m_class == number)
-            return editor;
-    return nullptr;
+    return findWindowObject<FileClassEditor>(
+        [&](const FileClassEditor& editor) { return editor.library() == &library && editor.m_class == number; });
 }
 
 void openFileClassEditor(Library& library, ClassNumber number, int line) {
@@ -161,6 +159,7 @@ void FileClassEditor::build() {
     measureNameColumn();
     selectLine(std::max(m_openLine, 1));
     showDefinition();
+    if (NativeWindow* native = nativeWindow()) native->placeByCode(kEditorPlacement);
 }
 
 void FileClassEditor::windowClosing() {

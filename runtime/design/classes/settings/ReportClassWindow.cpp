@@ -23,12 +23,9 @@ void ReportClassWindow::release() {
 }
 
 ReportClassWindow* ReportClassWindow::findFor(int32_t windowId, const Library& library, ClassNumber number) {
-    NativeWindow* cursor = nullptr;
-    while (nextWindow(cursor))
-        if (auto* window = dynamic_cast<ReportClassWindow*>(cursor->windowObject());
-            window && window->row().windowId == windowId && window->library() == &library && window->m_class == number)
-            return window;
-    return nullptr;
+    return findWindowObject<ReportClassWindow>([&](const ReportClassWindow& window) {
+        return window.row().windowId == windowId && window.library() == &library && window.m_class == number;
+    });
 }
 
 void ReportClassWindow::setTitleFrom(int32_t titleText) {

@@ -84,6 +84,8 @@ TEST_F(Destinations, TheListOffersTheOutputFormatsAndTheClipboardTakesTheChosenO
     EXPECT_EQ(formats().currentLine(), 1);
     EXPECT_TRUE(window()->findChild(DestinationWindow::kFeatureTarget, true)->isDisabled());
     formats().setCurrentLine(3);
+    if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        (void)desk.grab().savePng(std::string(shots) + "/report-destination.png");
     tell(builtin_test::clickOn(DestinationWindow::kClipboard));
     EXPECT_EQ(prints, (std::vector<Print>{{DestinationCode::Clipboard, 3}}));
     EXPECT_EQ(window(), nullptr);

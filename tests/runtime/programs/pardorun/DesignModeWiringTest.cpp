@@ -2,7 +2,10 @@
 
 #include "ProgramServices.h"
 
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/menus/RecentClasses.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
 
@@ -31,6 +34,26 @@ TEST_F(DesignModeWiring, ClosingAFileClassEditorChecksTheDataFileUnlessTheRunSwi
     EXPECT_TRUE(classEditorHost().checksDataFilesOnClose());
     designHost.setChecksDataFilesOnClose(false);
     EXPECT_FALSE(classEditorHost().checksDataFilesOnClose());
+}
+
+TEST_F(DesignModeWiring, TheCurrentClassOfTheClassOperationsIsTheApplicationsUntilItsLibraryCloses) {
+    const std::string path = (folder / "CURRENT.lbs").native();
+    {
+        LibraryFile file(dataClient());
+        ASSERT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
+        (void)file.close();
+    }
+    OpenLibrary* opened = nullptr;
+    ASSERT_EQ(app.openLibrary({.path = path}, &opened), 0);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    constexpr ClassNumber kReport = 7;
+    classOperationHost().setCurrentClassItems({&opened->file(), kReport});
+    EXPECT_EQ(app.currentClassItems().library, opened);
+    EXPECT_EQ(classOperationHost().currentClassItems().library, &opened->file());
+    EXPECT_EQ(classOperationHost().currentClassItems().number, kReport);
+    app.closeLibrary(opened);
+    EXPECT_EQ(classOperationHost().currentClassItems().library, nullptr);
 }
 
 }  // namespace
