@@ -48,6 +48,8 @@ public:
     int16_t detailKind() const { return m_detailKind; }
     /// The item was moved or resized in the view: the window shows its new place.
     virtual void loadItem() {}
+    /// The close box hides the window; every event is consumed once the view has gone.
+    void defaultEventAction(Event& event, EventSlot& slot) override;
     /// Where the panes lie in the window.
     const ScreenRect& paneArea() const { return m_paneArea; }
 
@@ -58,7 +60,6 @@ protected:
     LayoutView* view() const { return liveViewOf<LayoutView>(m_view); }
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
-    void defaultEventAction(Event& event, EventSlot& slot) override;
 
     /// The concrete window builds the pane of an item kind, or a detail pane, with `showPane`.
     virtual void buildItemPane(int16_t itemKind) = 0;

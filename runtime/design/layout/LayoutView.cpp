@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/design/layout/DesignPropertiesWindow.h"
+#include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/items/ItemScope.h"
@@ -38,6 +40,9 @@ LayoutView::LayoutView(int32_t kind, bool report, Library& library, ClassNumber 
 
 LayoutView::~LayoutView() {
     installMenus(false);
+    // The windows that show the view's items go with it.
+    if (DesignPropertiesWindow* properties = propertiesWindow()) properties->closeWindow();
+    if (FieldListWindow* fields = fieldListWindow()) fields->closeWindow();
     std::erase(openViews(), this);
 }
 

@@ -209,6 +209,22 @@ TEST_F(ReportProperties, AGraphicShowsNoPaneAndFollowingKeepsTheWindowShown) {
     EXPECT_TRUE(shown->propertiesShown());
 }
 
+TEST_F(ReportProperties, TheWindowGoesWithItsViewAndEventsMeanwhileAreConsumed) {
+    ReportPropertiesWindow* window = current(itemOfKind(item_kind::kEntry));
+    ASSERT_NE(window, nullptr);
+    const Handle<ScreenObject> held = handleOf(window);
+    shown->nativeWindow()->closeWindow(true);
+    // The view is gone; its properties window is closing but not yet destroyed.
+    ASSERT_TRUE(isLiveObject(held));
+    EventSlot slot;
+    builtin_test::DescribedEvent click(clickOn(DesignPropertiesWindow::kDeleteButton));
+    window->defaultEventAction(click, slot);
+    builtin_test::DescribedEvent edit(editOf(58));
+    window->defaultEventAction(edit, slot);
+    desk.run();
+    EXPECT_FALSE(isLiveObject(held));
+}
+
 TEST_F(ReportProperties, TheDeleteButtonTakesTheCurrentItem) {
     const int field = itemOfKind(item_kind::kEntry);
     ReportPropertiesWindow* window = current(field);
