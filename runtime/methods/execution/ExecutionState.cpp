@@ -1,7 +1,7 @@
 #include "runtime/methods/execution/ExecutionState.h"
 
 #include "runtime/foundation/items/ItemAccess.h"
-#include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
 
@@ -9,17 +9,14 @@ namespace {
 
 constexpr int16_t kErrorCodeItem = 124;
 constexpr int16_t kErrorTextItem = 125;
-constexpr TextId kUnknownErrorText{1211};
-constexpr int32_t kFirstMessageNumber = 100;
 constexpr char kLineBreak = '\r';
 
 RuntimeError lastError;
 
-/// The standard message of an error number, with or without the offset of the runtime's own numbers.
+/// The standard message of an error number, read as the alerts read a message number: with or without the offset
+/// of the runtime's own numbers, and 101 as the text of the error before.
 std::string standardMessage(int32_t number) {
-    if (number == 0) return {};
-    const int32_t message = number > kStandardErrorBase ? number - kStandardErrorBase : number;
-    return std::string(resourceText(message >= kFirstMessageNumber ? TextId{message} : kUnknownErrorText));
+    return messageText(number);
 }
 
 /// A "//" in a message stands for a line break.

@@ -48,6 +48,14 @@ TEST_F(EngineLinked, ADataFileErrorBecomesTheRunningLinesRuntimeError) {
     EXPECT_FALSE(currentRuntimeError().text.empty());
 }
 
+TEST_F(EngineLinked, ErrorOneHundredAndOneTakesTheTextOfTheErrorBefore) {
+    setRuntimeError(kStandardErrorBase + 1, "the disk is gone");
+    constexpr int32_t kLastErrorText = 101;
+    setRuntimeError(kLastErrorText);
+    EXPECT_EQ(currentRuntimeError().number, kLastErrorText);
+    EXPECT_EQ(currentRuntimeError().text, "the disk is gone");
+}
+
 TEST_F(EngineLinked, AWorkingMessageWithoutAMethodOwnerIsTheRuntimesOwn) {
     forgetWorkingMessageOwner();
     EXPECT_EQ(dataFileHost().isWorkingMessageOfMethod(), workingMessageHasOwner());
