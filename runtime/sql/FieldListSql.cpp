@@ -131,8 +131,8 @@ int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& 
                 if (type.empty()) continue;
                 writer.text(" " + type);
                 const int32_t modifier = usable[n].first->modifier;
-                if (modifier == FieldListEntry::kNames) writer.text(" " + nullableText(*current));
-                if (modifier == FieldListEntry::kNamesDescending) writer.text(" " + notNullableText(*current));
+                if (modifier == FieldListEntry::kNames) writer.text(" " + damText1(*current));
+                if (modifier == FieldListEntry::kNamesDescending) writer.text(" " + damText2(*current));
             }
             break;
         case FieldListSql::Condition: {

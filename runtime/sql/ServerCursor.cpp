@@ -101,7 +101,7 @@ Value boundValue(const BindItem& bound) {
 
 /// A bound value written into the statement text.
 std::string literalText(SqlCursor& cursor, const Value& value, const SqlTypeMap& map) {
-    if (value.isNull()) return nullableText(cursor);
+    if (value.isNull()) return damText1(cursor);
     const uint16_t key = SqlTypeMap::keySubtypeOf(value.type(), value.subtype());
     const std::string_view format = map.literalFormat(value.type(), key);
     const std::string text = value.type() == DataType::Date && !format.empty()
@@ -110,27 +110,26 @@ std::string literalText(SqlCursor& cursor, const Value& value, const SqlTypeMap&
     return quotedLiteral(text, map.literalPrefix(value.type(), key), map.literalSuffix(value.type(), key));
 }
 
-/// The module's form of the marker of bound item n.
-std::string markerFor(SqlCursor& cursor, int number, const BindItem& bound, const Value& value) {
-    std::string marker = markerText(cursor);
+/// Appends the module's form of the marker of bound item n to the text.
+void appendBindMarker(std::string& text, SqlCursor& cursor, int number, const BindItem& bound, const Value& value) {
+    text += markerText(cursor);
     switch (cursor.markerStyle) {
-        case marker_style::kNumber: marker += std::to_string(number); break;
+        case marker_style::kNumber: text += std::to_string(number); break;
         case marker_style::kValue: {
             const SqlTypeMap& map = cursor.session()->typeMap;
             const uint16_t key = SqlTypeMap::keySubtypeOf(value.type(), value.subtype());
-            marker += value.isNull() ? nullableText(cursor)
-                                     : quotedLiteral(textOf(value), map.literalPrefix(value.type(), key),
-                                                     map.literalSuffix(value.type(), key));
+            text += value.isNull() ? damText1(cursor)
+                                   : quotedLiteral(textOf(value), map.literalPrefix(value.type(), key),
+                                                   map.literalSuffix(value.type(), key));
             break;
         }
-        case marker_style::kName: marker += itemNames().getItemName(bound.item).view(); break;
+        case marker_style::kName: text += itemNames().getItemName(bound.item).view(); break;
         case marker_style::kQualifiedName:
             // The item's name as the naming service gives it already carries its library where it has one.
-            marker += itemNames().getItemName(bound.item).view();
+            text += itemNames().getItemName(bound.item).view();
             break;
         default: break;
     }
-    return marker;
 }
 
 /// Control characters of the typed text become blanks, line ends too unless the cursor keeps them.
@@ -248,11 +247,11 @@ const std::string& markerText(SqlCursor& cursor) {
     return *cursor.markerText;
 }
 
-const std::string& nullableText(SqlCursor& cursor) {
+const std::string& damText1(SqlCursor& cursor) {
     return cachedText(cursor, cursor.nullableText, DAM_TEXT_NULLABLE, kDefaultNullable);
 }
 
-const std::string& notNullableText(SqlCursor& cursor) {
+const std::string& damText2(SqlCursor& cursor) {
     return cachedText(cursor, cursor.notNullableText, DAM_TEXT_NOT_NULLABLE, kDefaultNotNullable);
 }
 
@@ -277,7 +276,7 @@ std::string buildServerStatement(SqlCursor& cursor, bool& literals) {
             cursor.markBindItem(*number);
             literals = true;
         } else {
-            text += markerFor(cursor, *number, *bound, value);
+            appendBindMarker(text, cursor, *number, *bound, value);
         }
     }
     return text;

@@ -45,10 +45,10 @@ private:
 };
 
 /// The module's texts, asked once per cursor: the marker of a bound value in statement text (with its style), and
-/// the texts that mark nullable and not-nullable columns.
+/// the texts that mark nullable (first) and not-nullable (second) columns.
 const std::string& markerText(SqlCursor& cursor);
-const std::string& nullableText(SqlCursor& cursor);
-const std::string& notNullableText(SqlCursor& cursor);
+const std::string& damText1(SqlCursor& cursor);
+const std::string& damText2(SqlCursor& cursor);
 
 /// Statement text as the server gets it: every bound marker in the module's form, or the value itself as a literal
 /// where the type map says so (such items are marked written). `literals` tells whether any value was written.
