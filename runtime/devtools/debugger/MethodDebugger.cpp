@@ -155,6 +155,7 @@ void MethodDebugger::start(Library& library) {
     m_refreshPending = m_errorPending = m_breakTaken = m_eventBreak = false;
     m_keyBreakResult = 0;
     m_lastKeyTick.reset();
+    m_linesSinceClockRead = 0;
     m_busy = false;
     m_runMode = RunMode::Go;
     m_displayedMode = RunMode::None;
@@ -227,12 +228,16 @@ MethodDebugger::Reason MethodDebugger::reasonToStop(const MethodInstance* instan
 
 MethodDebugger::Reason MethodDebugger::breakKeyReason() {
     constexpr int kStopButtonResult = 2;
+    // The clock is read every so many lines, and the queue looked at once a tick at most.
+    constexpr uint32_t kLinesPerClockRead = 64;
     if (m_options.flags[DebugOptions::kNoBreakKeys]) return kNoReason;
     int result = std::exchange(m_keyBreakResult, 0);
-    // The queue is looked at once a tick at most.
-    if (const uint32_t tick = tickCount60ths(); result == 0 && tick != m_lastKeyTick) {
-        m_lastKeyTick = tick;
-        result = messagePump().peekUserBreak(false);
+    if (result == 0 && ++m_linesSinceClockRead >= kLinesPerClockRead) {
+        m_linesSinceClockRead = 0;
+        if (const uint32_t tick = tickCount60ths(); tick != m_lastKeyTick) {
+            m_lastKeyTick = tick;
+            result = messagePump().peekUserBreak(false);
+        }
     }
     if (result == 0) return kNoReason;
     return result == kStopButtonResult ? kStopButton : kBreakKey;

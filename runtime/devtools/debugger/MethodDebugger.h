@@ -213,6 +213,7 @@ private:
     bool m_eventBreak = false;
     /// The tick of the last look for a break key; none since the start.
     std::optional<uint32_t> m_lastKeyTick;
+    uint32_t m_linesSinceClockRead = 0;
     /// The application is in break mode: the panel's run button resumes instead of stopping.
     bool m_inBreakMode = false;
     MethodPosition m_goPoint;
