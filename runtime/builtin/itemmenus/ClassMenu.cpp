@@ -12,6 +12,7 @@
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -141,6 +142,9 @@ bool isClassActive(const ClassRef& ref) {
     }
 }
 
+/// The entries that change or activate the class.
+constexpr int32_t kChangingCommands[] = {kModify, kActivate, kRename, kDuplicate, kDelete, kMethods, kCreate};
+
 void buildClassMenu(MenuRef& menu, const ClassRef& ref, bool enabled) {
     if (!menu.find(kMenuNumber)) menu.create(kMenuNumber, resourceText(kMenuTitle));
     menu.clearItems();
@@ -161,6 +165,9 @@ void buildClassMenu(MenuRef& menu, const ClassRef& ref, bool enabled) {
         menu.buildFromTexts(kFileClassTexts, false);
         addModeMenu(menu, ref);
     }
+    // A restricted runtime leaves the class as it is.
+    if (menuHost().barModes().restricted)
+        for (const int32_t command : kChangingCommands) menu.enableItem(command, false);
 }
 
 void runClassMenuCommand(int32_t command, const ClassRef& ref) {

@@ -1,9 +1,11 @@
 #include "runtime/builtin/itemmenus/ItemMenu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/builtin/values/ValueWindow.h"
+#include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
@@ -11,6 +13,7 @@
 #include "runtime/library/types/DataTypeTexts.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/DevTools.h"
 
@@ -20,6 +23,7 @@ namespace {
 using namespace item_menu;
 
 constexpr TextId kNewMenuTitle{20445};
+constexpr TextId kRefreshText{20441};
 constexpr TextId kOpenValueText{20029};
 constexpr TextId kValueText{20026};
 constexpr TextId kNoItemText{20053};
@@ -85,13 +89,20 @@ std::string definitionEntry(const ItemRef& item) {
 
 }  // namespace
 
-void buildItemMenu(MenuRef& menu, const ItemRef& item) {
+int32_t itemMenuNumber(int32_t level) {
+    level = std::clamp(level, 0, kDeepestLevel);
+    return level < kFirstDeepLevel ? kFirstMenuNumber + level : kFirstDeepMenuNumber + (level - kFirstDeepLevel);
+}
+
+void buildItemMenu(MenuRef& menu, const ItemRef& item, bool windowOwn, int32_t level) {
     std::string name(itemNames().getItemName(item).view());
     if (name.size() > kLongestTitle) name.resize(kLongestTitle);
-    if (!menu.find(kFirstMenuNumber)) menu.create(kFirstMenuNumber, resourceText(kNewMenuTitle));
+    const int32_t number = itemMenuNumber(level);
+    if (!menu.find(number)) menu.create(number, resourceText(kNewMenuTitle));
     menu.clearItems();
     const bool found = exists(item);
-    menu.addItem(kOpenValue, fillText(kOpenValueText, name).view(), {}, found);
+    if (windowOwn) menu.addItem(kRefresh, resourceText(kRefreshText));
+    menu.addItem(kOpenValue, fillText(kOpenValueText, name).view(), {}, found && !menuHost().barModes().restricted);
     menu.addItem(kShowValue, valueEntry(item), {}, found);
     menu.addItem(kOpenGroup, groupEntry(item), {}, found && item.groupCode() != item_group::kNone);
     menu.addItem(kDefinition, definitionEntry(item), {}, found);
@@ -104,6 +115,7 @@ void buildItemMenu(MenuRef& menu, const ItemRef& item) {
 
 void runItemCommand(int32_t command, const ItemRef& item) {
     switch (command) {
+        case kRefresh: ValueWindowHooks::refreshValueWindows(); break;
         case kOpenValue: (void)ValueWindow::openValueWindow(item); break;
         case kOpenGroup: (void)ValuesWindow::openValuesWindow(item); break;
         case kDefinition:
@@ -116,9 +128,10 @@ void runItemCommand(int32_t command, const ItemRef& item) {
     }
 }
 
-void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point, bool watched) {
+void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point, ItemMenuSource source) {
+    const bool watched = source == ItemMenuSource::WatchList;
     MenuRef menu;
-    buildItemMenu(menu, item);
+    buildItemMenu(menu, item, source == ItemMenuSource::ValueWindow);
     if (watched) devTools().addWatchEntries(menu, item);
     const int32_t command = trackMenuCommand(menu, window, point);
     menu.release();

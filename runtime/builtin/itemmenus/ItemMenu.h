@@ -12,9 +12,13 @@ struct ScreenPoint;
 
 /// The commands of the menu about one variable or field.
 namespace item_menu {
-/// The item menu of nesting level n is menu 1971 + n.
+/// The item menu of nesting level n is menu 1971 + n up to level 6; the deeper ones follow the class menu, 1978.
 constexpr int32_t kFirstMenuNumber = 1971;
+constexpr int32_t kFirstDeepLevel = 7;
+constexpr int32_t kFirstDeepMenuNumber = 1979;
+constexpr int32_t kDeepestLevel = 20;
 enum Command : int32_t {
+    kRefresh = 3441,
     kOpenValue = 3442,
     kShowValue = 3443,
     kOpenGroup = 3444,
@@ -22,13 +26,21 @@ enum Command : int32_t {
 };
 }  // namespace item_menu
 
-/// Fills the item menu, created or brought up to date: its value window, its value, its group's values window and
-/// its type; a field also carries the class menu of its file class.
-void buildItemMenu(MenuRef& menu, const ItemRef& item);
+/// Where an item menu pops up: on a name in a list, on an item of the debugger's watch list, or in the item's own
+/// value window.
+enum class ItemMenuSource : uint8_t { Names, WatchList, ValueWindow };
+
+/// The menu number of the item menu of a nesting level, 0 to 20.
+int32_t itemMenuNumber(int32_t level);
+/// Fills the item menu of the level, created or brought up to date: its value window, its value, its group's values
+/// window and its type; a field also carries the class menu of its file class. The menu of a value window itself
+/// (`windowOwn`) also refreshes the value windows.
+void buildItemMenu(MenuRef& menu, const ItemRef& item, bool windowOwn = false, int32_t level = 0);
 /// Runs an item menu command on the item.
 void runItemCommand(int32_t command, const ItemRef& item);
 /// Pops the item menu up at the point of the window and runs the command chosen; those of the class menu act on the
 /// field's file class. The menu of a watched item also carries the debugger's watch settings.
-void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point, bool watched = false);
+void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point,
+                   ItemMenuSource source = ItemMenuSource::Names);
 
 }  // namespace pardo

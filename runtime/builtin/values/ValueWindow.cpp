@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/LetterCase.h"
@@ -49,8 +50,17 @@ std::string ValueWindow::shownText(const Value& value) {
     return std::string(value.toText().view());
 }
 
-ValueTextField::ValueTextField(const ControlFieldRequest& request) : TextField(request) {
+ValueTextField::ValueTextField(const ControlFieldRequest& request, ItemRef item)
+    : TextField(request), m_item(std::move(item)) {
     setMultiLine(true);
+}
+
+void ValueTextField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key,
+                                 bool secondButton, EventSlot& reply) {
+    if (code == kPressed && secondButton)
+        if (NativeWindow* native = nativeWindow())
+            return popupItemMenu(*native, m_item, point, ItemMenuSource::ValueWindow);
+    TextField::mouseAction(code, point, column, row, key, secondButton, reply);
 }
 
 ValueWindow::ValueWindow(const BuiltInWindowRow& row, Library* library, ItemRef item)
@@ -101,7 +111,7 @@ void ValueWindow::rebuild(bool force) {
         request.id = kValueField;
         request.rect = old ? old->rect() : contentRect();
         request.border = true;
-        auto field = std::make_unique<ValueTextField>(request);
+        auto field = std::make_unique<ValueTextField>(request, m_item);
         field->setNumber(kValueField);
         field->setDisabled(kind == kNoField);
         if (old)

@@ -13,7 +13,14 @@ namespace pardo {
 /// The text field of a value window: a long value wraps at the field's width instead of scrolling across.
 class ValueTextField final : public TextField {
 public:
-    explicit ValueTextField(const ControlFieldRequest& request);
+    ValueTextField(const ControlFieldRequest& request, ItemRef item);
+
+    /// The second button opens the window's own item menu.
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
+
+private:
+    ItemRef m_item;
 };
 
 /// Window 1940: the current value of one variable or field, which the developer may change. Values that read as

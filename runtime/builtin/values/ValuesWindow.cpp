@@ -294,7 +294,8 @@ void ValuesWindow::contextClick(int32_t line, size_t column, ScreenPoint point) 
     if (!native) return;
     if (column == kNameColumn && line >= 1 && line <= lineCount()) {
         if (ColumnListField* lines = list()) (void)lines->commitEdit();
-        popupItemMenu(*native, lineItem(line), point, isWatchList());
+        popupItemMenu(*native, lineItem(line), point,
+                      isWatchList() ? ItemMenuSource::WatchList : ItemMenuSource::Names);
         return;
     }
     MenuRef menu;

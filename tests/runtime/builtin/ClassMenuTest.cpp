@@ -4,9 +4,11 @@
 
 #include "../windows/WindowTestbed.h"
 #include "runtime/builtin/itemmenus/ClassMenu.h"
+#include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
@@ -91,6 +93,44 @@ TEST_F(ClassMenus, TheMainFileKeepsADataFileMode) {
 
     runClassMenuCommand(kLastMode, customers);
     EXPECT_EQ(fileClassMode(*library, customers.number), ClassKind::ReadWrite) << "refused for the main file";
+}
+
+/// A runtime in restricted mode.
+class RestrictedMenus final : public MenuHost {
+public:
+    MenuBarModes barModes() const override { return {.restricted = true}; }
+};
+
+TEST_F(ClassMenus, ARestrictedRuntimeLeavesTheClassAndTheValueAlone) {
+    RestrictedMenus restricted;
+    Service<MenuHost>::Scope installed{restricted};
+    MenuRef& window = menuOf("Entry");
+    for (const int32_t command : {kModify, kActivate, kRename, kDuplicate, kDelete, kMethods, kCreate})
+        EXPECT_FALSE(window.isItemEnabled(command)) << command;
+    const ClassRef customers = classNamed("Customers");
+    MenuRef items;
+    buildItemMenu(items, ItemRef({library, 0, 0}, static_cast<int32_t>(customers.number), 1));
+    EXPECT_FALSE(items.isItemEnabled(item_menu::kOpenValue));
+    items.release();
+}
+
+TEST_F(ClassMenus, ItemMenusNumberTheirLevelsClearOfTheClassMenuAndTheValueWindowsOwnRefreshes) {
+    EXPECT_EQ(itemMenuNumber(0), 1971);
+    EXPECT_EQ(itemMenuNumber(6), 1977);
+    EXPECT_EQ(itemMenuNumber(7), 1979);
+    EXPECT_EQ(itemMenuNumber(20), 1992);
+    const ClassRef customers = classNamed("Customers");
+    const ItemRef field({library, 0, 0}, static_cast<int32_t>(customers.number), 1);
+    MenuRef own;
+    buildItemMenu(own, field, true, 8);
+    EXPECT_EQ(own.number(), 1980);
+    EXPECT_TRUE(own.isItemEnabled(item_menu::kRefresh));
+    EXPECT_EQ(own.itemCommand(1), item_menu::kRefresh);
+    own.release();
+    MenuRef plain;
+    buildItemMenu(plain, field);
+    EXPECT_NE(plain.itemCommand(1), item_menu::kRefresh) << "only the value window's own menu refreshes";
+    plain.release();
 }
 
 }  // namespace
