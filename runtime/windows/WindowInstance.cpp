@@ -16,6 +16,7 @@
 #include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
@@ -30,6 +31,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/events/WaitEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/scrolling/ObjectScrollBars.h"
@@ -318,6 +320,27 @@ void WindowInstance::resize(int width, int height) {
     if (!isOpen()) return;
     m_sizeDeltaX = static_cast<int16_t>(m_sizeDeltaX + getContentRect().width() - before.width());
     m_sizeDeltaY = static_cast<int16_t>(m_sizeDeltaY + getContentRect().height() - before.height());
+}
+
+ScreenObject* WindowInstance::objectAt(ScreenPoint point, HitMode mode) {
+    if (mode == HitMode::Acceptance && !acceptsPressBehind()) return nullptr;
+    return WindowObject::objectAt(point, mode);
+}
+
+bool WindowInstance::acceptsPressBehind() const {
+    const auto waitsForNewWindows = [](const EventQueue& queue) {
+        for (const Event* event = queue.first(); event; event = event->next())
+            if (event->kind() == EventKind::Wait &&
+                static_cast<const WaitEvent*>(event)->condition() == WaitEvent::Condition::WindowSerialChanged)
+                return true;
+        return false;
+    };
+    if (waitsForNewWindows(mainEventQueue()) || waitsForNewWindows(methodQueue())) {
+        beep();
+        return false;
+    }
+    const WindowInstance* front = topWindowInstance();
+    return !front || front == this || front->m_options.clicksBehindAllowed;
 }
 
 void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView& view) {

@@ -126,6 +126,12 @@ public:
     void setTitle(std::string_view classTitle, std::string_view shown);
 
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    /// A press on the window while another is active finds nothing when the window may not take it.
+    ScreenObject* objectAt(ScreenPoint point, HitMode mode) override;
+    /// Whether a press on the window may reach it while another window is active: not, with a beep, while a
+    /// method waits for the windows made after it to go; nor while the front window instance keeps presses from
+    /// the windows behind it.
+    bool acceptsPressBehind() const;
     void resize(int width, int height) override;
     /// Routes the event to the application's methods, then handles it as any window does.
     void processEvent(Event& event, EventSlot& slot) override;

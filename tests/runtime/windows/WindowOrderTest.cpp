@@ -5,6 +5,9 @@
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/WaitEvent.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/windows/WindowInstance.h"
 #include "runtime/windows/WindowOrder.h"
@@ -75,6 +78,33 @@ TEST_F(WindowOrder, QueuedCommands701AreCalledOffWhenTheBrowserOpensAClass) {
         if (auto* command = dynamic_cast<MenuCommandEvent*>(event)) commands.push_back(command->command());
     EXPECT_EQ(commands, (std::vector<int32_t>{0, 702}));
     mainEventQueue().clear();
+}
+
+TEST_F(WindowOrder, AWindowBehindTakesPressesOnlyWhenTheFrontOneLetsThemThroughAndNoMethodWaits) {
+    const auto instanceOf = [&](const char* name) {
+        return findWindowInstanceOfClass(library, library->findClass(name, {.includeOrdinary = true})->number);
+    };
+    WindowInstance* form = instanceOf("Form");
+    WindowInstance* browser = instanceOf("format_browser");
+    ASSERT_TRUE(form && browser);
+    const ScreenPoint inside{5, 5};
+    EXPECT_EQ(form->objectAt(inside, HitMode::Acceptance), nullptr);
+    EXPECT_NE(browser->objectAt(inside, HitMode::Acceptance), nullptr);
+
+    browser->nativeWindow()->closeWindow(true);
+    ItemList items(*library, library->findClass("format_browser", {.includeOrdinary = true})->number, false);
+    ClassFlags flags = items.getClassFlags();
+    flags.values[3] = true;  // presses reach the windows behind it
+    items.setClassFlags(flags);
+    runMethod("Start", 1);
+    form = instanceOf("Form");
+    EXPECT_NE(form->objectAt(inside, HitMode::Acceptance), nullptr);
+
+    // A method that waits for the windows made after it to go takes every press.
+    methodQueue().postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::WindowSerialChanged));
+    EXPECT_EQ(form->objectAt(inside, HitMode::Acceptance), nullptr);
+    EXPECT_EQ(instanceOf("format_browser")->objectAt(inside, HitMode::Acceptance), nullptr);
+    methodQueue().clear();
 }
 
 }  // namespace
