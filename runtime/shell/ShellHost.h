@@ -80,6 +80,9 @@ public:
     virtual bool modeFlag() const { return false; }
     /// Clears the mode flag, keeping the method queue; false when it stays set (the method debugger holds it).
     virtual bool leaveMode() { return true; }
+    /// Clears the mode flag as a window of the application becomes the active one; with `emptyQueue` the method
+    /// queue is emptied as well.
+    virtual void leaveModeOnActivation(bool /*emptyQueue*/) { (void)leaveMode(); }
     /// Sets the mode flag, telling every window; a runtime without an application has none to set.
     virtual void enterMode() {}
 

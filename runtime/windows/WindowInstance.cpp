@@ -24,9 +24,11 @@
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
@@ -38,6 +40,7 @@
 #include "runtime/widgets/scrolling/ScrollBar.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
+#include "runtime/windows/WindowOrder.h"
 
 namespace pardo {
 namespace {
@@ -320,6 +323,24 @@ void WindowInstance::resize(int width, int height) {
     if (!isOpen()) return;
     m_sizeDeltaX = static_cast<int16_t>(m_sizeDeltaX + getContentRect().width() - before.width());
     m_sizeDeltaY = static_cast<int16_t>(m_sizeDeltaY + getContentRect().height() - before.height());
+}
+
+void WindowInstance::notify(int32_t code, int32_t a, int32_t b) {
+    if (code == kActivationChanged) activationChanged(a != 0);
+    WindowObject::notify(code, a, b);
+}
+
+void WindowInstance::activationChanged(bool active) {
+    if (!active) return;
+    bool methodFirst = false;
+    bool keepsQueue = false;
+    for (const Event* event = methodQueue().first(); event && !keepsQueue; event = event->next()) {
+        if (event->kind() == EventKind::MethodInstance) methodFirst = true;
+        const auto* command = dynamic_cast<const MenuCommandEvent*>(event);
+        keepsQueue = (command && command->command() == window_order::kBringForwardCommand) ||
+                     (event->kind() == EventKind::WindowOpen && !methodFirst);
+    }
+    shellHost().leaveModeOnActivation(!keepsQueue);
 }
 
 ScreenObject* WindowInstance::objectAt(ScreenPoint point, HitMode mode) {

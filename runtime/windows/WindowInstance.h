@@ -133,6 +133,11 @@ public:
     /// the windows behind it.
     bool acceptsPressBehind() const;
     void resize(int width, int height) override;
+    /// Becoming the active window ends the application's mode.
+    void notify(int32_t code, int32_t a, int32_t b) override;
+    /// The window became the active one: the application leaves its mode, and the method queue goes with it unless
+    /// it holds a command 701 or a data entry that no method waits in front of.
+    void activationChanged(bool active);
     /// Routes the event to the application's methods, then handles it as any window does.
     void processEvent(Event& event, EventSlot& slot) override;
     /// Queues the methods that an event of the window or of its field runs, with the event's parameters ahead of

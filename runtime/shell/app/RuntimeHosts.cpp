@@ -36,6 +36,10 @@ bool RuntimeShellHost::leaveMode() {
     return !m_app.modeFlag();
 }
 
+void RuntimeShellHost::leaveModeOnActivation(bool emptyQueue) {
+    m_app.setModeFlag(false, emptyQueue);
+}
+
 void RuntimeShellHost::enterMode() {
     m_app.setModeFlag(true, true);
 }

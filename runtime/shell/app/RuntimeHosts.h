@@ -24,6 +24,7 @@ public:
     int runState() const override;
     bool modeFlag() const override;
     bool leaveMode() override;
+    void leaveModeOnActivation(bool emptyQueue) override;
     void enterMode() override;
     bool stateEventsPref(const ScreenObject* object) override;
 

@@ -3,11 +3,13 @@
 #include "WindowTestbed.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Ticks.h"
-#include "runtime/shell/events/CommandEvent.h"
-#include "runtime/shell/events/EventQueue.h"
-#include "runtime/shell/events/WaitEvent.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/WaitEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/windows/WindowInstance.h"
 #include "runtime/windows/WindowOrder.h"
@@ -104,6 +106,26 @@ TEST_F(WindowOrder, AWindowBehindTakesPressesOnlyWhenTheFrontOneLetsThemThroughA
     methodQueue().postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::WindowSerialChanged));
     EXPECT_EQ(form->objectAt(inside, HitMode::Acceptance), nullptr);
     EXPECT_EQ(instanceOf("format_browser")->objectAt(inside, HitMode::Acceptance), nullptr);
+    methodQueue().clear();
+}
+
+TEST_F(WindowOrder, AWindowInstanceThatBecomesActiveEndsTheModeAndTheMethodsThatWait) {
+    const auto activateForm = [&] {
+        setActiveWindowObject(nullptr);
+        shellHost().enterMode();
+        setActiveWindowObject(
+            findWindowInstanceOfClass(library, library->findClass("Form", {.includeOrdinary = true})->number));
+    };
+    methodQueue().postBack(std::make_unique<MenuCommandEvent>(12345));
+    activateForm();
+    EXPECT_FALSE(shellHost().modeFlag());
+    EXPECT_TRUE(methodQueue().isEmpty());
+
+    // A queued command 701 keeps the queue.
+    methodQueue().postBack(std::make_unique<MenuCommandEvent>(window_order::kBringForwardCommand));
+    activateForm();
+    EXPECT_FALSE(shellHost().modeFlag());
+    EXPECT_FALSE(methodQueue().isEmpty());
     methodQueue().clear();
 }
 
