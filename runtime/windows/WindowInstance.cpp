@@ -344,11 +344,11 @@ void WindowInstance::activationChanged(bool active) {
 }
 
 ScreenObject* WindowInstance::objectAt(ScreenPoint point, HitMode mode) {
-    if (mode == HitMode::Acceptance && !acceptsPressBehind()) return nullptr;
+    if (mode == HitMode::Acceptance && !hitRequest()) return nullptr;
     return WindowObject::objectAt(point, mode);
 }
 
-bool WindowInstance::acceptsPressBehind() const {
+bool WindowInstance::hitRequest() const {
     const auto waitsForNewWindows = [](const EventQueue& queue) {
         for (const Event* event = queue.first(); event; event = event->next())
             if (event->kind() == EventKind::Wait &&

@@ -131,7 +131,7 @@ public:
     /// Whether a press on the window may reach it while another window is active: not, with a beep, while a
     /// method waits for the windows made after it to go; nor while the front window instance keeps presses from
     /// the windows behind it.
-    bool acceptsPressBehind() const;
+    bool hitRequest() const;
     void resize(int width, int height) override;
     /// Becoming the active window ends the application's mode.
     void notify(int32_t code, int32_t a, int32_t b) override;
