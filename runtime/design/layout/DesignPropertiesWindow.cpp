@@ -1,10 +1,16 @@
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 
+#include <cstdlib>
+
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fields/EntryMask.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/systemtables/FormatTables.h"
+#include "runtime/systemtables/SystemTables.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo {
@@ -71,6 +77,106 @@ void DesignPropertiesWindow::applyOptionBox(int32_t id, bool inverted) {
         m_working.options.add(id);
     else
         m_working.options.remove(id);
+}
+
+namespace {
+
+constexpr TextId kFormatKinds{4550};
+/// The format kinds that column 38 keeps, and the tables whose entries they offer.
+constexpr int32_t kNumberFormats = 0, kDateFormats = 1, kBooleanFormats = 2, kTextFormats = 3;
+constexpr int kMaskTable = 4;
+constexpr char kTableReference = '0', kTypedFormat = '1';
+
+/// The format table of a kind (1 numbers, 2 booleans, 3 texts); 0 for the date formats and kinds without one.
+int tableOfKind(int32_t kind) {
+    switch (kind) {
+        case kNumberFormats: return 1;
+        case kBooleanFormats: return 2;
+        case kTextFormats: return 3;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool DesignPropertiesWindow::refreshFormatControl(int32_t id) {
+    LayoutView* shown = view();
+    if (shown == nullptr || (id != kFormatText && id != kFormatKind && id != kMaskText)) return false;
+    ItemList list(*shown);
+    if (!list.selectItem(shown->currentItem())) return true;
+    const int32_t kind = list.getItemValue38();
+    ComboField* field = combo(id);
+    if (field == nullptr) return true;
+    if (id == kFormatKind) {
+        field->setChoices(resourceText(kFormatKinds));
+        (void)field->selectChoice(kind + 1);
+        return true;
+    }
+    const bool mask = id == kMaskText;
+    const int table = mask ? kMaskTable : tableOfKind(kind);
+    const bool dates = !mask && kind == kDateFormats;
+    const Library* library = &shown->library();
+    const int entries = dates ? system_tables::dateFormatCount(library) : FormatTable::kEntryCount;
+    const auto entry = [&](int n) {
+        return dates ? system_tables::dateFormatEntry(library, n, true)
+                     : system_tables::getFormatTableEntry(library, table, n);
+    };
+    std::string choices;
+    for (int n = 1; n <= entries && (dates || table != 0); ++n) {
+        const std::string text = entry(n);
+        if (text.empty()) continue;
+        if (!choices.empty()) choices += ComboField::kChoiceSeparator;
+        choices += text;
+    }
+    field->setChoices(choices);
+    const std::string stored(mask ? list.getItemMask(false).view() : list.getItemFormat(false).view());
+    std::string shownText;
+    if (!stored.empty() && stored.front() == kTableReference)
+        shownText = entry(std::atoi(stored.c_str() + 1));
+    else if (!stored.empty() && stored.front() == kTypedFormat)
+        shownText = stored.substr(1);
+    field->setText(shownText, false);
+    return true;
+}
+
+bool DesignPropertiesWindow::applyFormatControl(const WindowAction& action) {
+    using Kind = WindowAction::Kind;
+    LayoutView* shown = view();
+    const int32_t id = action.control;
+    if (shown == nullptr || (id != kFormatText && id != kFormatKind && id != kMaskText)) return false;
+    ItemList list(*shown);
+    if (!list.selectItem(shown->currentItem())) return true;
+    if (id == kFormatKind) {
+        if (!action.is(Kind::Click) && !action.is(Kind::Edited)) return false;
+        std::string text;
+        const int32_t line = combo(id) ? combo(id)->getChoice(text) : 0;
+        if (line >= 1 && line - 1 != list.getItemValue38()) {
+            list.setItemValue38(line - 1);
+            shown->itemsStored();
+        }
+        (void)refreshFormatControl(kFormatText);
+        return true;
+    }
+    if (!action.is(Kind::Edited) && !action.is(Kind::LeftForwards)) return false;
+    const bool mask = id == kMaskText;
+    const std::string typed = controlText(id);
+    const int32_t kind = list.getItemValue38();
+    const std::optional<std::string> refused =
+        mask ? validateMaskText(typed) : system_tables::validateFormatText(typed, tableOfKind(kind));
+    if (refused) {
+        alertMessage(0, *refused);
+        keepFocusIn(id);
+        return true;
+    }
+    const std::optional<std::string> stored = system_tables::encodeFormatReference(
+        &shown->library(), typed, mask ? kMaskTable : std::max(tableOfKind(kind), 1), !mask && kind == kDateFormats);
+    if (!stored) return true;
+    if (mask)
+        list.setItemMask(*stored);
+    else
+        list.setItemFormat(*stored);
+    shown->itemsStored();
+    return true;
 }
 
 void DesignPropertiesWindow::removePane() {

@@ -26,6 +26,10 @@ public:
         kDeleteButton = 5,
         kRevertButton = 6,
         kTitle = 8,
+        // The format pane: the format, its kind, and the entry mask.
+        kFormatText = 64,
+        kFormatKind = 65,
+        kMaskText = 66,
         kFollowToggle = 601,
         kSaveButton = 602,
         kCommand6Button = 604,
@@ -94,6 +98,11 @@ protected:
     /// Writes the working descriptor into the current item, reads back what the store made of it and shows the
     /// view again.
     void storeWorking();
+    /// Shows a format control from the current item; false for another control.
+    bool refreshFormatControl(int32_t id);
+    /// Takes a change of a format control; true when the window is done with the event. A format or mask that its
+    /// validator refuses shows why and keeps the focus.
+    bool applyFormatControl(const WindowAction& action);
     /// An option check box shows the working descriptor's option, the other way round when `inverted`; it is
     /// enabled where the option applies to the item and `allowed` holds.
     void refreshOptionBox(int32_t id, bool inverted, bool allowed = true);

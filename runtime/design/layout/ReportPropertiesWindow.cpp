@@ -262,7 +262,7 @@ void ReportPropertiesWindow::refreshSectionEnabling() {
 
 void ReportPropertiesWindow::refreshControl(int32_t id) {
     LayoutView* shown = view();
-    if (shown == nullptr) return;
+    if (shown == nullptr || refreshFormatControl(id)) return;
     if (std::ranges::find(kOptionBoxes, id) != kOptionBoxes.end()) return refreshOption(id);
     ItemList list(*shown);
     (void)list.selectItem(shown->currentItem());
@@ -393,6 +393,7 @@ bool ReportPropertiesWindow::applyClick(int32_t id) {
 
 bool ReportPropertiesWindow::applyControl(const WindowAction& action) {
     using Kind = WindowAction::Kind;
+    if (applyFormatControl(action)) return true;
     const int32_t id = action.control;
     if (id <= 0 || id > kLastReportControl || !hasControl(id)) return false;
     const bool typed = isOneOf(

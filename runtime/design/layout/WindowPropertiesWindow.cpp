@@ -184,7 +184,7 @@ void WindowPropertiesWindow::refreshButtonControls() {
 
 void WindowPropertiesWindow::refreshControl(int32_t id) {
     LayoutView* shown = view();
-    if (shown == nullptr) return;
+    if (shown == nullptr || refreshFormatControl(id)) return;
     ItemList list(*shown);
     if (!selectCurrent(list)) return;
     const bool entry = m_working.kind == item_kind::kEntry;
@@ -348,6 +348,7 @@ void WindowPropertiesWindow::changeFieldType(int row) {
 
 bool WindowPropertiesWindow::applyControl(const WindowAction& action) {
     using Kind = WindowAction::Kind;
+    if (applyFormatControl(action)) return true;
     const int32_t id = action.control;
     if (id == kTypeList && (action.is(Kind::Click) || action.is(Kind::Edited))) {
         std::string text;

@@ -155,6 +155,29 @@ TEST_F(ReportProperties, APlaceAndSizeTypedInInchesOrCentimetresIsKeptInThousand
         desk.grab().savePng(std::string(folder) + "/report-properties.png");
 }
 
+TEST_F(ReportProperties, ATypedFormatIsKeptAsTextOfItsKindAndAFaultyOneIsRefused) {
+    const int field = itemOfKind(item_kind::kEntry);
+    ReportPropertiesWindow* window = current(field);
+    ASSERT_NE(window, nullptr);
+    choose(*window, DesignPropertiesWindow::kKindList, 2);
+    ASSERT_EQ(window->detailKind(), pane::kFormat);
+    choose(*window, DesignPropertiesWindow::kFormatKind, 4);
+    EXPECT_EQ(column(field, item_column::kFormatKind), 3);
+    enter(*window, DesignPropertiesWindow::kFormatText, "U");
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(field));
+    // The library holds no table with the text: the format is kept as typed.
+    EXPECT_EQ(list.getItemFormat(false).view(), "1U");
+
+    choose(*window, DesignPropertiesWindow::kFormatKind, 1);
+    EXPECT_EQ(column(field, item_column::kFormatKind), 0);
+    enter(*window, DesignPropertiesWindow::kFormatText, std::string(81, '0'));
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts.back(), "A format can be at most 80 characters long.");
+    ASSERT_TRUE(list.selectItem(field));
+    EXPECT_EQ(list.getItemFormat(false).view(), "1U");
+}
+
 TEST_F(ReportProperties, LinesAndTextLineHeightsStayInsideTheLayout) {
     const int field = itemOfKind(item_kind::kEntry);
     ReportPropertiesWindow* window = current(field);
