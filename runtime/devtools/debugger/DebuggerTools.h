@@ -59,6 +59,7 @@ public:
     std::vector<MarginMark> marginMarks(const ClassRef& ref) override;
     void debugLineSelected(const ClassRef& ref, int method, int lineOffset, bool goPoint) override;
     void debugModeChanged(MethodEditorWindow& window, bool on) override;
+    EditorOptions editorOptions() const override { return methodDebugger().editorOptions(); }
     int32_t marksChangeCounter() const override { return methodDebugger().changeCounter(); }
     void applyMarks(const ClassRef& ref, const EditedMarks& marks) override;
     bool marginMenu(MethodEditorWindow& window, const ClassRef& ref, MarkPosition position, ScreenPoint press,

@@ -73,6 +73,10 @@ public:
 
     // The options menu.
     const DebugOptions& options() const { return m_options; }
+    /// Options 4 and 5 for the method editors that open.
+    EditorOptions editorOptions() const {
+        return {m_options.flags[DebugOptions::kEditorDebug], m_options.flags[DebugOptions::kEditorReadOnly]};
+    }
     std::optional<bool> optionChecked(int32_t item) const;
     /// Commands 1901 to 1911 and 1913; 0, or the error of writing the options.
     int16_t optionCommand(int32_t item, Library* library);

@@ -45,6 +45,12 @@ struct EditedMarks {
     MarkPosition selection;
 };
 
+/// The debugger's options for the editors that open while it runs: in debug mode, and then with the read-only look.
+struct EditorOptions {
+    bool debugMode = false;
+    bool readOnlyLook = false;
+};
+
 /// What the method editor asks of the tools above it: the debugger, and the window design view of the class it
 /// shows. The defaults answer as a runtime without them: no debugger, and no design view (a beep).
 class EditorLinks {
@@ -55,6 +61,7 @@ public:
     virtual bool isDebuggerActive() const { return false; }
     /// The marks of the class's lines: break points, the go point and the lines that running methods stand on.
     virtual std::vector<MarginMark> marginMarks(const ClassRef& /*ref*/) { return {}; }
+    virtual EditorOptions editorOptions() const { return {}; }
     /// The change count that goes with the marks it gives now.
     virtual int32_t marksChangeCounter() const { return 0; }
     /// The marks of the class after the editor moved them with their lines: break points and the go point follow.

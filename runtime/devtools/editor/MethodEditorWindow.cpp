@@ -135,6 +135,8 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
 
 void MethodEditorWindow::build() {
     m_createdDisabled = isDisabled();
+    // While the debugger runs, its options say how an editor opens.
+    const EditorOptions debugger = editorLinks().isDebuggerActive() ? editorLinks().editorOptions() : EditorOptions{};
     readNamePreference();
     initParameterArea();
     prepareClass();
@@ -143,6 +145,10 @@ void MethodEditorWindow::build() {
     const int method = m_savedMethod;
     m_savedMethod = kNoMethod;
     selectMethod(method, 1);
+    if (debugger.debugMode) {
+        m_createdDisabled = debugger.readOnlyLook;
+        setDebugMode(true);
+    }
 }
 
 MethodEditorWindow* MethodEditorWindow::findFor(const Library& library, ClassNumber number) {

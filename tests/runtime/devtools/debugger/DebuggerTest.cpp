@@ -347,6 +347,26 @@ TEST_F(Debugger, TheBreakKeysStopARunningMethodAndThePanelsButtonIsTheStopButton
     EXPECT_TRUE(methodDebugger().isStopButtonAt(press));
 }
 
+TEST_F(Debugger, TheEditorOptionsOpenEditorsInDebugModeWithTheReadOnlyLook) {
+    constexpr int32_t kEditorDebug = 1906, kEditorReadOnly = 1907;
+    (void)methodDebugger().optionCommand(kEditorReadOnly, &library);
+    EXPECT_TRUE(methodDebugger().options().flags[DebugOptions::kEditorDebug]) << "B turns A on";
+    ASSERT_EQ(openMethodEditor(library, calls, 1), 0);
+    desk.run();
+    MethodEditorWindow* editor = MethodEditorWindow::findFor(library, calls);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isDebugMode());
+    EXPECT_TRUE(editor->isDisabledWindow());
+    editor->nativeWindow()->closeWindow(true);
+    desk.run();
+
+    (void)methodDebugger().optionCommand(kEditorDebug, &library);
+    EXPECT_FALSE(methodDebugger().options().flags[DebugOptions::kEditorReadOnly]) << "A off turns B off";
+    ASSERT_EQ(openMethodEditor(library, calls, 1), 0);
+    desk.run();
+    EXPECT_FALSE(MethodEditorWindow::findFor(library, calls)->isDebugMode());
+}
+
 TEST_F(Debugger, TheTraceListWindowShowsTheListAndKeepsItsLimitInRange) {
     methodDebugger().traceList().appendText("first", {});
     TraceListWindow* window = TraceListWindow::show();
