@@ -263,10 +263,12 @@ bool MethodDebugger::lineHook(MethodInstance* instance) {
         if (stopping || m_traceFlag) {
             MethodInstance* shown = instance ? instance : firstInstance(methodQueue());
             const MethodPosition position = shown ? MethodPosition::of(*shown) : MethodPosition{};
-            if (stopping)
-                stopAt(shown, reason, position);
-            else
+            if (stopping) {
+                stopAt(reason, trigger);
+            } else {
                 m_traceList.appendPosition(position);
+                ValuesWindow::watchListChanged({}, false);
+            }
             if (!position.empty()) showPosition(position, shown, stopping);
         }
         if (!stopping && std::exchange(m_refreshPending, false)) refreshPanels();
@@ -277,9 +279,11 @@ bool MethodDebugger::lineHook(MethodInstance* instance) {
     return stopping;
 }
 
-void MethodDebugger::stopAt(MethodInstance* /*instance*/, Reason reason, const MethodPosition& /*position*/) {
+void MethodDebugger::stopAt(Reason reason, const ItemRef& trigger) {
     setBreakMode(true);
     m_statusText = reason == kNoReason ? m_watchMessage : std::string(resourceText(TextId{reason}));
+    // The watch window shows the item that stopped it.
+    if (reason == kNoReason) ValuesWindow::watchListChanged(trigger, true);
     m_refreshPending = true;
     if (m_commandBreak && !m_breakMessage.empty()) m_statusText += fmt::format("  {{{}}}", m_breakMessage);
     if (m_traceFlag && reason != kStepped) m_traceList.appendText(m_statusText, {});

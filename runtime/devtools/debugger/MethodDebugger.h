@@ -163,7 +163,7 @@ private:
     Reason reasonToStop(const MethodInstance* instance, bool inScope, bool watchHit);
     Reason breakPointAt(const MethodInstance& instance);
     Reason breakKeyReason();
-    void stopAt(MethodInstance* instance, Reason reason, const MethodPosition& position);
+    void stopAt(Reason reason, const ItemRef& trigger);
     void resume(RunMode mode, bool stepOut);
     MethodInstance* instanceToResume(const MethodPosition& target);
     void toggleBreakPoint(int32_t action);

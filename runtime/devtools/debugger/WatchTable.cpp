@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/devtools/debugger/MethodDebugger.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -184,6 +185,7 @@ void WatchTable::apply(int32_t chosen, const ItemRef& item, std::string_view cal
 }
 
 void WatchTable::store(WatchedItem record, bool existed) {
+    const ItemRef item = record.item;
     if (existed) {
         *findRecord(record.item) = std::move(record);
     } else {
@@ -193,6 +195,8 @@ void WatchTable::store(WatchedItem record, bool existed) {
         m_items.push_back(std::move(record));
     }
     tidy();
+    // The watch window lists the change; a newly watched item becomes its current line.
+    ValuesWindow::watchListChanged(item, !existed);
 }
 
 void WatchTable::tidy() {

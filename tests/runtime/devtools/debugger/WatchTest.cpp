@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "DebuggerFixture.h"
+#include "runtime/builtin/values/ValuesWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/widgets/menus/Menus.h"
 
@@ -43,6 +45,23 @@ TEST_F(Watches, AChangeStopsAtEveryChangeAndOnceOnlyAtTheNext) {
     run();
     EXPECT_TRUE(methodQueue().isEmpty()) << "once is over";
     EXPECT_TRUE(watches.empty()) << "a record left without settings goes";
+}
+
+TEST_F(Watches, TheWatchWindowListsTheWatchedItemsAndShowsTheOneThatStopped) {
+    ValuesWindow* window = ValuesWindow::openWatchWindow();
+    ASSERT_NE(window, nullptr);
+    desk.run();
+    WatchTable& watches = methodDebugger().watches();
+    watches.apply(watch_code::kChange, variable("i"));
+    watches.apply(watch_code::kChange, variable("total"));
+    ASSERT_EQ(window->lineCount(), 2);
+    EXPECT_EQ(window->findItemLine(variable("total")), 2);
+    window->showLine(1);
+    start(6);
+    ASSERT_EQ(stoppedAt(), std::make_pair(6, 3));
+    auto* lines = dynamic_cast<ListField*>(window->findChild(ValuesWindow::kList, false));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->currentLine(), 2) << "the line of total, which stopped it";
 }
 
 TEST_F(Watches, ACalculationStopsOnlyWhenItTurnsTrue) {
