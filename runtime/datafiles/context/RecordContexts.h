@@ -26,6 +26,15 @@ void resetRecordContexts();
 void useSpareRecordContext();
 void useMainRecordContext();
 
+/// Works in the spare context until it goes, on every way out.
+class SpareContextScope {
+public:
+    SpareContextScope() { useSpareRecordContext(); }
+    SpareContextScope(const SpareContextScope&) = delete;
+    SpareContextScope& operator=(const SpareContextScope&) = delete;
+    ~SpareContextScope() { useMainRecordContext(); }
+};
+
 /// Settles a result for a command and clears the current context's error. None for success, for outcomes such as
 /// EndOfRecords, and for the errors that a method can handle, which are raised as runtime errors. Otherwise UserBreak
 /// or an error that has a message.

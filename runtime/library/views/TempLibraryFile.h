@@ -4,10 +4,37 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "runtime/datafiles/indexes/ListSortOrder.h"
+#include "runtime/datafiles/search/SearchSpec.h"
 #include "runtime/library/file/LibraryFile.h"
 
 namespace pardo {
+
+class OutputRuntime;
+enum class DestinationCode : int32_t;
+
+/// What the query class of a working copy selects for a report: the search and sort order of its lines, its two
+/// settings flags and record limit, the fields that it prints and the file classes that it lists.
+struct QueryData {
+    static constexpr int32_t kDefaultRecordLimit = 100'000;
+
+    std::unique_ptr<SearchSpec> search;  ///< none for every record
+    std::vector<SortField> sortFields;
+    bool firstFlag = false;
+    bool secondFlag = false;
+    int32_t recordLimit = kDefaultRecordLimit;
+    std::vector<ItemRef> fields;
+    std::vector<ItemRef> fileClasses;
+};
+
+/// How a report of a working copy is printed: where to, and whether the print dialog asks first.
+struct QueryReportRequest {
+    /// NoOutput prints to the printer.
+    DestinationCode destination{};
+    bool ask = false;
+};
 
 /// A library that is edited in a temporary copy of its file, so that its own file changes only when the copy is
 /// saved; or a new, untitled library that has no file yet. The copy lives in the home's temp/ folder under a name
@@ -21,6 +48,8 @@ public:
         SourceInUse = 22050,
         AlreadyEdited = 22051,
     };
+    static constexpr int16_t kNotAReport = 1;
+    static constexpr int16_t kQueryUnusable = 22065;
 
     explicit TempLibraryFile(DataClient& client) : LibraryFile(client, Lifetime::Temporary) {}
     ~TempLibraryFile() override;
@@ -58,6 +87,14 @@ public:
     ClassNumber createFileClass(std::string_view name);
     /// Renames the file class of that name; Declined when there is none.
     DataFileError renameFileClass(std::string_view oldName, std::string_view newName);
+
+    /// Reads the query class (text 22006, a row table). 0 with nothing built when there is none; QueryUnusable
+    /// when its settings flag is clear or it lists no file class.
+    [[nodiscard]] int16_t buildQuery(QueryData& query);
+    /// Prints the report class (text 22007) over the records that the query class selects, in its sort order,
+    /// counting them in the working message. 0, NotAReport, a user break (3) or the error of the output or the data
+    /// files. The file classes' modes, the record context and the working message are as they were afterwards.
+    [[nodiscard]] int16_t runReport(OutputRuntime& output, const QueryReportRequest& request);
 
     DataFileError close() override;
 

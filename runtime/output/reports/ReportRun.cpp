@@ -30,15 +30,6 @@ PageDevice* deviceFor(OutputRuntime& output, DestinationCode code) {
     return nullptr;
 }
 
-/// Goes back to the main record context on every way out.
-class SpareContextScope {
-public:
-    SpareContextScope() { useSpareRecordContext(); }
-    SpareContextScope(const SpareContextScope&) = delete;
-    SpareContextScope& operator=(const SpareContextScope&) = delete;
-    ~SpareContextScope() { useMainRecordContext(); }
-};
-
 /// Ends the job's output; a job that the screen's windows keep stays for them.
 void closeReport(OutputRuntime& output, ReportInstance& job) {
     PageDevice* device = deviceFor(output, job.code());

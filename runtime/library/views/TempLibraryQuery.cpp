@@ -1,0 +1,63 @@
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/TempLibraryFile.h"
+#include "runtime/methods/scope/RowTableSource.h"
+
+namespace pardo {
+namespace {
+
+constexpr TextId kQueryClassName{22006};
+constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
+
+/// The fields of the lines that print: lines of kind 1 with a name that are not left out by their flag bit 0.
+std::vector<ItemRef> printFieldsOf(RowTableSource& table) {
+    std::vector<ItemRef> fields;
+    const int last = table.lastUsedRow(true);
+    for (int line = 1; line <= last; ++line) {
+        table.setCurrentRow(line);
+        if (!table.isKindOne() || table.isFlagBit0Set()) continue;
+        if (ItemRef field = table.getName(); !field.isEmpty()) fields.push_back(field);
+    }
+    table.setCurrentRow(RowTableSource::kNoLine);
+    return fields;
+}
+
+/// The fields of the sort positions in order; each sorts upwards, as a query gives no direction.
+std::vector<SortField> sortFieldsOf(RowTableSource& table) {
+    ItemRefTable positions;
+    const int count = table.toSortFieldTable(positions);
+    std::vector<SortField> fields;
+    for (int position = 1; position <= count; ++position)
+        if (const ItemRef& field = positions[static_cast<size_t>(position)].reference; !field.isEmpty())
+            fields.push_back({.item = field});
+    return fields;
+}
+
+}  // namespace
+
+int16_t TempLibraryFile::buildQuery(QueryData& query) {
+    query = QueryData();
+    const auto found = findClass(resourceText(kQueryClassName), kEveryClass);
+    if (!found || found->kind != LibraryClassKind::RowTable) return 0;
+    DataFileError readError = DataFileError::None;
+    RowTableSource table(*this, found->number, &readError);
+    if (readError != DataFileError::None) return static_cast<int16_t>(readError);
+    if (!table.settingsFlag()) return kQueryUnusable;
+
+    QueryData built;
+    if (const DataFileError error = table.buildSearch(table.classScope(), built.search); error != DataFileError::None)
+        return static_cast<int16_t>(error);
+    built.sortFields = sortFieldsOf(table);
+    const RowTableSettings settings = table.readSettings();
+    built.firstFlag = settings.first;
+    built.secondFlag = settings.second;
+    if (settings.number >= 1) built.recordLimit = static_cast<int32_t>(settings.number);
+    built.fields = printFieldsOf(table);
+    int index = 0;
+    for (int32_t group = 0; table.nextListedGroup(index, group);)
+        built.fileClasses.emplace_back(table.classScope(), group, 0);
+    if (built.fileClasses.empty()) return kQueryUnusable;
+    query = std::move(built);
+    return 0;
+}
+
+}  // namespace pardo

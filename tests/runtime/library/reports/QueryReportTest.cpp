@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <limits>
+
+#include "../../output/destinations/RecordingHost.h"
+#include "../../output/support/BuiltLibrary.h"
+#include "../../output/support/PrintedPages.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/views/TempLibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/scope/RowTableSource.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/shell/app/Alerts.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+/// People with a name and an age; the report prints one line of both for each.
+constexpr std::string_view kPeopleLibrary =
+    "class 1 People\n"
+    "    field name (Character 10)\n"
+    "    field age (Number 0 dp)\n"
+    "class 3 #REPORT\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 1 0 -1 1000 data People.name\n"
+    "    item 0 1 1000 -1 1000 data People.age\n"
+    "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
+    "class 2 Entry\n";
+
+enum PersonField : int16_t { kName = 1, kAge };
+constexpr int kPeople = 25;
+
+class CurrentDataFile : public ApplicationLayer {
+public:
+    DataFileHandle* currentDataFile() override { return handle; }
+    DataFileHandle* handle = nullptr;
+};
+
+/// Every change of the working message's counter, in order.
+class CounterLog : public WorkingMessageView {
+public:
+    void changed(const WorkingMessageState& state) override {
+        if (counts.empty() || counts.back() != state.count()) counts.push_back(state.count());
+    }
+    std::vector<int32_t> counts;
+};
+
+/// A working copy of the people's library over a data file of 25 people, whose names sort the other way round from
+/// their ages, and the run's output on a host that records what reaches it.
+class QueryReports : public test::DataFileTest {
+protected:
+    QueryReports() {
+        host.breakAfter = std::numeric_limits<int>::max();
+        std::string errors;
+        const auto built = test::buildLibrary(kPeopleLibrary, folder.path(), "people", errors);
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(createDataFile(dataPath.native()), DataFileError::None);
+        EXPECT_EQ(openDataFile(m_application.handle, dataPath.native()), DataFileError::None);
+        EXPECT_EQ(copy.openCopy(built), DataFileError::None);
+        registerFileClasses(copy);
+        if (const auto people = copy.findClass("People", {.includeOrdinary = true, .includeAll = true}))
+            group = static_cast<int32_t>(copy.fileClassRecord(people->number));
+        addPeople();
+    }
+    ~QueryReports() override {
+        (void)copy.close();
+        stopRecordContexts();
+    }
+
+    ItemRef people(int16_t field = 0) { return {{&copy, 0, 0}, group, field}; }
+
+    void addPeople() {
+        RecordContext& context = currentRecordContext();
+        Value value;
+        for (int n = 1; n <= kPeople; ++n) {
+            context.clearRecord(people());
+            value.setText(fmt::format("p{:02}", kPeople + 1 - n));
+            context.setItemValue(people(kName), value);
+            value.setNumber(n, 0);
+            context.setItemValue(people(kAge), value);
+            ASSERT_EQ(context.writeRecord(Write::Insert, people(), Wait::Yes), DataFileError::None);
+        }
+        ASSERT_EQ(context.endOperation(true), DataFileError::None);
+    }
+
+    /// The query class: both fields print, sorted by name, over the people unless `listPeople` is clear.
+    void addQuery(bool listPeople = true, int32_t limit = 0) {
+        ClassNumber number = 0;
+        ASSERT_EQ(copy.createClass("#QUERY", LibraryClassKind::RowTable, number), DataFileError::None);
+        RowTableSource table(copy, number);
+        for (const int16_t field : {kName, kAge}) {
+            table.setCurrentRow(RowTableSource::kNoLine);
+            table.insertRow(row_line::kField);
+            table.setName(people(field));
+        }
+        table.setCurrentRow(1);
+        table.setSortPosition(1);
+        if (listPeople) table.addListedName(group);
+        if (limit > 0) table.writeSettings({.number = static_cast<double>(limit)});
+        table.notifyOwner(true);
+    }
+
+    std::vector<std::string> printed() {
+        output.destinations().closeReportDestination(DestinationCode::File);
+        const auto pages = test::printedPages(printPath);
+        return pages.empty() ? std::vector<std::string>{} : pages.front();
+    }
+
+    int16_t runToFile() {
+        EXPECT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
+                  OutputError::None);
+        return copy.runReport(output, {.destination = DestinationCode::File});
+    }
+
+    struct Started {
+        Started() { startRecordContexts(); }
+    } m_started;
+    MethodEngineServices m_services{dataClient()};
+    CurrentDataFile m_application;
+    Service<ApplicationLayer>::Scope m_current{m_application};
+    TempLibraryFile copy{dataClient()};
+    int32_t group = 0;
+    std::filesystem::path dataPath = folder / "people.df1";
+    std::filesystem::path printPath = folder / "people-report.txt";
+    test::RecordingHost host;
+    OutputRuntime output{host, nullptr, false};
+    CounterLog counter;
+    Service<WorkingMessageView>::Scope m_counter{counter};
+};
+
+TEST_F(QueryReports, TheRecordsPrintInTheQuerysOrderCountedInTens) {
+    addQuery();
+    EXPECT_EQ(runToFile(), 0);
+    const auto lines = printed();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kPeople));
+    for (int n = 1; n <= kPeople; ++n)
+        EXPECT_NE(lines[static_cast<size_t>(n - 1)].find(fmt::format("p{:02}", n)), std::string::npos) << n;
+    EXPECT_EQ(counter.counts, (std::vector<int32_t>{0, 10, 20, 25}))
+        << "reset for the printing, then in tens and the rest";
+    EXPECT_FALSE(workingMessage().isOpen());
+    EXPECT_EQ(output.jobs().size(), 0u);
+}
+
+TEST_F(QueryReports, TheRecordLimitEndsTheRun) {
+    addQuery(true, 12);
+    EXPECT_EQ(runToFile(), 0);
+    EXPECT_EQ(printed().size(), 12u);
+    EXPECT_EQ(counter.counts, (std::vector<int32_t>{0, 10, 12}));
+}
+
+TEST_F(QueryReports, AQueryNeverWrittenOrWithoutFileClassesIsRefused) {
+    ClassNumber bare = 0;
+    ASSERT_EQ(copy.createClass("#QUERY", LibraryClassKind::RowTable, bare), DataFileError::None);
+    QueryData query;
+    EXPECT_EQ(copy.buildQuery(query), TempLibraryFile::kQueryUnusable) << "its settings flag is clear";
+    ASSERT_EQ(copy.deleteClass(bare), DataFileError::None);
+
+    addQuery(false);
+    EXPECT_EQ(runToFile(), TempLibraryFile::kQueryUnusable);
+    EXPECT_EQ(copy.buildQuery(query), TempLibraryFile::kQueryUnusable);
+    EXPECT_TRUE(query.fields.empty()) << "nothing is kept of a refused query";
+    EXPECT_FALSE(workingMessage().isOpen());
+    EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(QueryReports, TheQueryGivesItsFieldsClassesAndSortOrder) {
+    addQuery();
+    QueryData query;
+    ASSERT_EQ(copy.buildQuery(query), 0);
+    ASSERT_EQ(query.fields.size(), 2u);
+    for (size_t at = 0; at < query.fields.size(); ++at) {
+        EXPECT_EQ(query.fields[at].groupCode(), group);
+        EXPECT_EQ(query.fields[at].itemNumber(), at + 1);
+    }
+    ASSERT_EQ(query.fileClasses.size(), 1u);
+    EXPECT_EQ(query.fileClasses.front().groupCode(), group);
+    ASSERT_EQ(query.sortFields.size(), 1u);
+    EXPECT_EQ(query.sortFields.front().item.itemNumber(), kName);
+    EXPECT_EQ(query.recordLimit, QueryData::kDefaultRecordLimit);
+}
+
+TEST_F(QueryReports, AReportClassOfAnotherKindIsNoReport) {
+    addQuery();
+    const auto report = copy.findClass("#REPORT", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(report);
+    ASSERT_EQ(copy.renameClass(report->number, "Listing"), DataFileError::None);
+    const auto entry = copy.findClass("Entry", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(copy.renameClass(entry->number, "#REPORT"), DataFileError::None);
+    EXPECT_EQ(copy.runReport(output, {.destination = DestinationCode::File}), TempLibraryFile::kNotAReport);
+    EXPECT_FALSE(workingMessage().isOpen()) << "nothing was opened";
+}
+
+}  // namespace
+}  // namespace pardo
