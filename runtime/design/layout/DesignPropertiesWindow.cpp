@@ -66,6 +66,19 @@ void DesignPropertiesWindow::storeWorking() {
     shown->itemsStored();
 }
 
+void DesignPropertiesWindow::revertItem() {
+    m_working = m_saved;
+    storeWorking();
+    showItem(false);
+}
+
+void DesignPropertiesWindow::showItemTitle(ItemList& items) {
+    constexpr TextId kTitleText{4526};
+    if (NativeWindow* native = nativeWindow())
+        native->setTitle(std::string(resourceText(kTitleText)) +
+                         std::to_string(items.itemIdent() + ItemList::kIdentityBase));
+}
+
 void DesignPropertiesWindow::refreshOptionBox(int32_t id, bool inverted, bool allowed) {
     setChecked(id, m_working.options.contains(id) != inverted);
     enableControl(id, allowed && m_working.applicable.contains(id));

@@ -78,7 +78,10 @@ protected:
     virtual int32_t lastControl() const = 0;
     /// The kind list's choice while the item pane of section markers is shown, for the report window.
     virtual bool chooseFromKindList(int /*line*/) { return false; }
-    virtual void revertItem() {}
+    /// The item takes back the descriptor it had when it was shown (the revert button).
+    void revertItem();
+    /// The window's title names the item by its reference number.
+    void showItemTitle(ItemList& items);
 
     /// Puts the controls of the templates into the pane area in place of the pane shown.
     void showPane(std::initializer_list<int32_t> templates);

@@ -53,7 +53,6 @@ enum ReportControl : int32_t {
 constexpr std::array<int32_t, 16> kOptionBoxes = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 35, 36, 38};
 
 /// The texts of the window.
-constexpr TextId kTitleText{4526};
 constexpr int32_t kFirstKindText = 4560;
 constexpr int32_t kFirstPositionModeText = 5311;
 constexpr int kPositionModeCount = 4;
@@ -179,9 +178,7 @@ void ReportPropertiesWindow::showItem(bool store) {
         if (outcome.changed) shown->invalidate();
     }
     m_saved = m_working;
-    if (NativeWindow* native = nativeWindow())
-        native->setTitle(std::string(resourceText(kTitleText)) +
-                         std::to_string(list.itemIdent() + ItemList::kIdentityBase));
+    showItemTitle(list);
     choosePane();
     refreshControls();
 }
@@ -200,12 +197,6 @@ void ReportPropertiesWindow::loadItem() {
     m_working.extra = now.extra;
     for (const int32_t id : {kLeft, kLine, kWidth, kHeight, kFixedHeight, kOneTextLine})
         if (hasControl(id)) refreshControl(id);
-}
-
-void ReportPropertiesWindow::revertItem() {
-    m_working = m_saved;
-    storeWorking();
-    refreshControls();
 }
 
 // Showing the controls.

@@ -37,7 +37,6 @@ protected:
     bool chooseFromKindList(int line) override;
     /// The kind list's line of a section marker's pane names the marker's section type.
     void chooseSectionType(int line);
-    void revertItem() override;
 
 private:
     static constexpr int32_t kLastReportControl = 86;

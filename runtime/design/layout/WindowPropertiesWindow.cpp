@@ -42,7 +42,6 @@ constexpr std::array<int32_t, 25> kFieldOptionBoxes = {17, 26, 27, 28, 29, 30, 3
                                                        42, 43, 44, 45, 46, 47, 48, 49, 50, 38, 39, 51};
 constexpr std::array<int32_t, 3> kModeButtons = {kModePlain, kModeFirst, kModeSecond};
 
-constexpr TextId kFieldTitleText{4526};
 constexpr TextId kTypeRows{4500};
 constexpr int32_t kFirstFieldKindText = 4505;
 constexpr int32_t kGridInGrid = 22073;
@@ -124,16 +123,7 @@ void WindowPropertiesWindow::showItem(bool store) {
     if (list.isBackgroundKind()) return enableControls(false);
     list.describeItem(m_working, true);
     m_saved = m_working;
-    if (NativeWindow* native = nativeWindow())
-        native->setTitle(std::string(resourceText(kFieldTitleText)) +
-                         std::to_string(list.itemIdent() + ItemList::kIdentityBase));
-    choosePane();
-    refreshControls();
-}
-
-void WindowPropertiesWindow::revertItem() {
-    m_working = m_saved;
-    storeWorking();
+    showItemTitle(list);
     choosePane();
     refreshControls();
 }

@@ -30,7 +30,6 @@ protected:
     void refreshControl(int32_t id) override;
     bool applyControl(const WindowAction& action) override;
     int32_t lastControl() const override { return kLastWindowControl; }
-    void revertItem() override;
 
 private:
     static constexpr int32_t kLastWindowControl = 93;

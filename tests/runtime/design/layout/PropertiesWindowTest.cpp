@@ -195,6 +195,10 @@ TEST_F(ReportProperties, LinesAndTextLineHeightsStayInsideTheLayout) {
     EXPECT_EQ(column(field, item_column::kHeight), -240);
     enter(*window, 59, "0.5");
     EXPECT_EQ(column(field, item_column::kHeight), 36);
+    // Revert gives the item back as it was when it was shown.
+    tell(*window, clickOn(DesignPropertiesWindow::kRevertButton));
+    EXPECT_EQ(column(field, item_column::kTop), 1);
+    EXPECT_EQ(column(field, item_column::kHeight), -1);
 }
 
 TEST_F(ReportProperties, ASectionMarkerTakesItsTypeFromTheKindList) {
