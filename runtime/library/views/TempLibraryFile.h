@@ -25,7 +25,7 @@ struct QueryData {
     bool firstFlag = false;
     bool secondFlag = false;
     int32_t recordLimit = kDefaultRecordLimit;
-    std::vector<ItemRef> fields;
+    std::vector<ItemRef> fields;  ///< at most 240
     std::vector<ItemRef> fileClasses;
 };
 

@@ -1,4 +1,5 @@
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ReportGenerator.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/methods/scope/RowTableSource.h"
 
@@ -7,19 +8,6 @@ namespace {
 
 constexpr TextId kQueryClassName{22006};
 constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
-
-/// The fields of the lines that print: lines of kind 1 with a name that are not left out by their flag bit 0.
-std::vector<ItemRef> printFieldsOf(RowTableSource& table) {
-    std::vector<ItemRef> fields;
-    const int last = table.lastUsedRow(true);
-    for (int line = 1; line <= last; ++line) {
-        table.setCurrentRow(line);
-        if (!table.isKindOne() || table.isFlagBit0Set()) continue;
-        if (ItemRef field = table.getName(); !field.isEmpty()) fields.push_back(field);
-    }
-    table.setCurrentRow(RowTableSource::kNoLine);
-    return fields;
-}
 
 /// The fields of the sort positions in order; each sorts upwards, as a query gives no direction.
 std::vector<SortField> sortFieldsOf(RowTableSource& table) {
@@ -51,7 +39,8 @@ int16_t TempLibraryFile::buildQuery(QueryData& query) {
     built.firstFlag = settings.first;
     built.secondFlag = settings.second;
     if (settings.number >= 1) built.recordLimit = static_cast<int32_t>(settings.number);
-    built.fields = printFieldsOf(table);
+    const ReportGenerator printFields(table);
+    for (const ReportGenerator::PrintField& printed : printFields.fields()) built.fields.push_back(printed.field);
     int index = 0;
     for (int32_t group = 0; table.nextListedGroup(index, group);)
         built.fileClasses.emplace_back(table.classScope(), group, 0);

@@ -12,6 +12,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/views/ReportGenerator.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/scope/RowTableSource.h"
@@ -196,6 +197,74 @@ TEST_F(QueryReports, AReportClassOfAnotherKindIsNoReport) {
     ASSERT_EQ(copy.renameClass(entry->number, "#REPORT"), DataFileError::None);
     EXPECT_EQ(copy.runReport(output, {.destination = DestinationCode::File}), TempLibraryFile::kNotAReport);
     EXPECT_FALSE(workingMessage().isOpen()) << "nothing was opened";
+}
+
+TEST_F(QueryReports, AQueryOf250FieldLinesPrints240Fields) {
+    ClassNumber number = 0;
+    ASSERT_EQ(copy.createClass("#QUERY", LibraryClassKind::RowTable, number), DataFileError::None);
+    constexpr int kLines = 250;
+    {
+        RowTableSource table(copy, number);
+        for (int line = 1; line <= kLines; ++line) {
+            table.setCurrentRow(RowTableSource::kNoLine);
+            table.insertRow(line % 50 == 0 ? row_line::kComment : row_line::kField);
+            table.setName(people(line % 2 == 0 ? kName : kAge));
+            table.setFlagBit1(line % 3 == 0);
+        }
+        table.setCurrentRow(2);
+        table.setFlagBit0(true);
+        table.addListedName(group);
+        table.notifyOwner(true);
+    }
+    RowTableSource table(copy, number);
+    const ReportGenerator generator(table);
+    ASSERT_EQ(generator.fields().size(), ReportGenerator::kMaxPrintFields);
+    EXPECT_EQ(generator.fields()[0].row, 1);
+    EXPECT_EQ(generator.fields()[1].row, 3) << "line 2 is left out by its flag";
+    EXPECT_EQ(generator.fields()[1].total, true);
+    const auto totals = std::ranges::count_if(generator.fields(), [](const auto& field) { return field.total; });
+    EXPECT_EQ(generator.totalCount(), static_cast<size_t>(totals));
+    QueryData query;
+    ASSERT_EQ(copy.buildQuery(query), 0);
+    EXPECT_EQ(query.fields.size(), ReportGenerator::kMaxPrintFields);
+}
+
+TEST(FieldFormats, TheLettersGiveWidthAlignmentDecimalsAndOptions) {
+    struct Case {
+        std::string_view format;
+        int32_t width;
+        int alignment;
+        int decimals;
+        uint32_t options;
+    };
+    constexpr int none = FieldFormat::kNoAlignment;
+    const Case cases[] = {
+        {"", 0, none, FieldFormat::kNoDecimals, 0},
+        {"12", 12, none, FieldFormat::kNoDecimals, 0},
+        {"45000", 0, none, FieldFormat::kNoDecimals, 0},
+        {">20", 20, 1, FieldFormat::kNoDecimals, 0},
+        {"^n3", 0, 2, 3, 0},
+        {"<f-25", 0, 0, 20, 0},
+        {"BDT8", 8, none, FieldFormat::kNoDecimals, 0},
+        {"P5 9", 9, none, FieldFormat::kNoDecimals, 0},
+        {"L:12", 0, none, FieldFormat::kNoDecimals, 1u << 10},
+        {"zu", 0, none, FieldFormat::kNoDecimals, (1u << 11) | (1u << 12)},
+    };
+    for (const Case& c : cases) {
+        const FieldFormat parsed = parseFieldFormat(c.format);
+        EXPECT_EQ(parsed.width, c.width) << c.format;
+        EXPECT_EQ(parsed.alignment, c.alignment) << c.format;
+        EXPECT_EQ(parsed.decimals, c.decimals) << c.format;
+        EXPECT_EQ(parsed.options, c.options) << c.format;
+    }
+}
+
+TEST(FieldFormats, AColumnTakesItsFormatsWidthElseItsTypesWithinSevenAndForty) {
+    EXPECT_EQ(ReportGenerator::columnCharacters({.type = DataType::Boolean}, ""), 7);
+    EXPECT_EQ(ReportGenerator::columnCharacters({.type = DataType::Character, .length = 60}, ""), 40);
+    EXPECT_EQ(ReportGenerator::columnCharacters({.type = DataType::Character, .length = 12}, ""), 12);
+    EXPECT_EQ(ReportGenerator::columnCharacters({.type = DataType::Character, .length = 12}, "45000"), 12);
+    EXPECT_EQ(ReportGenerator::columnCharacters({.type = DataType::Boolean}, "50"), 50);
 }
 
 }  // namespace
