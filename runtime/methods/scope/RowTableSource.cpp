@@ -15,6 +15,8 @@ enum : int { Initialised = 1, Flag, First, Second, Number, ListedNames };
 constexpr int32_t kSettingsOn = 1;
 constexpr double kInitialNumber = 100000;
 constexpr int32_t kFirstSortPosition = 1;
+/// The sort position's number; the bits above it are the order's options.
+constexpr int32_t kSortNumberBits = 0xFF;
 constexpr int32_t kLastSortPosition = 9;
 
 constexpr int32_t kFlagBit0 = 1;
@@ -439,7 +441,7 @@ int RowTableSource::toSortFieldTable(ItemRefTable& table) {
     const int kept = m_current;
     const int last = lastUsedRow(false);
     for (m_current = 1; m_current <= last; ++m_current) {
-        const int32_t position = sortPosition();
+        const int32_t position = sortPosition() & kSortNumberBits;
         if (position < kFirstSortPosition || position > kLastSortPosition) continue;
         table[position].reference = getName();
         count = std::max(count, position);

@@ -158,6 +158,11 @@ TEST_F(RowTables, KindsSortPositionsAndFlags) {
     EXPECT_TRUE(sortFields[1].reference.sameItem(second));
     EXPECT_TRUE(sortFields[2].reference.isEmpty());
     EXPECT_TRUE(sortFields[3].reference.sameItem(first));  // the first line of that position
+    constexpr int32_t kFirstOrderOption = 0x100;
+    table.setCurrentRow(2);
+    table.setSortPosition(1 | kFirstOrderOption);
+    EXPECT_EQ(table.toSortFieldTable(sortFields), 3);
+    EXPECT_TRUE(sortFields[1].reference.sameItem(second)) << "an order's options leave its number as it is";
 
     RowTableSource other(library, number);
     table.setCurrentRow(4);
