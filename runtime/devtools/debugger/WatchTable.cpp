@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/builtin/values/ValuesWindow.h"
+#include "runtime/devtools/debugger/BreakCalculationWindow.h"
 #include "runtime/devtools/debugger/MethodDebugger.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -93,6 +94,24 @@ void WatchTable::buildItemMenu(MenuRef& menu, const ItemRef& item) const {
     if (record.maxValue) menu.addItem(kMenuLargest, menuValue(kLargestText, *record.maxValue));
 }
 
+std::string WatchTable::calculationText(const ItemRef& item) const {
+    const WatchedItem* watched = find(item);
+    if (!watched || watched->calculation.size() == 0) return {};
+    MemHandle text;
+    detokenizeParameter(item.scope(), static_cast<uint8_t>(ParameterKind::Calculation), watched->calculation.bytes(),
+                        text);
+    return std::string(text.text());
+}
+
+void WatchTable::setBreakCalculation(const ItemRef& item, std::string_view text) {
+    WatchedItem* watched = findRecord(item);
+    if (!watched) return;
+    watched->calcBreak = storeCalculation(*watched, text) && watched->calculation.size() != 0;
+    watched->calcArmed = false;
+    tidy();
+    ValuesWindow::watchListChanged(item, false);
+}
+
 WatchedItem* WatchTable::findRecord(const ItemRef& item) {
     const auto found = std::ranges::find_if(m_items, [&](const WatchedItem& w) { return w.item.sameItem(item); });
     return found == m_items.end() ? nullptr : &*found;
@@ -181,7 +200,10 @@ void WatchTable::apply(int32_t chosen, const ItemRef& item, std::string_view cal
         case kToggleKeep: record.keepFlag = !record.keepFlag; break;
         default: break;
     }
+    const bool asksForCalculation =
+        chosen == kCalcWindow || (chosen == kToggleCalc && record.calcBreak && record.calculation.size() == 0);
     store(std::move(record), existed);
+    if (asksForCalculation && find(item)) (void)BreakCalculationWindow::openFor(item);
 }
 
 void WatchTable::store(WatchedItem record, bool existed) {

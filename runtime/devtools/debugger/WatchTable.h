@@ -59,6 +59,11 @@ public:
     /// its smallest and largest value (3468 to 3470).
     void buildItemMenu(MenuRef& menu, const ItemRef& item) const;
     static bool isMenuCommand(int32_t command);
+    /// The break calculation of a watched item as text; empty for none.
+    std::string calculationText(const ItemRef& item) const;
+    /// The break calculation that window 1950 took for a watched item: a calculation turns the break on, an empty
+    /// text (or one that does not read as a calculation) turns it off.
+    void setBreakCalculation(const ItemRef& item, std::string_view text);
 
 private:
     WatchedItem* findRecord(const ItemRef& item);

@@ -2,6 +2,7 @@
 
 #include "DebuggerFixture.h"
 #include "runtime/builtin/values/ValuesWindow.h"
+#include "runtime/devtools/debugger/BreakCalculationWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -62,6 +63,38 @@ TEST_F(Watches, TheWatchWindowListsTheWatchedItemsAndShowsTheOneThatStopped) {
     auto* lines = dynamic_cast<ListField*>(window->findChild(ValuesWindow::kList, false));
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->currentLine(), 2) << "the line of total, which stopped it";
+}
+
+TEST_F(Watches, TheBreakCalculationWindowStoresWhatIsEnteredUnlessCancelled) {
+    constexpr int32_t kCalculationWindow = 3464;
+    WatchTable& watches = methodDebugger().watches();
+    const auto enter = [&](std::string_view text, int32_t code) {
+        auto* window = BuiltInWindow::find<BreakCalculationWindow>(BreakCalculationWindow::kWindowId);
+        if (!window) return false;
+        window->findChild(BreakCalculationWindow::kCalculation, false)->setText(text, false);
+        builtin_test::DescribedEvent event({.category = 0, .eventNumber = code});
+        EventSlot slot;
+        window->defaultEventAction(event, slot);
+        desk.run();
+        return true;
+    };
+    watches.apply(kCalculationWindow, variable("i"));
+    desk.run();
+    if (const char* folder = std::getenv("QUELVANE_DEBUGGER_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/debugger-break-calculation.png");
+    ASSERT_TRUE(enter("i>7", WindowAction::kAcceptCode)) << "the window opened";
+    ASSERT_NE(watches.find(variable("i")), nullptr);
+    EXPECT_TRUE(watches.find(variable("i"))->calcBreak);
+    EXPECT_EQ(watches.calculationText(variable("i")), "i>7");
+
+    watches.apply(kCalculationWindow, variable("i"));
+    desk.run();
+    ASSERT_TRUE(enter("", WindowAction::kCancelCode));
+    EXPECT_EQ(watches.calculationText(variable("i")), "i>7") << "cancelled";
+    watches.apply(kCalculationWindow, variable("i"));
+    desk.run();
+    ASSERT_TRUE(enter("", WindowAction::kAcceptCode));
+    EXPECT_EQ(watches.find(variable("i")), nullptr) << "no calculation, no break, nothing kept";
 }
 
 TEST_F(Watches, ACalculationStopsOnlyWhenItTurnsTrue) {
