@@ -124,6 +124,10 @@ private:
     Node* m_last = nullptr;
 };
 
+/// How deeply conditions and expressions may nest in one another: deeper brackets are refused before they
+/// exhaust the stack of the descent or of the evaluation.
+constexpr size_t kMaxNesting = 200;
+
 /// A recursive descent over the tokens, one function a rule of the grammar in docs/local-sql.md.
 class Parser {
 public:
@@ -173,6 +177,23 @@ private:
     const Token& take() { return m_tokens[m_next < m_tokens.size() - 1 ? m_next++ : m_next]; }
 
     [[noreturn]] void fail(int16_t number) const { throw SyntaxError{number, peek().position}; }
+
+    /// One more level of nesting while a condition or an expression is read.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : m_parser(parser) {
+            if (++m_parser.m_depth > kMaxNesting) {
+                --m_parser.m_depth;
+                m_parser.fail(syntax_error::kTooDeep);
+            }
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
 
     bool isWord(std::string_view word, size_t ahead = 0) const {
         return peek(ahead).kind == TokenKind::Word && peek(ahead).upper == word;
@@ -459,6 +480,7 @@ private:
     }
 
     LocalCondition* condition() {
+        const Nesting nesting(*this);
         LocalCondition* condition = m_parsed.arena.make<LocalCondition>();
         ListBuilder<LocalOrTerm> terms;
         do {
@@ -558,6 +580,7 @@ private:
     }
 
     LocalExpression* expression() {
+        const Nesting nesting(*this);
         LocalExpression* expression = m_parsed.arena.make<LocalExpression>();
         expression->term = term();
         while (isSymbol("+") || isSymbol("-")) {
@@ -657,6 +680,7 @@ private:
 
     std::vector<Token> m_tokens;
     size_t m_next = 0;
+    size_t m_depth = 0;
     ParsedStatement& m_parsed;
 };
 
@@ -672,6 +696,7 @@ constexpr MessageText kMessages[] = {
     {syntax_error::kValueExpected, "A value is missing"},
     {syntax_error::kTrailingText, "The statement goes on after its end"},
     {syntax_error::kUnknownType, "That is not a type of a column"},
+    {syntax_error::kTooDeep, "Brackets nest too deeply"},
 };
 
 }  // namespace

@@ -39,6 +39,7 @@ constexpr int16_t kUnterminatedText = 8856;
 constexpr int16_t kValueExpected = 8857;
 constexpr int16_t kTrailingText = 8858;
 constexpr int16_t kUnknownType = 8859;
+constexpr int16_t kTooDeep = 8850;
 }  // namespace syntax_error
 
 /// The message of a syntax error, as the module reports it.

@@ -722,6 +722,24 @@ TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {
     }
 }
 
+TEST_F(LocalGateTest, BracketsNestedBeyondTheLimitAreRefusedAndNeverExhaustTheStack) {
+    addShop();
+    const auto nested = [](int depth, std::string_view inner) {
+        return std::string(static_cast<size_t>(depth), '(') + std::string(inner) +
+               std::string(static_cast<size_t>(depth), ')');
+    };
+    EXPECT_THAT(rows("SELECT Name FROM Items WHERE " + nested(50, "Id = 3")), ElementsAre("gear|"));
+    EXPECT_THAT(rows("SELECT Name FROM Items WHERE Id = " + nested(50, "1 + 2")), ElementsAre("gear|"));
+    // Within the statement's 32,000 characters, deep enough to overflow a descent without a limit.
+    constexpr int kDeep = 15000;
+    for (const std::string& statement : {"SELECT Name FROM Items WHERE " + nested(kDeep, "Id = 3"),
+                                         "SELECT Name FROM Items WHERE Id = " + nested(kDeep, "3"),
+                                         "SELECT " + nested(kDeep, "Qty") + " FROM Items"}) {
+        EXPECT_EQ(run(statement), status::kFailed) << statement.substr(0, 40);
+        EXPECT_THAT(statusMessage(), HasSubstr("8850")) << statement.substr(0, 40);
+    }
+}
+
 /// The same rows in a data file, inserted through the module, and in SQLite; the same statements through both.
 class LocalSqlMatchesSqlite : public LocalGateTest {
 protected:
