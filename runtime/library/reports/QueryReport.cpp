@@ -12,7 +12,6 @@ namespace pardo {
 namespace {
 
 constexpr TextId kReportClassName{22007};
-constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
 constexpr int32_t kReadingRecords = 22041;
 constexpr int16_t kUserBreak = 3;
 /// The working message counts the records printed in steps of this many.

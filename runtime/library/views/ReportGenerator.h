@@ -36,6 +36,8 @@ public:
     static constexpr int32_t kLongestType = 240;
     static constexpr int32_t kNarrowestColumn = 7;
     static constexpr int32_t kWidestColumn = 40;
+    /// Report units (thousandths of an inch) that no column may reach.
+    static constexpr int32_t kWidestReport = 30000;
 
     struct PrintField {
         int row = 0;

@@ -49,7 +49,11 @@ public:
         AlreadyEdited = 22051,
     };
     static constexpr int16_t kNotAReport = 1;
+    /// The classes that the names of texts 22006, 22007 and 22028 are found among.
+    static constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
     static constexpr int16_t kQueryUnusable = 22065;
+    static constexpr int16_t kReportTooWide = 22060;
+    static constexpr int16_t kNoLayout = 22062;
 
     explicit TempLibraryFile(DataClient& client) : LibraryFile(client, Lifetime::Temporary) {}
     ~TempLibraryFile() override;
@@ -95,6 +99,12 @@ public:
     /// counting them in the working message. 0, NotAReport, a user break (3) or the error of the output or the data
     /// files. The file classes' modes, the record context and the working message are as they were afterwards.
     [[nodiscard]] int16_t runReport(OutputRuntime& output, const QueryReportRequest& request);
+
+    /// Places a column for each print field of the query class in the report: a heading and a field in each section
+    /// that shows the layout class's (text 22028) markers, and a total where a totals section asks for one. With
+    /// `mode` 1 the report first takes the layout's items. kReportTooWide when the next column would reach the
+    /// report's width, keeping the columns placed; kNoLayout without a layout report.
+    [[nodiscard]] int16_t generateReport(ClassNumber query, ClassNumber report, int mode);
 
     DataFileError close() override;
 

@@ -7,7 +7,6 @@ namespace pardo {
 namespace {
 
 constexpr TextId kQueryClassName{22006};
-constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
 
 /// The fields of the sort positions in order; each sorts upwards, as a query gives no direction.
 std::vector<SortField> sortFieldsOf(RowTableSource& table) {

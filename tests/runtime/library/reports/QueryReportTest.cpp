@@ -12,6 +12,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ReportGenerator.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -33,7 +34,19 @@ constexpr std::string_view kPeopleLibrary =
     "    item 0 1 0 -1 1000 data People.name\n"
     "    item 0 1 1000 -1 1000 data People.age\n"
     "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
-    "class 2 Entry\n";
+    "class 2 Entry\n"
+    "class 3 #LAYOUT\n"
+    "    item 32 0 0 -1 30000 section 18 0 0 0 0\n"
+    "    item 16 1 500 -1 1000\n"
+    "        #1\n"
+    "    item 16 1 1600 -1 1000\n"
+    "        #2\n"
+    "    item 32 2 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 3 500 -1 1000 data People.name\n"
+    "    item 0 3 1600 -1 1000 data People.age\n"
+    "    item 32 4 0 -1 30000 section 12 0 0 0 0\n"
+    "    item 0 5 500 -1 1000 data People.name\n"
+    "class 3 Generated\n";
 
 enum PersonField : int16_t { kName = 1, kAge };
 constexpr int kPeople = 25;
@@ -227,6 +240,83 @@ TEST_F(QueryReports, AQueryOf250FieldLinesPrints240Fields) {
     QueryData query;
     ASSERT_EQ(copy.buildQuery(query), 0);
     EXPECT_EQ(query.fields.size(), ReportGenerator::kMaxPrintFields);
+}
+
+/// What a generated report holds on one line: the left edge, width and text or field of each item, left to right.
+struct Placed {
+    int16_t left = 0;
+    int16_t width = 0;
+    std::string text;
+    int16_t field = 0;
+};
+
+std::vector<Placed> itemsOnLine(TempLibraryFile& copy, ClassNumber report, int16_t line) {
+    ItemList items(copy, report, true);
+    std::vector<Placed> placed;
+    for (items.selectItem(0); items.nextItem(false);) {
+        ItemDescriptor descriptor;
+        items.describeItem(descriptor, false);
+        if (descriptor.top != line || items.isKind32()) continue;
+        placed.push_back({descriptor.left, descriptor.width, std::string(items.getItemText().view()),
+                          descriptor.dataName.itemNumber()});
+    }
+    std::ranges::sort(placed, {}, &Placed::left);
+    return placed;
+}
+
+TEST_F(QueryReports, GenerationPlacesAColumnForEachPrintFieldInTheLayoutsSections) {
+    addQuery();
+    const auto query = copy.findClass("#QUERY", TempLibraryFile::kEveryClass);
+    const auto report = copy.findClass("Generated", TempLibraryFile::kEveryClass);
+    ASSERT_TRUE(query && report);
+    {
+        RowTableSource table(copy, query->number);
+        table.setCurrentRow(2);
+        table.setFlagBit1(true);
+        table.notifyOwner(true);
+    }
+    ASSERT_EQ(copy.generateReport(query->number, report->number, 1), 0);
+    const auto headings = itemsOnLine(copy, report->number, 1);
+    ASSERT_EQ(headings.size(), 2u);
+    EXPECT_EQ(headings[0].text, "name");
+    EXPECT_EQ(headings[1].text, "age");
+    const auto fields = itemsOnLine(copy, report->number, 3);
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].left, 500) << "the columns start where the markers did";
+    EXPECT_EQ(fields[0].field, kName);
+    EXPECT_EQ(fields[1].field, kAge);
+    EXPECT_EQ(fields[1].left, fields[0].left + fields[0].width + 100) << "with the gap between the markers";
+    EXPECT_EQ(headings[1].left, fields[1].left);
+    const auto totals = itemsOnLine(copy, report->number, 5);
+    ASSERT_EQ(totals.size(), 1u) << "only the age asks for its total";
+    EXPECT_EQ(totals[0].field, kAge);
+}
+
+TEST_F(QueryReports, GenerationStopsAtTheReportsWidthKeepingTheColumnsPlaced) {
+    constexpr int kColumns = 40;  // of names, 930 units with their gaps: wider than 30000 units
+    ClassNumber number = 0;
+    ASSERT_EQ(copy.createClass("#QUERY", LibraryClassKind::RowTable, number), DataFileError::None);
+    {
+        RowTableSource table(copy, number);
+        for (int line = 1; line <= kColumns; ++line) {
+            table.setCurrentRow(RowTableSource::kNoLine);
+            table.insertRow(row_line::kField);
+            table.setName(people(kName));
+        }
+        table.addListedName(group);
+        table.notifyOwner(true);
+    }
+    const auto report = copy.findClass("Generated", TempLibraryFile::kEveryClass);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(copy.generateReport(number, report->number, 1), TempLibraryFile::kReportTooWide);
+    const auto fields = itemsOnLine(copy, report->number, 3);
+    ASSERT_FALSE(fields.empty());
+    EXPECT_LT(fields.size(), static_cast<size_t>(kColumns));
+    EXPECT_LT(fields.back().left + fields.back().width, ReportGenerator::kWidestReport);
+
+    const auto layout = copy.findClass("#LAYOUT", TempLibraryFile::kEveryClass);
+    ASSERT_EQ(copy.renameClass(layout->number, "Other"), DataFileError::None);
+    EXPECT_EQ(copy.generateReport(number, report->number, 1), TempLibraryFile::kNoLayout);
 }
 
 TEST(FieldFormats, TheLettersGiveWidthAlignmentDecimalsAndOptions) {
