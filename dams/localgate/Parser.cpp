@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -58,7 +59,8 @@ std::vector<Token> tokenize(std::string_view text) {
             token.upper = upperCase(token.text);
         } else if (isDigit(c) || (c == '.' && at + 1 < text.size() && isDigit(text[at + 1]))) {
             const size_t start = at;
-            while (at < text.size() && (isDigit(text[at]) || text[at] == '.')) ++at;
+            bool point = false;
+            while (at < text.size() && (isDigit(text[at]) || (text[at] == '.' && !point))) point |= text[at++] == '.';
             token.kind = TokenKind::Number;
             token.text = text.substr(start, at - start);
         } else if (c == kQuote) {
@@ -474,9 +476,13 @@ private:
     }
 
     int32_t wholeNumber() {
-        if (peek().kind != TokenKind::Number || peek().text.find('.') != std::string::npos)
+        const std::string& digits = peek().text;
+        int32_t number = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (peek().kind != TokenKind::Number || error != std::errc() || end != digits.data() + digits.size())
             fail(syntax_error::kValueExpected);
-        return static_cast<int32_t>(std::stol(take().text));
+        take();
+        return number;
     }
 
     LocalCondition* condition() {

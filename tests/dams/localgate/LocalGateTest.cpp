@@ -715,6 +715,9 @@ TEST_F(LocalGateTest, AFailingStatementReportsItsNumberInTheSessionsStatus) {
         {"SELECT Name FROM Items WHERE Qty =", "8857"},
         {"SELECT Name FROM Items WHERE Name = 'open", "8856"},
         {"TRUNCATE Items", "8853"},
+        {"SELECT Name FROM Items WHERE Amount = 2.5.0", "8858"},
+        {"CREATE TABLE Wide (A VARCHAR(4294967297))", "8857"},
+        {"CREATE TABLE Wide (A VARCHAR(99999999999999999999))", "8857"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.statement), status::kFailed) << c.statement;
