@@ -14,6 +14,8 @@ namespace {
 constexpr TextId kReportClassName{22007};
 constexpr int32_t kReadingRecords = 22041;
 constexpr int16_t kUserBreak = 3;
+/// The SQL session cannot be had.
+constexpr int16_t kNoSession = 24500;
 /// The working message counts the records printed in steps of this many.
 constexpr int32_t kCountStep = 10;
 
@@ -95,6 +97,8 @@ int16_t TempLibraryFile::runReport(OutputRuntime& output, const QueryReportReque
     if (const OutputError error = output.destinations().checkReportDestination(code, true); error != OutputError::None)
         return static_cast<int16_t>(error);
 
+    // The records of a library bound to an SQL session come through the session, which this runner has no way to.
+    if (isSqlMode()) return kNoSession;
     const RunMessage message;
     QueryData query;
     if (const int16_t error = buildQuery(query); error != 0) return error;

@@ -200,6 +200,14 @@ TEST_F(QueryReports, TheQueryGivesItsFieldsClassesAndSortOrder) {
     EXPECT_EQ(query.recordLimit, QueryData::kDefaultRecordLimit);
 }
 
+TEST_F(QueryReports, ALibraryBoundToAnSqlSessionReadsNoDataFile) {
+    addQuery();
+    copy.setSqlMode(true, "Orders");
+    EXPECT_EQ(runToFile(), 24500);
+    EXPECT_TRUE(printed().empty());
+    EXPECT_FALSE(workingMessage().isOpen());
+}
+
 TEST_F(QueryReports, AReportClassOfAnotherKindIsNoReport) {
     addQuery();
     const auto report = copy.findClass("#REPORT", {.includeOrdinary = true, .includeAll = true});
