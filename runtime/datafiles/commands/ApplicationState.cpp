@@ -20,6 +20,12 @@ StandAloneState& standAlone() {
 
 }  // namespace
 
+Library* applicationCurrentLibrary() {
+    const Application* app = application();
+    OpenLibrary* library = app ? app->currentLibrary() : nullptr;
+    return library ? &library->file() : nullptr;
+}
+
 ItemRef applicationMainFile() {
     const Application* app = application();
     return app ? app->mainFile() : standAlone().mainFile;

@@ -9,9 +9,13 @@
 
 namespace pardo {
 
+class Library;
+
 // The parts of the application's record-command state that the application itself keeps, because closing a library
 // drops them: the main file and the current list. A runtime without the application object keeps them here.
 
+/// The application's current library; null without the application object.
+Library* applicationCurrentLibrary();
 ItemRef applicationMainFile();
 void setApplicationMainFile(const ItemRef& file);
 ItemRef applicationCurrentList();

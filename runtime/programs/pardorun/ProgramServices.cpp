@@ -8,6 +8,7 @@
 #include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
+#include "runtime/datafiles/commands/RecordCommandEvents.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
 #include "runtime/design/layout/WindowLayoutView.h"
@@ -375,6 +376,10 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
     if (family == CommandFamily::WindowList) return handleWindowMenuCommand(command, false);
     if (family == CommandFamily::LibraryMenu) return applicationMenus().runRecentClassCommand(command, first != 0);
+    if (family == CommandFamily::CurrentRecord && command != record_menu::kChooseMainFile) {
+        postRecordCommand(command);
+        return kDone;
+    }
     if (family == CommandFamily::DataEntry) {
         bringWindowInstanceForward(ModeEvent::queuedMode());
         return kDone;

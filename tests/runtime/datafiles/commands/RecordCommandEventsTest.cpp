@@ -1,0 +1,174 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/FindCommands.h"
+#include "runtime/datafiles/commands/PrepareCommands.h"
+#include "runtime/datafiles/commands/RecordCommandEvents.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/Shop.h"
+
+namespace pardo {
+namespace {
+
+using test::kAmount;
+
+/// What the window instances' data entry (command 83) does in these tests: accept a value, cancel, or fail.
+struct ChainEntry {
+    enum class Outcome { Accept, Cancel, Fail };
+    Outcome outcome = Outcome::Accept;
+    std::function<void()> accept;
+    int entries = 0;
+    bool lockWaitDuringEntry = false;
+    int redisplays = 0;
+};
+ChainEntry g_entry;
+
+constexpr int16_t kEntryFailure = 1500;
+
+int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+    ++g_entry.entries;
+    g_entry.lockWaitDuringEntry = !execution().recordChecksOff;
+    if (g_entry.outcome == ChainEntry::Outcome::Fail) return kEntryFailure;
+    const bool accepted = g_entry.outcome == ChainEntry::Outcome::Accept;
+    if (accepted) g_entry.accept();
+    execution().commandFlag = accepted;
+    return 0;
+}
+
+int16_t redisplay(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+    ++g_entry.redisplays;
+    return 0;
+}
+
+constexpr CommandRow kWindowInstanceRows[] = {
+    {83, 83, enterData},
+    {220, 220, redisplay},
+};
+
+/// Keeps the texts of the alerts shown.
+class ShownAlerts : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+};
+
+/// Runs the record-menu chains over the orders of the shop, the main file, with the first order current.
+class RecordMenuChains : public test::ShopTest {
+protected:
+    RecordMenuChains() {
+        registerRecordCommands();
+        command_table::registerFamily(kWindowInstanceRows);
+        for (const int amount : {5, 3, 9}) writeOrder({.amount = amount});
+        setApplicationMainFile(order());
+        g_entry = {.accept = [this] { set(order(kAmount), enteredAmount); }};
+        runLine(find_command::kFirst);
+        execution().recordChecksOff = true;  // lock-wait off
+    }
+    ~RecordMenuChains() override {
+        (void)flushDataFileChanges(false);
+        setApplicationMainFile({});
+        methodQueue().clear();
+        mainEventQueue().clear();
+    }
+
+    void runLine(CommandNumber command) {
+        EditableCommandLine line(command);
+        line.setValue(order(kAmount));
+        ASSERT_EQ(commandHandler(command)(line, scope), 0);
+    }
+    void runChain(int32_t command) {
+        methodQueue().postFront(std::make_unique<RecordCommandEvent>(command, int16_t{0}, false));
+        while (!methodQueue().isEmpty()) ASSERT_TRUE(methodQueue().runOne());
+    }
+    std::vector<int32_t> amounts() {
+        std::vector<int32_t> found;
+        for (CommandNumber command = find_command::kFirst;; command = find_command::kNext) {
+            runLine(command);
+            if (!execution().commandFlag) return found;
+            found.push_back(intOf(order(kAmount)));
+        }
+    }
+    /// No prepare is left: an update has nothing to store.
+    bool prepareEnded() {
+        EditableCommandLine line(prepare_command::kUpdate);
+        return commandHandler(prepare_command::kUpdate)(line, scope) == 8124;
+    }
+
+    int32_t enteredAmount = 0;
+    ShownAlerts alerts;
+    Service<AlertPresenter>::Scope installedAlerts{alerts};
+};
+
+TEST_F(RecordMenuChains, NextAndPreviousStepTheMainFileAndRedisplay) {
+    runChain(record_menu::kNext);
+    EXPECT_EQ(intOf(order(kAmount)), 5);
+    runChain(record_menu::kNext);
+    EXPECT_EQ(intOf(order(kAmount)), 9);
+    runChain(record_menu::kPrevious);
+    EXPECT_EQ(intOf(order(kAmount)), 5);
+    EXPECT_EQ(g_entry.redisplays, 3);
+    EXPECT_EQ(g_entry.entries, 0);
+}
+
+TEST_F(RecordMenuChains, AnEditChainStoresTheEntryWithLockWaitOnAndGivesTheSettingBack) {
+    enteredAmount = 42;
+    runChain(record_menu::kEdit);
+    EXPECT_EQ(g_entry.entries, 1);
+    EXPECT_TRUE(g_entry.lockWaitDuringEntry);
+    EXPECT_TRUE(execution().recordChecksOff);
+    EXPECT_TRUE(prepareEnded());
+    EXPECT_EQ(amounts(), (std::vector<int32_t>{5, 9, 42}));
+    EXPECT_TRUE(alerts.texts.empty());
+}
+
+TEST_F(RecordMenuChains, ACancelledInsertClearsTheRecordsAndEndsThePrepare) {
+    g_entry.outcome = ChainEntry::Outcome::Cancel;
+    runChain(record_menu::kInsert);
+    EXPECT_EQ(g_entry.entries, 1);
+    EXPECT_EQ(g_entry.redisplays, 2);  // after the prepare and after the clearing
+    EXPECT_TRUE(execution().recordChecksOff);
+    EXPECT_TRUE(prepareEnded());
+    EXPECT_EQ(amounts(), (std::vector<int32_t>{3, 5, 9}));
+}
+
+TEST_F(RecordMenuChains, AnErrorAfterThePrepareEndsTheChainAndThePrepare) {
+    g_entry.outcome = ChainEntry::Outcome::Fail;
+    runChain(record_menu::kEdit);
+    EXPECT_EQ(g_entry.entries, 1);
+    EXPECT_EQ(g_entry.redisplays, 1);  // the chain stopped at the entry
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_TRUE(execution().recordChecksOff);
+    EXPECT_TRUE(prepareEnded());  // the prepared record holds no lock
+}
+
+TEST_F(RecordMenuChains, WithoutAMainFileNothingRuns) {
+    setApplicationMainFile({});
+    runChain(record_menu::kDelete);
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"There is no main file."});
+    EXPECT_EQ(g_entry.redisplays, 0);
+}
+
+TEST_F(RecordMenuChains, WithoutADataFileTheDefaultOneOpensFirst) {
+    postRecordCommand(record_menu::kNext);
+    std::vector<int32_t> commands;
+    for (Event* event = mainEventQueue().first(); event; event = event->next())
+        commands.push_back(event->tellCommand());
+    EXPECT_EQ(commands, (std::vector<int32_t>{52, record_menu::kNext}));
+    EXPECT_TRUE(methodQueue().isEmpty());
+}
+
+}  // namespace
+}  // namespace pardo
