@@ -1,9 +1,14 @@
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
 
+#include <optional>
+
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -29,6 +34,11 @@ constexpr CommandNumber kClearRecords = 121;
 constexpr CommandNumber kEnterData = 83;
 constexpr CommandNumber kRedisplay = 220;
 constexpr int kAllInstances = 1;
+
+/// Alerts of a chain that cannot start: no current record in the main file, and a main file that cannot be written
+/// (the number the texts give it elsewhere stands for another message here).
+constexpr int32_t kNoCurrentRecordAlert = 8205;
+constexpr int32_t kMainFileNotWritableAlert = 16850;
 
 /// The application command that opens the current library's default data file.
 constexpr int32_t kOpenDataFile = 52;
@@ -63,6 +73,27 @@ CommandNumber firstCommandOf(int32_t command) {
         case record_menu::kClear: return kClearRecords;
         default: return method_code::kEmptyLine;
     }
+}
+
+bool mainFileHasRecord() {
+    const std::optional<RecordStatus> status = currentRecordContext().recordStatus(applicationMainFile());
+    return status && status->holdsRecord;
+}
+
+bool mainFileIsWritable() {
+    RecordContext& context = currentRecordContext();
+    const ClassDescriptor* descriptor = context.client().findClass(applicationMainFile());
+    return descriptor && context.classKind(*descriptor) == ClassKind::ReadWrite;
+}
+
+/// The alert that keeps a chain from starting, or 0: edit and delete need a current record, and they and the inserts
+/// a main file that can be written.
+int32_t startAlert(int32_t command) {
+    const bool needsRecord = command == record_menu::kEdit || command == record_menu::kDelete;
+    const bool writes = needsRecord || isEntryChain(command);
+    if (needsRecord && !mainFileHasRecord()) return kNoCurrentRecordAlert;
+    if (writes && !mainFileIsWritable()) return kMainFileNotWritableAlert;
+    return 0;
 }
 
 void setLockWait(bool on) {
@@ -159,6 +190,12 @@ void RecordCommandEvent::perform(std::unique_ptr<Event>& /*self*/) {
     if (applicationMainFile().isEmpty()) {
         alertMessage(record_command::kNoMainFile);
         return;
+    }
+    if (m_step == 0) {
+        if (const int32_t alert = startAlert(m_command)) {
+            alertMessage(alert);
+            return;
+        }
     }
     const Choice choice = choose();
     if (choice.command == method_code::kEmptyLine) return;

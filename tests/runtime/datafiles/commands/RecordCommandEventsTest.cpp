@@ -161,6 +161,14 @@ TEST_F(RecordMenuChains, WithoutAMainFileNothingRuns) {
     EXPECT_EQ(g_entry.redisplays, 0);
 }
 
+TEST_F(RecordMenuChains, EditAndDeleteNeedACurrentRecord) {
+    runLine(prepare_command::kClearMainAndConnected);
+    for (const int32_t command : {record_menu::kEdit, record_menu::kDelete}) runChain(command);
+    EXPECT_EQ(alerts.texts, std::vector<std::string>(2, "There is no current record."));
+    EXPECT_EQ(g_entry.redisplays, 0);
+    EXPECT_EQ(amounts(), (std::vector<int32_t>{3, 5, 9}));
+}
+
 TEST_F(RecordMenuChains, WithoutADataFileTheDefaultOneOpensFirst) {
     postRecordCommand(record_menu::kNext);
     std::vector<int32_t> commands;
