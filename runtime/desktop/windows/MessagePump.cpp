@@ -200,7 +200,7 @@ bool MessagePump::checkUserBreak(bool report) {
     PumpHooks& hooks = pumpHooks();
     if (std::optional<bool> jobAnswer = hooks.outputJobBreak()) return *jobAnswer;
     const std::optional<ScreenRect> cancelField =
-        hooks.isWorkingMessageInFront() ? hooks.cancelFieldRect() : std::nullopt;
+        hooks.isWorkingMessageInFront() ? hooks.workingMessageCancelButton() : std::nullopt;
     if (!cancelField && isRuntimeActive() && !m_busyShown) {
         WindowManager& screen = windowManager();
         const ScreenRect main = screen.mainClient();
@@ -275,7 +275,7 @@ int MessagePump::peekUserBreak(bool report) {
     if (!message) return 0;
     PumpHooks& hooks = pumpHooks();
     const std::optional<ScreenRect> cancelField =
-        hooks.isWorkingMessageInFront() ? hooks.cancelFieldRect() : std::nullopt;
+        hooks.isWorkingMessageInFront() ? hooks.workingMessageCancelButton() : std::nullopt;
     if (isBreakMessage(*message, cancelField, report)) {
         m_breakDetected = true;
         wm.peek({message->kind, message->kind});

@@ -31,7 +31,7 @@ public:
     virtual std::optional<bool> outputJobBreak() { return std::nullopt; }
     /// The cancel field of the working message, when that is the front window: its rectangle in the main window's
     /// client coordinates, or nothing.
-    virtual std::optional<ScreenRect> cancelFieldRect() { return std::nullopt; }
+    virtual std::optional<ScreenRect> workingMessageCancelButton() { return std::nullopt; }
     virtual bool isWorkingMessageInFront() { return false; }
     virtual void updateWorkingMessage(uint32_t /*ticks*/) {}
     /// The method debugger sees each message that long work takes, and may stop it.

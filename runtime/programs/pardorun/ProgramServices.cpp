@@ -33,6 +33,7 @@
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -325,8 +326,7 @@ void EngineLink::removeQueuedMethods(LibraryFile& library) {
 }
 
 void ShellProcedureHost::endSession() {
-    if (Application* app = application()) (void)app->shutdown(true);
-    windowManager().post({.kind = MessageKind::Quit});
+    pardo::endSession();
 }
 
 CommandItemState CommandMenuHost::commandState(int32_t command) {

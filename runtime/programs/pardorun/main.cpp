@@ -302,11 +302,13 @@ int run(int argc, char** argv) {
         output->printers().setShowOwnPrinter(!app.readSettingFlag(kNoPdfPrinterSetting));
     for (const auto& library : interop::startupLibraries(interop::DllRegistry::externalFolder()))
         app.queueStartupLibrary(library.string(), LibraryStart::withOptions(true));
-    runAppEventNow(AppEventCode::Start, true);
-    setCursorShape(CursorShape::Arrow);
-
-    HostTraffic traffic(app);
-    const int status = runMainLoop([&] { traffic.serve(); });
+    // The session may end while a start-up method waits, and then the main loop never runs.
+    int status = 0;
+    if (runUntilSessionEnds([] { runAppEventNow(AppEventCode::Start, true); })) {
+        setCursorShape(CursorShape::Arrow);
+        HostTraffic traffic(app);
+        status = runMainLoop([&] { traffic.serve(); });
+    }
 
     if (app.singleInstanceSetting()) app.recordRunningInstance(false);
     app.cleanup();

@@ -25,6 +25,9 @@ public:
     virtual bool takesMessage(const Message& /*message*/, bool /*wait*/) { return false; }
     /// The press lies on the stop button of the debugger's panel.
     virtual bool isStopButtonAt(const Message& /*press*/) { return false; }
+    /// While it traces events, the debugger may answer the alert that opens itself: true ends it at once with its
+    /// default button. Asked once for each alert.
+    virtual bool answersAlert() { return false; }
 };
 
 inline BreakModeWatch& breakModeWatch() {

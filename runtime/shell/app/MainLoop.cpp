@@ -1,6 +1,9 @@
 #include "runtime/shell/app/MainLoop.h"
 
 #include <new>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -17,6 +20,34 @@ namespace {
 
 bool g_recoverySet = false;
 bool g_inFatalError = false;
+int g_sessionRecoveries = 0;
+bool g_sessionEnding = false;
+
+/// Unwinds to the innermost recovery point of the end of the session. Like `MainLoopResume`, no handler of the
+/// errors that work reports takes it.
+struct SessionEnded {};
+
+/// A recovery point for the end of the session while it lasts.
+class SessionRecovery {
+public:
+    SessionRecovery() { ++g_sessionRecoveries; }
+    SessionRecovery(const SessionRecovery&) = delete;
+    SessionRecovery& operator=(const SessionRecovery&) = delete;
+    ~SessionRecovery() { --g_sessionRecoveries; }
+};
+
+/// The quit of an ending session. An error on the way does not keep the program from ending.
+void quitForSessionEnd() {
+    Application* app = application();
+    if (!app) return;
+    try {
+        (void)app->shutdown(true);
+    } catch (const FatalError&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const MainLoopResume&) {
+    } catch (const TrackingAbandoned&) {
+    }
+}
 
 /// Clears the in-fatal-error flag however the report ends, also when a second error unwinds it.
 class ReportingFatal {
@@ -64,27 +95,60 @@ void runPass() {
     paintAndShow();
 }
 
+/// One pass with its recovery point. A fatal error is reported once the pass has unwound, outside the handler, so
+/// that the end of the session during its alert still reaches the loop.
+void runRecoverablePass(const std::function<void()>& beforePass) {
+    std::optional<std::pair<int32_t, std::string>> fatal;
+    try {
+        if (beforePass) beforePass();
+        runPass();
+    } catch (const MainLoopResume&) {
+        // Everything between the loop and this point is abandoned; the next pass goes on.
+    } catch (const FatalError& error) {
+        fatal.emplace(static_cast<int32_t>(error.code()), error.what());
+    } catch (const std::bad_alloc&) {
+        fatal.emplace(static_cast<int32_t>(ErrorCode::OutOfMemory), std::string());
+    }
+    if (fatal) reportFatalError(fatal->first, fatal->second);
+}
+
 }  // namespace
 
 int runMainLoop(const std::function<void()>& beforePass) {
     g_recoverySet = true;
+    const SessionRecovery recovery;
     MessagePump& pump = messagePump();
     while (!pump.quitRequested()) {
         try {
-            if (beforePass) beforePass();
-            runPass();
-        } catch (const MainLoopResume&) {
-            // Everything between the loop and this point is abandoned; the next pass goes on.
-        } catch (const FatalError& error) {
-            reportFatalError(static_cast<int32_t>(error.code()), error.what());
-        } catch (const std::bad_alloc&) {
-            reportFatalError(static_cast<int32_t>(ErrorCode::OutOfMemory), {});
+            runRecoverablePass(beforePass);
         } catch (const TrackingAbandoned&) {
+            break;
+        } catch (const SessionEnded&) {
+            quitForSessionEnd();
             break;
         }
     }
     g_recoverySet = false;
     return 0;
+}
+
+void endSession() {
+    if (g_sessionEnding) return;
+    g_sessionEnding = true;
+    if (g_sessionRecoveries > 0) throw SessionEnded{};
+    quitForSessionEnd();
+    windowManager().post({.kind = MessageKind::Quit});
+}
+
+bool runUntilSessionEnds(const std::function<void()>& work) {
+    try {
+        const SessionRecovery recovery;
+        work();
+        return true;
+    } catch (const SessionEnded&) {
+        quitForSessionEnd();
+        return false;
+    }
 }
 
 bool isMainLoopRunning() {

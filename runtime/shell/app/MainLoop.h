@@ -22,6 +22,14 @@ void reportFatalError(int32_t message, std::string_view text);
 /// Gives up the work in progress and goes back to the main loop, without a report.
 [[noreturn]] void resumeMainLoop();
 
+/// The end of the session (SIGTERM or the desktop's), taken at any depth: the work in progress is given up at once,
+/// so that nothing of a method that waits in a dialog's pump goes on, and the recovery point that catches it runs
+/// the quit. Where no recovery point is set, the quit runs where the end was taken.
+void endSession();
+/// Runs `work` with a recovery point for the end of the session; false when the session ended inside it, the quit
+/// then done.
+bool runUntilSessionEnds(const std::function<void()>& work);
+
 /// Whether the loop runs, so that a fatal error can resume it.
 bool isMainLoopRunning();
 /// The status that a fatal error before the main loop ends the program with.

@@ -6,6 +6,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/shell/app/BreakModeWatch.h"
 #include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -67,6 +68,7 @@ void AlertDialog::setUp(DialogWindow& dialog, const DialogMessage& message) {
             dialog.setFocusControl(kNoButton);
             break;
     }
+    if (breakModeWatch().answersAlert()) dialog.end(dialog.defaultButton());
 }
 
 void AlertDialog::paintIcon(DialogWindow& dialog) const {

@@ -165,7 +165,7 @@ bool WorkingMessageDisplay::isWorkingMessageInFront() {
     return shown && shown == frontWindow();
 }
 
-std::optional<ScreenRect> WorkingMessageDisplay::cancelFieldRect() {
+std::optional<ScreenRect> WorkingMessageDisplay::workingMessageCancelButton() {
     const WorkingMessageWindow* object = windowObject();
     NativeWindow* shown = window();
     if (!object || !shown) return std::nullopt;

@@ -69,7 +69,7 @@ public:
     void closed() override;
 
     bool isWorkingMessageInFront() override;
-    std::optional<ScreenRect> cancelFieldRect() override;
+    std::optional<ScreenRect> workingMessageCancelButton() override;
     void updateWorkingMessage(uint32_t ticks) override;
     bool isModal() override;
     /// The application layers hear of it as an application event.

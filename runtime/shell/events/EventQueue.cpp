@@ -93,6 +93,11 @@ void EventQueue::clear() {
     while (m_first) remove(*m_first).reset();
 }
 
+void EventQueue::stampWindowSerial() {
+    for (Event* e = m_first; e; e = e->m_next)
+        if (auto* wait = dynamic_cast<WaitEvent*>(e)) wait->stampWindowSerial();
+}
+
 size_t EventQueue::size() const {
     size_t count = 0;
     for (Event* e = m_first; e; e = e->m_next) ++count;
@@ -170,6 +175,10 @@ bool WaitEvent::ready() const {
         }
     }
     return true;
+}
+
+void WaitEvent::stampWindowSerial() {
+    if (m_condition == Condition::WindowSerialChanged && m_windowSerial == 0) m_windowSerial = lastWindowSerial();
 }
 
 std::unique_ptr<Event> WaitEvent::clone() const {

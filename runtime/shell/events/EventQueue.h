@@ -30,6 +30,9 @@ public:
     std::unique_ptr<Event> remove(Event& event);
     bool containsEvent(const Event& event) const { return event.m_linked && event.m_queue == this; }
     void clear();
+    /// Gives every queued wait for the window serial that was made before any window the current serial, so that
+    /// it waits for the windows opened from now on.
+    void stampWindowSerial();
     size_t size() const;
     Event* first() const { return m_first; }
     bool keeps() const { return m_keep; }

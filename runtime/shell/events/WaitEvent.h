@@ -19,6 +19,8 @@ public:
 
     bool ready() const override;
     Condition condition() const { return m_condition; }
+    /// A wait for the window serial made before any window was opened takes the current serial.
+    void stampWindowSerial();
     std::unique_ptr<Event> clone() const override;
 
 protected:

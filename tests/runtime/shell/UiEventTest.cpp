@@ -155,6 +155,31 @@ TEST(Queues, PostingAtTheBackStaysAheadOfWindowOpeningAndWaitsHoldTheQueue) {
     EXPECT_TRUE(queue.isEmpty());
 }
 
+/// A wait for the windows made after it, made before any window, takes the serial of the moment it is stamped; one
+/// that already holds a serial keeps it.
+TEST(WindowSerialWait, AStampGivesAWaitMadeBeforeAnyWindowTheCurrentSerial) {
+    kit::Desk desk;
+    const auto openWindow = [&](const char* name) {
+        desk.open(std::make_unique<kit::KitWindow>(name, 0xFFFFFF, desk.log), {10, 10, 200, 200},
+                  static_cast<uint16_t>(WindowKind::Document));
+    };
+    EventQueue queue;
+    queue.postBack(std::make_unique<WaitEvent>(WaitEvent::Condition::WindowSerialChanged));
+    const Event& beforeAny = *queue.first();
+    openWindow("First");
+    queue.postBack(std::make_unique<WaitEvent>(WaitEvent::Condition::WindowSerialChanged));
+    const Event& afterFirst = *beforeAny.next();
+    openWindow("Second");
+    EXPECT_FALSE(beforeAny.ready());
+    EXPECT_FALSE(afterFirst.ready());
+    queue.stampWindowSerial();
+    EXPECT_TRUE(beforeAny.ready());
+    EXPECT_FALSE(afterFirst.ready());
+    openWindow("Third");
+    EXPECT_FALSE(beforeAny.ready());
+    queue.clear();
+}
+
 }  // namespace
 }  // namespace pardo
 

@@ -9,6 +9,7 @@
 
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 
@@ -43,6 +44,18 @@ protected:
                           {{"QUELVANE_HOME", (folder / home).string()},
                            {"XDG_DATA_HOME", (folder / "share").string()},
                            {"QT_QPA_PLATFORM", "offscreen"}},
+                          folder.path()});
+    }
+
+    /// pardorun on an X server, where an alert waits for its answer.
+    std::unique_ptr<test::Subprocess> startOnDisplay(const std::filesystem::path& library, const std::string& home,
+                                                     const std::string& display) {
+        return std::make_unique<test::Subprocess>(
+            test::Command{{test::installedPath("pardorun").string(), library.string()},
+                          {{"QUELVANE_HOME", (folder / home).string()},
+                           {"XDG_DATA_HOME", (folder / "share").string()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"DISPLAY", display}},
                           folder.path()});
     }
 
@@ -123,6 +136,38 @@ TEST_F(FailureDrill, TheEndOfTheSessionWhileAnAlertWaitsEndsWithZeroAndSavesTheW
     const auto runtime = start(library, "waiting");
     expectMessageThenCleanEnd(*runtime, "Waiting for an answer");
     EXPECT_TRUE(settingsHold(folder / "waiting", "WindowPos"));
+}
+
+/// An alert that waits for its answer, shown by the start-up method and by a timer's method from the main loop: once
+/// the session ends, nothing more of the method runs, and the runtime still ends with 0 and its window position.
+TEST_F(FailureDrill, TheEndOfTheSessionWhileAnAlertWaitsEndsItsMethodThere) {
+    const test::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no X server";
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {.name = "startup", .text = R"(class 5 Startup
+    method 0 0
+        OK message {Waiting for an answer}
+        OK message {After the answer}
+)"},
+        {.name = "timer", .text = R"(class 5 Startup
+    method 0 0
+        Set timer method 1 Startup/1
+    method 1 0
+        Clear timer method
+        OK message {Waiting for an answer}
+        OK message {After the answer}
+)"},
+    };
+    for (const Case& drill : cases) {
+        SCOPED_TRACE(drill.name);
+        const auto runtime = startOnDisplay(built(drill.name, drill.text), drill.name, display.name());
+        EXPECT_THAT(expectMessageThenCleanEnd(*runtime, "Waiting for an answer"), Not(HasSubstr("After the answer")));
+        EXPECT_TRUE(settingsHold(folder / drill.name, "WindowPos"));
+    }
 }
 
 TEST_F(FailureDrill, ADamagedLibraryFileIsNamedAndNotOpened) {

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DialogKeys.h"
 #include "platform/desktop/MainWindow.h"
+#include "runtime/shell/app/BreakModeWatch.h"
 #include "runtime/shell/app/MessageBoxLook.h"
 #include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/dialogs/AlertDialog.h"
@@ -59,6 +61,33 @@ TEST_F(AlertShown, AnswersFromTheKeysOrTakesItsDefaultButton) {
         c.keys(desk);
         EXPECT_EQ(showAlert({.buttons = c.buttons}, 0, "Delete the order?"), c.answer) << c.what;
         EXPECT_FALSE(isAlertShowing()) << c.what;
+    }
+}
+
+/// A debugger that answers the next alert itself.
+class AnsweringDebugger final : public BreakModeWatch {
+public:
+    bool answersAlert() override { return std::exchange(answerNext, false); }
+    bool answerNext = false;
+};
+
+/// The debugger's answer is the default button, whatever keys wait, and it answers only the alert it was asked for.
+TEST_F(AlertShown, TheDebuggerAnswersAnAlertWithItsDefaultButton) {
+    AnsweringDebugger debugger;
+    const Service<BreakModeWatch>::Scope scope(debugger);
+    const std::pair<AlertButtons, bool> defaults[] = {
+        {AlertButtons::YesNo, true},
+        {AlertButtons::YesNoDefaultNo, false},
+        {AlertButtons::Ok, false},
+        {AlertButtons::OkCancel, true},
+    };
+    for (const auto& [buttons, answer] : defaults) {
+        debugger.answerNext = true;
+        desk.tap(kEscape);
+        EXPECT_EQ(showAlert({.buttons = buttons}, 0, "Delete the order?"), answer);
+        EXPECT_FALSE(isAlertShowing());
+        // The key that waited answers the next alert.
+        EXPECT_FALSE(showAlert({.buttons = AlertButtons::YesNo}, 0, "Delete the order?"));
     }
 }
 

@@ -29,7 +29,7 @@ TEST_F(WorkingMessageShown, ItsWindowComesToTheFrontAndGoesWithTheMessage) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowId(), kWorkingMessageWindowId);
     EXPECT_TRUE(display.isWorkingMessageInFront());
-    EXPECT_FALSE(display.cancelFieldRect());  // no cancel button was asked for
+    EXPECT_FALSE(display.workingMessageCancelButton());  // no cancel button was asked for
 
     // Opening again replaces the window; closing takes it away.
     workingMessage().open({.compact = false, .withCancel = true}, 0, "Sorting");
@@ -49,7 +49,7 @@ TEST_F(WorkingMessageShown, APressOnItsCancelButtonIsAUserBreak) {
     setCursorShape(CursorShape::Busy);
     workingMessage().open({.compact = false, .withCancel = true, .withCounter = true}, 0,
                           "Exporting the orders//to orders.txt");
-    const std::optional<ScreenRect> cancel = display.cancelFieldRect();
+    const std::optional<ScreenRect> cancel = display.workingMessageCancelButton();
     ASSERT_TRUE(cancel);
     const ScreenRect main = windowManager().mainClient();
     EXPECT_TRUE(main.contains(cancel->topLeft()));
