@@ -31,9 +31,26 @@ void appendUtf8(std::string& out, char32_t code) {
 
 char byteFor(char32_t code) {
     if (code < kFirstSpecial || (code > kLastSpecial && code <= 0xFF)) return static_cast<char>(code);
+    // An unassigned byte travels as the code point of its own value, and comes back as itself.
+    if (code <= kLastSpecial && kSpecials[code - kFirstSpecial] == 0) return static_cast<char>(code);
     for (size_t index = 0; index < kSpecials.size(); ++index)
         if (kSpecials[index] == code) return static_cast<char>(kFirstSpecial + index);
     return kMissing;
+}
+
+bool isContinuation(char byte) {
+    constexpr uint8_t kContinuationMask = 0xC0;
+    constexpr uint8_t kContinuationBits = 0x80;
+    return (static_cast<uint8_t>(byte) & kContinuationMask) == kContinuationBits;
+}
+
+/// The length of the sequence that begins at `lead`; 0 where no sequence begins.
+size_t sequenceLength(uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xC2) return 0;  // a continuation byte, or an overlong lead
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return lead < 0xF5 ? 4 : 0;
 }
 
 }  // namespace
@@ -58,10 +75,14 @@ std::string windows1252FromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     for (size_t position = 0; position < utf8.size();) {
         const auto lead = static_cast<uint8_t>(utf8[position]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (position + length > utf8.size()) {
+        const size_t length = sequenceLength(lead);
+        // A byte that begins no whole sequence is one missing character; what follows it is read on its own.
+        bool whole = length > 0 && position + length <= utf8.size();
+        for (size_t index = 1; whole && index < length; ++index) whole = isContinuation(utf8[position + index]);
+        if (!whole) {
             out += kMissing;
-            break;
+            ++position;
+            continue;
         }
         char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
         for (size_t index = 1; index < length; ++index)
