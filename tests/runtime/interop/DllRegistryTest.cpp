@@ -208,23 +208,26 @@ TEST_F(Registry, ObjectsHearMessageTwoOnlyWhenEverythingUnloads) {
     DllFunction& thing = named("Thing");
     CallFrame frame;
     EXPECT_EQ(thing.call(external::Message::Initialise, frame), 0);
-    const auto messages =
-        reinterpret_cast<const char* (*)()>(dlsym(reinterpret_cast<void*>(thing.module->handle()), "thingMessages"));
+    void* const module = reinterpret_cast<void*>(thing.module->handle());
+    const auto messages = reinterpret_cast<const char* (*)()>(dlsym(module, "thingMessages"));
+    const auto forget = reinterpret_cast<void (*)()>(dlsym(module, "thingForgetMessages"));
     ASSERT_NE(messages, nullptr);
+    ASSERT_NE(forget, nullptr);
+    forget();                           // what earlier tests of this process sent is no part of this one
     EXPECT_TRUE(named("fn").loaded());  // the rows share their master's load
     registry.unloadAll(true, true, false);
     EXPECT_TRUE(thing.loaded());
     registry.unloadObjects();
     EXPECT_FALSE(thing.loaded());
     EXPECT_FALSE(named("fn").loaded());
-    EXPECT_STREQ(messages(), "0,2");
+    EXPECT_STREQ(messages(), "2");
     registry.unloadObjects();
-    EXPECT_STREQ(messages(), "0,2");  // nothing left to unload
+    EXPECT_STREQ(messages(), "2");  // nothing left to unload
 
     EXPECT_EQ(thing.call(external::Message::Initialise, frame), 0);
     registry.unloadAll(true, true, true);  // forced: a row reaches its master
     EXPECT_FALSE(thing.loaded());
-    EXPECT_STREQ(messages(), "0,2,0,2");
+    EXPECT_STREQ(messages(), "2,0,2");
 }
 
 TEST_F(Registry, CallsAreTracedWhileTheTraceIsOnExceptThoseOfResidentRoutines) {

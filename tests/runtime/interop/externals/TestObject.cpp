@@ -23,3 +23,9 @@ extern "C" __attribute__((visibility("default"))) int16_t Thing(int16_t message,
 extern "C" __attribute__((visibility("default"))) const char* thingMessages() {
     return s_messages.c_str();
 }
+
+/// For the tests: forgets the messages so far. The module may stay mapped after it is unloaded (the C++ runtime can
+/// keep it), so a test that counts messages starts from here.
+extern "C" __attribute__((visibility("default"))) void thingForgetMessages() {
+    s_messages.clear();
+}
