@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/views/ItemList.h"
@@ -73,7 +74,8 @@ int workAreaTop() {
 /// An open window instance, while it stays open.
 class InstanceWindows::Window final : public paths::LiveWindow {
 public:
-    explicit Window(WindowInstance& window) : m_window(window), m_open(window), m_serial(window.serial()) {}
+    explicit Window(WindowInstance& window)
+        : m_window(window), m_open(window), m_serial(window.serial()), m_statusBar(window) {}
 
     WindowInstance* instance() const {
         WindowInstance* window = m_window.get();
@@ -144,6 +146,15 @@ public:
         return true;
     }
 
+    paths::LiveStatusBar& statusBar() override { return m_statusBar; }
+    bool hasMenuBar() const override { return instance()->menuBar() != nullptr; }
+    void setMenuBar(bool shown) override {
+        if (shown)
+            m_open.addMenuBar();
+        else
+            m_open.removeMenuBar();
+    }
+
     std::vector<int32_t> fieldNumbers(bool background) const override {
         std::vector<int32_t> numbers;
         if (background) return numbers;
@@ -197,6 +208,48 @@ public:
     void definitionChanged() { m_items->markColumnChanged(kWholeRow); }
 
 private:
+    /// The status bar band of a window instance.
+    class StatusBar final : public paths::LiveStatusBar {
+    public:
+        explicit StatusBar(WindowInstance& window) : m_window(window) {}
+
+        bool exists() const override { return m_window.statusBar() != nullptr; }
+        bool isShown() const override { return m_window.showsStatusBar(); }
+        void setShown(bool shown) override {
+            if (shown)
+                m_window.showStatusBar();
+            else
+                m_window.hideStatusBar();
+        }
+        int32_t paneCount() const override {
+            const StatusBarField* bar = m_window.statusBar();
+            return bar ? bar->paneCount() : 0;
+        }
+        int32_t currentPane() const override {
+            const StatusBarField* bar = m_window.statusBar();
+            return bar ? bar->currentPane() : 0;
+        }
+        bool setCurrentPane(int32_t pane) override {
+            StatusBarField* bar = m_window.statusBar();
+            return bar && bar->setCurrentPane(pane);
+        }
+        int32_t fontSize() const override {
+            const StatusBarField* bar = m_window.statusBar();
+            return bar ? bar->attributes().font.size : 0;
+        }
+        bool setFontSize(int32_t points) override {
+            const StatusBarField* bar = m_window.statusBar();
+            if (!bar) return false;
+            FontSpec font = bar->attributes().font;
+            font.size = static_cast<uint8_t>(points);
+            m_window.setStatusBarFont(font);
+            return true;
+        }
+
+    private:
+        WindowInstance& m_window;
+    };
+
     static constexpr int32_t kIdentifierBase = paths::LiveField::kIdentifierBase;
     /// The column number that marks a whole row changed.
     static constexpr int kWholeRow = 0;
@@ -223,6 +276,7 @@ private:
     /// The window itself, for the members that callers reach only once isLive() has answered true.
     WindowInstance& m_open;
     uint32_t m_serial;
+    StatusBar m_statusBar;
     int32_t m_userValue = 0;
     std::unique_ptr<NotationObject> m_method;
     std::optional<ItemList> m_items;

@@ -16,6 +16,7 @@
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/ToolbarItems.h"
+#include "runtime/notation/live/StatusBarItems.h"
 
 namespace pardo::paths {
 namespace {
@@ -97,6 +98,7 @@ namespace {
 std::span<const int16_t> propertiesBelow(int16_t code) {
     if (code == property::kAllProperties) return allProperties();
     if (code == kToolbarProperty) return toolbarProperties();
+    if (code == kStatusBarProperty) return statusBarProperties();
     if (code == kPreferencesProperty) return libraryPreferencesProperties();
     return commonProperties();
 }

@@ -48,6 +48,7 @@ enum class ItemClass : int32_t {
     BooleanFormatEntry = 45,
     TextFormatEntry = 46,
     InputMaskEntry = 47,
+    StatusBar = 48,
     Variable = 26,
     DataFile = 30,
     Slot = 31,

@@ -148,6 +148,11 @@ constexpr Attribute<LiveWindow> kWindowAttributes[] = {
      keepMethod, nullptr, DataType::Object, 0, kMethodSubtype},
     {154, [](LiveWindow& w, Value& r) { r = Value::ofBinary(w.classData().bytes()); }, nullptr, nullptr,
      DataType::Binary},
+    {811, [](LiveWindow& w, Value& r) { r.setInt(w.hasMenuBar() ? 1 : 0); },
+     [](LiveWindow& w, const Value& v) {
+         w.setMenuBar(v.getInt() != 0);
+         return true;
+     }},
     splitAttribute<428, false>(),
     splitAttribute<429, true>(),
     scrollAttribute<498, false>(),

@@ -66,6 +66,27 @@ public:
     static constexpr int32_t kIdentifierBase = 1000;
 };
 
+/// The status bar of an open window: the field that its status bar band holds, and the band's height.
+class LiveStatusBar {
+public:
+    virtual ~LiveStatusBar() = default;
+
+    /// Whether the window's band holds a status bar, shown or not.
+    virtual bool exists() const = 0;
+    virtual bool isShown() const = 0;
+    /// Showing makes the status bar when the window has none; hiding keeps it in a band of no height.
+    virtual void setShown(bool shown) = 0;
+    virtual int32_t paneCount() const = 0;
+    /// The pane that shows the messages, from 1.
+    virtual int32_t currentPane() const = 0;
+    /// False for a pane that the status bar lacks.
+    virtual bool setCurrentPane(int32_t pane) = 0;
+    /// The size of the status bar's font in points; 0 without a status bar.
+    virtual int32_t fontSize() const = 0;
+    /// Gives the font the size; the band grows or shrinks with its line height. False without a status bar.
+    virtual bool setFontSize(int32_t points) = 0;
+};
+
 /// An open window as the notation reaches it. Items keep a Handle to it and the serial number that it had when they
 /// were made; a window that closes stops being live, and a window opened later has another serial number.
 class LiveWindow : public Tracked {
@@ -107,6 +128,11 @@ public:
     /// Answers a property that the window's class holds (its style, options, colours and pattern); an assignment
     /// that it takes also reaches the window on show. False when the class has no such property.
     virtual bool classAttribute(PropertyRequest& request) = 0;
+    /// The window's status bar, which exists only while the window shows or hid one.
+    virtual LiveStatusBar& statusBar() = 0;
+    virtual bool hasMenuBar() const = 0;
+    /// Puts a menu bar into the window's band or takes it out; the window grows or shrinks by the band's height.
+    virtual void setMenuBar(bool shown) = 0;
 
     /// The numbers of the window's foreground fields or background objects in item-list order, leaving out those
     /// that lie inside another field.

@@ -13,6 +13,7 @@
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/TypeConstants.h"
 #include "runtime/notation/live/LiveDispatchers.h"
+#include "runtime/notation/live/StatusBarItems.h"
 
 namespace pardo::paths {
 namespace {
@@ -119,12 +120,18 @@ void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, 
                 return answerNone(result);
             case property::kOwner:
                 return answerItem(result, makeItem<PropertyItem>(std::make_unique<RootItem>(), kOpenWindowsGroup));
+            case kStatusBarProperty: return answerItem(result, window ? makeStatusBarItem(*window) : nullptr);
             default: break;
         }
     }
     if (first == property::kOwner && second == property::kCanUse && third == 0) return result.setInt(1);
     if (window && dispatchWindowAttribute(*window, kWindowPropertySet, request, call, result)) return;
     handleCommonRequest(request, call, result);
+}
+
+std::unique_ptr<NotationItem> WindowInstanceItem::makeChild(int16_t code) const {
+    if (code != kStatusBarProperty) return NotationItem::makeChild(code);
+    return std::make_unique<StatusBarItem>(liveWindow());
 }
 
 void WindowInstanceItem::answerFieldsGroup(Request request, const CallRecord& call, Value& result) {

@@ -29,6 +29,8 @@ public:
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<WindowInstanceItem>(*this); }
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
+    /// Its status bar (800) is an item of its own.
+    std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
 private:
     void answerFieldsGroup(Request request, const CallRecord& call, Value& result);

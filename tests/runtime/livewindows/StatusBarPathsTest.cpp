@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "NotationTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/StatusBarField.h"
+#include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/notation/live/StatusBarItems.h"
+#include "runtime/shell/objects/WindowBands.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+/// A window without bands, and methods that show, hide and read its status bar and menu bar by notation.
+const std::string kBandsLibrary = R"(library variables
+    Library variable result (Character 255) = ""
+class 2 Form
+    item 0 10 10 20 100 data result
+class 5 Start
+    method 1 1
+        Open window {Form}
+    method 2 2
+        Close top window
+    method 3 3
+        Calculate $topwind.$statusbar.$shown as 1
+        Calculate result as con($topwind.$statusbar.$shown,'/',$topwind.$statusbar.$currentpane,'/',$topwind.$statusbar.$currentpane.$assign(2),'/',$topwind.$statusbar.$currentpane.$assign(1))
+    method 4 4
+        Calculate $topwind.$statusbar.$shown as 0
+        Calculate result as con($topwind.$statusbar.$shown,'/',$topwind.$statusbar.$currentpane)
+    method 6 6
+        Calculate $topwind.$hasmenus as 1
+        Calculate result as $topwind.$hasmenus
+    method 7 7
+        Calculate result as con($topwind.$hasmenus.$assign(0),'/',$topwind.$hasmenus)
+    method 8 8
+        Calculate $topwind.$statusbar.$shown as 1
+        Calculate result as con($topwind.$statusbar.$fontsize.$assign(73),'/',$topwind.$statusbar.$fontsize.$assign(72),'/',$topwind.$statusbar.$fontsize)
+    method 5 5
+        Calculate result as con($topwind.$statusbar.$shown,'/',$topwind.$statusbar.$currentpane,'/',$topwind.$statusbar.$shown.$canassign)
+)";
+
+class StatusBarPaths : public NotationTestbed {
+protected:
+    StatusBarPaths() { openLibrary(kBandsLibrary); }
+
+    int statusBandHeight() { return top().bands().height(WindowBands::Band::StatusBar); }
+
+    InstanceWindows windows;
+    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+};
+
+TEST_F(StatusBarPaths, AWindowWithoutAStatusBarAnswersItHiddenWithNoPane) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(5), "0/0/1");
+    EXPECT_EQ(top().statusBar(), nullptr);
+}
+
+TEST_F(StatusBarPaths, ShowingMakesTheBandAndHidingKeepsItsFieldInABandOfNoHeight) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(3), "1/1/0/1");
+    ASSERT_NE(top().statusBar(), nullptr);
+    EXPECT_TRUE(top().showsStatusBar());
+    EXPECT_GT(statusBandHeight(), 0);
+
+    EXPECT_EQ(run(4), "0/1");
+    EXPECT_NE(top().statusBar(), nullptr);
+    EXPECT_EQ(statusBandHeight(), 0);
+}
+
+TEST_F(StatusBarPaths, AFontSizeAbove72IsRefusedAnd72GrowsTheBand) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(8), "0/1/72");
+    ASSERT_NE(top().statusBar(), nullptr);
+    EXPECT_EQ(top().statusBar()->attributes().font.size, 72);
+    EXPECT_GT(statusBandHeight(), 72);
+}
+
+TEST_F(StatusBarPaths, AMenuBarIsPutIntoItsBandAndTakenOutAgainAsTheWindowGrowsAndShrinks) {
+    runMethod("Start", 1);
+    const int height = top().nativeWindow()->getRect().height();
+    EXPECT_EQ(run(6), "1");
+    ASSERT_NE(top().menuBar(), nullptr);
+    const int menuBand = top().bands().height(WindowBands::Band::MenuBar);
+    EXPECT_GT(menuBand, 0);
+    EXPECT_EQ(top().nativeWindow()->getRect().height(), height + menuBand);
+
+    EXPECT_EQ(run(7), "1/0");
+    EXPECT_EQ(top().menuBar(), nullptr);
+    EXPECT_EQ(top().nativeWindow()->getRect().height(), height);
+}
+
+TEST_F(StatusBarPaths, AKeptStatusBarItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
+    runMethod("Start", 1);
+    run(3);
+    const std::unique_ptr<paths::NotationItem> bar = paths::makeStatusBarItem(windows.of(top()));
+    EXPECT_EQ(ask(*bar, 804), "1");
+    runMethod("Start", 2);
+    runMethod("Start", 1);
+    EXPECT_EQ(ask(*bar, 804), "");
+    EXPECT_EQ(ask(*paths::makeStatusBarItem(windows.of(top())), 804), "0");
+}
+
+}  // namespace
+}  // namespace pardo
