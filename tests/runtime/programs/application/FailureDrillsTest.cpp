@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,26 +38,16 @@ protected:
             {{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
     }
 
-    /// pardorun on the offscreen platform, in the test's folder and a home of the given name.
-    std::unique_ptr<test::Subprocess> start(const std::filesystem::path& library, const std::string& home = "home") {
+    /// pardorun in the test's folder and a home of the given name: on the offscreen platform, or on the X server of
+    /// that display, where an alert waits for its answer.
+    std::unique_ptr<test::Subprocess> start(const std::filesystem::path& library, const std::string& home = "home",
+                                            const std::string& display = {}) {
+        std::map<std::string, std::string> environment = {{"QUELVANE_HOME", (folder / home).string()},
+                                                          {"XDG_DATA_HOME", (folder / "share").string()},
+                                                          {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}};
+        if (!display.empty()) environment["DISPLAY"] = display;
         return std::make_unique<test::Subprocess>(
-            test::Command{{test::installedPath("pardorun").string(), library.string()},
-                          {{"QUELVANE_HOME", (folder / home).string()},
-                           {"XDG_DATA_HOME", (folder / "share").string()},
-                           {"QT_QPA_PLATFORM", "offscreen"}},
-                          folder.path()});
-    }
-
-    /// pardorun on an X server, where an alert waits for its answer.
-    std::unique_ptr<test::Subprocess> startOnDisplay(const std::filesystem::path& library, const std::string& home,
-                                                     const std::string& display) {
-        return std::make_unique<test::Subprocess>(
-            test::Command{{test::installedPath("pardorun").string(), library.string()},
-                          {{"QUELVANE_HOME", (folder / home).string()},
-                           {"XDG_DATA_HOME", (folder / "share").string()},
-                           {"QT_QPA_PLATFORM", "xcb"},
-                           {"DISPLAY", display}},
-                          folder.path()});
+            test::Command{{test::installedPath("pardorun").string(), library.string()}, environment, folder.path()});
     }
 
     /// Waits for the message, then ends the session: the runtime that stayed up ends with 0. Gives all it wrote to
@@ -164,7 +155,7 @@ TEST_F(FailureDrill, TheEndOfTheSessionWhileAnAlertWaitsEndsItsMethodThere) {
     };
     for (const Case& drill : cases) {
         SCOPED_TRACE(drill.name);
-        const auto runtime = startOnDisplay(built(drill.name, drill.text), drill.name, display.name());
+        const auto runtime = start(built(drill.name, drill.text), drill.name, display.name());
         EXPECT_THAT(expectMessageThenCleanEnd(*runtime, "Waiting for an answer"), Not(HasSubstr("After the answer")));
         EXPECT_TRUE(settingsHold(folder / drill.name, "WindowPos"));
     }
