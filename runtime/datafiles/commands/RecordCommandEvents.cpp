@@ -9,6 +9,7 @@
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -37,6 +38,7 @@ constexpr int kAllInstances = 1;
 
 /// Alerts of a chain that cannot start: no current record in the main file, and a main file that cannot be written
 /// (the number the texts give it elsewhere stands for another message here).
+constexpr int32_t kNoClassWindowAlert = 8204;
 constexpr int32_t kNoCurrentRecordAlert = 8205;
 constexpr int32_t kMainFileNotWritableAlert = 16850;
 
@@ -86,13 +88,22 @@ bool mainFileIsWritable() {
     return descriptor && context.classKind(*descriptor) == ClassKind::ReadWrite;
 }
 
-/// The alert that keeps a chain from starting, or 0: edit and delete need a current record, and they and the inserts
-/// a main file that can be written.
+/// Whether a window instance is open, for the user to find a record or enter data in.
+bool classWindowOpen() {
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+        if (isInstanceWindow(cursor)) return true;
+    return false;
+}
+
+/// The alert that keeps a chain from starting, or 0: edit and delete need a current record, they and the inserts a
+/// main file that can be written, and the prompted find, the edit and the inserts a window to work in.
 int32_t startAlert(int32_t command) {
     const bool needsRecord = command == record_menu::kEdit || command == record_menu::kDelete;
     const bool writes = needsRecord || isEntryChain(command);
+    const bool needsWindow = isEntryChain(command) || command == record_menu::kPromptedFind;
     if (needsRecord && !mainFileHasRecord()) return kNoCurrentRecordAlert;
     if (writes && !mainFileIsWritable()) return kMainFileNotWritableAlert;
+    if (needsWindow && !classWindowOpen()) return kNoClassWindowAlert;
     return 0;
 }
 

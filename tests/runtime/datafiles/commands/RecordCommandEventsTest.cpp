@@ -16,6 +16,7 @@
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/Shop.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
 namespace {
@@ -77,6 +78,12 @@ protected:
         runLine(find_command::kFirst);
         execution().recordChecksOff = true;  // lock-wait off
     }
+
+    /// The window instance that the user finds and enters records in.
+    void openClassWindow() {
+        constexpr uint16_t kDocument = static_cast<uint16_t>(WindowKind::Document);
+        desk.open(std::make_unique<kit::KitWindow>("orders", 0xFFFFFF, desk.log), {20, 20, 220, 180}, kDocument);
+    }
     ~RecordMenuChains() override {
         (void)flushDataFileChanges(false);
         setApplicationMainFile({});
@@ -107,6 +114,7 @@ protected:
         return commandHandler(prepare_command::kUpdate)(line, scope) == 8124;
     }
 
+    kit::Desk desk;
     int32_t enteredAmount = 0;
     ShownAlerts alerts;
     Service<AlertPresenter>::Scope installedAlerts{alerts};
@@ -125,6 +133,7 @@ TEST_F(RecordMenuChains, NextAndPreviousStepTheMainFileAndRedisplay) {
 
 TEST_F(RecordMenuChains, AnEditChainStoresTheEntryWithLockWaitOnAndGivesTheSettingBack) {
     enteredAmount = 42;
+    openClassWindow();
     runChain(record_menu::kEdit);
     EXPECT_EQ(g_entry.entries, 1);
     EXPECT_TRUE(g_entry.lockWaitDuringEntry);
@@ -136,6 +145,7 @@ TEST_F(RecordMenuChains, AnEditChainStoresTheEntryWithLockWaitOnAndGivesTheSetti
 
 TEST_F(RecordMenuChains, ACancelledInsertClearsTheRecordsAndEndsThePrepare) {
     g_entry.outcome = ChainEntry::Outcome::Cancel;
+    openClassWindow();
     runChain(record_menu::kInsert);
     EXPECT_EQ(g_entry.entries, 1);
     EXPECT_EQ(g_entry.redisplays, 2);  // after the prepare and after the clearing
@@ -146,6 +156,7 @@ TEST_F(RecordMenuChains, ACancelledInsertClearsTheRecordsAndEndsThePrepare) {
 
 TEST_F(RecordMenuChains, AnErrorAfterThePrepareEndsTheChainAndThePrepare) {
     g_entry.outcome = ChainEntry::Outcome::Fail;
+    openClassWindow();
     runChain(record_menu::kEdit);
     EXPECT_EQ(g_entry.entries, 1);
     EXPECT_EQ(g_entry.redisplays, 1);  // the chain stopped at the entry
@@ -167,6 +178,13 @@ TEST_F(RecordMenuChains, EditAndDeleteNeedACurrentRecord) {
     EXPECT_EQ(alerts.texts, std::vector<std::string>(2, "There is no current record."));
     EXPECT_EQ(g_entry.redisplays, 0);
     EXPECT_EQ(amounts(), (std::vector<int32_t>{3, 5, 9}));
+}
+
+TEST_F(RecordMenuChains, FindingAndEnteringNeedAWindowInstance) {
+    for (const int32_t command : {record_menu::kPromptedFind, record_menu::kEdit, record_menu::kInsert})
+        runChain(command);
+    EXPECT_EQ(alerts.texts, std::vector<std::string>(3, "Open a window of the library to find or enter records in."));
+    EXPECT_EQ(g_entry.redisplays, 0);
 }
 
 TEST_F(RecordMenuChains, WithoutADataFileTheDefaultOneOpensFirst) {
