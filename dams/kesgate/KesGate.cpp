@@ -58,6 +58,8 @@ struct Cursor {
     size_t nextRow = 0;
     bool hasResult = false;
     bool finished = true;
+    /// Reading the result failed: the fetch that meets its end reports the failure, not the end of the rows.
+    bool readFailed = false;
     int16_t rowsPerBlock = kDefaultRowsPerBlock;
     std::vector<DamColumnEntry> columns;
     DamBlockDescriptor block{};
@@ -242,6 +244,7 @@ int16_t execute(Cursor& cursor, const DamParameterArray* parameters) {
     if (!connection.database->execute(0, &affected)) return connection.failed(), DAM_FAILED;
     cursor.finished = connection.database->getState().toUtf8() == kes::SessionState::kFinished;
     cursor.hasResult = !cursor.finished;
+    cursor.readFailed = false;
     return DAM_OK;
 }
 
@@ -254,6 +257,7 @@ bool readBlock(Cursor& cursor) {
     if (!connection.database->bind(cursor.rows.get(), &cursor.mapping, nullptr) ||
         !connection.database->fetch(cursor.rowsPerBlock, nullptr)) {
         cursor.finished = true;
+        cursor.readFailed = true;
         return connection.failed();
     }
     cursor.finished = connection.database->getState().toUtf8() == kes::SessionState::kFinished;
@@ -306,8 +310,7 @@ int16_t fetch(Cursor& cursor, const DamFetch& record, const Session& session) {
     if (!cursor.hasResult || cursor.columns.empty()) return DAM_NO_RESULT;
     if (cursor.nextRow >= cursor.rows->getRowCount()) {
         if (session.userBreak && session.userBreak()) return DAM_USER_BREAK;
-        if (!readBlock(cursor))
-            return cursor.connection->error.empty() || cursor.finished ? DAM_NO_MORE_ROWS : DAM_FAILED;
+        if (!readBlock(cursor)) return cursor.readFailed ? DAM_FAILED : DAM_NO_MORE_ROWS;
     }
     const int32_t wanted = record.maxRows;  // a copy: the packed member binds to no reference
     const int32_t room = std::min<int32_t>(std::max<int32_t>(wanted, 1), cursor.block.rowsPerBlock);
@@ -430,6 +433,7 @@ int16_t listCatalogue(Cursor& cursor, bool tables, const char* table, int32_t ki
     cursor.nextRow = 0;
     cursor.hasResult = true;
     cursor.finished = true;
+    cursor.readFailed = false;
     cursor.columns.assign(1, DamColumnEntry{kRuntimeCharacter, DAM_TYPE_TEXT, 0, 0, kCellSize});
     cursor.block = DamBlockDescriptor{1, cursor.rowsPerBlock, 0, 0, cursor.columns.data()};
     return DAM_OK;

@@ -210,6 +210,18 @@ TEST_P(KesGateTest, ManyRowsComeInBlocksAndABoundConditionSelectsThem) {
     EXPECT_EQ(rows("SELECT id FROM people WHERE id > @[ID]").size(), 10u);
 }
 
+TEST_P(KesGateTest, AStatementThatFailsWhileItsRowsAreReadEndsTheFetchWithAFailure) {
+    for (int id = 1; id <= 250; ++id) ASSERT_EQ(insert(id, "n"), 0);
+    // The server meets the fault only at row 240, in a block after the first.
+    const std::string failing = GetParam() == Server::Postgres ? "1 / (id - 240)" : "abs(-9223372036854775808)";
+    int16_t status = run("SELECT CASE WHEN id = 240 THEN " + failing + " ELSE id END FROM people ORDER BY id");
+    int fetched = 0;
+    std::vector<Value> row;
+    if (status == 0)
+        while ((status = fetchServerRow(cursor(), 0, false, row)) == 0) ++fetched;
+    EXPECT_EQ(status, status::kFailed) << fetched << " rows read";
+}
+
 /// Asks for a break from the second time on.
 class BreakingHost : public Host {
 public:
