@@ -1,5 +1,6 @@
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/datafiles/DataFileHost.h"
@@ -50,6 +51,20 @@ int16_t redisplay(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     ++g_entry.redisplays;
     return 0;
 }
+
+/// An update that the record's validation refuses once, the first time it runs, before the real one.
+bool g_refuseFirstUpdate = false;
+CommandHandler g_realUpdate = nullptr;
+
+int16_t updateRefusedOnce(CommandLine& line, const ItemScope& scope) {
+    if (!std::exchange(g_refuseFirstUpdate, false)) return g_realUpdate(line, scope);
+    constexpr int32_t kValidationRefused = 1279;
+    setRuntimeError(kValidationRefused, "The amount is too small.");
+    execution().commandFlag = false;
+    return 0;
+}
+
+constexpr CommandRow kRefusingUpdateRow[] = {{85, 85, updateRefusedOnce}};
 
 constexpr CommandRow kWindowInstanceRows[] = {
     {83, 83, enterData},
@@ -141,6 +156,19 @@ TEST_F(RecordMenuChains, AnEditChainStoresTheEntryWithLockWaitOnAndGivesTheSetti
     EXPECT_TRUE(prepareEnded());
     EXPECT_EQ(amounts(), (std::vector<int32_t>{5, 9, 42}));
     EXPECT_TRUE(alerts.texts.empty());
+}
+
+TEST_F(RecordMenuChains, AnUpdateThatTheValidationRefusesGoesBackToTheEntry) {
+    g_realUpdate = commandHandler(prepare_command::kUpdate);
+    command_table::registerFamily(kRefusingUpdateRow);
+    g_refuseFirstUpdate = true;
+    enteredAmount = 42;
+    openClassWindow();
+    runChain(record_menu::kEdit);
+    EXPECT_EQ(g_entry.entries, 2);
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"The amount is too small."});
+    EXPECT_TRUE(prepareEnded());
+    EXPECT_EQ(amounts(), (std::vector<int32_t>{5, 9, 42}));
 }
 
 TEST_F(RecordMenuChains, ACancelledInsertClearsTheRecordsAndEndsThePrepare) {
