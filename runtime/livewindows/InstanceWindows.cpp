@@ -233,6 +233,49 @@ private:
             StatusBarField* bar = m_window.statusBar();
             return bar && bar->setCurrentPane(pane);
         }
+        int32_t addPane(int32_t width) override {
+            StatusBarField* bar = m_window.statusBar();
+            if (!bar || bar->paneCount() >= kMostPanes) return 0;
+            const int32_t pane = bar->paneCount() + 1;
+            bar->setPaneCount(pane);
+            bar->setPaneWidth(pane, width, true);
+            return pane;
+        }
+        bool removePane(int32_t pane) override {
+            StatusBarField* bar = m_window.statusBar();
+            if (!bar) return false;
+            const int32_t current = bar->currentPane();
+            if (!bar->removePane(pane)) return false;
+            if (pane < current) bar->setCurrentPane(current - 1);
+            return true;
+        }
+        std::string paneText(int32_t pane) const override {
+            const StatusBarField* bar = m_window.statusBar();
+            return bar ? bar->paneText(pane) : std::string();
+        }
+        bool setPaneText(int32_t pane, std::string_view text) override {
+            StatusBarField* bar = m_window.statusBar();
+            return bar && bar->setPaneText(pane, text, true);
+        }
+        bool showsProgress(int32_t pane) const override {
+            const StatusBarField* bar = m_window.statusBar();
+            return bar && bar->showsProgress(pane);
+        }
+        bool setShowsProgress(int32_t pane, bool on) override {
+            StatusBarField* bar = m_window.statusBar();
+            if (!bar || pane < 1 || pane > bar->paneCount()) return false;
+            if (bar->showsProgress(pane) == on) return true;
+            if (on) bar->setProgressRange(pane, kProgressLeast, kProgressGreatest, false);
+            return bar->setShowsProgress(pane, on, true);
+        }
+        int32_t progressPosition(int32_t pane) const override {
+            const StatusBarField* bar = m_window.statusBar();
+            return bar ? bar->progressPosition(pane) : 0;
+        }
+        bool setProgressPosition(int32_t pane, int32_t position) override {
+            StatusBarField* bar = m_window.statusBar();
+            return bar && bar->setProgressPosition(pane, position, true);
+        }
         int32_t fontSize() const override {
             const StatusBarField* bar = m_window.statusBar();
             return bar ? bar->attributes().font.size : 0;
@@ -247,6 +290,11 @@ private:
         }
 
     private:
+        static constexpr int32_t kMostPanes = 20;
+        /// The range that a pane's progress takes when it starts to show progress.
+        static constexpr int32_t kProgressLeast = 0;
+        static constexpr int32_t kProgressGreatest = 100;
+
         WindowInstance& m_window;
     };
 

@@ -49,6 +49,7 @@ enum class ItemClass : int32_t {
     TextFormatEntry = 46,
     InputMaskEntry = 47,
     StatusBar = 48,
+    StatusPane = 49,
     Variable = 26,
     DataFile = 30,
     Slot = 31,

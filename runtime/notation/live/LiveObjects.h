@@ -81,6 +81,18 @@ public:
     virtual int32_t currentPane() const = 0;
     /// False for a pane that the status bar lacks.
     virtual bool setCurrentPane(int32_t pane) = 0;
+    /// Appends a pane of the width in pixels; its number, 0 when the bar is full or there is none.
+    virtual int32_t addPane(int32_t width) = 0;
+    /// False for a pane that the bar lacks, or for its last pane.
+    virtual bool removePane(int32_t pane) = 0;
+    virtual std::string paneText(int32_t pane) const = 0;
+    virtual bool setPaneText(int32_t pane, std::string_view text) = 0;
+    /// Whether a pane draws a bar for its position between the least and the greatest value.
+    virtual bool showsProgress(int32_t pane) const = 0;
+    virtual bool setShowsProgress(int32_t pane, bool on) = 0;
+    virtual int32_t progressPosition(int32_t pane) const = 0;
+    virtual bool setProgressPosition(int32_t pane, int32_t position) = 0;
+
     /// The size of the status bar's font in points; 0 without a status bar.
     virtual int32_t fontSize() const = 0;
     /// Gives the font the size; the band grows or shrinks with its line height. False without a status bar.

@@ -1,6 +1,8 @@
 #include "runtime/notation/live/StatusBarItems.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/PropertyNames.h"
@@ -20,6 +22,35 @@ constexpr int32_t kLargestFontSize = 72;
 
 constexpr auto kStatusBarProperties =
     withCommonProperties(std::array<int16_t, 5>{kPanesGroup, kCurrentPane, kShown, kFont, kFontSize});
+
+constexpr int16_t kPaneText = 444;
+constexpr int16_t kProgressPosition = 808;
+constexpr int16_t kShowsProgress = 809;
+constexpr auto kPaneProperties = withCommonProperties(std::array<int16_t, 13>{
+    449, 494, 802, 810, 404, kPaneText, 250, 806, 807, kShowsProgress, kProgressPosition, 468, 416});
+
+constexpr int16_t kPaneMethods[] = {group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst,
+                                    group_method::kAdd,        group_method::kNext,         group_method::kRemove};
+/// The add method takes the new pane's width, or nothing for the usual width; never narrower than the least.
+constexpr uint16_t kAddPaneArguments = 0x0100;
+constexpr int32_t kUsualPaneWidth = 60;
+constexpr int32_t kNarrowestPane = 10;
+constexpr TextId kAddPaneDescription{932};
+
+/// The requests that a pane answers alike: its number (25) and whether it and its owner (24) can be asked.
+bool answerPaneNumber(Request request, int32_t pane, Value& result) {
+    const auto [first, second, third] = request.codes;
+    if (third != 0 || (first != property::kOwner && first != property::kNumber)) return false;
+    if (second == property::kCanUse) {
+        result.setInt(1);
+        return true;
+    }
+    if (first == property::kNumber && second == 0) {
+        result.setInt(pane);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -51,9 +82,51 @@ void StatusBarItem::handleRequest(Request request, const CallRecord& call, Value
             default: break;
         }
     }
+    if (first == kPanesGroup) return answerPanesGroup(request, call, result);
     if (first == property::kOwner && second == property::kCanUse && third == 0) return result.setInt(1);
     if (window && answerSetting(window->statusBar(), request, call, result)) return;
     handleCommonRequest(request, call, result);
+}
+
+void StatusBarItem::answerPanesGroup(Request request, const CallRecord& call, Value& result) {
+    const GroupRequest group = GroupRequest::of(request);
+    const GroupDefaults defaults{.memberClass = ItemClass::StatusPane,
+                                 .addArguments = kAddPaneArguments,
+                                 .supported = kPaneMethods,
+                                 .addDescription = kAddPaneDescription};
+    if (group.method == property::kValue && group.asked == 0)
+        return answerItem(result, groupParent(call, *this, kPanesGroup));
+    LiveWindow* window = liveWindow();
+    if (!window || !window->statusBar().exists() || group.asked != 0)
+        return answerGroupDefaults(*this, defaults, request, call, result);
+    LiveStatusBar& bar = window->statusBar();
+    auto element = [&](int32_t pane) {
+        if (pane < 1 || pane > bar.paneCount()) return answerNone(result);
+        auto item = std::make_unique<StatusPaneItem>(window, pane);
+        if (group.method == group_method::kFindByNumber) item->setByNumber(true);
+        item->setParent(groupParent(call, *this, kPanesGroup));
+        answerItem(result, std::move(item));
+    };
+    const auto member = [&] {
+        const auto item = argumentOfClass<StatusPaneItem>(call, 1);
+        return item && item->liveWindow() == window ? item->pane() : 0;
+    };
+    switch (group.method) {
+        case group_method::kFindByName:
+        case group_method::kFindByNumber: return element(argumentInt(call, 1));
+        case group_method::kFirst: return element(1);
+        case group_method::kNext: {
+            const int32_t pane = member();
+            return element(pane > 0 ? pane + 1 : 0);
+        }
+        case group_method::kAdd: {
+            const int32_t width = call.argumentCount() >= 1 ? argumentInt(call, 1) : kUsualPaneWidth;
+            return element(bar.addPane(std::max(width, kNarrowestPane)));
+        }
+        case group_method::kRemove: return answerFlag(result, bar.removePane(member()));
+        default: break;
+    }
+    answerGroupDefaults(*this, defaults, request, call, result);
 }
 
 bool StatusBarItem::answerSetting(LiveStatusBar& bar, Request request, const CallRecord& call, Value& result) {
@@ -83,6 +156,83 @@ bool StatusBarItem::changeSetting(LiveStatusBar& bar, int16_t setting, int32_t v
         case kShown: bar.setShown(value != 0); return true;
         case kCurrentPane: return value >= 1 && value <= bar.paneCount() && bar.setCurrentPane(value);
         default: return value >= kSmallestFontSize && value <= kLargestFontSize && bar.setFontSize(value);
+    }
+}
+
+// A pane.
+
+StatusPaneItem::StatusPaneItem(LiveWindow* window, int32_t pane, int16_t propertyCode)
+    : NotationItem(ItemClass::StatusPane, propertyCode, kPaneProperties),
+      m_window(window ? Handle<LiveWindow>(*window) : Handle<LiveWindow>()),
+      m_serial(window ? window->serial() : 0),
+      m_pane(pane) {}
+
+StatusPaneItem::StatusPaneItem(const StatusPaneItem& other)
+    : NotationItem(other), m_serial(other.m_serial), m_pane(other.m_pane) {
+    if (LiveWindow* window = other.liveWindow()) m_window = Handle<LiveWindow>(*window);
+}
+
+LiveWindow* StatusPaneItem::liveWindow() const {
+    return liveWindowOf(m_window, m_serial);
+}
+
+bool StatusPaneItem::sameFields(const NotationItem& other) const {
+    const auto& item = static_cast<const StatusPaneItem&>(other);
+    return liveWindow() == item.liveWindow() && m_serial == item.m_serial && m_pane == item.m_pane;
+}
+
+bool StatusPaneItem::appendSegmentTokens(PathWriter& out) const {
+    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
+    out.addNumber(SegmentKind::Number, m_pane, flags());
+    return true;
+}
+
+void StatusPaneItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    const auto [first, second, third] = request.codes;
+    LiveWindow* window = liveWindow();
+    if (answerPaneNumber(request, m_pane, result)) return;
+    if (third == 0 && second == 0) {
+        switch (first) {
+            case property::kValue:
+                return answerItem(result, window ? std::make_unique<StatusPaneItem>(window, m_pane) : nullptr);
+            case property::kName: return result.setText(std::to_string(m_pane));
+            case property::kOwner:
+                return answerItem(result,
+                                  window ? makeItem<PropertyItem>(makeStatusBarItem(*window), kPanesGroup) : nullptr);
+            default: break;
+        }
+    }
+    if (window && m_pane > 0 && answerSetting(window->statusBar(), request, call, result)) return;
+    handleCommonRequest(request, call, result);
+}
+
+bool StatusPaneItem::answerSetting(LiveStatusBar& bar, Request request, const CallRecord& call, Value& result) const {
+    const auto [first, second, third] = request.codes;
+    if (third != 0 || !bar.exists() || (first != kPaneText && first != kProgressPosition && first != kShowsProgress))
+        return false;
+    switch (second) {
+        case property::kValue:
+            if (first == kPaneText)
+                result.setText(bar.paneText(m_pane));
+            else if (first == kProgressPosition)
+                result.setInt(bar.progressPosition(m_pane));
+            else
+                result.setInt(bar.showsProgress(m_pane) ? 1 : 0);
+            return true;
+        case property::kAssign: {
+            if (call.argumentCount() < 1) return false;
+            bool taken = false;
+            if (first == kPaneText)
+                taken = bar.setPaneText(m_pane, argumentText(call, 1));
+            else if (first == kProgressPosition)
+                taken = bar.setProgressPosition(m_pane, argumentInt(call, 1));
+            else
+                taken = bar.setShowsProgress(m_pane, argumentInt(call, 1) != 0);
+            result.setInt(taken ? 1 : 0);
+            return true;
+        }
+        case property::kCanAssign: result.setInt(1); return true;
+        default: return false;
     }
 }
 

@@ -25,6 +25,7 @@ public:
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
 
 private:
+    void answerPanesGroup(Request request, const CallRecord& call, Value& result);
     /// Answers the status bar's own settings; false for a request that is none of them.
     bool answerSetting(LiveStatusBar& bar, Request request, const CallRecord& call, Value& result);
     /// Whether the bar shows (804), its current pane (803, 0 for none) or its font size (466).
@@ -34,6 +35,29 @@ private:
 
     mutable Handle<LiveWindow> m_window;
     uint32_t m_serial = 0;
+};
+
+/// A pane of an open window's status bar, by its number from 1.
+class StatusPaneItem final : public NotationItem {
+public:
+    StatusPaneItem(LiveWindow* window, int32_t pane, int16_t propertyCode = property::kNone);
+    StatusPaneItem(const StatusPaneItem& other);
+
+    LiveWindow* liveWindow() const;
+    int32_t pane() const { return m_pane; }
+
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<StatusPaneItem>(*this); }
+    bool sameFields(const NotationItem& other) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+    bool appendSegmentTokens(PathWriter& out) const override;
+
+private:
+    /// Answers the pane's text and progress; false for a request that is none of them.
+    bool answerSetting(LiveStatusBar& bar, Request request, const CallRecord& call, Value& result) const;
+
+    mutable Handle<LiveWindow> m_window;
+    uint32_t m_serial = 0;
+    int32_t m_pane = 0;
 };
 
 /// The properties of a status bar, for the paths below one before it is resolved.

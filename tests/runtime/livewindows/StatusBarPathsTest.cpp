@@ -35,6 +35,16 @@ class 5 Start
     method 8 8
         Calculate $topwind.$statusbar.$shown as 1
         Calculate result as con($topwind.$statusbar.$fontsize.$assign(73),'/',$topwind.$statusbar.$fontsize.$assign(72),'/',$topwind.$statusbar.$fontsize)
+    method 9 9
+        Calculate $topwind.$statusbar.$shown as 1
+        Calculate result as con($topwind.$statusbar.$panes.$add(5).$ident,'/',$topwind.$statusbar.$panes.$add().$ident,'/',$topwind.$statusbar.$currentpane.$assign(3))
+    method 10 10
+        Calculate result as con($topwind.$statusbar.$panes.$remove($topwind.$statusbar.$panes.1),'/',$topwind.$statusbar.$currentpane,'/',$topwind.$statusbar.$panes.$first().$ident,'/',$topwind.$statusbar.$panes.3.$ident)
+    method 11 11
+        Calculate $topwind.$statusbar.$panes.2.$showsprogress as 1
+        Calculate $topwind.$statusbar.$panes.2.$text as '%'
+        Calculate $topwind.$statusbar.$panes.2.$progress as 40
+        Calculate result as con($topwind.$statusbar.$panes.2.$showsprogress,'/',$topwind.$statusbar.$panes.2.$progress,'/',$topwind.$statusbar.$panes.2.$text)
     method 5 5
         Calculate result as con($topwind.$statusbar.$shown,'/',$topwind.$statusbar.$currentpane,'/',$topwind.$statusbar.$shown.$canassign)
 )";
@@ -73,6 +83,29 @@ TEST_F(StatusBarPaths, AFontSizeAbove72IsRefusedAnd72GrowsTheBand) {
     ASSERT_NE(top().statusBar(), nullptr);
     EXPECT_EQ(top().statusBar()->attributes().font.size, 72);
     EXPECT_GT(statusBandHeight(), 72);
+}
+
+TEST_F(StatusBarPaths, PanesAreAddedAtTheEndAndRemovedWithTheCurrentPaneMovingDown) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(9), "2/3/1");
+    StatusBarField* bar = top().statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->paneCount(), 3);
+    EXPECT_EQ(bar->paneRect(2).width(), 10);
+    EXPECT_EQ(bar->paneRect(3).width(), 60);
+
+    EXPECT_EQ(run(10), "1/2/1/");
+    EXPECT_EQ(bar->paneCount(), 2);
+}
+
+TEST_F(StatusBarPaths, AProgressPaneKeepsItsPositionAndItsPercentText) {
+    runMethod("Start", 1);
+    run(9);
+    EXPECT_EQ(run(11), "1/40/%");
+    StatusBarField* bar = top().statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->showsProgress(2));
+    EXPECT_EQ(bar->progressGreatest(2), 100);
 }
 
 TEST_F(StatusBarPaths, AMenuBarIsPutIntoItsBandAndTakenOutAgainAsTheWindowGrowsAndShrinks) {
