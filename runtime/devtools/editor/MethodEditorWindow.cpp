@@ -52,9 +52,6 @@ const BuiltInWindowRow kEditorRow{.windowId = MethodEditorWindow::kWindowId,
                                   .owner = OwnerRule::None,
                                   .placeholders = kPlaceholders};
 
-/// Why a menu command is refused with a beep.
-enum class Refusal : uint8_t { None, TemporaryClass, Disabled, NoMethod, NoLine };
-
 /// The rules that enable menu items 2201 to 2220.
 enum class EnableRule : uint8_t {
     EditableClass,
