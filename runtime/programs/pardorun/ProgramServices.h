@@ -165,10 +165,13 @@ private:
 };
 
 /// The class operations' notices as the program hears them: the current class is the application's, which the report
-/// commands of the application open the editors of.
+/// commands of the application open the editors of. The program carries design mode, so design is permitted for
+/// every library.
 class ApplicationClassNotices final : public ClassBrowserNotices {
 public:
     using ClassBrowserNotices::ClassBrowserNotices;
+
+    bool designPermitted(const Library& /*library*/) override { return true; }
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;

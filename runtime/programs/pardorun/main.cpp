@@ -62,6 +62,7 @@
 #include "runtime/shell/dialogs/WorkingMessageWindow.h"
 #include "runtime/shell/menus/MenuCommands.h"
 #include "runtime/shell/menus/MenuItemNames.h"
+#include "runtime/shell/methods/ClassCommandFamily.h"
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
@@ -143,6 +144,7 @@ class ProgramServices {
 public:
     ProgramServices() {
         registerLibraryCommands();
+        registerClassCommands();
         registerRecordCommands();
         registerFieldKinds();
         registerWindowCommands();

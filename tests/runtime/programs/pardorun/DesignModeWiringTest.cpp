@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ProgramServices.h"
 
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOpeners.h"
+#include "runtime/library/views/ClassOperations.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/RecentClasses.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
@@ -54,6 +59,33 @@ TEST_F(DesignModeWiring, TheCurrentClassOfTheClassOperationsIsTheApplicationsUnt
     EXPECT_EQ(classOperationHost().currentClassItems().number, kReport);
     app.closeLibrary(opened);
     EXPECT_EQ(classOperationHost().currentClassItems().library, nullptr);
+}
+
+TEST_F(DesignModeWiring, OpenMethodDesignOnAWindowClassPostsTheOpeningOfTheMethodEditor) {
+    const std::string path = (folder / "DESIGN.lbs").native();
+    {
+        LibraryFile file(dataClient());
+        ASSERT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
+        (void)file.close();
+    }
+    OpenLibrary* opened = nullptr;
+    ASSERT_EQ(app.openLibrary({.path = path}, &opened), 0);
+    ClassNumber orders = 0;
+    ASSERT_EQ(opened->file().createClass("Orders", LibraryClassKind::Window, orders), DataFileError::None);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    constexpr int kMethodEditor = 200;
+    std::vector<ClassNumber> editorsOpened;
+    registerClassOpener(kMethodEditor,
+                        [&](const ClassRef& ref, int /*position*/) { editorsOpened.push_back(ref.number); });
+
+    ClassRef ref{&opened->file(), orders};
+    EXPECT_EQ(doClassOperation(ref, class_operation::kMethodDesign), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    registerClassOpener(kMethodEditor, {});
+    EXPECT_EQ(editorsOpened, std::vector<ClassNumber>{orders});
+    app.closeLibrary(opened);
 }
 
 }  // namespace
