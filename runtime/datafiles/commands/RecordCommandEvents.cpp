@@ -6,6 +6,7 @@
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
+#include "runtime/datafiles/commands/DataFileCommands.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
@@ -15,7 +16,6 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/shell/app/Alerts.h"
-#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -41,9 +41,6 @@ constexpr int kAllInstances = 1;
 constexpr int32_t kNoClassWindowAlert = 8204;
 constexpr int32_t kNoCurrentRecordAlert = 8205;
 constexpr int32_t kMainFileNotWritableAlert = 16850;
-
-/// The application command that opens the current library's default data file.
-constexpr int32_t kOpenDataFile = 52;
 
 /// Update errors that send the user back to the entry: the record does not pass its validation.
 constexpr int32_t kFirstEntryError = 1279;
@@ -237,11 +234,7 @@ void RecordCommandEvent::perform(std::unique_ptr<Event>& /*self*/) {
 
 void postRecordCommand(int32_t command) {
     if (command == record_menu::kChooseMainFile) return;
-    if (!applicationHasDataFile()) {
-        mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(command));
-        mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(kOpenDataFile));
-        return;
-    }
+    if (!applicationHasDataFile()) return postAfterOpeningDataFile(command);
     methodQueue().postFront(std::make_unique<RecordCommandEvent>(command, int16_t{0}, lockWaitOn()));
 }
 
