@@ -20,6 +20,18 @@ namespace {
 /// The class editors' questions as pardorun answers them, from the application object.
 class DesignModeWiring : public testing::Test {
 protected:
+    /// Creates an empty library file and opens it in the application; null when that fails.
+    OpenLibrary* openNewLibrary(const std::string& name) {
+        const std::string path = (folder / name).native();
+        {
+            LibraryFile file(dataClient());
+            if (file.open(path, {}, {.create = true}) != DataFileError::None) return nullptr;
+            (void)file.close();
+        }
+        OpenLibrary* opened = nullptr;
+        return app.openLibrary({.path = path}, &opened) == 0 ? opened : nullptr;
+    }
+
     kit::Desk desk;
     test::TempDir folder;
     Application app{folder.path()};
@@ -42,14 +54,8 @@ TEST_F(DesignModeWiring, ClosingAFileClassEditorChecksTheDataFileUnlessTheRunSwi
 }
 
 TEST_F(DesignModeWiring, TheCurrentClassOfTheClassOperationsIsTheApplicationsUntilItsLibraryCloses) {
-    const std::string path = (folder / "CURRENT.lbs").native();
-    {
-        LibraryFile file(dataClient());
-        ASSERT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
-        (void)file.close();
-    }
-    OpenLibrary* opened = nullptr;
-    ASSERT_EQ(app.openLibrary({.path = path}, &opened), 0);
+    OpenLibrary* opened = openNewLibrary("CURRENT.lbs");
+    ASSERT_NE(opened, nullptr);
     RecentClasses recent;
     ApplicationClassNotices notices(recent);
     constexpr ClassNumber kReport = 7;
@@ -62,14 +68,8 @@ TEST_F(DesignModeWiring, TheCurrentClassOfTheClassOperationsIsTheApplicationsUnt
 }
 
 TEST_F(DesignModeWiring, OpenMethodDesignOnAWindowClassPostsTheOpeningOfTheMethodEditor) {
-    const std::string path = (folder / "DESIGN.lbs").native();
-    {
-        LibraryFile file(dataClient());
-        ASSERT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
-        (void)file.close();
-    }
-    OpenLibrary* opened = nullptr;
-    ASSERT_EQ(app.openLibrary({.path = path}, &opened), 0);
+    OpenLibrary* opened = openNewLibrary("DESIGN.lbs");
+    ASSERT_NE(opened, nullptr);
     ClassNumber orders = 0;
     ASSERT_EQ(opened->file().createClass("Orders", LibraryClassKind::Window, orders), DataFileError::None);
     RecentClasses recent;
