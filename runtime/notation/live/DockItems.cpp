@@ -12,6 +12,7 @@
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
+#include "runtime/notation/live/LiveDispatchers.h"
 
 namespace pardo::paths {
 namespace {
@@ -56,21 +57,6 @@ bool writeNumber(const NotationItem& item, int32_t number, PathWriter& out) {
     if (item.propertyCode() != property::kNone) return item.NotationItem::appendSegmentTokens(out);
     out.addNumber(SegmentKind::Number, number, item.flags());
     return true;
-}
-
-/// The requests that every member answers alike: its number (25) and whether it and its owner (24) can be asked.
-bool answerNumberAndUse(Request request, int32_t number, Value& result) {
-    const auto [first, second, third] = request.codes;
-    if (third != 0) return false;
-    if ((first == property::kOwner || first == property::kNumber) && second == property::kCanUse) {
-        result.setInt(1);
-        return true;
-    }
-    if (first == property::kNumber && second == 0) {
-        result.setInt(number);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace

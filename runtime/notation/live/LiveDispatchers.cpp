@@ -239,4 +239,18 @@ bool dispatchFieldAttribute(LiveField& field, const PropertySet& properties, Req
            dispatchToDefinition(field, properties, request, call, result, &LiveField::definitionAttribute);
 }
 
+bool answerNumberAndUse(Request request, int32_t number, Value& result) {
+    const auto [first, second, third] = request.codes;
+    if (third != 0) return false;
+    if ((first == property::kOwner || first == property::kNumber) && second == property::kCanUse) {
+        result.setInt(1);
+        return true;
+    }
+    if (first == property::kNumber && second == 0) {
+        result.setInt(number);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace pardo::paths

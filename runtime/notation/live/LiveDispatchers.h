@@ -42,4 +42,8 @@ bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, 
 bool dispatchFieldAttribute(LiveField& field, const PropertySet& properties, Request request, const CallRecord& call,
                             Value& result);
 
+/// Answers the requests that every numbered member of a group answers alike: its number (25) and whether it and its
+/// owner (24) can be asked. False for any other request.
+bool answerNumberAndUse(Request request, int32_t number, Value& result);
+
 }  // namespace pardo::paths

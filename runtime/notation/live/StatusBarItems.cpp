@@ -6,6 +6,7 @@
 
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/live/LiveDispatchers.h"
 #include "runtime/notation/live/WindowItems.h"
 
 namespace pardo::paths {
@@ -36,21 +37,6 @@ constexpr uint16_t kAddPaneArguments = 0x0100;
 constexpr int32_t kUsualPaneWidth = 60;
 constexpr int32_t kNarrowestPane = 10;
 constexpr TextId kAddPaneDescription{932};
-
-/// The requests that a pane answers alike: its number (25) and whether it and its owner (24) can be asked.
-bool answerPaneNumber(Request request, int32_t pane, Value& result) {
-    const auto [first, second, third] = request.codes;
-    if (third != 0 || (first != property::kOwner && first != property::kNumber)) return false;
-    if (second == property::kCanUse) {
-        result.setInt(1);
-        return true;
-    }
-    if (first == property::kNumber && second == 0) {
-        result.setInt(pane);
-        return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -190,7 +176,7 @@ bool StatusPaneItem::appendSegmentTokens(PathWriter& out) const {
 void StatusPaneItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     const auto [first, second, third] = request.codes;
     LiveWindow* window = liveWindow();
-    if (answerPaneNumber(request, m_pane, result)) return;
+    if (answerNumberAndUse(request, m_pane, result)) return;
     if (third == 0 && second == 0) {
         switch (first) {
             case property::kValue:
