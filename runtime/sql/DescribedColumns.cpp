@@ -71,6 +71,10 @@ std::string unnamedName(int number) {
 
 }  // namespace
 
+bool isScaleSubtype(int scale) {
+    return scale >= 0 && scale <= UINT8_MAX && listHas(kScaleSubtypes, static_cast<uint8_t>(scale));
+}
+
 int16_t DescribedColumns::describeColumnProperty(int column, int property, std::string_view text) {
     if (column < 1 || column > kMaxColumns) return 0;
     switch (property) {
@@ -161,7 +165,7 @@ void DescribedColumns::setScale(int column, std::string_view text) {
         type.subtype |= bits;
     } else if (type.type == DataType::Number && (type.subtype & kLongBit) != 0 && listHas(kLongScales, bits)) {
         type.subtype |= bits;
-    } else if ((type.type == DataType::Number || type.type == DataType::Integer) && listHas(kScaleSubtypes, bits)) {
+    } else if ((type.type == DataType::Number || type.type == DataType::Integer) && isScaleSubtype(bits)) {
         type.subtype = bits;
     } else {
         return;

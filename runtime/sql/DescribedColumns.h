@@ -53,6 +53,9 @@ private:
     std::vector<std::optional<int>> m_widths;
 };
 
+/// Whether a scale names a subtype that numbers and integers can have.
+bool isScaleSubtype(int scale);
+
 /// The definitions become those of the file class of the name in the scope's library, which is made when it has no
 /// class of the name. 0, or an error number.
 int16_t defineFileClass(const ItemScope& scope, std::string_view className, const DefinitionList& definitions);

@@ -9,6 +9,7 @@
 #include "runtime/datafiles/maintenance/ClassDeletion.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/sql/DescribedColumns.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/local/LocalQuery.h"
 #include "runtime/sql/local/LocalScope.h"
@@ -49,8 +50,9 @@ TypeDesc typeOf(const LocalColumnDefinition& column) {
             return {DataType::Character, 0, column.length > 0 ? column.length : kDefaultTextLength};
         case LOCAL_TYPE_NUMERIC:
         case LOCAL_TYPE_DECIMAL: {
+            // A scale that names no subtype of numbers leaves the column without decimals, as a described one is.
             const int16_t scale = column.scale;  // a copy: the packed member binds to no reference
-            return {DataType::Number, static_cast<uint8_t>(std::max<int16_t>(scale, 0)), 0};
+            return {DataType::Number, static_cast<uint8_t>(isScaleSubtype(scale) ? scale : 0), 0};
         }
         case LOCAL_TYPE_INTEGER:
         case LOCAL_TYPE_SMALLINT: return {DataType::Integer, 0, 0};
