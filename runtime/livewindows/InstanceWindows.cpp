@@ -268,6 +268,18 @@ private:
             if (on) bar->setProgressRange(pane, kProgressLeast, kProgressGreatest, false);
             return bar->setShowsProgress(pane, on, true);
         }
+        int32_t progressBound(int32_t pane, bool greatest) const override {
+            const StatusBarField* bar = m_window.statusBar();
+            if (!bar) return 0;
+            return greatest ? bar->progressGreatest(pane) : bar->progressLeast(pane);
+        }
+        bool setProgressBound(int32_t pane, bool greatest, int32_t value) override {
+            StatusBarField* bar = m_window.statusBar();
+            if (!bar) return false;
+            const int32_t least = greatest ? bar->progressLeast(pane) : value;
+            const int32_t most = greatest ? value : bar->progressGreatest(pane);
+            return bar->setProgressRange(pane, least, most, false);
+        }
         int32_t progressPosition(int32_t pane) const override {
             const StatusBarField* bar = m_window.statusBar();
             return bar ? bar->progressPosition(pane) : 0;

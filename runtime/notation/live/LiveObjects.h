@@ -90,6 +90,10 @@ public:
     /// Whether a pane draws a bar for its position between the least and the greatest value.
     virtual bool showsProgress(int32_t pane) const = 0;
     virtual bool setShowsProgress(int32_t pane, bool on) = 0;
+    /// The least (false) or the greatest (true) value of a pane's progress.
+    virtual int32_t progressBound(int32_t pane, bool greatest) const = 0;
+    /// Changes one bound and keeps the other; nothing is redrawn.
+    virtual bool setProgressBound(int32_t pane, bool greatest, int32_t value) = 0;
     virtual int32_t progressPosition(int32_t pane) const = 0;
     virtual bool setProgressPosition(int32_t pane, int32_t position) = 0;
 

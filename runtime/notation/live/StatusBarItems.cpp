@@ -25,10 +25,16 @@ constexpr auto kStatusBarProperties =
     withCommonProperties(std::array<int16_t, 5>{kPanesGroup, kCurrentPane, kShown, kFont, kFontSize});
 
 constexpr int16_t kPaneText = 444;
+constexpr int16_t kProgressLeast = 806;
+constexpr int16_t kProgressGreatest = 807;
 constexpr int16_t kProgressPosition = 808;
 constexpr int16_t kShowsProgress = 809;
-constexpr auto kPaneProperties = withCommonProperties(std::array<int16_t, 13>{
-    449, 494, 802, 810, 404, kPaneText, 250, 806, 807, kShowsProgress, kProgressPosition, 468, 416});
+constexpr auto kPaneProperties =
+    withCommonProperties(std::array<int16_t, 13>{449, 494, 802, 810, 404, kPaneText, 250, kProgressLeast,
+                                                 kProgressGreatest, kShowsProgress, kProgressPosition, 468, 416});
+
+/// The pane settings that its item answers.
+constexpr int16_t kPaneSettings[] = {kPaneText, kProgressLeast, kProgressGreatest, kProgressPosition, kShowsProgress};
 
 constexpr int16_t kPaneMethods[] = {group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst,
                                     group_method::kAdd,        group_method::kNext,         group_method::kRemove};
@@ -194,31 +200,41 @@ void StatusPaneItem::handleRequest(Request request, const CallRecord& call, Valu
 
 bool StatusPaneItem::answerSetting(LiveStatusBar& bar, Request request, const CallRecord& call, Value& result) const {
     const auto [first, second, third] = request.codes;
-    if (third != 0 || !bar.exists() || (first != kPaneText && first != kProgressPosition && first != kShowsProgress))
-        return false;
+    if (third != 0 || !bar.exists() || std::ranges::find(kPaneSettings, first) == std::end(kPaneSettings)) return false;
     switch (second) {
         case property::kValue:
             if (first == kPaneText)
                 result.setText(bar.paneText(m_pane));
-            else if (first == kProgressPosition)
-                result.setInt(bar.progressPosition(m_pane));
             else
-                result.setInt(bar.showsProgress(m_pane) ? 1 : 0);
+                result.setInt(paneSettingOf(bar, first));
             return true;
         case property::kAssign: {
             if (call.argumentCount() < 1) return false;
-            bool taken = false;
-            if (first == kPaneText)
-                taken = bar.setPaneText(m_pane, argumentText(call, 1));
-            else if (first == kProgressPosition)
-                taken = bar.setProgressPosition(m_pane, argumentInt(call, 1));
-            else
-                taken = bar.setShowsProgress(m_pane, argumentInt(call, 1) != 0);
+            const bool taken = first == kPaneText ? bar.setPaneText(m_pane, argumentText(call, 1))
+                                                  : changePaneSetting(bar, first, argumentInt(call, 1));
             result.setInt(taken ? 1 : 0);
             return true;
         }
         case property::kCanAssign: result.setInt(1); return true;
         default: return false;
+    }
+}
+
+int32_t StatusPaneItem::paneSettingOf(const LiveStatusBar& bar, int16_t setting) const {
+    switch (setting) {
+        case kProgressLeast: return bar.progressBound(m_pane, false);
+        case kProgressGreatest: return bar.progressBound(m_pane, true);
+        case kProgressPosition: return bar.progressPosition(m_pane);
+        default: return bar.showsProgress(m_pane) ? 1 : 0;
+    }
+}
+
+bool StatusPaneItem::changePaneSetting(LiveStatusBar& bar, int16_t setting, int32_t value) const {
+    switch (setting) {
+        case kProgressLeast: return bar.setProgressBound(m_pane, false, value);
+        case kProgressGreatest: return bar.setProgressBound(m_pane, true, value);
+        case kProgressPosition: return bar.setProgressPosition(m_pane, value);
+        default: return bar.setShowsProgress(m_pane, value != 0);
     }
 }
 

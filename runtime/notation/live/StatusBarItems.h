@@ -54,6 +54,9 @@ public:
 private:
     /// Answers the pane's text and progress; false for a request that is none of them.
     bool answerSetting(LiveStatusBar& bar, Request request, const CallRecord& call, Value& result) const;
+    /// The pane's progress bounds (806, 807), position (808) or whether it shows progress (809).
+    int32_t paneSettingOf(const LiveStatusBar& bar, int16_t setting) const;
+    bool changePaneSetting(LiveStatusBar& bar, int16_t setting, int32_t value) const;
 
     mutable Handle<LiveWindow> m_window;
     uint32_t m_serial = 0;

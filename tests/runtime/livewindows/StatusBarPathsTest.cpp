@@ -44,7 +44,11 @@ class 5 Start
         Calculate $topwind.$statusbar.$panes.2.$showsprogress as 1
         Calculate $topwind.$statusbar.$panes.2.$text as '%'
         Calculate $topwind.$statusbar.$panes.2.$progress as 40
-        Calculate result as con($topwind.$statusbar.$panes.2.$showsprogress,'/',$topwind.$statusbar.$panes.2.$progress,'/',$topwind.$statusbar.$panes.2.$text)
+        Calculate result as con($topwind.$statusbar.$panes.2.$showsprogress,'/',$topwind.$statusbar.$panes.2.$progress,'/',$topwind.$statusbar.$panes.2.$text,'/',$topwind.$statusbar.$panes.2.$progressmin,'/',$topwind.$statusbar.$panes.2.$progressmax)
+    method 12 12
+        Calculate $topwind.$statusbar.$panes.2.$progressmax as 200
+        Calculate $topwind.$statusbar.$panes.2.$progressmin as 10
+        Calculate result as con($topwind.$statusbar.$panes.2.$progressmin,'/',$topwind.$statusbar.$panes.2.$progressmax)
     method 5 5
         Calculate result as con($topwind.$statusbar.$shown,'/',$topwind.$statusbar.$currentpane,'/',$topwind.$statusbar.$shown.$canassign)
 )";
@@ -101,11 +105,13 @@ TEST_F(StatusBarPaths, PanesAreAddedAtTheEndAndRemovedWithTheCurrentPaneMovingDo
 TEST_F(StatusBarPaths, AProgressPaneKeepsItsPositionAndItsPercentText) {
     runMethod("Start", 1);
     run(9);
-    EXPECT_EQ(run(11), "1/40/%");
+    EXPECT_EQ(run(11), "1/40/%/0/100");
     StatusBarField* bar = top().statusBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->showsProgress(2));
-    EXPECT_EQ(bar->progressGreatest(2), 100);
+    EXPECT_EQ(run(12), "10/200");
+    EXPECT_EQ(bar->progressLeast(2), 10);
+    EXPECT_EQ(bar->progressGreatest(2), 200);
 }
 
 TEST_F(StatusBarPaths, AMenuBarIsPutIntoItsBandAndTakenOutAgainAsTheWindowGrowsAndShrinks) {
