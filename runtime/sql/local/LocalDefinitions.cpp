@@ -50,9 +50,10 @@ TypeDesc typeOf(const LocalColumnDefinition& column) {
             return {DataType::Character, 0, column.length > 0 ? column.length : kDefaultTextLength};
         case LOCAL_TYPE_NUMERIC:
         case LOCAL_TYPE_DECIMAL: {
-            // A scale that names no subtype of numbers leaves the column without decimals, as a described one is.
+            // A scale that names no subtype of numbers keeps its values as they come: the column is floating
+            // rather than rounded to whole numbers.
             const int16_t scale = column.scale;  // a copy: the packed member binds to no reference
-            return {DataType::Number, static_cast<uint8_t>(isScaleSubtype(scale) ? scale : 0), 0};
+            return {DataType::Number, isScaleSubtype(scale) ? static_cast<uint8_t>(scale) : kFloating, 0};
         }
         case LOCAL_TYPE_INTEGER:
         case LOCAL_TYPE_SMALLINT: return {DataType::Integer, 0, 0};

@@ -660,11 +660,11 @@ TEST_F(LocalGateTest, TablesAndIndexesAreMadeChangedAndDropped) {
     EXPECT_THAT(statusMessage(), HasSubstr("8802"));
 }
 
-TEST_F(LocalGateTest, AColumnsScaleIsItsDecimalsOnlyWhereANumberCanHaveThem) {
+TEST_F(LocalGateTest, AColumnsScaleIsItsDecimalsOnlyWhereANumberCanHaveThemAndOtherwiseKeepsItsValues) {
     addShop();
     ASSERT_EQ(run("CREATE TABLE Scaled (A NUMERIC(10, 2), B NUMERIC(10, 44), C DECIMAL(10, 7))"), 0) << statusMessage();
     ASSERT_EQ(run("INSERT INTO Scaled VALUES (1.5, 1.5, 1.5)"), 0) << statusMessage();
-    EXPECT_THAT(rows("SELECT A, B, C FROM Scaled"), ElementsAre("1.50|2|2|"));
+    EXPECT_THAT(rows("SELECT A, B, C FROM Scaled"), ElementsAre("1.50|1.5|1.5|"));
 }
 
 TEST_F(LocalGateTest, CallKeepsAnAccessValueWithTheDefinitionsOfATableOrAField) {
