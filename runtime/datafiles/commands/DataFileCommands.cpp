@@ -230,8 +230,27 @@ int16_t runAgainAfterOpeningDataFile(const ItemScope& scope) {
     return 0;
 }
 
+namespace {
+
+/// A command that waits on the opening of the default data file. It runs only when a data file is open by then, so
+/// an opening that the user cancelled or that failed ends the command instead of asking for the file again.
+class CommandAfterOpeningDataFile final : public MenuCommandEvent {
+public:
+    using MenuCommandEvent::MenuCommandEvent;
+    std::unique_ptr<Event> clone() const override {
+        return std::make_unique<CommandAfterOpeningDataFile>(command(), argument(), second());
+    }
+
+protected:
+    void perform(std::unique_ptr<Event>& self) override {
+        if (applicationHasDataFile()) MenuCommandEvent::perform(self);
+    }
+};
+
+}  // namespace
+
 void postAfterOpeningDataFile(int32_t command) {
-    mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(command));
+    mainEventQueue().postFront(std::make_unique<CommandAfterOpeningDataFile>(command));
     mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(kOpenDefaultDataFile));
 }
 

@@ -82,6 +82,12 @@ public:
 };
 
 /// Runs the record-menu chains over the orders of the shop, the main file, with the first order current.
+/// The application commands that reach the dispatcher.
+struct DispatchedCommands : CommandDispatcher {
+    void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
+    std::vector<int32_t> commands;
+};
+
 class RecordMenuChains : public test::ShopTest {
 protected:
     RecordMenuChains() {
@@ -222,6 +228,14 @@ TEST_F(RecordMenuChains, WithoutADataFileTheDefaultOneOpensFirst) {
         commands.push_back(event->tellCommand());
     EXPECT_EQ(commands, (std::vector<int32_t>{52, record_menu::kNext}));
     EXPECT_TRUE(methodQueue().isEmpty());
+
+    // The opening is cancelled: the command that waited on it gives up rather than asking for the file again.
+    DispatchedCommands dispatched;
+    Service<CommandDispatcher>::Scope dispatcher(dispatched);
+    (void)mainEventQueue().remove(*mainEventQueue().first());
+    Event::run(mainEventQueue().remove(*mainEventQueue().first()));
+    EXPECT_TRUE(dispatched.commands.empty());
+    EXPECT_EQ(mainEventQueue().first(), nullptr);
 }
 
 }  // namespace
