@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pardo {
+
+class ClassEditorFrame;
+class DesktopObject;
+class MenuRef;
+
+/// How the application reaches the class editor frames: all of them at once, found by walking the native windows
+/// of id 7000 front to back; the editor keeps no list of its own.
+namespace editor_application {
+
+/// The window list numbers the frames from this command; at most kListed of them stand in it.
+constexpr int32_t kFirstListCommand = 7050;
+constexpr int32_t kListed = 40;
+
+/// The application commands that the editor carries out.
+enum Command : int32_t {
+    kNewDocument = 7001,
+    kOpenDocument = 7002,
+    kPrintDocument = 7003,
+    kPrintDocumentAsking = 7004,
+    kFirstFrameCommand = 7105,
+    kLastFrameCommand = 7111,
+};
+/// The answer to a command the editor does not know, and to those it passes to the front frame.
+constexpr int16_t kNotOwn = 1;
+
+}  // namespace editor_application
+
+/// Steps `frame` to the next frame after it in window order, from the front when it is null; false with `frame`
+/// cleared at the end.
+bool nextEditorWindow(ClassEditorFrame*& frame);
+/// Whether the front window is a frame.
+bool frontWindowIsEditor();
+/// Appends the frames to the window list, front to back, each under its title, and gives each its list command.
+void buildEditorWindowList(MenuRef& menu);
+/// Application commands 7000 to 7999; 0 or an error number.
+int16_t runEditorCommand(int32_t command, bool shift);
+/// Closes the frames front to back, each after its save question with Cancel; a frame is taken when `owner` is
+/// null or owns its window, and `except` is null or does not. False when a question was cancelled: the frames
+/// closed before it stay closed.
+bool closeEditorWindows(DesktopObject* owner, DesktopObject* except);
+/// Every frame's document renames its file class of the old name.
+void renameFileClassInDocuments(std::string_view oldName, std::string_view newName);
+
+}  // namespace pardo

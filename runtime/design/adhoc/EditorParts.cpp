@@ -1,0 +1,158 @@
+#include "runtime/design/adhoc/EditorParts.h"
+
+#include <memory>
+
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/builtin/WindowAction.h"
+#include "runtime/design/adhoc/EditorViews.h"
+#include "runtime/design/layout/ReportLayoutView.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/library/Library.h"
+#include "runtime/output/windows/ReportWindow.h"
+#include "runtime/widgets/templates/TemplateWindows.h"
+
+namespace pardo {
+namespace {
+
+/// The height of the strip of view buttons above a part's own area.
+constexpr int kButtonStrip = 22;
+
+/// The part's area under its view buttons, in its own coordinates.
+ScreenRect belowButtons(const ScreenRect& rect) {
+    return {rect.left, rect.top + kButtonStrip, rect.right, rect.bottom};
+}
+
+/// A click on a view button goes to the frame, which runs its command.
+bool passViewButton(ScreenObject& part, Event& event, EventSlot& slot) {
+    const int32_t command = editor_view::buttonCommand(WindowAction::of(event));
+    if (command == 0 || part.parent() == nullptr) return false;
+    part.parent()->doCommand(command, 0, 0);
+    slot.setNull();
+    return true;
+}
+
+void checkViewButton(WindowObject& part, int32_t view) {
+    if (ScreenObject* button = part.findChild(editor_view::kFirstButton + view - 1))
+        fieldCheckState().setChecked(*button, true);
+}
+
+}  // namespace
+
+EditorLayoutPart::EditorLayoutPart(Library& reportLibrary, ClassNumber reportClass, const ItemScope& queryScope,
+                                   const ScreenRect& rect)
+    : EditorPartWindow(kWindowId, kPartNumber, rect),
+      m_reportLibrary(reportLibrary),
+      m_reportClass(reportClass),
+      m_queryScope(queryScope) {
+    setScope(queryScope);
+    addTemplateFields(*this, kTemplate, 0, 0, 0, true);
+    checkViewButton(*this, editor_view::kLayout);
+    auto view = std::make_unique<ReportLayoutView>(reportLibrary, reportClass);
+    view->setRect(belowButtons(rect));
+    m_view = &dynamic_cast<ReportLayoutView&>(insertChild(std::move(view)));
+    refreshView();
+}
+
+void EditorLayoutPart::refreshView() {
+    m_view->loadSettings();
+    m_view->invalidate();
+}
+
+void EditorLayoutPart::commitEdit(bool write, bool clearSelection) {
+    if (clearSelection) m_view->setCurrentItem(0, false);
+    // The view's grid goes back into the class each time; only an edit of the report is a change of it.
+    const bool wasChanged = m_reportLibrary.isClassDataChanged(m_reportClass);
+    m_view->storeSettings(write);
+    if (!write && !wasChanged) m_reportLibrary.markClassDataChanged(m_reportClass, false);
+}
+
+void EditorLayoutPart::prepareRevert(bool before) {
+    if (before) {
+        m_view->setCurrentItem(0, false);
+        m_view->dropKeptBand();
+        return;
+    }
+    refreshView();
+}
+
+void EditorLayoutPart::notify(int32_t code, int32_t a, int32_t b) {
+    // The view keeps its grid in the class as it hears of activations and edits elsewhere: no change of the report.
+    const bool wasChanged = m_reportLibrary.isClassDataChanged(m_reportClass);
+    EditorPartWindow::notify(code, a, b);
+    if (!wasChanged) m_reportLibrary.markClassDataChanged(m_reportClass, false);
+}
+
+void EditorLayoutPart::takeSnapshot() {
+    m_view->beginChange();
+}
+
+void EditorLayoutPart::restoreSnapshot() {
+    if (m_view->hasSnapshot()) m_view->undoChange();
+}
+
+void EditorLayoutPart::defaultEventAction(Event& event, EventSlot& slot) {
+    if (passViewButton(*this, event, slot)) return;
+    EditorPartWindow::defaultEventAction(event, slot);
+}
+
+void EditorLayoutPart::doCommand(int32_t command, int32_t first, int32_t second) {
+    if (command >= editor_view::kShowQuery && command <= editor_view::kNextView && parent())
+        return parent()->doCommand(command, first, second);
+    m_view->runCommand(command);
+    (void)second;
+}
+
+EditorOutputPart::EditorOutputPart(const ScreenRect& rect) : WindowObject(kWindowId, 0, rect) {
+    setNumber(kPartNumber);
+    addTemplateFields(*this, kTemplate, 0, 0, 0, true);
+    checkViewButton(*this, editor_view::kOutput);
+    if (ScreenObject* target = findChild(kTarget)) target->setRect(belowButtons(rect));
+}
+
+ReportWindow* EditorOutputPart::report() const {
+    return dynamic_cast<ReportWindow*>(m_report.get());
+}
+
+bool EditorOutputPart::reportIsCurrent() const {
+    const ReportWindow* shown = report();
+    return shown != nullptr && shown->job() != nullptr;
+}
+
+void EditorOutputPart::showReportAfter(uint32_t serial) {
+    ReportWindow* newest = nullptr;
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+        if (auto* window = dynamic_cast<ReportWindow*>(cursor->windowObject()); window && cursor->serial() > serial) {
+            newest = window;
+            break;
+        }
+    m_report = handleOf(newest);
+    placeReport();
+}
+
+void EditorOutputPart::placeReport() {
+    ReportWindow* shown = report();
+    NativeWindow* frame = nativeWindow();
+    const ScreenObject* target = findChild(kTarget);
+    if (shown == nullptr || frame == nullptr || target == nullptr || shown->nativeWindow() == nullptr) return;
+    const ScreenRect area = target->rect();
+    const ScreenPoint topLeft = frame->toMainClient({area.left, area.top});
+    shown->nativeWindow()->moveClient({topLeft.x, topLeft.y, topLeft.x + area.width(), topLeft.y + area.height()});
+    shown->nativeWindow()->bringToFront(true);
+}
+
+void EditorOutputPart::closeOtherReports() {
+    if (ReportWindow* shown = report(); shown && shown->nativeWindow()) shown->nativeWindow()->closeWindow(true);
+    m_report = {};
+}
+
+void EditorOutputPart::setButtonsDisabled(bool disabled) {
+    for (const auto& child : children())
+        if (child->objectKind() == ScreenObject::kButtonField) child->setDisabled(disabled);
+}
+
+void EditorOutputPart::defaultEventAction(Event& event, EventSlot& slot) {
+    if (passViewButton(*this, event, slot)) return;
+    WindowObject::defaultEventAction(event, slot);
+}
+
+}  // namespace pardo

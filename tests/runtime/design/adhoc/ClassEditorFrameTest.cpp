@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+
+#include "../../output/support/ReportDataFile.h"
+#include "runtime/design/adhoc/ClassEditorFrame.h"
+#include "runtime/design/adhoc/EditorApplication.h"
+#include "runtime/design/adhoc/EditorParts.h"
+#include "runtime/design/adhoc/QueryPart.h"
+#include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/library/views/TempLibraryFile.h"
+#include "runtime/methods/scope/RowTableSource.h"
+#include "runtime/output/jobs/PageSpool.h"
+#include "runtime/output/windows/ReportWindow.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/widgets/menus/Menus.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+using namespace editor_view;
+
+/// People with a name and an age, a report that prints a line of both, and a layout to generate reports from.
+constexpr std::string_view kPeople =
+    "class 1 People\n"
+    "    field name (Character 10)\n"
+    "    field age (Number 0 dp)\n"
+    "class 3 #REPORT\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 1 0 -1 1000 data People.name\n"
+    "    item 0 1 1000 -1 1000 data People.age\n"
+    "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
+    "class 3 #LAYOUT\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 1 500 -1 1000 data People.name\n";
+
+/// A document without its own classes but a file class whose name the frame's query class takes, as a class of
+/// the wrong kind.
+constexpr std::string_view kBare =
+    "class 1 People\n"
+    "    field name (Character 10)\n"
+    "class 1 #QUERY\n"
+    "    field stray (Character 1)\n";
+
+enum PersonField : int16_t { kName = 1, kAge };
+constexpr int kPeopleCount = 25;
+
+/// The texts and data of every page that the screen job spooled.
+std::string spooledText(PrintJob& job) {
+    std::string text;
+    Page page;
+    for (int32_t n = 0; job.spool() && n < job.spool()->pageCount(); ++n)
+        if (job.spool()->read(n, page)) text += page.arena();
+    return text;
+}
+
+/// Frames on the offscreen desk over working copies of libraries whose file class lives in a real data file.
+class Frames : public test::ReportDataFile {
+protected:
+    Frames() {
+        EXPECT_TRUE(kit::openOffscreenDisplay());
+        output.setScreenDevice(&screen);
+    }
+    ~Frames() override {
+        for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);) frame->nativeWindow()->closeWindow(true);
+        output.jobs().deleteJobsOn(DestinationCode::Screen);
+        desk.run();
+    }
+
+    /// A working copy of the text's library, its query printing the people's names and ages.
+    std::unique_ptr<TempLibraryFile> document(std::string_view text, std::string_view name) {
+        auto copy = std::make_unique<TempLibraryFile>(dataClient());
+        EXPECT_EQ(copy->openCopy(build(text, name)), DataFileError::None);
+        useFileClasses(*copy, "People");
+        return copy;
+    }
+    void addQuery(TempLibraryFile& copy) {
+        ClassNumber number = 0;
+        ASSERT_EQ(copy.createClass("#QUERY", LibraryClassKind::RowTable, number), DataFileError::None);
+        RowTableSource table(copy, number);
+        for (const int16_t field : {kName, kAge}) {
+            table.setCurrentRow(RowTableSource::kNoLine);
+            table.insertRow(row_line::kField);
+            table.setName(records(field));
+        }
+        table.addListedName(group);
+        table.notifyOwner(true);
+        copy.markClassDataChanged(number, false);
+    }
+    void addPeople() {
+        writeRecords(kPeopleCount, [this](RecordContext& context, int n) {
+            context.setItemValue(records(kName), Value::ofText(fmt::format("p{:02}", n + 1)));
+            Value age;
+            age.setNumber(n + 1, 0);
+            context.setItemValue(records(kAge), age);
+        });
+    }
+    ClassEditorFrame& open(std::unique_ptr<TempLibraryFile> copy) {
+        ClassEditorFrame* frame = nullptr;
+        EXPECT_EQ(ClassEditorFrame::openOn(std::move(copy), false, &frame), 0);
+        desk.run();
+        return *frame;
+    }
+    void shoot(std::string_view name) {
+        if (const char* shots = std::getenv("QUELVANE_DESIGN_SHOTS"))
+            desk.grab().savePng(fmt::format("{}/{}.png", shots, name));
+    }
+    void command(ClassEditorFrame& frame, int32_t number, int32_t first = 0) {
+        frame.doCommand(number, first, 0);
+        desk.run();
+    }
+
+    kit::Desk desk{1000, 800};
+    ControlFieldFactory fields;
+    Service<FieldFactory>::Scope fieldScope{fields};
+    OutputRuntime::Scope outputScope{output};
+    ScreenDevice screen{output};
+};
+
+TEST_F(Frames, ADocumentGetsItsQueryAndReportClassesAndAClassOfTheWrongKindIsReplaced) {
+    ClassEditorFrame& frame = open(document(kBare, "bare"));
+    TempLibraryFile& copy = frame.document();
+    const auto query = copy.findClass("#QUERY", TempLibraryFile::kEveryClass);
+    const auto report = copy.findClass("#REPORT", TempLibraryFile::kEveryClass);
+    ASSERT_TRUE(query && report);
+    EXPECT_EQ(query->kind, LibraryClassKind::RowTable);
+    EXPECT_EQ(report->kind, LibraryClassKind::Report);
+    EXPECT_EQ(frame.queryClass(), query->number);
+    EXPECT_EQ(frame.scope(), makeScopeRef(&copy, static_cast<int32_t>(query->number)));
+    EXPECT_EQ(frame.currentView(), kQuery);
+    EXPECT_TRUE(frame.queryPart()->isShown());
+    EXPECT_FALSE(frame.layoutPart()->isShown());
+    EXPECT_EQ(frame.nativeWindow()->getTitle(), copy.displayName());
+}
+
+TEST_F(Frames, TheViewsStepRoundForwardsAndWithShiftBackwards) {
+    ClassEditorFrame& frame = open(document(kPeople, "people"));
+    command(frame, kNextView);
+    EXPECT_EQ(frame.currentView(), kLayout);
+    EXPECT_TRUE(frame.layoutPart()->isShown());
+    EXPECT_FALSE(frame.queryPart()->isShown());
+    command(frame, kNextView, 1);
+    EXPECT_EQ(frame.currentView(), kQuery);
+    command(frame, kNextView, 1);
+    EXPECT_EQ(frame.currentView(), kOutput) << "backwards from the query comes the output";
+}
+
+TEST_F(Frames, TheReportRunsIntoTheOutputViewOnceAndAgainOnlyWhenAsked) {
+    auto copy = document(kPeople, "people");
+    addPeople();
+    addQuery(*copy);
+    ClassEditorFrame& frame = open(std::move(copy));
+    ASSERT_FALSE(frame.isChanged());
+    EXPECT_FALSE(frame.outputPart()->reportIsCurrent()) << "before the first run";
+    shoot("frame-query");
+    command(frame, kShowLayout);
+    shoot("frame-layout");
+
+    command(frame, kRunToOutput);
+    EXPECT_EQ(frame.currentView(), kOutput);
+    ReportWindow* shown = frame.outputPart()->report();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->job(), nullptr);
+    EXPECT_EQ(spooledText(*shown->job()).find("p00"), std::string::npos);
+    for (int n = 1; n <= kPeopleCount; ++n)
+        EXPECT_NE(spooledText(*shown->job()).find(fmt::format("p{:02}", n)), std::string::npos) << n;
+    EXPECT_TRUE(frame.outputPart()->reportIsCurrent());
+    EXPECT_FALSE(frame.isChanged()) << "running is no change";
+
+    shoot("frame-output");
+    const uint32_t firstRun = shown->nativeWindow()->serial();
+    command(frame, kShowQuery);
+    command(frame, kRunToOutput);
+    ASSERT_NE(frame.outputPart()->report(), nullptr);
+    EXPECT_EQ(frame.outputPart()->report()->nativeWindow()->serial(), firstRun) << "a current report only shows";
+    command(frame, kRunAgainToOutput);
+    ASSERT_NE(frame.outputPart()->report(), nullptr);
+    EXPECT_GT(frame.outputPart()->report()->nativeWindow()->serial(), firstRun);
+}
+
+TEST_F(Frames, WithoutADataFileTheRunWaitsForCommand52) {
+    auto copy = document(kPeople, "people");
+    addQuery(*copy);
+    closeDataFile(*application.handle);
+    application.handle = nullptr;
+    ClassEditorFrame& frame = open(std::move(copy));
+    frame.doCommand(kRunToOutput, 0, 0);
+    EventQueue& queue = mainEventQueue();
+    ASSERT_NE(queue.first(), nullptr);
+    EXPECT_EQ(queue.first()->tellCommand(), 52) << "the data file opens first";
+    EXPECT_EQ(frame.currentView(), kQuery) << "nothing ran";
+    queue.clear();
+}
+
+TEST_F(Frames, SavingAnUntitledDocumentAsksForItsFileAndTheSavedFileHoldsTheClasses) {
+    auto untitled = std::make_unique<TempLibraryFile>(dataClient());
+    ASSERT_EQ(untitled->createUntitled(1), DataFileError::None);
+    ClassEditorFrame& frame = open(std::move(untitled));
+    const auto saved = folder / "saved.lbs";
+    ::setenv("QUELVANE_FILE_CHOICES", (saved.string() + "\n").c_str(), 1);
+    command(frame, kSave);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(frame.document().isUntitled());
+    EXPECT_FALSE(frame.isChanged());
+
+    LibraryFile reread(dataClient());
+    ASSERT_EQ(reread.open(saved.string(), {}, {}), DataFileError::None);
+    EXPECT_TRUE(reread.findClass("#QUERY", TempLibraryFile::kEveryClass));
+    EXPECT_TRUE(reread.findClass("#REPORT", TempLibraryFile::kEveryClass));
+    (void)reread.close();
+}
+
+TEST_F(Frames, TheWindowListNumbersTheFramesFromTheFrontAndHoldsForty) {
+    constexpr int kOpened = editor_application::kListed + 1;
+    for (int n = 1; n <= kOpened; ++n) {
+        auto untitled = std::make_unique<TempLibraryFile>(dataClient());
+        ASSERT_EQ(untitled->createUntitled(static_cast<int16_t>(n)), DataFileError::None);
+        (void)open(std::move(untitled));
+    }
+    MenuRef menu;
+    menu.create(111, "Window");
+    buildEditorWindowList(menu);
+    EXPECT_EQ(menu.itemCount(), editor_application::kListed + 1) << "a separator and forty frames";
+    ClassEditorFrame* front = nullptr;
+    ASSERT_TRUE(nextEditorWindow(front));
+    EXPECT_EQ(front->windowListCommand(), editor_application::kFirstListCommand);
+    EXPECT_EQ(menu.getItemText(editor_application::kFirstListCommand), front->nativeWindow()->getTitle());
+    int unlisted = 0;
+    for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);) unlisted += frame->windowListCommand() == 0;
+    EXPECT_EQ(unlisted, 1);
+    menu.release();
+}
+
+}  // namespace
+}  // namespace pardo
