@@ -40,13 +40,18 @@ public:
     }
     void setFourth(std::vector<uint8_t> area) { m_fourth = std::move(area); }
     void setFirst(std::vector<uint8_t> area) { m_first = std::move(area); }
-    /// Adds a datum, a 2-byte length and the bytes, to the fourth area and answers its offset there.
-    uint32_t addDatum(const std::string& text) {
-        const auto offset = static_cast<uint32_t>(m_fourth.size());
+    void setThird(std::vector<uint8_t> area) { m_third = std::move(area); }
+    std::vector<uint8_t>& fourth() { return m_fourth; }
+    /// Version 3 stored the areas of a little-endian record in the order of their lengths.
+    void storeAreasInOrder() { m_inOrder = true; }
+    /// Adds a datum, a 2-byte length and the bytes, to the second area (the item data) and answers its offset.
+    uint32_t addDatum(const std::string& text) { return addDatum(std::vector<uint8_t>(text.begin(), text.end())); }
+    uint32_t addDatum(const std::vector<uint8_t>& bytes) {
+        const auto offset = static_cast<uint32_t>(m_second.size());
         std::vector<uint8_t> length(2);
-        putInto(length, 0, static_cast<uint32_t>(text.size()), 2);
-        m_fourth.insert(m_fourth.end(), length.begin(), length.end());
-        m_fourth.insert(m_fourth.end(), text.begin(), text.end());
+        putInto(length, 0, static_cast<uint32_t>(bytes.size()), 2);
+        m_second.insert(m_second.end(), length.begin(), length.end());
+        m_second.insert(m_second.end(), bytes.begin(), bytes.end());
         return offset;
     }
     /// A number in the record's byte order.
@@ -61,11 +66,14 @@ public:
 
     /// The whole record, with its area lengths and its chain's block count.
     std::vector<uint8_t> finish() {
-        put32(8, static_cast<uint32_t>(m_first.size()));
-        put32(8 + 12, static_cast<uint32_t>(m_fourth.size()));
+        const std::vector<uint8_t>* areas[] = {&m_first, &m_second, &m_third, &m_fourth};
+        for (size_t area = 0; area < 4; ++area) put32(8 + 4 * area, static_cast<uint32_t>(areas[area]->size()));
         std::vector<uint8_t> whole = m_bytes;
-        whole.insert(whole.end(), m_first.begin(), m_first.end());
-        whole.insert(whole.end(), m_fourth.begin(), m_fourth.end());
+        constexpr size_t kStored[] = {0, 2, 3, 1};
+        for (size_t n = 0; n < 4; ++n) {
+            const std::vector<uint8_t>& area = *areas[m_inOrder ? n : kStored[n]];
+            whole.insert(whole.end(), area.begin(), area.end());
+        }
         const auto blocks = static_cast<uint16_t>((whole.size() + kData - 1) / kData);
         putInto(whole, 2, blocks, 2);
         return whole;
@@ -82,8 +90,11 @@ private:
 
     std::vector<uint8_t> m_bytes;
     std::vector<uint8_t> m_first;
+    std::vector<uint8_t> m_second;
+    std::vector<uint8_t> m_third;
     std::vector<uint8_t> m_fourth;
     bool m_bigEndian;
+    bool m_inOrder = false;
 };
 
 void scramble(std::vector<uint8_t>& file) {
@@ -142,6 +153,91 @@ std::vector<uint8_t> fileClassRecord(const Library& library, const Class& cls) {
     return record.finish();
 }
 
+/// A definition block of variant 1, the variables of a method or a class.
+std::vector<uint8_t> variableBlock(const Library& library, const std::vector<Variable>& variables) {
+    Record block(static_cast<uint8_t>(library.version), 1, kDefinitionHeader, library.bigEndian);
+    block.put16(24, static_cast<uint16_t>(variables.size()));
+    block.put8(28, 1);
+    std::vector<uint8_t> entries;
+    for (const Variable& variable : variables) {
+        entries.insert(entries.end(), {variable.typeCode, variable.subtype});
+        const std::vector<uint8_t> length = block.encode(static_cast<uint16_t>(variable.length), 2);
+        entries.insert(entries.end(), length.begin(), length.end());
+        entries.insert(entries.end(), {variable.position, variable.flags});
+        const std::vector<uint8_t> name = block.encode(block.addName(variable.name, variable.description), 4);
+        entries.insert(entries.end(), name.begin(), name.end());
+    }
+    block.setFirst(std::move(entries));
+    return block.finish();
+}
+
+std::vector<uint8_t> methodCode(const Library& library, const Record& record, const Method& method) {
+    std::vector<uint8_t> code;
+    if (method.locals.empty()) {
+        code.push_back(0);
+    } else {
+        const std::vector<uint8_t> locals = variableBlock(library, method.locals);
+        code = {1, 0};
+        const std::vector<uint8_t> first = record.encode(static_cast<uint16_t>(4 + locals.size()), 2);
+        code.insert(code.end(), first.begin(), first.end());
+        code.insert(code.end(), locals.begin(), locals.end());
+    }
+    for (const Line& line : method.lines) {
+        const auto word =
+            static_cast<uint16_t>((line.command & 0x1FF) | (line.parameterKind & 3) << 9 | (line.options & 0xF) << 11);
+        for (const std::vector<uint8_t>& part :
+             {record.encode(word, 2), record.encode(static_cast<uint16_t>(line.itemWord), 2)})
+            code.insert(code.end(), part.begin(), part.end());
+        code.push_back(static_cast<uint8_t>(line.parameter.size()));
+        code.insert(code.end(), line.parameter.begin(), line.parameter.end());
+    }
+    return code;
+}
+
+/// The methods area: a table of offsets in the third area into the fourth, which begins with the class variables.
+void addMethods(const Library& library, Record& record, const Class& cls) {
+    if (cls.methods.empty() && cls.classVariables.empty()) return;
+    std::vector<uint8_t>& data = record.fourth();
+    if (cls.classVariables.empty())
+        data.push_back(0);
+    else
+        data = variableBlock(library, cls.classVariables);
+    std::vector<uint8_t> table;
+    for (const Method& method : cls.methods) {
+        uint32_t offset = 0;
+        if (!method.name.empty() || !method.lines.empty() || !method.locals.empty()) {
+            offset = static_cast<uint32_t>(data.size());
+            data.push_back(static_cast<uint8_t>(method.name.size()));
+            data.insert(data.end(), method.name.begin(), method.name.end());
+            const std::vector<uint8_t> code = methodCode(library, record, method);
+            for (const std::vector<uint8_t>& part :
+                 {record.encode(method.number, 2), record.encode(static_cast<uint16_t>(code.size()), 2)})
+                data.insert(data.end(), part.begin(), part.end());
+            data.insert(data.end(), code.begin(), code.end());
+        }
+        const std::vector<uint8_t> entry = record.encode(offset, 4);
+        table.insert(table.end(), entry.begin(), entry.end());
+    }
+    record.setThird(std::move(table));
+}
+
+std::vector<uint8_t> rowTableRecord(const Library& library, const Class& cls) {
+    Record record(static_cast<uint8_t>(library.version), cls.kind, 40, library.bigEndian);
+    record.put16(24, static_cast<uint16_t>(cls.rowItems.size()));
+    record.addDatum(std::string());  // offset 0 means no data
+    std::vector<uint8_t> items;
+    for (const RowItem& item : cls.rowItems) {
+        items.insert(items.end(), {item.tag, 0});
+        for (const std::vector<uint8_t>& part :
+             {record.encode(static_cast<uint16_t>(item.first), 2), record.encode(static_cast<uint16_t>(item.second), 2),
+              record.encode(item.data ? record.addDatum(*item.data) : 0, 4)})
+            items.insert(items.end(), part.begin(), part.end());
+    }
+    record.setFirst(std::move(items));
+    addMethods(library, record, cls);
+    return record.finish();
+}
+
 std::vector<uint8_t> itemRecord(const Library& library, const Class& cls) {
     const bool report = cls.kind == 3;
     Record record(static_cast<uint8_t>(library.version), cls.kind, report ? 112 : 48, library.bigEndian);
@@ -167,6 +263,8 @@ std::vector<uint8_t> itemRecord(const Library& library, const Class& cls) {
         append(record.encode(item.text.empty() ? 0 : record.addDatum(item.text), 4));
     }
     record.setFirst(std::move(items));
+    if (!report) addMethods(library, record, cls);
+    if (littleLinks(library)) record.storeAreasInOrder();
     return record.finish();
 }
 
@@ -213,6 +311,7 @@ Written write(const Library& library) {
     for (const Class& cls : library.classes) {
         std::vector<uint8_t> bytes = cls.kind == 1                    ? fileClassRecord(library, cls)
                                      : cls.kind == 2 || cls.kind == 3 ? itemRecord(library, cls)
+                                     : cls.rowTable                   ? rowTableRecord(library, cls)
                                                                       : otherRecord(library, cls);
         std::vector<uint16_t> chain;
         for (size_t n = 0; n < (bytes.size() + kData - 1) / kData; ++n) chain.push_back(nextFree++);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,42 @@ struct Item {
     std::string text;
 };
 
+/// A variable of a method or a class: a definition of a block of variant 1.
+struct Variable {
+    std::string name;
+    std::string description;
+    uint8_t typeCode = 21;
+    uint8_t subtype = 0;
+    int16_t length = 10;
+    uint8_t position = 0;  ///< a parameter's position
+    uint8_t flags = 0;
+};
+
+/// An older method line: the command, the kind of its parameter (0 to 3) and options 1 to 4 in one word.
+struct Line {
+    uint16_t command = 0;
+    uint8_t parameterKind = 0;
+    uint8_t options = 0;  ///< bit 0 is option 1
+    int16_t itemWord = 0;
+    std::vector<uint8_t> parameter;
+};
+
+/// A method at its place in the table; one without a name or lines is written as no method.
+struct Method {
+    std::string name;
+    uint16_t number = 0;
+    std::vector<Variable> locals;
+    std::vector<Line> lines;
+};
+
+/// An item of a row table: a tag, two values and perhaps data.
+struct RowItem {
+    uint8_t tag = 0;
+    int16_t first = 0;
+    int16_t second = 0;
+    std::optional<std::vector<uint8_t>> data;
+};
+
 struct Class {
     uint8_t kind = 1;
     std::string name;
@@ -45,6 +82,11 @@ struct Class {
     std::string title;
     uint16_t split = 0;  ///< a window's items above it are shown first
     std::vector<Item> items;
+    // A window, and a row table of kind 4 or 5 (the layout of the 40-byte header):
+    std::vector<Variable> classVariables;
+    std::vector<Method> methods;
+    std::vector<RowItem> rowItems;
+    bool rowTable = false;  ///< kinds 4 and 5: the tagged layout rather than the fixed part below
     // Any other kind: the fixed part behind the header, and the fourth area.
     std::vector<uint8_t> fixedPart;
     std::vector<uint8_t> fourthArea;

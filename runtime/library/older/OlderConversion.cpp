@@ -9,6 +9,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/older/OlderLibrary.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/methods/scope/RowTableSource.h"
 
 namespace pardo {
 namespace {
@@ -97,6 +98,8 @@ private:
             case Kind::File: error = copyFileClass(number, record); break;
             case Kind::Window:
             case Kind::Report: error = copyItems(number, record, entry.kind == Kind::Report); break;
+            case Kind::RowTable:
+            case Kind::Menu: error = copyRowTable(number, record, entry.kind == Kind::Menu); break;
             default: error = keepRecord(number, record); break;
         }
         m_to.forgetClass(number);
@@ -116,7 +119,26 @@ private:
         {
             ItemList items(m_to, number, report, &error);
             if (error != DataFileError::None) return error;
+            if (!report && (error = convertOlderMethods(record, items, &record)) != DataFileError::None) return error;
             if ((error = convertOlderItems(record, items)) != DataFileError::None) return error;
+        }
+        return m_to.writeClassData(number, std::nullopt);
+    }
+
+    /// The earlier layout, of the 26-byte header, has no converter here: it is kept whole.
+    DataFileError copyRowTable(ClassNumber number, const OlderRecord& record, bool withMethods) {
+        constexpr int kEarlierHeader = 26;
+        if (record.headerLength() <= kEarlierHeader) return keepRecord(number, record);
+        DataFileError error = DataFileError::None;
+        if (withMethods) {
+            MethodList methods(m_to, number, &error);
+            if (error != DataFileError::None) return error;
+            if ((error = convertOlderMethods(record, methods, nullptr)) != DataFileError::None) return error;
+        }
+        {
+            RowTableSource table(m_to, number, &error);
+            if (error != DataFileError::None) return error;
+            if ((error = convertOlderRowTable(table, record)) != DataFileError::None) return error;
         }
         return m_to.writeClassData(number, std::nullopt);
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "runtime/datafiles/DataFileError.h"
 #include "runtime/datafiles/io/Folder.h"
+#include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/core/Service.h"
 
 namespace pardo {
@@ -11,6 +13,10 @@ namespace pardo {
 class LibraryFile;
 class ClassDefinitions;
 class ItemList;
+class ItemRef;
+class ItemScope;
+class MethodList;
+class RowTableSource;
 struct LibraryOpenOptions;
 namespace older {
 class OlderRecord;
@@ -41,6 +47,23 @@ bool isConvertingOlderLibrary();
 
 /// Gives a window or report class the settings and items of its older item record.
 DataFileError convertOlderItems(const older::OlderRecord& record, ItemList& items);
+
+/// Gives a class the class variables and methods of an older record that keeps them: a window, or a row table of
+/// kind 5. With `items`, the window's own item record, method m belongs to the item at position m there, and the
+/// methods of items of kinds 3 and 4 are guarded: they run only when the guard lets them.
+DataFileError convertOlderMethods(const older::OlderRecord& record, MethodList& methods,
+                                  const older::OlderRecord* items);
+
+/// Gives a row-table class the settings, class variables and rows of its older record (the 40-byte header).
+DataFileError convertOlderRowTable(RowTableSource& table, const older::OlderRecord& record);
+
+/// An older reference, group and item, seen from the scope; empty for group and item 0. With `parameter`, groups
+/// 1 to 8 of item 0 are the method's parameters.
+ItemRef convertOlderItemRef(int group, int item, const ItemScope& scope, bool parameter);
+
+/// An older parameter in its new form: calculation texts (kinds 3 and 10) become tokens, kinds 4 to 9, 11 and 60 to
+/// 63 lose the kind byte in front, any other is kept as it is.
+std::vector<uint8_t> convertOlderParameter(uint8_t kind, Bytes bytes, const ItemScope& scope);
 
 /// Gives a file class the fields, indexes, settings and connections of its older definition block.
 DataFileError convertOlderFileClass(ClassDefinitions& definitions, const older::OlderRecord& record);

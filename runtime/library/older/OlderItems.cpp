@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/library/older/OlderAreas.h"
 #include "runtime/library/older/OlderConversion.h"
 #include "runtime/library/older/OlderRecord.h"
 #include "runtime/library/views/ItemList.h"
@@ -39,26 +40,15 @@ uint32_t bit(int n) {
     return uint32_t{1} << n;
 }
 
-/// One datum of the item data area (the fourth): a 2-byte length, or 0xFFFF and a 4-byte length, then the bytes.
+/// The item data area, which begins with the window's title.
+constexpr int kItemData = 2;
+
 std::vector<uint8_t> datum(const OlderRecord& record, uint32_t offset) {
-    const size_t area = record.areaStart(4);
-    const uint32_t areaSize = record.areaLength(4);
-    if (offset >= areaSize) return {};
-    size_t at = area + offset;
-    uint32_t length = record.u16(at);
-    at += 2;
-    if (length == kLongLength) {
-        length = record.u32(at);
-        at += 4;
-    }
-    if (at - area > areaSize || length > area + areaSize - at) return {};
-    const Bytes bytes = record.bytes().subspan(at, length);
-    return {bytes.begin(), bytes.end()};
+    return olderDatum(record, kItemData, offset);
 }
 
 ItemRef olderReference(const ItemScope& scope, uint8_t group, uint8_t item) {
-    if (group == 0 && item == 0) return {};
-    return ItemRef(scope, group, item);
+    return convertOlderItemRef(group, item, scope, false);
 }
 
 /// Which appearance attributes an older item of the kind carries.
@@ -255,6 +245,37 @@ DataFileError convertItem(const OlderRecord& record, size_t item, ItemList& item
 }
 
 }  // namespace
+
+std::vector<uint8_t> olderDatum(const OlderRecord& record, int area, uint32_t offset) {
+    const size_t start = record.areaStart(area);
+    const uint32_t areaSize = record.areaLength(area);
+    if (offset >= areaSize) return {};
+    size_t at = start + offset;
+    uint32_t length = record.u16(at);
+    at += 2;
+    if (length == kLongLength) {
+        length = record.u32(at);
+        at += 4;
+    }
+    if (at - start > areaSize || length > start + areaSize - at) return {};
+    const Bytes bytes = record.bytes().subspan(at, length);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<int> olderMethodPlaces(const OlderRecord& items) {
+    constexpr size_t kMethods = 256;
+    constexpr int kNoMethod = -1;
+    std::vector<int> places(kMethods, kNoMethod);
+    places[0] = 0;
+    const int count = std::clamp<int>(static_cast<int16_t>(items.u16(kItemCount)), 0, kMethods - 1);
+    const size_t first = static_cast<size_t>(std::max(items.headerLength(), 0));
+    int field = 0;
+    for (const int n : walkOrder(items, count, false)) {
+        const size_t at = first + kItemSize * static_cast<size_t>(n - 1) + older_item::kKind;
+        if (items.byte(at) < item_kind::kFirstBackground) places[static_cast<size_t>(n)] = ++field;
+    }
+    return places;
+}
 
 DataFileError convertOlderItems(const OlderRecord& record, ItemList& items) {
     const bool report = items.isReport();

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <thread>
 
+#include "OlderTesting.h"
 #include "platform/File.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/library/LibraryHost.h"
@@ -20,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = LibraryClassKind;
-
-/// Converts what the library file does not open, as the runtime's host does.
-class ConvertingHost : public LibraryHost {
-public:
-    DataFileError convertOlderLibrary(LibraryFile& library, std::string_view name, const Folder& folder,
-                                      const LibraryOpenOptions& options) override {
-        return pardo::convertOlderLibrary(library, name, folder, options);
-    }
-};
 
 /// A library of every record kind that the converter meets.
 test::older::Library sample(bool bigEndian, int version) {
@@ -57,23 +49,6 @@ test::older::Library sample(bool bigEndian, int version) {
     library.classes = {customers, orders, table};
     return library;
 }
-
-class OlderLibraries : public test::DataFileTest {
-protected:
-    void writeFile(const std::vector<uint8_t>& bytes) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string fileBytes() const { return platform::readFile(path); }
-    size_t filesInFolder() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
-    }
-
-    DataFileServer server;
-    DataClient& client = server.connect();
-    ConvertingHost converting;
-    Service<LibraryHost>::Scope installed{converting};
-};
 
 TEST_F(OlderLibraries, EveryVersionAndByteOrderConvertsToTheSameLibrary) {
     for (const auto& [bigEndian, version] :
