@@ -6,7 +6,11 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/methods/code/MethodErrors.h"
+#include "runtime/methods/execution/EditorWatcher.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/scope/MethodScope.h"
+#include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
 namespace {
@@ -14,6 +18,34 @@ namespace {
 constexpr int32_t kReadOnlyAttribute = 1;
 /// The method list shows the name from this column on.
 constexpr size_t kNameColumn = 4;
+
+/// The open editors' classes, told when a method instance is destroyed.
+class InstanceWatch final : public EditorWatcher {
+public:
+    static InstanceWatch& get() {
+        static InstanceWatch watch;
+        return watch;
+    }
+
+    void add(EditedClass& edited) {
+        if (m_classes.empty()) m_previous = Service<EditorWatcher>::install(this);
+        m_classes.push_back(&edited);
+    }
+    void remove(EditedClass& edited) {
+        std::erase(m_classes, &edited);
+        if (m_classes.empty()) Service<EditorWatcher>::install(m_previous);
+    }
+
+    void methodInstanceGone(MethodInstance& instance) override {
+        // An editor's class may make a new instance while it is told; the list itself does not change.
+        for (EditedClass* edited : m_classes) edited->instanceGone(instance);
+        if (m_previous) m_previous->methodInstanceGone(instance);
+    }
+
+private:
+    std::vector<EditedClass*> m_classes;
+    EditorWatcher* m_previous = nullptr;
+};
 
 }  // namespace
 
@@ -24,7 +56,55 @@ std::string libraryPrefixOf(const Library* library, const Library* current) {
 }
 
 EditedClass::EditedClass(Library& library, ClassNumber number)
-    : m_library(&library), m_number(number), m_methods(library, number) {}
+    : m_library(&library), m_number(number), m_methods(library, number) {
+    InstanceWatch::get().add(*this);
+}
+
+EditedClass::~EditedClass() {
+    InstanceWatch::get().remove(*this);
+}
+
+void EditedClass::attachInstance(bool takeRunning) {
+    m_running = {};
+    std::unique_ptr<MethodInstance> previous = std::move(m_ownInstance);
+    previous.reset();
+    if (m_current < 0) return;
+    if (Event* head = methodQueue().first(); takeRunning && MethodInstance::isMethodInstance(head)) {
+        auto* running = static_cast<MethodInstance*>(head);
+        if (running->library() == m_library && running->classNumber() == m_number &&
+            running->methodNumber() == m_current) {
+            m_running = Handle<MethodInstance>(*running);
+            return;
+        }
+    }
+    m_ownInstance = std::make_unique<MethodInstance>(m_library, m_number, m_current);
+}
+
+MethodInstance* EditedClass::instance() const {
+    if (MethodInstance* running = m_running.get()) return running;
+    return m_ownInstance.get();
+}
+
+void EditedClass::instanceGone(const MethodInstance& instance) {
+    if (m_running.get() != &instance) return;
+    m_running = {};
+    if (m_current >= 0) m_ownInstance = std::make_unique<MethodInstance>(m_library, m_number, m_current);
+}
+
+int16_t EditedClass::takeRunningLocals() {
+    const MethodInstance* running = m_running.get();
+    if (!running || m_current < 0 || running->localVariables().count() == 0) return 0;
+    auto locals = std::make_unique<DefinitionList>(running->localVariables());
+    if (const DefinitionList* own = m_buffer.localDefinitions())
+        for (int n = 1; n <= own->count(); ++n)
+            if (locals->findByName(own->getName(n).view(), true) <= 0)
+                locals->copyDefinition(locals->count() + 1, own, n);
+    const MethodError error = m_buffer.setLocalDefinitions(lineScope(), std::move(locals), false);
+    m_localsShown = false;
+    if (error == MethodError::None || error == MethodError::NothingToDo) return 0;
+    m_current = editor_limits::kNoMethod;
+    return static_cast<int16_t>(error);
+}
 
 bool EditedClass::isReadOnly() const {
     return (m_library->classFlags(m_number) & kReadOnlyAttribute) != 0;

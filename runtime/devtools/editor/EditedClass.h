@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/items/ItemScope.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
@@ -13,6 +14,7 @@
 
 namespace pardo {
 
+class MethodInstance;
 class MethodScope;
 
 /// The numbers that bound what the method editor edits.
@@ -36,6 +38,9 @@ std::string libraryPrefixOf(const Library* library, const Library* current);
 class EditedClass {
 public:
     EditedClass(Library& library, ClassNumber number);
+    EditedClass(const EditedClass&) = delete;
+    EditedClass& operator=(const EditedClass&) = delete;
+    ~EditedClass();
 
     Library& library() const { return *m_library; }
     ClassNumber classNumber() const { return m_number; }
@@ -100,6 +105,19 @@ public:
     /// Puts the copy back into the library's loaded class; false without one.
     bool restoreSnapshot();
 
+    // The method instance that stands for the current method, which the debugger shares.
+
+    /// Lets go of the instance held and takes one for the current method: with `takeRunning`, the method queue's
+    /// running instance when it runs this method, else one of the editor's own. None while no method is current.
+    void attachInstance(bool takeRunning);
+    /// The instance held, or null.
+    MethodInstance* instance() const;
+    /// An instance is being destroyed: when it is the one held, a new one is made for the current method.
+    void instanceGone(const MethodInstance& instance);
+    /// The local variables of the running instance held, which may have been changed while it ran, become the
+    /// current method's; those the editor defined meanwhile are kept. 0, or the error of the method's definitions.
+    int16_t takeRunningLocals();
+
     /// The scope of the current method's lines, with its local variables.
     const ItemScope& lineScope() const;
     /// The current method's local variables changed: the scope takes them before it is next used.
@@ -114,6 +132,9 @@ private:
     MethodEditBuffer m_buffer;
     int m_current = editor_limits::kNothingLoaded;
     std::optional<std::vector<uint8_t>> m_snapshot;
+    /// The running instance taken from the method queue, or the editor's own instance.
+    Handle<MethodInstance> m_running;
+    std::unique_ptr<MethodInstance> m_ownInstance;
     mutable std::unique_ptr<MethodScope> m_scope;
     mutable ItemScope m_lineScope;
     mutable bool m_localsShown = false;

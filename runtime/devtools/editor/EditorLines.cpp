@@ -42,9 +42,14 @@ constexpr int32_t kDeleteMethodQuestion = 2863;
 
 void MethodEditorWindow::storeMethod() {
     if (m_edited->currentMethod() < 0 || isDisabledWindow()) return;
+    if (const int16_t error = m_edited->takeRunningLocals(); error != 0) return alertMessage(error);
     const bool changed = m_edited->buffer().isChanged();
     if (const int16_t error = m_edited->storeMethod(); error != 0) alertMessage(error);
     if (changed) writeBackMarks();
+}
+
+void MethodEditorWindow::attachInstance() {
+    m_edited->attachInstance(editorLinks().isDebuggerActive());
 }
 
 void MethodEditorWindow::setClass(Library& library, ClassNumber number, int method, int lineOffset) {
@@ -161,8 +166,12 @@ void MethodEditorWindow::selectMethod(int method, int line, int offset) {
     if (m_edited->isReadOnly()) return;
     selectLine(m_currentLine);
     storeMethod();
-    if (method == m_edited->currentMethod()) return;
+    if (method == m_edited->currentMethod()) {
+        if (!m_edited->instance()) attachInstance();
+        return;
+    }
     m_edited->loadMethod(method < 0 || method > kLastMethod ? kNoMethod : method);
+    attachInstance();
     const bool none = m_edited->currentMethod() < 0;
     if (MethodNameList* methods = methodList(); methods && !none) methods->setCurrentLine(method + 1);
     updateTitle();

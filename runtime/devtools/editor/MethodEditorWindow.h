@@ -22,6 +22,7 @@
 namespace pardo {
 
 class ListField;
+class MethodInstance;
 class MethodLineList;
 class MethodNameList;
 class MethodTextField;
@@ -95,6 +96,8 @@ public:
     /// A press in the square at the lower right corner of the text view's place switches text mode; false elsewhere.
     bool toggleAtCorner(ScreenPoint point);
     bool isDebugMode() const { return m_debugMode; }
+    /// The instance that stands for the current method, which the debugger shares; null while none is current.
+    MethodInstance* methodInstance() const { return m_edited->instance(); }
     void selectMethod(int method, int line, int offset = 0);
     /// Makes a line current, storing the one that was.
     void selectLine(int line, bool keepCommand = false);
@@ -211,6 +214,8 @@ private:
     MethodLineList* lineList() const;
     ListField* commandList() const;
     void storeMethod();
+    /// The instance that stands for the current method: while the debugger runs, the one it stopped in.
+    void attachInstance();
     /// The definitions that the data client keeps of the variables seen from the class: read again when next used.
     void dropCachedDefinitions();
     /// The command list and the apply button show while a line is current.

@@ -8,6 +8,7 @@
 #include "runtime/devtools/editor/ZoomWindow.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
 
@@ -66,7 +67,9 @@ void MethodEditorWindow::openZoomWindow() {
     const std::string title = m_shownCommand == command::kExternalCall
                                   ? "X" + std::to_string(m_shownExternal)
                                   : std::string(resourceText(TextId{kCommandNames + m_shownCommand}));
-    (void)BuiltInWindow::openWindow<ParameterZoomWindow>(ParameterZoomWindow::windowRow(), library(), *this, title);
+    // A wait queued before any window opened takes this window's serial, so the zoom window holds up no method.
+    if (BuiltInWindow::openWindow<ParameterZoomWindow>(ParameterZoomWindow::windowRow(), library(), *this, title))
+        methodQueue().stampWindowSerial();
 }
 
 void MethodEditorWindow::takeZoomedText(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "runtime/methods/code/MethodErrors.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/DebuggerLink.h"
+#include "runtime/methods/execution/EditorWatcher.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/SequenceLog.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -51,6 +52,7 @@ MethodInstance::~MethodInstance() {
     if (m_localsCreated)
         if (RecordContext* context = recordContext())
             context->client().removeClass(itemScope(), item_group::kLocalVariables);
+    editorWatcher().methodInstanceGone(*this);
 }
 
 bool MethodInstance::isMethodInstance(const Event* pointer) {

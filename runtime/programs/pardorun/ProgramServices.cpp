@@ -5,6 +5,7 @@
 #include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/about/AboutWindow.h"
+#include "runtime/builtin/classwindow/ClassWindow.h"
 #include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
@@ -27,6 +28,7 @@
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/library/views/ClassOperationHost.h"
+#include "runtime/library/views/ItemWindow.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/LibraryWindow.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -482,6 +484,41 @@ void ApplicationClassEditorHost::enterDesignMode() {
 bool ApplicationClassEditorHost::inDesignMode() {
     const Application* app = application();
     return app && app->modeFlag();
+}
+
+namespace {
+
+/// Whether a window shows the class: an open window of it or its design view, a class window on it, or an editor
+/// that holds it open as its owner. A null library stands for every class.
+bool showsClass(DesktopObject& object, const ClassRef& ref) {
+    const auto matches = [&](const Library* library, ClassNumber number) {
+        return !ref.library || (library == ref.library && number == ref.number);
+    };
+    if (auto* shown = dynamic_cast<ItemWindow*>(&object)) return matches(&shown->library(), shown->classNumber());
+    if (auto* window = dynamic_cast<ClassWindow*>(&object)) return matches(window->library(), window->classNumber());
+    if (auto* owner = dynamic_cast<ClassOwner*>(&object)) {
+        if (!ref.library) return true;
+        return ref.library->classOwner(ref.number, OwnerRole::First) == owner ||
+               ref.library->classOwner(ref.number, OwnerRole::Second) == owner;
+    }
+    return false;
+}
+
+std::vector<NativeWindow*> windowsShowing(const ClassRef& ref) {
+    std::vector<NativeWindow*> shown;
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+        if (DesktopObject* object = cursor->windowObject(); object && showsClass(*object, ref)) shown.push_back(cursor);
+    return shown;
+}
+
+}  // namespace
+
+bool ApplicationClassNotices::hasOpenWindows(const ClassRef& ref) {
+    return !windowsShowing(ref).empty();
+}
+
+void ApplicationClassNotices::closeAllWindows(const ClassRef& ref) {
+    for (NativeWindow* window : windowsShowing(ref)) window->closeWindow(false);
 }
 
 ClassRef ApplicationClassNotices::currentClassItems() {

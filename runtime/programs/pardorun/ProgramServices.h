@@ -166,12 +166,16 @@ private:
 
 /// The class operations' notices as the program hears them: the current class is the application's, which the report
 /// commands of the application open the editors of. The program carries design mode, so design is permitted for
-/// every library.
+/// every library. A class shows in the windows that hold it, which close before it is deleted.
 class ApplicationClassNotices final : public ClassBrowserNotices {
 public:
     using ClassBrowserNotices::ClassBrowserNotices;
 
     bool designPermitted(const Library& /*library*/) override { return true; }
+    /// The open windows that show the class: window instances, design views, class windows and the editors that
+    /// hold it open.
+    bool hasOpenWindows(const ClassRef& ref) override;
+    void closeAllWindows(const ClassRef& ref) override;
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;

@@ -3,6 +3,9 @@
 #include "EditorFixture.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/devtools/editor/EditorLinks.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/scope/MethodList.h"
+#include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
 namespace {
@@ -142,6 +145,39 @@ TEST_F(EditorMarks, ANameDefinedWhileTheLibraryWantsUpperCaseNamesIsUpperCase) {
     editor->findChild(kFirstValue, false)->setText("item count", false);
     tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kFirstValue});
     EXPECT_EQ(shownLine(*editor, 4).substr(0, 25), "Local variable ITEM_COUNT");
+}
+
+TEST_F(EditorMarks, TheRunningInstanceStandsForItsMethodAndANewOneForItWhenItEnds) {
+    const ClassNumber orders = classNumber("Orders");
+    methodQueue().postBack(std::make_unique<MethodInstance>(&library, orders, 1));
+    auto* running = static_cast<MethodInstance*>(methodQueue().first());
+    // A variable that the running method gained: it becomes the method's, and one the editor defined is kept.
+    DefinitionList live = *editor->edited().buffer().localDefinitions();
+    live.setName(live.count() + 1, "gained");
+    running->setLocalVariables(live);
+    editor->notify(14, 0, 0);
+    EXPECT_EQ(editor->methodInstance(), running);
+    DefinitionList own = *editor->edited().buffer().localDefinitions();
+    own.setName(own.count() + 1, "defined");
+    (void)editor->edited().buffer().setLocalDefinitions(editor->edited().lineScope(),
+                                                        std::make_unique<DefinitionList>(own), true);
+    editor->save(false);
+    MethodList methods(library, orders);
+    methods.selectRow(1);
+    MethodEditBuffer stored;
+    methods.readIndexedCode(stored, true);
+    ASSERT_NE(stored.localDefinitions(), nullptr);
+    for (const char* name : {"step", "gained", "defined"})
+        EXPECT_GT(stored.localDefinitions()->findByName(name, true), 0) << name;
+
+    methodQueue().clear();
+    MethodInstance* replacement = editor->methodInstance();
+    ASSERT_NE(replacement, nullptr) << "the editor holds an instance of the method again";
+    EXPECT_EQ(replacement->methodNumber(), 1);
+    EXPECT_EQ(replacement->localVariables().count(), 0) << "not the running one";
+    EXPECT_FALSE(methodQueue().containsEvent(*replacement));
+    editor->selectMethod(2, 1);
+    EXPECT_EQ(editor->methodInstance()->methodNumber(), 2);
 }
 
 }  // namespace

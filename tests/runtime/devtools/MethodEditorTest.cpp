@@ -8,8 +8,10 @@
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/MenuRecord.h"
@@ -404,6 +406,15 @@ TEST_F(MethodEditor, ShowsItsListsParameterAreaAndTextView) {
     EXPECT_FALSE(editor->findChild(kLineList, false)->isShown());
     if (folder) desk.grab().savePng(std::string(folder) + "/method-editor-text.png");
     EXPECT_NE(cornerPixels(), listCorner);
+}
+
+TEST_F(MethodEditor, WithoutTheDebuggerTheEditorHoldsAnInstanceOfItsOwn) {
+    methodQueue().postBack(std::make_unique<MethodInstance>(&library, classNumber("Orders"), 1));
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->methodInstance(), nullptr);
+    EXPECT_NE(static_cast<Event*>(editor->methodInstance()), methodQueue().first());
+    methodQueue().clear();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/WaitEvent.h"
 #include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo {
@@ -282,6 +284,23 @@ TEST_F(ParameterArea, TheZoomWindowEditsTheCalculationAndASecondZoomClosesIt) {
     desk.run();
     EXPECT_EQ(shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId), nullptr);
     EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step*2");
+}
+
+TEST_F(ParameterArea, TheZoomWindowHoldsUpNoWaitThatWasQueuedBeforeAnyWindow) {
+    ASSERT_EQ(lastWindowSerial(), 0U) << "the wait is to be made before the first window";
+    // A wait at the head that never ends keeps the one behind it queued.
+    const bool never = false;
+    methodQueue().postBack(std::make_unique<WaitEvent>(WaitEvent::Condition::FlagSet, &never));
+    methodQueue().postBack(std::make_unique<WaitEvent>(WaitEvent::Condition::WindowSerialChanged));
+    const Event& wait = *methodQueue().first()->next();
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
+    desk.run();
+    ASSERT_NE(shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId), nullptr);
+    EXPECT_TRUE(wait.ready());
+    methodQueue().clear();
 }
 
 /// Two open libraries, named as the application names them.

@@ -5,12 +5,16 @@
 #include "ProgramServices.h"
 
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/devtools/editor/EditorOpening.h"
+#include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/RecentClasses.h"
+#include "runtime/shell/objects/ScreenObject.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
 
@@ -85,6 +89,40 @@ TEST_F(DesignModeWiring, OpenMethodDesignOnAWindowClassPostsTheOpeningOfTheMetho
     }
     registerClassOpener(kMethodEditor, {});
     EXPECT_EQ(editorsOpened, std::vector<ClassNumber>{orders});
+    app.closeLibrary(opened);
+}
+
+TEST_F(DesignModeWiring, AClassWhoseEditorIsOpenIsDeletedOnlyWithItsWindowsClosed) {
+    OpenLibrary* opened = openNewLibrary("DELETE.lbs");
+    ASSERT_NE(opened, nullptr);
+    ClassNumber orders = 0;
+    ASSERT_EQ(opened->file().createClass("Orders", LibraryClassKind::Window, orders), DataFileError::None);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerFieldKinds();
+    registerMethodEditorOpening();
+    const auto windowsOfLibrary = [&] {
+        int count = 0;
+        for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+            if (auto* shown = dynamic_cast<ScreenObject*>(cursor->windowObject());
+                shown && shown->belongsToLibrary(opened->file()))
+                ++count;
+        return count;
+    };
+    ClassRef ref{&opened->file(), orders};
+    ASSERT_EQ(doClassOperation(ref, class_operation::kMethodDesign), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    ASSERT_EQ(windowsOfLibrary(), 1) << "the method editor";
+
+    constexpr int16_t kWindowOpen = 1564;
+    EXPECT_EQ(doClassOperation(ref, class_operation::kDelete), kWindowOpen);
+    EXPECT_TRUE(opened->file().classExists(orders));
+    EXPECT_EQ(windowsOfLibrary(), 1);
+    EXPECT_EQ(doClassOperation(ref, class_operation::kDeleteClosingWindows), 0);
+    EXPECT_EQ(windowsOfLibrary(), 0);
+    EXPECT_FALSE(opened->file().classExists(orders));
+    desk.run();
     app.closeLibrary(opened);
 }
 
