@@ -38,7 +38,7 @@ public:
 
     void methodInstanceGone(MethodInstance& instance) override {
         // An editor's class may make a new instance while it is told; the list itself does not change.
-        for (EditedClass* edited : m_classes) edited->instanceGone(instance);
+        for (EditedClass* edited : m_classes) edited->methodInstanceGone(instance);
         if (m_previous) m_previous->methodInstanceGone(instance);
     }
 
@@ -85,7 +85,7 @@ MethodInstance* EditedClass::instance() const {
     return m_ownInstance.get();
 }
 
-void EditedClass::instanceGone(const MethodInstance& instance) {
+void EditedClass::methodInstanceGone(const MethodInstance& instance) {
     if (m_running.get() != &instance) return;
     m_running = {};
     if (m_current >= 0) m_ownInstance = std::make_unique<MethodInstance>(m_library, m_number, m_current);

@@ -113,7 +113,7 @@ public:
     /// The instance held, or null.
     MethodInstance* instance() const;
     /// An instance is being destroyed: when it is the one held, a new one is made for the current method.
-    void instanceGone(const MethodInstance& instance);
+    void methodInstanceGone(const MethodInstance& instance);
     /// The local variables of the running instance held, which may have been changed while it ran, become the
     /// current method's; those the editor defined meanwhile are kept. 0, or the error of the method's definitions.
     int16_t takeRunningLocals();

@@ -48,7 +48,7 @@ void MethodEditorWindow::storeMethod() {
     if (changed) writeBackMarks();
 }
 
-void MethodEditorWindow::attachInstance() {
+void MethodEditorWindow::attachMethodInstance() {
     m_edited->attachInstance(editorLinks().isDebuggerActive());
 }
 
@@ -167,11 +167,11 @@ void MethodEditorWindow::selectMethod(int method, int line, int offset) {
     selectLine(m_currentLine);
     storeMethod();
     if (method == m_edited->currentMethod()) {
-        if (!m_edited->instance()) attachInstance();
+        if (!m_edited->instance()) attachMethodInstance();
         return;
     }
     m_edited->loadMethod(method < 0 || method > kLastMethod ? kNoMethod : method);
-    attachInstance();
+    attachMethodInstance();
     const bool none = m_edited->currentMethod() < 0;
     if (MethodNameList* methods = methodList(); methods && !none) methods->setCurrentLine(method + 1);
     updateTitle();

@@ -347,7 +347,7 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
         case kMarksChanged:
             if (m_edited->buffer().isChanged()) storeMethod();
             rebuildMarks();
-            attachInstance();
+            attachMethodInstance();
             break;
         case kDebuggerPosition: positionFromDebugger({a, b}); break;
         case kModeFlag: modeFlagChanged(a != 0); break;

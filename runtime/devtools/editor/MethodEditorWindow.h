@@ -215,7 +215,7 @@ private:
     ListField* commandList() const;
     void storeMethod();
     /// The instance that stands for the current method: while the debugger runs, the one it stopped in.
-    void attachInstance();
+    void attachMethodInstance();
     /// The definitions that the data client keeps of the variables seen from the class: read again when next used.
     void dropCachedDefinitions();
     /// The command list and the apply button show while a line is current.

@@ -8,6 +8,7 @@
 #include "runtime/devtools/editor/ZoomWindow.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -64,9 +65,14 @@ void MethodEditorWindow::openZoomWindow() {
         if (native) native->bringToFront(true);
         return;
     }
-    const std::string title = m_shownCommand == command::kExternalCall
-                                  ? "X" + std::to_string(m_shownExternal)
-                                  : std::string(resourceText(TextId{kCommandNames + m_shownCommand}));
+    std::string title;
+    if (m_shownCommand != command::kExternalCall)
+        title = resourceText(TextId{kCommandNames + m_shownCommand});
+    else if (const ExternalName* external = externalsRegistry().commandById(m_shownExternal);
+             external && !external->name.empty())
+        title = external->name;
+    else
+        title = "X" + std::to_string(m_shownExternal);
     // A wait queued before any window opened takes this window's serial, so the zoom window holds up no method.
     if (BuiltInWindow::openWindow<ParameterZoomWindow>(ParameterZoomWindow::windowRow(), library(), *this, title))
         methodQueue().stampWindowSerial();

@@ -138,6 +138,11 @@ TEST_F(ParameterArea, AnExternalCommandNamesItsParametersAndItsLinesKeepIt) {
     clickLine(editor, kLineList, 2);
     EXPECT_EQ(editor.shownCommand(), command::kExternalCall);
     EXPECT_EQ(controlText(editor, kCalculation + kLabelOffset), "Errornumber") << "laid out for its external again";
+    EXPECT_TRUE(editor.runCommand(editor_command::kZoom));
+    desk.run();
+    auto* zoom = shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->nativeWindow()->getTitle(), "Read Write") << "the zoom window is titled with the external's name";
 }
 
 TEST_F(ParameterArea, TheClassPickerListsTheWindowClassesAndFillsTheCalculation) {
