@@ -7,10 +7,12 @@
 
 #include "../../runtime/windows/WindowTestbed.h"
 #include "KesGateServers.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/notation/NotationService.h"
 #include "runtime/sql/SqlCommands.h"
 #include "runtime/sql/SqlServices.h"
 #include "tests/support/Files.h"
@@ -42,12 +44,26 @@ class 1 people
 class 5 Start
     variables
         Class variable narrow (List)
+        Class variable fetched (List)
     method 1 1 Log on and make the tables
 {logon}        Append to statement {{CREATE TABLE people (pid integer, pname text)}}
         Append to statement {{CREATE TABLE texts (k integer, t text, d date)}}
         If flag false
             Calculate failures as con(failures,' create:',#ERRCODE)
         End if
+    method 2 2 Fetch rows into a list of the class and load the last one
+        Append to statement {{INSERT INTO people (pid, pname) VALUES (7, 'seven')}}
+        Append to statement {{INSERT INTO people (pid, pname) VALUES (8, 'eight')}}
+        Set current list fetched
+        Define list {{people.pid,people.pname}}
+        Append to statement {{SELECT pid, pname FROM people ORDER BY pid}}
+        Fetch rows {{fetched}}
+        If flag false
+            Calculate failures as con(failures,' fetch:',#ERRCODE)
+        End if
+        Calculate lines as fetched.$linecount
+        Load from list {{2}}
+        Calculate name as people.pname
     method 5 5 Write texts, a null and a date, and read them back into fields and the output file
         Calculate quoted as "O'Brien; DROP TABLE texts; --"
         Calculate long as 'x'
@@ -132,6 +148,8 @@ class KesGateMethods : public WindowTestbed, public ::testing::WithParamInterfac
 protected:
     KesGateMethods() {
         static const bool registered = [] {
+            // The list and record commands too, as the program has them.
+            registerRecordCommands();
             registerSqlCommands();
             releaseCommandTable();
             return true;
@@ -157,6 +175,10 @@ protected:
     std::filesystem::path output = folder / "rows.txt";
     KesGateHost host;
     Service<SqlHost>::Scope hostScope{host};
+    // Methods read what the fetches leave in lists through the notation, as in the program.
+    paths::NotationService notation;
+    Service<Notation>::Scope notationScope{notation};
+    Service<ItemHooks>::Scope hooksScope{notation};
     std::optional<SqlServices> services{std::in_place};
 };
 
@@ -168,6 +190,14 @@ TEST_P(KesGateMethods, TextsNullsAndDatesComeBackUnchangedIntoFieldsAndTheOutput
               GetParam() == Server::Postgres ? "1|29|f|f\n2|32000|f|t\n3||t|t\n" : "1|29|0|0\n2|32000|0|1\n3||1|1\n");
     EXPECT_EQ(shell("SELECT t, d FROM texts WHERE k = 1"), "O'Brien; DROP TABLE texts; --|2026-12-29\n");
     EXPECT_EQ(test::readFile(output), "1\tO'Brien; DROP TABLE texts; --\t\r");
+}
+
+TEST_P(KesGateMethods, FetchedRowsAreInTheListForTheNextLinesOfTheMethod) {
+    runMethod("Start", 1);
+    runMethod("Start", 2);
+    EXPECT_EQ(failures(), "");
+    EXPECT_EQ(variable("Start", "lines"), "2");
+    EXPECT_EQ(variable("Start", "name"), "eight");
 }
 
 TEST_P(KesGateMethods, InManualModeRollbackKeepsNothingAndCommitKeepsAll) {
