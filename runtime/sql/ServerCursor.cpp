@@ -290,7 +290,7 @@ int16_t executeServer(SqlCursor& cursor) {
     if (cursor.needsPrepare) {
         bool literals = false;
         std::string text = buildServerStatement(cursor, literals);
-        cursor.mapOutBuffer(text);
+        cursor.mapInBuffer(text);
         DamPrepare record{text.c_str(), static_cast<uint16_t>(text.size()), 0, &cursor.columns()};
         const int16_t prepared = session.request(DAM_OP_PREPARE, reinterpret_cast<intptr_t>(&record));
         if (prepared != status::kOk) return prepared;
@@ -302,7 +302,7 @@ int16_t executeServer(SqlCursor& cursor) {
     for (const BindItem& bound : cursor.bindItems()) {
         if (bound.written) continue;
         Value value = boundValue(bound);
-        cursor.mapOutValue(value);
+        cursor.mapInValue(value);
         const int16_t damType = map.damTypeCode(value.type(), SqlTypeMap::keySubtypeOf(value.type(), value.subtype()));
         server.setParameter(index++, static_cast<int16_t>(value.type()), damType, parameterBytes(value, damType),
                             value.isNull());
@@ -345,7 +345,7 @@ int16_t fetchServerRow(SqlCursor& cursor, int16_t mode, bool singleRows, std::ve
         } else if (const int16_t pulled = pullLargeValue(cursor, column, block.currentRow, entry, value)) {
             return pulled;
         }
-        cursor.mapInValue(value);
+        cursor.mapOutValue(value);
     }
     ++block.currentRow;
     return status::kOk;

@@ -103,18 +103,19 @@ public:
     /// Forgets the statement, the bound items, the fetch state and the module's handle.
     void reset();
 
-    // The cursor's own character maps: the outbound one for the text and values that go to the module, the inbound
-    // one for the values that come back. Each leaves the data as it is while it is not loaded.
+    // The cursor's own character maps: the inbound one for the statement text and the values that go into the
+    // server, the outbound one for the values that come out of it. Each leaves the data as it is while it is not
+    // loaded.
 
     /// Loads both from the map folder's files of the name and the two endings; false, with neither loaded, when one
     /// is missing or unreadable.
     [[nodiscard]] bool loadCharMaps(std::string_view name);
     void freeCharMaps();
-    void mapOutBuffer(std::string& text) const {
-        m_outbound.convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+    void mapInBuffer(std::string& text) const {
+        m_inbound.convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text.data()), text.size()));
     }
-    void mapOutValue(Value& value) const { m_outbound.convertValue(value); }
     void mapInValue(Value& value) const { m_inbound.convertValue(value); }
+    void mapOutValue(Value& value) const { m_outbound.convertValue(value); }
 
     DamCursorHandle damHandle = 0;
     bool listAllCursors = false;

@@ -150,11 +150,12 @@ TEST_F(SqlCommandsTest, KeywordRequestsInSqlLinesDriveTheSessionAndOtherTextGoes
     EXPECT_EQ(returned, 8722);
 }
 
-/// A program folder whose map folder holds the set "swap": out turns "e" into "E", in turns "r" into "R".
+/// A program folder whose map folder holds the set "swap": what goes into the server turns "r" into "R", what comes
+/// out of it "o" into "O".
 class MapFolderHost : public Host {
 public:
     MapFolderHost() {
-        test::writeFile(m_folder / "charmaps/swap.out", mapFile('e', 'E'));
+        test::writeFile(m_folder / "charmaps/swap.out", mapFile('o', 'O'));
         test::writeFile(m_folder / "charmaps/swap.in", mapFile('r', 'R'));
     }
     std::filesystem::path programFolder() const override { return m_folder.path(); }
@@ -172,7 +173,7 @@ private:
     test::TempDir m_folder;
 };
 
-TEST_F(SqlCommandsTest, TheCursorsCharacterMapsTranslateWhatGoesToTheModuleAndWhatComesBack) {
+TEST_F(SqlCommandsTest, TheCursorsInboundMapTranslatesWhatGoesIntoTheServerAndItsOutboundMapWhatComesOut) {
     MapFolderHost host;
     const Service<Host>::Scope hostScope(host);
     const uint8_t sql = kindByte(ParameterKind::SqlText);
@@ -181,10 +182,10 @@ TEST_F(SqlCommandsTest, TheCursorsCharacterMapsTranslateWhatGoesToTheModuleAndWh
     ASSERT_TRUE(run(478, "<CHARMAPS>swap", sql));
     dam.setRows(1);
     ASSERT_TRUE(run(478, "select 'error'", sql));
-    EXPECT_EQ(dam.prepared(), "sElEct 'Error'");
+    EXPECT_EQ(dam.prepared(), "select 'eRRoR'");
     std::vector<Value> row;
     ASSERT_EQ(fetchServerRow(*sqlCursors().selected(), 0, false, row), 0);
-    EXPECT_EQ(row.at(1).toText(), "Row 1");
+    EXPECT_EQ(row.at(1).toText(), "rOw 1");
 
     EXPECT_FALSE(run(478, "<CHARMAPS>none", sql));
     ASSERT_TRUE(run(478, "select 'error'", sql));
