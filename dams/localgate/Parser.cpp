@@ -436,10 +436,17 @@ private:
             }
             LocalColumnDefinition* column = m_parsed.arena.make<LocalColumnDefinition>();
             column->name = name();
+            const bool exact = isWord("NUMERIC") || isWord("DECIMAL");
             column->type = sqlType();
+            // An exact number without decimals of its own has none; the other types have no scale unless given.
+            column->scale = exact ? 0 : LOCAL_NO_SCALE;
             if (acceptSymbol("(")) {
                 column->length = wholeNumber();
-                if (acceptSymbol(",")) column->scale = static_cast<int16_t>(wholeNumber());
+                if (acceptSymbol(",")) {
+                    const int32_t scale = wholeNumber();
+                    if (scale > INT16_MAX) fail(syntax_error::kValueExpected);
+                    column->scale = static_cast<int16_t>(scale);
+                }
                 expectSymbol(")");
             }
             if (accept("NOT")) {
@@ -459,16 +466,16 @@ private:
             uint8_t code;
         };
         constexpr TypeName kTypes[] = {
-            {"CHAR", LOCAL_TYPE_CHAR},       {"CHARACTER", LOCAL_TYPE_CHAR},  {"VARCHAR", LOCAL_TYPE_VARCHAR},
-            {"TEXT", LOCAL_TYPE_VARCHAR},    {"NUMERIC", LOCAL_TYPE_NUMERIC}, {"DECIMAL", LOCAL_TYPE_DECIMAL},
-            {"INTEGER", LOCAL_TYPE_INTEGER}, {"INT", LOCAL_TYPE_INTEGER},     {"SMALLINT", LOCAL_TYPE_SMALLINT},
-            {"FLOAT", LOCAL_TYPE_FLOAT},     {"REAL", LOCAL_TYPE_REAL},       {"DOUBLE", LOCAL_TYPE_DOUBLE},
+            {"CHAR", LOCAL_TYPE_CHAR},       {"CHARACTER", LOCAL_TYPE_CHAR},  {"VARCHAR", LOCAL_TYPE_CHAR},
+            {"TEXT", LOCAL_TYPE_CHAR},       {"NUMERIC", LOCAL_TYPE_DOUBLE},  {"DECIMAL", LOCAL_TYPE_DOUBLE},
+            {"INTEGER", LOCAL_TYPE_INTEGER}, {"INT", LOCAL_TYPE_INTEGER},     {"SMALLINT", LOCAL_TYPE_INTEGER},
+            {"FLOAT", LOCAL_TYPE_DOUBLE},    {"REAL", LOCAL_TYPE_DOUBLE},     {"DOUBLE", LOCAL_TYPE_DOUBLE},
             {"DATE", LOCAL_TYPE_DATE},       {"TIME", LOCAL_TYPE_TIME},       {"TIMESTAMP", LOCAL_TYPE_TIMESTAMP},
             {"BINARY", LOCAL_TYPE_BINARY},   {"BOOLEAN", LOCAL_TYPE_BOOLEAN},
         };
         for (const TypeName& type : kTypes) {
             if (accept(type.name)) {
-                if (type.code == LOCAL_TYPE_DOUBLE) accept("PRECISION");
+                if (type.name == "DOUBLE") accept("PRECISION");
                 return type.code;
             }
         }

@@ -182,23 +182,20 @@ typedef struct LocalDelete {
     LocalCondition* where;
 } LocalDelete;
 
-/* SQL type codes of column definitions. */
+/* SQL type codes of column definitions. The runtime describes each column with the type name and scale that its
+   code stands for; a code that it does not list is a character column. The grammar reaches these codes. */
 enum LocalSqlType {
-    LOCAL_TYPE_CHAR = 1,
-    LOCAL_TYPE_NUMERIC = 2,
-    LOCAL_TYPE_DECIMAL = 3,
-    LOCAL_TYPE_INTEGER = 4,
-    LOCAL_TYPE_SMALLINT = 5,
-    LOCAL_TYPE_FLOAT = 6,
-    LOCAL_TYPE_REAL = 7,
-    LOCAL_TYPE_DOUBLE = 8,
-    LOCAL_TYPE_DATE = 9,
-    LOCAL_TYPE_TIME = 10,
-    LOCAL_TYPE_TIMESTAMP = 11,
-    LOCAL_TYPE_VARCHAR = 12,
-    LOCAL_TYPE_BINARY = 14,
-    LOCAL_TYPE_BOOLEAN = 16
+    LOCAL_TYPE_CHAR = 0,
+    LOCAL_TYPE_INTEGER = 1,
+    LOCAL_TYPE_BOOLEAN = 2,
+    LOCAL_TYPE_DATE = 3,
+    LOCAL_TYPE_TIME = 6,
+    LOCAL_TYPE_DOUBLE = 9, /* also NUMERIC and DECIMAL, whose scale gives the decimals */
+    LOCAL_TYPE_BINARY = 15,
+    LOCAL_TYPE_TIMESTAMP = 17
 };
+/* The scale of a column definition that gave none. */
+enum { LOCAL_NO_SCALE = -1 };
 /* The null option of a column: none given, NULL, NOT NULL. */
 enum { LOCAL_NULL_UNSAID = 0, LOCAL_NULLABLE = 1, LOCAL_NOT_NULL = 2 };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/sql/SqlText.h"
 
@@ -12,6 +13,8 @@ constexpr int32_t kFirstTypeName = 8760;
 constexpr int kTypeNames = 100;
 /// A place of the list that names no type.
 constexpr int kUnusedPlace = 13;
+/// A number column whose values keep every decimal they have.
+constexpr uint8_t kFloatingNumber = kFloatingDecimals;
 constexpr uint8_t kFloating = 255;
 constexpr uint8_t kDateAlone = 1;
 constexpr uint8_t kTimeAlone = 6;
@@ -24,7 +27,7 @@ constexpr TypeDesc kText{DataType::Character, 0, kUndeclaredTextLength};
 constexpr TypeDesc kTypesByPlace[] = {
     kText,
     {DataType::Character, kNationalText, kUndeclaredTextLength},
-    {DataType::Number, kFloating, 0},
+    {DataType::Number, kFloatingNumber, 0},
     {DataType::Boolean, 0, 0},
     {DataType::Date, kDateAlone, 0},
     {DataType::Date, kTimeAlone, 0},
@@ -39,7 +42,7 @@ constexpr TypeDesc kTypesByPlace[] = {
     {DataType::Integer, kLongSubtype, 0},
     {DataType::Number, kLongSubtype, 0},
     {DataType::Integer, 0, 0},
-    {DataType::Number, kFloating, 0},
+    {DataType::Number, kFloatingNumber, 0},
     kText,
     {DataType::List, kFloating, 0},
 };

@@ -1,6 +1,9 @@
 #include "runtime/sql/local/LocalDefinitions.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "runtime/datafiles/maintenance/ClassDeletion.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/sql/DescribedColumns.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "runtime/sql/local/LocalQuery.h"
@@ -40,41 +44,65 @@ constexpr int16_t kMalformedArgument = 1657;
 constexpr size_t kMaxIndexColumns = 9;
 constexpr uint8_t kLongestTextKey = 75;
 constexpr int32_t kDefaultTextLength = 255;
-constexpr uint8_t kFloating = 24;
 
-/// The runtime's type of an SQL column type.
-TypeDesc typeOf(const LocalColumnDefinition& column) {
-    switch (column.type) {
-        case LOCAL_TYPE_CHAR:
-        case LOCAL_TYPE_VARCHAR:
-            return {DataType::Character, 0, column.length > 0 ? column.length : kDefaultTextLength};
-        case LOCAL_TYPE_NUMERIC:
-        case LOCAL_TYPE_DECIMAL: {
-            // A scale that names no subtype of numbers keeps its values as they come: the column is floating
-            // rather than rounded to whole numbers.
-            const int16_t scale = column.scale;  // a copy: the packed member binds to no reference
-            return {DataType::Number, isScaleSubtype(scale) ? static_cast<uint8_t>(scale) : kFloating, 0};
-        }
-        case LOCAL_TYPE_INTEGER:
-        case LOCAL_TYPE_SMALLINT: return {DataType::Integer, 0, 0};
-        case LOCAL_TYPE_DATE:
-        case LOCAL_TYPE_TIME:
-        case LOCAL_TYPE_TIMESTAMP: return {DataType::Date, kNoSubtype, 0};
-        case LOCAL_TYPE_BINARY: return {DataType::Binary, 0, column.length};
-        case LOCAL_TYPE_BOOLEAN: return {DataType::Boolean, 0, 0};
-        default: return {DataType::Number, kFloating, 0};
-    }
+/// What an SQL type code of a column definition describes the column with: the type name's text and, for some
+/// codes, a scale of their own or the short-storage bit added to the column's scale.
+struct ColumnTypeCode {
+    uint8_t code;
+    int32_t typeName;
+    std::optional<int16_t> scale;
+    bool shortStorage = false;
+};
+constexpr ColumnTypeCode kColumnTypeCodes[] = {
+    {1, 8776, {}},  {2, 8763, {}},  {3, 8764, 0},         {5, 8761, {}}, {6, 8765, 6},
+    {7, 8764, 1},   {9, 8777, {}},  {10, 8775, {}, true}, {11, 8764, 2}, {12, 8774, {}, true},
+    {14, 8767, {}}, {15, 8768, {}}, {16, 8779, {}},       {17, 8769, 4}, {24, 8766, {}},
+};
+constexpr int32_t kOtherTypeName = 8760;
+constexpr TextId kNullableText{8756};
+constexpr TextId kNotNullableText{8757};
+
+/// The seven properties of a column definition, in the order of a description row.
+std::array<std::string, DescribedColumns::kProperties> columnProperties(const LocalColumnDefinition& column) {
+    const uint8_t code = column.type;
+    const auto* entry = std::ranges::find(kColumnTypeCodes, code, &ColumnTypeCode::code);
+    const bool listed = entry != std::end(kColumnTypeCodes);
+    int16_t scale = listed && entry->scale ? *entry->scale : column.scale;
+    if (listed && entry->shortStorage) scale = static_cast<int16_t>(std::max<int16_t>(scale, 0) | kShortStorage);
+    const int32_t length = column.length > 0 ? column.length : kDefaultTextLength;
+    std::string nullOption;
+    if (column.nullOption == LOCAL_NULLABLE) nullOption = resourceText(kNullableText);
+    if (column.nullOption == LOCAL_NOT_NULL) nullOption = resourceText(kNotNullableText);
+    return {column.name ? column.name : "",
+            std::string(resourceText(TextId{listed ? entry->typeName : kOtherTypeName})),
+            std::to_string(length),
+            scale == LOCAL_NO_SCALE ? std::string() : std::to_string(scale),
+            nullOption,
+            {},
+            {}};
 }
 
-/// Appends the columns; 8837 for a name that the class has already. The records that a class has already read an
-/// added column as null.
+/// Appends the columns, each defined from its properties as a description row defines one; 8837 for a name that
+/// the class has already. The records that a class has already read an added column as null.
 int16_t appendColumns(DefinitionList& definitions, const LocalColumnDefinition* columns, int32_t nullable = 0) {
+    DescribedColumns described({}, {});
+    int number = 0;
     for (const LocalColumnDefinition* column = columns; column; column = column->next) {
-        if (definitions.findByName(column->name, true) > 0) return definition_error::kColumnExists;
+        ++number;
+        const auto properties = columnProperties(*column);
+        for (int property = 1; property <= DescribedColumns::kProperties; ++property)
+            if (const int16_t error =
+                    described.describeColumnProperty(number, property, properties[static_cast<size_t>(property - 1)]))
+                return error;
+    }
+    const DefinitionList& made = described.definitions();
+    for (int n = 1; n <= made.count(); ++n) {
+        if (definitions.findByName(made.getName(n).view(), true) > 0) return definition_error::kColumnExists;
         const int field = definitions.count() + 1;
-        definitions.setName(field, column->name);
-        definitions.setType(field, typeOf(*column));
-        definitions.setCount(field, column->nullOption == LOCAL_NOT_NULL ? DefinitionList::kMustNotBeNull : nullable);
+        definitions.setName(field, made.getName(n).view());
+        definitions.setType(field, made.getType(n));
+        const int32_t word = made.getCount(n);
+        definitions.setCount(field, (word & DefinitionList::kMustNotBeNull) != 0 ? word : word | nullable);
     }
     return 0;
 }

@@ -660,6 +660,49 @@ TEST_F(LocalGateTest, TablesAndIndexesAreMadeChangedAndDropped) {
     EXPECT_THAT(statusMessage(), HasSubstr("8802"));
 }
 
+/// The definitions that the data file keeps for the class.
+std::unique_ptr<DefinitionList> storedDefinitions(const std::filesystem::path& path, std::string_view className) {
+    DataFileServer server;
+    DataClient& client = server.connect();
+    RecordContext& context = client.createContext();
+    DataFileHandle* handle = nullptr;
+    test::require(client.openDataFile(handle, path.native(), {}, {}));
+    FileClass* found = handle->dataFile().findClassByName(context, className, NameCase::Ignore);
+    std::unique_ptr<DefinitionList> definitions = found ? found->readDefinitions(context) : nullptr;
+    client.closeDataFile(*handle);
+    return definitions;
+}
+
+TEST_F(LocalGateTest, EachColumnOfANewTableIsDefinedAsItsDescriptionWouldDefineIt) {
+    ASSERT_EQ(run("CREATE TABLE Typed (A CHAR, B VARCHAR(30) NOT NULL, C SMALLINT, D DECIMAL(8, 2), E DOUBLE "
+                  "PRECISION, F DATE, G TIME, H TIMESTAMP, I BINARY(8), J BOOLEAN NULL)"),
+              0)
+        << statusMessage();
+    ASSERT_EQ(run("ALTER TABLE Typed ADD K NUMERIC(6, 3) NOT NULL, L TEXT"), 0) << statusMessage();
+    ASSERT_EQ(run("INSERT INTO Typed (B, D, E, K) VALUES ('b', 1.005, 1.0625, 1.0625)"), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT D, E, K FROM Typed"), ElementsAre("1.01|1.0625|1.063|"));
+    sqlCursors().closeAllSqlSessions();
+    const std::unique_ptr<DefinitionList> stored = storedDefinitions(file, "Typed");
+    ASSERT_TRUE(stored);
+    constexpr uint8_t kFloating = 24;
+    const Field expected[] = {{"A", {DataType::Character, 0, 255}},    {"B", {DataType::Character, 0, 30}, false},
+                              {"C", {DataType::Integer, 0, 0}},        {"D", {DataType::Number, 2, 0}},
+                              {"E", {DataType::Number, kFloating, 0}}, {"F", {DataType::Date, 1, 0}},
+                              {"G", {DataType::Date, 6, 0}},           {"H", {DataType::Date, 4, 0}},
+                              {"I", {DataType::Binary, 0, 0}},         {"J", {DataType::Boolean, 0, 0}},
+                              {"K", {DataType::Number, 3, 0}, false},  {"L", {DataType::Character, 0, 255}}};
+    ASSERT_EQ(stored->count(), std::ssize(expected));
+    for (int n = 1; n <= stored->count(); ++n) {
+        const Field& field = expected[n - 1];
+        SCOPED_TRACE(field.name);
+        EXPECT_EQ(stored->getName(n).view(), field.name);
+        EXPECT_EQ(stored->getType(n), field.type);
+        EXPECT_EQ((stored->getCount(n) & DefinitionList::kMustNotBeNull) == 0, field.nullable);
+    }
+    // The records there already read an added column as null.
+    EXPECT_NE(stored->getCount(12) & DefinitionList::kEmptyReadsAsNull, 0);
+}
+
 TEST_F(LocalGateTest, AColumnsScaleIsItsDecimalsOnlyWhereANumberCanHaveThemAndOtherwiseKeepsItsValues) {
     addShop();
     ASSERT_EQ(run("CREATE TABLE Scaled (A NUMERIC(10, 2), B NUMERIC(10, 44), C DECIMAL(10, 7))"), 0) << statusMessage();

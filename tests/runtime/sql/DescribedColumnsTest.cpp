@@ -38,5 +38,29 @@ TEST(DescribedColumnsTest, ADisplayWidthFollowsItsWordAndKeepsWideTextColumnsNar
     }
 }
 
+TEST(DescribedColumnsTest, AFloatingNumberKeepsItsDecimalsUnlessItsScaleNamesSomeAndIsStoredInFullSize) {
+    struct TypeCase {
+        const char* typeName;
+        const char* scale;
+        TypeDesc expected;
+    };
+    constexpr uint8_t kFloating = 24;
+    constexpr uint8_t kShortStorage = 32;
+    const TypeCase cases[] = {
+        {"DOUBLE PRECISION", "", {DataType::Number, kFloating, 0}},
+        {"FLOAT", "", {DataType::Number, kFloating, 0}},
+        {"FLOAT", "3", {DataType::Number, 3, 0}},
+        {"FLOAT", "44", {DataType::Number, kFloating, 0}},
+        {"DECIMAL", "2", {DataType::Number, kShortStorage | 2, 0}},
+    };
+    for (const TypeCase& test : cases) {
+        DescribedColumns columns(ItemScope{}, DescribeOptions{});
+        columns.describeColumnProperty(1, 1, "c");
+        columns.describeColumnProperty(1, 2, test.typeName);
+        columns.describeColumnProperty(1, 4, test.scale);
+        EXPECT_EQ(columns.definitions().getType(1), test.expected) << test.typeName << " " << test.scale;
+    }
+}
+
 }  // namespace
 }  // namespace pardo::sql
