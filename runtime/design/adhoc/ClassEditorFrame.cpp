@@ -39,12 +39,6 @@ constexpr int32_t kKeepEdits = 9;
 
 bool g_fieldsLeftOut = false;
 
-std::string withDollar(TextId text, std::string_view value) {
-    CountedString counted(resourceText(text));
-    counted.substituteDollar(value);
-    return std::string(counted.view());
-}
-
 void showError(int16_t result) {
     if (result >= kFirstShownError) alertMessage(result);
 }
@@ -176,7 +170,7 @@ bool ClassEditorFrame::isDataFileDocument() const {
 
 void ClassEditorFrame::updateTitle() {
     std::string title = m_document->displayName();
-    if (m_document->isSqlMode()) title += withDollar(kSqlTitle, m_document->sqlSession());
+    if (m_document->isSqlMode()) title += editor_view::withDollar(kSqlTitle, m_document->sqlSession());
     nativeWindow()->setTitle(title);
 }
 
@@ -203,7 +197,7 @@ void ClassEditorFrame::refreshParts() {
 bool ClassEditorFrame::confirmSave() {
     if (!isChanged()) return true;
     m_quiet = true;
-    if (!askYesNo(0, withDollar(kSaveQuestion, m_document->displayName()))) return true;
+    if (!askYesNo(0, editor_view::withDollar(kSaveQuestion, m_document->displayName()))) return true;
     if (save(m_document->isUntitled()) == 0) return true;
     m_quiet = false;
     return false;
@@ -342,7 +336,7 @@ int16_t ClassEditorFrame::save(bool asNew) {
 
 void ClassEditorFrame::revert() {
     if (m_document->isUntitled()) return;
-    if (!askYesNo(0, withDollar(kRevertQuestion, m_document->displayName()))) return;
+    if (!askYesNo(0, editor_view::withDollar(kRevertQuestion, m_document->displayName()))) return;
     setCursorShape(CursorShape::Busy);
     m_layoutPart->prepareRevert(true);
     if (const DataFileError error = m_document->revert(); error != DataFileError::None) {

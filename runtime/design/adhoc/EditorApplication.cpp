@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/design/adhoc/ClassEditorFrame.h"
+#include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/views/TempLibraryFile.h"
@@ -54,6 +55,7 @@ void buildEditorWindowList(MenuRef& menu) {
 }
 
 int16_t runEditorCommand(int32_t command, bool /*shift*/) {
+    if (command == kNewDocument) return newReportFromTemplate(nullptr);
     if (command >= kFirstListCommand && command < kFirstListCommand + kListed) {
         for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);)
             if (frame->windowListCommand() == command) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "runtime/builtin/WindowAction.h"
+#include "runtime/foundation/text/CountedString.h"
+#include "runtime/foundation/text/Resources.h"
 
 namespace pardo::editor_view {
 
@@ -35,6 +39,13 @@ inline int32_t buttonCommand(const WindowAction& action) {
     if (action.kind != WindowAction::Kind::Click) return 0;
     if (action.control < kFirstButton || action.control > kLastButton) return 0;
     return kButtonBase + action.control;
+}
+
+/// The text with its first "$" replaced by the value, as the editor's titles and questions name a document.
+inline std::string withDollar(TextId text, std::string_view value) {
+    CountedString counted(resourceText(text));
+    counted.substituteDollar(value);
+    return std::string(counted.view());
 }
 
 }  // namespace pardo::editor_view

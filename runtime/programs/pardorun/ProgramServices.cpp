@@ -11,6 +11,7 @@
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
+#include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -389,6 +390,7 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     if (family == CommandFamily::Debugger) return methodDebugger().optionCommand(command, currentLibrary());
     if (family == CommandFamily::ClassKindEditor) return openReportEditorOfCurrentClass(command);
     if (family == CommandFamily::LayoutDesign) return designCurrentWindow();
+    if (family == CommandFamily::ClassEditor) return runEditorCommand(command, first != 0);
     if (family == CommandFamily::TraceLog) {
         Library* library = currentLibrary();
         if (!library) return kNotDone;
@@ -398,6 +400,14 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     if (family != CommandFamily::Help) return CommandServices::runFamilyCommand(family, command, first, second);
     HelpManager::instance().runCommand(command);
     return kDone;
+}
+
+bool ProgramCommandServices::allWindowsAgreeToClose() {
+    return closeEditorWindows(nullptr, nullptr);
+}
+
+bool ProgramCommandServices::isDesignWindowInFront() const {
+    return frontWindowIsEditor();
 }
 
 void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {

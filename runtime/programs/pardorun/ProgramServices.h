@@ -115,6 +115,9 @@ public:
     int16_t openTimedWindow(int32_t windowId) override;
     int reportDestination() const override;
     int16_t runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) override;
+    /// The report documents' frames are asked first, each with its save question.
+    bool allWindowsAgreeToClose() override;
+    bool isDesignWindowInFront() const override;
     bool isHelpAvailable() const override;
     bool isSecondHelpAvailable() const override;
     bool hasNewLook() const override;

@@ -22,6 +22,7 @@
 #include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/windows/MaintenanceReportWindow.h"
+#include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/design/classes/ClassEditorOpening.h"
 #include "runtime/design/layout/DesignLayoutHooks.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
@@ -159,6 +160,7 @@ public:
         registerClassBuilderCommands();
         registerMethodEditorOpening();
         registerClassEditorOpening();
+        registerAdhocCommands();
         interop::startExternals();
         m_plugins.loadAll(interop::PluginManager::pluginFolder(interop::DllRegistry::externalFolder()));
     }

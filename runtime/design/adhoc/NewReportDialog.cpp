@@ -1,0 +1,243 @@
+#include "runtime/design/adhoc/NewReportDialog.h"
+
+#include <algorithm>
+
+#include "runtime/datafiles/commands/CommandFrame.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/design/adhoc/ClassEditorFrame.h"
+#include "runtime/design/adhoc/EditorApplication.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/CountedString.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/library/views/TempLibraryFile.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/sql/SqlCursorList.h"
+
+namespace pardo {
+namespace {
+
+constexpr BuiltInWindowRow kNewReportRow{.windowId = NewReportDialog::kWindowId,
+                                         .templateId = NewReportDialog::kTemplate,
+                                         .opener = OpenerRule::OnePerProcess,
+                                         .owner = OwnerRule::None};
+
+constexpr TextId kSourceOfDocument{22031};
+constexpr TextId kTitleForDocument{22032};
+constexpr TextId kKeepLayoutLine{22033};
+constexpr int32_t kCreateReportCommand = 356;
+/// The item kind whose text describes a template.
+constexpr int16_t kDescriptionItem = 24;
+constexpr int32_t kDataSources[] = {NewReportDialog::kDataFiles, NewReportDialog::kSql};
+
+/// The text of the first description item of a report class; empty without one.
+std::string descriptionOf(Library& library, ClassNumber number) {
+    ItemList items(library, number, true);
+    while (items.nextItem(false))
+        if (items.itemKind() == kDescriptionItem) return std::string(items.getItemText().view());
+    return {};
+}
+
+std::optional<ClassNumber> layoutClassOf(TempLibraryFile& document) {
+    const auto found = document.findClass(resourceText(document_class::kLayout), TempLibraryFile::kEveryClass);
+    return found && found->kind == LibraryClassKind::Report ? std::optional(found->number) : std::nullopt;
+}
+
+/// A new untitled document; null with the error when it cannot be made.
+std::unique_ptr<TempLibraryFile> untitledDocument(int16_t& error) {
+    auto document = std::make_unique<TempLibraryFile>(dataClient());
+    error = static_cast<int16_t>(document->createUntitled(nextUntitledNumber()));
+    if (error != 0) return nullptr;
+    return document;
+}
+
+/// Applies the template to a new document, which opens in a frame of its own; the document goes on failure.
+int16_t makeDocument(TemplateLibrary& templates, ClassNumber templateClass, std::string_view session) {
+    int16_t error = 0;
+    std::unique_ptr<TempLibraryFile> document = untitledDocument(error);
+    if (!document) return error;
+    if (error = applyTemplate(templates, templateClass, *document, nullptr); error != 0) {
+        (void)document->close();
+        return error;
+    }
+    if (!session.empty()) document->setSqlMode(true, session);
+    return ClassEditorFrame::openOn(std::move(document), false);
+}
+
+int16_t createReportCommand(CommandLine& line, const ItemScope& scope) {
+    const CountedString text = line.getTextParameter(scope, true);
+    return runCreateReportCommand(text.view());
+}
+
+constexpr CommandRow kAdhocCommands[] = {
+    {kCreateReportCommand, kCreateReportCommand, createReportCommand},
+};
+
+}  // namespace
+
+NewReportDialog::NewReportDialog(const BuiltInWindowRow& row, Library* library,
+                                 std::unique_ptr<TemplateLibrary> templates, ClassEditorFrame* frame)
+    : BuiltInWindow(row, library), m_templates(std::move(templates)), m_frame(handleOf(frame)) {}
+
+NewReportDialog::~NewReportDialog() = default;
+
+void NewReportDialog::build() {
+    auto* frame = dynamic_cast<ClassEditorFrame*>(m_frame.get());
+    m_sqlMode = frame && !frame->isDataFileDocument();
+    checkButton(kDataSources, m_sqlMode ? kSql : kDataFiles);
+    if (frame) {
+        enableControl(kDataFiles, false);
+        enableControl(kSql, false);
+        setControlText(kSourceLabel, resourceText(kSourceOfDocument));
+        nativeWindow()->setTitle(editor_view::withDollar(kTitleForDocument, frame->document().displayName()));
+    } else {
+        enableControl(kSql, !sql::sqlCursors().empty());
+    }
+    showSessions(m_sqlMode);
+    if (frame && m_sqlMode) setControlText(kSessions, frame->document().sqlSession());
+    fillTemplates();
+    m_currentLine = 0;
+    selectLine(1);
+}
+
+void NewReportDialog::fillTemplates() {
+    auto& list = dynamic_cast<ListField&>(control(kTemplates));
+    list.clear();
+    auto* frame = dynamic_cast<ClassEditorFrame*>(m_frame.get());
+    if (frame && layoutClassOf(frame->document())) (void)list.insertLine(0, resourceText(kKeepLayoutLine), kKeepLayout);
+    for (const ClassNumber number : m_templates->templates())
+        (void)list.insertLine(0, m_templates->displayName(number), static_cast<int32_t>(number));
+}
+
+void NewReportDialog::selectLine(int32_t line) {
+    auto& list = dynamic_cast<ListField&>(control(kTemplates));
+    if (line == m_currentLine || line < 1 || line > list.lineCount()) return;
+    m_currentLine = line;
+    const int32_t datum = list.getLineDatum(line);
+    std::string text;
+    auto* frame = dynamic_cast<ClassEditorFrame*>(m_frame.get());
+    if (datum == kKeepLayout && frame) {
+        if (const auto layout = layoutClassOf(frame->document())) text = descriptionOf(frame->document(), *layout);
+    } else if (datum > 0) {
+        text = descriptionOf(m_templates->library(), static_cast<ClassNumber>(datum));
+    }
+    setControlText(kTemplateText, text);
+    list.setCurrentLine(line);
+}
+
+void NewReportDialog::showSessions(bool shown) {
+    showControl(kSessions, shown);
+    showControl(kSessionLabel, shown);
+    if (!shown) return;
+    auto* sessions = dynamic_cast<ListField*>(&control(kSessions));
+    if (!sessions) return;
+    sessions->clear();
+    for (sql::SqlCursor* cursor = sql::sqlCursors().head(); cursor; cursor = sql::sqlCursors().next(cursor))
+        (void)sessions->insertLine(0, cursor->name());
+    if (sessions->lineCount() > 0 && sessions->currentLine() == 0) sessions->setCurrentLine(1);
+}
+
+std::string NewReportDialog::chosenSession() const {
+    if (!m_sqlMode) return {};
+    if (auto* sessions = dynamic_cast<ListField*>(&control(kSessions)); sessions && sessions->currentLine() > 0)
+        return sessions->lineText(sessions->currentLine());
+    return controlText(kSessions);
+}
+
+int16_t NewReportDialog::keepLayout() {
+    auto* frame = dynamic_cast<ClassEditorFrame*>(m_frame.get());
+    if (!frame) return 0;
+    frame->regenerateReport();
+    if (m_sqlMode) {
+        frame->document().setSqlMode(true, chosenSession());
+        frame->setChanged(true);
+        frame->updateTitle();
+    }
+    return 0;
+}
+
+bool NewReportDialog::accept() {
+    const auto& list = dynamic_cast<ListField&>(control(kTemplates));
+    if (list.currentLine() == 0) {
+        beep();
+        return false;
+    }
+    setCursorShape(CursorShape::Busy);
+    const int32_t datum = list.getLineDatum(list.currentLine());
+    int16_t result = 0;
+    auto* frame = dynamic_cast<ClassEditorFrame*>(m_frame.get());
+    if (datum == kKeepLayout) {
+        result = keepLayout();
+    } else if (frame) {
+        result = applyTemplate(*m_templates, static_cast<ClassNumber>(datum), frame->document(), frame);
+        if (result != 0) alertMessage(result);
+    } else {
+        result = makeDocument(*m_templates, static_cast<ClassNumber>(datum), chosenSession());
+        if (result != 0) alertMessage(result);
+    }
+    if (result == 0) return true;
+    beep();
+    return false;
+}
+
+bool NewReportDialog::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel) || action.isClickOn(kCancel)) {
+        closeWindow();
+        return true;
+    }
+    if (action.isClickOn(kTemplates)) {
+        selectLine(dynamic_cast<ListField&>(control(kTemplates)).currentLine());
+        return true;
+    }
+    if (action.isClickOn(kDataFiles) || action.isClickOn(kSql)) {
+        m_sqlMode = action.control == kSql;
+        checkButton(kDataSources, action.control);
+        showSessions(m_sqlMode);
+        return true;
+    }
+    if (action.accepts() || action.isClickOn(kOk)) {
+        if (accept()) closeWindow();
+        return true;
+    }
+    return false;
+}
+
+void NewReportDialog::activationChanged(bool active) {
+    if (!active) closeWindow();
+}
+
+int16_t newReportFromTemplate(ClassEditorFrame* frame) {
+    auto templates = std::make_unique<TemplateLibrary>(dataClient());
+    if (const int16_t error = templates->open(); error != 0) return error;
+    if (!BuiltInWindow::openWindow<NewReportDialog>(kNewReportRow, nullptr, std::move(templates), frame))
+        return template_error::kNoMemory;
+    return 0;
+}
+
+int16_t runCreateReportCommand(std::string_view text) {
+    record_command::setFlag(false);
+    const CreateReportRequest request = parseCreateReportRequest(text);
+    TemplateLibrary templates(dataClient());
+    if (const int16_t error = templates.open(); error != 0) return error;
+    const auto chosen = templates.findByDisplayName(request.templateName);
+    if (!chosen) return template_error::kNoSuchTemplate;
+    const int16_t result = makeDocument(templates, *chosen, request.session);
+    record_command::setFlag(result == 0);
+    return result;
+}
+
+int16_t nextUntitledNumber() {
+    int16_t highest = 0;
+    for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);)
+        highest = std::max(highest, frame->document().untitledNumber());
+    return static_cast<int16_t>(highest + 1);
+}
+
+void registerAdhocCommands() {
+    command_table::registerFamily(kAdhocCommands);
+}
+
+}  // namespace pardo
