@@ -36,6 +36,15 @@ protected:
         return app.openLibrary({.path = path}, &opened) == 0 ? opened : nullptr;
     }
 
+    /// A new library with the window class Orders, open in the application; a null library when that fails.
+    ClassRef newWindowClass(const std::string& name) {
+        OpenLibrary* opened = openNewLibrary(name);
+        ClassNumber orders = 0;
+        if (!opened || opened->file().createClass("Orders", LibraryClassKind::Window, orders) != DataFileError::None)
+            return {};
+        return {&opened->file(), orders};
+    }
+
     kit::Desk desk;
     test::TempDir folder;
     Application app{folder.path()};
@@ -72,10 +81,8 @@ TEST_F(DesignModeWiring, TheCurrentClassOfTheClassOperationsIsTheApplicationsUnt
 }
 
 TEST_F(DesignModeWiring, OpenMethodDesignOnAWindowClassPostsTheOpeningOfTheMethodEditor) {
-    OpenLibrary* opened = openNewLibrary("DESIGN.lbs");
-    ASSERT_NE(opened, nullptr);
-    ClassNumber orders = 0;
-    ASSERT_EQ(opened->file().createClass("Orders", LibraryClassKind::Window, orders), DataFileError::None);
+    ClassRef ref = newWindowClass("DESIGN.lbs");
+    ASSERT_NE(ref.library, nullptr);
     RecentClasses recent;
     ApplicationClassNotices notices(recent);
     constexpr int kMethodEditor = 200;
@@ -83,47 +90,47 @@ TEST_F(DesignModeWiring, OpenMethodDesignOnAWindowClassPostsTheOpeningOfTheMetho
     registerClassOpener(kMethodEditor,
                         [&](const ClassRef& ref, int /*position*/) { editorsOpened.push_back(ref.number); });
 
-    ClassRef ref{&opened->file(), orders};
     EXPECT_EQ(doClassOperation(ref, class_operation::kMethodDesign), 0);
     while (mainEventQueue().runOne()) {
     }
     registerClassOpener(kMethodEditor, {});
-    EXPECT_EQ(editorsOpened, std::vector<ClassNumber>{orders});
-    app.closeLibrary(opened);
+    EXPECT_EQ(editorsOpened, std::vector<ClassNumber>{ref.number});
+    app.closeLibrary(app.findByFile(ref.library));
 }
 
 TEST_F(DesignModeWiring, AClassWhoseEditorIsOpenIsDeletedOnlyWithItsWindowsClosed) {
-    OpenLibrary* opened = openNewLibrary("DELETE.lbs");
-    ASSERT_NE(opened, nullptr);
-    ClassNumber orders = 0;
-    ASSERT_EQ(opened->file().createClass("Orders", LibraryClassKind::Window, orders), DataFileError::None);
+    const ClassRef ref = newWindowClass("DELETE.lbs");
+    ASSERT_NE(ref.library, nullptr);
     RecentClasses recent;
     ApplicationClassNotices notices(recent);
     registerFieldKinds();
     registerMethodEditorOpening();
+    const auto operate = [&](int code) {
+        ClassRef target = ref;
+        return doClassOperation(target, code);
+    };
     const auto windowsOfLibrary = [&] {
         int count = 0;
         for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
             if (auto* shown = dynamic_cast<ScreenObject*>(cursor->windowObject());
-                shown && shown->belongsToLibrary(opened->file()))
+                shown && shown->belongsToLibrary(*ref.library))
                 ++count;
         return count;
     };
-    ClassRef ref{&opened->file(), orders};
-    ASSERT_EQ(doClassOperation(ref, class_operation::kMethodDesign), 0);
+    ASSERT_EQ(operate(class_operation::kMethodDesign), 0);
     while (mainEventQueue().runOne()) {
     }
     ASSERT_EQ(windowsOfLibrary(), 1) << "the method editor";
 
     constexpr int16_t kWindowOpen = 1564;
-    EXPECT_EQ(doClassOperation(ref, class_operation::kDelete), kWindowOpen);
-    EXPECT_TRUE(opened->file().classExists(orders));
+    EXPECT_EQ(operate(class_operation::kDelete), kWindowOpen);
+    EXPECT_TRUE(ref.library->classExists(ref.number));
     EXPECT_EQ(windowsOfLibrary(), 1);
-    EXPECT_EQ(doClassOperation(ref, class_operation::kDeleteClosingWindows), 0);
+    EXPECT_EQ(operate(class_operation::kDeleteClosingWindows), 0);
     EXPECT_EQ(windowsOfLibrary(), 0);
-    EXPECT_FALSE(opened->file().classExists(orders));
+    EXPECT_FALSE(ref.library->classExists(ref.number));
     desk.run();
-    app.closeLibrary(opened);
+    app.closeLibrary(app.findByFile(ref.library));
 }
 
 }  // namespace
