@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/foundation/core/Service.h"
 
 namespace pardo {
@@ -27,6 +28,21 @@ public:
     virtual void clearHelpContext() {}
     virtual void endHelpMode() {}
 };
+
+/// Drag and drop of objects, which the widgets install; without them nothing is dragged.
+class ObjectDragging {
+public:
+    virtual ~ObjectDragging() = default;
+    /// A press of an object that may be dragged is held until it proves to be a drag or a click. True when the
+    /// press became a drag: its start event is posted and the press is over.
+    virtual bool checkDragStart(ScreenObject& /*object*/, bool /*leftButton*/, ScreenPoint /*point*/) { return false; }
+    /// Runs the drag of an object that may be dragged, until its release and its drop; nothing for any other.
+    virtual void runDrag(ScreenObject& /*object*/) {}
+};
+
+inline ObjectDragging& objectDragging() {
+    return Service<ObjectDragging>::get();
+}
 
 /// What the shell's events and objects ask of the layers that stand on them: the application's top handler, the
 /// menus, library preferences, the run state. The methods here answer as a runtime without those layers: no library

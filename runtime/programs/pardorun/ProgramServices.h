@@ -7,6 +7,7 @@
 #include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/commands/CommandServices.h"
@@ -42,6 +43,13 @@ public:
     std::optional<NotificationMethod> notificationMethod(Library& library) override;
     void setNotificationMethod(Library& library, std::optional<NotificationMethod> method) override;
     void setLibraryFlag(Library& library, bool on) override;
+};
+
+/// Presses and drag start events of the screen objects drag the fields that the widgets let be dragged.
+class FieldDragging final : public ObjectDragging {
+public:
+    bool checkDragStart(ScreenObject& object, bool leftButton, ScreenPoint point) override;
+    void runDrag(ScreenObject& object) override;
 };
 
 /// The engine's trace lines go to the development tools' trace log.

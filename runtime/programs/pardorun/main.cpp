@@ -212,6 +212,8 @@ private:
     CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;
+    FieldDragging m_dragging;
+    Service<ObjectDragging>::Scope m_draggingScope{m_dragging};
     BuiltInServices m_builtIn;
     WindowProcedures m_procedures;
     PlatformScreen m_screen;

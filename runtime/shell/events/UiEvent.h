@@ -63,6 +63,8 @@ enum UiCode : int32_t {
     kUiOutsidePress = 54,
     kUiOutsideRelease = 55,
     kUiClassDragStart = 62,
+    /// The drag that the library let start runs.
+    kUiDragStart = 63,
     kUiInstanceMoved = 65,
     kUiInstanceResized = 66,
     kUiSecondOutsidePress = 67,
@@ -100,6 +102,8 @@ public:
     /// Aims the event at an object; `withSerial` drops the event later if the object is replaced.
     void setTarget(ScreenObject* target, bool withSerial = false);
     bool hasTargetSerial() const { return m_targetSerial != 0; }
+    /// The object that the event was aimed at has gone, or was replaced when the serial was taken.
+    bool targetGone() const;
     NativeWindow* window() const;
     void setWindow(NativeWindow* window, bool withSerial = false);
     int32_t command() const { return m_command; }
@@ -124,7 +128,6 @@ protected:
     void perform(std::unique_ptr<Event>& self) override;
 
 private:
-    bool targetGone() const;
     void offerToObjects(EventSlot& slot);
     void defaultAction(EventSlot& slot);
     void objectEventDefault(EventSlot& slot);

@@ -4,6 +4,7 @@
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/objects/ScreenObject.h"
 
@@ -90,6 +91,11 @@ void ScreenObject::trackPress(int button, ScreenPoint point, KeyCode key, EventS
     }
     if (button == kInspectionButton) return;
     setPanePath(view.path);
+    // A press that proves to be a drag of what lies under it is over once the drag start is posted.
+    if (!second)
+        if (ScreenObject* under = objectAt(point, HitMode::MouseOver);
+            under && objectDragging().checkDragStart(*under, !key.hasAlt(), point))
+            return;
     mouseAction(key.hasShift() ? kPressedWithShift : kPressed, at, column, row, key, second, reply);
     if (std::exchange(m_stopTracking, false)) return;
     Handle<ScreenObject> alive(*this);

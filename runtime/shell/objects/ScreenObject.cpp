@@ -290,6 +290,11 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
             if (slot.isEmpty()) slot.setNull();
             return;
         }
+        if (ui->code() == kUiDragStart) {
+            if (!ui->targetGone()) objectDragging().runDrag(*ui->target());
+            slot.setNull();
+            return;
+        }
         if (ui->code() >= kUiNextField && ui->code() <= kUiPreviousFieldOut) {
             if (WindowObject* w = window()) w->processNavigation(this, event, slot);
             return;

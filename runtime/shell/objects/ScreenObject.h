@@ -276,7 +276,7 @@ public:
     /// Tracks a press of a button (kLeftButton, kRightButton, kInspectionButton) at a point of the native window's
     /// client area, or at kNoPoint for a click made from the keyboard, until its release: the object hears of it
     /// through mouseAction, with the cell of its pane under the point, and the pane scrolls while the point lies
-    /// beyond it.
+    /// beyond it. A first-button press that proves to be a drag of the object under it becomes that drag instead.
     void trackPress(int button, ScreenPoint point, KeyCode key, EventSlot& reply);
     /// A step of a press that trackPress follows: code is a MouseAction, column and row the cell under the point.
     virtual void mouseAction(int /*code*/, ScreenPoint /*point*/, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,

@@ -2,6 +2,8 @@
 #include <deque>
 
 #include "PaneFixture.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 
@@ -143,6 +145,85 @@ TEST(Tracking, APressBesideEveryPaneWaitsForTheReleaseAndReportsNothing) {
     // The inner box scrolled its lower pane away from the field's top rows; a point beside the field is in no pane.
     t.field->trackPress(ScreenObject::kLeftButton, {5, 5}, KeyCode(), reply);
     EXPECT_TRUE(t.field->actions.empty());
+}
+
+/// Notes the drag-start checks of presses and the drags that run; a check proves a drag when told to.
+class NotedDragging final : public ObjectDragging {
+public:
+    bool checkDragStart(ScreenObject& object, bool leftButton, ScreenPoint point) override {
+        checks.push_back({&object, leftButton, point});
+        return drags;
+    }
+    void runDrag(ScreenObject& object) override { dragged.push_back(&object); }
+
+    struct Check {
+        ScreenObject* object;
+        bool leftButton;
+        ScreenPoint point;
+        bool operator==(const Check&) const = default;
+    };
+    std::vector<Check> checks;
+    std::vector<ScreenObject*> dragged;
+    bool drags = false;
+
+private:
+    Service<ObjectDragging>::Scope m_scope{*this};
+};
+
+TEST(Tracking, AFirstButtonPressThatProvesADragMakesNoMouseActions) {
+    TrackingDesk t;
+    NotedDragging dragging;
+    const ScreenPoint point{60, 200};
+    struct Case {
+        int button;
+        bool drags;
+        size_t checks;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {.button = ScreenObject::kLeftButton, .drags = true, .checks = 1, .codes = {}},
+        {.button = ScreenObject::kLeftButton, .drags = false, .checks = 1, .codes = {ScreenObject::kPressed}},
+        {.button = ScreenObject::kRightButton, .drags = true, .checks = 0, .codes = {ScreenObject::kPressed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button * 10 + c.drags);
+        dragging.checks.clear();
+        dragging.drags = c.drags;
+        t.field->actions.clear();
+        EventSlot reply;
+        t.field->trackPress(c.button, point, KeyCode(), reply);
+        ASSERT_EQ(dragging.checks.size(), c.checks);
+        if (c.checks > 0) {
+            EXPECT_EQ(dragging.checks[0], (NotedDragging::Check{t.field, true, point}));
+        }
+        std::vector<int> codes = t.field->codes();
+        if (!codes.empty()) codes.resize(1);
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+TEST(Tracking, TheDragStartEventRunsTheDragOfItsLiveObjectOnly) {
+    TrackingDesk t;
+    NotedDragging dragging;
+    auto start = [&](ScreenObject* target) {
+        auto event = std::make_unique<UiEvent>(kUiDragStart, ScreenPoint{60, 200}, KeyCode(), nullptr, t.nested.native);
+        event->setTarget(target, true);
+        event->setDirect(true);
+        methodQueue().postBack(std::move(event));
+        t.desk.run();
+    };
+    start(t.field);
+    EXPECT_EQ(dragging.dragged, (std::vector<ScreenObject*>{t.field}));
+
+    // An object made again at the place of one that has gone is not the event's object.
+    auto gone = std::make_unique<TrackedField>(61, ScreenRect{30, 10, 80, 30}, 0xFFFFFF);
+    auto event = std::make_unique<UiEvent>(kUiDragStart);
+    event->setTarget(gone.get(), true);
+    event->setDirect(true);
+    gone.reset();
+    methodQueue().postBack(std::move(event));
+    t.desk.run();
+    EXPECT_EQ(dragging.dragged.size(), 1u);
 }
 
 TEST(Tracking, TabWalksTheFieldsOfNestedBoxesInOrder) {

@@ -1,0 +1,17 @@
+// The widgets' drag and drop, reached from the screen objects' presses and drag start events.
+
+#include "ProgramServices.h"
+#include "runtime/widgets/dragging/DragDrop.h"
+
+namespace pardo {
+
+bool FieldDragging::checkDragStart(ScreenObject& object, bool leftButton, ScreenPoint point) {
+    return detectDragStart(object, leftButton, point);
+}
+
+void FieldDragging::runDrag(ScreenObject& object) {
+    const DragParticipant* participant = dragParticipantOf(&object);
+    if (participant && participant->dragMode() != DragMode::None) runFieldDrag(object, participant->dragMode());
+}
+
+}  // namespace pardo
