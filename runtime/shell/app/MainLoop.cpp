@@ -9,6 +9,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/app/Application.h"
@@ -163,8 +164,7 @@ void reportFatalError(int32_t message, std::string_view text) {
         runAppEventNow(AppEventCode::Fatal);
         // Inside a host's window nobody sees an alert: the error goes to the log, and the fatal event above has
         // still put the queues and windows in order.
-        const Application* app = application();
-        if (app && app->isHostMode()) {
+        if (desktop().hasHostWindow()) {
             logAlertText(message, text);
         } else {
             (void)showAlert({.buttons = AlertButtons::Ok, .beep = true}, message, text);

@@ -7,6 +7,7 @@
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
@@ -95,6 +96,29 @@ TEST_F(Loop, AFatalErrorInAnEventEmptiesBothQueuesAndTheLoopGoesOn) {
     EXPECT_EQ(log, (Log{"fails", "next pass"}));
     ASSERT_EQ(presenter.shown.size(), 1u);
     EXPECT_EQ(presenter.shown[0], resourceText(TextId{1109}));
+}
+
+/// The desktop of a runtime that runs inside a host's window.
+class HostedDesktop final : public Desktop {
+public:
+    bool hasHostWindow() const override { return true; }
+};
+
+TEST_F(Loop, InsideAHostsWindowAFatalErrorIsLoggedAndItsEventStillEmptiesTheQueues) {
+    HostedDesktop hosted;
+    const Service<Desktop>::Scope hostedScope(hosted);
+    app.setModeFlag(false, false);
+    mainEventQueue().postBack(std::make_unique<Scripted>(log, "fails", true));
+    mainEventQueue().postBack(std::make_unique<Scripted>(log, "after it"));
+    methodQueue().postBack(std::make_unique<Scripted>(log, "method"));
+    ::testing::internal::CaptureStderr();
+    run(4, [&](int pass) {
+        if (pass == 2) mainEventQueue().postBack(std::make_unique<Scripted>(log, "next pass"));
+    });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, (Log{"fails", "next pass"}));
+    EXPECT_TRUE(presenter.shown.empty());
+    EXPECT_NE(errors.find(resourceText(TextId{1109})), std::string::npos) << errors;
 }
 
 TEST_F(Loop, AFatalErrorDuringTheAlertOfAnotherIsNotReported) {
