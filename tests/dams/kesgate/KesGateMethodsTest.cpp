@@ -51,18 +51,19 @@ class 5 Start
         If flag false
             Calculate failures as con(failures,' create:',#ERRCODE)
         End if
-    method 2 2 Fetch rows into a list of the class and load the last one
+    method 2 2 Fetch rows into the current list and load the last one
         Append to statement {{INSERT INTO people (pid, pname) VALUES (7, 'seven')}}
         Append to statement {{INSERT INTO people (pid, pname) VALUES (8, 'eight')}}
         Set current list fetched
         Define list {{people.pid,people.pname}}
-        Append to statement {{SELECT pid, pname FROM people ORDER BY pid}}
-        Fetch rows {{fetched}}
+        Append to statement {{SELECT pid, pname FROM people WHERE pid > 6 ORDER BY pid}}
+        Fetch rows
         If flag false
             Calculate failures as con(failures,' fetch:',#ERRCODE)
         End if
         Calculate lines as fetched.$linecount
-        Load from list {{2}}
+        Load from list {{lines}}
+        Calculate id as #LN
         Calculate name as people.pname
     method 5 5 Write texts, a null and a date, and read them back into fields and the output file
         Calculate quoted as "O'Brien; DROP TABLE texts; --"
@@ -197,6 +198,7 @@ TEST_P(KesGateMethods, FetchedRowsAreInTheListForTheNextLinesOfTheMethod) {
     runMethod("Start", 2);
     EXPECT_EQ(failures(), "");
     EXPECT_EQ(variable("Start", "lines"), "2");
+    EXPECT_EQ(variable("Start", "id"), "2");
     EXPECT_EQ(variable("Start", "name"), "eight");
 }
 
