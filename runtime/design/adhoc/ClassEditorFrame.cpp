@@ -5,7 +5,9 @@
 
 #include "runtime/design/adhoc/DataFileWait.h"
 #include "runtime/design/adhoc/DocumentPrint.h"
+#include "runtime/design/adhoc/DocumentSettingsWindow.h"
 #include "runtime/design/adhoc/EditorParts.h"
+#include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/design/adhoc/QueryPart.h"
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -247,6 +249,12 @@ void ClassEditorFrame::doCommand(int32_t command, int32_t first, int32_t second)
         case kShowLayout: return showView(kLayout);
         case kRunToOutput:
         case kRunAgainToOutput: return runToOutput(command, first, second);
+        case kNewFromTemplate: {
+            setCursorShape(CursorShape::Busy);
+            takeSnapshot();
+            return showError(newReportFromTemplate(this));
+        }
+        case kDocumentSettings: takeSnapshot(); return openDocumentSettings(*this);
         case kClose:
             if (confirmSave()) nativeWindow()->closeWindow(false);
             return;

@@ -5,12 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
+#include "runtime/design/adhoc/DocumentSettingsWindow.h"
 #include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/QueryPart.h"
 #include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/foundation/core/Settings.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/output/jobs/PageSpool.h"
@@ -114,6 +118,32 @@ protected:
         desk.run();
     }
 
+    /// The layout class prints labels.
+    static void setLabels(TempLibraryFile& copy) {
+        const auto layout = copy.findClass("#LAYOUT", TempLibraryFile::kEveryClass);
+        ASSERT_TRUE(layout);
+        ItemList items(copy, layout->number, true);
+        ReportSettings settings = items.readClassSettings();
+        settings.flag6 = true;
+        items.writeClassSettings(settings);
+    }
+    DocumentSettingsWindow* settingsWindow() {
+        return BuiltInWindow::find<DocumentSettingsWindow>(DocumentSettingsWindow::kWindowId);
+    }
+    void type(BuiltInWindow& window, int32_t control, std::string_view text) {
+        window.findChild(control, true)->setText(text, false);
+        tell(window, builtin_test::editOf(control));
+    }
+    void tell(BuiltInWindow& window, EventDescription description) {
+        builtin_test::DescribedEvent event(description);
+        EventSlot slot;
+        window.defaultEventAction(event, slot);
+        desk.run();
+    }
+    ReportSettings reportSettings(ClassEditorFrame& frame) {
+        return ItemList(frame.document(), frame.reportClass(), true).readClassSettings();
+    }
+
     kit::Desk desk{1000, 800};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
@@ -213,6 +243,54 @@ TEST_F(Frames, SavingAnUntitledDocumentAsksForItsFileAndTheSavedFileHoldsTheClas
     EXPECT_TRUE(reread.findClass("#QUERY", TempLibraryFile::kEveryClass));
     EXPECT_TRUE(reread.findClass("#REPORT", TempLibraryFile::kEveryClass));
     (void)reread.close();
+}
+
+TEST_F(Frames, TheDocumentSettingsShowTheLabelValuesOnlyForLabelsAndWriteOnlyWhenAccepted) {
+    pardo::settings().metric = false;
+    {
+        ClassEditorFrame& frame = open(document(kPeople, "plain"));
+        command(frame, kDocumentSettings);
+        DocumentSettingsWindow* window = settingsWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->findChild(DocumentSettingsWindow::kLabelsAcross, true)->isShown());
+        EXPECT_FALSE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isShown());
+        EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLeftMargin, true)->isShown());
+        EXPECT_EQ(window->labelHeight(), 0) << "no labels, no height of 1500";
+        type(*window, DocumentSettingsWindow::kLeftMargin, "0.75");
+        tell(*window, builtin_test::cancel());
+        EXPECT_EQ(reportSettings(frame).lengths[0], 0) << "cancelled";
+        frame.nativeWindow()->closeWindow(true);
+    }
+    auto copy = document(kPeople, "labels");
+    setLabels(*copy);
+    ClassEditorFrame& frame = open(std::move(copy));
+    ReportSettings before = reportSettings(frame);
+    before.sortFields[0].flags[1] = true;
+    ItemList(frame.document(), frame.reportClass(), true).writeClassSettings(before);
+    command(frame, kDocumentSettings);
+    DocumentSettingsWindow* window = settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLabelsAcross, true)->isShown());
+    EXPECT_EQ(window->labelHeight(), DocumentSettingsWindow::kPlainLabelHeight);
+    shoot("document-settings");
+    for (const std::string_view refused : {"0", "7", "x"}) {
+        type(*window, DocumentSettingsWindow::kLabelsAcross, refused);
+        EXPECT_EQ(window->settingsCopy().number7, before.number7) << refused;
+    }
+    type(*window, DocumentSettingsWindow::kLabelsAcross, "3");
+    type(*window, DocumentSettingsWindow::kLabelHeight, "2");
+    EXPECT_EQ(window->labelHeight(), 2000);
+    type(*window, DocumentSettingsWindow::kLeftMargin, "30.01");
+    EXPECT_EQ(window->settingsCopy().lengths[0], 0) << "beyond 30 inches";
+    type(*window, DocumentSettingsWindow::kLeftMargin, "0.5");
+    tell(*window, builtin_test::accept());
+    window = settingsWindow();
+    const ReportSettings after = reportSettings(frame);
+    EXPECT_EQ(after.number7, 3);
+    EXPECT_EQ(after.lengths[0], 500);
+    EXPECT_TRUE(after.flag6) << "the layout's labels";
+    EXPECT_TRUE(after.sortFields[0].flags[1]) << "the sort levels are not the window's";
+    EXPECT_EQ(window, nullptr);
 }
 
 TEST_F(Frames, TheWindowListNumbersTheFramesFromTheFrontAndHoldsForty) {
