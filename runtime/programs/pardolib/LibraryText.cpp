@@ -14,6 +14,7 @@
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "runtime/programs/pardolib/LibraryTextFields.h"
 #include "runtime/programs/pardolib/LibraryTextItems.h"
+#include "runtime/programs/pardolib/LibraryTextTables.h"
 #include "runtime/programs/pardolib/LibraryTextToolbars.h"
 
 namespace pardo::library_text {
@@ -37,8 +38,9 @@ constexpr char kComment = '#';
 constexpr size_t kLongestClassName = CountedString::kMaxCapacity;
 
 /// The kinds of class that a text can hold, and what it calls them.
-constexpr LibraryClassKind kKinds[] = {LibraryClassKind::File, LibraryClassKind::Window, LibraryClassKind::Report,
-                                       LibraryClassKind::Menu};
+constexpr LibraryClassKind kKinds[] = {LibraryClassKind::File,   LibraryClassKind::Window,
+                                       LibraryClassKind::Report, LibraryClassKind::RowTable,
+                                       LibraryClassKind::Menu,   LibraryClassKind::SystemTable};
 
 std::optional<int32_t> numberIn(std::string_view text) {
     int32_t number = 0;
@@ -99,7 +101,8 @@ private:
             std::ranges::find_if(kKinds, [&](LibraryClassKind k) { return kind == static_cast<int>(k); });
         if (known == std::end(kKinds))
             return problemAt(number, 0,
-                             "A class is of kind 1 (a file class), 2 (a window), 3 (a report) or 5 (a menu).");
+                             "A class is of kind 1 (a file class), 2 (a window), 3 (a report), 4 (a search class), 5 "
+                             "(a menu) or 13 (a system table).");
         if (rest.empty()) return problemAt(number, 0, "The class has no name.");
         if (rest.size() > kLongestClassName)
             return problemAt(number, 0, fmt::format("A class name has at most {} characters.", kLongestClassName));
@@ -111,7 +114,9 @@ private:
         ClassEntry& owner = m_entry.classes.back();
         m_block = nullptr;
         if (owner.kind == LibraryClassKind::File) return readField(owner, header, number);
+        if (owner.kind == LibraryClassKind::SystemTable) return readTableBlock(owner, header, number);
         if (header == kVariablesHeader) return open(owner.variables, number, 2 * kLevel);
+        if (owner.kind == LibraryClassKind::RowTable) return readSearchLine(owner, header, number);
         std::string_view rest = header;
         if (header.starts_with(kItemHeader) && owner.kind != LibraryClassKind::Menu)
             return readItem(owner, header, number);
@@ -157,6 +162,28 @@ private:
         if (owner.fields.size() > fields) owner.fields.back().line = number;
         if (owner.indexes.size() > indexes) owner.indexes.back().line = number;
         return {};
+    }
+
+    Problem readSearchLine(ClassEntry& owner, std::string_view header, int number) {
+        SearchEntry& search = owner.search;
+        const size_t files = search.files.size();
+        const size_t lines = search.lines.size();
+        const std::optional<std::string> problem = readSearchClassLine(owner, header);
+        if (!problem) {
+            return problemAt(number, kLevel, "Expected \"variables\", \"settings\", \"file CLASS\" or \"line KIND\".");
+        }
+        if (!problem->empty()) return problemAt(number, kLevel, *problem);
+        if (search.files.size() > files && search.filesLine == 0) search.filesLine = number;
+        if (search.lines.size() == lines) return {};
+        search.lines.back().line = number;
+        return open(search.lines.back().content, number, 2 * kLevel);
+    }
+
+    Problem readTableBlock(ClassEntry& owner, std::string_view header, int number) {
+        if (header != kTableBlockHeader) return problemAt(number, kLevel, "Expected \"block\".");
+        if (owner.tableBlock) return problemAt(number, kLevel, "The system table has a block already.");
+        owner.tableBlock.emplace();
+        return open(*owner.tableBlock, number, 2 * kLevel);
     }
 
     Problem readToolbar(ClassEntry& owner, std::string_view rest, int number) {
@@ -231,6 +258,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
         return {entry.line, 1, fmt::format("The class {} cannot be made.", entry.name)};
     }
     if (entry.kind == LibraryClassKind::File) return buildFields(library, number, entry);
+    if (entry.kind == LibraryClassKind::SystemTable) return buildSystemTable(library, number, entry);
     MethodList methods(library, number);
     DefinitionList variables;
     const auto compile = [&](const TextBlock& block, const MethodEntry* method) -> Problem {
@@ -245,6 +273,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
         if (Problem problem = compile(method.lines, &method)) return problem;
     }
     methods.storeClassVariables(variables, true);
+    if (entry.kind == LibraryClassKind::RowTable) return buildSearchClass(library, number, entry);
     if (Problem problem = buildItems(library, number, entry)) return problem;
     if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
@@ -303,6 +332,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
                std::vector<std::string>* unreadable) {
     out += fmt::format("{} {} {}\n", kClassHeader, static_cast<int>(listed.kind), listed.name.view());
     if (listed.kind == LibraryClassKind::File) return dumpFields(out, library, listed.number, kLevel);
+    if (listed.kind == LibraryClassKind::SystemTable) return dumpSystemTable(out, library, listed.number, kLevel);
     MethodList methods(library, listed.number);
     const DefinitionList variables = methods.classVariables();
     const ItemScope scope = makeScopeRef(&library, listed.number);
@@ -314,6 +344,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     }
     for (int index = 0; index < methods.rowCount(); ++index)
         dumpMethod(out, library, listed, methods, index, unreadable);
+    if (listed.kind == LibraryClassKind::RowTable) return dumpSearchClass(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::Report) dumpExportFormat(out, library, listed.number, kLevel);
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
     if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);
@@ -350,7 +381,11 @@ std::string dump(Library& library, std::vector<std::string>* unreadable) {
             declarationText(kDeclareLibraryVariable, item_group::kLibraryVariables, variables, n, {&library}, scope));
     }
     for (auto listed = library.nextClass(0, {}); listed; listed = library.nextClass(listed->number, {})) {
-        if (std::ranges::find(kKinds, listed->kind) != std::end(kKinds)) dumpClass(out, library, *listed, unreadable);
+        // The system table of the library variables is written as their declarations above.
+        const bool ofLibraryVariables =
+            listed->kind == LibraryClassKind::SystemTable && listed->name.view() == kLibraryVariablesClass;
+        if (std::ranges::find(kKinds, listed->kind) != std::end(kKinds) && !ofLibraryVariables)
+            dumpClass(out, library, *listed, unreadable);
     }
     return out;
 }

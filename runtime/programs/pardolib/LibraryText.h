@@ -89,6 +89,33 @@ struct FileClassSettings {
     std::vector<std::string> linked;
 };
 
+/// A line of a search class: its kind, the item it names, its place among the sort fields, its flags, a connector's
+/// level and its two texts; its content (a pattern, a calculation or a comment) is the text below it.
+struct SearchLineEntry {
+    int32_t kind = 0;
+    std::string name;
+    int32_t sort = 0;
+    int32_t flags = 0;
+    std::optional<int32_t> level;
+    std::string text4;
+    std::string text5;
+    TextBlock content;
+    int line = 0;
+};
+
+/// The settings of a search class, the file classes it lists by name and its lines.
+struct SearchEntry {
+    struct Settings {
+        bool first = false;
+        bool second = false;
+        double number = 0;
+    };
+    std::optional<Settings> settings;
+    std::vector<std::string> files;
+    int filesLine = 0;
+    std::vector<SearchLineEntry> lines;
+};
+
 struct ClassEntry {
     LibraryClassKind kind = LibraryClassKind::Menu;
     std::string name;
@@ -102,6 +129,9 @@ struct ClassEntry {
     FileClassSettings fileSettings;
     /// The exchange format that a report writes its records in instead of printing them; none for a printing one.
     std::optional<int16_t> exportFormat;
+    SearchEntry search;
+    /// A system table's block, in hexadecimal.
+    std::optional<TextBlock> tableBlock;
 };
 
 struct LibraryEntry {
