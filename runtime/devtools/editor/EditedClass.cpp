@@ -22,9 +22,10 @@ constexpr size_t kNameColumn = 4;
 /// The open editors' classes, told when a method instance is destroyed.
 class InstanceWatch final : public EditorWatcher {
 public:
+    /// Never destroyed: instances and editors may still end while the program exits.
     static InstanceWatch& get() {
-        static InstanceWatch watch;
-        return watch;
+        static auto* watch = new InstanceWatch();
+        return *watch;
     }
 
     void add(EditedClass& edited) {
