@@ -208,6 +208,44 @@ inline constexpr size_t kSize = kAnswer + kMaxAnswer;
 inline constexpr int16_t kParameterHelp = 5;
 }  // namespace design_record
 
+/// The record that an object field hands its object external, whose per-entry word points at it during each call
+/// (an 8-byte slot): the field's window, number, name and format, the field itself for ops 55 and 66, and what the
+/// external answers. The texts are a length byte and the characters.
+namespace object_record {
+inline constexpr size_t kWindow = 0;       ///< int64: the desktop window id of the field's window
+inline constexpr size_t kFieldNumber = 8;  ///< int32
+inline constexpr size_t kNameLength = 12;
+inline constexpr size_t kName = 13;
+inline constexpr size_t kFormatLength = 268;
+inline constexpr size_t kFormat = 269;
+inline constexpr size_t kMaxText = 255;
+inline constexpr size_t kField = 528;    ///< the runtime's field object, opaque to the external
+inline constexpr size_t kMessage = 536;  ///< int32: the message that this call brings
+inline constexpr size_t kCursor = 540;   ///< int32 out: 1 to 16 picks one of the runtime's cursors
+inline constexpr size_t kDrawn = 544;    ///< byte out: the external drew the field as it opened
+inline constexpr size_t kSecondAnswer = 545;
+inline constexpr size_t kSize = 548;
+}  // namespace object_record
+
+/// The attribute word of an object field that op 66 gives.
+namespace area_attribute {
+inline constexpr int32_t kShown = 1;
+inline constexpr int32_t kEnabled = 2;
+inline constexpr int32_t kFocused = 4;
+inline constexpr int32_t kFramed = 8;
+}  // namespace area_attribute
+
+/// The key that op 64 gives in two bytes: the character, or with flag kSpecial a key number; then the flag byte.
+namespace external_key {
+inline constexpr size_t kKey = 0;
+inline constexpr size_t kFlags = 1;
+inline constexpr size_t kMaxName = 80;
+inline constexpr uint8_t kShift = 1;
+inline constexpr uint8_t kAlt = 2;
+inline constexpr uint8_t kControl = 4;
+inline constexpr uint8_t kSpecial = 8;
+}  // namespace external_key
+
 /// The section of an external's file that describes it: the info record (four tag characters, the 16-bit base row
 /// id, eight zero bytes), then its rows from the base id on as NUL-ended texts, ended by an empty one.
 inline constexpr char kSectionName[] = ".kes_external";

@@ -268,17 +268,24 @@ int16_t DllFunction::call(external::Message message, CallFrame& frame, void* blo
     if (!module || !module->load(error)) return notCalled;
     ++loads();
     frame.rowNumber = rowNumber;
-    const int16_t answer = module->call(message, frame, perEntry, used == CallKind::Resident, block);
+    // An object entry finds its caller's record through the word.
+    uintptr_t& word = perEntryWord();
+    if (used == CallKind::Object) word = reinterpret_cast<uintptr_t>(block);
+    const int16_t answer = module->call(message, frame, word, used == CallKind::Resident, block);
     if (used == CallKind::Resident) {
         if (message == external::Message::Initialise) initialised = true;
         if (message == external::Message::Unload) initialised = false;
         if (message == external::Message::Unload) unload();
         return message == external::Message::Execute ? (answer != 0 ? 0 : kNotCalled) : 0;
     }
-    // Other kinds keep the load of message 1 for its length; one of message 0, 3 or 4 until message 2.
-    if (message == external::Message::Execute) release();
-    if (message == external::Message::Unload) unload();
-    if (used == CallKind::Object && message != external::Message::Execute && answer != 0) release();
+    // Other kinds keep the load of message 1 for its length; one of message 0, 3 or 4 until message 2. An object
+    // keeps only the load of message 0.
+    if (message == external::Message::Unload) {
+        unload();
+    } else if (message == external::Message::Execute ||
+               (used == CallKind::Object && message != external::Message::Initialise)) {
+        release();
+    }
     return resultGiven ? answer : int16_t(0);
 }
 
@@ -395,7 +402,18 @@ int16_t DllRegistry::callByName(const CallRequest& request) {
         entry->kind = request.kind;
     }
     if (!entry) return kNotCalled;
+    if (request.found) *request.found = true;
     return callEntry(*entry, request);
+}
+
+int16_t callObjectField(std::string_view externalText, int32_t message, unsigned char* record, const ItemScope& scope) {
+    CallFrame frame;
+    frame.scope = scope;
+    bool found = false;
+    const int16_t answer = dllRegistry().callByName({externalText.substr(0, externalText.find('(')),
+                                                     static_cast<external::Message>(message), &frame, true,
+                                                     CallKind::Object, record, &found});
+    return found ? answer : int16_t(0);
 }
 
 int16_t DllRegistry::callForDesign(unsigned char* record, std::string_view text, external::Message message) {

@@ -65,7 +65,7 @@ struct DllFunction {
     int16_t number = 0;
     Numbering numbering = Numbering::None;
     bool initialised = false;  ///< a resident entry has had message 0
-    uint32_t perEntry = 0;
+    uintptr_t perEntry = 0;    ///< handed to the entry by address; an object entry's holds its caller's record
     int16_t ownLoads = 0;
     std::shared_ptr<ExternalModule> module;
 
@@ -86,6 +86,7 @@ private:
     /// A line in the trace log, while the trace of external calls is on.
     void traceCall(external::Message message) const;
     int16_t& loads() { return master && master != this ? master->ownLoads : ownLoads; }
+    uintptr_t& perEntryWord() { return master && master != this ? master->perEntry : perEntry; }
 };
 
 /// A call by a function text: library, "/" and function, or a registered name.
@@ -95,8 +96,14 @@ struct CallRequest {
     CallFrame* frame = nullptr;  ///< null: a frame of its own
     bool parse = true;           ///< split at "/" and register a library function that is not known yet
     CallKind kind = CallKind::Plain;
-    void* p = nullptr;  ///< the resident entry's block, or the object entry's record
+    void* p = nullptr;      ///< the resident entry's block, or the object entry's record
+    bool* found = nullptr;  ///< when given, tells whether an entry was found to call
 };
+
+/// Calls the object external of an object field with one of its messages: the field's external text up to its first
+/// "(" names it, and the entry finds the field's record (`external::object_record`) through its per-entry word. The
+/// entry's answer, 0 when there is no such entry.
+int16_t callObjectField(std::string_view externalText, int32_t message, unsigned char* record, const ItemScope& scope);
 
 /// Every entry of the externals, newest first, with the function catalogue that the catalog window shows.
 class DllRegistry {

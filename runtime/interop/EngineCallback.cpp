@@ -80,7 +80,7 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {services::getListDefinition, {W, W, P, N, N}},      // 52
     {services::evaluateCalculation, {P, W, N, N, N}},    // 53
     {services::listStatistics, {W, P, N, N, N}},         // 54
-    {nullptr, {}},                                       // 55
+    {services::formatOfObjectField, {P, P, N, N, N}},    // 55
     {services::releaseFieldRef, {W, N, N, N, N}},        // 56
     {services::getNamedValue, {W, W, L, P, N}},          // 57
     {services::getNamedNumber, {W, P, P, N, N}},         // 58
@@ -89,9 +89,9 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {services::isNull, {W, N, N, N, N}},                 // 61
     {services::setNull, {W, N, N, N, N}},                // 62
     {services::getFieldInfo2, {P, N, N, N, N}},          // 63
-    {nullptr, {}},                                       // 64
+    {services::externalKey, {P, P, N, N, N}},            // 64
     {nullptr, {}},                                       // 65
-    {nullptr, {}},                                       // 66
+    {services::objectFieldAttributes, {P, P, N, N, N}},  // 66
     {services::help, {P, W, P, N, N}},                   // 67
     {services::isListCellNull, {W, W, L, N, N}},         // 68
     {services::getListDefinitionInfo, {W, P, N, N, N}},  // 69

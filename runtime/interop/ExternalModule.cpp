@@ -91,7 +91,7 @@ bool ExternalModule::load(std::string& error) {
     return true;
 }
 
-int16_t ExternalModule::call(external::Message message, CallFrame& frame, uint32_t& perEntry, bool resident,
+int16_t ExternalModule::call(external::Message message, CallFrame& frame, uintptr_t& perEntry, bool resident,
                              void* block) {
     if (!m_entry) return kNotCalled;
     const FramePush push(frame);

@@ -38,7 +38,7 @@ public:
     /// Calls the entry with the frame pushed, in the six-argument form or, for a resident entry, the eight-argument
     /// one. Gives the entry's result, or kNotCalled when the module is not loaded or calls nest too deep. A fatal error
     /// that a service met is rethrown once the entry has returned; an exception that escapes the entry is caught.
-    int16_t call(external::Message message, CallFrame& frame, uint32_t& perEntry, bool resident = false,
+    int16_t call(external::Message message, CallFrame& frame, uintptr_t& perEntry, bool resident = false,
                  void* block = nullptr);
 
 private:

@@ -86,6 +86,11 @@ int16_t extensionValue(const Arguments&);
 int16_t runScript(const Arguments&);
 int16_t help(const Arguments&);
 
+// Object fields.
+int16_t formatOfObjectField(const Arguments&);
+int16_t externalKey(const Arguments&);
+int16_t objectFieldAttributes(const Arguments&);
+
 // Shared by the services.
 
 /// The item that a reference names in the frame's context; nothing for 0 and the command's own fields.

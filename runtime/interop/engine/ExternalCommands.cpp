@@ -7,6 +7,7 @@
 #include "runtime/interop/Services.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
 #include "runtime/interop/engine/ExternalFunctions.h"
+#include "runtime/interop/engine/ObjectFieldCalls.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -166,6 +167,7 @@ void startExternals() {
     Service<InteropHost>::install(&host);
     static ExternalFunctionsHost functions;
     Service<EvaluationHost>::install(&functions);
+    static ObjectFieldCalls objectFields;
     registerExternals(DllRegistry::externalFolder());
 }
 

@@ -106,6 +106,12 @@ bool printSetupConfirmed() {
     return output && output->printers().showPrintSetup() == 0;
 }
 
+/// The output option that reports and the exchange formats read: text they write is converted to the OEM character
+/// set, and text they read back.
+void setOutputOption(bool on) {
+    if (OutputRuntime* output = OutputRuntime::installed()) output->setOemText(on);
+}
+
 int16_t osCommands(CommandLine& line, const ItemScope& scope) {
     ExecutionState& state = execution();
     state.commandFlag = false;
@@ -129,6 +135,7 @@ int16_t osCommands(CommandLine& line, const ItemScope& scope) {
         case os_command::kSetTitle:
             if (MainWindow* window = MainWindow::current()) window->setTitle(toUtf8(textParameter(line, scope)));
             break;
+        case os_command::kOutputOption: setOutputOption(line.testOption(1)); break;
         case os_command::kMaximise: setMainWindowState(WindowState::Maximized); break;
         case os_command::kRestore: setMainWindowState(WindowState::Normal); break;
         case os_command::kMinimise: setMainWindowState(WindowState::Minimized); break;

@@ -114,7 +114,7 @@ int16_t StandInRuntime::runCommand(ExternalModule& module, int16_t row,
     frame.statusItem = status;
     commandResult.setText("");
     frame.functionResult = &commandResult;
-    uint32_t perEntry = 0;
+    uintptr_t perEntry = 0;
     const int16_t answer = module.call(external::Message::Execute, frame, perEntry);
     commandStatus = find(status)->value;
     return answer;
@@ -129,7 +129,7 @@ Value StandInRuntime::runFunction(ExternalModule& module, int16_t row,
     frame.rowNumber = row;
     frame.functionParameters = &values;
     frame.functionResult = &result;
-    uint32_t perEntry = 0;
+    uintptr_t perEntry = 0;
     module.call(external::Message::Execute, frame, perEntry);
     return result;
 }

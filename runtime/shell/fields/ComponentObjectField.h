@@ -43,6 +43,8 @@ struct ComponentState {
     WindowId window = 0;
     std::string name;
     std::string library;
+    /// The display format that the field's definition gives.
+    std::string format;
     DrawingAttributes appearance;
     ItemRef value;
     /// 1 to 16 pick one of the runtime's cursors; anything else is the arrow.

@@ -136,6 +136,19 @@ public:
     std::string defaultQueue() override { return "office"; }
 };
 
+TEST_F(OsCommands, TheOutputOptionFollowsOptionOne) {
+    useOsCommands();
+    QuietOutput service;
+    OutputRuntime output(service, &service, false);
+    const OutputRuntime::Scope installed(output);
+    for (const bool on : {true, false}) {
+        EditableCommandLine line(299);
+        if (on) line.setOption(1);
+        commandHandler(299)(line, {});
+        EXPECT_EQ(output.oemText(), on);
+    }
+}
+
 TEST_F(OsCommands, APrinterIsChosenByNameAndOnlyWhenThereIsOne) {
     EXPECT_FALSE(runCommand(50, "lab"));  // no output in this run
     QuietOutput service;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "base/protocol/ExternalProtocol.h"
+#include "runtime/foundation/core/Handle.h"
+#include "runtime/interop/ObjectFields.h"
+#include "runtime/shell/fields/ComponentObjectField.h"
+
+namespace pardo::interop {
+
+/// The calls of object fields to their object externals. Each field keeps a record, filled from the field before
+/// every call and read back after it; ops 55 and 66 reach the field again through it while the field lives.
+class ObjectFieldCalls final : public ComponentCalls, public ObjectFieldRecords {
+public:
+    using Record = std::array<unsigned char, external::object_record::kSize>;
+
+    ObjectFieldCalls() = default;
+    ObjectFieldCalls(const ObjectFieldCalls&) = delete;
+    ObjectFieldCalls& operator=(const ObjectFieldCalls&) = delete;
+
+    // ComponentCalls
+    int32_t callComponent(ComponentObjectField& field, ComponentMessage message) override;
+
+    // ObjectFieldRecords
+    bool isLiveRecord(const unsigned char* record) const override;
+    std::optional<int32_t> attributeWord(const unsigned char* record) const override;
+
+    /// The field's record, made on its first call.
+    Record& recordOf(ComponentObjectField& field);
+
+private:
+    struct Kept {
+        Handle<ScreenObject> field;
+        std::unique_ptr<Record> record;
+    };
+
+    const Kept* keptOf(const unsigned char* record) const;
+    /// Forgets the records of the fields that are gone.
+    void dropStale();
+
+    std::vector<Kept> m_records;
+    Service<ComponentCalls>::Scope m_callsScope{*this};
+    Service<ObjectFieldRecords>::Scope m_recordsScope{*this};
+};
+
+}  // namespace pardo::interop
