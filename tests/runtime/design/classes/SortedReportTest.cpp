@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
-#include "../../output/destinations/RecordingHost.h"
-#include "../../output/support/BuiltLibrary.h"
-#include "../../output/support/PrintedPages.h"
+#include "../../output/support/ReportDataFile.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -60,28 +58,14 @@ std::string keysOf(int n) {
     return line;
 }
 
-class CurrentDataFile : public ApplicationLayer {
-public:
-    DataFileHandle* currentDataFile() override { return handle; }
-    DataFileHandle* handle = nullptr;
-};
-
 /// The sort editor of a report over a real data file, on the offscreen desk, and the report run's output.
-class SortedReport : public test::DataFileTest {
+class SortedReport : public test::ReportDataFile {
 protected:
     SortedReport() {
         EXPECT_TRUE(kit::openOffscreenDisplay());
         registerClassEditorOpening();
-        host.breakAfter = std::numeric_limits<int>::max();
-        std::string errors;
-        const auto built = test::buildLibrary(libraryText(), folder.path(), "rows", errors);
-        EXPECT_EQ(errors, "");
-        EXPECT_EQ(createDataFile(dataPath.native()), DataFileError::None);
-        EXPECT_EQ(openDataFile(m_application.handle, dataPath.native()), DataFileError::None);
-        EXPECT_EQ(library.open(built.native(), {}, {}), DataFileError::None);
-        registerFileClasses(library);
-        if (const auto rows = library.findClass("Rows", {}))
-            group = static_cast<int32_t>(library.fileClassRecord(rows->number));
+        EXPECT_EQ(library.open(build(libraryText(), "rows").native(), {}, {}), DataFileError::None);
+        useFileClasses(library, "Rows");
         if (const auto listing = library.findClass("Listing", {.includeOrdinary = true, .includeAll = true}))
             report = {&library, listing->number};
     }
@@ -91,24 +75,18 @@ protected:
         for (NativeWindow* native : open) native->closeWindow(false);
         desk.run();
         (void)library.close();
-        stopRecordContexts();
     }
 
-    ItemRef rows(int16_t field = 0) const { return {{const_cast<LibraryFile*>(&library), 0, 0}, group, field}; }
+    ItemRef rows(int16_t field = 0) const { return records(field); }
 
     void addRows(int count) {
-        RecordContext& context = currentRecordContext();
-        Value value;
-        for (int n = 0; n < count; ++n) {
-            context.clearRecord(rows());
+        writeRecords(count, [this](RecordContext& context, int n) {
             const std::string keys = keysOf(n);
-            for (int key = 1; key <= kKeys; ++key) {
-                value.setText(std::string(1, keys[static_cast<size_t>((key - 1) * kColumnWidth)]));
-                context.setItemValue(rows(static_cast<int16_t>(key)), value);
-            }
-            ASSERT_EQ(context.writeRecord(Write::Insert, rows(), Wait::Yes), DataFileError::None);
-        }
-        ASSERT_EQ(context.endOperation(true), DataFileError::None);
+            for (int key = 1; key <= kKeys; ++key)
+                context.setItemValue(
+                    rows(static_cast<int16_t>(key)),
+                    Value::ofText(std::string(1, keys[static_cast<size_t>((key - 1) * kColumnWidth)])));
+        });
     }
 
     void tell(BuiltInWindow& window, EventDescription description) {
@@ -128,19 +106,8 @@ protected:
     kit::Desk desk{1000, 800};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
-    struct Started {
-        Started() { startRecordContexts(); }
-    } m_started;
-    MethodEngineServices m_services{dataClient()};
-    CurrentDataFile m_application;
-    Service<ApplicationLayer>::Scope m_current{m_application};
     LibraryFile library{dataClient()};
-    int32_t group = 0;
     ClassRef report;
-    std::filesystem::path dataPath = folder / "rows.df1";
-    std::filesystem::path printPath = folder / "rows-report.txt";
-    test::RecordingHost host;
-    OutputRuntime output{host, nullptr, false};
 };
 
 TEST_F(SortedReport, TheReportPrintsTheDataFileInTheNineLevelsTheSortEditorStored) {
@@ -156,20 +123,16 @@ TEST_F(SortedReport, TheReportPrintsTheDataFileInTheNineLevelsTheSortEditorStore
     tell(*sort, builtin_test::accept());
     ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
 
-    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
-              OutputError::None);
+    openPrintFile();
     output.destinations().resetDestinationSettings(DestinationCode::File);
     ASSERT_EQ(report_run::printWholeReport(output, report, {}, rows()), 0);
-    output.destinations().closeReportDestination(DestinationCode::File);
 
     std::vector<std::string> expected;
     for (int n = 0; n < kRecords; ++n) expected.push_back(keysOf(n));
     std::ranges::sort(expected, [](const std::string& a, const std::string& b) {
         return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
     });
-    std::vector<std::string> printed;
-    for (const auto& page : test::printedPages(printPath)) printed.insert(printed.end(), page.begin(), page.end());
-    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(printedLines(), expected);
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 
 #include <limits>
 
-#include "../../output/destinations/RecordingHost.h"
-#include "../../output/support/BuiltLibrary.h"
-#include "../../output/support/PrintedPages.h"
+#include "../../output/support/ReportDataFile.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -51,12 +49,6 @@ constexpr std::string_view kPeopleLibrary =
 enum PersonField : int16_t { kName = 1, kAge };
 constexpr int kPeople = 25;
 
-class CurrentDataFile : public ApplicationLayer {
-public:
-    DataFileHandle* currentDataFile() override { return handle; }
-    DataFileHandle* handle = nullptr;
-};
-
 /// Every change of the working message's counter, in order.
 class CounterLog : public WorkingMessageView {
 public:
@@ -68,40 +60,25 @@ public:
 
 /// A working copy of the people's library over a data file of 25 people, whose names sort the other way round from
 /// their ages, and the run's output on a host that records what reaches it.
-class QueryReports : public test::DataFileTest {
+class QueryReports : public test::ReportDataFile {
 protected:
     QueryReports() {
-        host.breakAfter = std::numeric_limits<int>::max();
-        std::string errors;
-        const auto built = test::buildLibrary(kPeopleLibrary, folder.path(), "people", errors);
-        EXPECT_EQ(errors, "");
-        EXPECT_EQ(createDataFile(dataPath.native()), DataFileError::None);
-        EXPECT_EQ(openDataFile(m_application.handle, dataPath.native()), DataFileError::None);
-        EXPECT_EQ(copy.openCopy(built), DataFileError::None);
-        registerFileClasses(copy);
-        if (const auto people = copy.findClass("People", {.includeOrdinary = true, .includeAll = true}))
-            group = static_cast<int32_t>(copy.fileClassRecord(people->number));
+        EXPECT_EQ(copy.openCopy(build(kPeopleLibrary, "people")), DataFileError::None);
+        useFileClasses(copy, "People");
         addPeople();
     }
-    ~QueryReports() override {
-        (void)copy.close();
-        stopRecordContexts();
-    }
+    ~QueryReports() override { (void)copy.close(); }
 
-    ItemRef people(int16_t field = 0) { return {{&copy, 0, 0}, group, field}; }
+    ItemRef people(int16_t field = 0) { return records(field); }
 
     void addPeople() {
-        RecordContext& context = currentRecordContext();
-        Value value;
-        for (int n = 1; n <= kPeople; ++n) {
-            context.clearRecord(people());
-            value.setText(fmt::format("p{:02}", kPeople + 1 - n));
+        writeRecords(kPeople, [this](RecordContext& context, int n) {
+            Value value;
+            value.setText(fmt::format("p{:02}", kPeople - n));
             context.setItemValue(people(kName), value);
-            value.setNumber(n, 0);
+            value.setNumber(n + 1, 0);
             context.setItemValue(people(kAge), value);
-            ASSERT_EQ(context.writeRecord(Write::Insert, people(), Wait::Yes), DataFileError::None);
-        }
-        ASSERT_EQ(context.endOperation(true), DataFileError::None);
+        });
     }
 
     /// The query class: both fields print, sorted by name, over the people unless `listPeople` is clear.
@@ -121,30 +98,14 @@ protected:
         table.notifyOwner(true);
     }
 
-    std::vector<std::string> printed() {
-        output.destinations().closeReportDestination(DestinationCode::File);
-        const auto pages = test::printedPages(printPath);
-        return pages.empty() ? std::vector<std::string>{} : pages.front();
-    }
+    std::vector<std::string> printed() { return printedLines(); }
 
     int16_t runToFile() {
-        EXPECT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
-                  OutputError::None);
+        openPrintFile();
         return copy.runReport(output, {.destination = DestinationCode::File});
     }
 
-    struct Started {
-        Started() { startRecordContexts(); }
-    } m_started;
-    MethodEngineServices m_services{dataClient()};
-    CurrentDataFile m_application;
-    Service<ApplicationLayer>::Scope m_current{m_application};
     TempLibraryFile copy{dataClient()};
-    int32_t group = 0;
-    std::filesystem::path dataPath = folder / "people.df1";
-    std::filesystem::path printPath = folder / "people-report.txt";
-    test::RecordingHost host;
-    OutputRuntime output{host, nullptr, false};
     CounterLog counter;
     Service<WorkingMessageView>::Scope m_counter{counter};
 };

@@ -7,9 +7,7 @@
 #include <limits>
 #include <numeric>
 
-#include "../destinations/RecordingHost.h"
-#include "../support/BuiltLibrary.h"
-#include "../support/PrintedPages.h"
+#include "../support/ReportDataFile.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -126,51 +124,29 @@ std::vector<std::string> expectedLines(std::vector<Sale> sales) {
     return lines;
 }
 
-class CurrentDataFile : public ApplicationLayer {
-public:
-    DataFileHandle* currentDataFile() override { return handle; }
-    DataFileHandle* handle = nullptr;
-};
-
 /// A library of sales and a data file that holds them, and the run's output on a host that records what reaches it.
-class WholeReports : public test::DataFileTest {
+class WholeReports : public test::ReportDataFile {
 protected:
     WholeReports() {
-        host.breakAfter = std::numeric_limits<int>::max();
-        std::string errors;
-        const auto built = test::buildLibrary(kSalesLibrary, folder.path(), "sales", errors);
-        EXPECT_EQ(errors, "");
-        EXPECT_EQ(createDataFile(dataPath.native()), DataFileError::None);
-        EXPECT_EQ(openDataFile(m_application.handle, dataPath.native()), DataFileError::None);
-        EXPECT_EQ(library.open(built.native(), {}, {}), DataFileError::None);
-        registerFileClasses(library);
-        if (const auto sales = library.findClass("Sales", {}))
-            group = static_cast<int32_t>(library.fileClassRecord(sales->number));
+        EXPECT_EQ(library.open(build(kSalesLibrary, "sales").native(), {}, {}), DataFileError::None);
+        useFileClasses(library, "Sales");
         if (const auto listing = library.findClass("Listing", {.includeOrdinary = true, .includeAll = true}))
             report = {&library, listing->number};
     }
-    ~WholeReports() override {
-        (void)library.close();
-        stopRecordContexts();
-    }
+    ~WholeReports() override { (void)library.close(); }
 
-    ItemRef sales(int16_t field = 0) const { return {{const_cast<LibraryFile*>(&library), 0, 0}, group, field}; }
+    ItemRef sales(int16_t field = 0) const { return records(field); }
 
     void addSales(const std::vector<Sale>& sold) {
-        RecordContext& context = currentRecordContext();
-        Value value;
-        for (const Sale& sale : sold) {
-            context.clearRecord(sales());
+        writeRecords(static_cast<int>(sold.size()), [&](RecordContext& context, int n) {
+            const Sale& sale = sold[static_cast<size_t>(n)];
             for (const auto& [field, text] :
-                 {std::pair{kRegion, sale.region}, {kBranch, sale.branch}, {kName, sale.name}}) {
-                value.setText(text);
-                context.setItemValue(sales(field), value);
-            }
-            value.setNumber(static_cast<double>(sale.cents) / 100, 2);
-            context.setItemValue(sales(kAmount), value);
-            ASSERT_EQ(context.writeRecord(Write::Insert, sales(), Wait::Yes), DataFileError::None);
-        }
-        ASSERT_EQ(context.endOperation(true), DataFileError::None);
+                 {std::pair{kRegion, sale.region}, {kBranch, sale.branch}, {kName, sale.name}})
+                context.setItemValue(sales(field), Value::ofText(text));
+            Value amount;
+            amount.setNumber(static_cast<double>(sale.cents) / 100, 2);
+            context.setItemValue(sales(kAmount), amount);
+        });
     }
 
     /// Sorts by region, then branch, with the subtotals of both.
@@ -185,25 +161,8 @@ protected:
         ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
     }
 
-    std::vector<std::string> printedLines() {
-        output.destinations().closeReportDestination(DestinationCode::File);
-        const auto pages = test::printedPages(printPath);
-        return pages.empty() ? std::vector<std::string>{} : pages.front();
-    }
-
-    struct Started {
-        Started() { startRecordContexts(); }
-    } m_started;
-    MethodEngineServices m_services{dataClient()};
-    CurrentDataFile m_application;
-    Service<ApplicationLayer>::Scope m_current{m_application};
     LibraryFile library{dataClient()};
-    int32_t group = 0;
     ClassRef report;
-    std::filesystem::path dataPath = folder / "sales.df1";
-    std::filesystem::path printPath = folder / "sales-report.txt";
-    test::RecordingHost host;
-    OutputRuntime output{host, nullptr, false};
 };
 
 TEST_F(WholeReports, AReportOverAThousandRecordsPrintsWhatTheRulesGive) {
@@ -211,8 +170,7 @@ TEST_F(WholeReports, AReportOverAThousandRecordsPrintsWhatTheRulesGive) {
     for (int n = 0; n < 1000; ++n) sold[static_cast<size_t>(n)] = saleOf(n + 1);
     addSales(sold);
     sortByRegionAndBranch();
-    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
-              OutputError::None);
+    openPrintFile();
     output.destinations().resetDestinationSettings(DestinationCode::File);
     EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 0);
     EXPECT_EQ(output.jobs().size(), 0u);
@@ -224,8 +182,7 @@ TEST_F(WholeReports, TheMainFileIsTheChosenOneElseTheReportsOwnElseTheRuntimes) 
     output.destinations().resetDestinationSettings(DestinationCode::File);
     EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 8159) << "the print file is not open";
     addSales({saleOf(1)});
-    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
-              OutputError::None);
+    openPrintFile();
     EXPECT_EQ(report_run::printWholeReport(output, report, {}, {}), 0) << "the report's own main file";
     EXPECT_EQ(printedLines().size(), 3u) << "without sort levels: the heading, the record and the total";
 
@@ -234,8 +191,7 @@ TEST_F(WholeReports, TheMainFileIsTheChosenOneElseTheReportsOwnElseTheRuntimes) 
     settings.mainFile = {};
     items.writeClassSettings(settings);
     ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
-    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
-              OutputError::None);
+    openPrintFile();
     EXPECT_EQ(report_run::printWholeReport(output, report, {}, {}), report_run::kNoMainFile);
     EXPECT_EQ(report_run::printWholeReport(output, report, {}, sales()), 0) << "the runtime's main file";
     EXPECT_EQ(printedLines().size(), 3u);
@@ -243,8 +199,7 @@ TEST_F(WholeReports, TheMainFileIsTheChosenOneElseTheReportsOwnElseTheRuntimes) 
 
 TEST_F(WholeReports, AUserBreakCancelsTheReport) {
     addSales({saleOf(1), saleOf(2), saleOf(3)});
-    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, printPath.string()),
-              OutputError::None);
+    openPrintFile();
     output.destinations().resetDestinationSettings(DestinationCode::File);
     host.breakAfter = 2;
     EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 3);
