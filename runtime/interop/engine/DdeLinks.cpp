@@ -10,6 +10,7 @@
 #include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
 
@@ -21,6 +22,7 @@ DdeLinks* s_installed = nullptr;
 /// The states that the System topic's "Status" item tells.
 constexpr int kStateReady = 1;
 constexpr int kStateBusy = 2;
+constexpr int kStateWaitingForUser = 3;
 
 /// The export formats that are text, which DDE transfers carry.
 constexpr int kTextExportFormats[] = {5, 6, 7};
@@ -110,6 +112,7 @@ void DdeLinks::ddeEventsWaiting() {
 }
 
 int DdeLinks::applicationState() {
+    if (isModalDialogShowing()) return kStateWaitingForUser;
     return methodQueue().isEmpty() ? kStateReady : kStateBusy;
 }
 

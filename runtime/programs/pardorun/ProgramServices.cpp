@@ -28,6 +28,7 @@
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ItemWindow.h"
 #include "runtime/library/windows/ClassBrowser.h"
@@ -267,6 +268,16 @@ bool ShellProcedureHost::wheelTurned(bool forward) {
 
 void EngineLibraryLifecycle::libraryOpened(LibraryFile& library, std::string_view path) {
     if (interop::DdeLinks* links = interop::DdeLinks::installed()) links->libraryOpened(library, path);
+}
+
+void EngineLibraryLifecycle::runStateReset() {
+    if (interop::PluginManager* plugins = interop::PluginManager::installed())
+        plugins->broadcast(external::plugin::Message::RunStateReset);
+}
+
+void EngineLibraryLifecycle::lastLibraryClosed() {
+    if (interop::PluginManager* plugins = interop::PluginManager::installed())
+        plugins->broadcast(external::plugin::Message::ApplicationEvent34);
 }
 
 void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {

@@ -141,6 +141,9 @@ public:
     void libraryBecameCurrent(LibraryFile& library) override;
     /// An opened library serves over DDE at once.
     void libraryOpened(LibraryFile& library, std::string_view path) override;
+    /// The component plug-ins hear of both.
+    void runStateReset() override;
+    void lastLibraryClosed() override;
 };
 
 /// The shell's hosts answer from the method engine: the error items, the runtime errors of data files and the owner

@@ -424,8 +424,10 @@ void AppDialogs::handleApplicationEvent(AppEvent& event, EventSlot& slot) {
         methodQueue().clear();
     } else if (code == AppEvents::kFirstLibraryOpened) {
         resetRunState();
+        Service<LibraryLifecycle>::get().runStateReset();
     } else if (code == AppEvents::kLastLibraryClosed || code == kAllClosed) {
         clearLibraryState(code == AppEvents::kLastLibraryClosed);
+        if (code == AppEvents::kLastLibraryClosed) Service<LibraryLifecycle>::get().lastLibraryClosed();
     } else if (code == kDesignClosed || code == kDesignRefresh) {
         if (code == kDesignRefresh) {
             methodQueue().clear();

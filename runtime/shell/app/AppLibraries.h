@@ -87,6 +87,10 @@ public:
     virtual void libraryBecameCurrent(LibraryFile& /*library*/) {}
     /// The library has opened from the file at the path.
     virtual void libraryOpened(LibraryFile& /*library*/, std::string_view /*path*/) {}
+    /// The first library opened and the run state was reset, menus and all.
+    virtual void runStateReset() {}
+    /// The last ordinary library closed and the state of the libraries was cleared.
+    virtual void lastLibraryClosed() {}
 };
 
 /// The library layer: the open libraries in the order of opening and the current one, the data files open as

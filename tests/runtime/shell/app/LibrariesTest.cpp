@@ -65,11 +65,15 @@ protected:
     int16_t lastError = 0;
 };
 
-/// Notes the libraries that close.
+/// Notes the libraries that close, and the resets of the run state and the closing of the last library.
 class Closings final : public LibraryLifecycle {
 public:
     void libraryClosing(LibraryFile& library) override { closed.push_back(&library); }
+    void runStateReset() override { ++resets; }
+    void lastLibraryClosed() override { ++lastClosed; }
     std::vector<const LibraryFile*> closed;
+    int resets = 0;
+    int lastClosed = 0;
 };
 
 TEST_F(Libraries, OpenUnderDerivedNamesAndReopeningAFileReplacesItsLibrary) {
@@ -196,6 +200,7 @@ TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFil
     OpenLibrary* first = open("MAIN.lbs");
     OpenLibrary* second = open("LIB9.lbs");
     ASSERT_TRUE(first && second);
+    EXPECT_EQ(closings.resets, 1);  // only the first library resets the run state
     ASSERT_EQ(app.openDataFile((folder / "Sales.df1").native(), true, false), 0);
     EXPECT_TRUE(app.isDataFileOpen());
     EXPECT_FALSE(app.modeFlag());  // the first library lets methods run
@@ -203,6 +208,7 @@ TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFil
     const LibraryFile* firstFile = &first->file();
     app.closeLibrary(first);
     EXPECT_EQ(closings.closed, (std::vector<const LibraryFile*>{firstFile}));
+    EXPECT_EQ(closings.lastClosed, 0);
     EXPECT_EQ(app.currentLibrary(), second);
     EXPECT_TRUE(app.isDataFileOpen());
     EXPECT_FALSE(app.modeFlag());
@@ -211,6 +217,7 @@ TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFil
     EXPECT_EQ(app.currentLibrary(), nullptr);
     EXPECT_FALSE(app.isLibraryOpen());
     EXPECT_TRUE(app.modeFlag());  // the last library's close event sets it
+    EXPECT_EQ(closings.lastClosed, 1);
     EXPECT_FALSE(app.isDataFileOpen());
     EXPECT_EQ(app.currentDataFile(), nullptr);
 }
