@@ -299,6 +299,7 @@ void ClassEditorFrame::runToOutput(int32_t command, int32_t first, int32_t secon
     m_outputPart->setButtonsDisabled(true);
     const bool wasChanged = isChanged();
     const uint32_t before = lastWindowSerial();
+    refreshDataContext(*m_document);
     const int16_t result = m_document->runReport(*output, {.destination = DestinationCode::Screen});
     workingMessage().close();
     showError(result);
@@ -309,18 +310,12 @@ void ClassEditorFrame::runToOutput(int32_t command, int32_t first, int32_t secon
 
 void ClassEditorFrame::print(int32_t command, int32_t first, int32_t second) {
     if (deferUntilDataFileOpens(command, first, second)) return;
-    OutputRuntime* output = OutputRuntime::installed();
-    if (!output) return;
     const bool wasChanged = isChanged();
     commitEdits(false, true);
-    if (command == editor_view::kPrintAsking) {
+    if (command == editor_view::kPrintAsking)
         askDocumentDestination(*this);
-    } else {
-        auto destination = static_cast<DestinationCode>(commandServices().reportDestination());
-        if (destination != DestinationCode::Screen && destination != DestinationCode::ScreenPreview)
-            destination = DestinationCode::NoOutput;
-        showError(m_document->runReport(*output, {.destination = destination}));
-    }
+    else
+        (void)printDocument(*m_document, currentReportDestination());
     if (!wasChanged) setChanged(false);
 }
 

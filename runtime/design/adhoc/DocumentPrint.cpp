@@ -4,9 +4,11 @@
 
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/DestinationWindow.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/commands/CommandServices.h"
 
 namespace pardo {
 namespace {
@@ -22,12 +24,9 @@ public:
 protected:
     void print(DestinationCode code, int /*format*/) override {
         auto* frame = dynamic_cast<ClassEditorFrame*>(m_frame.get());
-        OutputRuntime* output = OutputRuntime::installed();
-        if (code == DestinationCode::NoOutput || frame == nullptr || output == nullptr) return;
+        if (code == DestinationCode::NoOutput || frame == nullptr) return;
         const bool wasChanged = frame->isChanged();
-        if (const int16_t result = frame->document().runReport(*output, {.destination = code});
-            result >= kFirstReportedError)
-            alertMessage(result);
+        (void)printDocument(frame->document(), code);
         if (!wasChanged) frame->setChanged(false);
     }
 
@@ -35,10 +34,45 @@ private:
     Handle<ScreenObject> m_frame;
 };
 
+class OwnedDocumentPrintRequest final : public ReportPrintRequest {
+public:
+    explicit OwnedDocumentPrintRequest(std::unique_ptr<TempLibraryFile> document) : m_document(std::move(document)) {}
+    ~OwnedDocumentPrintRequest() override { (void)m_document->close(); }
+
+protected:
+    void print(DestinationCode code, int /*format*/) override {
+        if (code != DestinationCode::NoOutput) (void)printDocument(*m_document, code);
+    }
+
+private:
+    std::unique_ptr<TempLibraryFile> m_document;
+};
+
 }  // namespace
+
+void refreshDataContext(TempLibraryFile& document) {
+    if (!document.isSqlMode()) registerFileClasses(document);
+}
+
+DestinationCode currentReportDestination() {
+    return static_cast<DestinationCode>(commandServices().reportDestination());
+}
+
+int16_t printDocument(TempLibraryFile& document, DestinationCode destination) {
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return 0;
+    refreshDataContext(document);
+    const int16_t result = document.runReport(*output, {.destination = destination});
+    if (result >= kFirstReportedError) alertMessage(result);
+    return result;
+}
 
 void askDocumentDestination(ClassEditorFrame& frame) {
     openDestinationWindow(std::make_unique<DocumentPrintRequest>(frame));
+}
+
+void askDocumentDestination(std::unique_ptr<TempLibraryFile> document) {
+    openDestinationWindow(std::make_unique<OwnedDocumentPrintRequest>(std::move(document)));
 }
 
 }  // namespace pardo

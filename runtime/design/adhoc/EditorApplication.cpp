@@ -1,9 +1,16 @@
 #include "runtime/design/adhoc/EditorApplication.h"
 
+#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "runtime/datafiles/commands/DataFileCommands.h"
+#include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
+#include "runtime/design/adhoc/DataFileWait.h"
+#include "runtime/design/adhoc/DocumentPrint.h"
 #include "runtime/design/adhoc/NewReportDialog.h"
+#include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/views/TempLibraryFile.h"
@@ -25,7 +32,53 @@ NativeWindow* windowOf(ClassEditorFrame& frame) {
     return frame.nativeWindow();
 }
 
+/// The documents are libraries.
+const FileDialogSetup& documentDialog() {
+    return fileDialogSetup(FileDialogUse::OpenLibrary);
+}
+
+ClassEditorFrame* frameEditing(const std::filesystem::path& path) {
+    std::error_code failed;
+    for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);)
+        if (!frame->document().isUntitled() &&
+            std::filesystem::equivalent(frame->document().sourcePath(), path, failed))
+            return frame;
+    return nullptr;
+}
+
+/// Asks for the document's file; printing it waits for a data file first.
+int16_t openDocumentFile(int32_t command) {
+    if (command != kOpenDocument && !dataFileIsOpen()) {
+        postAfterOpeningDataFile(command);
+        return 0;
+    }
+    std::string name;
+    if (!runFileDialog(documentDialog(), name)) return 0;
+    return openReportDocumentFile(command, name);
+}
+
 }  // namespace
+
+int16_t openReportDocumentFile(int32_t command, const std::string& path) {
+    const bool printing = command == kPrintDocument || command == kPrintDocumentAsking;
+    const int32_t frameCommand = command == kPrintDocumentAsking ? editor_view::kPrintAsking : editor_view::kPrint;
+    if (ClassEditorFrame* open = frameEditing(path)) {
+        open->nativeWindow()->bringToFront(true);
+        if (printing) open->doCommand(frameCommand, 0, 0);
+        return 0;
+    }
+    auto document = std::make_unique<TempLibraryFile>(dataClient());
+    if (const DataFileError error = document->openCopy(path); error != DataFileError::None)
+        return static_cast<int16_t>(error);
+    if (!printing) return ClassEditorFrame::openOn(std::move(document), false);
+    if (command == kPrintDocumentAsking) {
+        askDocumentDestination(std::move(document));
+        return 0;
+    }
+    const int16_t result = printDocument(*document, currentReportDestination());
+    (void)document->close();
+    return result;
+}
 
 bool nextEditorWindow(ClassEditorFrame*& frame) {
     NativeWindow* cursor = frame ? windowOf(*frame) : nullptr;
@@ -56,6 +109,8 @@ void buildEditorWindowList(MenuRef& menu) {
 
 int16_t runEditorCommand(int32_t command, bool /*shift*/) {
     if (command == kNewDocument) return newReportFromTemplate(nullptr);
+    if (command == kOpenDocument || command == kPrintDocument || command == kPrintDocumentAsking)
+        return openDocumentFile(command);
     if (command >= kFirstListCommand && command < kFirstListCommand + kListed) {
         for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);)
             if (frame->windowListCommand() == command) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pardo {
@@ -44,6 +45,10 @@ int16_t runEditorCommand(int32_t command, bool shift);
 /// null or owns its window, and `except` is null or does not. False when a question was cancelled: the frames
 /// closed before it stay closed.
 bool closeEditorWindows(DesktopObject* owner, DesktopObject* except);
+/// Opens the report document of the file: for 7003 and 7004 it prints its report (7004 asking where to), else it
+/// opens in a frame. A document that a frame edits already is not opened twice: its frame comes to the front and,
+/// for 7003 and 7004, prints. 0 or the error.
+int16_t openReportDocumentFile(int32_t command, const std::string& path);
 /// Every frame's document renames its file class of the old name.
 void renameFileClassInDocuments(std::string_view oldName, std::string_view newName);
 

@@ -8,6 +8,7 @@
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
+#include "runtime/design/adhoc/DestinationWindow.h"
 #include "runtime/design/adhoc/DocumentSettingsWindow.h"
 #include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/adhoc/EditorParts.h"
@@ -108,6 +109,11 @@ protected:
         EXPECT_EQ(ClassEditorFrame::openOn(std::move(copy), false, &frame), 0);
         desk.run();
         return *frame;
+    }
+    std::vector<ClassEditorFrame*> frames() {
+        std::vector<ClassEditorFrame*> found;
+        for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);) found.push_back(frame);
+        return found;
     }
     void shoot(std::string_view name) {
         if (const char* shots = std::getenv("QUELVANE_DESIGN_SHOTS"))
@@ -224,6 +230,11 @@ TEST_F(Frames, WithoutADataFileTheRunWaitsForCommand52) {
     EXPECT_EQ(queue.first()->tellCommand(), 52) << "the data file opens first";
     EXPECT_EQ(frame.currentView(), kQuery) << "nothing ran";
     queue.clear();
+    EXPECT_EQ(runEditorCommand(editor_application::kPrintDocumentAsking, false), 0);
+    ASSERT_NE(queue.first(), nullptr);
+    EXPECT_EQ(queue.first()->tellCommand(), 52) << "a document file prints once a data file is open";
+    EXPECT_EQ(queue.size(), 2u);
+    queue.clear();
 }
 
 TEST_F(Frames, SavingAnUntitledDocumentAsksForItsFileAndTheSavedFileHoldsTheClasses) {
@@ -291,6 +302,55 @@ TEST_F(Frames, TheDocumentSettingsShowTheLabelValuesOnlyForLabelsAndWriteOnlyWhe
     EXPECT_TRUE(after.flag6) << "the layout's labels";
     EXPECT_TRUE(after.sortFields[0].flags[1]) << "the sort levels are not the window's";
     EXPECT_EQ(window, nullptr);
+}
+
+TEST_F(Frames, ADocumentFilePrintsWhereTheDestinationWindowSendsItAndClosedWithoutAChoiceNothingIsLeft) {
+    auto copy = document(kPeople, "people");
+    addPeople();
+    addQuery(*copy);
+    const auto saved = folder / "printed.lbs";
+    const auto query = copy->findClass("#QUERY", TempLibraryFile::kEveryClass);
+    ASSERT_TRUE(query);
+    ASSERT_EQ(copy->writeClassData(query->number, std::nullopt), DataFileError::None);
+    ASSERT_EQ(copy->saveTo(saved), DataFileError::None);
+    (void)copy->close();
+    const auto destination = [] {
+        NativeWindow* native = findWindowById(DestinationWindow::kWindowId);
+        return native ? dynamic_cast<DestinationWindow*>(native->windowObject()) : nullptr;
+    };
+    const auto settle = [this] {
+        desk.run();
+        while (mainEventQueue().runOne()) {
+        }
+    };
+
+    ASSERT_EQ(openReportDocumentFile(editor_application::kPrintDocumentAsking, saved.string()), 0);
+    settle();
+    ASSERT_NE(destination(), nullptr);
+    ::setenv("QUELVANE_FILE_CHOICES", (printPath.string() + "\n").c_str(), 1);
+    tell(*destination(), builtin_test::clickOn(DestinationWindow::kFile));
+    settle();
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    EXPECT_EQ(destination(), nullptr);
+    const std::vector<std::string> lines = printedLines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kPeopleCount));
+    EXPECT_NE(lines.front().find("p01"), std::string::npos);
+
+    ASSERT_EQ(openReportDocumentFile(editor_application::kPrintDocumentAsking, saved.string()), 0);
+    settle();
+    ASSERT_NE(destination(), nullptr);
+    tell(*destination(), builtin_test::clickOn(DestinationWindow::kClipboard));
+    settle();
+    ASSERT_FALSE(host.clipboard.empty());
+    EXPECT_NE(host.clipboard.back().find("p25"), std::string::npos);
+
+    ASSERT_EQ(openReportDocumentFile(editor_application::kPrintDocumentAsking, saved.string()), 0);
+    settle();
+    ASSERT_NE(destination(), nullptr);
+    destination()->nativeWindow()->closeWindow(false);
+    settle();
+    EXPECT_EQ(output.jobs().size(), 0u) << "no print job left";
+    EXPECT_TRUE(frames().empty()) << "a printed file opens no frame";
 }
 
 TEST_F(Frames, TheWindowListNumbersTheFramesFromTheFrontAndHoldsForty) {
