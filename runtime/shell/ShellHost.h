@@ -29,7 +29,7 @@ public:
     virtual void endHelpMode() {}
 };
 
-/// Drag and drop of objects, which the widgets install; without them nothing is dragged.
+/// Drag and drop of objects, which the program installs over the widgets' own; without it nothing is dragged.
 class ObjectDragging {
 public:
     virtual ~ObjectDragging() = default;

@@ -338,8 +338,8 @@ ScreenObject* ScreenObject::objectAt(ScreenPoint point, HitMode mode) {
 }
 
 bool ScreenObject::skipsInput() const {
-    // Without scroll bars, which would still take their own presses, a disabled object is skipped like one that
-    // cannot be entered.
+    // A disabled object is skipped like one that cannot be entered, also when it has scroll bars: the fields do not
+    // check their own disabled state when a press reaches them.
     return !m_enterable || m_disabled;
 }
 
