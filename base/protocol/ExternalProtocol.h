@@ -185,6 +185,29 @@ inline constexpr int16_t kProbe = -1;
 inline constexpr int16_t kProbeAnswer = 1;
 }  // namespace info_record2
 
+/// The window-object record of op 46.
+namespace window_record {
+inline constexpr size_t kNameLength = 0;  ///< the class name, maybe after a library name and "."
+inline constexpr size_t kName = 1;
+inline constexpr size_t kField = 256;  ///< int16 in: the field number, above 1000 an identifier + 1000; out: reference
+inline constexpr size_t kKind = 258;   ///< int16 out
+inline constexpr size_t kItemCount = 260;  ///< int32 out
+inline constexpr size_t kRequest = 262;    ///< int16 in
+inline constexpr size_t kLeft = 264;       ///< int16 out, four of them: left, top, width, height as defined
+inline constexpr size_t kValue = 272;      ///< int32 in: option bits; out: the item's value word
+inline constexpr size_t kRectangle = 296;  ///< int32 out, four of them: left, top, right, bottom as shown
+inline constexpr size_t kTextColour = 312;
+inline constexpr size_t kBackground = 316;
+inline constexpr size_t kFrameColour = 320;
+inline constexpr size_t kFontSize = 324;  ///< int16 out, in points
+inline constexpr size_t kDone = 332;
+inline constexpr size_t kSize = 334;
+enum Request : int16_t { FieldInformation = 2, ItemCount = 4 };
+/// With this option bit the value of an object field is the address of its record.
+inline constexpr int32_t kObjectRecordOption = 1 << 3;
+inline constexpr int32_t kFirstIdentifier = 1000;
+}  // namespace window_record
+
 /// The extension-value record of op 47.
 namespace extension_record {
 inline constexpr size_t kNameLength = 0;

@@ -218,6 +218,76 @@ int16_t extensionValue(const Arguments& arguments) {
     return 0;
 }
 
+namespace {
+
+template <class T>
+T readAt(const unsigned char* bytes, size_t offset) {
+    T value{};
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+template <class T>
+void writeAt(unsigned char* bytes, size_t offset, T value) {
+    std::memcpy(bytes + offset, &value, sizeof value);
+}
+
+/// The query of a window-object record: the class name and the library before its first ".".
+WindowObjectQuery queryOf(const unsigned char* bytes) {
+    namespace record = external::window_record;
+    const std::string name =
+        inboundText({reinterpret_cast<const char*>(bytes + record::kName), bytes[record::kNameLength]});
+    WindowObjectQuery query;
+    const size_t dot = name.find('.');
+    query.className = dot == std::string::npos ? name : name.substr(dot + 1);
+    if (dot != std::string::npos) {
+        query.library = name.substr(0, dot);
+        std::ranges::transform(query.library, query.library.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    }
+    query.countItems = readAt<int16_t>(bytes, record::kRequest) == record::ItemCount;
+    query.field = readAt<int16_t>(bytes, record::kField);
+    query.objectRecord = (readAt<int32_t>(bytes, record::kValue) & record::kObjectRecordOption) != 0;
+    return query;
+}
+
+void writeDescription(unsigned char* bytes, const WindowObjectQuery& query) {
+    namespace record = external::window_record;
+    const int16_t reference = query.dataName ? fieldReferences().referenceFor(*query.dataName) : int16_t(0);
+    writeAt(bytes, record::kField, reference);
+    const std::string name = query.name.substr(0, external::info_record::kMaxName);
+    bytes[record::kNameLength] = static_cast<unsigned char>(name.size());
+    std::memcpy(bytes + record::kName, name.data(), name.size());
+    writeAt(bytes, record::kKind, query.kind);
+    for (size_t side = 0; side < query.defined.size(); ++side)
+        writeAt(bytes, record::kLeft + side * sizeof(int16_t), query.defined[side]);
+    writeAt(bytes, record::kValue, query.value);
+    for (size_t side = 0; side < query.shown.size(); ++side)
+        writeAt(bytes, record::kRectangle + side * sizeof(int32_t), query.shown[side]);
+    writeAt(bytes, record::kTextColour, query.textColour);
+    writeAt(bytes, record::kBackground, query.background);
+    writeAt(bytes, record::kFrameColour, query.frameColour);
+    writeAt(bytes, record::kFontSize, query.fontSize);
+}
+
+}  // namespace
+
+int16_t windowObjectInfo(const Arguments& arguments) {
+    namespace record = external::window_record;
+    auto* bytes = arguments.pointer<unsigned char>(0);
+    if (!bytes) return 0;
+    const int16_t request = readAt<int16_t>(bytes, record::kRequest);
+    if (request != record::FieldInformation && request != record::ItemCount) return 0;
+    WindowObjectQuery query = queryOf(bytes);
+    if (!interopHost().describeWindowObject(query)) return 0;
+    if (query.countItems)
+        writeAt(bytes, record::kItemCount, query.itemCount);
+    else
+        writeDescription(bytes, query);
+    writeAt<uint16_t>(bytes, record::kDone, 1);
+    return 0;
+}
+
 int16_t runScript(const Arguments& arguments) {
     constexpr size_t kMaxMessage = 255;
     std::string message;

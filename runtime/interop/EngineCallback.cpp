@@ -71,7 +71,7 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {services::listOperation, {W, W, L, N, N}},          // 43
     {services::callProcedure, {P, W, N, N, N}},          // 44
     {services::getFieldInfo, {P, N, N, N, N}},           // 45
-    {nullptr, {}},                                       // 46
+    {services::windowObjectInfo, {P, N, N, N, N}},       // 46
     {services::extensionValue, {P, N, N, N, N}},         // 47
     {services::packageId, {P, N, N, N, N}},              // 48
     {services::designRecord, {P, N, N, N, N}},           // 49

@@ -24,6 +24,28 @@ struct CommandRequest {
     std::array<bool, kOptionCount> options{};
 };
 
+/// What op 46 asks of a window instance, and what the host tells of it and of one of its items.
+struct WindowObjectQuery {
+    // In.
+    std::string library;    ///< upper case; empty for any library
+    std::string className;  ///< empty for the first window instance
+    bool countItems = false;
+    int32_t field = 0;          ///< a field number, above 1000 an identifier + 1000
+    bool objectRecord = false;  ///< an object field's value is the address of its record
+    // Out.
+    int32_t itemCount = 0;
+    std::optional<ItemRef> dataName;
+    std::string name;
+    int16_t kind = 0;
+    std::array<int16_t, 4> defined{};  ///< left, top, width, height
+    int32_t value = 0;
+    std::array<int32_t, 4> shown{};  ///< left, top, right, bottom
+    int32_t textColour = 0;
+    int32_t background = 0;
+    int32_t frameColour = 0;
+    int16_t fontSize = 0;
+};
+
 /// What the externals' callback needs of the layers above the foundation: the record context and the scope of the
 /// running method, commands run by number, the current list, notation paths and the user's break. The runtime
 /// implements it over the method engine, the notation and the shell; tests install a stand-in. Each default answers
@@ -85,6 +107,10 @@ public:
 
     /// Hands the help viewer of the named help file a command and its data; false when there is no help to show.
     virtual bool showHelp(std::string_view /*file*/, uint32_t /*command*/, std::string_view /*data*/) { return false; }
+
+    /// Finds the window instance, front first, and answers the query; false when there is none or, for an item,
+    /// when it has no such field.
+    virtual bool describeWindowObject(WindowObjectQuery& /*query*/) { return false; }
 
     /// Shows an external's property pages as a modal window; true when the user confirmed them.
     virtual bool showPropertySheet(external::PropertySheet& /*sheet*/) { return false; }

@@ -83,6 +83,7 @@ int16_t callProcedure(const Arguments&);
 int16_t packageId(const Arguments&);
 int16_t designRecord(const Arguments&);
 int16_t extensionValue(const Arguments&);
+int16_t windowObjectInfo(const Arguments&);
 int16_t runScript(const Arguments&);
 int16_t help(const Arguments&);
 

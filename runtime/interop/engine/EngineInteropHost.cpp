@@ -1,6 +1,7 @@
 #include "runtime/interop/engine/EngineInteropHost.h"
 
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/interop/CallFrame.h"
 #include "runtime/interop/engine/PropertySheetWindow.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -16,8 +17,62 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/DevTools.h"
+#include "runtime/windows/WindowInstance.h"
 
 namespace pardo::interop {
+namespace {
+
+/// The value word of an item that op 46 gives: its data name's group, four times, with its two state flags.
+constexpr int32_t kGroupFactor = 4;
+constexpr int32_t kFlagABit = 1;
+constexpr int32_t kFlagBBit = 2;
+
+bool isQueriedClass(WindowInstance& window, const WindowObjectQuery& query) {
+    if (query.className.empty()) return true;
+    if (!query.library.empty() && paths::notationHost().libraryName(&window.library()) != query.library) return false;
+    return sameText(window.library().className(window.classNumber()).view(), query.className, true);
+}
+
+void describeField(const FieldObject& field, WindowObjectQuery& query) {
+    const FieldDefinition& definition = field.definition();
+    if (!field.valueItem().isEmpty()) {
+        query.dataName = field.valueItem();
+        query.name = itemNames().getItemName(field.valueItem()).view();
+    }
+    query.kind = field.itemKind();
+    const ScreenRect& stored = definition.rect;
+    query.defined = {static_cast<int16_t>(stored.left), static_cast<int16_t>(stored.top),
+                     static_cast<int16_t>(stored.right - stored.left),
+                     static_cast<int16_t>(stored.bottom - stored.top)};
+    // Object fields are no field objects of a window instance, so none has a record to give.
+    query.value = query.objectRecord ? 0
+                                     : field.valueItem().groupCode() * kGroupFactor | (field.flagA() ? kFlagABit : 0) |
+                                           (field.flagB() ? kFlagBBit : 0);
+    const ScreenRect& shown = field.rect();
+    query.shown = {shown.left, shown.top, shown.right, shown.bottom};
+    const DrawingAttributes& look = field.attributes();
+    query.textColour = look.textColour;
+    query.background = look.background;
+    query.frameColour = look.frameColour;
+    query.fontSize = look.font.size;
+}
+
+}  // namespace
+
+bool EngineInteropHost::describeWindowObject(WindowObjectQuery& query) {
+    for (WindowInstance* window : windowInstances()) {
+        if (!isQueriedClass(*window, query)) continue;
+        if (query.countItems) {
+            query.itemCount = static_cast<int32_t>(window->fields().size());
+            return true;
+        }
+        const FieldObject* field = window->findField(query.field);
+        if (!field) return false;
+        describeField(*field, query);
+        return true;
+    }
+    return false;
+}
 
 std::optional<ItemRef> EngineInteropHost::findItem(const ItemScope& scope, std::string_view name) {
     if (std::optional<ItemRef> item = itemNames().findItemByName(scope, name, {})) return item;

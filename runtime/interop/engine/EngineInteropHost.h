@@ -22,6 +22,8 @@ public:
     /// As window 16600, modal.
     bool showPropertySheet(external::PropertySheet& sheet) override;
     bool showHelp(std::string_view file, uint32_t command, std::string_view data) override;
+    /// Over the open window instances, front first, and their fields.
+    bool describeWindowObject(WindowObjectQuery& query) override;
 };
 
 }  // namespace pardo::interop

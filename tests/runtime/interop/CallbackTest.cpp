@@ -443,5 +443,64 @@ TEST(EngineCallback, ExtensionValuesAreSharedByNameAndNewestFirst) {
     EXPECT_EQ(ask(static_cast<record::Request>(5), "x"), (Answer{0, 0}));
 }
 
+/// A host with one window instance, "Customers" of the library "SHOP", whose item 1003 shows a field.
+class OneWindow final : public InteropHost {
+public:
+    bool describeWindowObject(WindowObjectQuery& query) override {
+        asked.push_back(query.library + "." + query.className + "/" + std::to_string(query.field));
+        if (!query.className.empty() && query.className != "Customers") return false;
+        if (!query.library.empty() && query.library != "SHOP") return false;
+        if (query.countItems) {
+            query.itemCount = 12;
+            return true;
+        }
+        if (query.field != 1003) return false;
+        query.dataName = ItemRef({}, 5, 3);
+        query.name = "cName";
+        query.kind = 4;
+        query.defined = {10, 20, 100, 16};
+        query.value = 21;
+        query.shown = {11, 22, 111, 38};
+        query.fontSize = 9;
+        return true;
+    }
+    std::vector<std::string> asked;
+};
+
+TEST(EngineCallback, WindowObjectsAreDescribedByClassAndField) {
+    namespace record = external::window_record;
+    OneWindow host;
+    const Service<InteropHost>::Scope installed(host);
+    const InsideCall call;
+    unsigned char info[record::kSize] = {};
+    const auto ask = [&](std::string_view name, int16_t request, int16_t field) {
+        std::memset(info, 0, sizeof info);
+        info[record::kNameLength] = static_cast<unsigned char>(name.size());
+        std::memcpy(info + record::kName, name.data(), name.size());
+        std::memcpy(info + record::kRequest, &request, sizeof request);
+        std::memcpy(info + record::kField, &field, sizeof field);
+        callback(Op::WindowObjInfo, address(info));
+        return wordAt<uint16_t>(info, record::kDone);
+    };
+
+    EXPECT_EQ(ask("shop.Customers", record::FieldInformation, 1003), 1);
+    EXPECT_EQ(wordAt<int16_t>(info, record::kField), 5 * 256 + 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info + record::kName), info[record::kNameLength]), "cName");
+    EXPECT_EQ(wordAt<int16_t>(info, record::kKind), 4);
+    EXPECT_EQ(wordAt<int16_t>(info, record::kLeft + 4), 100);  // the width
+    EXPECT_EQ(wordAt<int32_t>(info, record::kValue), 21);
+    EXPECT_EQ(wordAt<int32_t>(info, record::kRectangle + 12), 38);
+    EXPECT_EQ(wordAt<int16_t>(info, record::kFontSize), 9);
+
+    EXPECT_EQ(ask("Customers", record::ItemCount, 0), 1);
+    EXPECT_EQ(wordAt<int32_t>(info, record::kItemCount), 12);
+    EXPECT_EQ(ask("", record::FieldInformation, 1003), 1);  // the first window instance
+    EXPECT_EQ(ask("Orders", record::FieldInformation, 1003), 0);
+    EXPECT_EQ(ask("Customers", record::FieldInformation, 1009), 0);
+    EXPECT_EQ(ask("Customers", 3, 1003), 0);  // no such request: the host is not asked
+    EXPECT_EQ(host.asked, (std::vector<std::string>{"SHOP.Customers/1003", ".Customers/0", "./1003", ".Orders/1003",
+                                                    ".Customers/1009"}));
+}
+
 }  // namespace
 }  // namespace pardo::interop
