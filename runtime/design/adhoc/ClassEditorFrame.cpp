@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/DataFileWait.h"
 #include "runtime/design/adhoc/DocumentPrint.h"
 #include "runtime/design/adhoc/DocumentSettingsWindow.h"
@@ -122,6 +123,7 @@ int16_t ClassEditorFrame::build(bool changed) {
     WindowObject::open();
     nativeWindow()->bringToFront(true);
     m_quiet = false;
+    if (newReport) openAddFieldsPane(true, AddFieldsPane::Form::Add, *m_queryPart, *m_document);
     return 0;
 }
 

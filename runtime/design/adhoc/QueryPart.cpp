@@ -1,6 +1,8 @@
 #include "runtime/design/adhoc/QueryPart.h"
 
 #include "runtime/builtin/WindowAction.h"
+#include "runtime/design/adhoc/AddFieldsPane.h"
+#include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorViews.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/scope/RowTableSource.h"
@@ -27,6 +29,12 @@ void QueryPart::refresh() {
     m_editor->rebuildList();
 }
 
+void QueryPart::insertRow(int32_t kind, const ItemRef& name, bool first) {
+    m_editor->insertRow(kind, name, first);
+    finishEdit(false);
+    if (auto* frame = dynamic_cast<ClassEditorFrame*>(parent())) frame->regenerateReport();
+}
+
 bool QueryPart::nextUsedFileClass(int32_t& iterator, int32_t& classNumber) {
     int position = iterator;
     const bool found = m_editor->nextUsedFileClass(position, classNumber);
@@ -43,6 +51,13 @@ bool QueryPart::currentRow(RowTableSource& reader) {
 
 void QueryPart::headingCommand(bool shift) {
     if (ScreenObject* frame = parent()) frame->doCommand(editor_view::kNextView, shift ? 1 : 0, 0);
+}
+
+bool QueryPart::openDesignPane(int32_t pane, int32_t mode) {
+    auto* frame = dynamic_cast<ClassEditorFrame*>(parent());
+    if (pane != SearchLineEditor::kAddFields || !frame) return false;
+    openAddFieldsPane(false, mode == 0 ? AddFieldsPane::Form::Add : AddFieldsPane::Form::Row, *this, frame->document());
+    return true;
 }
 
 void QueryPart::defaultEventAction(Event& event, EventSlot& slot) {

@@ -29,7 +29,8 @@ public:
     // EditorPartWindow
     void addFileClass(int32_t classNumber) override { m_editor->addFileClass(classNumber); }
     void removeFileClass(int32_t classNumber) override { m_editor->removeFileClass(classNumber); }
-    void insertRow(int32_t kind, const ItemRef& name, bool first) override { m_editor->insertRow(kind, name, first); }
+    /// The report follows the query: it is generated again with the new row.
+    void insertRow(int32_t kind, const ItemRef& name, bool first) override;
     bool nextUsedFileClass(int32_t& iterator, int32_t& classNumber) override;
     bool currentRow(RowTableSource& reader) override;
     bool moveToFieldRow(bool forward) override { return m_editor->moveToFieldRow(forward); }
@@ -41,6 +42,8 @@ public:
     // SearchLineHost
     WindowObject& partWindow() override { return *this; }
     void headingCommand(bool shift) override;
+    /// The add-fields pane in its add (0) or row (1) form.
+    bool openDesignPane(int32_t pane, int32_t mode) override;
 
     // WindowObject
     void defaultEventAction(Event& event, EventSlot& slot) override;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,13 +10,17 @@
 #include "../../output/support/ReportDataFile.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorApplication.h"
+#include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/views/ClassTransfer.h"
 #include "runtime/library/views/TempLibraryFile.h"
+#include "runtime/output/jobs/PageSpool.h"
+#include "runtime/output/windows/ReportWindow.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
@@ -67,6 +73,10 @@ protected:
         (void)templates.close();
         return block;
     }
+    void shoot(std::string_view name) {
+        if (const char* shots = std::getenv("QUELVANE_DESIGN_SHOTS"))
+            desk.grab().savePng(fmt::format("{}/{}.png", shots, name));
+    }
     NewReportDialog* dialog() { return BuiltInWindow::find<NewReportDialog>(NewReportDialog::kWindowId); }
     void tell(BuiltInWindow& window, EventDescription description) {
         builtin_test::DescribedEvent event(description);
@@ -80,6 +90,87 @@ protected:
     Service<FieldFactory>::Scope fieldScope{fields};
     std::filesystem::path templatesPath;
 };
+
+/// The current library: staff with six fields, of whom the data file holds 25.
+constexpr std::string_view kStaff =
+    "class 1 Staff\n"
+    "    field code (Character 6)\n"
+    "    field surname (Character 12)\n"
+    "    field town (Character 12)\n"
+    "    field grade (Character 3)\n"
+    "    field room (Character 4)\n"
+    "    field phone (Character 8)\n";
+constexpr int kStaffCount = 25;
+constexpr int kStaffFields = 6;
+constexpr int kChosen = 5;
+
+/// A layout whose heading and record sections take a column for each field of the query.
+constexpr std::string_view kColumnsTemplate =
+    "class 1 #LIBNAME\n"
+    "    field title (Character 40)\n"
+    "class 3 Columns\n"
+    "    item 32 0 0 -1 30000 section 18 0 0 0 0\n"
+    "    item 16 1 0 -1 1000\n"
+    "        #1\n"
+    "    item 32 2 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 3 0 -1 1000 data #LIBNAME.title\n";
+
+TEST_F(NewReports, ADocumentFromTheDialogTakesFiveFieldsInTheAddFieldsPaneAndPrintsTheirRecords) {
+    std::filesystem::remove(templatesPath);
+    templatesPath = build(kColumnsTemplate, "adhoc-templates");
+    LibraryFile staff(dataClient());
+    ASSERT_EQ(staff.open(build(kStaff, "staff").string(), {}, {}), DataFileError::None);
+    useFileClasses(staff, "Staff");
+    writeRecords(kStaffCount, [this](RecordContext& context, int n) {
+        for (int16_t field = 1; field <= kStaffFields; ++field)
+            context.setItemValue(records(field), Value::ofText(fmt::format("{}{:02}", "cstgrp"[field - 1], n)));
+    });
+    application.library = &staff;
+    OutputRuntime::Scope outputScope(output);
+    ScreenDevice screen(output);
+    output.setScreenDevice(&screen);
+
+    ASSERT_EQ(runEditorCommand(editor_application::kNewDocument, false), 0);
+    desk.run();
+    ASSERT_NE(dialog(), nullptr);
+    shoot("new-report");
+    tell(*dialog(), builtin_test::accept());
+    ASSERT_EQ(frames().size(), 1u);
+    ClassEditorFrame& frame = *frames().front();
+    auto* pane = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
+    ASSERT_NE(pane, nullptr) << "a new report asks for its fields";
+
+    ListField& files = pane->files();
+    ASSERT_EQ(files.lineCount(), 1) << "the template's own file class is not offered";
+    EXPECT_EQ(files.lineText(1), "Staff");
+    files.setCurrentLine(1);
+    tell(*pane, builtin_test::clickOn(AddFieldsPane::kFiles));
+    ASSERT_EQ(pane->fields().lineCount(), kStaffFields);
+    for (int32_t line = 1; line <= kChosen; ++line) pane->fields().selectLine(line, true);
+    shoot("add-fields");
+    tell(*pane, builtin_test::clickOn(AddFieldsPane::kAddAndClose));
+    EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
+    EXPECT_TRUE(frame.document().findClass("Staff", TempLibraryFile::kEveryClass)) << "the document took the class";
+
+    frame.doCommand(editor_view::kRunToOutput, 0, 0);
+    desk.run();
+    ReportWindow* shown = frame.outputPart()->report();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->job(), nullptr);
+    std::string text;
+    Page page;
+    for (int32_t n = 0; n < shown->job()->spool()->pageCount(); ++n)
+        if (shown->job()->spool()->read(n, page)) text += page.arena();
+    for (int n = 0; n < kStaffCount; ++n) {
+        for (int field = 1; field <= kChosen; ++field)
+            EXPECT_NE(text.find(fmt::format("{}{:02}", "cstgrp"[field - 1], n)), std::string::npos) << field << n;
+        EXPECT_EQ(text.find(fmt::format("p{:02}", n)), std::string::npos) << "the sixth field is not printed";
+    }
+    output.jobs().deleteJobsOn(DestinationCode::Screen);
+    frame.nativeWindow()->closeWindow(true);
+    desk.run();
+    (void)staff.close();
+}
 
 TEST_F(NewReports, Command356MakesADocumentFromTheTemplateOfThatNameInAFrame) {
     ASSERT_EQ(runCreateReportCommand(" columns OF the fields / "), 0);

@@ -27,11 +27,13 @@ namespace test {
 /// `records`.
 class ReportDataFile : public DataFileTest {
 protected:
-    /// The application layer whose current data file is the fixture's.
+    /// The application layer whose current data file is the fixture's, and whose current library the test sets.
     class CurrentDataFile : public pardo::ApplicationLayer {
     public:
         pardo::DataFileHandle* currentDataFile() override { return handle; }
+        pardo::Library* defaultLibrary() override { return library; }
         pardo::DataFileHandle* handle = nullptr;
+        pardo::Library* library = nullptr;
     };
 
     ReportDataFile() {
