@@ -23,7 +23,8 @@ constexpr size_t kLongestForm = 3;
 constexpr char kDivider = '/';
 }  // namespace number_characters
 
-/// The endings that name a set's two map files after its name.
+/// The endings that name a set's two map files after its name. The outbound map, for what comes out of the server,
+/// is the set's "in" file; the inbound map, for what goes into the server, its "out" file.
 constexpr TextId kOutboundMapEnding{8715};
 constexpr TextId kInboundMapEnding{8716};
 

@@ -150,13 +150,13 @@ TEST_F(SqlCommandsTest, KeywordRequestsInSqlLinesDriveTheSessionAndOtherTextGoes
     EXPECT_EQ(returned, 8722);
 }
 
-/// A program folder whose map folder holds the set "swap": what goes into the server turns "r" into "R", what comes
-/// out of it "o" into "O".
+/// A program folder whose map folder holds the set "swap": its out file turns "r" into "R" in what goes to the server,
+/// its in file "o" into "O" in what comes back.
 class MapFolderHost : public Host {
 public:
     MapFolderHost() {
-        test::writeFile(m_folder / "charmaps/swap.out", mapFile('o', 'O'));
-        test::writeFile(m_folder / "charmaps/swap.in", mapFile('r', 'R'));
+        test::writeFile(m_folder / "charmaps/swap.in", mapFile('o', 'O'));
+        test::writeFile(m_folder / "charmaps/swap.out", mapFile('r', 'R'));
     }
     std::filesystem::path programFolder() const override { return m_folder.path(); }
 
