@@ -116,7 +116,7 @@ int16_t ClassEditorFrame::build(bool changed) {
     refreshParts();
     setChanged(changed);
     if (newReport) regenerateReport();
-    nativeWindow()->placeByCode(kPlacement);
+    placeFrame();
     updateTitle();
     m_currentView = editor_view::kNone;
     showView(editor_view::kQuery);
@@ -125,6 +125,16 @@ int16_t ClassEditorFrame::build(bool changed) {
     m_quiet = false;
     if (newReport) openAddFieldsPane(true, AddFieldsPane::Form::Add, *m_queryPart, *m_document);
     return 0;
+}
+
+void ClassEditorFrame::placeFrame() {
+    NativeWindow& native = *nativeWindow();
+    const ScreenRect laidOut = native.getFrameRect();
+    native.placeByCode(kPlacement);
+    // A placement that gives a place but no size keeps the size that the parts were laid out in.
+    const ScreenRect placed = native.getFrameRect();
+    if (placed.width() < laidOut.width() || placed.height() < laidOut.height())
+        native.move(laidOut.translated(placed.left - laidOut.left, placed.top - laidOut.top));
 }
 
 void ClassEditorFrame::showView(editor_view::View view) {

@@ -81,6 +81,7 @@ public:
 private:
     explicit ClassEditorFrame(std::unique_ptr<TempLibraryFile> document);
     int16_t build(bool changed);
+    void placeFrame();
     /// The class of the document named by the text, made with the kind when it is missing or of another kind.
     int16_t ensureClass(TextId name, LibraryClassKind kind, ClassNumber& number, bool& made);
     void runToOutput(int32_t command, int32_t first, int32_t second);

@@ -141,7 +141,8 @@ void EditorOutputPart::placeReport() {
 }
 
 void EditorOutputPart::closeOtherReports() {
-    if (ReportWindow* shown = report(); shown && shown->nativeWindow()) shown->nativeWindow()->closeWindow(true);
+    // The window goes with the next pass: this may run while the windows are being walked to close them.
+    if (ReportWindow* shown = report(); shown && shown->nativeWindow()) shown->nativeWindow()->closeWindow(false);
     m_report = {};
 }
 

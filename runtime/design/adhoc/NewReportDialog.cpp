@@ -69,7 +69,9 @@ int16_t makeDocument(TemplateLibrary& templates, ClassNumber templateClass, std:
 
 int16_t createReportCommand(CommandLine& line, const ItemScope& scope) {
     const CountedString text = line.getTextParameter(scope, true);
-    return runCreateReportCommand(text.view());
+    const int16_t result = runCreateReportCommand(text.view());
+    // A template that the library lacks is the method's to hear of through the flag; the method goes on.
+    return result == template_error::kNoSuchTemplate ? 0 : result;
 }
 
 constexpr CommandRow kAdhocCommands[] = {
