@@ -131,6 +131,13 @@ void ItemList::fillNewItem(int16_t kind, int16_t top, int16_t left, int16_t heig
 
 ItemList::Error ItemList::copyItemFrom(ItemList& source, bool append, bool resetOptions, const ItemScope* sourceScope,
                                        bool quiet) {
+    if (&source == this) {
+        // One view would read the new item as its source once it is added: a second view over the same class data
+        // keeps the source item.
+        ItemList reader(std::shared_ptr<RowValue>(std::shared_ptr<RowValue>(), row()), m_scope, m_reportFlag);
+        reader.selectItem(m_item);
+        return copyItemFrom(reader, append, resetOptions, sourceScope, quiet);
+    }
     const int16_t kind = source.itemKind();
     const int32_t identity = source.itemIdent();
     const bool sameData = source.row() == row();

@@ -6,6 +6,7 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/classes/ClassData.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemHost.h"
 #include "runtime/library/views/LibraryViews.h"
@@ -344,6 +345,43 @@ TEST_F(Items, CopiesCarryAttributesAndParameters) {
     ItemDescriptor copy;
     from->describeItem(copy, false);
     EXPECT_EQ(copy.left, 0);
+}
+
+// A copy within one list, through one view or two, leaves the source as it was and the copy where it is changed.
+TEST_F(Items, ACopyWithinOneListIsAnItemOfItsOwn) {
+    auto sales = report();
+    for (int16_t n = 1; n <= 3; ++n)
+        ASSERT_EQ(sales->addItem(item_kind::kText, true, static_cast<int16_t>(100 * n), static_cast<int16_t>(10 * n),
+                                 12, 500, false),
+                  Error::None);
+    const auto places = [](ItemList& items) {
+        std::vector<std::pair<int, int>> at;
+        for (int n = 1; n <= items.foregroundCount(); ++n) {
+            items.selectItem(n);
+            ItemDescriptor d;
+            items.describeItem(d, false);
+            at.emplace_back(d.top, d.left);
+        }
+        return at;
+    };
+    ItemList other(library, sales->classNumber(), true);
+    for (ItemList* target : {sales.get(), &other}) {
+        sales->selectItem(2);
+        ASSERT_EQ(target->copyItemFrom(*sales, true, false, nullptr, true), Error::None);
+        ItemDescriptor copy;
+        target->describeItem(copy, false);
+        EXPECT_EQ(copy.top, 200);
+        copy.top = 900;
+        (void)target->storeItemDescriptor(copy, false);
+    }
+    using Places = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(places(*sales), (Places{{100, 10}, {200, 20}, {300, 30}, {900, 20}, {900, 20}}));
+
+    // The class data copied into another report keeps every item.
+    const ClassRef copied{&library, create("Copied", Kind::Report)};
+    ASSERT_EQ(copyClassData({&library, sales->classNumber()}, copied), DataFileError::None);
+    ItemList copiedItems(library, copied.number, true);
+    EXPECT_EQ(places(copiedItems), places(*sales));
 }
 
 TEST_F(Items, NamesAreThoseOfTheMethodRows) {
