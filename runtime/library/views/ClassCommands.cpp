@@ -7,6 +7,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/views/ClassTransfer.h"
 #include "runtime/methods/code/MethodReferences.h"
 
 namespace pardo {
@@ -25,6 +26,7 @@ enum : int {
     kMethodDesign = 394,
     kWrite = 420,
     kForget = 427,
+    kWriteInstance = 428,
     kMakeCurrentLibrary = 429,
     kFirstOutput = 484,
     kSecondOutput = 485,
@@ -36,6 +38,7 @@ constexpr int16_t kNoParameter = 8180;
 constexpr int16_t kNoSecondPart = 8181;
 constexpr int16_t kUnknownKind = 8183;
 constexpr int16_t kNoSuchLibrary = 25204;
+constexpr int16_t kNoOpenInstance = 8214;
 }  // namespace command_error
 
 constexpr TextId kFirstKindName{1511};
@@ -90,6 +93,27 @@ Resolved resolve(std::string_view name, const ClassRef& current, const ItemScope
     return {{}, class_operation_error::kShown};
 }
 
+/// Command 428: the open instance of the window class, as it lies now, becomes the data of the target class (the
+/// window class itself when none is named).
+int16_t writeOpenInstance(const ClassRef& window, const std::string& target, const ItemScope& scope) {
+    constexpr int kStoredNotice = 31;
+    std::vector<uint8_t> block;
+    if (!classOperationHost().captureOpenInstance(window, block)) return command_error::kNoOpenInstance;
+    ClassRef into = window;
+    if (!target.empty()) {
+        const Resolved resolved = resolve(target, window, scope);
+        if (resolved.error != 0) return resolved.error;
+        into = resolved.ref;
+    }
+    const std::optional<LibraryClassKind> kind = window.library->classKind(window.number);
+    if (kind != LibraryClassKind::Window) return transfer_error::kRefused;
+    if (const DataFileError error = toTransferForm(*kind, *window.library, block); error != DataFileError::None)
+        return static_cast<int16_t>(error);
+    if (const int16_t error = classFromTransfer(into, block); error != 0) return error;
+    classOperationHost().notifyWindows(kStoredNotice, into);
+    return 0;
+}
+
 }  // namespace
 
 std::optional<std::pair<std::string, std::string>> splitClassParameter(std::string_view parameter) {
@@ -114,13 +138,15 @@ ClassCommandResult runClassCommand(int commandNumber, std::string_view parameter
     const bool needsParameter = commandNumber != command::kCloseAllDesign;
     if (needsParameter && trimmed(parameter).empty()) return outcome(command_error::kNoParameter);
 
-    const bool splits = commandNumber >= command::kCreate && commandNumber <= command::kDuplicate;
+    const bool splits = (commandNumber >= command::kCreate && commandNumber <= command::kDuplicate) ||
+                        commandNumber == command::kWriteInstance;
     std::string classPart = trimmed(parameter);
     std::string second;
     if (splits) {
         auto parts = splitClassParameter(parameter);
         if (!parts) {
-            if (commandNumber != command::kDescribe) return outcome(command_error::kNoSecondPart);
+            if (commandNumber != command::kDescribe && commandNumber != command::kWriteInstance)
+                return outcome(command_error::kNoSecondPart);
             parts = std::pair{trimmed(parameter), std::string()};
         }
         classPart = parts->first;
@@ -174,6 +200,7 @@ ClassCommandResult runClassCommand(int commandNumber, std::string_view parameter
             return outcome(doClassOperation(ref, kMethodDesign));
         case command::kWrite:
             return outcome(static_cast<int16_t>(ref.library->writeClassData(ref.number, std::nullopt)));
+        case command::kWriteInstance: return outcome(writeOpenInstance(ref, second, scope));
         case command::kForget: {
             constexpr int kStoreNotice = 27;
             if (!classOperationHost().notifyDesignWindow(ref, kStoreNotice)) forgetClassInUse(ref);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "runtime/foundation/core/Service.h"
 #include "runtime/library/LibraryClass.h"
@@ -25,6 +26,11 @@ public:
     virtual void closeAllWindows(const ClassRef& /*ref*/) {}
     /// Every open window of the class takes its new name.
     virtual void classRenamed(const ClassRef& /*ref*/) {}
+    /// The open instance of a window class as class data in its stored form, its fields where they lie now; false
+    /// when the class has no open instance.
+    virtual bool captureOpenInstance(const ClassRef& /*ref*/, std::vector<uint8_t>& /*packed*/) { return false; }
+    /// Sends every open window the notice, with the class.
+    virtual void notifyWindows(int /*notice*/, const ClassRef& /*ref*/) {}
     /// Opens the built-in data window of a file class.
     virtual void openDataWindow(const ClassRef& /*ref*/, int /*position*/) {}
     /// Opens the editor for the code, or runs or prints the class, through the opener registered for the code, once

@@ -37,11 +37,8 @@ int16_t classCommand(CommandLine& line, const ItemScope& scope) {
 }
 
 constexpr CommandRow kClassCommands[] = {
-    {kCreateClass, kCloseAllDesign, classCommand},
-    {kMethodDesign, kMethodDesign, classCommand},
-    {kWriteClass, kWriteClass, classCommand},
-    {kForgetClass, kForgetClass, classCommand},
-    {kMakeCurrentLibrary, kMakeCurrentLibrary, classCommand},
+    {kCreateClass, kCloseAllDesign, classCommand}, {kMethodDesign, kMethodDesign, classCommand},
+    {kWriteClass, kWriteClass, classCommand},      {kForgetClass, kMakeCurrentLibrary, classCommand},
     {kFirstOutput, kSecondOutput, classCommand},
 };
 

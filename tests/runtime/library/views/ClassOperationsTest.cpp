@@ -6,8 +6,10 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/records/FileClass.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOperationHost.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/datafiles/support/Session.h"
@@ -36,6 +38,14 @@ public:
     ClassRef currentSearchClass() override { return search; }
     void setCurrentSearchClass(const ClassRef& ref) override { search = ref; }
     bool designPermitted(const Library& /*library*/) override { return design; }
+    bool captureOpenInstance(const ClassRef& ref, std::vector<uint8_t>& packed) override {
+        if (!instance || ref.number != instanceOf) return false;
+        packed = *instance;
+        return true;
+    }
+    void notifyWindows(int notice, const ClassRef& ref) override {
+        log.push_back("notice " + std::to_string(notice) + " " + std::to_string(ref.number));
+    }
     void showMessage(int16_t number, std::string_view text) override {
         log.push_back("message " + std::to_string(number) + " " + std::string(text));
     }
@@ -45,6 +55,9 @@ public:
     ClassNumber installedMenu = 0;
     ClassRef search;
     bool design = false;
+    /// The class data that the open instance of the class shows.
+    ClassNumber instanceOf = 0;
+    std::optional<std::vector<uint8_t>> instance;
 };
 
 class ClassOperations : public test::DataFileTest {
@@ -271,6 +284,32 @@ TEST_F(ClassOperations, ClassCommandsReachTheOperations) {
     EXPECT_EQ(runClassCommand(384, "Nothing", false, none, scope).error, err::kShown);
     EXPECT_EQ(runClassCommand(384, "Sales", false, none, scope).error, 0);
     EXPECT_FALSE(exists("Sales"));
+}
+
+// Command 428 stores what the open instance of a window shows as a class: the window's own or another.
+TEST_F(ClassOperations, TheOpenInstanceOfAWindowIsWrittenAsAClass) {
+    const ClassRef none{&library, 0};
+    const ItemScope scope{.library = &library};
+    const ClassRef orders = create(Kind::Window, "Orders");
+    const ClassRef copy = create(Kind::Window, "Copy");
+    EXPECT_EQ(runClassCommand(428, "Orders", false, none, scope).error, 8214) << "no instance is open";
+
+    {
+        ItemList shown(library, orders.number, false);
+        for (int16_t n = 1; n <= 2; ++n)
+            ASSERT_EQ(shown.addItem(item_kind::kEntry, true, static_cast<int16_t>(20 * n), 10, 15, 80, true),
+                      ItemList::Error::None);
+        std::vector<uint8_t> packed;
+        ASSERT_EQ(packClassData(orders, packed), DataFileError::None);
+        host.instance = packed;
+        host.instanceOf = orders.number;
+    }
+    EXPECT_EQ(runClassCommand(428, "Orders/Copy", false, none, scope).error, 0);
+    EXPECT_EQ(ItemList(library, copy.number, false).foregroundCount(), 2);
+    EXPECT_EQ(host.log.back(), "notice 31 " + std::to_string(copy.number));
+    EXPECT_EQ(runClassCommand(428, "Orders/Nothing", false, none, scope).error, err::kShown);
+    EXPECT_EQ(runClassCommand(428, "Orders", false, none, scope).error, 0) << "into the window class itself";
+    EXPECT_EQ(host.log.back(), "notice 31 " + std::to_string(orders.number));
 }
 
 }  // namespace
