@@ -400,12 +400,12 @@ private:
 
 /// The methods area of a record: a table of offsets in the third area into the fourth, whose first bytes may be the
 /// class variables.
-class MethodsArea {
+class OlderMethodBlock {
 public:
     static constexpr size_t kMaxMethods = 255;
     static constexpr size_t kEntry = 4;
 
-    explicit MethodsArea(const OlderRecord& record) : m_record(record) {}
+    explicit OlderMethodBlock(const OlderRecord& record) : m_record(record) {}
 
     int count() const {
         return static_cast<int>(std::min<size_t>(m_record.areaLength(kTableArea) / kEntry, kMaxMethods));
@@ -513,7 +513,7 @@ DataFileError readOlderVariables(const OlderRecord& record, size_t start, size_t
 }
 
 DataFileError convertOlderMethods(const OlderRecord& record, MethodList& methods, const OlderRecord* items) {
-    const MethodsArea area(record);
+    const OlderMethodBlock area(record);
     DataFileError error = DataFileError::None;
     if (const std::optional<DefinitionList> variables = area.classVariables(error); variables)
         methods.storeClassVariables(*variables, true);

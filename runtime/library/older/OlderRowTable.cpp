@@ -51,9 +51,9 @@ struct TaggedItem {
 };
 
 /// The items of the record, in order, and their data.
-class TaggedItems {
+class OlderRowTableBlock {
 public:
-    explicit TaggedItems(const OlderRecord& record) : m_record(record) {}
+    explicit OlderRowTableBlock(const OlderRecord& record) : m_record(record) {}
 
     /// NotALibrary when the count does not fit the items area.
     DataFileError read() {
@@ -89,7 +89,7 @@ private:
     std::vector<TaggedItem> m_items;
 };
 
-RowTableSettings readSettings(const TaggedItems& items) {
+RowTableSettings readSettings(const OlderRowTableBlock& items) {
     constexpr double kDefaultNumber = 100000;
     RowTableSettings settings{.first = false, .second = true, .number = kDefaultNumber};
     for (const TaggedItem& item : items.items()) {
@@ -251,7 +251,7 @@ private:
 
     RowTableSource& m_table;
     const OlderRecord& m_record;
-    TaggedItems m_items;
+    OlderRowTableBlock m_items;
     int m_rows = 0;
 };
 

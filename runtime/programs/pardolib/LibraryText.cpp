@@ -49,15 +49,6 @@ std::optional<int32_t> numberIn(std::string_view text) {
     return number;
 }
 
-/// The word at the front of the text, which is then behind it.
-std::string_view takeWord(std::string_view& text) {
-    text = withoutSpaces(text, true, false);
-    const size_t end = std::min(text.find(' '), text.size());
-    const std::string_view word = text.substr(0, end);
-    text = withoutSpaces(text.substr(end), true, false);
-    return word;
-}
-
 int indentOf(std::string_view line) {
     return static_cast<int>(std::min(line.find_first_not_of(' '), line.size()));
 }
@@ -351,6 +342,14 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
 }
 
 }  // namespace
+
+std::string_view takeWord(std::string_view& text) {
+    text = withoutSpaces(text, true, false);
+    const size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text = withoutSpaces(text.substr(end), true, false);
+    return word;
+}
 
 Problem parse(std::string_view text, LibraryEntry& entry) {
     return Parser(entry).parse(text);

@@ -148,6 +148,9 @@ struct Problem {
     explicit operator bool() const { return !message.empty(); }
 };
 
+/// The word at the front of the text, which is then what follows it, without the spaces between.
+std::string_view takeWord(std::string_view& text);
+
 /// Reads the structure of the text; the method text in it is not compiled yet.
 Problem parse(std::string_view text, LibraryEntry& entry);
 

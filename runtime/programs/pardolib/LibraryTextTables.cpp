@@ -31,14 +31,6 @@ constexpr size_t kBytesPerLine = 32;
 constexpr int32_t kFlag0 = 1;
 constexpr int32_t kFlag1 = 2;
 
-std::string_view nextWord(std::string_view& text) {
-    text = withoutSpaces(text, true, false);
-    const size_t end = std::min(text.find(' '), text.size());
-    const std::string_view word = text.substr(0, end);
-    text = withoutSpaces(text.substr(end), true, false);
-    return word;
-}
-
 template <class Number>
 std::optional<Number> numberIn(std::string_view word) {
     Number value{};
@@ -53,9 +45,9 @@ bool isLineKind(int32_t kind) {
 }
 
 std::optional<std::string> readSettings(SearchEntry& search, std::string_view rest) {
-    const auto first = numberIn<int>(nextWord(rest));
-    const auto second = numberIn<int>(nextWord(rest));
-    const auto number = numberIn<double>(nextWord(rest));
+    const auto first = numberIn<int>(takeWord(rest));
+    const auto second = numberIn<int>(takeWord(rest));
+    const auto number = numberIn<double>(takeWord(rest));
     if (!first || !second || !number || !rest.empty()) return "Expected \"settings FIRST SECOND NUMBER\".";
     search.settings = SearchEntry::Settings{*first != 0, *second != 0, *number};
     return std::string();
@@ -63,18 +55,18 @@ std::optional<std::string> readSettings(SearchEntry& search, std::string_view re
 
 std::optional<std::string> readLine(SearchEntry& search, std::string_view rest) {
     SearchLineEntry line;
-    const auto kind = numberIn<int32_t>(nextWord(rest));
+    const auto kind = numberIn<int32_t>(takeWord(rest));
     if (!kind || !isLineKind(*kind)) return "Expected \"line KIND\" with the kind of a search line.";
     line.kind = *kind;
     while (!rest.empty()) {
-        const std::string_view word = nextWord(rest);
+        const std::string_view word = takeWord(rest);
         if (word == kTextsWord) {
             const size_t bar = std::min(rest.find(kTextSeparator), rest.size());
             line.text4 = withoutSpaces(rest.substr(0, bar), true, true);
             if (bar < rest.size()) line.text5 = withoutSpaces(rest.substr(bar + 1), true, true);
             break;
         }
-        const std::string_view value = nextWord(rest);
+        const std::string_view value = takeWord(rest);
         if (word == kNameWord && !value.empty()) {
             line.name = value;
             continue;
@@ -145,7 +137,7 @@ std::optional<uint8_t> hexDigit(char c) {
 
 std::optional<std::string> readSearchClassLine(ClassEntry& owner, std::string_view header) {
     std::string_view rest = header;
-    const std::string_view word = nextWord(rest);
+    const std::string_view word = takeWord(rest);
     if (word == kSettingsHeader) return readSettings(owner.search, rest);
     if (word == kFileHeader && !rest.empty()) {
         owner.search.files.emplace_back(rest);

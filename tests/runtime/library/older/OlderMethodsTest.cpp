@@ -111,6 +111,14 @@ std::vector<LineCase> lineCases(bool bigEndian) {
 
 class OlderMethods : public OlderLibraries {
 protected:
+    /// Writes the older library and opens it, converted; answers the number of its class of that name, 0 for none.
+    ClassNumber convert(LibraryFile& library, const test::older::Library& older, std::string_view name) {
+        writeFile(test::older::write(older).bytes);
+        EXPECT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
+        const auto found = library.findClass(name, {.includeAll = true});
+        return found ? found->number : 0;
+    }
+
     MethodEngineServices services{client};
 
     /// The lines of a method of the converted class.
@@ -149,13 +157,11 @@ TEST_F(OlderMethods, AWindowKeepsItsMethodsLinesAndVariables) {
         // Method 1 is the field's; the background text (2) has none; method 3 is the button's.
         window.methods = {own, long_, {}, button};
         older.classes = {window};
-        writeFile(test::older::write(older).bytes);
         LibraryFile library(client);
-        ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
-        const auto entry = library.findClass("Entry", {.includeAll = true});
-        ASSERT_TRUE(entry);
+        const ClassNumber entry = convert(library, older, "Entry");
+        ASSERT_NE(entry, 0U);
 
-        ItemList items(library, entry->number, false);
+        ItemList items(library, entry, false);
         EXPECT_EQ(items.getClassTitle().view(), "Order entry");
         ASSERT_TRUE(items.selectItem(ItemList::kBackgroundBase + 1));
         EXPECT_EQ(items.getItemText().view(), "Hello");
@@ -164,7 +170,7 @@ TEST_F(OlderMethods, AWindowKeepsItsMethodsLinesAndVariables) {
         EXPECT_EQ(variables.getName(1).view(), "Total");
         EXPECT_EQ(variables.getType(1).type, DataType::Number);
 
-        MethodList methods(library, entry->number);
+        MethodList methods(library, entry);
         methods.selectRow(0);
         EXPECT_EQ(methods.methodNumber(), 5);
         const DefinitionList locals = methods.localVariables();
@@ -173,7 +179,7 @@ TEST_F(OlderMethods, AWindowKeepsItsMethodsLinesAndVariables) {
         EXPECT_EQ(locals.getReference(1), (DefinitionList::Reference{1, 4}));
         const std::vector<EditableCommandLine> lines = linesOf(methods, 0);
         ASSERT_EQ(lines.size(), cases.size());
-        const ItemScope scope = makeScopeRef(&library, static_cast<int32_t>(entry->number));
+        const ItemScope scope = makeScopeRef(&library, static_cast<int32_t>(entry));
         for (size_t n = 0; n < cases.size(); ++n) {
             SCOPED_TRACE(cases[n].what);
             EXPECT_EQ(lines[n].command(), cases[n].older.command);
@@ -197,12 +203,10 @@ TEST_F(OlderMethods, AGuardThatIsThereAlreadyIsNotAddedAgain) {
     const Line guard{.command = 22, .parameterKind = 1, .parameter = {228, 73}};
     window.methods = {{}, {.name = "A", .lines = {guard, {.command = kTakesNumber}}}, {.name = "Empty"}};
     older.classes = {window};
-    writeFile(test::older::write(older).bytes);
     LibraryFile library(client);
-    ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
-    const auto entry = library.findClass("Entry", {.includeAll = true});
-    ASSERT_TRUE(entry);
-    MethodList methods(library, entry->number);
+    const ClassNumber entry = convert(library, older, "Entry");
+    ASSERT_NE(entry, 0U);
+    MethodList methods(library, entry);
     EXPECT_EQ(commandsOf(linesOf(methods, 1)), (std::vector<CommandNumber>{22, kTakesNumber, 27}));
     EXPECT_EQ(commandsOf(linesOf(methods, 2)), (std::vector<CommandNumber>{145, 22, 27}));
     methods.selectRow(0);
@@ -239,13 +243,11 @@ TEST_F(OlderMethods, ARowTableBecomesLinesWithSettingsAndVariables) {
             {.tag = 0x50, .first = -2, .second = 2},
         };
         older.classes = {search};
-        writeFile(test::older::write(older).bytes);
         LibraryFile library(client);
-        ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
-        const auto found = library.findClass("Search", {.includeAll = true});
-        ASSERT_TRUE(found);
+        const ClassNumber found = convert(library, older, "Search");
+        ASSERT_NE(found, 0U);
 
-        RowTableSource table(library, found->number);
+        RowTableSource table(library, found);
         const RowTableSettings settings = table.readSettings();
         EXPECT_FALSE(settings.first) << "without a settings item";
         EXPECT_TRUE(settings.second);
@@ -295,20 +297,18 @@ TEST_F(OlderMethods, RowTableSettingsAndTheLimitOfRows) {
     for (int n = 0; n < 2001; ++n) search.rowItems.push_back({.tag = 0x50, .first = -3});
     search.methods = {{.name = "Run", .number = 1, .lines = {{.command = kTakesNumber}}}};
     older.classes = {search};
-    writeFile(test::older::write(older).bytes);
     LibraryFile library(client);
-    ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
-    const auto found = library.findClass("Menu", {.includeAll = true});
-    ASSERT_TRUE(found);
+    const ClassNumber found = convert(library, older, "Menu");
+    ASSERT_NE(found, 0U);
     {
-        RowTableSource table(library, found->number);
+        RowTableSource table(library, found);
         const RowTableSettings settings = table.readSettings();
         EXPECT_TRUE(settings.first);
         EXPECT_FALSE(settings.second);
         EXPECT_EQ(settings.number, 500);
         EXPECT_EQ(table.lastUsedRow(false), RowTableSource::kMaxLines);
     }
-    MethodList methods(library, found->number);
+    MethodList methods(library, found);
     methods.selectRow(0);
     EXPECT_EQ(methods.getRowNameText(), "Run");
     EXPECT_EQ(commandsOf(linesOf(methods, 0)), (std::vector<CommandNumber>{kTakesNumber}));
