@@ -4,11 +4,18 @@
 #include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorViews.h"
+#include "runtime/design/adhoc/RowLimitPane.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 
 namespace pardo {
+namespace {
+
+/// The answer of a dialog that was not asked: the row-limit pane writes the number when it is accepted.
+constexpr int32_t kPaneWrites = 1;
+
+}  // namespace
 
 QueryPart::QueryPart(Library& library, ClassNumber queryClass, const ScreenRect& rect)
     : EditorPartWindow(SearchLineEditor::kPartId, kPartNumber, rect),
@@ -58,6 +65,11 @@ bool QueryPart::openDesignPane(int32_t pane, int32_t mode) {
     if (pane != SearchLineEditor::kAddFields || !frame) return false;
     openAddFieldsPane(false, mode == 0 ? AddFieldsPane::Form::Add : AddFieldsPane::Form::Row, *this, frame->document());
     return true;
+}
+
+int32_t QueryPart::askSettingsNumber(double& /*number*/) {
+    openRowLimitPane(m_editor->library(), m_editor->classNumber());
+    return kPaneWrites;
 }
 
 void QueryPart::defaultEventAction(Event& event, EventSlot& slot) {

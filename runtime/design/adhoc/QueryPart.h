@@ -44,6 +44,8 @@ public:
     void headingCommand(bool shift) override;
     /// The add-fields pane in its add (0) or row (1) form.
     bool openDesignPane(int32_t pane, int32_t mode) override;
+    /// The row-limit pane opens, and writes the limit itself when it is accepted: nothing is written here.
+    int32_t askSettingsNumber(double& number) override;
 
     // WindowObject
     void defaultEventAction(Event& event, EventSlot& slot) override;

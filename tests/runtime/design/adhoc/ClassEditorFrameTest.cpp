@@ -13,6 +13,7 @@
 #include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/QueryPart.h"
+#include "runtime/design/adhoc/RowLimitPane.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/library/views/ItemList.h"
@@ -351,6 +352,28 @@ TEST_F(Frames, ADocumentFilePrintsWhereTheDestinationWindowSendsItAndClosedWitho
     settle();
     EXPECT_EQ(output.jobs().size(), 0u) << "no print job left";
     EXPECT_TRUE(frames().empty()) << "a printed file opens no frame";
+}
+
+TEST_F(Frames, TheRowLimitIsAWholeNumberUpToAHundredMillionWrittenWhenAccepted) {
+    auto copy = document(kPeople, "people");
+    addQuery(*copy);
+    ClassEditorFrame& frame = open(std::move(copy));
+    frame.queryPart()->editor().doCommand(SearchLineEditor::kSettingsNumber);
+    desk.run();
+    auto* pane = BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->findChild(RowLimitPane::kLimit, true)->text(), "100000") << "without a limit stored";
+    for (const std::string_view refused : {"0", "100000001", "ten"}) {
+        type(*pane, RowLimitPane::kLimit, refused);
+        EXPECT_EQ(pane->rowLimit(), RowLimitPane::kDefaultLimit) << refused;
+    }
+    for (const std::string_view accepted : {"1", "100000000", "250"}) {
+        type(*pane, RowLimitPane::kLimit, accepted);
+        EXPECT_EQ(std::to_string(pane->rowLimit()), accepted);
+    }
+    tell(*pane, builtin_test::accept());
+    EXPECT_EQ(BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId), nullptr);
+    EXPECT_EQ(RowTableSource(frame.document(), frame.queryClass()).readSettings().number, 250);
 }
 
 TEST_F(Frames, TheWindowListNumbersTheFramesFromTheFrontAndHoldsForty) {
