@@ -275,7 +275,8 @@ TEST_F(LibraryTexts, TheOrdersExampleBuildsAndDumpsTheSameAgain) {
     const std::string text = test::sourcePath("examples/orders/orders.txt").string();
     ASSERT_EQ(test::run({{program, "build", text, "-o", first.string()}}).exitCode, 0);
     const test::Outcome dumped = test::run({{program, "dump", first.string()}});
-    for (const std::string_view kind : {"class 2 Orders\n", "class 3 Order listing\n", "class 5 Startup\n"})
+    for (const std::string_view kind : {"class 1 Items\n", "class 2 Orders\n", "class 3 Order listing\n",
+                                        "class 4 Large items\n", "class 5 Startup\n", "class 13 #COLORS\n"})
         EXPECT_NE(dumped.output.find(kind), std::string::npos) << kind;
     const auto dumpedText = folder / "orders.txt";
     std::ofstream(dumpedText, std::ios::binary) << dumped.output;
