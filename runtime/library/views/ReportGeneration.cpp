@@ -138,21 +138,18 @@ private:
         return std::max(characters * kDigitUnits, std::min(heading, widest));
     }
 
-    /// Adds an item of the marker's kind on its line, at the column; a field item shows the field, a heading the text.
+    /// Adds a copy of the marker on its line, at the column, with the marker's appearance; a field item shows the
+    /// field, a heading the text.
     void copyMarker(int32_t ident, int32_t left, int32_t width, const ItemRef* field, const std::string& text) {
         if (!m_items.selectItemByIdent(ident)) return;
-        const int16_t kind = m_items.itemKind();
-        const Rect16 rect = m_items.itemRectangle();
-        const int16_t height = static_cast<int16_t>(m_items.getItemColumn(item_column::kHeight));
-        if (m_items.addItem(kind, true, rect.top, static_cast<int16_t>(left), height, static_cast<int16_t>(width),
-                            true) != ItemList::Error::None)
-            return;
-        if (field) {
-            ItemDescriptor descriptor;
-            m_items.describeItem(descriptor, true);
-            descriptor.dataName = *field;
-            (void)m_items.storeItemDescriptor(descriptor, false);
-        } else {
+        if (m_items.copyItemFrom(m_items, true, false, nullptr, true) != ItemList::Error::None) return;
+        ItemDescriptor descriptor;
+        m_items.describeItem(descriptor, true);
+        descriptor.left = static_cast<int16_t>(left);
+        descriptor.width = static_cast<int16_t>(width);
+        if (field) descriptor.dataName = *field;
+        (void)m_items.storeItemDescriptor(descriptor, false);
+        if (!field) {
             bool changed = false;
             (void)m_items.setItemText(m_items.defaultParameterKind(), asBytes(text), changed);
         }

@@ -244,7 +244,28 @@ TEST_F(QueryReports, GenerationPlacesAColumnForEachPrintFieldInTheLayoutsSection
         table.setFlagBit1(true);
         table.notifyOwner(true);
     }
+    constexpr uint32_t kMarkerByte = 5;
+    {
+        // The columns take the appearance of the layout's field marker.
+        ItemList layout(copy, copy.findClass("#LAYOUT", TempLibraryFile::kEveryClass)->number, true);
+        for (layout.selectItem(0); layout.nextItem(false);) {
+            ItemDescriptor descriptor;
+            layout.describeItem(descriptor, false);
+            if (descriptor.top == 3 && !descriptor.dataName.isEmpty())
+                layout.setStyleAttribute(AttrValue(AttrValue::Kind::Byte8, kMarkerByte));
+        }
+    }
     ASSERT_EQ(copy.generateReport(query->number, report->number, 1), 0);
+    {
+        ItemList generated(copy, report->number, true);
+        int marked = 0;
+        for (generated.selectItem(0); generated.nextItem(false);) {
+            ItemDescriptor descriptor;
+            generated.describeItem(descriptor, false);
+            if (descriptor.top == 3 && generated.getStyleAttribute(8).payload() == kMarkerByte) ++marked;
+        }
+        EXPECT_EQ(marked, 2);
+    }
     const auto headings = itemsOnLine(copy, report->number, 1);
     ASSERT_EQ(headings.size(), 2u);
     EXPECT_EQ(headings[0].text, "name");
