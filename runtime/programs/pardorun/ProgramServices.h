@@ -173,9 +173,14 @@ public:
     void setChecksDataFilesOnClose(bool on) { m_checksDataFiles = on; }
     void enterDesignMode() override;
     bool inDesignMode() override;
+    /// The application's report-settings-changed flag: a report class's settings were written by its editors.
+    void reportSettingsChanged(const ClassRef& /*ref*/) override { m_reportSettingsChanged = true; }
+    bool reportSettingsWereChanged() const { return m_reportSettingsChanged; }
+    void clearReportSettingsChanged() { m_reportSettingsChanged = false; }
 
 private:
     bool m_checksDataFiles = true;
+    bool m_reportSettingsChanged = false;
 };
 
 /// The class operations' notices as the program hears them: the current class is the application's, which the report

@@ -10,6 +10,7 @@
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/design/classes/ClassEditorOpening.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
+#include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -101,6 +102,16 @@ protected:
     Service<AlertPresenter>::Scope alertScope{alerts};
     ClassNumber listing = 0;
 };
+
+TEST_F(ReportEditors, AnEditorOfAClassWhoseLayoutViewIsOpenBelongsToTheView) {
+    ASSERT_EQ(ReportLayoutView::openView(library, listing, -1), 0);
+    desk.run();
+    ReportLayoutView* view = ReportLayoutView::findFor(library, listing);
+    ASSERT_NE(view, nullptr);
+    ReportClassWindow* settings = open(ReportSettingsEditor::kOpenCode);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->nativeWindow()->ownerObject(), view);
+}
 
 TEST_F(ReportEditors, EachAcceptedEditorKeepsTheOthersFields) {
     {
