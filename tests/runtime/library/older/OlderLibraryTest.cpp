@@ -181,6 +181,7 @@ TEST_F(OlderLibraries, AVersion3LibraryIsUpgradedAsItIsRead) {
         const auto entry = library.findClass("Entry", {.includeAll = true});
         ASSERT_TRUE(entry);
         ItemList items(library, entry->number, false);
+        EXPECT_EQ(items.getClassTitle().view(), "Order entry") << "the item data area, stored second in version 3";
         ASSERT_TRUE(items.selectItem(1));
         ItemDescriptor field;
         items.describeItem(field, true);
