@@ -8,6 +8,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryClassItem.h"
 #include "runtime/notation/LibraryItem.h"
@@ -315,6 +316,7 @@ bool ClassRequest::answer() {
     }
     if (asked == class_property::kVariablesFromOutside)
         return answerVariables(item_group::kClassVariables, classScope());
+    if (answerClassMembersGroup(m_item, m_request, m_call, m_result)) return true;
     if (asked == class_property::kFileFields) return answerFileFields(false);
     if (asked == class_property::kFileFieldsFromOutside) return answerFileFields(true);
     if (asked == kMethodsGroup) return answerMethodsGroup(m_item, m_request, m_call, m_result);

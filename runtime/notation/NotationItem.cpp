@@ -323,7 +323,9 @@ CountedString NotationItem::pathTextIn(const ItemScope& scope) const {
         bool escape = true;
         if (item->m_flags.byNumber) {
             Value number;
+            const bool wasWriting = std::exchange(s_writingNumbers, true);
             const_cast<NotationItem*>(item)->sendRequest(Request{{property::kNumber}}, CallRecord{}, number);
+            s_writingNumbers = wasWriting;
             name = number.toText();
             escape = false;
         } else {

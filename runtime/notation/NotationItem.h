@@ -33,6 +33,8 @@ enum class ItemClass : int32_t {
     ReportClass = 13,
     RowTableClass = 14,
     FileClass = 15,
+    WindowMember = 16,
+    ReportMember = 17,
     ClassMethod = 19,
     SortField = 20,
     FileIndex = 22,
@@ -51,6 +53,8 @@ enum class ItemClass : int32_t {
     StatusBar = 48,
     StatusPane = 49,
     Variable = 26,
+    ListColumn = 27,
+    ListCell = 28,
     DataFile = 30,
     Slot = 31,
     Segment = 32,
@@ -211,6 +215,9 @@ public:
     /// raised the runtime error.
     NotationItem* resolvedChain(const ItemScope& scope) const;
 
+    /// True while a path's text is written: an item reached by number then gives that number for property 25.
+    static bool isWritingNumbers() { return s_writingNumbers; }
+
     // NotationObject
 
     std::unique_ptr<NotationObject> cloneChain() const override { return cloneItemChain(); }
@@ -240,6 +247,7 @@ private:
         uint64_t changeCount = 0;
     };
     mutable std::unique_ptr<KeptResolution> m_kept;
+    static inline bool s_writingNumbers = false;
 };
 
 /// An item that stands for a property, method or group of its parent, by property code.

@@ -17,6 +17,9 @@ constexpr uint8_t kCustomDateKind = 4;
 constexpr int kDateFormatShift = 3;
 constexpr int32_t kCustomDateBase = 1000;
 constexpr int32_t kLastCustomDate = 1030;
+constexpr int32_t kLastDateFormat = 30;
+/// The longest text or binary variable, in bytes.
+constexpr int32_t kLongestVariable = 10000000;
 
 void subtypeConstant(DataType type, uint8_t subtype, Value& out) {
     switch (type) {
@@ -63,6 +66,15 @@ uint8_t subtypeFromConstant(DataType type, const Value& value) {
     if (*number >= kCustomDateBase && *number <= kLastCustomDate)
         return static_cast<uint8_t>((*number - kCustomDateBase) * (1 << kDateFormatShift) + kCustomDateKind);
     return 0;
+}
+
+void applyTypeNumber(TypeDesc& type, int32_t number) {
+    const bool sized = type.type == DataType::Character || type.type == DataType::Binary;
+    if (sized && number >= 0 && number <= kLongestVariable) type.length = number;
+    if (type.type != DataType::Date) return;
+    if (number == 0) type.subtype &= kDateKindMask;
+    if (number >= 1 && number <= kLastDateFormat)
+        type.subtype = static_cast<uint8_t>(number * (1 << kDateFormatShift) + kCustomDateKind);
 }
 
 }  // namespace pardo::paths

@@ -1,8 +1,12 @@
 #include "runtime/notation/VariableItem.h"
 
+#include "runtime/datafiles/client/ClassLibraries.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/values/Constants.h"
+#include "runtime/notation/GroupDefinitions.h"
+#include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/ListItems.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/TypeConstants.h"
@@ -12,48 +16,19 @@ namespace {
 
 /// A variable takes at most two arguments: the column and the line of a list cell.
 constexpr int32_t kMostArguments = 2;
-constexpr int16_t kFirstMember = 42;
-constexpr int16_t kNextMember = 47;
 constexpr std::string_view kNoName = "#???";
 /// The most variables a group can hold.
 constexpr int16_t kLastItemNumber = INT16_MAX;
-
-/// The properties of a list that a variable holding one answers.
-namespace list_property {
-constexpr int16_t kLineCount = 620;
-constexpr int16_t kMaxLines = 621;
-constexpr int16_t kCurrentLine = 622;
-constexpr int16_t kColumnCount = 623;
-constexpr int16_t kNotVariableRows = 625;
-}  // namespace list_property
-
-/// The answer of the list to a read (0), an assignment (9) or the question whether it can be assigned (10);
-/// none for another request.
-std::optional<int32_t> listPropertyAnswer(ListValue& list, int16_t code, int16_t asked, const CallRecord& call) {
-    using namespace list_property;
-    const bool assignable = code == kMaxLines || code == kCurrentLine;
-    if (asked == property::kCanAssign) return assignable ? 1 : 0;
-    if (asked == property::kAssign) {
-        if (!assignable) return std::nullopt;
-        Value argument;
-        call.argument(1, argument);
-        if (code == kCurrentLine) return list.setCurrentLine(argument.getInt()) == ErrorCode::None ? 1 : 0;
-        list.setMaxLines(argument.getInt());
-        return 1;
-    }
-    if (asked != property::kValue) return std::nullopt;
-    switch (code) {
-        case kLineCount: return list.rowCount();
-        case kMaxLines: return list.maxLines();
-        case kCurrentLine: return list.currentLine();
-        case kColumnCount: return list.columnCount();
-        case kNotVariableRows: return list.storageKind() != ListKind::Variable ? 1 : 0;
-        default: return std::nullopt;
-    }
-}
+/// The properties that a variable holding a list answers for the list.
+constexpr int16_t kFirstListProperty = 620;
+constexpr int16_t kLastListProperty = 625;
+/// A group holds fewer variables than this.
+constexpr int kMostVariables = 400;
 
 bool exists(const ItemRef& item) {
-    return item.itemNumber() >= 1 && itemNames().getItemName(item).view() != kNoName;
+    if (item.itemNumber() < 1) return false;
+    const CountedString name = itemNames().getItemName(item);
+    return !name.view().empty() && name.view() != kNoName;
 }
 
 /// The root's groups of the variables that the caller's scope sees.
@@ -76,6 +51,81 @@ void answerMember(const CallRecord& call, int32_t group, int16_t number, Value& 
     result.setObject(MaybeOwned<NotationObject>(makeItem<VariableItem>(std::move(parent), plain)));
 }
 
+/// The first named variable from `from` on. Where the group's definitions can be read, unnamed places are passed
+/// over; elsewhere the group ends at the first place without a variable.
+std::optional<int16_t> namedFrom(int32_t group, const ItemScope& scope, int32_t from) {
+    if (from < 1 || from > kLastItemNumber) return std::nullopt;
+    if (const std::optional<DefinitionList> definitions = groupDefinitions(scope, group)) {
+        for (int n = from; n <= definitions->count(); ++n)
+            if (!definitions->isUnnamed(n)) return static_cast<int16_t>(n);
+        return std::nullopt;
+    }
+    return exists(ItemRef(scope, group, static_cast<int16_t>(from))) ? std::optional(static_cast<int16_t>(from))
+                                                                     : std::nullopt;
+}
+
+/// The number of the variable item in argument 1 when it belongs to the group; nothing otherwise.
+std::optional<int16_t> memberArgument(int32_t group, const CallRecord& call) {
+    Value argument;
+    call.argument(1, argument);
+    const auto* variable = dynamic_cast<const VariableItem*>(argument.heldObject());
+    if (!variable || variable->item().group != group) return std::nullopt;
+    return variable->item().item;
+}
+
+bool namesIgnoreCase(const ItemScope& scope) {
+    return classLibraries().fileNameCase(scope.library) == NameCase::Ignore;
+}
+
+/// The type that the add methods' arguments after the name give: a data type constant, its subtype and a length
+/// (character and binary) or a display format (dates).
+TypeDesc typeOfArguments(const CallRecord& call, int first) {
+    TypeDesc type{DataType::Character, 0, 0};
+    if (call.argumentCount() < first) return type;
+    Value argument;
+    call.argument(first, argument);
+    const std::optional<int32_t> code = argument.type() == DataType::Constant
+                                            ? argument.constantValue(kDataTypeConstants)
+                                            : std::optional<int32_t>(argument.getInt());
+    if (!code || *code < static_cast<int32_t>(DataType::Untyped) || *code > static_cast<int32_t>(DataType::Block37))
+        return type;
+    type.type = static_cast<DataType>(*code);
+    if (call.argumentCount() > first) {
+        call.argument(first + 1, argument);
+        type.subtype = subtypeFromConstant(type.type, argument);
+    }
+    if (call.argumentCount() > first + 1) applyTypeNumber(type, argumentInt(call, first + 2));
+    return type;
+}
+
+/// Adds a variable of the name that the method's arguments give, in the first unnamed place; its number, or
+/// nothing when the name is empty or taken, or the group is full or cannot be changed.
+std::optional<int16_t> addVariable(int32_t group, const CallRecord& call, int16_t method) {
+    std::optional<DefinitionList> definitions = groupDefinitions(call.scope, group);
+    if (!definitions) return std::nullopt;
+    const GroupRequest asked{0, method, 0};
+    const std::string name = argumentText(call, asked.firstAddArgument());
+    if (name.empty() || definitions->findByName(name, namesIgnoreCase(call.scope)) != 0) return std::nullopt;
+    int place = 1;
+    while (place <= definitions->count() && !definitions->isUnnamed(place)) ++place;
+    if (place >= kMostVariables) return std::nullopt;
+    definitions->setName(place, name);
+    definitions->setType(place, typeOfArguments(call, asked.firstAddArgument() + 1));
+    if (!storeGroupDefinitions(call.scope, group, *definitions)) return std::nullopt;
+    return static_cast<int16_t>(place);
+}
+
+/// Clears the definition of the variable in argument 1, whose place stays, so that the variables after it keep
+/// their numbers. Nothing when the argument is no variable of the group or the group cannot be changed.
+std::optional<bool> removeVariable(int32_t group, const CallRecord& call) {
+    const std::optional<int16_t> number = memberArgument(group, call);
+    std::optional<DefinitionList> definitions = number ? groupDefinitions(call.scope, group) : std::nullopt;
+    if (!definitions) return std::nullopt;
+    if (*number < 1 || *number > definitions->count() || definitions->isUnnamed(*number)) return false;
+    definitions->clearDefinition(*number);
+    return storeGroupDefinitions(call.scope, group, *definitions);
+}
+
 std::optional<int16_t> memberNumber(int32_t group, const CallRecord& call, int16_t method) {
     Value argument;
     call.argument(1, argument);
@@ -93,15 +143,14 @@ std::optional<int16_t> memberNumber(int32_t group, const CallRecord& call, int16
                 return std::nullopt;
             return static_cast<int16_t>(n);
         }
-        case kFirstMember: return exists(ItemRef(call.scope, group, 1)) ? std::optional<int16_t>(1) : std::nullopt;
-        case kNextMember: {
-            const NotationObject* object = argument.heldObject();
-            const auto* variable = dynamic_cast<const VariableItem*>(object);
-            if (!variable || variable->item().group != group || variable->item().item >= kLastItemNumber)
-                return std::nullopt;
-            const auto next = static_cast<int16_t>(variable->item().item + 1);
-            return exists(ItemRef(call.scope, group, next)) ? std::optional<int16_t>(next) : std::nullopt;
+        case group_method::kFirst: return namedFrom(group, call.scope, 1);
+        case group_method::kNext: {
+            const std::optional<int16_t> member = memberArgument(group, call);
+            return member ? namedFrom(group, call.scope, *member + 1) : std::nullopt;
         }
+        case group_method::kAdd:
+        case group_method::kAddBefore:
+        case group_method::kAddAfter: return addVariable(group, call, method);
         default: return std::nullopt;
     }
 }
@@ -123,17 +172,25 @@ std::optional<PlainItem> VariableItem::dataReference(ResolveFlags flags, const I
     return m_item;
 }
 
-ListValue* VariableItem::heldList(bool forChange) const {
-    Value* value = currentItems().itemValuePointer(currentItems().resolveIndirectItem(reference()), forChange);
-    return value ? value->heldList() : nullptr;
+bool VariableItem::answerAsList(Request request, const CallRecord& call, Value& result) {
+    const int16_t code = request.codes[0];
+    if (code == property::kFindByName && request.codes[1] == 0) {
+        std::unique_ptr<NotationItem> cell = cellOfReference(*this, m_item, argumentText(call, 1));
+        if (!cell) return false;
+        answerItem(result, std::move(cell));
+        return true;
+    }
+    const bool cellOfArguments = code == property::kValue && request.codes[1] == 0;
+    if (!cellOfArguments && (code < kFirstListProperty || code > kLastListProperty)) return false;
+    ListValue* list = listOfVariable(m_item, changesList(request));
+    if (!cellOfArguments) return answerListRequest(*this, m_item, list, request, call, result);
+    if (!list || call.argumentCount() != kMostArguments) return false;
+    answerItem(result, paths::cellOfArguments(*this, m_item, *list, call));
+    return true;
 }
 
 void VariableItem::handleRequest(Request request, const CallRecord& call, Value& result) {
-    if (request.codes[0] >= list_property::kLineCount && request.codes[0] <= list_property::kNotVariableRows &&
-        request.codes[2] == 0)
-        if (ListValue* list = heldList(request.codes[1] == property::kAssign))
-            if (const auto answer = listPropertyAnswer(*list, request.codes[0], request.codes[1], call))
-                return result.setInt(*answer);
+    if (answerAsList(request, call, result)) return;
     if (request.codes[1] != 0) return handleCommonRequest(request, call, result);
     const ItemRef item = reference();
     switch (request.codes[0]) {
@@ -162,6 +219,10 @@ void VariableItem::handleRequest(Request request, const CallRecord& call, Value&
         }
         case property::kCanAssign: return result.setInt(m_item.group == item_group::kConstants ? 0 : 1);
         case property::kNumber: return result.setInt(m_item.item);
+        case property::kIndirectObject:
+            // Level 0 is the variable as an item of its own, which a method hands on as an argument.
+            if (argumentInt(call, 1) != 0) return answerNone(result);
+            return answerItem(result, cloneItemChain());
         default: break;
     }
     handleCommonRequest(request, call, result);
@@ -196,6 +257,11 @@ std::unique_ptr<NotationItem> makeVariableItem(const PlainItem& item) {
 }
 
 bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result) {
+    if (method == group_method::kRemove) {
+        const std::optional<bool> removed = removeVariable(group, call);
+        if (removed) answerFlag(result, *removed);
+        return removed.has_value();
+    }
     const std::optional<int16_t> number = memberNumber(group, call, method);
     if (!number) return false;
     answerMember(call, group, *number, result);

@@ -3,10 +3,6 @@
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/notation/NotationItem.h"
 
-namespace pardo {
-class ListValue;
-}
-
 namespace pardo::paths {
 
 /// A variable, field or constant, named by its scope, group code and item number. Its value is the item's own.
@@ -23,8 +19,9 @@ public:
 
 private:
     ItemRef reference() const { return ItemRef(m_item); }
-    /// The list that the variable holds, marked as changed when it is about to be; none for another value.
-    ListValue* heldList(bool forChange) const;
+    /// Answers for the list that the variable holds: its properties, and its cells by reference or by the two
+    /// arguments of the value. False for a variable that holds none, or another request.
+    bool answerAsList(Request request, const CallRecord& call, Value& result);
 
     PlainItem m_item;
 };
@@ -39,7 +36,8 @@ int16_t rootGroupProperty(int32_t group);
 int32_t variablesOfRootGroup(int16_t property);
 
 /// Answers the group methods of the variables of one group code, seen from the caller's scope: by name (40), by
-/// number (41), the first (42) and the one after another (47).
+/// number (41), the first (42), the one after another (47); and, for the variables of a library or class, they add
+/// (44 to 46) and remove (49) variables.
 bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result);
 
 }  // namespace pardo::paths

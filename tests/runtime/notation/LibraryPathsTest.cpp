@@ -8,8 +8,10 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/notation/ClassItem.h"
+#include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationHost.h"
@@ -49,6 +51,12 @@ protected:
                "class 2 Orders\n"
                "    method 0 0\n"
                "        Local variable n (Long integer) = 1\n"
+               "    method 1 1 total\n"
+               "    method 2 2 amount\n"
+               "    item 16 8 8 16 120\n"
+               "        Heading\n"
+               "    item 0 32 8 20 160\n"
+               "    item 0 60 8 20 80\n"
                "class 3 Sales\n";
     }
     void libraryOpen(Library* library) override { application.library = library; }
@@ -272,6 +280,68 @@ TEST_F(LibraryPaths, ItemsOfAClosedLibraryAnswerOnlyWhatEveryItemDoes) {
         item->sendRequest(Request{}, call, value);
         EXPECT_FALSE(value.heldObject() && !value.heldObject()->isBlankChain());
     }
+}
+
+TEST_F(LibraryPaths, AWindowClassesObjectsAreMembersOfItsGroups) {
+    const std::string objs = "$clib.$formats.Orders.$objs";
+    const Case cases[] = {
+        {"        Calculate result as con(" + objs + ".$first().$name,'/'," + objs + ".2.$name,'/'," + objs +
+             ".amount.$top,'/'," + objs + ".$next(" + objs + ".1).$name,'/'," + objs + ".$next(" + objs +
+             ".2).$name)\n",
+         "total/amount/60/amount/"},
+        {"        Calculate result as con($clib.$formats.Orders.$bobjs.$first().$objtype,'/'," + objs +
+             ".$findname('AMOUNT').$ident=" + objs + ".2.$ident,'/'," + objs + ".2.$ident>=1000)\n",
+         "KindText/1/1"},
+        // A report class has no group of background objects.
+        {"        Calculate result as con($clib.$reports.Sales.$bobjs.$first(),'/'," + objs +
+             ".$findname('nothing'))\n",
+         "/"},
+    };
+    expectResults(cases);
+
+    EXPECT_EQ(run("        Calculate " + objs +
+                  ".amount.$top as 90\n"
+                  "        Calculate result as " +
+                  objs + ".$add(KindEntry,120,8,20,50).$top\n"),
+              "120");
+    const std::string text = dumped();
+    const size_t moved = text.find("    item 0 90 8 20 80 ");
+    EXPECT_NE(moved, std::string::npos) << text;
+    EXPECT_GT(text.find("    item 0 120 8 20 50 "), moved) << text;
+
+    EXPECT_EQ(run("        Calculate result as con(" + objs + ".$remove(" + objs + ".total),'/'," + objs +
+                  ".$first().$name)\n"),
+              "1/amount");
+    EXPECT_EQ(dumped().find("    item 0 32 8 20 160 "), std::string::npos) << dumped();
+}
+
+TEST_F(LibraryPaths, AClassMemberIsFoundAgainByItsIdentifierAfterTheObjectsMove) {
+    ASSERT_TRUE(build("        Calculate result as 1\n"));
+    LibraryFile library(client);
+    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+    application.library = &library;
+    const auto orders = library.findClass("Orders", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(orders);
+    const ClassRef ref{&library, orders->number};
+    const auto amount = makeClassMemberItem(ref, LibraryClassKind::Window, 2);
+    {
+        ItemList items(library, orders->number, false);
+        ASSERT_TRUE(items.selectItem(1));
+        ASSERT_EQ(items.addItem(0, false, 1, 1, 10, 10, true), ItemList::Error::None);
+    }
+    constexpr int16_t kTop = 401;
+    Value top;
+    amount->sendRequest(Request{{kTop}}, CallRecord{}, top);
+    EXPECT_EQ(top.getInt(), 60);
+    EXPECT_EQ(static_cast<const ClassMemberItem&>(*amount).currentNumber(), 3);
+    // Its method is that of its new number.
+    Value method;
+    amount->sendRequest(Request{{property::kMethod}}, CallRecord{}, method);
+    const auto* methodItem = dynamic_cast<const ClassMethodItem*>(method.heldObject());
+    ASSERT_NE(methodItem, nullptr);
+    EXPECT_EQ(methodItem->method(), 3);
+    application.library = nullptr;
+    EXPECT_EQ(library.close(), DataFileError::None);
 }
 
 /// Method lines that make the file classes Customers and Items, and name Customers' connections `$c`.

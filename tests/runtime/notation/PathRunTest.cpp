@@ -102,6 +102,53 @@ TEST_F(PathRun, AListVariableAnswersTheListsProperties) {
     expectResults(cases);
 }
 
+TEST_F(PathRun, AListsCellsAndColumnsAreItemsBelowItsVariable) {
+    const std::string filled =
+        "        Set current list rows\n"
+        "        Define list {count,label}\n"
+        "        For count from 1 to 3 step 1\n"
+        "            Calculate label as con('l',count)\n"
+        "            Add line to list\n"
+        "        End for\n";
+    const Case cases[] = {
+        {filled + "        Calculate result as con(rows.C1R2,'/',rows.r3c2,'/',$vars.rows.R1C2,'/',rows.C2R1.$name)\n",
+         "2/l3/l1/C2R1"},
+        {filled + "        Calculate result as con(rows.$cols.1.$name,'/',rows.$cols.$findname('label').$ident,'/',"
+                  "rows.$cols.$next(rows.$cols.$first()).$name,'/',rows.$cols.2.$coltype)\n",
+         "count/2/label/TypeCharacter"},
+        {filled +
+             "        Calculate result as rows.C1R2.$assign(20)\n"
+             "        Calculate result as con(result,'/',rows.C1R2,'/',rows.C1R2.$canassign,'/',rows.$linecount)\n",
+         "1/20/1/3"},
+        // A new column drops the lines, as defining a list does.
+        {filled +
+             "        Calculate result as rows.$cols.$add('result').$name\n"
+             "        Calculate result as con(result,'/',rows.$colcount,'/',rows.$cols.3.$ident,'/',rows.$linecount)\n",
+         "result/3/3/0"},
+        {filled +
+             "        Calculate result as con(rows.$cols.$add('nothing known',4).$name,'/',rows.$cols.3.$collength)\n",
+         "C3/4"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(PathRun, ClassVariablesAreAddedAndRemovedThroughTheirGroup) {
+    const Case cases[] = {
+        {"        Calculate result as con($cclass.$vars.$add('extra',TypeInteger).$name,'/',"
+         "$cclass.$vars.$findname('extra').$ident)\n",
+         "extra/5"},
+        {"        Calculate result as con($cclass.$vars.$add('label').$name,'/',$cclass.$vars.$add('').$name)\n", "/"},
+        // The places after a removed variable keep their numbers; the group passes over the empty place.
+        {"        Calculate result as con($vars.$remove($vars.label.$ref),'/',count,'/',"
+         "$vars.$next($vars.count.$ref).$name,'/',$vars.$remove($vars.label.$ref))\n",
+         "1/5/rows/"},
+    };
+    expectResults(cases);
+    run("        Calculate result as $cclass.$vars.$add('later',TypeDate,0,3)\n");
+    const std::string text = dumped();
+    EXPECT_NE(text.find("later"), std::string::npos) << text;
+}
+
 TEST_F(PathRun, RuntimeOptionsReadAndSetTheProcessSettings) {
     const Case cases[] = {
         {"        Calculate result as con($runtime.$decimalsep,'/',$root.$runtime.$pathsep)\n", "46/46"},

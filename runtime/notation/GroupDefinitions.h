@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/items/ItemScope.h"
+
+namespace pardo::paths {
+
+/// The definitions of a group of variables, as their owner keeps them: the library's own variables (group 125)
+/// or the variables of the scope's class (126). Nothing for another group, or an owner that cannot be read.
+std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t group);
+/// Writes changed definitions back where groupDefinitions() found them, into the library file, and has the data
+/// client take them anew. False when they could not be written.
+bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const DefinitionList& definitions);
+
+}  // namespace pardo::paths
