@@ -261,19 +261,6 @@ bool MembersRequest::answer() {
     }
 }
 
-/// How the item list is asked: as the sub-request says.
-std::optional<PropertyRequest::Access> accessOf(int16_t asked) {
-    switch (asked) {
-        case property::kValue: return PropertyRequest::Access::Read;
-        case property::kType: return PropertyRequest::Access::DataType;
-        case property::kSubtype: return PropertyRequest::Access::Subtype;
-        case property::kLength: return PropertyRequest::Access::Length;
-        case property::kAssign: return PropertyRequest::Access::Assign;
-        case property::kCanAssign: return PropertyRequest::Access::CanAssign;
-        default: return std::nullopt;
-    }
-}
-
 }  // namespace
 
 ClassMemberItem::ClassMemberItem(const ClassRef& ref, LibraryClassKind kind, int16_t member, int16_t propertyCode)
@@ -359,7 +346,7 @@ bool ClassMemberItem::answer(Request request, const CallRecord& call, Value& res
 
 bool ClassMemberItem::answerAttribute(Request request, const CallRecord& call, Value& result) {
     const auto [code, what, about] = request.codes;
-    const std::optional<PropertyRequest::Access> access = accessOf(what);
+    const std::optional<PropertyRequest::Access> access = propertyAccess(what);
     if (about != 0 || !access) return false;
     MemberView view(m_ref, m_kind);
     if (!view.isOpen() || !view.select(currentNumber())) return false;

@@ -91,6 +91,18 @@ int32_t argumentInt(const CallRecord& call, int n) {
     return argument.getInt();
 }
 
+std::optional<PropertyRequest::Access> propertyAccess(int16_t asked) {
+    switch (asked) {
+        case property::kValue: return PropertyRequest::Access::Read;
+        case property::kType: return PropertyRequest::Access::DataType;
+        case property::kSubtype: return PropertyRequest::Access::Subtype;
+        case property::kLength: return PropertyRequest::Access::Length;
+        case property::kAssign: return PropertyRequest::Access::Assign;
+        case property::kCanAssign: return PropertyRequest::Access::CanAssign;
+        default: return std::nullopt;
+    }
+}
+
 bool argumentIsSet(const CallRecord& call) {
     return argumentInt(call, 1) != 0;
 }

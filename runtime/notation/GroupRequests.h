@@ -6,6 +6,7 @@
 #include <span>
 
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/scope/PropertyRequest.h"
 #include "runtime/notation/NotationItem.h"
 
 namespace pardo::paths {
@@ -66,6 +67,10 @@ std::string argumentText(const CallRecord& call, int n);
 int32_t argumentInt(const CallRecord& call, int n);
 /// Argument 1 is not 0.
 bool argumentIsSet(const CallRecord& call);
+
+/// How a view's attribute dispatcher is asked for a sub-request: a read, a type, an assignment or whether one can be
+/// made; nothing for another sub-request.
+std::optional<PropertyRequest::Access> propertyAccess(int16_t asked);
 
 /// The argument's item when it is of the class; null otherwise.
 template <class Item>

@@ -4,12 +4,14 @@
 
 #include "runtime/library/Library.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/FileIndexItems.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/SortFieldItems.h"
 #include "runtime/notation/TypeConstants.h"
+#include "runtime/widgets/attributes/ClassAttributes.h"
 
 namespace pardo::paths {
 namespace {
@@ -82,7 +84,24 @@ void LibraryClassItem::handleRequest(Request request, const CallRecord& call, Va
     }
     if (m_kind == LibraryClassKind::Report && asked == kSortFieldsGroup && isValid())
         return answerSortFieldsGroup(*this, request, call, result);
+    if (answerClassAttribute(request, call, result)) return;
     handleCommonRequest(request, call, result);
+}
+
+bool LibraryClassItem::answerClassAttribute(Request request, const CallRecord& call, Value& result) const {
+    const bool report = m_kind == LibraryClassKind::Report;
+    if ((m_kind != LibraryClassKind::Window && !report) || request.codes[2] != 0 || !isValid()) return false;
+    const std::optional<PropertyRequest::Access> access = propertyAccess(request.codes[1]);
+    if (!access) return false;
+    DataFileError error = DataFileError::None;
+    ItemList items(*m_ref.library, m_ref.number, report, &error);
+    if (error != DataFileError::None || !items.hasRow()) return false;
+    const bool assigns = *access == PropertyRequest::Access::Assign;
+    Value argument;
+    if (assigns) call.argument(1, argument);
+    PropertyRequest asked{request.codes[0], *access, assigns ? &argument : nullptr, &result};
+    if (!classDefinitionAttribute(items, asked)) return false;
+    return !assigns || m_ref.library->writeClassData(m_ref.number, std::nullopt) == DataFileError::None;
 }
 
 bool LibraryClassItem::answerFileClassProperty(Request request, const CallRecord& call, Value& result) const {

@@ -29,6 +29,8 @@ public:
 
 private:
     bool answerFileClassProperty(Request request, const CallRecord& call, Value& result) const;
+    /// The window or report class's own properties, read and changed through its item list.
+    bool answerClassAttribute(Request request, const CallRecord& call, Value& result) const;
 
     ClassRef m_ref;
     LibraryClassKind m_kind;

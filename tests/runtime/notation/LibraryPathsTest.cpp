@@ -292,6 +292,10 @@ TEST_F(LibraryPaths, AWindowClassesObjectsAreMembersOfItsGroups) {
         {"        Calculate result as con($clib.$formats.Orders.$bobjs.$first().$objtype,'/'," + objs +
              ".$findname('AMOUNT').$ident=" + objs + ".2.$ident,'/'," + objs + ".2.$ident>=1000)\n",
          "KindText/1/1"},
+        {"        Calculate result as $clib.$formats.Orders.$classdata.$title.$assign('Daily orders')\n"
+         "        Calculate result as con(result,'/',$clib.$formats.Orders.$classdata.$title,'/',"
+         "$clib.$formats.Orders.$classdata.$title.$canassign)\n",
+         "1/Daily orders/Yes"},
         // A report class has no group of background objects.
         {"        Calculate result as con($clib.$reports.Sales.$bobjs.$first(),'/'," + objs +
              ".$findname('nothing'))\n",
