@@ -5,6 +5,7 @@
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorViews.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
+#include "runtime/design/adhoc/VariablesPane.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
@@ -62,7 +63,12 @@ void QueryPart::headingCommand(bool shift) {
 
 bool QueryPart::openDesignPane(int32_t pane, int32_t mode) {
     auto* frame = dynamic_cast<ClassEditorFrame*>(parent());
-    if (pane != SearchLineEditor::kAddFields || !frame) return false;
+    if (!frame) return false;
+    if (pane == SearchLineEditor::kVariablesPane) {
+        openVariablesPane(frame->document(), m_editor->classNumber(), *this, !frame->isDataFileDocument());
+        return true;
+    }
+    if (pane != SearchLineEditor::kAddFields) return false;
     openAddFieldsPane(false, mode == 0 ? AddFieldsPane::Form::Add : AddFieldsPane::Form::Row, *this, frame->document());
     return true;
 }

@@ -14,7 +14,9 @@
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/QueryPart.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
+#include "runtime/design/adhoc/VariablesPane.h"
 #include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/TempLibraryFile.h"
@@ -363,6 +365,7 @@ TEST_F(Frames, TheRowLimitIsAWholeNumberUpToAHundredMillionWrittenWhenAccepted) 
     auto* pane = BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->findChild(RowLimitPane::kLimit, true)->text(), "100000") << "without a limit stored";
+    shoot("row-limit");
     for (const std::string_view refused : {"0", "100000001", "ten"}) {
         type(*pane, RowLimitPane::kLimit, refused);
         EXPECT_EQ(pane->rowLimit(), RowLimitPane::kDefaultLimit) << refused;
@@ -374,6 +377,39 @@ TEST_F(Frames, TheRowLimitIsAWholeNumberUpToAHundredMillionWrittenWhenAccepted) 
     tell(*pane, builtin_test::accept());
     EXPECT_EQ(BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId), nullptr);
     EXPECT_EQ(RowTableSource(frame.document(), frame.queryClass()).readSettings().number, 250);
+}
+
+TEST_F(Frames, TheVariablesPaneNamesNewVariablesAndRefusesNamesThatClash) {
+    auto copy = document(kPeople, "people");
+    addQuery(*copy);
+    ClassEditorFrame& frame = open(std::move(copy));
+    frame.queryPart()->editor().doCommand(SearchLineEditor::kVariablesPane);
+    desk.run();
+    auto* pane = BuiltInWindow::find<VariablesPane>(VariablesPane::kWindowId);
+    ASSERT_NE(pane, nullptr);
+    auto& list = dynamic_cast<ListField&>(*pane->findChild(VariablesPane::kVariables, true));
+    ASSERT_EQ(list.lineCount(), 1) << "only the new-variable line";
+
+    type(*pane, VariablesPane::kName, "total");
+    ASSERT_EQ(list.lineCount(), 2) << "a fresh new-variable line below";
+    EXPECT_EQ(list.lineText(1), "total");
+    EXPECT_EQ(list.getLineDatum(2), 0);
+    ASSERT_EQ(pane->selectLine(2), 0);
+    type(*pane, VariablesPane::kName, "count");
+    EXPECT_EQ(pane->variables().count(), 2);
+    shoot("variables");
+
+    pane->findChild(VariablesPane::kName, true)->setText("TOTAL", false);
+    EXPECT_EQ(pane->selectLine(1), VariablesPane::kNameTaken);
+    pane->findChild(VariablesPane::kName, true)->setText("", false);
+    EXPECT_EQ(pane->selectLine(1), VariablesPane::kNameEmptied);
+    pane->findChild(VariablesPane::kName, true)->setText("Count", false);
+    EXPECT_EQ(pane->selectLine(1), 0) << "its own name in another case";
+
+    frame.setChanged(false);
+    tell(*pane, builtin_test::clickOn(VariablesPane::kClose));
+    EXPECT_EQ(RowTableSource(frame.document(), frame.queryClass()).classVariables().count(), 2);
+    EXPECT_TRUE(frame.isChanged()) << "written into the query class";
 }
 
 TEST_F(Frames, TheWindowListNumbersTheFramesFromTheFrontAndHoldsForty) {
