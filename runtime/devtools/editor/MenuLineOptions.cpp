@@ -12,12 +12,9 @@ constexpr int32_t kLabel = 901;
 
 const BuiltInWindowRow kOptionsRow{.windowId = MenuLineOptionsWindow::kWindowId,
                                    .templateId = MenuLineOptionsWindow::kWindowId,
-                                   .opener = OpenerRule::OnePerProcess};
+                                   .opener = OpenerRule::Fresh};
 
 }  // namespace
-
-MenuLineOptionsWindow::MenuLineOptionsWindow(const BuiltInWindowRow& row, Library* library, MethodEditorWindow& editor)
-    : BuiltInWindow(row, library), m_editor(editor) {}
 
 const BuiltInWindowRow& MenuLineOptionsWindow::windowRow() {
     return kOptionsRow;

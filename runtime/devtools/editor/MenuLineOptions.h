@@ -2,20 +2,18 @@
 
 #include <cstdint>
 
-#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/devtools/editor/EditorSmallWindow.h"
 
 namespace pardo {
 
-class MethodEditorWindow;
-
 /// Window 220: the twelve options of a menu class's method 0 to 20, bits 1 to 12 of its flags word, one check box
 /// each. OK gives the method exactly the checked bits; the editor stores the method when it next stores.
-class MenuLineOptionsWindow final : public BuiltInWindow {
+class MenuLineOptionsWindow final : public EditorSmallWindow {
 public:
     static constexpr int32_t kWindowId = 220;
     static constexpr int kOptionCount = 12;
 
-    MenuLineOptionsWindow(const BuiltInWindowRow& row, Library* library, MethodEditorWindow& editor);
+    using EditorSmallWindow::EditorSmallWindow;
 
     static const BuiltInWindowRow& windowRow();
     /// The flags word of the checked boxes: box n sets bit n.
@@ -24,9 +22,6 @@ public:
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
-
-private:
-    MethodEditorWindow& m_editor;
 };
 
 }  // namespace pardo

@@ -12,6 +12,7 @@
 #include "runtime/devtools/editor/EditorClipboard.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
+#include "runtime/devtools/editor/EditorSmallWindow.h"
 #include "runtime/devtools/editor/MethodPicker.h"
 #include "runtime/devtools/editor/MethodTextField.h"
 #include "runtime/devtools/editor/ToolbarEditor.h"
@@ -85,10 +86,14 @@ MethodEditorWindow::MethodEditorWindow(const BuiltInWindowRow& row, Library* lib
 }
 
 MethodEditorWindow::~MethodEditorWindow() {
+    EditorSmallWindow::closeAllFor(*this, false);
     releaseClass();
 }
 
 void MethodEditorWindow::windowClosing() {
+    // What the small windows hold goes into the method before it is stored.
+    EditorSmallWindow::closeAllFor(*this, true);
+    save(false);
     releaseClass();
 }
 

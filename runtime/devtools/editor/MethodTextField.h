@@ -32,7 +32,12 @@ public:
                     CommandRunner commands, UndoRequest undo);
 
     static constexpr int32_t kMenuNumber = 20700;
+    // The commands of menu 20700.
+    static constexpr int32_t kShowFind = 3401;
+    static constexpr int32_t kFindNext = 3402;
     static constexpr int32_t kFindSelection = 3403;
+    static constexpr int32_t kShowReplace = 3404;
+    static constexpr int32_t kReplaceNext = 3405;
 
     /// Lines are separated by this.
     static constexpr char kLineBreak = '\n';

@@ -56,7 +56,7 @@ void MethodEditorWindow::insertHelpCommand() {
 void MethodEditorWindow::openZoomWindow() {
     constexpr int32_t kCommandNames = 2000;
     if (m_shownCommand <= 0 || !parameterShown(editor_control::kCalculation)) return beep();
-    if (auto* open = BuiltInWindow::find<ParameterZoomWindow>(ParameterZoomWindow::kWindowId)) {
+    if (auto* open = EditorSmallWindow::openFor<ParameterZoomWindow>(*this, ParameterZoomWindow::kWindowId)) {
         NativeWindow* native = open->nativeWindow();
         if (native && native == frontWindow()) {
             takeZoomedText(open->zoomedText());
@@ -92,6 +92,10 @@ void MethodEditorWindow::dataLiteral() {
 }
 
 void MethodEditorWindow::openLineOptions() {
+    if (auto* open = EditorSmallWindow::openFor<MenuLineOptionsWindow>(*this, MenuLineOptionsWindow::kWindowId)) {
+        if (NativeWindow* native = open->nativeWindow()) native->bringToFront(true);
+        return;
+    }
     (void)BuiltInWindow::openWindow<MenuLineOptionsWindow>(MenuLineOptionsWindow::windowRow(), library(), *this);
 }
 

@@ -281,14 +281,12 @@ bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
 }
 
 void MethodEditorWindow::textViewCommand(int32_t command) {
-    constexpr int32_t kShowFind = 3401, kFindNext = 3402, kFindSelection = 3403, kShowReplace = 3404,
-                      kReplaceNext = 3405;
     constexpr size_t kLongestSearch = 255;
     MethodTextField* field = textField();
     if (!field) return;
     const auto showWindow = [&](bool replaceWindow) {
         const BuiltInWindowRow& row = replaceWindow ? TextSearchWindow::replaceRow() : TextSearchWindow::findRow();
-        if (auto* open = BuiltInWindow::find<TextSearchWindow>(row.windowId)) {
+        if (auto* open = EditorSmallWindow::openFor<TextSearchWindow>(*this, row.windowId)) {
             if (NativeWindow* native = open->nativeWindow()) {
                 native->show(true);
                 native->bringToFront(true);
@@ -301,14 +299,14 @@ void MethodEditorWindow::textViewCommand(int32_t command) {
             (void)BuiltInWindow::openWindow<TextFindWindow>(row, library(), *this);
     };
     switch (command) {
-        case kShowFind: showWindow(false); break;
-        case kFindNext:
+        case MethodTextField::kShowFind: showWindow(false); break;
+        case MethodTextField::kFindNext:
             if (m_search.searchText.empty())
                 showWindow(false);
             else
                 (void)search(false, false, false);
             break;
-        case kFindSelection: {
+        case MethodTextField::kFindSelection: {
             const TextEngine& text = field->editor();
             if (!text.hasSelection()) return showWindow(false);
             m_search.searchText = text.text().substr(
@@ -316,8 +314,8 @@ void MethodEditorWindow::textViewCommand(int32_t command) {
             (void)search(false, false, false);
             break;
         }
-        case kShowReplace: showWindow(true); break;
-        case kReplaceNext:
+        case MethodTextField::kShowReplace: showWindow(true); break;
+        case MethodTextField::kReplaceNext:
             if (m_search.searchText.empty())
                 showWindow(true);
             else

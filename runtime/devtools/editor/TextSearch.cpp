@@ -12,9 +12,9 @@ constexpr int32_t kFindTemplate = 202;
 constexpr int32_t kReplaceTemplate = 203;
 
 const BuiltInWindowRow kFindRow{
-    .windowId = TextSearchWindow::kFindWindow, .templateId = kFindTemplate, .opener = OpenerRule::OnePerProcess};
+    .windowId = TextSearchWindow::kFindWindow, .templateId = kFindTemplate, .opener = OpenerRule::Fresh};
 const BuiltInWindowRow kReplaceRow{
-    .windowId = TextSearchWindow::kReplaceWindow, .templateId = kReplaceTemplate, .opener = OpenerRule::OnePerProcess};
+    .windowId = TextSearchWindow::kReplaceWindow, .templateId = kReplaceTemplate, .opener = OpenerRule::Fresh};
 
 bool matchesAt(std::string_view text, size_t at, std::string_view wanted) {
     return at + wanted.size() <= text.size() && text.compare(at, wanted.size(), wanted) == 0;
@@ -46,9 +46,6 @@ std::optional<size_t> findInText(std::string_view text, std::string_view wanted,
             if (matchesAt(haystack, at, needle)) return at;
     return std::nullopt;
 }
-
-TextSearchWindow::TextSearchWindow(const BuiltInWindowRow& row, Library* library, MethodEditorWindow& editor)
-    : BuiltInWindow(row, library), m_editor(editor) {}
 
 const BuiltInWindowRow& TextSearchWindow::findRow() {
     return kFindRow;

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/devtools/editor/EditorSmallWindow.h"
 
 namespace pardo {
-
-class MethodEditorWindow;
 
 /// How a search of the text view goes.
 struct SearchOptions {
@@ -35,7 +33,7 @@ struct SearchState {
 
 /// The find (template 202) and replace (template 203) windows of the text view: a text sought, for the replace
 /// window a replacement, and the four options. They hide once a search starts from them, and show again when asked.
-class TextSearchWindow : public BuiltInWindow {
+class TextSearchWindow : public EditorSmallWindow {
 public:
     static constexpr int32_t kFindWindow = 20720;
     static constexpr int32_t kReplaceWindow = 20721;
@@ -48,7 +46,7 @@ public:
     static constexpr int32_t kReplaceAll = 200;
     static constexpr int32_t kFindOnly = 201;
 
-    TextSearchWindow(const BuiltInWindowRow& row, Library* library, MethodEditorWindow& editor);
+    using EditorSmallWindow::EditorSmallWindow;
 
     static const BuiltInWindowRow& findRow();
     static const BuiltInWindowRow& replaceRow();
@@ -63,8 +61,6 @@ protected:
 
 private:
     void startSearch(bool replace, bool all);
-
-    MethodEditorWindow& m_editor;
 };
 
 /// The find window: the text sought and the options; its default button finds.

@@ -36,7 +36,7 @@ const BuiltInWindowRow kZoomRow{.windowId = ParameterZoomWindow::kWindowId,
 
 ParameterZoomWindow::ParameterZoomWindow(const BuiltInWindowRow& row, Library* library, MethodEditorWindow& editor,
                                          std::string title)
-    : BuiltInWindow(row, library), m_editor(editor), m_title(std::move(title)) {}
+    : EditorSmallWindow(row, library, editor), m_title(std::move(title)) {}
 
 const BuiltInWindowRow& ParameterZoomWindow::windowRow() {
     return kZoomRow;
@@ -56,10 +56,14 @@ void ParameterZoomWindow::build() {
 }
 
 void ParameterZoomWindow::activationChanged(bool active) {
-    if (active || m_closing) return;
-    m_closing = true;
-    m_editor.takeZoomedText(zoomedText());
+    if (active || m_closing || closesWithEditor()) return;
+    handBack();
     closeWindow();
+}
+
+void ParameterZoomWindow::handBack() {
+    if (std::exchange(m_closing, true)) return;
+    m_editor.takeZoomedText(zoomedText());
 }
 
 }  // namespace pardo

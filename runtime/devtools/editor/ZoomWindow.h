@@ -3,15 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/devtools/editor/EditorSmallWindow.h"
 
 namespace pardo {
 
-class MethodEditorWindow;
-
 /// Window 1946: the calculation of the parameter area (control 5) in a larger field of its own. Its text goes back
 /// into control 5 when another window becomes current, and the window then closes.
-class ParameterZoomWindow final : public BuiltInWindow {
+class ParameterZoomWindow final : public EditorSmallWindow {
 public:
     static constexpr int32_t kWindowId = 1946;
     static constexpr int32_t kZoomField = 1;
@@ -24,11 +22,11 @@ public:
 protected:
     void build() override;
     void activationChanged(bool active) override;
+    void handBack() override;
     std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
                                                        const ScreenRect& rect) override;
 
 private:
-    MethodEditorWindow& m_editor;
     std::string m_title;
     bool m_closing = false;
 };

@@ -291,6 +291,23 @@ TEST_F(ParameterArea, TheZoomWindowEditsTheCalculationAndASecondZoomClosesIt) {
     EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step*2");
 }
 
+TEST_F(ParameterArea, TheZoomWindowGivesBackItsTextAndGoesWhenItsEditorCloses) {
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
+    desk.run();
+    auto* zoom = shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId);
+    ASSERT_NE(zoom, nullptr);
+    zoom->findChild(ParameterZoomWindow::kZoomField, false)->setText("step*3", false);
+    editor->nativeWindow()->closeWindow(false);
+    desk.run();
+    EXPECT_EQ(shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId), nullptr);
+    editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(shownLine(*editor, 2), "Calculate total as step*3");
+}
+
 TEST_F(ParameterArea, TheZoomWindowHoldsUpNoWaitThatWasQueuedBeforeAnyWindow) {
     ASSERT_EQ(lastWindowSerial(), 0U) << "the wait is to be made before the first window";
     // A wait at the head that never ends keeps the one behind it queued.

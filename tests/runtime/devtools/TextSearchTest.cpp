@@ -124,7 +124,7 @@ TEST_F(TextSearch, ReplacingAllBackwardsGoesToTheTopAndWithWrapAroundOnFromTheEn
 
 TEST_F(TextSearch, TheFindWindowSearchesWithItsOptions) {
     MethodEditorWindow& editor = textEditor();
-    editor.textViewCommand(3401);
+    editor.textViewCommand(MethodTextField::kShowFind);
     desk.run();
     auto* find = shown<TextSearchWindow>(TextSearchWindow::kFindWindow);
     ASSERT_NE(find, nullptr);
@@ -134,6 +134,35 @@ TEST_F(TextSearch, TheFindWindowSearchesWithItsOptions) {
     EXPECT_FALSE(find->nativeWindow()->isVisible()) << "it hides once it searched";
     editor.textViewCommand(3402);
     EXPECT_EQ(editor.currentLine(), 3);
+}
+
+TEST_F(TextSearch, EachEditorSearchesThroughItsOwnFindWindowWhichClosesWithIt) {
+    MethodEditorWindow& orders = textEditor();
+    orders.textViewCommand(MethodTextField::kShowFind);
+    desk.run();
+    MethodEditorWindow* actions = openEditor("Actions", 1);
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->runCommand(editor_command::kTextMode));
+    actions->textViewCommand(MethodTextField::kShowFind);
+    desk.run();
+    auto* find = dynamic_cast<TextSearchWindow*>(frontWindow()->windowObject());
+    ASSERT_NE(find, nullptr);
+    find->findChild(TextSearchWindow::kSearchText, false)->setText("count", false);
+    tell(*find, builtin_test::accept());
+    EXPECT_TRUE(alerts.texts.empty()) << "Actions holds the text sought, Orders does not";
+    EXPECT_EQ(actions->searchState().searchText, "count");
+    EXPECT_TRUE(orders.searchState().searchText.empty());
+
+    const auto searchWindows = [] {
+        int count = 0;
+        for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+            if (dynamic_cast<TextSearchWindow*>(cursor->windowObject())) ++count;
+        return count;
+    };
+    EXPECT_EQ(searchWindows(), 2);
+    actions->nativeWindow()->closeWindow(false);
+    desk.run();
+    EXPECT_EQ(searchWindows(), 1) << "only the find window of Orders is left";
 }
 
 TEST_F(TextSearch, TheViewsMenuNamesTheSelectionAndItsControlKeysRunItsItems) {
