@@ -47,6 +47,15 @@ protected:
     void setText(MethodEditorWindow& editor, int32_t id, std::string_view text) {
         editor.findChild(id, false)->setText(text, false);
     }
+    /// The zoom window on the calculation of method 1's second line, "step"; null when none opened.
+    ParameterZoomWindow* zoomOnSecondLine(MethodEditorWindow*& editor) {
+        editor = openEditor("Orders", 1);
+        if (!editor) return nullptr;
+        clickLine(*editor, kLineList, 2);
+        EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
+        desk.run();
+        return shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId);
+    }
     EditableCommandLine storedLine(MethodEditorWindow& editor, int line) {
         EditableCommandLine stored;
         editor.edited().buffer().loadLine(line, stored);
@@ -276,12 +285,8 @@ TEST_F(ParameterArea, TheChoiceListsFollowTheLineTheyShow) {
 }
 
 TEST_F(ParameterArea, TheZoomWindowEditsTheCalculationAndASecondZoomClosesIt) {
-    MethodEditorWindow* editor = openEditor("Orders", 1);
-    ASSERT_NE(editor, nullptr);
-    clickLine(*editor, kLineList, 2);
-    EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
-    desk.run();
-    auto* zoom = shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId);
+    MethodEditorWindow* editor = nullptr;
+    ParameterZoomWindow* zoom = zoomOnSecondLine(editor);
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->zoomedText(), "step");
     zoom->findChild(ParameterZoomWindow::kZoomField, false)->setText("step*2", false);
@@ -292,12 +297,8 @@ TEST_F(ParameterArea, TheZoomWindowEditsTheCalculationAndASecondZoomClosesIt) {
 }
 
 TEST_F(ParameterArea, TheZoomWindowGivesBackItsTextAndGoesWhenItsEditorCloses) {
-    MethodEditorWindow* editor = openEditor("Orders", 1);
-    ASSERT_NE(editor, nullptr);
-    clickLine(*editor, kLineList, 2);
-    EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
-    desk.run();
-    auto* zoom = shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId);
+    MethodEditorWindow* editor = nullptr;
+    ParameterZoomWindow* zoom = zoomOnSecondLine(editor);
     ASSERT_NE(zoom, nullptr);
     zoom->findChild(ParameterZoomWindow::kZoomField, false)->setText("step*3", false);
     editor->nativeWindow()->closeWindow(false);
@@ -315,12 +316,8 @@ TEST_F(ParameterArea, TheZoomWindowHoldsUpNoWaitThatWasQueuedBeforeAnyWindow) {
     methodQueue().postBack(std::make_unique<WaitEvent>(WaitEvent::Condition::FlagSet, &never));
     methodQueue().postBack(std::make_unique<WaitEvent>(WaitEvent::Condition::WindowSerialChanged));
     const Event& wait = *methodQueue().first()->next();
-    MethodEditorWindow* editor = openEditor("Orders", 1);
-    ASSERT_NE(editor, nullptr);
-    clickLine(*editor, kLineList, 2);
-    EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
-    desk.run();
-    ASSERT_NE(shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId), nullptr);
+    MethodEditorWindow* editor = nullptr;
+    ASSERT_NE(zoomOnSecondLine(editor), nullptr);
     EXPECT_TRUE(wait.ready());
     methodQueue().clear();
 }
