@@ -114,6 +114,9 @@ private:
         if (takeWord(rest) == kExportHeader && owner.kind == LibraryClassKind::Report)
             return readExport(owner, rest, number);
         rest = header;
+        if (takeWord(rest) == kSortHeader && owner.kind == LibraryClassKind::Report)
+            return readSortField(owner, rest, number);
+        rest = header;
         if (takeWord(rest) == kToolbarHeader && owner.kind != LibraryClassKind::Report)
             return readToolbar(owner, rest, number);
         rest = header;
@@ -141,6 +144,14 @@ private:
         owner.exportFormat = exportFormatNamed(rest);
         if (!owner.exportFormat)
             return problemAt(number, kLevel, "Expected \"export FORMAT\" with the name of a format.");
+        return {};
+    }
+
+    Problem readSortField(ClassEntry& owner, std::string_view rest, int number) {
+        std::optional<SortFieldEntry> sort = parseSortLine(rest);
+        if (!sort) return problemAt(number, kLevel, "Expected \"sort FIELD FLAG...\" with flags from 1 to 4.");
+        sort->line = number;
+        owner.sortFields.push_back(std::move(*sort));
         return {};
     }
 
@@ -267,6 +278,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     if (entry.kind == LibraryClassKind::RowTable) return buildSearchClass(library, number, entry);
     if (Problem problem = buildItems(library, number, entry)) return problem;
     if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
+    if (Problem problem = buildSortFields(library, number, entry)) return problem;
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
 }
 
@@ -336,7 +348,10 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     for (int index = 0; index < methods.rowCount(); ++index)
         dumpMethod(out, library, listed, methods, index, unreadable);
     if (listed.kind == LibraryClassKind::RowTable) return dumpSearchClass(out, library, listed.number, kLevel);
-    if (listed.kind == LibraryClassKind::Report) dumpExportFormat(out, library, listed.number, kLevel);
+    if (listed.kind == LibraryClassKind::Report) {
+        dumpExportFormat(out, library, listed.number, kLevel);
+        dumpSortFields(out, library, listed.number, kLevel);
+    }
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
     if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);
 }

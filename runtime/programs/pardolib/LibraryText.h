@@ -116,6 +116,13 @@ struct SearchEntry {
     std::vector<SearchLineEntry> lines;
 };
 
+/// One of a report's sort fields: the name of the field it sorts on and the numbers, 1 to 4, of its flags that are on.
+struct SortFieldEntry {
+    std::string field;
+    std::vector<int> flags;
+    int line = 0;
+};
+
 struct ClassEntry {
     LibraryClassKind kind = LibraryClassKind::Menu;
     std::string name;
@@ -129,6 +136,7 @@ struct ClassEntry {
     FileClassSettings fileSettings;
     /// The exchange format that a report writes its records in instead of printing them; none for a printing one.
     std::optional<int16_t> exportFormat;
+    std::vector<SortFieldEntry> sortFields;
     SearchEntry search;
     /// A system table's block, in hexadecimal.
     std::optional<TextBlock> tableBlock;

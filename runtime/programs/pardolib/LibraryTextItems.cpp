@@ -170,4 +170,49 @@ void dumpExportFormat(std::string& out, Library& library, ClassNumber number, in
     out += fmt::format("{:{}}{} {}\n", "", indent, kExportHeader, name.empty() ? "?" : name);
 }
 
+std::optional<SortFieldEntry> parseSortLine(std::string_view rest) {
+    constexpr int kFlagCount = 4;
+    const std::vector<std::string_view> parts = words(rest);
+    if (parts.empty()) return std::nullopt;
+    SortFieldEntry entry{std::string(parts.front()), {}, 0};
+    for (size_t n = 1; n < parts.size(); ++n) {
+        const std::optional<int32_t> flag = number(parts[n]);
+        if (!flag || *flag < 1 || *flag > kFlagCount) return std::nullopt;
+        entry.flags.push_back(*flag);
+    }
+    return entry;
+}
+
+Problem buildSortFields(Library& library, ClassNumber number, const ClassEntry& entry) {
+    if (entry.sortFields.empty()) return {};
+    ItemList items(library, number, true);
+    ReportSettings settings = items.readClassSettings();
+    if (entry.sortFields.size() > settings.sortFields.size())
+        return {entry.sortFields.back().line, 1,
+                fmt::format("A report has at most {} sort fields.", settings.sortFields.size())};
+    for (size_t n = 0; n < entry.sortFields.size(); ++n) {
+        const SortFieldEntry& sort = entry.sortFields[n];
+        const auto named = itemNames().resolveItemName(items.getScope(), sort.field);
+        if (!named) return {sort.line, 1, fmt::format("The sort field {} names no item.", sort.field)};
+        ReportSortField& field = settings.sortFields[n];
+        field.field = *named;
+        for (const int flag : sort.flags) field.flags[static_cast<size_t>(flag - 1)] = true;
+    }
+    items.writeClassSettings(settings);
+    return {};
+}
+
+void dumpSortFields(std::string& out, Library& library, ClassNumber number, int indent) {
+    ItemList items(library, number, true);
+    const ReportSettings settings = items.readClassSettings();
+    for (const ReportSortField& field : settings.sortFields) {
+        if (field.field.isEmpty() || field.field.groupCode() == 0) continue;
+        std::string line =
+            fmt::format("{:{}}{} {}", "", indent, kSortHeader, itemNames().getItemName(field.field).view());
+        for (size_t flag = 0; flag < field.flags.size(); ++flag)
+            if (field.flags[flag]) line += fmt::format(" {}", flag + 1);
+        out += line + "\n";
+    }
+}
+
 }  // namespace pardo::library_text

@@ -17,6 +17,10 @@ inline constexpr std::string_view kContainerWord = "in";
 /// A section marker's kind and its four words follow it.
 inline constexpr std::string_view kSectionWord = "section";
 
+/// `sort FIELD FLAG...`, inside a report, is one of its sort fields, in order, with the numbers of its flags that
+/// are on.
+inline constexpr std::string_view kSortHeader = "sort";
+
 /// `export FORMAT`, inside a report, names the exchange format that the report writes its records in.
 inline constexpr std::string_view kExportHeader = "export";
 
@@ -26,6 +30,13 @@ std::optional<int16_t> exportFormatNamed(std::string_view name);
 void buildExportFormat(Library& library, ClassNumber number, int16_t format);
 /// The export line of a report that exports, indented by `indent`; nothing for one that prints.
 void dumpExportFormat(std::string& out, Library& library, ClassNumber number, int indent);
+
+/// Nothing when the rest of the line is not a field name followed by flag numbers from 1 to 4.
+std::optional<SortFieldEntry> parseSortLine(std::string_view rest);
+/// Gives the report its sort fields; a field name must name an item in the report's scope.
+Problem buildSortFields(Library& library, ClassNumber number, const ClassEntry& entry);
+/// The sort lines of a report, indented by `indent`.
+void dumpSortFields(std::string& out, Library& library, ClassNumber number, int indent);
 
 /// Nothing when the rest of the line is not five numbers and option numbers, with at most a data name behind them.
 std::optional<ItemEntry> parseItemLine(std::string_view rest);

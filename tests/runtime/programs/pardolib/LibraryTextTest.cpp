@@ -218,7 +218,12 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
                                              "        Two lines\n"
                                              "        of text\n"
                                              "class 3 Listing\n"
+                                             "    variables\n"
+                                             "        Class variable placed (Date)\n"
+                                             "        Class variable code (Character 10) = \"\"\n"
                                              "    export sylk\n"
+                                             "    sort code 2 4\n"
+                                             "    sort placed\n"
                                              "    item 32 0 0 -1 30000 section 2 1 3 250 500\n"
                                              "    item 0 20 100 -1 2000 12\n";
     const std::string program = test::installedPath("pardolib").string();
@@ -253,6 +258,10 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     const ReportSettings settings = report.readClassSettings();
     EXPECT_TRUE(settings.flag9) << "the report exports";
     EXPECT_EQ(settings.constant10, 2) << "as SYLK, whose name is in any case";
+    EXPECT_EQ(settings.sortFields[0].field.groupCode(), item_group::kClassVariables);
+    EXPECT_EQ(settings.sortFields[0].flags, (std::array<bool, 4>{false, true, false, true}));
+    EXPECT_EQ(settings.sortFields[1].field.itemNumber(), 1);
+    EXPECT_TRUE(settings.sortFields[2].field.isEmpty());
 
     const test::Outcome first = test::run({{program, "dump", built.string()}});
     const auto dumped = folder / "dumped.txt";
@@ -261,7 +270,8 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
     EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
     EXPECT_NE(first.output.find("    item 0 10 20 20 100 17 27 31 34 data total\n"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("class 3 Listing\n    export SYLK\n    item 32 0 0 -1 30000 section 2 1 3 250 500\n"),
+    EXPECT_NE(first.output.find("    export SYLK\n    sort code 2 4\n    sort placed\n"
+                                "    item 32 0 0 -1 30000 section 2 1 3 250 500\n"),
               std::string::npos)
         << first.output;
     EXPECT_NE(first.output.find("    item 16 40 5 16 80 31 34\n        Two lines\n        of text\n"),
@@ -332,6 +342,8 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
         {"class 5 Startup\nclass 2 Startup\n", "2:1: The library has a class of this name already."},
         {"class 5 Startup\n    variables\n        Class variable " + longName + " (Number)\n", "3:"},
         {"class 3 Listing\n    export XLS\n", "2:5: Expected \"export FORMAT\" with the name of a format."},
+        {"class 3 Listing\n    sort nothing\n", "2:1: The sort field nothing names no item."},
+        {"class 3 Listing\n    sort nothing 5\n", "2:5: Expected \"sort FIELD FLAG...\" with flags from 1 to 4."},
     };
     const std::string program = test::installedPath("pardolib").string();
     const auto text = folder / "refused.txt";
