@@ -572,8 +572,9 @@ TEST_F(FileIndexPaths, SortFieldsAreInsertedIntoTheFirstFreeEntryAndRemoved) {
          "/2/namecode/10/9/110/9"},
     };
     expectResults(cases);
-    EXPECT_EQ(run(onSortFields("        Calculate result as con($s.$add('Items.code').$name,$s.1.$flag2.$assign(1))\n")),
-              "11");
+    EXPECT_EQ(
+        run(onSortFields("        Calculate result as con($s.$add('Items.code').$name,$s.1.$flag2.$assign(1))\n")),
+        "11");
     EXPECT_NE(dumped().find("\n    sort code 2\n"), std::string::npos) << dumped();
     EXPECT_EQ(reports.errors, "");
 }
