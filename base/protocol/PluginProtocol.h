@@ -229,6 +229,36 @@ struct ItemBlock {  ///< requests 9 and 15; request 12 with its flag
     uint8_t flag;
 };
 
+struct ComponentValueBlock {  ///< request 10
+    const uint8_t* data;
+    int32_t size;
+    int32_t group;
+    int16_t item;
+    uint8_t currentField;  ///< the current component field's, in place of the item's first field
+};
+
+struct EntryBlock {  ///< request 13
+    int32_t group;
+    int16_t item;
+    uint8_t currentField;
+    uint8_t accepts;  ///< answer: the field's entry is not display-only
+};
+
+struct Rect16 {
+    int16_t left;
+    int16_t top;
+    int16_t right;
+    int16_t bottom;
+};
+
+struct RectanglesBlock {  ///< request 25
+    Rect16 object;        ///< answer: the field's rectangle
+    Rect16 companion;     ///< answer: the part of it that shows
+    uint8_t currentField;
+    int32_t group;
+    int16_t item;
+};
+
 struct OptionalEventsBlock {  ///< request 14
     const uint8_t* flags;
     int16_t library;

@@ -4,6 +4,7 @@
 
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -32,6 +33,7 @@ void registerFieldKinds() {
     field_kinds::registerKind(item_kind::kComboBox, &ComboField::make);
     field_kinds::registerKind(item_kind::kComboVariant, &ComboField::make);
     field_kinds::registerKind(item_kind::kPopupList, &PopupListField::make);
+    field_kinds::registerKind(item_kind::kKind10, &ComponentObjectField::make);
     static ControlFieldFactory controls;
     Service<FieldFactory>::install(&controls);
     setEntryMaskCheck(&isUsableMask);

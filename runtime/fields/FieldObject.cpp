@@ -40,6 +40,7 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     d.rect = {described.left, described.top, described.left + described.width, described.top + described.height};
     d.value = std::move(described.dataName);
     d.options = std::move(described.options);
+    d.name = items.getItemName();
     d.text = std::string(items.getItemText().view());
     d.format = std::string(items.getItemFormat(true).view());
     d.mask = std::string(items.getItemMask(true).view());

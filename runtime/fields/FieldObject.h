@@ -34,6 +34,7 @@ struct FieldDefinition {
     ScreenRect rect;
     ItemRef value;  ///< the item whose value the field shows; empty for none
     BitSet options{4};
+    std::string name;       ///< the item's name
     std::string text;       ///< the data parameter as text: a button's caption, a list's line calculation
     std::string format;     ///< the display format, resolved from the library's table
     std::string mask;       ///< the entry mask, resolved from the library's table

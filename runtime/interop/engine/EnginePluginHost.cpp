@@ -1,6 +1,13 @@
 #include "runtime/interop/engine/EnginePluginHost.h"
 
 #include <filesystem>
+#include <vector>
+
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/fieldkinds/ComponentObjectField.h"
+#include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/windows/WindowInstance.h"
 
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/methods/execution/FieldRedisplay.h"
@@ -9,6 +16,43 @@
 #include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo::interop {
+namespace {
+
+constexpr int32_t kNoFileClass = -1;
+/// Byte 1 of a component value holds its library's number.
+constexpr size_t kLibraryByte = 1;
+
+ComponentObjectField* currentComponentField() {
+    return dynamic_cast<ComponentObjectField*>(currentField());
+}
+
+ItemRef itemOf(int32_t group, int16_t item) {
+    return ItemRef({.library = paths::notationHost().currentLibrary()}, group, item);
+}
+
+/// The fields of the open window instances that show the item, front window first.
+std::vector<FieldObject*> fieldsShowing(const ItemRef& item) {
+    std::vector<FieldObject*> showing;
+    for (WindowInstance* window : windowInstances())
+        for (FieldObject* field : window->fields())
+            if (field->valueItem().sameItem(item)) showing.push_back(field);
+    return showing;
+}
+
+FieldObject* firstShowing(int32_t group, int16_t item) {
+    const std::vector<FieldObject*> showing = fieldsShowing(itemOf(group, item));
+    return showing.empty() ? nullptr : showing.front();
+}
+
+std::span<const uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+std::string_view textOf(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
 
 std::string EnginePluginHost::dataFileName(bool fullPath) {
     const DdeLinks* links = DdeLinks::installed();
@@ -29,6 +73,60 @@ void EnginePluginHost::workingMessage(bool working, bool open, std::string_view 
     if (!working) return pardo::workingMessage().close();
     if (open) return showWorkingMessage(text, true);
     if (pardo::workingMessage().isOpen()) tickWorkingMessage();
+}
+
+std::optional<external::plugin::ItemBlock> EnginePluginHost::currentComponentItem() {
+    const ComponentObjectField* field = currentComponentField();
+    if (!field) return std::nullopt;
+    const ItemRef& item = field->valueItem();
+    DataFileError error{};
+    RecordContext& records = currentRecordContext();
+    const bool inFileClass = records.fileBuffer(item, error) != nullptr;
+    return external::plugin::ItemBlock{inFileClass ? records.currentRecordNumber(item) : kNoFileClass, 0,
+                                       item.groupCode(), item.itemNumber(), 0};
+}
+
+bool EnginePluginHost::acceptsEntry(int32_t group, int16_t item, bool currentField) {
+    const FieldObject* field = currentField ? currentComponentField() : firstShowing(group, item);
+    return field && !field->isDisabled();
+}
+
+void EnginePluginHost::setComponentValue(std::span<const uint8_t> bytes, int32_t group, int16_t item,
+                                         bool currentField) {
+    ComponentObjectField* field =
+        currentField ? currentComponentField() : dynamic_cast<ComponentObjectField*>(firstShowing(group, item));
+    if (!field) return;
+    const ItemRef shown = field->valueItem();
+    const std::string old(field->text());
+    const bool otherLibrary = old.size() > kLibraryByte &&
+                              (bytes.size() <= kLibraryByte || bytesOf(old)[kLibraryByte] != bytes[kLibraryByte]);
+    if (PluginManager* plugins = PluginManager::installed(); plugins && otherLibrary)
+        plugins->notifyComponentValue(false, bytesOf(old), shown.groupCode(), shown.itemNumber());
+    field->setText(textOf(bytes), true);
+    const bool accepts = !field->isDisabled();
+    if (field != currentComponentField() && accepts) {
+        field->storeValue(Value::ofBinary(bytes));
+        field->valueChanged();
+    }
+    if (!accepts) return;
+    for (FieldObject* other : fieldsShowing(shown))
+        if (other != field) other->setText(textOf(bytes), true);
+}
+
+bool EnginePluginHost::fieldRectangles(external::plugin::RectanglesBlock& block) {
+    const FieldObject* field = block.currentField ? currentComponentField() : nullptr;
+    if (!block.currentField) {
+        const std::vector<FieldObject*> showing = fieldsShowing(itemOf(block.group, block.item));
+        if (!showing.empty()) field = showing.back();
+    }
+    if (!field) return false;
+    const auto rect16 = [](const ScreenRect& rect) {
+        return external::plugin::Rect16{static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top),
+                                        static_cast<int16_t>(rect.right), static_cast<int16_t>(rect.bottom)};
+    };
+    block.object = rect16(field->rect());
+    block.companion = rect16(field->visibleRect());
+    return true;
 }
 
 }  // namespace pardo::interop

@@ -12,6 +12,11 @@ public:
     void redisplayItem(int32_t group, int16_t item, bool allWindows) override;
     void showHelpText(std::string_view text) override;
     void workingMessage(bool working, bool open, std::string_view text) override;
+    /// Component fields are the fields of item kind 10 in the open window instances.
+    std::optional<external::plugin::ItemBlock> currentComponentItem() override;
+    bool acceptsEntry(int32_t group, int16_t item, bool currentField) override;
+    void setComponentValue(std::span<const uint8_t> bytes, int32_t group, int16_t item, bool currentField) override;
+    bool fieldRectangles(external::plugin::RectanglesBlock& block) override;
 
 private:
     Service<PluginHost>::Scope m_scope{*this};

@@ -34,7 +34,7 @@ void fill(ObjectFieldCalls::Record& bytes, ComponentObjectField& field, Componen
     const ComponentState& state = field.state();
     bytes.fill(0);
     put<int64_t>(bytes, record::kWindow, static_cast<int64_t>(state.window));
-    put<int32_t>(bytes, record::kFieldNumber, field.number());
+    put<int32_t>(bytes, record::kFieldNumber, field.fieldNumber());
     putText(bytes, record::kNameLength, state.name);
     putText(bytes, record::kFormatLength, state.format);
     put<uintptr_t>(bytes, record::kField, reinterpret_cast<uintptr_t>(&field));

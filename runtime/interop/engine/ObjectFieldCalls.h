@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/protocol/ExternalProtocol.h"
+#include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/interop/ObjectFields.h"
-#include "runtime/shell/fields/ComponentObjectField.h"
 
 namespace pardo::interop {
 

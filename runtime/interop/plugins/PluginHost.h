@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,19 @@ public:
     virtual void showHelpText(std::string_view /*text*/) {}
     /// Closes the working message, opens it with the text, or brings the open one up to date.
     virtual void workingMessage(bool /*working*/, bool /*open*/, std::string_view /*text*/) {}
+    /// The data item of the current field when it is a component field: the item's file class's current record
+    /// (-1 without one), the data-file client's scope value, the group and the item. Nothing otherwise.
+    virtual std::optional<external::plugin::ItemBlock> currentComponentItem() { return std::nullopt; }
+    /// Whether the current component field (with `currentField`), else the first field that shows the item, takes
+    /// entry; false when there is none.
+    virtual bool acceptsEntry(int32_t /*group*/, int16_t /*item*/, bool /*currentField*/) { return false; }
+    /// The bytes become the value of the current component field (with `currentField`) or of the first component
+    /// field that shows the item, of its item and of the other fields that show it.
+    virtual void setComponentValue(std::span<const uint8_t> /*bytes*/, int32_t /*group*/, int16_t /*item*/,
+                                   bool /*currentField*/) {}
+    /// The rectangles of the last field that shows the item (or of the current component field): false, leaving
+    /// the block as it is, when there is none.
+    virtual bool fieldRectangles(external::plugin::RectanglesBlock& /*block*/) { return false; }
     /// Whether the runtime's own link format is on the clipboard.
     virtual bool hasLinkFormat() { return false; }
 };

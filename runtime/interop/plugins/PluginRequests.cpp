@@ -150,7 +150,33 @@ int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
                                         working.text ? textOf(working.text, plugin::kLongestText) : std::string());
             break;
         }
-        default: break;  // requests of component fields, which this runtime does not show
+        case Request::CurrentFieldItem:
+        case Request::CurrentComponentItem: {
+            auto& item = blockOf<plugin::ItemBlock>(block);
+            const std::optional<plugin::ItemBlock> current = pluginHost().currentComponentItem();
+            const bool full = static_cast<Request>(request) == Request::CurrentFieldItem;
+            item.recordId = current && full ? current->recordId : 0;
+            item.scope = current && full ? current->scope : 0;
+            item.group = current ? current->group : 0;
+            item.item = current ? current->item : int16_t(0);
+            break;
+        }
+        case Request::SetComponentValue: {
+            const auto& value = blockOf<plugin::ComponentValueBlock>(block);
+            if (value.data && value.size >= 0)
+                pluginHost().setComponentValue({value.data, static_cast<size_t>(value.size)}, value.group, value.item,
+                                               value.currentField != 0);
+            break;
+        }
+        case Request::AcceptsEntry: {
+            auto& entry = blockOf<plugin::EntryBlock>(block);
+            entry.accepts = pluginHost().acceptsEntry(entry.group, entry.item, entry.currentField != 0) ? 1 : 0;
+            break;
+        }
+        case Request::FieldRectangles:
+            (void)pluginHost().fieldRectangles(blockOf<plugin::RectanglesBlock>(block));
+            break;
+        default: break;  // requests that this runtime has nothing to answer with
     }
     return kDone;
 }

@@ -4,6 +4,7 @@
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/fieldkinds/StatusBarField.h"
@@ -48,11 +49,16 @@ class 2 Following
     item 0 10 200 20 120 27 data pname
     item 0 40 200 20 60 27 data age
     item 0 70 200 20 120 data pname
+class 2 Component
+    item 10 10 10 40 120 data pname
+        Picker(first)
 class 5 Start
     method 1 1
         Open window {Kinds}
     method 2 2
         Open window {Following}
+    method 3 3
+        Open window {Component}
 )";
 
 /// The library's list of people: its current line and which rows are selected.
@@ -116,6 +122,27 @@ TEST_F(FieldKinds, ButtonsStoreTheirStateAndARadioGroupTheNumberOfItsButton) {
     EXPECT_EQ(variable("Start", "size"), "1");
     EXPECT_FALSE(dynamic_cast<ButtonField*>(top().findField(3))->isChecked());
     saveShot("field-kinds");
+}
+
+/// A component that notes the messages of the fields it serves.
+class NotedComponent final : public ComponentCalls {
+public:
+    int32_t callComponent(ComponentObjectField& field, ComponentMessage message) override {
+        messages.push_back(field.state().library + " " + std::to_string(static_cast<int32_t>(message)));
+        return 0;
+    }
+    std::vector<std::string> messages;
+};
+
+TEST_F(FieldKinds, AnItemOfKindTenIsAComponentFieldThatItsTextNames) {
+    NotedComponent component;
+    const Service<ComponentCalls>::Scope installed(component);
+    runMethod("Start", 3);
+    auto* field = dynamic_cast<ComponentObjectField*>(top().findField(1));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->state().library, "Picker(first)");
+    EXPECT_TRUE(field->getValueRef().sameItem(*itemNames().findItemByName(startScope(), "pname", {})));
+    EXPECT_NE(std::ranges::find(component.messages, "Picker(first) 148"), component.messages.end());  // opened
 }
 
 TEST_F(FieldKinds, ClicksAndArrowKeysMakeAListRowCurrentAndItsOnlySelectedRow) {

@@ -25,9 +25,6 @@ protected:
         }();
         (void)registered;
         setRuntimeThread(std::this_thread::get_id());
-        field->state().library = "Thing(first, second)";
-        field->state().format = "0.00";
-        field->setNumber(7);
         // Loaded once with its message 0, the object stays loaded.
         DllFunction* thing = dllRegistry().findCallable("Thing");
         if (!thing) throw std::runtime_error("the test object external is missing");
@@ -49,8 +46,17 @@ protected:
     }
 
     ObjectFieldCalls calls;
-    std::unique_ptr<ComponentObjectField> field =
-        std::make_unique<ComponentObjectField>(nullptr, ScreenRect{0, 0, 100, 20}, "Chooser", ItemRef());
+    static FieldDefinition definition() {
+        FieldDefinition made;
+        made.itemKind = ComponentObjectField::kFieldType;
+        made.rect = {0, 0, 100, 20};
+        made.number = 7;
+        made.text = "Thing(first, second)";
+        made.format = "0.00";
+        return made;
+    }
+
+    std::unique_ptr<ComponentObjectField> field = std::make_unique<ComponentObjectField>(definition(), "Chooser");
 };
 
 TEST_F(ObjectFields, ReachTheirExternalWithTheirRecordAndTakeItsAnswers) {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
-#include "runtime/shell/fields/ComponentObjectField.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
@@ -24,12 +24,20 @@ public:
     uint8_t drawsOnOpening = 0;
 };
 
+/// The definition of a field of item kind 10 in the rectangle.
+FieldDefinition componentDefinition(const ScreenRect& rect) {
+    FieldDefinition definition;
+    definition.itemKind = ComponentObjectField::kFieldType;
+    definition.rect = rect;
+    return definition;
+}
+
 class ComponentField : public ::testing::Test {
 protected:
     kit::Desk desk;
     Component component;
     Service<ComponentCalls>::Scope scope{component};
-    ComponentObjectField field{nullptr, ScreenRect{0, 0, 100, 20}, "Picker", ItemRef()};
+    ComponentObjectField field{componentDefinition({0, 0, 100, 20}), "Picker"};
 };
 
 TEST(ComponentFieldMessages, MouseActionsCountFromAHundredOrAThousand) {
@@ -39,9 +47,9 @@ TEST(ComponentFieldMessages, MouseActionsCountFromAHundredOrAThousand) {
 }
 
 TEST(ComponentFieldNames, ComeFromTheClassItemOrAreEmpty) {
-    ComponentObjectField unnamed(nullptr, ScreenRect{0, 0, 10, 10}, "", ItemRef());
+    ComponentObjectField unnamed(componentDefinition({0, 0, 10, 10}), "");
     EXPECT_EQ(unnamed.name(), "");
-    ComponentObjectField longName(nullptr, ScreenRect{0, 0, 10, 10}, std::string(300, 'x'), ItemRef());
+    ComponentObjectField longName(componentDefinition({0, 0, 10, 10}), std::string(300, 'x'));
     EXPECT_EQ(longName.name().size(), ComponentObjectField::kLongestName);
     EXPECT_EQ(longName.objectKind(), ScreenObject::kComponentField);
 }
@@ -52,7 +60,7 @@ TEST_F(ComponentField, OpeningAsksForARedrawUnlessTheComponentDrewItself) {
     EXPECT_TRUE(field.redrawPending());
 
     component.drawsOnOpening = 1;
-    ComponentObjectField drawn(nullptr, ScreenRect{0, 0, 10, 10}, "", ItemRef());
+    ComponentObjectField drawn(componentDefinition({0, 0, 10, 10}), "");
     drawn.open();
     EXPECT_FALSE(drawn.redrawPending());
 }

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "runtime/desktop/windows/Message.h"
+#include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/system/Cursor.h"
-#include "runtime/shell/objects/ScreenObject.h"
 
 namespace pardo {
 
@@ -42,6 +42,7 @@ enum class ComponentMessage : int32_t {
 struct ComponentState {
     WindowId window = 0;
     std::string name;
+    /// The external text that names the component: its library and function, maybe with parameters.
     std::string library;
     /// The display format that the field's definition gives.
     std::string format;
@@ -66,15 +67,19 @@ public:
 };
 
 /// A field whose look and behaviour come from an external component (field type 10). The runtime keeps its place,
-/// focus, value and cursor; everything that happens to it goes to the component as a numbered message.
-class ComponentObjectField final : public ScreenObject {
+/// focus, value and cursor; everything that happens to it goes to the component as a numbered message. The
+/// definition's text names the component, and its format is the component's too.
+class ComponentObjectField final : public FieldObject {
 public:
     static constexpr int32_t kFieldType = 10;
     static constexpr size_t kLongestName = 255;
 
     /// The name is that of the class item the field belongs to; empty for a field without one.
-    ComponentObjectField(ScreenObject* parent, const ScreenRect& rect, std::string_view name, ItemRef value);
+    ComponentObjectField(FieldDefinition&& definition, std::string_view name);
     ~ComponentObjectField() override;
+
+    /// The field of an item of kind 10, named by its item.
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     const std::string& name() const { return m_name; }
     ComponentState& state() { return m_state; }
@@ -95,9 +100,9 @@ public:
                      EventSlot& reply) override;
 
     /// The value is shown anew.
-    void redisplayValue();
+    void redisplayValue() override;
     /// The value reference, as the field holds it.
-    const ItemRef& getValueRef() const { return m_value; }
+    const ItemRef& getValueRef() const { return valueItem(); }
     /// Sets the cursor over the field and answers it: during a drag the drag cursor, otherwise the component's.
     CursorShape setCursorAt(ScreenPoint point, bool dragging);
     /// The frame follows the border options; the root derivation comes first.
@@ -111,7 +116,6 @@ private:
     void markRedraw();
 
     std::string m_name;
-    ItemRef m_value;
     ComponentState m_state;
     int32_t m_caret = 0;
     bool m_redrawPending = false;

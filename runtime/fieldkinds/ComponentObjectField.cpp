@@ -1,4 +1,4 @@
-#include "runtime/shell/fields/ComponentObjectField.h"
+#include "runtime/fieldkinds/ComponentObjectField.h"
 
 #include <array>
 
@@ -50,12 +50,16 @@ bool isKeyEvent(const Event& event) {
 
 }  // namespace
 
-ComponentObjectField::ComponentObjectField(ScreenObject* parent, const ScreenRect& rect, std::string_view name,
-                                           ItemRef value)
-    : ScreenObject(kComponentField, kFieldType, parent, rect),
-      m_name(name.substr(0, kLongestName)),
-      m_value(std::move(value)) {
+ComponentObjectField::ComponentObjectField(FieldDefinition&& definition, std::string_view name)
+    : FieldObject(kComponentField, std::move(definition)), m_name(name.substr(0, kLongestName)) {
     m_state.name = m_name;
+    m_state.library = this->definition().text;
+    m_state.format = this->definition().format;
+}
+
+std::unique_ptr<FieldObject> ComponentObjectField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    const std::string name = definition.name;
+    return std::make_unique<ComponentObjectField>(std::move(definition), name);
 }
 
 ComponentObjectField::~ComponentObjectField() = default;
@@ -79,7 +83,7 @@ void ComponentObjectField::markRedraw() {
 
 void ComponentObjectField::open() {
     ScreenObject::open();
-    m_state.value = m_value;
+    m_state.value = valueItem();
     NativeWindow* window = nativeWindow();
     m_state.window = window ? window->handle() : 0;
     m_state.firstAnswer = 0;

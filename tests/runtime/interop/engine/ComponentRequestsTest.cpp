@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../windows/WindowTestbed.h"
+#include "runtime/fieldkinds/ComponentObjectField.h"
+#include "runtime/interop/engine/EnginePluginHost.h"
+#include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo::interop {
+namespace {
+
+namespace plugin = external::plugin;
+
+/// Two windows whose component fields show one picture variable, the second window's field display-only.
+const std::string kComponents = R"(library variables
+    Library variable shot (Picture) = ""
+    Library variable other (Picture) = ""
+class 2 Front
+    item 10 10 10 40 120 data shot
+        Picker
+class 2 Back
+    item 10 60 10 40 120 17 data shot
+        Picker
+    item 10 10 200 40 120 data other
+        Picker
+class 5 Start
+    method 1 1
+        Open window {Back}
+        Open window {Front}
+)";
+
+/// The requests of component plug-ins about the component fields of the open windows.
+class ComponentRequests : public WindowTestbed {
+protected:
+    ComponentRequests() {
+        openLibrary(kComponents);
+        runMethod("Start", 1);
+        field = dynamic_cast<ComponentObjectField*>(top().findField(1));
+        if (field) shot = field->valueItem();
+    }
+
+    int16_t send(plugin::Request request, void* block) {
+        return plugins.handlePluginRequest(static_cast<int16_t>(request), block);
+    }
+    std::vector<ComponentObjectField*> backFields() {
+        std::vector<ComponentObjectField*> found;
+        for (WindowInstance* window : windowInstances())
+            if (window != &top())
+                for (FieldObject* each : window->fields())
+                    if (auto* component = dynamic_cast<ComponentObjectField*>(each)) found.push_back(component);
+        return found;
+    }
+
+    PluginManager plugins;
+    EnginePluginHost host;
+    ComponentObjectField* field = nullptr;
+    ItemRef shot;
+};
+
+TEST_F(ComponentRequests, TellTheCurrentComponentFieldsItemAndWhetherItTakesEntry) {
+    ASSERT_NE(field, nullptr);
+    plugin::ItemBlock item{7, 7, 7, 7, 0};
+    setCurrentField(nullptr);
+    EXPECT_EQ(send(plugin::Request::CurrentComponentItem, &item), 1);
+    EXPECT_EQ(item.group, 0);
+    EXPECT_EQ(item.item, 0);
+
+    setCurrentField(field);
+    EXPECT_EQ(send(plugin::Request::CurrentFieldItem, &item), 1);
+    EXPECT_EQ(item.recordId, -1);  // a variable belongs to no file class
+    EXPECT_EQ(item.group, shot.groupCode());
+    EXPECT_EQ(item.item, shot.itemNumber());
+
+    plugin::EntryBlock entry{0, 0, 1, 9};
+    send(plugin::Request::AcceptsEntry, &entry);
+    EXPECT_EQ(entry.accepts, 1);
+    field->setDisabled(true);
+    send(plugin::Request::AcceptsEntry, &entry);
+    EXPECT_EQ(entry.accepts, 0);
+}
+
+TEST_F(ComponentRequests, ANewValueReachesTheItemAndEveryFieldThatShowsIt) {
+    ASSERT_NE(field, nullptr);
+    setCurrentField(nullptr);
+    const uint8_t bytes[] = {0, 3, 1, 0, 'p', 'x'};
+    plugin::ComponentValueBlock value{bytes, sizeof bytes, shot.groupCode(), shot.itemNumber(), 0};
+    EXPECT_EQ(send(plugin::Request::SetComponentValue, &value), 1);
+    const std::string expected(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    EXPECT_EQ(field->text(), expected);
+    const Value stored = field->readValue();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.bytes().data()), stored.bytes().size()), expected);
+    const std::vector<ComponentObjectField*> back = backFields();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->text(), expected);  // shows the same item
+    EXPECT_EQ(back[1]->text(), "");        // shows another
+}
+
+TEST_F(ComponentRequests, RectanglesAreThoseOfTheLastFieldShowingTheItem) {
+    ASSERT_NE(field, nullptr);
+    plugin::RectanglesBlock block{};
+    block.group = shot.groupCode();
+    block.item = shot.itemNumber();
+    EXPECT_EQ(send(plugin::Request::FieldRectangles, &block), 1);
+    const ScreenRect& last = backFields()[0]->rect();
+    EXPECT_EQ(block.object.left, last.left);
+    EXPECT_EQ(block.object.bottom, last.bottom);
+
+    plugin::RectanglesBlock none{};
+    none.object.left = 99;
+    none.currentField = 1;
+    setCurrentField(nullptr);
+    send(plugin::Request::FieldRectangles, &none);
+    EXPECT_EQ(none.object.left, 99);  // as the plug-in filled it
+}
+
+}  // namespace
+}  // namespace pardo::interop
