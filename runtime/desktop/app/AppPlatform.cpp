@@ -112,16 +112,16 @@ std::filesystem::path AppPlatform::helpFilePath(HelpFile kind, const std::filesy
     return {};
 }
 
-bool AppPlatform::helpFileExists(HelpFile kind) const {
+bool AppPlatform::helpFileExists(HelpFile kind, const std::filesystem::path& current) const {
     std::error_code missing;
-    const std::filesystem::path path = helpFilePath(kind);
+    const std::filesystem::path path = helpFilePath(kind, current);
     return !path.empty() && std::filesystem::is_regular_file(path, missing);
 }
 
-bool AppPlatform::showHelpContext(uint32_t context, HelpFile kind) const {
-    if (!helpFileExists(kind)) return false;
+bool AppPlatform::showHelpContext(uint32_t context, HelpFile kind, const std::filesystem::path& current) const {
+    if (!helpFileExists(kind, current)) return false;
     const std::string address =
-        "file://" + std::filesystem::absolute(helpFilePath(kind)).native() + "#" + std::to_string(context);
+        "file://" + std::filesystem::absolute(helpFilePath(kind, current)).native() + "#" + std::to_string(context);
     // Started directly, never through a shell: the address is one argument, whatever it holds.
     std::string program = "xdg-open";
     std::vector<char*> arguments{program.data(), const_cast<char*>(address.c_str()), nullptr};

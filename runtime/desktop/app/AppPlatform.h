@@ -71,10 +71,10 @@ public:
 
     /// The help file of that kind in the program's folder; `current` names the help manager's own. Empty for none.
     std::filesystem::path helpFilePath(HelpFile kind, const std::filesystem::path& current = {}) const;
-    bool helpFileExists(HelpFile kind) const;
+    bool helpFileExists(HelpFile kind, const std::filesystem::path& current = {}) const;
     /// Opens the topic of the help file with the desktop's viewer, the context as the fragment of its address.
     /// False when there is no such file or no viewer could be started.
-    bool showHelpContext(uint32_t context, HelpFile kind) const;
+    bool showHelpContext(uint32_t context, HelpFile kind, const std::filesystem::path& current = {}) const;
 
     /// The main window's pulse, an application event twice a second while it runs.
     void setPulseTimer(bool on);

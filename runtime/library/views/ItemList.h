@@ -200,6 +200,8 @@ public:
     static uint8_t defaultParameterKindOf(int16_t kind, uint32_t options1);
     /// The text of the data parameter, the text part of a grid's; empty when it has 256 characters or more.
     CountedString getItemText();
+    /// The data parameter as text: a calculation stored as tokens is given as its text.
+    CountedString parameterText();
     /// With `resolve` the text is the format itself: "1..." the rest, "0n" entry n of the library's format table.
     CountedString getItemFormat(bool resolve);
     void setItemFormat(std::string_view format) { storeFormat(item_column::kFormat, format); }
@@ -368,7 +370,6 @@ private:
     /// Deletes the grid's column fields and answers the grid's number afterwards.
     int deleteGridColumns(int grid);
     bool hasMethodRow();
-    CountedString parameterText();
     CountedString sectionName();
     CountedString sectionDetails();
     CountedString optionLetters();

@@ -1,5 +1,8 @@
 #include "ProgramServices.h"
 
+#include <charconv>
+#include <filesystem>
+
 #include "EngineMethods.h"
 #include "platform/desktop/Display.h"
 #include "runtime/builtin/BuiltInServices.h"
@@ -366,6 +369,48 @@ void CommandMenuHost::noteHelpClick() {
 
 void CommandMenuHost::endHelpMode() {
     HelpManager::instance().endHelpMode();
+}
+
+bool CommandMenuHost::outputLoopRunning() const {
+    const Application* app = application();
+    return app && app->isOutputLoopRunning();
+}
+
+namespace {
+
+/// The files of the platform help as the desktop layer names them; the named one is the help manager's.
+HelpFile desktopHelpFile(HelpFileChoice file) {
+    switch (file) {
+        case HelpFileChoice::Runtime: return HelpFile::Runtime;
+        case HelpFileChoice::Design: return HelpFile::Design;
+        case HelpFileChoice::Named: break;
+    }
+    return HelpFile::Current;
+}
+
+std::filesystem::path namedHelpFile() {
+    return HelpManager::instance().helpFileName();
+}
+
+}  // namespace
+
+bool PlatformHelpHost::helpFileExists(HelpFileChoice file) const {
+    const Application* app = application();
+    return app && app->helpFileExists(desktopHelpFile(file), namedHelpFile());
+}
+
+bool PlatformHelpHost::showHelpContext(uint32_t context, HelpFileChoice file) {
+    const Application* app = application();
+    return app && app->showHelpContext(context, desktopHelpFile(file), namedHelpFile());
+}
+
+bool PlatformHelpHost::callHelp(HelpFileChoice file, uint32_t command, std::string_view data) {
+    constexpr uint32_t kShowContext = 1, kQuit = 2;
+    if (command == kQuit) return true;
+    uint32_t context = 0;
+    const auto [end, error] = std::from_chars(data.data(), data.data() + data.size(), context);
+    if (command != kShowContext || error != std::errc() || end != data.data() + data.size()) return false;
+    return showHelpContext(context, file);
 }
 
 namespace {

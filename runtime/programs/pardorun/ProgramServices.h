@@ -13,6 +13,7 @@
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/LibraryMenus.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/menus/MenuHost.h"
 
 namespace pardo {
@@ -109,10 +110,21 @@ public:
     bool isHelpMode() const override;
     void noteHelpClick() override;
     void endHelpMode() override;
+    bool outputLoopRunning() const override;
 
 private:
     AppCommandDispatcher& m_commands;
     LibraryMenus& m_libraryMenus;
+};
+
+/// The help files beside the program, shown by the desktop's viewer; the one that the application names is only
+/// looked for.
+class PlatformHelpHost final : public HelpHost {
+public:
+    bool helpFileExists(HelpFileChoice file) const override;
+    bool showHelpContext(uint32_t context, HelpFileChoice file) override;
+    /// Takes the request that shows a topic, with its context number as the data, and the one that ends the viewer.
+    bool callHelp(HelpFileChoice file, uint32_t command, std::string_view data) override;
 };
 
 /// The commands that the subsystems above the shell carry out: help's, for now.

@@ -220,6 +220,8 @@ private:
     RuntimeMenus m_menus;
     HelpLine m_helpLine{m_menus.bar()};
     HelpManagerService m_help;
+    PlatformHelpHost m_helpHost;
+    Service<HelpHost>::Scope m_helpHostScope{m_helpHost};
     WorkingMessageDisplay m_workingMessage;
     TemplateAlerts m_alerts;
     ProgramOutput m_output;

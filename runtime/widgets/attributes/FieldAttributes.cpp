@@ -17,6 +17,7 @@
 #include "runtime/widgets/attributes/AttributeValues.h"
 #include "runtime/widgets/attributes/GridPaneMembers.h"
 #include "runtime/widgets/attributes/GridRecord.h"
+#include "runtime/widgets/attributes/ItemContent.h"
 #include "runtime/widgets/attributes/Measurement.h"
 
 namespace pardo {
@@ -42,10 +43,10 @@ enum class Source : uint8_t {
 };
 
 /// Which items have the property.
-enum class Kinds : uint8_t { Any, Grids, EntryOrText, Entries, Sections, BinaryData };
+enum class Kinds : uint8_t { Any, Grids, EntryOrText, Entries, Sections, BinaryData, NotBinaryData };
 
 enum class Position : uint8_t { Top, Left, Height, Width, ReportColumn };
-enum class Fact : uint8_t { Exists, Identity, IsBackground, FieldHeight, Number, HoldsLines, GridPane };
+enum class Fact : uint8_t { Exists, Identity, IsBackground, FieldHeight, HoldsLines, GridPane, Container };
 enum class Column : uint8_t { Column30, Column35, Column39 };
 enum class Part : uint8_t { Top, Low };
 enum class Rule : uint8_t {
@@ -59,7 +60,9 @@ enum class Rule : uint8_t {
     DataName443,
     Format724,
     Mask725,
-    BinaryData445
+    BinaryData445,
+    Number440,
+    Text444
 };
 
 /// One property: its source and where in it (descriptor word, attribute number, option word and bit), the stored
@@ -130,8 +133,8 @@ constexpr FieldRow kFieldRows[] = {
     row(25, Source::Fixed, static_cast<int16_t>(Fact::Identity)),
     row(442, Source::Fixed, static_cast<int16_t>(Fact::IsBackground)),
     row(439, Source::Fixed, static_cast<int16_t>(Fact::FieldHeight)),
-    row(440, Source::Fixed, static_cast<int16_t>(Fact::Number)),
     row(472, Source::Fixed, static_cast<int16_t>(Fact::GridPane)),
+    row(473, Source::Fixed, static_cast<int16_t>(Fact::Container)),
     {518, Source::Fixed, static_cast<int16_t>(Fact::HoldsLines), 0, 0, 0, 0, false, Kinds::Entries},
     bit(446, kWord1, 0, true),
     bit(447, kWord1, 1),
@@ -188,6 +191,8 @@ constexpr FieldRow kFieldRows[] = {
     rule(724, Rule::Format724, Kinds::Entries),
     rule(725, Rule::Mask725),
     rule(445, Rule::BinaryData445, Kinds::BinaryData),
+    rule(440, Rule::Number440),
+    rule(444, Rule::Text444, Kinds::NotBinaryData),
     {487, Source::GridCode, 0, 0, 0, 0, 0, false, Kinds::Grids},
     {488, Source::GridCode, 1, 0, 0, 0, 0, false, Kinds::Grids},
     {489, Source::GridCode, 2, 0, 0, 0, 0, false, Kinds::Grids},
@@ -220,6 +225,7 @@ bool hasProperty(ItemList& items, const FieldRow& r) {
         case Kinds::Entries: return kind == item_kind::kEntry;
         case Kinds::Sections: return kind == item_kind::kSection;
         case Kinds::BinaryData: return kind == kBinaryDataKind;
+        case Kinds::NotBinaryData: return kind != kBinaryDataKind;
         case Kinds::Any: return true;
     }
     return false;
@@ -453,11 +459,9 @@ bool readFact(ItemList& items, const FieldRow& r, PropertyRequest& request) {
             request.result->setInt(rect.bottom - rect.top);
             break;
         }
-        case Fact::Number:
-            request.result->setInt(!items.isReport() && items.isForegroundKind() ? items.currentItem() : 0);
-            break;
         case Fact::HoldsLines: request.result->setBoolean(booleanState(holdsMoreThanOneLine(items))); break;
         case Fact::GridPane: request.result->setConstantOrInt(kGridPaneConstants, gridPaneOf(items)); break;
+        case Fact::Container: request.result->setInt(items.itemOrder()); break;
     }
     return true;
 }
@@ -708,6 +712,20 @@ bool assignBinaryData(ItemList& items, PropertyRequest& request) {
     return answeredTrue(request);
 }
 
+/// Foreground items of window classes have a number in their class.
+bool isNumberedItem(ItemList& items) {
+    return !items.isReport() && items.isForegroundKind();
+}
+
+bool canAssign(ItemList& items, const FieldRow& r) {
+    switch (r.source) {
+        case Source::Fixed: return false;
+        case Source::Name: return !items.isReport() && !items.isBackgroundKind();
+        case Source::Rule: return static_cast<Rule>(r.where) != Rule::Number440 || isNumberedItem(items);
+        default: return true;
+    }
+}
+
 bool readRule(ItemList& items, Rule which, Value& result) {
     switch (which) {
         case Rule::Mode409:
@@ -726,6 +744,8 @@ bool readRule(ItemList& items, Rule which, Value& result) {
         case Rule::Format724: result.setText(items.getItemFormat(false).view()); return true;
         case Rule::Mask725: result.setText(items.getItemMask(false).view()); return true;
         case Rule::BinaryData445: result = Value::ofBinary(items.getItemData().bytes); return true;
+        case Rule::Number440: result.setInt(isNumberedItem(items) ? items.currentItem() : 0); return true;
+        case Rule::Text444: result.setText(itemParameterText(items)); return true;
     }
     return false;
 }
@@ -743,6 +763,15 @@ bool assignRule(ItemList& items, Rule which, PropertyRequest& request) {
         case Rule::Format724: return assignFormat(items, request);
         case Rule::Mask725: return assignMask(items, request);
         case Rule::BinaryData445: return assignBinaryData(items, request);
+        case Rule::Number440: {
+            const std::optional<int32_t> number = argumentInt(*request.argument);
+            return number && moveItemToNumber(items, *number) && answeredTrue(request);
+        }
+        case Rule::Text444: {
+            CountedString scratch;
+            setItemParameterText(items, request.argument->peekText(scratch));
+            return answeredTrue(request);
+        }
     }
     return false;
 }
@@ -851,9 +880,7 @@ bool fieldDefinitionAttribute(ItemList& items, PropertyRequest& request) {
         case PropertyRequest::Access::Assign:
             return assign(items, *r, request) || commonRequests().handleCommonRequest(request);
         case PropertyRequest::Access::CanAssign:
-            request.result->setBoolean(
-                booleanState(r->source != Source::Fixed &&
-                             (r->source != Source::Name || (!items.isReport() && !items.isBackgroundKind()))));
+            request.result->setBoolean(booleanState(canAssign(items, *r)));
             return true;
         default: break;
     }

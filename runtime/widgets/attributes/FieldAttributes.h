@@ -11,7 +11,8 @@ class ItemList;
 /// Reads, assigns and describes the properties of the item on which `items` is positioned: its place, colours,
 /// option bits, appearance attributes and the few settings kept in its row. Lengths of report items are in the
 /// user's units. What the table does not hold, and every refused assignment, goes to the common handling. True
-/// when the request was answered.
+/// when the request was answered. The item that contains this one (473) is given by its number, 0 for none: the
+/// notation, which knows the objects of the class, makes the reference.
 bool fieldDefinitionAttribute(ItemList& items, PropertyRequest& request);
 
 /// Whether a colour number may be stored, and the slot that stores it: numbers 2000 to 2016 name colours of the

@@ -45,6 +45,8 @@ public:
     std::optional<int> add(const PaneMemberRequest& request);
     /// Deletes a member; false for any other item.
     bool remove(int item);
+    /// Where the pane starts, from the top of the grid.
+    int32_t start() const { return paneStart(m_pane); }
 
     static constexpr int kPanes = GridLayout::kPanes + 1;
 

@@ -4,6 +4,7 @@
 
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/widgets/help/HelpDataFile.h"
 
 namespace pardo {
 
@@ -23,6 +24,15 @@ std::string textWithLineBreaks(uint32_t number) {
 }
 
 }  // namespace
+
+HelpManagerService::HelpManagerService() : m_scope(*this) {
+    if (const auto path = HelpDataFile::find()) m_texts = HelpDataFile::open(*path);
+    HelpManager::instance().setTextSource(m_texts.get());
+}
+
+HelpManagerService::~HelpManagerService() {
+    HelpManager::instance().setTextSource(nullptr);
+}
 
 HelpManager& HelpManager::instance() {
     static HelpManager manager;

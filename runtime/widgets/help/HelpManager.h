@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,16 +126,22 @@ private:
     static constexpr size_t kMaxFileName = 255;
 };
 
-/// The shell's questions about help, answered by the help manager, for as long as it lives.
+/// The help manager for the life of the runtime: it answers the shell's questions about help and finds its texts
+/// in the help data file, when there is one.
 class HelpManagerService final : public HelpService {
 public:
-    HelpManagerService() : m_scope(*this) {}
+    HelpManagerService();
+    ~HelpManagerService() override;
+    HelpManagerService(const HelpManagerService&) = delete;
+    HelpManagerService& operator=(const HelpManagerService&) = delete;
+
     bool isHelpAvailable() override { return HelpManager::instance().isAvailable(); }
     void clearHelpContext() override { HelpManager::instance().clearContext(); }
     void endHelpMode() override { HelpManager::instance().endHelpMode(); }
 
 private:
     Service<HelpService>::Scope m_scope;
+    std::unique_ptr<HelpTextSource> m_texts;
 };
 
 }  // namespace pardo

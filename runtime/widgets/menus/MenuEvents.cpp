@@ -1,6 +1,8 @@
 #include "runtime/widgets/menus/MenuEvents.h"
 
 #include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -91,9 +93,10 @@ void handleMenuAppEvent(AppEvent& event, EventSlot& slot) {
             upkeepAfterRecordChange();
             updateMenuBar(false);
             return;
+        case Code::CursorReset: desktop().showCursor(CursorShape::Arrow); return;
+        case Code::MenuStateChanged:
         case Code::TypingHeld:
-            // Nothing closes while a method holds the typing.
-            updateCloseState(!messagePump().isTypingHeld());
+            updateCloseState(isClosingAllowed());
             updateMenuBar(false);
             return;
         case Code::MenuCommand: return handleMenuCommand(event, slot);
@@ -129,6 +132,10 @@ void menuHelp(uint16_t menuIndex) {
     const int32_t text = menu->helpText != 0 ? menu->helpText : menu->textNumber;
     if (text != 0) return menuHost().showMenuHelp(text);
     menuHost().clearMenuHelp();
+}
+
+bool isClosingAllowed() {
+    return !messagePump().isTypingHeld() && !menuHost().outputLoopRunning();
 }
 
 void updateCloseState(bool closable) {

@@ -28,7 +28,9 @@ private:
 void menuSelect(uint16_t identifier, bool menuOnly, uint32_t point, KeyCode key);
 void menuHelp(uint16_t menuIndex);
 
-/// The close command and the main window's close item follow whether closing is allowed.
+/// Nothing closes while a method holds the typing or an output destination runs its own loop.
+bool isClosingAllowed();
+/// The close command follows whether closing is allowed.
 void updateCloseState(bool closable);
 
 }  // namespace pardo

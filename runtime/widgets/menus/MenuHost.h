@@ -100,6 +100,8 @@ public:
     virtual void postToMethodQueue(std::unique_ptr<Event> /*event*/) {}
     /// The runtime is the active application.
     virtual bool isActive() const { return true; }
+    /// An output destination runs a message loop of its own, during which the application does not close.
+    virtual bool outputLoopRunning() const { return false; }
     /// Whether the runtime shows its own menus (not those of a host).
     virtual bool showsMenus() const { return true; }
     /// The help text of a standard menu or an item, shown on the help line through the help manager.

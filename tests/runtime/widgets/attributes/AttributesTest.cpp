@@ -442,9 +442,8 @@ TEST_F(Attributes, LinksNameAnotherExistingItemAndIdentitiesCarryTheBaseOnce) {
     EXPECT_TRUE(descriptor.dataName.sameItem(total, true));
     EXPECT_TRUE(read(*window, 443).has_value());
 
-    // The field's height and its number in the class are read only.
+    // The field's height is read only.
     EXPECT_EQ(integer(*window, 439), 30);
-    EXPECT_EQ(integer(*window, 440), 1);
     EXPECT_FALSE(assign(*window, 439, Value::ofInt(5)));
     // A height of text lines counts lines of one height.
     window->setItemColumn(item_column::kHeight, -1);
@@ -457,6 +456,66 @@ TEST_F(Attributes, LinksNameAnotherExistingItemAndIdentitiesCarryTheBaseOnce) {
     window->setItemColumn(item_column::kExtra, 9);
     ASSERT_TRUE(assign(*window, 565, Value::ofBoolean(false)));
     EXPECT_EQ(window->getItemColumn(item_column::kExtra), 0);
+}
+
+TEST_F(Attributes, ANewNumberExchangesTheItemWithTheOneThatHadIt) {
+    for (const int top : {50, 90})
+        ASSERT_EQ(window->addItem(item_kind::kEntry, true, static_cast<int16_t>(top), 20, 30, 40, true),
+                  ItemList::Error::None);
+    const auto identOf = [&](int number) {
+        window->selectItem(number);
+        return window->itemIdent();
+    };
+    const int32_t first = identOf(1), third = identOf(3);
+    window->selectItem(1);
+    const std::string name = "First";
+    window->setItemName(&name);
+    ASSERT_TRUE(assign(*window, 440, Value::ofInt(3)));
+    EXPECT_EQ(window->currentItem(), 3);
+    EXPECT_EQ(integer(*window, 440), 3);
+    EXPECT_EQ(window->getItemName(), "First");  // its method row went with it
+    EXPECT_EQ(identOf(3), first);
+    EXPECT_EQ(identOf(1), third);
+    for (const int refused : {0, 4}) EXPECT_FALSE(assign(*window, 440, Value::ofInt(refused))) << refused;
+
+    // Background items and report items have no number.
+    ASSERT_EQ(window->addItem(item_kind::kText, true, 5, 5, 10, 10, true), ItemList::Error::None);
+    EXPECT_EQ(integer(*window, 440), 0);
+    EXPECT_FALSE(assign(*window, 440, Value::ofInt(1)));
+    Value result;
+    PropertyRequest canAssign{.property = 440, .access = PropertyRequest::Access::CanAssign, .result = &result};
+    ASSERT_TRUE(fieldDefinitionAttribute(*window, canAssign));
+    EXPECT_EQ(result.getBoolean(), BooleanState::False);
+}
+
+TEST_F(Attributes, AnItemsTextIsItsParameter) {
+    struct Case {
+        int16_t kind;
+        std::string_view assigned;
+        std::string_view readBack;
+    };
+    const Case cases[] = {
+        {item_kind::kEntry, "Price * 2", "Price * 2"},
+        {item_kind::kComboVariant, "Colours/Paint", "Colours/Paint"},
+        {item_kind::kComboVariant, "Paint", "/Paint"},  // all of it is the calculation
+        {item_kind::kComboVariant, "/Paint", "/Paint"},
+        {item_kind::kKind3, "One//Two//Three", "One//Two//Three"},
+        {item_kind::kEntry, "", ""},
+    };
+    CountedString scratch;
+    for (const auto& [kind, assigned, readBack] : cases) {
+        ASSERT_EQ(window->addItem(kind, true, 50, 20, 30, 40, true), ItemList::Error::None);
+        ASSERT_TRUE(assign(*window, 444, Value::ofText(assigned))) << assigned;
+        EXPECT_EQ(read(*window, 444)->peekText(scratch), readBack) << assigned;
+    }
+    // A text of kind 3 counts its lines.
+    window->selectItem(window->foregroundCount() - 1);
+    EXPECT_EQ(window->getItemColumn(item_column::kColumn40), 3);
+
+    // Binary data has no text.
+    constexpr int16_t kBinaryDataKind = 24;
+    ASSERT_EQ(window->addItem(kBinaryDataKind, true, 50, 20, 30, 40, true), ItemList::Error::None);
+    EXPECT_FALSE(assign(*window, 444, Value::ofText("text")));
 }
 
 TEST_F(Attributes, ClassOptionLevelGridAndNumbers) {

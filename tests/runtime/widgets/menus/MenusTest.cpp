@@ -5,6 +5,8 @@
 #include "platform/desktop/Clipboard.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/foundation/core/Error.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/widgets/menus/ClipboardTests.h"
@@ -23,6 +25,7 @@ public:
     CommandItemState commandState(int32_t command) override { return {.greyed = greyed == command, .checked = false}; }
     MenuBarModes barModes() const override { return modes; }
     bool hasCurrentRecord() const override { return record; }
+    bool outputLoopRunning() const override { return outputLoop; }
     bool classMenuLines(int32_t key, int32_t, std::vector<MenuClassLine>& out) override {
         if (key != kLibrary) return false;
         out = lines;
@@ -41,6 +44,7 @@ public:
     int32_t greyed = 0;
     MenuBarModes modes;
     bool record = false;
+    bool outputLoop = false;
     std::vector<MenuClassLine> lines;
 };
 
@@ -212,20 +216,48 @@ TEST_F(Menus, MenuCommandsGiveTheirItemsEvents) {
     }
 }
 
-TEST_F(Menus, CloseIsGreyedWhileTypingIsHeld) {
+TEST_F(Menus, CloseIsGreyedWhileTypingIsHeldOrAnOutputLoopRuns) {
     kit::Desk desk;
     MenuRef file;
     file.create(6000, "File");
     file.addItem(10, "Close");
-    const auto closeAfterTypingHeld = [&](bool held) {
-        messagePump().holdTypeAhead(held);
-        AppEvent event(AppEventCode::TypingHeld, nullptr, {}, {}, 0);
+    struct Case {
+        AppEventCode code;
+        bool typingHeld;
+        bool outputLoop;
+        bool closable;
+    };
+    const Case cases[] = {
+        {AppEventCode::TypingHeld, true, false, false},       {AppEventCode::TypingHeld, false, false, true},
+        {AppEventCode::MenuStateChanged, false, true, false}, {AppEventCode::MenuStateChanged, false, false, true},
+        {AppEventCode::MenuStateChanged, true, false, false},
+    };
+    for (const auto& [code, typingHeld, outputLoop, closable] : cases) {
+        messagePump().holdTypeAhead(typingHeld);
+        host.outputLoop = outputLoop;
+        AppEvent event(code, nullptr, {}, {}, 0);
         EventSlot slot;
         handleMenuAppEvent(event, slot);
-        return file.isItemEnabled(10);
-    };
-    EXPECT_FALSE(closeAfterTypingHeld(true));
-    EXPECT_TRUE(closeAfterTypingHeld(false));
+        EXPECT_EQ(file.isItemEnabled(10), closable) << static_cast<int>(code) << typingHeld << outputLoop;
+    }
+    messagePump().holdTypeAhead(false);
+}
+
+/// Remembers the last cursor shape asked for.
+class CursorDesktop : public Desktop {
+public:
+    void showCursor(CursorShape shape) override { shown = shape; }
+    CursorShape shown = CursorShape::None;
+};
+
+TEST_F(Menus, CursorResetShowsTheArrow) {
+    CursorDesktop cursors;
+    Service<Desktop>::Scope scope(cursors);
+    AppEvent event(AppEventCode::CursorReset, nullptr, {}, {}, 0);
+    EventSlot slot;
+    handleMenuAppEvent(event, slot);
+    EXPECT_EQ(cursors.shown, CursorShape::Arrow);
+    EXPECT_TRUE(slot.isEmpty());
 }
 
 TEST_F(Menus, ExternalsMenusAreMadeAgainBeforeTheHelpMenu) {
