@@ -12,6 +12,8 @@
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/attributes/ClassAttributes.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
+#include "runtime/widgets/attributes/GridPaneMembers.h"
+#include "runtime/widgets/attributes/GridRecord.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -410,6 +412,71 @@ public:
         return true;
     }
 
+    std::vector<PaneMember> paneMembers(bool background, int pane) override {
+        std::vector<PaneMember> found;
+        withPane(background, pane, [&](GridPaneMembers& members, ItemList& items) {
+            for (std::optional<int> item = members.first(); item; item = members.after(*item)) {
+                items.selectItem(*item);
+                found.push_back({*item, items.itemIdent()});
+            }
+        });
+        return found;
+    }
+    int32_t addPaneMember(int pane, int32_t before, int16_t kind, const LiveBox& box) override {
+        const bool background = item_kind::isBackground(kind);
+        int32_t top = 0;
+        if (kind == item_kind::kGrid ||
+            !withPane(background, pane,
+                      [&](GridPaneMembers& members, ItemList&) { top = box.top + members.start(); }) ||
+            top > GridLayout::kLongestPosition)
+            return 0;
+        WindowInstance& window = *m_window.instance();
+        const int32_t grid = identifier();
+        const int32_t added =
+            window.addFieldOfKind(kind, ScreenRect::ofSize(box.left, top, box.width, box.height),
+                                  {.position = before, .keep = true}, {.order = m_window.numberOfIdentifier(grid)});
+        if (added == 0) return 0;
+        // A background object takes its grid here; a field took it as it was made.
+        ItemList items(window);
+        if (!items.selectItem(added)) return 0;
+        items.setItemOrder(m_window.numberOfIdentifier(grid));
+        const int32_t identity = items.itemIdent();
+        refreshGrid(grid);
+        return identity;
+    }
+    bool removePaneMember(int32_t identity) override {
+        const std::optional<int32_t> number = memberNumber(identity);
+        if (!number) return false;
+        const int32_t grid = identifier();
+        m_window.instance()->removeField(*number);
+        refreshGrid(grid);
+        return true;
+    }
+    bool memberAttribute(int32_t identity, PropertyRequest& request) override {
+        if (!memberNumber(identity)) return false;
+        const int32_t grid = identifier();
+        ItemList items(*m_window.instance());
+        if (!items.selectItemByIdent(identity) || !fieldDefinitionAttribute(items, request)) return false;
+        if (takenAssignment(request)) {
+            m_window.definitionChanged();
+            refreshGrid(grid);
+        }
+        return true;
+    }
+    std::optional<int32_t> splitLineCount(int table) override {
+        ItemList* items = gridItems();
+        const std::optional<GridLayout> layout = items ? readGridLayout(*items) : std::nullopt;
+        return layout ? layout->lineCount(table) : std::nullopt;
+    }
+    std::optional<int32_t> addSplitLine(int table, int32_t position, bool flag) override {
+        std::optional<int32_t> added;
+        changeLayout([&](GridLayout& layout) { return (added = layout.addLine(table, position, flag)).has_value(); });
+        return added;
+    }
+    bool removeSplitLine(int table, int32_t line) override {
+        return changeLayout([&](GridLayout& layout) { return layout.removeLine(table, line); });
+    }
+
 private:
     static constexpr int32_t kNameProperty = 1;
     static constexpr int32_t kFrameColour = 720;
@@ -417,6 +484,48 @@ private:
 
     /// The name of a field without one: made from its identifier.
     std::string unnamed() const { return "Field" + std::to_string(identifier() - kIdentifierBase); }
+
+    /// The window's items with this grid selected; null for a field that is no grid.
+    ItemList* gridItems() {
+        ItemList* items = m_window.itemsOf(m_field);
+        return items && items->itemKind() == item_kind::kGrid ? items : nullptr;
+    }
+    /// Runs `use` on the members of one of the grid's panes; false when the field is no grid or its layout cannot
+    /// be read.
+    template <class Use>
+    bool withPane(bool background, int pane, Use use) {
+        ItemList* items = gridItems();
+        const std::optional<GridLayout> layout = items ? readGridLayout(*items) : std::nullopt;
+        if (!layout || !layout->isUsable() || pane < 1 || pane > GridPaneMembers::kPanes) return false;
+        GridPaneMembers members(*items, *layout, background, pane);
+        use(members, *items);
+        items->selectItemByIdent(identifier());
+        return true;
+    }
+    /// The number in the class of an object of one of the grid's panes; nothing for any other.
+    std::optional<int32_t> memberNumber(int32_t identity) {
+        for (const bool background : {false, true})
+            for (int pane = 1; pane <= GridPaneMembers::kPanes; ++pane)
+                for (const PaneMember& member : paneMembers(background, pane))
+                    if (member.identifier == identity) return member.number;
+        return std::nullopt;
+    }
+    /// Changes the grid's layout record and shows the grid afresh; false, changing nothing, when `change` refuses.
+    template <class Change>
+    bool changeLayout(Change change) {
+        ItemList* items = gridItems();
+        std::optional<GridLayout> layout = items ? readGridLayout(*items) : std::nullopt;
+        if (!layout || !change(*layout)) return false;
+        writeGridLayout(*items, *layout);
+        m_window.definitionChanged();
+        refreshGrid(identifier());
+        return true;
+    }
+    /// The grid's object is made again from its definition, found by its identifier since numbers may have moved.
+    /// This field object is gone afterwards.
+    void refreshGrid(int32_t identifier) {
+        if (const int32_t grid = m_window.numberOfIdentifier(identifier)) m_window.instance()->recreateField(grid);
+    }
 
     Window& m_window;
     FieldObject& m_field;

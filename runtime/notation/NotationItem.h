@@ -52,6 +52,7 @@ enum class ItemClass : int32_t {
     InputMaskEntry = 47,
     StatusBar = 48,
     StatusPane = 49,
+    GridSplitLine = 50,
     Variable = 26,
     ListColumn = 27,
     ListCell = 28,

@@ -210,10 +210,17 @@ constexpr PropertyRequest::Access kDefinitionAccesses[] = {
     PropertyRequest::Access::Read,   PropertyRequest::Access::DataType, PropertyRequest::Access::Subtype,
     PropertyRequest::Access::Length, PropertyRequest::Access::Assign,   PropertyRequest::Access::CanAssign};
 
-/// Hands the request to what a definition holds, for a property of the item's list; false when it does not answer.
 template <class Object>
 bool dispatchToDefinition(Object& object, const PropertySet& properties, Request request, const CallRecord& call,
                           Value& result, bool (Object::*answer)(PropertyRequest&)) {
+    return dispatchToDefinition(properties, request, call, result,
+                                [&](PropertyRequest& definition) { return (object.*answer)(definition); });
+}
+
+}  // namespace
+
+bool dispatchToDefinition(const PropertySet& properties, Request request, const CallRecord& call, Value& result,
+                          const std::function<bool(PropertyRequest&)>& answer) {
     const auto [property, asked, extra] = request.codes;
     if (extra != 0 || !properties.contains(property)) return false;
     const auto access = static_cast<PropertyRequest::Access>(asked);
@@ -222,10 +229,8 @@ bool dispatchToDefinition(Object& object, const PropertySet& properties, Request
     if (access == PropertyRequest::Access::Assign) call.argument(1, argument);
     PropertyRequest definition{property, access, access == PropertyRequest::Access::Assign ? &argument : nullptr,
                                &result};
-    return (object.*answer)(definition);
+    return answer(definition);
 }
-
-}  // namespace
 
 bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, Request request, const CallRecord& call,
                              Value& result) {

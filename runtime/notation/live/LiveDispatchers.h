@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "runtime/notation/NotationItem.h"
@@ -41,6 +42,11 @@ bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, 
 /// when neither answers.
 bool dispatchFieldAttribute(LiveField& field, const PropertySet& properties, Request request, const CallRecord& call,
                             Value& result);
+
+/// Hands a request for a property of the list to what a definition holds, as `answer` gives it; false when it
+/// does not answer.
+bool dispatchToDefinition(const PropertySet& properties, Request request, const CallRecord& call, Value& result,
+                          const std::function<bool(PropertyRequest&)>& answer);
 
 /// Answers the requests that every numbered member of a group answers alike: its number (25) and whether it and its
 /// owner (24) can be asked. False for any other request.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,31 @@ public:
     /// Answers a property that the field's definition in its window's class holds (its colours, options and
     /// appearance); an assignment that it takes also reaches the field on show. False when it has no such property.
     virtual bool definitionAttribute(PropertyRequest& request) = 0;
+
+    // A grid's collections: the objects of its panes and its two tables of split lines. A field that is no grid
+    // has none of them. The objects of a pane are definitions of the window's class, which the grid shows as its
+    // columns; they go by their identifiers (plus kIdentifierBase).
+
+    /// One object of a pane: its number in the window's class and its identifier.
+    struct PaneMember {
+        int32_t number = 0;
+        int32_t identifier = 0;
+    };
+    /// The foreground or background objects of pane 1 to 4, in item order.
+    virtual std::vector<PaneMember> paneMembers(bool background, int pane) = 0;
+    /// Adds an object of a kind to a pane, its top counted from the pane's start, before the object of that number
+    /// or after the last for 0; its identifier, 0 when it could not be added (a grid goes in no grid).
+    virtual int32_t addPaneMember(int pane, int32_t before, int16_t kind, const LiveBox& box) = 0;
+    /// Removes an object of one of the grid's panes; false for any other.
+    virtual bool removePaneMember(int32_t identifier) = 0;
+    /// Answers a property of the definition of an object of the grid's panes, as definitionAttribute does for the
+    /// field itself; a change shows the grid afresh.
+    virtual bool memberAttribute(int32_t identifier, PropertyRequest& request) = 0;
+    /// The number of lines of table 0 or 1; nothing when the grid's layout cannot be read.
+    virtual std::optional<int32_t> splitLineCount(int table) = 0;
+    /// Adds a line at a position (counted from the second pane boundary for table 0); its number, or nothing.
+    virtual std::optional<int32_t> addSplitLine(int table, int32_t position, bool flag) = 0;
+    virtual bool removeSplitLine(int table, int32_t line) = 0;
 
     static constexpr int32_t kFirstBackground = 0x4000;
     static constexpr int32_t kIdentifierBase = 1000;

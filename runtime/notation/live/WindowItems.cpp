@@ -12,6 +12,7 @@
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/TypeConstants.h"
+#include "runtime/notation/live/GridCollections.h"
 #include "runtime/notation/live/LiveDispatchers.h"
 #include "runtime/notation/live/StatusBarItems.h"
 
@@ -71,6 +72,10 @@ LiveWindow* windowOfArgument(const CallRecord& call, int n) {
 }
 
 }  // namespace
+
+std::span<const int16_t> instanceFieldProperties() {
+    return kFieldProperties;
+}
 
 LiveWindow* liveWindowOf(Handle<LiveWindow>& window, uint32_t serial) {
     LiveWindow* live = window.get();
@@ -286,8 +291,29 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
     }
     if ((first == property::kOwner || first == property::kNumber) && second == property::kCanUse && third == 0)
         return result.setInt(1);
+    if (first == kContainerProperty && third == 0) return answerContainer(request, call, result);
+    if (grid_collection::isGridCollection(first)) {
+        if (!field) return handleCommonRequest(request, call, result);
+        return answerGridCollection(*this, *window, *field, request, call, result);
+    }
     if (field && dispatchFieldAttribute(*field, kFieldPropertySet, request, call, result)) return;
     handleCommonRequest(request, call, result);
+}
+
+void InstanceFieldItem::answerContainer(Request request, const CallRecord& call, Value& result) {
+    const int16_t asked = request.codes[1];
+    if (asked == property::kType || asked == property::kSubtype || asked == property::kLength)
+        return dataTypeConstant(asked, DataType::Object, kFieldSubtype, 0, result);
+    if (asked != 0) return handleCommonRequest(request, call, result);
+    LiveWindow* window = liveWindow();
+    LiveField* field = window ? currentField(*window) : nullptr;
+    if (!field) return answerNone(result);
+    // The definition knows the number of the field that holds this one; the object is the window's.
+    Value container;
+    PropertyRequest read{.property = kContainerProperty, .result = &container};
+    const int32_t number = field->definitionAttribute(read) ? container.getInt() : 0;
+    if (number < 1 || !window->field(number)) return answerNone(result);
+    answerItem(result, makeInstanceFieldItem(*window, number, false));
 }
 
 std::unique_ptr<NotationItem> InstanceFieldItem::fieldMethod(bool withParent) const {

@@ -67,6 +67,11 @@ private:
     std::unique_ptr<NotationItem> fieldMethod(bool withParent) const;
     /// The field, found again by its identifier when its number no longer names it; null for none.
     LiveField* currentField(LiveWindow& window) const;
+    /// The field that holds this one (a grid holds its columns), as an object; none for a field on its own.
+    void answerContainer(Request request, const CallRecord& call, Value& result);
+
+    /// The property that names the field holding this one.
+    static constexpr int16_t kContainerProperty = 473;
 
     mutable Handle<LiveWindow> m_window;
     uint32_t m_serial = 0;
@@ -79,6 +84,9 @@ private:
 /// An open window below its default parent, the root's group of open windows.
 std::unique_ptr<NotationItem> makeWindowInstanceItem(LiveWindow& window, int16_t propertyCode = property::kNone);
 /// A field of an open window below its default parent, the window's field group.
+/// The properties of a field of an open window, also of the objects that a grid's panes hold.
+std::span<const int16_t> instanceFieldProperties();
+
 std::unique_ptr<NotationItem> makeInstanceFieldItem(LiveWindow& window, int32_t number, bool background);
 
 /// The root's objects that stand for open windows: the window of the scope's class (66) and the front window (76).

@@ -3,9 +3,14 @@
 #include "NotationTestbed.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/core/Bytes.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/notation/MethodItem.h"
+#include "runtime/notation/live/GridCollections.h"
 #include "runtime/notation/live/WindowItems.h"
+#include "runtime/widgets/attributes/GridRecord.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -14,6 +19,7 @@ namespace {
 /// A window of two named fields and an unnamed one, and methods that read and set its properties by notation.
 const std::string kLibrary = R"(library variables
     Library variable result (Character 255) = ""
+    Library variable people (List) = ""
 class 2 Form
     item 0 10 10 20 100 data result
     item 0 40 10 20 100 data result
@@ -25,6 +31,9 @@ class 2 Form
 class 2 Tall
     item 0 10 10 20 100 data result
     item 0 2000 10 20 100 data result
+class 2 Grids
+    item 12 10 10 100 200 data people
+    item 0 0 0 20 120 data result in 1
 class 5 Start
     method 17 17
         Open window {Tall}
@@ -68,6 +77,13 @@ class 5 Start
         Calculate result as $topwind.$item.$assign($topwind)
     method 20 20
         Calculate result as con($topwind.$objs.City.$container.$name,'/',$topwind.$objs.$findident(1001).$container.$name)
+    method 22 22
+        Open window {Grids}
+        Calculate result as con($topwind.$objs.1.$pane1objs.$first().$name,'/',$topwind.$objs.1.$pane2objs.$add(KindEntry,5,10,20,50).$name,'/',$topwind.$objs.1.$pane2objs.$first().$name,'/',$topwind.$objs.1.$pane1objs.$next($topwind.$objs.1.$pane1objs.$first()).$name)
+    method 23 23
+        Calculate result as con($topwind.$objs.1.$hsplitlines.$add(50).$ident,'/',$topwind.$objs.1.$hsplitlines.$add(20).$ident,'/',$topwind.$objs.1.$vsplitlines.$add(5,1).$ident,'/',$topwind.$objs.1.$hsplitlines.$remove($topwind.$objs.1.$hsplitlines.$first()),'/',$topwind.$objs.1.$hsplitlines.$first().$ident)
+    method 24 24
+        Calculate result as con($topwind.$objs.1.$pane2objs.$remove($topwind.$objs.1.$pane2objs.$first()),'/',$topwind.$objs.1.$pane2objs.$first().$name,'/',$topwind.$objs.1.$pane1objs.$remove($topwind.$objs.1))
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -194,6 +210,56 @@ TEST_F(WindowPaths, AWindowKeepsAMethodReferenceAndGivesItsClassData) {
 TEST_F(WindowPaths, AFieldsMethodIsTheClassMethodOfItsNumber) {
     runMethod("Start", 1);
     EXPECT_EQ(run(20), "City/Customer");
+}
+
+/// The Grids window, its grid's panes 100, 200 and 300 high and without split lines.
+class GridPaths : public WindowPaths {
+protected:
+    GridPaths() {
+        std::vector<uint8_t> record(40, 0);
+        const uint16_t boundaries[] = {100, 300, 600};
+        for (int i = 0; i < 3; ++i) storeBig<uint16_t>(MutableBytes(record), 30 + 2 * i, boundaries[i]);
+        ItemList items(*library, library->findClass("Grids", {})->number, false);
+        EXPECT_TRUE(items.selectItem(1));
+        writeGridLayout(items, GridLayout(record));
+    }
+};
+
+TEST_F(GridPaths, APanesObjectsAreTheGridsColumnsThere) {
+    // The column lies in the first pane; a new entry field goes to the second, after it. Unnamed definitions go
+    // by their identifiers.
+    EXPECT_EQ(run(22), "1002/1003/1003/");
+    ItemList items(top());
+    ASSERT_TRUE(items.selectItem(3));
+    EXPECT_EQ(items.itemOrder(), 1);
+    EXPECT_EQ(items.getItemColumn(item_column::kTop), 110);
+
+    // An object names its grid as the field that holds it.
+    ASSERT_TRUE(items.selectItem(2));
+    paths::GridMemberItem column(&windows.of(top()), top().findField(1)->definition().identifier, items.itemIdent());
+    Value grid;
+    column.sendRequest(paths::Request{{473}}, {}, grid);
+    const auto* holder = dynamic_cast<const paths::InstanceFieldItem*>(grid.heldObject());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->currentNumber(), 1);
+    EXPECT_EQ(ask(column, 1), "1002");
+
+    // Only an object of the pane is removed from it.
+    EXPECT_EQ(run(24), "1//");
+    EXPECT_EQ(items.foregroundCount(), 2);
+}
+
+TEST_F(GridPaths, SplitLinesKeepTheirOrder) {
+    runMethod("Start", 22);
+    // A line at the same place as another goes after it; the first line is removed.
+    EXPECT_EQ(run(23), "1/1/1/1/1");
+    ItemList items(top());
+    ASSERT_TRUE(items.selectItem(1));
+    const std::optional<GridLayout> layout = readGridLayout(items);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->lineCount(0), 1);
+    EXPECT_EQ(layout->linePosition(0, 1), 350);  // from the second boundary
+    EXPECT_EQ(layout->lineCount(1), 1);
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/notation/NotationItem.h"
+#include "runtime/notation/live/LiveObjects.h"
+
+namespace pardo::paths {
+
+/// The collections of a grid field: the foreground objects of its panes 1 to 3, their background objects, and its
+/// two tables of split lines.
+namespace grid_collection {
+inline constexpr int16_t kFirstPaneObjects = 479;
+inline constexpr int16_t kFirstBackgroundObjects = 482;
+inline constexpr int16_t kSplitLinesAcross = 485;
+inline constexpr int16_t kSplitLinesDown = 486;
+
+constexpr bool isGridCollection(int16_t property) {
+    return property >= kFirstPaneObjects && property <= kSplitLinesDown;
+}
+}  // namespace grid_collection
+
+/// One object of a pane of a grid of an open window: a definition of the window's class that the grid shows,
+/// found by its identifier. It answers the properties of fields from its definition.
+class GridMemberItem final : public NotationItem {
+public:
+    GridMemberItem(LiveWindow* window, int32_t gridIdentifier, int32_t identifier);
+    GridMemberItem(const GridMemberItem& other);
+
+    LiveWindow* liveWindow() const;
+    /// Whether it is an object of this grid.
+    bool isOf(const LiveWindow* window, int32_t gridIdentifier) const;
+    int32_t identifier() const { return m_identifier; }
+
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<GridMemberItem>(*this); }
+    bool sameFields(const NotationItem& other) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+
+private:
+    mutable Handle<LiveWindow> m_window;
+    uint32_t m_serial = 0;
+    int32_t m_grid = 0;
+    int32_t m_identifier = 0;
+};
+
+/// One split line of a grid of an open window, by its table and its number from 1. Like the window's own item it
+/// keeps the window's serial number, and the grid is found again by its identifier.
+class SplitLineItem final : public NotationItem {
+public:
+    SplitLineItem(LiveWindow* window, int32_t gridIdentifier, int table, int32_t line);
+    SplitLineItem(const SplitLineItem& other);
+
+    LiveWindow* liveWindow() const;
+    /// Whether it is a line of this grid's table.
+    bool isOf(const LiveWindow* window, int32_t gridIdentifier, int table) const;
+    int32_t line() const { return m_line; }
+
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<SplitLineItem>(*this); }
+    bool sameFields(const NotationItem& other) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+
+private:
+    mutable Handle<LiveWindow> m_window;
+    uint32_t m_serial = 0;
+    int32_t m_grid = 0;
+    int m_table = 0;
+    int32_t m_line = 0;
+};
+
+/// Answers a request to one of the collections of `grid`, a field of `window` that `owner` stands for: methods
+/// 40 to 49 and the questions about them.
+void answerGridCollection(NotationItem& owner, LiveWindow& window, LiveField& grid, Request request,
+                          const CallRecord& call, Value& result);
+
+}  // namespace pardo::paths
