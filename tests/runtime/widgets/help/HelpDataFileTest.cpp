@@ -69,7 +69,7 @@ TEST(HelpDataFile, FindsTextsByExactKey) {
 }
 
 TEST(HelpDataFile, TheRuntimesFileInItsHomeGivesTheHelpLineItsTexts) {
-    const std::filesystem::path path = test::home() / "etc" / "help.df";
+    const std::filesystem::path path = test::home() / "etc" / "help.df1";
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::remove(path);
     writeHelpFile(path, "HelpTexts", {{"M10", "Opens a file."}, {"M10/D", "Opens a design."}, {"H5", "A window."}});
