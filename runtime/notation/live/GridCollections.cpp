@@ -82,7 +82,8 @@ PaneMembers::const_iterator memberOfArgument(const Collection& c, const PaneMemb
     return std::ranges::find(members, member->identifier(), &LiveField::PaneMember::identifier);
 }
 
-/// Adds an object from the creation arguments: a kind of field, then its left, top, width and height.
+/// Adds an object from the creation arguments: a kind of field, then its top, left, height and width, as the
+/// fields of a window are added.
 int32_t addPaneObject(const Collection& c, const PaneMembers& members) {
     int32_t before = 0;
     if (c.group.method != group_method::kAdd) {
@@ -95,10 +96,8 @@ int32_t addPaneObject(const Collection& c, const PaneMembers& members) {
     if (!c.call.argument(first, kindArgument)) return 0;
     const std::optional<int32_t> kind = kindArgument.constantValue(kObjectKindConstants);
     if (!kind) return 0;
-    const LiveBox box{.top = argumentInt(c.call, first + 2),
-                      .left = argumentInt(c.call, first + 1),
-                      .height = argumentInt(c.call, first + 4),
-                      .width = argumentInt(c.call, first + 3)};
+    const LiveBox box{argumentInt(c.call, first + 1), argumentInt(c.call, first + 2), argumentInt(c.call, first + 3),
+                      argumentInt(c.call, first + 4)};
     return c.grid.addPaneMember(paneOf(c.group.group), before, static_cast<int16_t>(*kind), box);
 }
 

@@ -79,7 +79,7 @@ class 5 Start
         Calculate result as con($topwind.$objs.City.$container.$name,'/',$topwind.$objs.$findident(1001).$container.$name)
     method 22 22
         Open window {Grids}
-        Calculate result as con($topwind.$objs.1.$pane1objs.$first().$name,'/',$topwind.$objs.1.$pane2objs.$add(KindEntry,5,10,20,50).$name,'/',$topwind.$objs.1.$pane2objs.$first().$name,'/',$topwind.$objs.1.$pane1objs.$next($topwind.$objs.1.$pane1objs.$first()).$name)
+        Calculate result as con($topwind.$objs.1.$pane1objs.$first().$name,'/',$topwind.$objs.1.$pane2objs.$add(KindEntry,10,5,20,50).$name,'/',$topwind.$objs.1.$pane2objs.$first().$name,'/',$topwind.$objs.1.$pane1objs.$next($topwind.$objs.1.$pane1objs.$first()).$name)
     method 23 23
         Calculate result as con($topwind.$objs.1.$hsplitlines.$add(50).$ident,'/',$topwind.$objs.1.$hsplitlines.$add(20).$ident,'/',$topwind.$objs.1.$vsplitlines.$add(5,1).$ident,'/',$topwind.$objs.1.$hsplitlines.$remove($topwind.$objs.1.$hsplitlines.$first()),'/',$topwind.$objs.1.$hsplitlines.$first().$ident)
     method 24 24
