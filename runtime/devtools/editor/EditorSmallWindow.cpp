@@ -15,8 +15,13 @@ void EditorSmallWindow::closeAllFor(const MethodEditorWindow& editor, bool giveB
             if (giveBack) window->handBack();
             window->m_closesWithEditor = true;
         }
-        native->closeWindow(true);
+        // Not destroyed here: whoever closes the editor may hold these windows in a list of its own to close.
+        native->closeWindow(false);
     }
+}
+
+void EditorSmallWindow::defaultEventAction(Event& event, EventSlot& slot) {
+    if (!m_closesWithEditor) BuiltInWindow::defaultEventAction(event, slot);
 }
 
 }  // namespace pardo

@@ -23,8 +23,11 @@ public:
     template <class Window>
     static Window* openFor(const MethodEditorWindow& editor, int32_t windowId);
 
-    /// The editor closes: each of its windows goes at once, after handing back what it holds when `giveBack`.
+    /// The editor closes: each of its windows closes, after handing back what it holds when `giveBack`, and takes
+    /// no more events.
     static void closeAllFor(const MethodEditorWindow& editor, bool giveBack);
+
+    void defaultEventAction(Event& event, EventSlot& slot) override;
 
 protected:
     /// Gives back to the editor what the window holds for it, as the window closes; nothing by default.

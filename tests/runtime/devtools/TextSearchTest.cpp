@@ -163,6 +163,11 @@ TEST_F(TextSearch, EachEditorSearchesThroughItsOwnFindWindowWhichClosesWithIt) {
     actions->nativeWindow()->closeWindow(false);
     desk.run();
     EXPECT_EQ(searchWindows(), 1) << "only the find window of Orders is left";
+
+    // The library's windows close at once, the editor in front of its find window.
+    orders.nativeWindow()->bringToFront(true);
+    BuiltInWindow::closeWindowsOf(library);
+    EXPECT_EQ(searchWindows(), 0);
 }
 
 TEST_F(TextSearch, TheViewsMenuNamesTheSelectionAndItsControlKeysRunItsItems) {
