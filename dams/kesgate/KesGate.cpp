@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GateText.h"
@@ -30,6 +32,8 @@ constexpr int16_t kPullsLargeValues = 2;
 
 enum class Mode { Manual = 0, Automatic = 1 };
 
+struct Cursor;
+
 /// One connection, which the cursors of a session share.
 struct Connection {
     std::unique_ptr<CKesDBInterface> database;
@@ -39,6 +43,8 @@ struct Connection {
     /// The statement that the interface holds prepared, which runs again without a new prepare: a server that
     /// prepares on its side answers each prepare with a round trip.
     std::string prepared;
+    /// The cursor whose result the interface still holds, partly read.
+    Cursor* reading = nullptr;
 
     bool fail(const std::string& text) {
         error = text;
@@ -60,6 +66,11 @@ struct Cursor {
     bool finished = true;
     /// Reading the result failed: the fetch that meets its end reports the failure, not the end of the rows.
     bool readFailed = false;
+    /// Why reading failed, where it failed while another cursor's request was served.
+    std::string failure;
+    /// Blocks of the result read ahead, when another cursor of the connection took the interface over; they come
+    /// before what the interface still holds.
+    std::deque<std::unique_ptr<CKesMemTable>> aside;
     int16_t rowsPerBlock = kDefaultRowsPerBlock;
     std::vector<DamColumnEntry> columns;
     DamBlockDescriptor block{};
@@ -123,9 +134,64 @@ int16_t connect(Cursor& cursor, const DamConnect& record, Session& session) {
     return connected ? DAM_OK : (connection.failed(), DAM_FAILED);
 }
 
+/// Fetches the next block of the result from the interface into `rows`; false on failure.
+bool fetchBlock(Cursor& cursor, CKesMemTable& rows) {
+    Connection& connection = *cursor.connection;
+    if (!connection.database || !connection.database->bind(&rows, &cursor.mapping, nullptr) ||
+        !connection.database->fetch(cursor.rowsPerBlock, nullptr)) {
+        cursor.finished = true;
+        cursor.readFailed = true;
+        if (connection.reading == &cursor) connection.reading = nullptr;
+        return connection.database ? connection.failed() : connection.fail("Not connected");
+    }
+    cursor.finished = connection.database->getState().toUtf8() == kes::SessionState::kFinished;
+    if (cursor.finished && connection.reading == &cursor) connection.reading = nullptr;
+    return true;
+}
+
+/// Reads the next block of the result into `rows`; false at its end or on failure.
+bool readBlock(Cursor& cursor) {
+    startRows(cursor);
+    cursor.nextRow = 0;
+    if (!cursor.aside.empty()) {
+        cursor.rows = std::move(cursor.aside.front());
+        cursor.aside.pop_front();
+        return true;
+    }
+    if (cursor.finished) {
+        if (cursor.readFailed && !cursor.failure.empty()) cursor.connection->fail(cursor.failure);
+        return false;
+    }
+    return fetchBlock(cursor, *cursor.rows) && cursor.rows->getRowCount() > 0;
+}
+
+/// The interface holds one statement for all cursors of the connection: before it takes up another, the rest of
+/// the result that a cursor is still reading is read into that cursor, which goes on reading it from there.
+void setAsideOpenResult(Connection& connection, const Cursor* taking) {
+    Cursor* reading = std::exchange(connection.reading, nullptr);
+    if (!reading || reading == taking) return;
+    while (!reading->finished) {
+        auto rows = std::make_unique<CKesMemTable>();
+        if (!fetchBlock(*reading, *rows)) {
+            reading->failure = std::exchange(connection.error, {});
+            return;
+        }
+        if (rows->getRowCount() > 0) reading->aside.push_back(std::move(rows));
+    }
+}
+
+/// Forgets the cursor's result, which the interface may still hold.
+void dropResult(Cursor& cursor) {
+    if (cursor.connection->reading == &cursor) cursor.connection->reading = nullptr;
+    cursor.aside.clear();
+    cursor.failure.clear();
+    cursor.hasResult = false;
+}
+
 /// In manual mode a transaction begins before the first statement and lasts until commit or rollback.
 bool beginIfManual(Connection& connection) {
     if (connection.mode != Mode::Manual || connection.inTransaction) return true;
+    setAsideOpenResult(connection, nullptr);
     if (!connection.database->executeDirect("BEGIN")) return connection.failed();
     connection.inTransaction = true;
     return true;
@@ -135,6 +201,7 @@ int16_t endTransaction(Connection& connection, const char* statement) {
     if (!connection.database) return DAM_FAILED;
     if (connection.mode != Mode::Manual || !connection.inTransaction) return DAM_OK;
     connection.inTransaction = false;
+    setAsideOpenResult(connection, nullptr);
     return connection.database->executeDirect(statement) ? DAM_OK : (connection.failed(), DAM_FAILED);
 }
 
@@ -149,6 +216,8 @@ bool runsAgain(Connection& connection, const std::string& statement) {
 int16_t prepare(Cursor& cursor, const DamPrepare& record) {
     Connection& connection = *cursor.connection;
     if (!connection.database) return connection.fail("Not connected"), DAM_FAILED;
+    setAsideOpenResult(connection, &cursor);
+    dropResult(cursor);
     if (!beginIfManual(connection)) return DAM_FAILED;
     std::string statement = utf8FromWindows1252(std::string_view(record.text, record.length));
     if (runsAgain(connection, statement)) return DAM_OK;
@@ -231,6 +300,8 @@ void setParameterRow(Cursor& cursor, const DamParameterArray& parameters) {
 
 int16_t execute(Cursor& cursor, const DamParameterArray* parameters) {
     Connection& connection = *cursor.connection;
+    if (!connection.database) return connection.fail("Not connected"), DAM_FAILED;
+    dropResult(cursor);
     // A statement without a result leaves the table of rows empty, and it serves the next one as it is.
     if (cursor.rows->getRowCount() > 0 || cursor.rows->getColumnCount() > 0) startRows(cursor);
     cursor.nextRow = 0;
@@ -245,23 +316,8 @@ int16_t execute(Cursor& cursor, const DamParameterArray* parameters) {
     cursor.finished = connection.database->getState().toUtf8() == kes::SessionState::kFinished;
     cursor.hasResult = !cursor.finished;
     cursor.readFailed = false;
+    if (cursor.hasResult) connection.reading = &cursor;
     return DAM_OK;
-}
-
-/// Reads the next block of the result into `rows`; false at its end or on failure.
-bool readBlock(Cursor& cursor) {
-    Connection& connection = *cursor.connection;
-    startRows(cursor);
-    cursor.nextRow = 0;
-    if (cursor.finished) return false;
-    if (!connection.database->bind(cursor.rows.get(), &cursor.mapping, nullptr) ||
-        !connection.database->fetch(cursor.rowsPerBlock, nullptr)) {
-        cursor.finished = true;
-        cursor.readFailed = true;
-        return connection.failed();
-    }
-    cursor.finished = connection.database->getState().toUtf8() == kes::SessionState::kFinished;
-    return cursor.rows->getRowCount() > 0;
 }
 
 int16_t describe(Cursor& cursor, DamDescribeBlock& record) {
@@ -393,6 +449,7 @@ int16_t typeName(Cursor& cursor, DamTypeName& record) {
     if (!connection.database) return DAM_FAILED;
     const ColumnKind kind = columnKindOf(record);
     if (!kind.logical) return DAM_NOT_SUPPORTED;
+    setAsideOpenResult(connection, nullptr);
     connection.prepared.clear();
     CKesMemTable request;
     request.addRow();
@@ -420,6 +477,8 @@ int16_t typeName(Cursor& cursor, DamTypeName& record) {
 int16_t listCatalogue(Cursor& cursor, bool tables, const char* table, int32_t kinds) {
     Connection& connection = *cursor.connection;
     if (!connection.database) return DAM_FAILED;
+    setAsideOpenResult(connection, &cursor);
+    dropResult(cursor);
     connection.prepared.clear();
     CKesMemTable list;
     const bool listed =
@@ -476,6 +535,7 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
     if (op != DAM_OP_STATUS) connection.error.clear();
     switch (op) {
         case DAM_OP_CLOSE_CURSOR:
+            dropResult(*cursor);
             delete cursor;
             *handle = 0;
             return DAM_OK;
@@ -484,6 +544,7 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
             if (connection.database) connection.database->disconnect();
             connection.database.reset();
             connection.prepared.clear();
+            connection.reading = nullptr;
             return DAM_OK;
         case DAM_OP_PREPARE: return prepare(*cursor, *reinterpret_cast<DamPrepare*>(block.argument));
         case DAM_OP_EXECUTE: return execute(*cursor, reinterpret_cast<const DamParameterArray*>(block.argument));
@@ -491,7 +552,7 @@ int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {
         case DAM_OP_FETCH: return fetch(*cursor, *reinterpret_cast<DamFetch*>(block.argument), *session);
         case DAM_OP_LARGE_PIECE: return largePiece(*cursor, *reinterpret_cast<DamLargePiece*>(block.argument));
         case DAM_OP_CANCEL:
-            cursor->hasResult = false;
+            dropResult(*cursor);
             startRows(*cursor);
             return DAM_OK;
         case DAM_OP_COMMIT: return endTransaction(connection, "COMMIT");

@@ -222,6 +222,27 @@ TEST_P(KesGateTest, AStatementThatFailsWhileItsRowsAreReadEndsTheFetchWithAFailu
     EXPECT_EQ(status, status::kFailed) << fetched << " rows read";
 }
 
+TEST_P(KesGateTest, TwoCursorsOfASessionReadTheirOwnRowsWhenTheirFetchesInterleave) {
+    for (int id = 1; id <= 250; ++id) ASSERT_EQ(insert(id, "n" + std::to_string(id)), 0);
+    SqlCursor& first = cursor();
+    ASSERT_EQ(run("SELECT id FROM people ORDER BY id"), 0) << statusMessage();
+    std::vector<Value> row;
+    ASSERT_EQ(fetchServerRow(first, 0, false, row), 0);
+    ASSERT_EQ(sqlCursors().selectSqlCursor(true, "SECOND", false), 0);
+    ASSERT_NE(&cursor(), &first);
+    EXPECT_THAT(rows("SELECT name FROM people WHERE id = 7"), ElementsAre("n7|"));
+    ASSERT_EQ(sqlCursors().selectSqlCursor(false, "GATE", true), 0);
+    int fetched = 1;
+    int last = 0;
+    while (fetchServerRow(first, 0, false, row) == 0) {
+        ++fetched;
+        CountedString scratch;
+        last = std::stoi(std::string(row[0].peekText(scratch)));
+    }
+    EXPECT_EQ(fetched, 250);
+    EXPECT_EQ(last, 250);
+}
+
 /// Asks for a break from the second time on.
 class BreakingHost : public Host {
 public:
