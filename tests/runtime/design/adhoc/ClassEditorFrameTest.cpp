@@ -74,7 +74,12 @@ protected:
         output.setScreenDevice(&screen);
     }
     ~Frames() override {
-        for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);) frame->nativeWindow()->closeWindow(true);
+        // A closed frame leaves the window order: the frames are gathered before any closes.
+        std::vector<Handle<ScreenObject>> frames;
+        for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);) frames.push_back(handleOf(frame));
+        for (const Handle<ScreenObject>& held : frames)
+            if (ScreenObject* frame = held.get(); frame && frame->nativeWindow())
+                frame->nativeWindow()->closeWindow(true);
         output.jobs().deleteJobsOn(DestinationCode::Screen);
         desk.run();
     }
