@@ -72,6 +72,8 @@ struct Cursor {
     /// before what the interface still holds.
     std::deque<std::unique_ptr<CKesMemTable>> aside;
     int16_t rowsPerBlock = kDefaultRowsPerBlock;
+    /// The rows that the cursor's last statement changed, as the server counts them: counter 2 of the status.
+    int32_t changedRows = 0;
     std::vector<DamColumnEntry> columns;
     DamBlockDescriptor block{};
     /// Values too long for their cell, by row of the runtime's block and column.
@@ -312,7 +314,9 @@ int16_t execute(Cursor& cursor, const DamParameterArray* parameters) {
             return connection.failed(), DAM_FAILED;
     }
     int64_t affected = 0;
+    cursor.changedRows = 0;
     if (!connection.database->execute(0, &affected)) return connection.failed(), DAM_FAILED;
+    cursor.changedRows = static_cast<int32_t>(std::clamp<int64_t>(affected, 0, INT32_MAX));
     cursor.finished = connection.database->getState().toUtf8() == kes::SessionState::kFinished;
     cursor.hasResult = !cursor.finished;
     cursor.readFailed = false;
@@ -502,6 +506,7 @@ void status(const Cursor* cursor, DamStatusRecord& record) {
     const std::string error = cursor && cursor->connection ? cursor->connection->error : std::string();
     std::strncpy(record.message, error.c_str(), sizeof record.message - 1);
     record.statusByte = error.empty() ? 0 : 1;
+    record.counter2 = cursor ? cursor->changedRows : 0;
 }
 
 int16_t dispatch(uint16_t op, DamCursorHandle* handle, DamParamBlock& block) {

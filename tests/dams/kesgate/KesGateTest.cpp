@@ -293,6 +293,17 @@ TEST_P(KesGateTest, AFailingStatementFailsWithTheServersTextInTheStatus) {
     EXPECT_THAT(std::string(message.toText().view()), ::testing::HasSubstr("nowhere"));
 }
 
+TEST_P(KesGateTest, TheStatusCountsTheRowsThatTheLastStatementChanged) {
+    for (int id = 1; id <= 5; ++id) ASSERT_EQ(insert(id, "n"), 0) << statusMessage();
+    ASSERT_EQ(run("UPDATE people SET name = 'm' WHERE id > 2"), 0) << statusMessage();
+    Value changed;
+    ASSERT_EQ(sqlStatusValue(134, changed), ErrorCode::None);
+    EXPECT_EQ(changed.getInt(), 3);
+    ASSERT_EQ(run("DELETE FROM people WHERE id = 99"), 0) << statusMessage();
+    ASSERT_EQ(sqlStatusValue(134, changed), ErrorCode::None);
+    EXPECT_EQ(changed.getInt(), 0);
+}
+
 TEST_P(KesGateTest, TheCatalogueListsTheTablesAndTheirColumns) {
     sqlCursors().activate(true);
     ASSERT_EQ(operations::listCatalog(close_code::kCursor), 0) << statusMessage();
