@@ -122,6 +122,7 @@ int16_t ClassEditorFrame::build(bool changed) {
     showView(editor_view::kQuery);
     WindowObject::open();
     nativeWindow()->bringToFront(true);
+    fitParts();
     m_quiet = false;
     if (newReport) openAddFieldsPane(true, AddFieldsPane::Form::Add, *m_queryPart, *m_document);
     return 0;
@@ -401,6 +402,20 @@ void ClassEditorFrame::activationChanged(bool active) {
     if (m_queryPart) m_queryPart->editor().activationChanged(active);
     if (!active) commitEdits(false, false);
     if (active) m_outputPart->placeReport();
+}
+
+void ClassEditorFrame::resize(int width, int height) {
+    EditorPartWindow::resize(width, height);
+    fitParts();
+}
+
+void ClassEditorFrame::fitParts() {
+    const ScreenRect area{0, 0, getContentRect().width(), getContentRect().height()};
+    if (area.width() <= 0 || area.height() <= 0) return;
+    if (m_queryPart) m_queryPart->setRect(area);
+    if (m_layoutPart) m_layoutPart->fitTo(area);
+    if (m_outputPart) m_outputPart->fitTo(area);
+    invalidate(true, true);
 }
 
 void ClassEditorFrame::windowClosing() {

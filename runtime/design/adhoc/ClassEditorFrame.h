@@ -73,6 +73,8 @@ public:
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
     void windowClosing() override;
+    /// The parts follow the frame's size.
+    void resize(int width, int height) override;
 
     /// Whether the report generator left fields out since the add-fields pane last looked.
     static bool fieldsLeftOut();
@@ -82,6 +84,8 @@ private:
     explicit ClassEditorFrame(std::unique_ptr<TempLibraryFile> document);
     int16_t build(bool changed);
     void placeFrame();
+    /// Every part takes the client area.
+    void fitParts();
     /// The class of the document named by the text, made with the kind when it is missing or of another kind.
     int16_t ensureClass(TextId name, LibraryClassKind kind, ClassNumber& number, bool& made);
     void runToOutput(int32_t command, int32_t first, int32_t second);

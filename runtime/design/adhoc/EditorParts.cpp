@@ -14,12 +14,14 @@
 namespace pardo {
 namespace {
 
-/// The height of the strip of view buttons above a part's own area.
-constexpr int kButtonStrip = 22;
+/// The space between the view buttons and the part's own area below them.
+constexpr int kButtonGap = 3;
 
 /// The part's area under its view buttons, in its own coordinates.
-ScreenRect belowButtons(const ScreenRect& rect) {
-    return {rect.left, rect.top + kButtonStrip, rect.right, rect.bottom};
+ScreenRect belowButtons(const WindowObject& part, const ScreenRect& rect) {
+    const ScreenObject* button = part.findChild(editor_view::kFirstButton);
+    const int top = button ? button->rect().bottom + kButtonGap : rect.top;
+    return {rect.left, top, rect.right, rect.bottom};
 }
 
 /// A click on a view button goes to the frame, which runs its command.
@@ -48,9 +50,14 @@ EditorLayoutPart::EditorLayoutPart(Library& reportLibrary, ClassNumber reportCla
     addTemplateFields(*this, kTemplate, 0, 0, 0, true);
     checkViewButton(*this, editor_view::kLayout);
     auto view = std::make_unique<ReportLayoutView>(reportLibrary, reportClass);
-    view->setRect(belowButtons(rect));
+    view->setRect(belowButtons(*this, rect));
     m_view = &dynamic_cast<ReportLayoutView&>(insertChild(std::move(view)));
     refreshView();
+}
+
+void EditorLayoutPart::fitTo(const ScreenRect& area) {
+    setRect(area);
+    m_view->setRect(belowButtons(*this, area));
 }
 
 void EditorLayoutPart::refreshView() {
@@ -106,7 +113,13 @@ EditorOutputPart::EditorOutputPart(const ScreenRect& rect) : WindowObject(kWindo
     setNumber(kPartNumber);
     addTemplateFields(*this, kTemplate, 0, 0, 0, true);
     checkViewButton(*this, editor_view::kOutput);
-    if (ScreenObject* target = findChild(kTarget)) target->setRect(belowButtons(rect));
+    if (ScreenObject* target = findChild(kTarget)) target->setRect(belowButtons(*this, rect));
+}
+
+void EditorOutputPart::fitTo(const ScreenRect& area) {
+    setRect(area);
+    if (ScreenObject* target = findChild(kTarget)) target->setRect(belowButtons(*this, area));
+    placeReport();
 }
 
 ReportWindow* EditorOutputPart::report() const {

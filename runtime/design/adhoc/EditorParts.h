@@ -24,6 +24,8 @@ public:
                      const ScreenRect& rect);
 
     ReportLayoutView& view() { return *m_view; }
+    /// The part takes the frame's client area; the view fills it under the buttons.
+    void fitTo(const ScreenRect& area);
     /// The view loads the class's settings and items again.
     void refreshView();
     /// Ends the edit of the current item (cleared first with `clearSelection`) and keeps the view's settings in the
@@ -67,6 +69,8 @@ public:
     void setButtonsDisabled(bool disabled);
     /// Places the report window over the target, where the frame shows it.
     void placeReport();
+    /// The part takes the frame's client area; the target fills it under the buttons.
+    void fitTo(const ScreenRect& area);
 
     void defaultEventAction(Event& event, EventSlot& slot) override;
 

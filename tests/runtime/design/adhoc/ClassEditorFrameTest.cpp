@@ -181,6 +181,24 @@ TEST_F(Frames, ADocumentGetsItsQueryAndReportClassesAndAClassOfTheWrongKindIsRep
     EXPECT_EQ(frame.nativeWindow()->getTitle(), copy.displayName());
 }
 
+TEST_F(Frames, ThePartsFollowTheFramesSize) {
+    ClassEditorFrame& frame = open(document(kPeople, "people"));
+    constexpr int kGrowth = 120;
+    const auto fillsTheFrame = [&frame](ScreenObject& part) {
+        return part.rect().width() == frame.getContentRect().width() &&
+               part.rect().height() == frame.getContentRect().height();
+    };
+    EXPECT_TRUE(fillsTheFrame(*frame.layoutPart()));
+    const ScreenRect before = frame.getContentRect();
+    const ScreenRect frameRect = frame.nativeWindow()->getRect();
+    frame.nativeWindow()->move({frameRect.left, frameRect.top, frameRect.right + kGrowth, frameRect.bottom + kGrowth});
+    desk.run();
+    EXPECT_EQ(frame.getContentRect().width(), before.width() + kGrowth);
+    for (ScreenObject* part :
+         std::initializer_list<ScreenObject*>{frame.queryPart(), frame.layoutPart(), frame.outputPart()})
+        EXPECT_TRUE(fillsTheFrame(*part));
+}
+
 TEST_F(Frames, TheViewsStepRoundForwardsAndWithShiftBackwards) {
     ClassEditorFrame& frame = open(document(kPeople, "people"));
     command(frame, kNextView);
