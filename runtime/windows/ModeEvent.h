@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "runtime/foundation/core/Service.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/objects/ScreenObject.h"
@@ -11,6 +12,14 @@
 namespace pardo {
 
 class WindowInstance;
+
+/// Told when the user accepts data entry in entry mode, so that whoever serves the entered data to others can tell
+/// them. The default tells nobody.
+class EntryAcceptance {
+public:
+    virtual ~EntryAcceptance() = default;
+    virtual void entryAccepted() {}
+};
 
 /// Data entry on a window instance (event kind 11): it waits at the head of the method queue, holding back the
 /// method that started it, until the user accepts (code 6) or cancels (code 7). Running it then puts back the event

@@ -506,6 +506,7 @@ bool WindowInstance::finishModeStep(bool accept) {
         return false;
     }
     execution().commandFlag = accept;
+    if (accept && entry->mode() == entry_mode::kEntry) Service<EntryAcceptance>::get().entryAccepted();
     entry->finish(accept ? event_code::kAccept : event_code::kCancel);
     return true;
 }

@@ -116,6 +116,10 @@ int DdeLinks::applicationState() {
     return methodQueue().isEmpty() ? kStateReady : kStateBusy;
 }
 
+void DdeLinks::entryAccepted() {
+    adviseOn(AdviseOccasion::EntryEnd);
+}
+
 dde::DdeLink* getLibraryDdeLink() {
     const DdeLinks* links = DdeLinks::installed();
     return links ? links->currentLink() : nullptr;

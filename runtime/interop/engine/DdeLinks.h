@@ -7,13 +7,14 @@
 #include "runtime/interop/dde/DdeHost.h"
 #include "runtime/interop/dde/DdeLink.h"
 #include "runtime/shell/events/Event.h"
+#include "runtime/windows/ModeEvent.h"
 
 namespace pardo::interop {
 
 /// The DDE links of the open libraries, one each, made when a library opens and gone when it closes; and what they
 /// ask of the running program: its items, its method queue and its state. Received data is stored through DDE
 /// events, which the main loop posts one a turn.
-class DdeLinks final : public dde::DdeHost {
+class DdeLinks final : public dde::DdeHost, public EntryAcceptance {
 public:
     DdeLinks();
     DdeLinks(const DdeLinks&) = delete;
@@ -41,6 +42,9 @@ public:
     /// not wait for input first.
     void ddeEventsWaiting() override;
 
+    /// The current library's link advises its clients when its option for the end of data entry is on.
+    void entryAccepted() override;
+
 private:
     struct Entry {
         const Library* library;
@@ -52,6 +56,7 @@ private:
 
     std::vector<Entry> m_links;
     Service<dde::DdeHost>::Scope m_scope{*this};
+    Service<EntryAcceptance>::Scope m_entryScope{*this};
 };
 
 /// The current library's link as the commands and the output use it: null without a library.

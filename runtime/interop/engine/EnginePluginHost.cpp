@@ -19,8 +19,8 @@ namespace pardo::interop {
 namespace {
 
 constexpr int32_t kNoFileClass = -1;
-/// Byte 1 of a component value holds its library's number.
-constexpr size_t kLibraryByte = 1;
+/// The first byte of a component value holds its library's number.
+constexpr size_t kLibraryByte = 0;
 
 ComponentObjectField* currentComponentField() {
     return dynamic_cast<ComponentObjectField*>(currentField());

@@ -8,6 +8,7 @@
 #include "runtime/interop/engine/EngineInteropHost.h"
 #include "runtime/interop/engine/ExternalFunctions.h"
 #include "runtime/interop/engine/ObjectFieldCalls.h"
+#include "runtime/interop/engine/PluginPictures.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -168,6 +169,7 @@ void startExternals() {
     static ExternalFunctionsHost functions;
     Service<EvaluationHost>::install(&functions);
     static ObjectFieldCalls objectFields;
+    static PluginPictures pluginPictures;
     registerExternals(DllRegistry::externalFolder());
 }
 

@@ -302,6 +302,23 @@ void PluginManager::notifyComponentValue(bool attached, std::span<const uint8_t>
     (void)callPlugin(*library, attached ? Message::ValueAttached : Message::ValueReleased, &block);
 }
 
+bool PluginManager::drawPicture(std::span<const uint8_t> value, plugin::Image& device, uint32_t options) {
+    constexpr int kHighHalf = 16;
+    const ComponentLibrary* library = libraryOfValue(value);
+    if (!library) return false;
+    const auto packed = [](int x, int y) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(x)) | static_cast<uint32_t>(y) << kHighHalf;
+    };
+    plugin::DrawBlock block{.device = &device,
+                            .window = 0,
+                            .leftTop = packed(0, 0),
+                            .rightBottom = packed(device.width, device.height),
+                            .data = value.data(),
+                            .size = static_cast<uint32_t>(value.size()),
+                            .options = options};
+    return callPlugin(*library, Message::DrawPicture, &block);
+}
+
 void PluginManager::broadcast(Message message) {
     for (const auto& library : m_libraries) (void)callPlugin(*library, message, nullptr);
 }

@@ -124,6 +124,9 @@ public:
     /// leaves `value` empty.
     int16_t importComponentFile(std::span<const uint8_t> data, int16_t library, int16_t component,
                                 std::vector<uint8_t>& value);
+    /// Lets the plug-in of a picture value draw it into an image, all of which it covers; false when no library
+    /// owns the value.
+    bool drawPicture(std::span<const uint8_t> value, external::plugin::Image& device, uint32_t options);
     /// Messages 16 to 18 go to every library.
     void broadcast(external::plugin::Message message);
 

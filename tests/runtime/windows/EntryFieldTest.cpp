@@ -104,7 +104,16 @@ TEST_F(EntryFields, AFieldThatRedisplaysAfterAChangeFollowsTheFieldBeforeIt) {
     EXPECT_EQ(echo->editor().text(), "555");
 }
 
+/// Counts the entries that the user accepted.
+class Acceptances final : public EntryAcceptance {
+public:
+    void entryAccepted() override { ++count; }
+    int count = 0;
+};
+
 TEST_F(EntryFields, TheMethodWaitsForDataEntryAndGoesOnWithTheFlagOfAcceptOrCancel) {
+    Acceptances acceptances;
+    const Service<EntryAcceptance>::Scope watched(acceptances);
     runMethod("Start", 3);
     EXPECT_EQ(top().entryMode(), 1);
     EXPECT_EQ(currentField(), top().findField(1));  // entry starts in the first field
@@ -116,11 +125,13 @@ TEST_F(EntryFields, TheMethodWaitsForDataEntryAndGoesOnWithTheFlagOfAcceptOrCanc
     runQueuedMethods();
     EXPECT_EQ(variable("Customer", "name"), "Lovelace");  // accepting stores the current field
     EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
+    EXPECT_EQ(acceptances.count, 1);
 
     runMethod("Start", 3);
     pressKey(KeyNumber::Escape);
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "outcome"), "after entry 0");
+    EXPECT_EQ(acceptances.count, 1);  // a cancelled entry tells nobody
 }
 
 TEST_F(EntryFields, FindModeStaysOnUntilAFindSucceedsOrTheUserCancels) {

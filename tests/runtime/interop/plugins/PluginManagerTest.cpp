@@ -84,6 +84,15 @@ TEST_F(Plugins, MessagesReachTheModuleThatRegisteredTheLibrary) {
     EXPECT_TRUE(manager.libraries().empty());
 }
 
+TEST_F(Plugins, APictureIsDrawnByThePluginOfItsLibrary) {
+    std::vector<uint32_t> pixels(4 * 3, 0);
+    external::plugin::Image device{4, 3, 4 * 4, pixels.data()};
+    EXPECT_TRUE(manager.drawPicture(valueOf(kBeta, "pic"), device, 0));
+    EXPECT_EQ(pixels, std::vector<uint32_t>(12, 0xFF000000u + kBeta));
+    EXPECT_EQ(heardBy(kBeta), "4:2");
+    EXPECT_FALSE(manager.drawPicture(valueOf(9, "pic"), device, 0));  // no library of that number
+}
+
 TEST_F(Plugins, CopyAndPasteGoThroughTheClipboardInTheLibrarysFormat) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     Clipboard::clear();

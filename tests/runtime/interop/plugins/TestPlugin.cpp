@@ -81,6 +81,15 @@ extern "C" __attribute__((visibility("default"))) void pluginEntry(intptr_t /*in
             compare.equal = std::memcmp(compare.first, compare.second, compare.firstSize) == 0;
             break;
         }
+        case plugin::Message::DrawPicture: {
+            // Each library paints its picture in a colour of its own, over the whole device.
+            auto& draw = *reinterpret_cast<plugin::DrawBlock*>(argument2);
+            auto& device = *static_cast<plugin::Image*>(draw.device);
+            for (int32_t y = 0; y < device.height; ++y)
+                for (int32_t x = 0; x < device.width; ++x)
+                    device.pixels[y * (device.stride / 4) + x] = 0xFF000000u + TEST_PLUGIN_LIBRARY;
+            break;
+        }
         default: break;
     }
 }

@@ -1,0 +1,20 @@
+#include "runtime/interop/engine/PluginPictures.h"
+
+#include "runtime/interop/plugins/PluginManager.h"
+
+namespace pardo::interop {
+
+bool PluginPictures::drawPicture(uint8_t /*kind*/, DeviceContext& context, const PictureRequest& request) {
+    PluginManager* plugins = PluginManager::installed();
+    const platform::desktop::Rect& rect = request.rect;
+    if (!plugins || rect.isEmpty()) return false;
+    platform::desktop::Image drawn(rect.width(), rect.height(), platform::desktop::kWhite);
+    const auto stride = static_cast<int32_t>((drawn.height() > 1 ? drawn.row(1) - drawn.row(0) : drawn.width()) *
+                                             static_cast<ptrdiff_t>(sizeof(uint32_t)));
+    external::plugin::Image device{drawn.width(), drawn.height(), stride, drawn.row(0)};
+    if (!plugins->drawPicture(request.block, device, request.pluginOption)) return false;
+    context.canvas().drawImage({rect.left, rect.top}, drawn, drawn.bounds());
+    return true;
+}
+
+}  // namespace pardo::interop
