@@ -98,3 +98,9 @@ cmake --build "$build" --target design_adhoc_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/design_adhoc_tests" \
     --gtest_filter='Destinations.TheListOffersTheOutputFormats*' >/dev/null
 echo "$out/report-destination.png"
+
+# The first page of a report printed to the PDF printer, rendered from the file.
+cmake --build "$build" --target output_reports_tests >/dev/null
+QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/output_reports_tests" \
+    --gtest_filter='PdfReports.APrinterReportPlacesItsTextsWhereTheUnitsSay' >/dev/null
+echo "$out/report-page.png"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -571,7 +573,10 @@ TEST_F(PdfReports, APrinterReportPlacesItsTextsWhereTheUnitsSay) {
     EXPECT_NEAR(leftOf(words, "Amount"), 36.0 + 144.0, 1.0);
     EXPECT_NE(words.find(">150.00<"), std::string::npos);  // the subtotal of each region
     EXPECT_NE(words.find(">300.00<"), std::string::npos);  // and the total
-    tool({"pdftoppm", "-png", "-r", "72", "-f", "1", "-singlefile", files[0].string(), "report-page"});
+    // The first page as a picture, for whoever collects what the runtime shows.
+    if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
+        tool({"pdftoppm", "-png", "-r", "72", "-f", "1", "-singlefile", files[0].string(),
+              (std::filesystem::path(shots) / "report-page").string()});
 }
 
 TEST_F(PdfReports, AnItemPrintsInItsFontSizeAndTextColour) {
