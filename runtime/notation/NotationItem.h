@@ -56,6 +56,7 @@ enum class ItemClass : int32_t {
     Variable = 26,
     ListColumn = 27,
     ListCell = 28,
+    Definition = 29,
     DataFile = 30,
     Slot = 31,
     Segment = 32,

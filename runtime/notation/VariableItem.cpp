@@ -4,6 +4,7 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/values/Constants.h"
+#include "runtime/notation/DefinitionItem.h"
 #include "runtime/notation/GroupDefinitions.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/ListItems.h"
@@ -219,6 +220,7 @@ void VariableItem::handleRequest(Request request, const CallRecord& call, Value&
         }
         case property::kCanAssign: return result.setInt(m_item.group == item_group::kConstants ? 0 : 1);
         case property::kNumber: return result.setInt(m_item.item);
+        case property::kWindow: return answerItem(result, makeDefinitionItem(m_item));
         case property::kIndirectObject:
             // Level 0 is the variable as an item of its own, which a method hands on as an argument.
             if (argumentInt(call, 1) != 0) return answerNone(result);
@@ -226,6 +228,11 @@ void VariableItem::handleRequest(Request request, const CallRecord& call, Value&
         default: break;
     }
     handleCommonRequest(request, call, result);
+}
+
+std::unique_ptr<NotationItem> VariableItem::makeChild(int16_t code) const {
+    if (code == property::kWindow) return std::make_unique<DefinitionItem>(m_item, code);
+    return NotationItem::makeChild(code);
 }
 
 bool VariableItem::appendSegmentTokens(PathWriter& out) const {

@@ -15,6 +15,8 @@ public:
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
     bool appendSegmentTokens(PathWriter& out) const override;
+    /// Property 19 is the variable's definition.
+    std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
     std::optional<PlainItem> dataReference(ResolveFlags flags, const ItemScope& scope) const override;
 
 private:

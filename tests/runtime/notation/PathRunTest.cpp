@@ -149,6 +149,22 @@ TEST_F(PathRun, ClassVariablesAreAddedAndRemovedThroughTheirGroup) {
     EXPECT_NE(text.find("later"), std::string::npos) << text;
 }
 
+TEST_F(PathRun, AVariablesDefinitionIsReadAndChangedThroughItsItem) {
+    const Case cases[] = {
+        {"        Calculate result as con($vars.count.$window.$name,'/',$vars.label.$window.$objtype,'/',"
+         "$vars.label.$window.$deflength,'/',$vars.label.$window.$name.$canassign)\n",
+         "count/TypeCharacter/20/1"},
+        // A name that another variable has is refused.
+        {"        Calculate result as con($vars.count.$window.$name.$assign('label'),'/',"
+         "$vars.label.$window.$deflength.$assign(30),'/',$vars.label.$window.$deflength,'/',"
+         "$vars.count.$window.$desc.$assign('How many'),'/',$vars.count.$window.$desc)\n",
+         "0/1/30/1/How many"},
+    };
+    expectResults(cases);
+    EXPECT_EQ(run("        Calculate result as $vars.count.$window.$name.$assign('total')\n"), "1");
+    EXPECT_NE(dumped().find("        Class variable total (Long integer) = 5\n"), std::string::npos) << dumped();
+}
+
 TEST_F(PathRun, RuntimeOptionsReadAndSetTheProcessSettings) {
     const Case cases[] = {
         {"        Calculate result as con($runtime.$decimalsep,'/',$root.$runtime.$pathsep)\n", "46/46"},

@@ -1,0 +1,197 @@
+#include "runtime/notation/DefinitionItem.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "runtime/datafiles/client/ClassLibraries.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/notation/ClassItem.h"
+#include "runtime/notation/GroupDefinitions.h"
+#include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/TypeConstants.h"
+
+namespace pardo::paths {
+namespace {
+
+namespace definition_property {
+constexpr int16_t kDataType = 441;
+constexpr int16_t kSubtype = 600;
+constexpr int16_t kLength = 601;
+constexpr int16_t kSecondFlag = 602;
+constexpr int16_t kFirstFlag = 603;
+}  // namespace definition_property
+
+constexpr auto kDefinitionProperties =
+    withCommonProperties(std::array<int16_t, 9>{441, 600, 601, 606, 602, 603, 604, 605, 246});
+constexpr auto kDefinitionSubtype = static_cast<uint8_t>(ItemClass::Definition);
+constexpr std::string_view kUnnamedDefinition = "#???";
+/// The bits of a definition's flag word that properties 603 and 602 give.
+constexpr int32_t kFirstFlagBit = 1;
+constexpr int32_t kSecondFlagBit = 2;
+
+/// The groups of definitions of a library's and of a class's variables.
+constexpr int16_t kLibraryDefinitions = 107;
+constexpr int16_t kClassDefinitions = 147;
+
+/// The definitions of the item's group as they stand; none when they cannot be read.
+std::optional<DefinitionList> definitionsOf(const PlainItem& item) {
+    if (std::optional<DefinitionList> own = groupDefinitions(item.scope, item.group)) return own;
+    const DefinitionList* shared = dataClient().classDefinitions(item.scope, item.group);
+    if (!shared) return std::nullopt;
+    return *shared;
+}
+
+bool isChangeable(int32_t group) {
+    return group == item_group::kLibraryVariables || group == item_group::kClassVariables;
+}
+
+}  // namespace
+
+DefinitionItem::DefinitionItem(const PlainItem& item, int16_t propertyCode)
+    : NotationItem(ItemClass::Definition, propertyCode, kDefinitionProperties), m_item(item) {}
+
+bool DefinitionItem::sameFields(const NotationItem& other) const {
+    return ItemRef(m_item).sameItem(ItemRef(static_cast<const DefinitionItem&>(other).m_item));
+}
+
+bool DefinitionItem::appendSegmentTokens(PathWriter& out) const {
+    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
+    out.addNumber(SegmentKind::Number, m_item.item, flags());
+    return true;
+}
+
+void DefinitionItem::handleRequest(Request request, const CallRecord& call, Value& result) {
+    if (!answer(request, call, result)) handleCommonRequest(request, call, result);
+}
+
+bool DefinitionItem::answer(Request request, const CallRecord& call, Value& result) const {
+    const auto [code, what, about] = request.codes;
+    if (about != 0) return false;
+    const bool changeable = isChangeable(m_item.group);
+    const bool part = code == property::kName || code == property::kDescription ||
+                      code == definition_property::kDataType || code == definition_property::kSubtype ||
+                      code == definition_property::kLength;
+    if (what == property::kCanAssign && part) {
+        answerFlag(result, changeable);
+        return true;
+    }
+    if (what == property::kAssign && part) {
+        answerFlag(result, changeable && assign(code, call));
+        return true;
+    }
+    if (what != property::kValue) return false;
+    switch (code) {
+        case property::kValue:
+        case property::kWindow: answerItem(result, cloneItemChain()); return true;
+        case property::kType:
+        case property::kSubtype:
+        case property::kLength: dataTypeConstant(code, DataType::Object, kDefinitionSubtype, 0, result); return true;
+        case property::kAssign: {
+            const auto source = argumentOfClass<DefinitionItem>(call, 1);
+            const std::optional<DefinitionList> from = source ? definitionsOf(source->m_item) : std::nullopt;
+            std::optional<DefinitionList> definitions = changeable ? definitionsOf(m_item) : std::nullopt;
+            if (!from || !definitions || m_item.item > definitions->count()) {
+                answerFlag(result, false);
+                return true;
+            }
+            const int n = source->m_item.item;
+            definitions->setDescription(m_item.item, from->getDescription(n).view());
+            definitions->setType(m_item.item, from->getType(n));
+            definitions->setCount(m_item.item, from->getCount(n));
+            answerFlag(result, storeGroupDefinitions(m_item.scope, m_item.group, *definitions));
+            return true;
+        }
+        case property::kCanAssign: answerFlag(result, changeable); return true;
+        case property::kClass:
+            if (m_item.group != item_group::kClassVariables) return false;
+            answerItem(result, makeScopeClassItem(m_item.scope));
+            return true;
+        case property::kLibrary: answerItem(result, makeLibraryItem(m_item.scope.library)); return true;
+        case property::kNumber: result.setInt(m_item.item); return true;
+        default: break;
+    }
+    const std::optional<DefinitionList> definitions = definitionsOf(m_item);
+    if (!definitions || m_item.item < 1 || m_item.item > definitions->count()) return false;
+    const TypeDesc type = definitions->getType(m_item.item);
+    switch (code) {
+        case property::kName: {
+            const CountedString name = definitions->getName(m_item.item);
+            result.setText(name.view().empty() ? kUnnamedDefinition : name.view());
+            return true;
+        }
+        case property::kDescription: result.setText(definitions->getDescription(m_item.item).view()); return true;
+        case definition_property::kDataType:
+            dataTypeConstant(property::kType, type.type, type.subtype, type.length, result);
+            return true;
+        case definition_property::kSubtype:
+            dataTypeConstant(property::kSubtype, type.type, type.subtype, type.length, result);
+            return true;
+        case definition_property::kLength:
+            dataTypeConstant(property::kLength, type.type, type.subtype, type.length, result);
+            return true;
+        case definition_property::kSecondFlag:
+            answerFlag(result, (definitions->getCount(m_item.item) & kSecondFlagBit) != 0);
+            return true;
+        case definition_property::kFirstFlag:
+            answerFlag(result, (definitions->getCount(m_item.item) & kFirstFlagBit) != 0);
+            return true;
+        default: return false;
+    }
+}
+
+bool DefinitionItem::assign(int16_t code, const CallRecord& call) const {
+    std::optional<DefinitionList> definitions = definitionsOf(m_item);
+    const int n = m_item.item;
+    if (!definitions || n < 1 || n > definitions->count()) return false;
+    Value argument;
+    call.argument(1, argument);
+    TypeDesc type = definitions->getType(n);
+    switch (code) {
+        case property::kName: {
+            const std::string name(argument.toText().view());
+            const bool ignoreCase = classLibraries().fileNameCase(m_item.scope.library) == NameCase::Ignore;
+            const int taken = name.empty() ? 0 : definitions->findByName(name, ignoreCase);
+            if (name.empty() || (taken != 0 && taken != n)) return false;
+            definitions->setName(n, name);
+            break;
+        }
+        case property::kDescription: definitions->setDescription(n, argument.toText().view()); break;
+        case definition_property::kDataType: {
+            const std::optional<int32_t> kind = argument.constantValue(kDataTypeConstants);
+            if (!kind) return false;
+            type = TypeDesc{static_cast<DataType>(*kind), 0, 0};
+            definitions->setType(n, type);
+            break;
+        }
+        case definition_property::kSubtype:
+            type.subtype = subtypeFromConstant(type.type, argument);
+            definitions->setType(n, type);
+            break;
+        case definition_property::kLength:
+            applyTypeNumber(type, argument.getInt());
+            definitions->setType(n, type);
+            break;
+        default: return false;
+    }
+    return storeGroupDefinitions(m_item.scope, m_item.group, *definitions);
+}
+
+std::unique_ptr<NotationItem> makeDefinitionItem(const PlainItem& item) {
+    std::unique_ptr<NotationItem> owner;
+    int16_t group = kLibraryDefinitions;
+    if (item.group == item_group::kClassVariables) {
+        owner = makeScopeClassItem(item.scope);
+        group = kClassDefinitions;
+    } else if (item.scope.library) {
+        owner = makeLibraryItem(item.scope.library);
+    }
+    if (owner) owner = NotationItem::childOf(owner, group, false);
+    return makeItem<DefinitionItem>(std::move(owner), item);
+}
+
+}  // namespace pardo::paths
