@@ -243,6 +243,26 @@ TEST_P(KesGateTest, TwoCursorsOfASessionReadTheirOwnRowsWhenTheirFetchesInterlea
     EXPECT_EQ(last, 250);
 }
 
+TEST_P(KesGateTest, ASessionThatTheServerEndsPartWayThroughAFetchNeverEndsAsIfAllWereRead) {
+    if (GetParam() != Server::Postgres) GTEST_SKIP() << "only a server can end a session";
+    constexpr int kRows = 100'000;
+    shell("INSERT INTO people SELECT x, 'n' || x FROM generate_series(1, " + std::to_string(kRows) + ") AS x");
+    ASSERT_EQ(run("SELECT id, name FROM people"), 0) << statusMessage();
+    std::vector<Value> row;
+    ASSERT_EQ(fetchServerRow(cursor(), 0, false, row), 0);
+    ASSERT_EQ(shell("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+                    "pid <> pg_backend_pid() AND backend_type = 'client backend'"),
+              "t\n");
+    int fetched = 1;
+    int16_t status = 0;
+    while ((status = fetchServerRow(cursor(), 0, false, row)) == 0) ++fetched;
+    // Rows that had reached the client before the end may all come; a cut-short result must fail.
+    EXPECT_TRUE(status == status::kFailed || (status == status::kNoMoreRows && fetched == kRows))
+        << fetched << " rows, status " << status;
+    EXPECT_EQ(run("SELECT count(*) FROM people"), status::kFailed);
+    EXPECT_THAT(statusMessage(), ::testing::HasSubstr("connection"));
+}
+
 /// Asks for a break from the second time on.
 class BreakingHost : public Host {
 public:
