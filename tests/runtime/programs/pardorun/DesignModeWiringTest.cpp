@@ -130,6 +130,8 @@ TEST_F(DesignModeWiring, AClassWhoseEditorIsOpenIsDeletedOnlyWithItsWindowsClose
     EXPECT_EQ(windowsOfLibrary(), 0);
     EXPECT_FALSE(ref.library->classExists(ref.number));
     desk.run();
+    EXPECT_EQ(ref.library->saveChangedClasses(), DataFileError::None);
+    EXPECT_FALSE(ref.library->classExists(ref.number)) << "the editor stored the class as it closed";
     app.closeLibrary(app.findByFile(ref.library));
 }
 
