@@ -35,6 +35,8 @@ constexpr auto kReportMemberProperties = withCommonProperties(std::array<int16_t
 constexpr int16_t kBackgroundBase = ItemList::kBackgroundBase;
 /// A member number below this names a field, whose method has the same number.
 constexpr int16_t kLastForegroundNumber = kBackgroundBase - 1;
+/// The property that names the grid that holds a member.
+constexpr int16_t kHoldingGridProperty = 473;
 
 /// The constants that name the kinds of object; their values are the kinds.
 constexpr ConstantRange kObjectKindConstants{100, 129};
@@ -328,6 +330,17 @@ bool ClassMemberItem::answer(Request request, const CallRecord& call, Value& res
                 answerNone(result);
             else
                 answerItem(result, makeClassMethodItem(m_ref, number));
+            return true;
+        }
+        case kHoldingGridProperty: {
+            // The grid that holds the member, itself a member of the class.
+            MemberView view(m_ref, m_kind);
+            const int16_t number = currentNumber();
+            const int32_t grid = view.isContained(number) ? view.items().itemOrder() : 0;
+            if (grid == 0)
+                answerNone(result);
+            else
+                answerItem(result, makeClassMemberItem(m_ref, m_kind, static_cast<int16_t>(grid)));
             return true;
         }
         case property::kOwner: {

@@ -7,6 +7,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/live/GridCollections.h"
 #include "runtime/notation/live/WindowItems.h"
@@ -247,6 +248,19 @@ TEST_F(GridPaths, APanesObjectsAreTheGridsColumnsThere) {
     // Only an object of the pane is removed from it.
     EXPECT_EQ(run(24), "1//");
     EXPECT_EQ(items.foregroundCount(), 2);
+}
+
+TEST_F(GridPaths, AColumnOfTheClassNamesItsGrid) {
+    const ClassRef grids{library, library->findClass("Grids", {})->number};
+    const auto holderOf = [&](int16_t member) {
+        paths::ClassMemberItem item(grids, LibraryClassKind::Window, member);
+        Value holder;
+        item.sendRequest(paths::Request{{473}}, {}, holder);
+        const auto* grid = dynamic_cast<const paths::ClassMemberItem*>(holder.heldObject());
+        return grid ? grid->currentNumber() : 0;
+    };
+    EXPECT_EQ(holderOf(2), 1);
+    EXPECT_EQ(holderOf(1), 0);  // the grid stands in the class itself
 }
 
 TEST_F(GridPaths, SplitLinesKeepTheirOrder) {
