@@ -244,6 +244,13 @@ struct EntryBlock {  ///< request 13
     uint8_t accepts;  ///< answer: the field's entry is not display-only
 };
 
+struct InPlaceBlock {  ///< request 24
+    uint8_t active;
+    uint8_t useCurrentField;  ///< the current component field's item is written into the block first
+    int32_t group;
+    int16_t item;
+};
+
 struct Rect16 {
     int16_t left;
     int16_t top;

@@ -57,6 +57,8 @@ struct ComponentState {
     KeyCode key;
     /// The component's answer to the last message.
     int32_t answer = 0;
+    /// 2 while the component is active in place, else 0.
+    uint8_t inPlaceState = 0;
 };
 
 /// The interop layer's call of a component. Without interop no component answers: every call gives 0.

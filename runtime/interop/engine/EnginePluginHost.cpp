@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/windows/WindowInstance.h"
 
 #include "runtime/interop/engine/DdeLinks.h"
@@ -19,6 +21,7 @@ namespace pardo::interop {
 namespace {
 
 constexpr int32_t kNoFileClass = -1;
+constexpr uint8_t kActiveInPlace = 2;
 /// The first byte of a component value holds its library's number.
 constexpr size_t kLibraryByte = 0;
 
@@ -127,6 +130,27 @@ bool EnginePluginHost::fieldRectangles(external::plugin::RectanglesBlock& block)
     block.object = rect16(field->rect());
     block.companion = rect16(field->visibleRect());
     return true;
+}
+
+void EnginePluginHost::setInPlaceActive(bool active, bool useCurrentField, int32_t& group, int16_t& item) {
+    if (const ComponentObjectField* current = currentComponentField(); useCurrentField && current) {
+        group = current->valueItem().groupCode();
+        item = current->valueItem().itemNumber();
+    }
+    const std::vector<FieldObject*> showing = fieldsShowing(itemOf(group, item));
+    if (showing.empty()) return;
+    if (active) {
+        toolbarManager().hideAll();
+        updateAllWindows();
+    } else {
+        toolbarManager().restoreAll();
+    }
+    for (FieldObject* field : showing) {
+        auto* component = dynamic_cast<ComponentObjectField*>(field);
+        if (!component) continue;
+        component->state().inPlaceState = active ? kActiveInPlace : 0;
+        if (active) component->invalidate(true, false);
+    }
 }
 
 }  // namespace pardo::interop

@@ -17,6 +17,7 @@ public:
     bool acceptsEntry(int32_t group, int16_t item, bool currentField) override;
     void setComponentValue(std::span<const uint8_t> bytes, int32_t group, int16_t item, bool currentField) override;
     bool fieldRectangles(external::plugin::RectanglesBlock& block) override;
+    void setInPlaceActive(bool active, bool useCurrentField, int32_t& group, int16_t& item) override;
 
 private:
     Service<PluginHost>::Scope m_scope{*this};

@@ -44,6 +44,9 @@ public:
     /// The rectangles of the last field that shows the item (or of the current component field): false, leaving
     /// the block as it is, when there is none.
     virtual bool fieldRectangles(external::plugin::RectanglesBlock& /*block*/) { return false; }
+    /// The fields that show the item become in-place active, the toolbars hidden meanwhile, or inactive again, the
+    /// toolbars back. With `useCurrentField` the current component field names the item, which is written back.
+    virtual void setInPlaceActive(bool /*active*/, bool /*useCurrentField*/, int32_t& /*group*/, int16_t& /*item*/) {}
     /// Whether the runtime's own link format is on the clipboard.
     virtual bool hasLinkFormat() { return false; }
 };

@@ -133,6 +133,9 @@ public:
     /// The plug-in event code of a runtime event; 0 for one that is not passed.
     static int16_t eventCode(const ComponentLibrary& library, const RuntimeEvent& event);
 
+    /// Set by a plug-in whose component is active in place, until it clears it.
+    bool inPlaceActive() const { return m_inPlaceActive; }
+
     /// The body of the callback that plug-ins call.
     int16_t handlePluginRequest(int16_t request, void* block);
 
@@ -148,6 +151,7 @@ private:
     std::vector<std::unique_ptr<ComponentLibrary>> m_libraries;
     /// The module that is being called: what it registers is its own.
     mutable const PluginModule* m_calling = nullptr;
+    bool m_inPlaceActive = false;
 };
 
 }  // namespace pardo::interop

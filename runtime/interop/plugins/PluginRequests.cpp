@@ -173,6 +173,12 @@ int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
             entry.accepts = pluginHost().acceptsEntry(entry.group, entry.item, entry.currentField != 0) ? 1 : 0;
             break;
         }
+        case Request::InPlaceActive: {
+            auto& place = blockOf<plugin::InPlaceBlock>(block);
+            m_inPlaceActive = place.active != 0;
+            pluginHost().setInPlaceActive(m_inPlaceActive, place.useCurrentField != 0, place.group, place.item);
+            break;
+        }
         case Request::FieldRectangles:
             (void)pluginHost().fieldRectangles(blockOf<plugin::RectanglesBlock>(block));
             break;

@@ -99,6 +99,26 @@ TEST_F(ComponentRequests, ANewValueReachesTheItemAndEveryFieldThatShowsIt) {
     EXPECT_EQ(back[1]->text(), "");        // shows another
 }
 
+TEST_F(ComponentRequests, TheFieldsOfTheCurrentComponentsItemGoInPlaceAndBack) {
+    ASSERT_NE(field, nullptr);
+    setCurrentField(field);
+    plugin::InPlaceBlock place{1, 1, 0, 0};
+    EXPECT_EQ(send(plugin::Request::InPlaceActive, &place), 1);
+    EXPECT_TRUE(plugins.inPlaceActive());
+    EXPECT_EQ(place.group, shot.groupCode());  // the current field's item, written back
+    EXPECT_EQ(place.item, shot.itemNumber());
+    const std::vector<ComponentObjectField*> back = backFields();
+    EXPECT_EQ(field->state().inPlaceState, 2);
+    EXPECT_EQ(back[0]->state().inPlaceState, 2);
+    EXPECT_EQ(back[1]->state().inPlaceState, 0);  // shows another item
+
+    place.active = 0;
+    send(plugin::Request::InPlaceActive, &place);
+    EXPECT_FALSE(plugins.inPlaceActive());
+    EXPECT_EQ(field->state().inPlaceState, 0);
+    EXPECT_EQ(back[0]->state().inPlaceState, 0);
+}
+
 TEST_F(ComponentRequests, RectanglesAreThoseOfTheLastFieldShowingTheItem) {
     ASSERT_NE(field, nullptr);
     plugin::RectanglesBlock block{};
