@@ -201,6 +201,17 @@ TEST_F(ExternalCommands, AnExternalShowsTheRuntimesMessage) {
     EXPECT_EQ(alerts.texts, std::vector<std::string>{"Hello from outside"});
 }
 
+TEST_F(ExternalCommands, ACommandWhoseParameterDoesNotConvertDoesNotRun) {
+    test::RecordedAlerts alerts;
+    const Service<AlertPresenter>::Scope scripted(alerts);
+    constexpr int kOkMessage = 140;
+    for (const char* bad : {"a [)]", "a [1 2 3)]", "a [,,]", "a [\"]", "a [con(]", "a [1+*]"})
+        EXPECT_FALSE(host.runCommand({kOkMessage, {bad}, {}})) << bad;
+    EXPECT_TRUE(alerts.texts.empty());
+    host.runCommand({kOkMessage, {"Plain words"}, {}});
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"Plain words"});
+}
+
 TEST_F(ExternalCommands, MethodTextOfAnExternalRunsToItsEndInTheLibraryOfTheCaller) {
     build(R"(library variables
     Library variable done (Character 30)
