@@ -139,6 +139,9 @@ void ComponentObjectField::processEvent(Event& event, EventSlot& slot) {
             send(ComponentMessage::Key);
             return;
         }
+        // The others, such as the mouse moving, go on to the window, which the current field would otherwise keep
+        // from hearing of them.
+        return ScreenObject::processEvent(event, slot);
     }
     // A press is followed as on any field, so that the component hears of its steps and its release.
     if (const auto* ui = dynamic_cast<const UiEvent*>(&event);
@@ -169,7 +172,7 @@ void ComponentObjectField::mouseAction(int code, ScreenPoint /*point*/, int32_t 
     }
 }
 
-CursorShape ComponentObjectField::setCursorAt(ScreenPoint /*point*/, bool dragging) {
+CursorShape ComponentObjectField::showCursorAt(ScreenPoint /*point*/, bool dragging) {
     CursorShape shape = kDragCursor;
     if (!dragging) {
         send(ComponentMessage::CursorOver);

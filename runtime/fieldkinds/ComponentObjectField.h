@@ -106,7 +106,9 @@ public:
     /// The value reference, as the field holds it.
     const ItemRef& getValueRef() const { return valueItem(); }
     /// Sets the cursor over the field and answers it: during a drag the drag cursor, otherwise the component's.
-    CursorShape setCursorAt(ScreenPoint point, bool dragging);
+    CursorShape showCursorAt(ScreenPoint point, bool dragging);
+    /// The mouse moved over the field: the component chooses the cursor.
+    void setCursorAt(ScreenPoint point) override { (void)showCursorAt(point, false); }
     /// The frame follows the border options; the root derivation comes first.
     void deriveScrollFlags(bool hasBorder);
 

@@ -37,7 +37,7 @@ public:
     /// press became a drag: its start event is posted and the press is over.
     virtual bool checkDragStart(ScreenObject& /*object*/, bool /*leftButton*/, ScreenPoint /*point*/) { return false; }
     /// Runs the drag of an object that may be dragged, until its release and its drop; nothing for any other.
-    virtual void runDrag(ScreenObject& /*object*/) {}
+    virtual void startDrag(ScreenObject& /*object*/) {}
 };
 
 inline ObjectDragging& objectDragging() {

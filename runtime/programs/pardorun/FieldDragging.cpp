@@ -9,7 +9,7 @@ bool FieldDragging::checkDragStart(ScreenObject& object, bool leftButton, Screen
     return detectDragStart(object, leftButton, point);
 }
 
-void FieldDragging::runDrag(ScreenObject& object) {
+void FieldDragging::startDrag(ScreenObject& object) {
     const DragParticipant* participant = dragParticipantOf(&object);
     if (participant && participant->dragMode() != DragMode::None) runFieldDrag(object, participant->dragMode());
 }

@@ -50,7 +50,7 @@ public:
 class FieldDragging final : public ObjectDragging {
 public:
     bool checkDragStart(ScreenObject& object, bool leftButton, ScreenPoint point) override;
-    void runDrag(ScreenObject& object) override;
+    void startDrag(ScreenObject& object) override;
 };
 
 /// The engine's trace lines go to the development tools' trace log.

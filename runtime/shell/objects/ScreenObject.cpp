@@ -9,6 +9,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/CountedString.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/AppEvent.h"
@@ -291,7 +292,7 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
             return;
         }
         if (ui->code() == kUiDragStart) {
-            if (!ui->targetGone()) objectDragging().runDrag(*ui->target());
+            if (!ui->targetGone()) objectDragging().startDrag(*ui->target());
             slot.setNull();
             return;
         }
@@ -427,6 +428,10 @@ std::unique_ptr<Event> ScreenObject::trackMouseDown(HitMode /*mode*/, ScreenPoin
 
 void ScreenObject::mouseOver(ScreenPoint point, KeyCode /*key*/) {
     if (auto* window = dynamic_cast<WindowObject*>(parent())) window->childMouseOver(*this, point);
+}
+
+void ScreenObject::setCursorAt(ScreenPoint /*point*/) {
+    setCursorShape(CursorShape::Arrow);
 }
 
 void ScreenObject::notify(int32_t /*code*/, int32_t /*a*/, int32_t /*b*/) {}

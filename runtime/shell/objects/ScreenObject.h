@@ -268,6 +268,9 @@ public:
     virtual void gotFocus();
     virtual void lostFocus();
     virtual void mouseOver(ScreenPoint point, KeyCode key);
+    /// The mouse moved over the object, at a point of its native window's client area: the cursor shows what lies
+    /// there. The root object's is the arrow.
+    virtual void setCursorAt(ScreenPoint point);
     virtual void notify(int32_t code, int32_t a, int32_t b);
     /// Whether the object edits a class of the library: the editors of classes answer for theirs.
     virtual bool belongsToLibrary(const Library& /*library*/) const { return false; }

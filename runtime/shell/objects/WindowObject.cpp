@@ -6,8 +6,6 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Error.h"
-#include "runtime/foundation/system/Cursor.h"
-#include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -575,12 +573,13 @@ void WindowObject::handleMove(AppEvent& event, EventSlot& slot) {
         // The container shows the help of what lies in it.
         ScreenObject* container = over->parent() && over->parent() != this ? over->parent() : over;
         if (showsHelp) container->mouseOver(m_nativeWindow->toMainClient(event.point()), event.key());
+        if (!m_keepCursor) over->setCursorAt(event.point());
         if (over != fieldUnderMouse()) {
             postMouseLeaveField(slot);
             postMouseEnterField(over, slot);
         }
     } else {
-        if (!m_keepCursor) desktop().showCursor(CursorShape::Arrow);
+        if (!m_keepCursor) setCursorAt(event.point());
         if (showsHelp) shellHost().clearHelpContext();
         if (fieldUnderMouse()) postMouseLeaveField(slot);
     }

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/desktop/windows/AppInput.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -127,11 +130,30 @@ TEST_F(ComponentField, ADoubleClickThatTheComponentTakesBecomesADoubleClickOnThe
 
 TEST_F(ComponentField, TheCursorIsTheComponentsChoiceOutsideADrag) {
     field.state().cursorIndex = static_cast<int32_t>(CursorShape::Cross);
-    EXPECT_EQ(field.setCursorAt({5, 5}, false), CursorShape::Cross);
+    EXPECT_EQ(field.showCursorAt({5, 5}, false), CursorShape::Cross);
     field.state().cursorIndex = 17;
-    EXPECT_EQ(field.setCursorAt({5, 5}, false), CursorShape::Arrow);
-    EXPECT_EQ(field.setCursorAt({5, 5}, true), CursorShape::FirstOwn);
+    EXPECT_EQ(field.showCursorAt({5, 5}, false), CursorShape::Arrow);
+    EXPECT_EQ(field.showCursorAt({5, 5}, true), CursorShape::FirstOwn);
     EXPECT_EQ(component.messages, (std::vector<int32_t>{150, 150}));  // none during the drag
+}
+
+TEST_F(ComponentField, TheMouseMovingOverTheFieldInItsWindowAsksTheComponentForTheCursor) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    NativeWindow& native =
+        desk.open(std::make_unique<kit::KitWindow>("window", 0xF0F0F0, desk.log), {10, 10, 300, 300}, 0);
+    auto& shown = static_cast<ComponentObjectField&>(desk.windowObjectOf(native).insertChild(
+        std::make_unique<ComponentObjectField>(componentDefinition({20, 20, 120, 40}), "Picker")));
+    shown.open();
+    desk.run();
+    shown.state().cursorIndex = static_cast<int32_t>(CursorShape::Cross);
+    component.messages.clear();
+    appEventRunner().runAppEvent({AppEventCode::MouseMove, &native, {30, 30}, KeyCode()});
+    EXPECT_EQ(component.messages, std::vector<int32_t>{150});
+    EXPECT_EQ(currentCursorShape(), CursorShape::Cross);
+
+    // Beside the field the window shows the arrow again.
+    appEventRunner().runAppEvent({AppEventCode::MouseMove, &native, {200, 200}, KeyCode()});
+    EXPECT_EQ(currentCursorShape(), CursorShape::Arrow);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ public:
         checks.push_back({&object, leftButton, point});
         return drags;
     }
-    void runDrag(ScreenObject& object) override { dragged.push_back(&object); }
+    void startDrag(ScreenObject& object) override { dragged.push_back(&object); }
 
     struct Check {
         ScreenObject* object;
