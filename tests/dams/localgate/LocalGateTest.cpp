@@ -459,6 +459,27 @@ TEST_F(LocalGateTest, GroupedSortedAndDistinctQueriesSeeEveryRecord) {
     EXPECT_EQ(changed.getInt(), kRecords);
 }
 
+TEST_F(LocalGateTest, TwoSessionsAtOnceEachReadTheirOwnRowsAndSeeEachOthersChanges) {
+    addShop();
+    SqlCursor& first = cursor();
+    ASSERT_EQ(run("SELECT Id FROM Items ORDER BY Id"), 0) << statusMessage();
+    std::vector<Value> row;
+    ASSERT_EQ(fetchServerRow(first, 0, false, row), 0);
+    ASSERT_EQ(sqlCursors().selectSqlCursor(false, "OTHER", false), 0);
+    ASSERT_EQ(logon("localgate"), 0);
+    ASSERT_NE(cursor().session(), first.session());
+    session().setHostName(file.string());
+    ASSERT_EQ(connect(session(), ConnectKeyword::Reconnect), 0) << statusMessage();
+    EXPECT_THAT(rows("SELECT Name FROM Items WHERE Id = 3"), ElementsAre("gear|"));
+    ASSERT_EQ(run("UPDATE Items SET Name = 'cog' WHERE Id = 3"), 0) << statusMessage();
+    std::vector<std::string> rest;
+    CountedString scratch;
+    while (fetchServerRow(first, 0, false, row) == 0) rest.emplace_back(row[0].peekText(scratch));
+    EXPECT_THAT(rest, ElementsAre("2", "3", "4"));
+    ASSERT_EQ(sqlCursors().selectSqlCursor(false, "LOCAL", true), 0);
+    EXPECT_THAT(rows("SELECT Name FROM Items WHERE Id = 3"), ElementsAre("cog|"));
+}
+
 TEST_F(LocalGateTest, ChangesReachTheRecordsTheyName) {
     addShop();
     EXPECT_EQ(run("UPDATE Items SET Name = Region, Region = Name WHERE Qty = 100"), 0) << statusMessage();
