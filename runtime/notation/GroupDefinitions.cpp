@@ -1,9 +1,13 @@
 #include "runtime/notation/GroupDefinitions.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/foundation/items/ItemRef.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
@@ -50,6 +54,35 @@ bool writeVariables(Library& library, ClassNumber number, const DefinitionList& 
     return library.writeClassData(number, std::nullopt) == DataFileError::None;
 }
 
+/// The values of a group's variables, kept while the data client takes their changed definitions anew, which
+/// starts them from their initial values. A variable keeps its number when others are added or removed.
+class KeptValues {
+public:
+    KeptValues(const ItemScope& scope, int32_t group) : m_scope(scope), m_group(group) {
+        const std::optional<DefinitionList> before = groupDefinitions(scope, group);
+        for (int n = 1; before && n <= before->count(); ++n) {
+            if (before->isUnnamed(n)) continue;
+            const ItemRef item(scope, group, static_cast<int16_t>(n));
+            if (const Value* value = currentItems().itemValuePointer(item, false)) {
+                Value copy(*value);
+                copy.makeOwned();
+                m_values.emplace_back(static_cast<int16_t>(n), std::move(copy));
+            }
+        }
+    }
+    /// Gives the variables that are still defined their values back.
+    void restore(const DefinitionList& after) const {
+        for (const auto& [n, value] : m_values)
+            if (n <= after.count() && !after.isUnnamed(n))
+                currentItems().setItemValue(ItemRef(m_scope, m_group, n), value);
+    }
+
+private:
+    ItemScope m_scope;
+    int32_t m_group;
+    std::vector<std::pair<int16_t, Value>> m_values;
+};
+
 }  // namespace
 
 std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t group) {
@@ -62,6 +95,7 @@ std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t g
 bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const DefinitionList& definitions) {
     const std::optional<Owner> owner = ownerOf(scope, group);
     if (!owner) return false;
+    const KeptValues kept(scope, group);
     Library& library = *owner->library;
     ClassNumber number = owner->number;
     ItemScope clientScope = makeScopeRef(&library, static_cast<int32_t>(number));
@@ -75,6 +109,7 @@ bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const Definiti
     }
     const bool written = writeVariables(library, number, definitions);
     library.client().dropClassData(clientScope, group);
+    kept.restore(definitions);
     item_places::noteChange();
     return written;
 }

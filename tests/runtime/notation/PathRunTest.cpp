@@ -132,21 +132,26 @@ TEST_F(PathRun, AListsCellsAndColumnsAreItemsBelowItsVariable) {
     expectResults(cases);
 }
 
-TEST_F(PathRun, ClassVariablesAreAddedAndRemovedThroughTheirGroup) {
+TEST_F(PathRun, VariablesAreAddedAndRemovedThroughTheirGroupAndTheOthersKeepTheirValues) {
     const Case cases[] = {
-        {"        Calculate result as con($cclass.$vars.$add('extra',TypeInteger).$name,'/',"
-         "$cclass.$vars.$findname('extra').$ident)\n",
-         "extra/5"},
+        {"        Calculate count as 7\n"
+         "        Calculate result as con($cclass.$vars.$add('extra',TypeInteger).$name,'/',"
+         "$cclass.$vars.$findname('extra').$ident,'/',count)\n",
+         "extra/5/7"},
         {"        Calculate result as con($cclass.$vars.$add('label').$name,'/',$cclass.$vars.$add('').$name)\n", "/"},
         // The places after a removed variable keep their numbers; the group passes over the empty place.
-        {"        Calculate result as con($vars.$remove($vars.label.$ref),'/',count,'/',"
+        {"        Calculate count as 7\n"
+         "        Calculate result as con($vars.$remove($vars.label.$ref),'/',count,'/',"
          "$vars.$next($vars.count.$ref).$name,'/',$vars.$remove($vars.label.$ref))\n",
-         "1/5/rows/"},
+         "1/7/rows/"},
     };
     expectResults(cases);
-    run("        Calculate result as $cclass.$vars.$add('later',TypeDate,0,3)\n");
+    EXPECT_EQ(run("        Calculate result as con($cclass.$vars.$add('later',TypeDate,0,3).$name,'/',"
+                  "$libvars.$add('shared',TypeInteger).$name,'/',$libvars.$findname('shared').$ident)\n"),
+              "later/shared/1");
     const std::string text = dumped();
     EXPECT_NE(text.find("later"), std::string::npos) << text;
+    EXPECT_NE(text.find("shared"), std::string::npos) << text;
 }
 
 TEST_F(PathRun, AVariablesDefinitionIsReadAndChangedThroughItsItem) {
