@@ -205,6 +205,7 @@ void MethodEditorWindow::selectLine(int line, bool keepCommand) {
     }
     if (line == m_currentLine) return;
     m_currentLine = std::max(line, 0);
+    m_typedCommand.clear();
     if (MethodLineList* lines = lineList(); lines && m_currentLine > 0) lines->setCurrentLine(m_currentLine);
     showCommandList(m_currentLine != 0);
     if (!keepCommand) {
@@ -249,6 +250,7 @@ void MethodEditorWindow::redrawMethodLines(int first, int last) {
 
 void MethodEditorWindow::insertOrDelete(bool insert) {
     if (isDisabledWindow()) return;
+    m_typedCommand.clear();
     const ScreenObject* focused = currentChild();
     const bool onMethods = focused && (focused->number() == kMethodList || focused->number() == kNameField);
     const int method = m_edited->currentMethod();
@@ -281,6 +283,7 @@ void MethodEditorWindow::insertOrDelete(bool insert) {
 void MethodEditorWindow::insertAfterCurrent() {
     const int line = m_currentLine;
     if (line < 1 || line >= kLineCount) return beep();
+    m_typedCommand.clear();
     selectLine(line);
     if (m_edited->buffer().isSlotUsed(line + 1)) {
         if (m_edited->buffer().isSlotUsed(kLineCount)) return beep();

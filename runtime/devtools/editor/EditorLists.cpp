@@ -23,7 +23,27 @@ bool editorTookEvent(const EditEventHandler& edits, Event& event, EventSlot& slo
     return true;
 }
 
+/// Offers a typed key to the command list's type-ahead; true, with the reply made null, when it took it.
+bool commandTookKey(const CommandKeyHandler& keys, Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = commandKeyOf(event);
+    if (!key || !keys || !keys(*key)) return false;
+    slot.setNull();
+    return true;
+}
+
 }  // namespace
+
+std::optional<KeyCode> commandKeyOf(Event& event) {
+    constexpr char kFirstPrintable = ' ';
+    const std::optional<KeyCode> key = keyOfEvent(event);
+    if (!key || key->hasControl() || key->hasAlt()) return std::nullopt;
+    if (static_cast<unsigned char>(key->character()) < kFirstPrintable) return std::nullopt;
+    return key;
+}
+
+void CommandListField::processEvent(Event& event, EventSlot& slot) {
+    if (!commandTookKey(m_keys, event, slot)) ListField::processEvent(event, slot);
+}
 
 MethodNameList::MethodNameList(const ControlFieldRequest& request, LineText text, EditEventHandler edits)
     : ListField(request), m_text(std::move(text)), m_edits(std::move(edits)) {}
@@ -33,7 +53,8 @@ void MethodNameList::processEvent(Event& event, EventSlot& slot) {
 }
 
 void MethodLineList::processEvent(Event& event, EventSlot& slot) {
-    if (!editorTookEvent(m_edits, event, slot)) ListField::processEvent(event, slot);
+    if (!editorTookEvent(m_edits, event, slot) && !commandTookKey(m_keys, event, slot))
+        ListField::processEvent(event, slot);
 }
 
 std::string MethodNameList::methodLineText(int32_t line) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,23 @@ namespace pardo {
 
 /// Takes an edit event (cut, copy, paste, clear, undo) aimed at a list; false leaves it to the list.
 using EditEventHandler = std::function<bool(int32_t event)>;
+
+/// Takes a key typed into a list that picks a command by its name; false leaves it to the list.
+using CommandKeyHandler = std::function<bool(KeyCode key)>;
+
+/// The key of an event that types a character of a command's name: one without Control or Alt.
+std::optional<KeyCode> commandKeyOf(Event& event);
+
+/// The command list (control 4): typing picks a command by its name.
+class CommandListField final : public ListField {
+public:
+    CommandListField(const ControlFieldRequest& request, CommandKeyHandler keys)
+        : ListField(request), m_keys(std::move(keys)) {}
+    void processEvent(Event& event, EventSlot& slot) override;
+
+private:
+    CommandKeyHandler m_keys;
+};
 
 /// The method list: a line for each method number 0 to 500, whose text is asked for only when the line shows.
 class MethodNameList final : public ListField {
@@ -47,8 +65,14 @@ public:
     /// The margin is as wide as this many digits.
     static constexpr int kMarginDigits = 3;
 
-    MethodLineList(const ControlFieldRequest& request, PressHandler press, MarginHandler margin, EditEventHandler edits)
-        : ListField(request), m_press(std::move(press)), m_margin(std::move(margin)), m_edits(std::move(edits)) {}
+    /// Keys typed into the line list pick the line's command, as in the command list.
+    MethodLineList(const ControlFieldRequest& request, PressHandler press, MarginHandler margin, EditEventHandler edits,
+                   CommandKeyHandler keys)
+        : ListField(request),
+          m_press(std::move(press)),
+          m_margin(std::move(margin)),
+          m_edits(std::move(edits)),
+          m_keys(std::move(keys)) {}
     void processEvent(Event& event, EventSlot& slot) override;
 
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
@@ -71,6 +95,7 @@ private:
     PressHandler m_press;
     MarginHandler m_margin;
     EditEventHandler m_edits;
+    CommandKeyHandler m_keys;
 };
 
 /// Control 5, the calculation. In key-capture mode (buttons 27 and 28) every key pressed is written into it by its

@@ -150,7 +150,9 @@ void MethodEditorWindow::setParameterAreaHidden(bool hidden) {
 }
 
 void MethodEditorWindow::updateEcho() {
-    if (m_parameterAreaHidden) setControlText(kEcho, resourceText(editor_text::kAreaHidden));
+    if (!m_parameterAreaHidden) return;
+    setControlText(kEcho, resourceText(editor_text::kAreaHidden));
+    m_typedCommand.clear();
 }
 
 void MethodEditorWindow::setTextMode(bool on) {

@@ -44,7 +44,7 @@ const PlaceholderRow kPlaceholders[] = {
     {kDataTypeList, ControlFieldKind::List}, {kCalculation, ControlFieldKind::Text},
     {kClassChoice, ControlFieldKind::List},  {kClassChoices, ControlFieldKind::List},
     {kMethodPicker, ControlFieldKind::List}, {kSecondMethodPicker, ControlFieldKind::List},
-    {kTextView, ControlFieldKind::Text},
+    {kTextView, ControlFieldKind::Text},     {kCommandList, ControlFieldKind::List},
 };
 
 const BuiltInWindowRow kEditorRow{.windowId = MethodEditorWindow::kWindowId,
@@ -124,6 +124,8 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
         return std::make_unique<ClassPickerList>(request);
     if (placeholder.control == kMethodPicker || placeholder.control == kSecondMethodPicker)
         return std::make_unique<MethodPickerList>(request);
+    const CommandKeyHandler keys = [this](KeyCode key) { return commandKeyTyped(key); };
+    if (placeholder.control == kCommandList) return std::make_unique<CommandListField>(request, keys);
     const EditEventHandler edits = [this, id = placeholder.control](int32_t event) { return editEvent(event, id); };
     if (placeholder.control == kMethodList)
         return std::make_unique<MethodNameList>(
@@ -132,7 +134,7 @@ std::unique_ptr<ScreenObject> MethodEditorWindow::makePlaceholderField(const Pla
             edits);
     return std::make_unique<MethodLineList>(
         request, [this](ScreenPoint point) { return toggleAtCorner(point); },
-        [this](int32_t line, ScreenPoint point, bool shift) { return marginPress(line, point, shift); }, edits);
+        [this](int32_t line, ScreenPoint point, bool shift) { return marginPress(line, point, shift); }, edits, keys);
 }
 
 void MethodEditorWindow::build() {

@@ -179,6 +179,9 @@ public:
     void storeCurrentLine();
     /// Chooses the first command whose name holds the words, as typing in the command list does, and lays it out.
     bool typeAheadCommand(std::string_view words);
+    /// A key typed into the command list or the line list: the typed name grows by its character and picks the first
+    /// command it names, with the focus in the command list; a beep and the character left out when it names none.
+    bool commandKeyTyped(KeyCode key);
 
     // ClassOwner
     void storePendingChanges(Library& library, ClassNumber number) override;
@@ -321,6 +324,8 @@ private:
     std::unique_ptr<EditedClass> m_edited;
     MenuRef m_menu;
     CommandChooserList m_commands;
+    /// What was typed to pick the current line's command.
+    std::string m_typedCommand;
     EditableCommandLine m_currentCommand;
     CommandLayout m_layout;
     int32_t m_shownCommand = -1;

@@ -126,6 +126,17 @@ bool MethodEditorWindow::typeAheadCommand(std::string_view words) {
     return true;
 }
 
+bool MethodEditorWindow::commandKeyTyped(KeyCode key) {
+    if (m_currentLine < 1 || m_parameterAreaHidden || isDisabledWindow()) return false;
+    m_typedCommand += key.character();
+    if (ListField* commands = commandList()) setCurrentChild(commands);
+    if (!typeAheadCommand(m_typedCommand)) {
+        beep();
+        m_typedCommand.pop_back();
+    }
+    return true;
+}
+
 void MethodEditorWindow::layoutParameters(int32_t command, bool force) {
     const bool external = command == command::kExternalCall;
     if (!force && command == m_shownCommand && (!external || m_laidOutExternal == m_shownExternal)) return;

@@ -124,6 +124,30 @@ TEST_F(MethodEditor, ALineChosenByTypeAheadAndFilledIsStoredAndSaved) {
         << dumped.output;
 }
 
+TEST_F(MethodEditor, TypingInTheLineListOrTheCommandListPicksACommandByName) {
+    MethodEditorWindow* editor = openEditor("Orders", 2);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    setCurrentField(&field(*editor, kLineList));
+    desk.type("calc");
+    desk.run();
+    EXPECT_EQ(editor->shownCommand(), 1) << "Calculate";
+    EXPECT_EQ(editor->currentChild(), editor->findChild(kCommandList, false)) << "the typing goes on there";
+    EXPECT_EQ(controlText(*editor, kEcho), "calc");
+    desk.type("q");
+    desk.run();
+    EXPECT_EQ(controlText(*editor, kEcho), "calc") << "a letter that names no command is left out";
+    EXPECT_EQ(editor->shownCommand(), 1);
+
+    clickLine(*editor, kLineList, 1);
+    clickLine(*editor, kLineList, 2);
+    setCurrentField(editor->findChild(kCommandList, false));
+    desk.type("local variable");
+    desk.run();
+    EXPECT_EQ(controlText(*editor, kEcho), "local variable") << "a new line starts a new name";
+    EXPECT_TRUE(shownLine(*editor, 2).starts_with("Local variable")) << shownLine(*editor, 2);
+}
+
 TEST_F(MethodEditor, AClassWithoutMethodsGetsItsFirstLine) {
     addClasses("class 2 Blank\n");
     MethodEditorWindow* editor = openEditor("Blank", 1);
