@@ -181,11 +181,13 @@ bool VariableItem::answerAsList(Request request, const CallRecord& call, Value& 
         answerItem(result, std::move(cell));
         return true;
     }
-    const bool cellOfArguments = code == property::kValue && request.codes[1] == 0;
+    // A plain read, the most common request, looks for no list.
+    const bool cellOfArguments =
+        code == property::kValue && request.codes[1] == 0 && call.argumentCount() == kMostArguments;
     if (!cellOfArguments && (code < kFirstListProperty || code > kLastListProperty)) return false;
     ListValue* list = listOfVariable(m_item, changesList(request));
     if (!cellOfArguments) return answerListRequest(*this, m_item, list, request, call, result);
-    if (!list || call.argumentCount() != kMostArguments) return false;
+    if (!list) return false;
     answerItem(result, paths::cellOfArguments(*this, m_item, *list, call));
     return true;
 }
