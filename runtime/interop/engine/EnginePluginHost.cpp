@@ -1,13 +1,17 @@
 #include "runtime/interop/engine/EnginePluginHost.h"
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/drawing/DeviceContext.h"
+#include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/pictures/PictureDrawing.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -22,8 +26,8 @@ namespace {
 
 constexpr int32_t kNoFileClass = -1;
 constexpr uint8_t kActiveInPlace = 2;
-/// The first byte of a component value holds its library's number.
-constexpr size_t kLibraryByte = 0;
+/// Byte 1 of a component value holds its library's number.
+constexpr size_t kLibraryByte = 1;
 
 ComponentObjectField* currentComponentField() {
     return dynamic_cast<ComponentObjectField*>(currentField());
@@ -49,6 +53,25 @@ FieldObject* firstShowing(int32_t group, int16_t item) {
 
 std::span<const uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+/// A packed point: x in the low half, y in the high one.
+constexpr int kHighHalf = 16;
+int packedX(uint32_t point) {
+    return static_cast<int16_t>(point & 0xFFFF);
+}
+int packedY(uint32_t point) {
+    return static_cast<int16_t>(point >> kHighHalf);
+}
+
+/// Copies between the plug-in's image and one of the runtime's of the same size.
+void copyPixels(const external::plugin::Image& from, platform::desktop::Image& to) {
+    for (int y = 0; y < from.height; ++y)
+        std::memcpy(to.row(y), from.pixels + y * (from.stride / sizeof(uint32_t)), from.width * sizeof(uint32_t));
+}
+void copyPixels(const platform::desktop::Image& from, external::plugin::Image& to) {
+    for (int y = 0; y < to.height; ++y)
+        std::memcpy(to.pixels + y * (to.stride / sizeof(uint32_t)), from.row(y), to.width * sizeof(uint32_t));
 }
 
 std::string_view textOf(std::span<const uint8_t> bytes) {
@@ -151,6 +174,29 @@ void EnginePluginHost::setInPlaceActive(bool active, bool useCurrentField, int32
         component->state().inPlaceState = active ? kActiveInPlace : 0;
         if (active) component->invalidate(true, false);
     }
+}
+
+void EnginePluginHost::drawRuntimePicture(const external::plugin::DrawBlock& block) {
+    auto* device = static_cast<external::plugin::Image*>(block.device);
+    if (!device || !device->pixels || device->width <= 0 || device->height <= 0 || !block.data || block.size == 0)
+        return;
+    const std::optional<PictureKind> kind = pictureKind({block.data, block.size});
+    if (!kind) return;
+    if (kind != PictureKind::Dib && kind != PictureKind::Metafile && kind != PictureKind::EnhancedMetafile) return;
+    platform::desktop::Image drawn(device->width, device->height);
+    copyPixels(*device, drawn);
+    PictureRequest request;
+    request.rect = {packedX(block.leftTop), packedY(block.leftTop), packedX(block.rightBottom),
+                    packedY(block.rightBottom)};
+    request.block = {block.data, block.size};
+    request.naturalSize = kind == PictureKind::Dib;
+    bool drew = false;
+    {
+        // The image holds what was drawn once its context has closed.
+        DeviceContext context(drawn, DeviceContext::Kind::Memory);
+        drew = drawPicture(context, request);
+    }
+    if (drew) copyPixels(drawn, *device);
 }
 
 }  // namespace pardo::interop

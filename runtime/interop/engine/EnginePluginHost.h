@@ -18,6 +18,7 @@ public:
     void setComponentValue(std::span<const uint8_t> bytes, int32_t group, int16_t item, bool currentField) override;
     bool fieldRectangles(external::plugin::RectanglesBlock& block) override;
     void setInPlaceActive(bool active, bool useCurrentField, int32_t& group, int16_t& item) override;
+    void drawRuntimePicture(const external::plugin::DrawBlock& block) override;
 
 private:
     Service<PluginHost>::Scope m_scope{*this};

@@ -47,6 +47,9 @@ public:
     /// The fields that show the item become in-place active, the toolbars hidden meanwhile, or inactive again, the
     /// toolbars back. With `useCurrentField` the current component field names the item, which is written back.
     virtual void setInPlaceActive(bool /*active*/, bool /*useCurrentField*/, int32_t& /*group*/, int16_t& /*item*/) {}
+    /// Draws a picture of the runtime's own kinds into the block's device: a DIB at its natural size from the
+    /// block's top left, a metafile stretched into its rectangle. Other kinds are not drawn.
+    virtual void drawRuntimePicture(const external::plugin::DrawBlock& /*block*/) {}
     /// Whether the runtime's own link format is on the clipboard.
     virtual bool hasLinkFormat() { return false; }
 };

@@ -21,7 +21,11 @@ constexpr TextId kPluginFolderText{332};
 constexpr std::string_view kModuleExtension = ".so";
 constexpr size_t kLongestFileName = 15;
 /// Byte 1 of a component value is its library, bytes 2 and 3 its component.
-constexpr size_t kValueHeader = 3;
+/// A component value keeps its library's number in byte 1 and its component's in bytes 2 and 3, where a picture
+/// keeps its kind and sub-kind.
+constexpr size_t kLibraryByte = 1;
+constexpr size_t kComponentByte = 2;
+constexpr size_t kValueHeader = 4;
 
 PluginManager* s_installed = nullptr;
 
@@ -31,7 +35,7 @@ int16_t requestCallback(int16_t request, void* block) {
 }
 
 int16_t componentOfValue(std::span<const uint8_t> value) {
-    return static_cast<int16_t>(value[1] | (value[2] << 8));
+    return static_cast<int16_t>(value[kComponentByte] | (value[kComponentByte + 1] << 8));
 }
 
 /// A buffer for a plug-in to fill; its block is the C allocation that request 6 grows.
@@ -142,7 +146,7 @@ ComponentLibrary* PluginManager::findLibrary(int16_t library, int16_t component)
 
 ComponentLibrary* PluginManager::libraryOfValue(std::span<const uint8_t> value) const {
     if (value.size() < kValueHeader) return nullptr;
-    return findLibrary(value[0], componentOfValue(value.subspan(0)));
+    return findLibrary(value[kLibraryByte], componentOfValue(value));
 }
 
 int16_t PluginManager::copyToClipboard(std::span<const uint8_t> value) {
@@ -283,7 +287,7 @@ bool PluginManager::menuCommand(int32_t command, std::string_view text) {
 
 bool PluginManager::compareValues(std::span<const uint8_t> first, std::span<const uint8_t> second) {
     if (first.size() < kValueHeader || first.size() != second.size() ||
-        !std::equal(first.begin(), first.begin() + kValueHeader, second.begin()))
+        !std::equal(first.begin() + kLibraryByte, first.begin() + kValueHeader, second.begin() + kLibraryByte))
         return false;
     ComponentLibrary* library = libraryOfValue(first);
     if (!library) return false;

@@ -107,6 +107,7 @@ int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
                     {textOf(type.extension, plugin::kExtensionLength), textOf(type.name, plugin::kTypeNameLength)});
             break;
         }
+        case Request::DrawPicture: pluginHost().drawRuntimePicture(blockOf<plugin::DrawBlock>(block)); break;
         case Request::ResizeBuffer: return resizeBuffer(blockOf<plugin::ResizeBlock>(block)) ? kDone : kRefused;
         case Request::PrinterName: copyText(blockOf<plugin::TextBlock>(block).text, desktop().printerName()); break;
         case Request::DataFileName: {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "../../windows/WindowTestbed.h"
+#include "runtime/desktop/pictures/Dib.h"
+#include "runtime/desktop/pictures/Picture.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/interop/engine/EnginePluginHost.h"
 #include "runtime/interop/plugins/PluginManager.h"
@@ -135,6 +137,38 @@ TEST_F(ComponentRequests, RectanglesAreThoseOfTheLastFieldShowingTheItem) {
     setCurrentField(nullptr);
     send(plugin::Request::FieldRectangles, &none);
     EXPECT_EQ(none.object.left, 99);  // as the plug-in filled it
+}
+
+TEST_F(ComponentRequests, APictureOfTheRuntimesKindsIsDrawnIntoThePluginsImage) {
+    // A red DIB of 2 x 2, rows of 6 bytes padded to 8, blue, green and red in each pixel.
+    DibHeader header;
+    header.width = 2;
+    header.height = 2;
+    header.bitsPerPixel = 24;
+    const std::vector<uint8_t> rows{0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+    const std::vector<uint8_t> picture = makePicture(PictureKind::Dib, Dib(header, {}, rows).packed());
+    constexpr uint32_t kWhite = 0xFFFFFFFF;
+    constexpr uint32_t kRed = 0xFFFF0000;
+    std::vector<uint32_t> pixels(4 * 4, kWhite);
+    plugin::Image device{4, 4, 4 * 4, pixels.data()};
+    plugin::DrawBlock block{.device = &device,
+                            .window = 0,
+                            .leftTop = 1 | 1u << 16,
+                            .rightBottom = 4 | 4u << 16,
+                            .data = picture.data(),
+                            .size = static_cast<uint32_t>(picture.size())};
+    EXPECT_EQ(send(plugin::Request::DrawPicture, &block), 1);
+    EXPECT_EQ(pixels[0], kWhite);
+    EXPECT_EQ(pixels[1 * 4 + 1], kRed);  // at its natural size from the top left
+    EXPECT_EQ(pixels[2 * 4 + 2], kRed);
+    EXPECT_EQ(pixels[3 * 4 + 3], kWhite);
+
+    std::vector<uint8_t> otherKind = picture;
+    otherKind[1] = static_cast<uint8_t>(PictureKind::Bitmap);
+    std::ranges::fill(pixels, kWhite);
+    block.data = otherKind.data();
+    send(plugin::Request::DrawPicture, &block);
+    EXPECT_EQ(pixels, std::vector<uint32_t>(16, kWhite));  // not one of the kinds drawn here
 }
 
 }  // namespace

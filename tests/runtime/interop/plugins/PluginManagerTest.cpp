@@ -18,9 +18,9 @@ constexpr int16_t kAlpha = 1;
 constexpr int16_t kBeta = 2;
 constexpr uint32_t kAlphaFormat = 49153;
 
-/// A component value of the library: its number, component 7, then the bytes.
+/// A component value of the library: a byte of its own, the library's number, component 7, then the bytes.
 std::vector<uint8_t> valueOf(int16_t library, std::string_view bytes) {
-    std::vector<uint8_t> value{static_cast<uint8_t>(library), 7, 0};
+    std::vector<uint8_t> value{0, static_cast<uint8_t>(library), 7, 0};
     value.insert(value.end(), bytes.begin(), bytes.end());
     return value;
 }
@@ -103,7 +103,7 @@ TEST_F(Plugins, CopyAndPasteGoThroughTheClipboardInTheLibrarysFormat) {
     ASSERT_TRUE(copied);
     const std::string text(copied->begin(), copied->end());
     EXPECT_EQ(text.substr(0, 6), "alpha:");
-    EXPECT_EQ(text.substr(9), "drawing");
+    EXPECT_EQ(text.substr(10), "drawing");  // after the value's four bytes of header
 
     ASSERT_EQ(manager.paste(target, 125, 4), 0);
     EXPECT_EQ(target, *copied);  // the alpha library took the clipboard's data as it was
