@@ -291,7 +291,17 @@ void MethodEditorWindow::insertAfterCurrent() {
         redrawLines(1, kLineCount, 0);
     }
     redrawLines(line + 1, line + 1, line + 1);
+    // A statement goes on in a line of its own: the new line takes the command, and its text is typed next.
+    constexpr CommandNumber kExecuteStatement = 97;
+    if (m_shownCommand == kExecuteStatement) {
+        m_currentCommand.reset();
+        m_currentCommand.setCommand(kExecuteStatement);
+        selectLine(line + 1, true);
+        selectLine(line + 1);
+        return setCurrentChild(findChild(kCalculation, false));
+    }
     selectLine(line + 1);
+    setCurrentChild(commandList());
 }
 
 void MethodEditorWindow::deleteSelection(int32_t listId) {

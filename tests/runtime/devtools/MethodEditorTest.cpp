@@ -6,6 +6,7 @@
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -172,6 +173,14 @@ TEST_F(MethodEditor, LinesAreInsertedAndDeletedWithinOneHundredAndTwentyLines) {
     clickLine(*editor, kLineList, 3);
     EXPECT_TRUE(editor->runCommand(editor_command::kInsertAfter));
     EXPECT_EQ(editor->currentLine(), 4);
+    EXPECT_EQ(editor->currentChild(), editor->findChild(kCommandList, false)) << "its command is chosen next";
+
+    constexpr CommandNumber kExecuteStatement = 97;
+    ASSERT_TRUE(editor->typeAheadCommand(resourceText(TextId{2000 + kExecuteStatement})));
+    EXPECT_TRUE(editor->runCommand(editor_command::kInsertAfter));
+    EXPECT_EQ(editor->currentLine(), 5);
+    EXPECT_EQ(editor->shownCommand(), kExecuteStatement) << "a statement goes on";
+    EXPECT_EQ(editor->currentChild(), editor->findChild(kCalculation, false));
 }
 
 TEST_F(MethodEditor, UndoRestoresTheClassTheMethodAndTheLine) {
