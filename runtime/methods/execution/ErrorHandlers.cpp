@@ -7,6 +7,7 @@
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/LineParts.h"
 #include "runtime/methods/execution/MethodInstance.h"
 
 namespace pardo {
@@ -25,20 +26,6 @@ constexpr int kAllLibrariesOption = 1;
 ErrorHandlerList& listFor(const ItemScope& scope) {
     MethodInstance* instance = MethodInstance::fromScope(scope);
     return instance && instance->handlerDepth() > 0 ? instance->localHandlers() : globalErrorHandlers();
-}
-
-/// Part n of the line's main parameter, evaluated.
-Value partValue(const CommandLine& line, const ItemScope& scope, int part) {
-    Value value;
-    const Parameter parameter = line.getParameter(0);
-    if (const auto calculation = evaluator().findParameterPart(part, parameter.bytes))
-        evaluator().evaluateParameter(currentItems(), scope, *calculation, value);
-    value.makeOwned();
-    return value;
-}
-
-int partCount(const CommandLine& line) {
-    return parameterPartCount(line.getParameter(0).bytes);
 }
 
 struct HandlerMethod {
@@ -64,9 +51,9 @@ int16_t installHandler(CommandLine& line, const ItemScope& scope) {
     }
     const HandlerMethod handler = resolveHandler(line, scope);
     if (handler.error != 0) return handler.error;
-    const int parts = partCount(line);
-    const int32_t lowest = parts >= 2 ? partValue(line, scope, 2).getInt() : 0;
-    const int32_t highest = parts >= 3 ? partValue(line, scope, 3).getInt() : 0;
+    const int parts = line_parts::count(line);
+    const int32_t lowest = parts >= 2 ? line_parts::evaluated(line, scope, 2).getInt() : 0;
+    const int32_t highest = parts >= 3 ? line_parts::evaluated(line, scope, 3).getInt() : 0;
     list.add(handler.owner, handler.method, lowest, highest, line.testOption(kAllLibrariesOption));
     errorHandlingEnabled() = true;
     return result_code::kGoOn;
@@ -90,8 +77,9 @@ int16_t removeHandler(CommandLine& line, const ItemScope& scope) {
 int16_t raiseError(CommandLine& line, const ItemScope& scope) {
     const bool list = line.getParameter(0).kind == kindByte(ParameterKind::BracketedList);
     const int numberPart = list ? 1 : 2;
-    const int32_t number = partCount(line) >= numberPart ? partValue(line, scope, numberPart).getInt() : 0;
-    const CountedString text = partValue(line, scope, numberPart + 1).toText();
+    const int32_t number =
+        line_parts::count(line) >= numberPart ? line_parts::evaluated(line, scope, numberPart).getInt() : 0;
+    const CountedString text = line_parts::evaluated(line, scope, numberPart + 1).toText();
     setRuntimeError(number, text.view());
     return result_code::kErrorRaised;
 }

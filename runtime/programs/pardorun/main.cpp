@@ -201,6 +201,8 @@ private:
     Service<EngineTrace>::Scope m_traceScope{m_trace};
     WindowFieldDisplay m_fieldDisplay;
     Service<ItemFieldDisplay>::Scope m_fieldDisplayScope{m_fieldDisplay};
+    WindowInputFields m_inputFields;
+    Service<InputFields>::Scope m_inputFieldsScope{m_inputFields};
     AppCommandDispatcher m_commands;
     Service<CommandDispatcher>::Scope m_commandScope{m_commands};
     ProgramCommandServices m_commandServices;

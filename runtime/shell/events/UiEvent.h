@@ -56,6 +56,10 @@ enum UiCode : int32_t {
     kUiKeepDde = 45,
     /// The Edit menu is opening and asks what it may offer.
     kUiMenuOpening = 46,
+    /// Queued by methods for a field: a position within it, and a click or double-click on it.
+    kUiFieldPosition = 47,
+    kUiFieldClick = 48,
+    kUiFieldDoubleClick = 49,
     kUiWheel = 50,
     kUiLibraryKey = 51,
     kUiMouseEnter = 52,

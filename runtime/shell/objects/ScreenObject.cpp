@@ -277,9 +277,14 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
                             .action = ui->code(),
                             .key = ui->key(),
                             .point = ui->point()});
-        if (ui->code() == kUiWheel && (ui->target() == this || (!ui->target() && currentField() == this))) {
+        const bool forThis = ui->target() == this || (!ui->target() && currentField() == this);
+        if (ui->code() == kUiWheel && forThis) {
             scrollByKey(static_cast<int>(ui->key().virtualKey()), std::max(ui->subCode(), 1));
             slot.setNull();
+            return;
+        }
+        if ((ui->code() == kUiFieldClick || ui->code() == kUiFieldDoubleClick) && forThis) {
+            slot.release(clickReply(*ui));
             return;
         }
         if ((ui->code() == kUiClick || ui->code() == kUiDoubleClick) && !isContainer()) {
@@ -308,6 +313,19 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
         p->processEvent(event, slot);
     else
         defaultEventAction(event, slot);
+}
+
+std::unique_ptr<UiEvent> ScreenObject::clickReply(const UiEvent& click) {
+    constexpr int32_t kClicked = 2;
+    constexpr int32_t kDoubleClicked = 4;
+    constexpr int32_t kComboChosen = 89;
+    constexpr int32_t kComboField = 1030;
+    const int32_t action = m_kind == kComboField           ? kComboChosen
+                           : click.code() == kUiFieldClick ? kClicked
+                                                           : kDoubleClicked;
+    std::unique_ptr<UiEvent> reply = newTargetEvent(this, action);
+    reply->setKey(click.key());
+    return reply;
 }
 
 void ScreenObject::processNavigation(ScreenObject* /*from*/, Event& /*event*/, EventSlot& /*slot*/) {}

@@ -167,6 +167,9 @@ public:
     /// Scrolls the main pane for a key: up, down, left or right by `count` line steps (key numbers 17 to 20), or by
     /// `count` pages (21 to 24), a page being the whole rows or columns that the pane shows.
     void scrollByKey(int keyNumber, int count);
+    /// What the field answers to a queued click or double-click: its own click action, which a combo field answers
+    /// by choosing.
+    std::unique_ptr<UiEvent> clickReply(const UiEvent& click);
     /// The pixels of a pane move: the root form moves them in the native window.
     virtual void scrollContent(const PaneView& view, int columns, int rows);
     /// The scroll bars that show and move the panes; none unless the object was given them.

@@ -303,3 +303,27 @@ TEST(WaitEvents, AWindowSerialWaitHoldsWhileAWindowMadeAfterItIsInFront) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+TEST(Objects, AQueuedClickOnAFieldIsAnsweredWithItsClickAction) {
+    constexpr int32_t kComboField = 1030;
+    const auto reply = [](int32_t kind, int32_t code) {
+        ScreenObject field(kind, 0, nullptr, ScreenRect{0, 0, 50, 20});
+        UiEvent click(code);
+        click.setTarget(&field, true);
+        click.setKey(makeCharKeyCode('\0', {.shift = true}));
+        EventSlot slot;
+        field.processEvent(click, slot);
+        const auto* answer = dynamic_cast<UiEvent*>(slot.get());
+        if (!answer || answer->target() != &field || !answer->key().hasShift()) return -1;
+        return answer->code() == kUiTargetAction ? answer->subCode() : -1;
+    };
+    EXPECT_EQ(reply(ScreenObject::kTextField, kUiFieldClick), 2);
+    EXPECT_EQ(reply(ScreenObject::kTextField, kUiFieldDoubleClick), 4);
+    EXPECT_EQ(reply(kComboField, kUiFieldClick), 89) << "a combo field chooses";
+}
+
+}  // namespace
+}  // namespace pardo

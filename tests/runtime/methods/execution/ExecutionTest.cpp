@@ -23,6 +23,7 @@
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
+#include "runtime/methods/execution/QueuedInput.h"
 #include "runtime/methods/execution/SequenceLog.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/programs/pardolib/LibraryText.h"
@@ -30,6 +31,8 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/ScreenObject.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/runtime/methods/support/RecordedAlerts.h"
@@ -679,6 +682,94 @@ TEST_F(Execution, QueuedInputWaitsBehindTheMethodQueueAndComesInTurn) {
     methodQueue().clear();
     EXPECT_EQ(queued, (std::vector<std::string>{"wait", "key 32", "wait", "key 27+shift", "wait", "wait", "key 29",
                                                 "wait", "command 9"}));
+}
+
+/// A window with a text field, a grid with a cell field and a disabled field, reached by their names.
+class QueuedFields final : public InputFields {
+public:
+    QueuedFields() { disabled.setDisabled(true); }
+    ScreenObject* findInputField(const ItemScope& /*scope*/, std::string_view name) override {
+        if (name == "entry") return &entry;
+        if (name == "cell") return &cell;
+        if (name == "off") return &disabled;
+        return nullptr;
+    }
+    std::string nameOf(const ScreenObject* object) const {
+        return object == &entry ? "entry" : object == &grid ? "grid" : object == &cell ? "cell" : "?";
+    }
+
+    ScreenObject entry{ScreenObject::kTextField, 0, nullptr, ScreenRect{0, 0, 100, 20}};
+    ScreenObject grid{ScreenObject::kGridField, 0, nullptr, ScreenRect{0, 30, 100, 90}};
+    ScreenObject cell{ScreenObject::kTextField, 0, &grid, ScreenRect{0, 30, 50, 50}};
+    ScreenObject disabled{ScreenObject::kTextField, 0, nullptr, ScreenRect{0, 100, 100, 120}};
+};
+
+/// The method queue as a line per event: waits, keys (character or key number, with their modifiers), field
+/// events (code, sub-code, field and key) and commands.
+std::vector<std::string> describeQueue(const QueuedFields& fields) {
+    const auto keyText = [](KeyCode key) {
+        const std::string modifiers = std::string(key.hasShift() ? "+shift" : "") + (key.hasControl() ? "+ctrl" : "");
+        if (key.isCharacterKey()) return fmt::format("char {}{}", static_cast<int>(key.character()), modifiers);
+        return fmt::format("key {}{}", static_cast<int>(key.virtualKey()), modifiers);
+    };
+    std::vector<std::string> queued;
+    for (const Event* event = methodQueue().first(); event; event = event->next()) {
+        if (event->kind() == EventKind::Wait) {
+            queued.emplace_back("wait");
+        } else if (const auto* key = dynamic_cast<const AppEvent*>(event)) {
+            queued.push_back(keyText(key->key()));
+        } else if (const auto* ui = dynamic_cast<const UiEvent*>(event)) {
+            queued.push_back(
+                fmt::format("ui {}/{} {} {}", ui->code(), ui->subCode(), fields.nameOf(ui->target()),
+                            ui->key().bits() == KeyCode::currentModifiers().bits() ? "-" : keyText(ui->key())));
+        } else if (const auto* command = dynamic_cast<const MenuCommandEvent*>(event)) {
+            queued.push_back(fmt::format("command {}", command->command()));
+        }
+    }
+    methodQueue().clear();
+    return queued;
+}
+
+TEST_F(Execution, QueuedInputReachesFieldsByName) {
+    QueuedFields fields;
+    const Service<InputFields>::Scope installed{fields};
+    build(R"(class 5 Fields
+    method 0 0
+        Queue set current field {entry}
+        Queue set current field {cell}
+        Queue set current field {off}
+        Queue set current field {nothing}
+    method 1 0
+        Queue click (Shift) {entry(5,9)}
+        Queue double-click {cell}
+        Queue click {off(1)}
+    method 2 0
+        Queue scroll (Back space) {entry(3)}
+        Queue scroll (Tab,Alt) {entry}
+        Queue scroll {entry}
+    method 3 0
+        Queue keyboard event {A Shift-Tab}
+)");
+    methodQueue().clear();
+    run("Fields", 0);
+    EXPECT_EQ(describeQueue(fields),
+              (std::vector<std::string>{"wait", "ui 16/30 entry -", "wait", "wait", "ui 16/30 grid -", "wait",
+                                        "ui 72/88 cell -", "wait", "wait", "wait"}))
+        << "a disabled field and a name that gives none queue only the wait";
+    run("Fields", 1);
+    EXPECT_EQ(describeQueue(fields),
+              (std::vector<std::string>{"wait", "ui 16/30 entry -", "wait", "ui 47/5 entry char 1+shift",
+                                        "ui 47/9 entry char 2+shift", "ui 48/0 entry char 0+shift", "wait",
+                                        "ui 16/30 grid -", "wait", "ui 72/88 cell -", "wait", "ui 48/0 cell char 0",
+                                        "ui 49/0 cell char 0", "wait"}));
+    run("Fields", 2);
+    EXPECT_EQ(describeQueue(fields),
+              (std::vector<std::string>{"wait", "ui 16/30 entry -", "wait", "ui 50/3 entry key 18", "wait",
+                                        "ui 16/30 entry -", "wait", "ui 50/1 entry key 23", "wait"}))
+        << "down by three steps, left by a page, and no direction scrolls nothing";
+    run("Fields", 3);
+    EXPECT_EQ(describeQueue(fields), (std::vector<std::string>{"wait", "char 65", "key 27+shift", "wait"}))
+        << "Tab lets the windows catch up";
 }
 
 /// Runs no command and records those that come; command 7 is unavailable.
