@@ -22,6 +22,7 @@
 #include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/methods/execution/Assignment.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/ShellHost.h"
@@ -89,6 +90,7 @@ ItemScope WindowInstance::scope() const {
 WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber classNumber, bool hidden, bool queueMethod) {
     std::unique_ptr<WindowInstance> made(new WindowInstance(library, classNumber));
     WindowInstance& window = *made;
+    clearClassVariablesOnOpen(window.scope());
     ItemList items(window);
     window.m_options = WindowClassOptions::of(items);
     const ScreenRect client = window.classClientRect(items);

@@ -1,5 +1,6 @@
 #include "runtime/methods/execution/Assignment.h"
 
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -16,6 +17,10 @@ namespace {
 
 constexpr CommandNumber kCalculate = 1;
 constexpr CommandNumber kClearClassVariables = 365;
+constexpr CommandNumber kClearVariablesOnOpen = 366;
+constexpr CommandNumber kKeepVariablesOnOpen = 367;
+/// The engine's mark on the class variables' definitions: a window instance of the class empties them as it opens.
+constexpr uint8_t kClearedOnOpen = 1;
 constexpr int kIndirectTarget = 1;
 constexpr int kRedisplayFields = 3;
 constexpr int kFieldsInEveryWindow = 4;
@@ -76,6 +81,24 @@ int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
     return execution().assignmentFailed ? kAssignmentIncomplete : result_code::kGoOn;
 }
 
+/// The definitions of the class variables of the class of a scope, with the record context that holds them.
+struct ClassVariables {
+    RecordContext* context = nullptr;
+    DefinitionList* definitions = nullptr;
+};
+
+ClassVariables classVariablesOf(const ItemScope& scope) {
+    auto* context = dynamic_cast<RecordContext*>(&currentItems());
+    if (!context) return {};
+    return {context, context->client().classDefinitions(scope, item_group::kClassVariables)};
+}
+
+int16_t clearOnOpenCommand(CommandLine& line, const ItemScope& scope) {
+    if (DefinitionList* definitions = classVariablesOf(scope).definitions)
+        definitions->setEngineFlag(line.command() == kClearVariablesOnOpen ? kClearedOnOpen : 0);
+    return result_code::kGoOn;
+}
+
 /// Empties the variables of the class of the running line.
 int16_t clearClassVariablesCommand(CommandLine& /*line*/, const ItemScope& scope) {
     if (auto* context = dynamic_cast<RecordContext*>(&currentItems()))
@@ -86,9 +109,16 @@ int16_t clearClassVariablesCommand(CommandLine& /*line*/, const ItemScope& scope
 constexpr CommandRow kAssignmentCommands[] = {
     {kCalculate, kCalculate, calculateCommand},
     {kClearClassVariables, kClearClassVariables, clearClassVariablesCommand},
+    {kClearVariablesOnOpen, kKeepVariablesOnOpen, clearOnOpenCommand},
 };
 
 }  // namespace
+
+void clearClassVariablesOnOpen(const ItemScope& classScope) {
+    const ClassVariables variables = classVariablesOf(classScope);
+    if (!variables.definitions || variables.definitions->engineFlag() != kClearedOnOpen) return;
+    (void)variables.context->clearRecord(ItemRef(classScope, item_group::kClassVariables, 0));
+}
 
 void registerAssignmentCommands() {
     command_table::registerFamily(kAssignmentCommands);

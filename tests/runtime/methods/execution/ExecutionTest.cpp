@@ -15,6 +15,7 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
+#include "runtime/methods/execution/Assignment.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -655,6 +656,31 @@ TEST_F(Execution, ClearingTheClassVariablesEmptiesThem) {
     run("Clears", 1);
     EXPECT_EQ(classText("Clears", "text"), "");
     EXPECT_EQ(classText("Clears", "number"), "0");
+}
+
+TEST_F(Execution, AClassMarkedToClearItsVariablesOnOpenEmptiesThemAsAWindowOpens) {
+    build(R"(class 5 Clears
+    variables
+        Class variable text (Character 30)
+    method 0 0
+        Calculate text as "full"
+    method 1 0
+        Clear class variables on open
+    method 2 0
+        Keep class variables on open
+)");
+    const MethodScope classScope(&library, classNumber("Clears"), 0);
+    const auto opened = [&] {
+        run("Clears", 0);
+        clearClassVariablesOnOpen(classScope.itemScope());
+        return classText("Clears", "text");
+    };
+    EXPECT_EQ(opened(), "full") << "kept unless the class asks";
+    run("Clears", 1);
+    EXPECT_EQ(classText("Clears", "text"), "full") << "the mark alone empties nothing";
+    EXPECT_EQ(opened(), "");
+    run("Clears", 2);
+    EXPECT_EQ(opened(), "full");
 }
 
 TEST_F(Execution, QueuedInputWaitsBehindTheMethodQueueAndComesInTurn) {
