@@ -1,6 +1,8 @@
 #include "runtime/shell/menus/MenuCommands.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodReferences.h"
@@ -33,6 +35,9 @@ constexpr CommandNumber kDisableLine = 280;
 constexpr CommandNumber kEnableLine = 281;
 constexpr CommandNumber kCheckLine = 282;
 constexpr CommandNumber kUncheckLine = 283;
+constexpr CommandNumber kRemoveStandardMenus = 292;
+/// The standard menus that command 292 takes out of the bar.
+constexpr int32_t kRemovableStandardMenus[] = {104, 107};
 
 constexpr int16_t kNoSuchClass = 8114;
 constexpr int16_t kBadMenuLine = 8116;
@@ -119,6 +124,17 @@ int16_t removeCommand(CommandLine& line, const ItemScope& /*scope*/) {
     return result_code::kGoOn;
 }
 
+/// Takes the standard menus that may go out of the bar; a library menu in their place stays.
+int16_t removeStandardMenusCommand(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+    const std::vector<int32_t> inBar = applicationMenus().standardMenusInBar();
+    for (const int32_t number : kRemovableStandardMenus) {
+        MenuRef menu;
+        if (std::ranges::find(inBar, number) != inBar.end() && menu.find(number)) menu.install(0);
+    }
+    updateMenuBar(false);
+    return result_code::kGoOn;
+}
+
 /// The menu and the command of the item that the line names: an application command from 11001 on, else a line
 /// of the class's menu.
 struct NamedLine {
@@ -185,6 +201,7 @@ constexpr CommandRow kMenuCommands[] = {
     {kTestMenuInstalled, kTestMenuInstalled, installCommand},
     {kDisableLine, kUncheckLine, lineCommand},
     {kThirdPlace, kThirdPlace, placeCommand},
+    {kRemoveStandardMenus, kRemoveStandardMenus, removeStandardMenusCommand},
 };
 
 }  // namespace

@@ -96,6 +96,8 @@ class 5 Modes
 class 5 Elsewhere
     method 0 0
         Install menu TOOLS.Extras
+    method 1 0
+        Remove standard menus
 class 5 StandardLines
     variables
         Class variable copyEnabled (Number) = 0
@@ -331,6 +333,17 @@ void takeOut(int32_t number) {
 TEST_F(LibraryMenusTest, WithNothingRecordedTheUsualEightStandardMenusComeIntoTheBar) {
     app.installStandardMenus();
     EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 104, 106, 107, 111, 115, 116}));
+}
+
+TEST_F(LibraryMenusTest, RemovingTheStandardMenusTakesTwoOfThemOutOfTheBar) {
+    app.installStandardMenus();
+    registerMenuCommands();
+    postMethodInstance(shop->file(), classNumber("Elsewhere"), 1);
+    runMethodQueue(methodQueue());
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 106, 111, 115, 116}));
+    postMethodInstance(shop->file(), classNumber("Elsewhere"), 1);
+    runMethodQueue(methodQueue());
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 106, 111, 115, 116})) << "once out, they stay out";
 }
 
 TEST_F(LibraryMenusTest, TheRecordedStandardMenusComeBackInTheirOrder) {
