@@ -10,6 +10,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/interop/DllRegistry.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/types/DataTypeTexts.h"
@@ -481,6 +482,15 @@ int16_t listOpenWindows(CommandLine& line, const ItemScope& scope, CurrentList& 
     return listCommandResult(appendLines(current.list, lines));
 }
 
+/// A line for each entry of the loaded externals, as the externals' catalogue lists them.
+int16_t listExternals(CommandLine& line, const ItemScope& scope, CurrentList& current) {
+    redefineForBuild(line, scope, current, 1, kBuiltLinesItem);
+    setFlag(true);
+    ListValue* list = current.list.list();
+    if (!list) return 0;
+    return listCommandResult(interop::dllRegistry().listDllFunctions(*list));
+}
+
 /// Binds the current list for a handler that needs it.
 template <int16_t (*Command)(CommandLine&, const ItemScope&, CurrentList&)>
 int16_t onCurrentList(CommandLine& line, const ItemScope& scope) {
@@ -524,6 +534,7 @@ int16_t buildListCommands(CommandLine& line, const ItemScope& scope) {
         case list_command::kFieldsOfClass: return onCurrentList<listFields>(line, scope);
         case list_command::kLibraries: return onCurrentList<listLibraries>(line, scope);
         case list_command::kOpenWindows: return onCurrentList<listOpenWindows>(line, scope);
+        case list_command::kExternals: return onCurrentList<listExternals>(line, scope);
         default: return onCurrentList<listClasses>(line, scope);
     }
 }
@@ -540,6 +551,7 @@ constexpr CommandRow kListCommands[] = {
     {list_command::kColumnsOfList, list_command::kColumnsOfList, buildListCommands},
     {list_command::kFieldsOfClass, list_command::kFieldsOfClass, buildListCommands},
     {list_command::kMenuClasses, list_command::kOpenWindows, buildListCommands},
+    {list_command::kExternals, list_command::kExternals, buildListCommands},
     {list_command::kBuildFromFile, list_command::kBuildFromFile, buildFromFile},
 };
 

@@ -45,6 +45,7 @@ constexpr CommandNumber kOpenWindows = 276;
 constexpr CommandNumber kSort = 277;
 constexpr CommandNumber kSetLineCount = 278;
 constexpr CommandNumber kSearch = 279;
+constexpr CommandNumber kExternals = 330;
 }  // namespace list_command
 
 constexpr int16_t kNoCurrentList = 8178;

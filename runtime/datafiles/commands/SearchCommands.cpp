@@ -10,6 +10,7 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 
@@ -72,6 +73,12 @@ int16_t setSearchClass(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
+/// The queue of the method instance that runs the line, or the first event queue outside one.
+EventQueue& eventQueueOf(const ItemScope& scope) {
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    return instance && instance->queue() ? *instance->queue() : mainEventQueue();
+}
+
 int16_t testRecord() {
     const int16_t compiled = compileSearch(false, SearchMode::OneRecord);
     if (compiled == kNoSearch) {
@@ -91,7 +98,7 @@ int16_t searchCommands(CommandLine& line, const ItemScope& scope) {
         case kSearchClass: return setSearchClass(line, scope);
         case kPromptForSearch:
             saveSearchUndo(scope);
-            mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(kSearchDialogCommand));
+            eventQueueOf(scope).postFront(std::make_unique<MenuCommandEvent>(kSearchDialogCommand));
             return 0;
         case kClearSearch:
             saveSearchUndo(scope);
@@ -126,9 +133,10 @@ int16_t sortFieldCommands(CommandLine& line, const ItemScope& scope) {
 }
 
 constexpr CommandRow kSearchCommands[] = {
-    {kBuildSearch, kBuildSearch, searchCommands}, {kSearchCalculation, kSearchCalculation, searchCommands},
-    {kSearchClass, kSearchClass, searchCommands}, {kClearSearch, kClearSearch, searchCommands},
-    {kTestRecord, kTestRecord, searchCommands},   {kAddSortField, kClearSortFields, sortFieldCommands},
+    {kBuildSearch, kBuildSearch, searchCommands},         {kSearchCalculation, kSearchCalculation, searchCommands},
+    {kSearchClass, kSearchClass, searchCommands},         {kPromptForSearch, kPromptForSearch, searchCommands},
+    {kClearSearch, kClearSearch, searchCommands},         {kTestRecord, kTestRecord, searchCommands},
+    {kAddSortField, kClearSortFields, sortFieldCommands},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/interop/DllRegistry.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/calculation/ParameterKind.h"
@@ -31,6 +32,7 @@
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/DispatchedCommands.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
 
@@ -82,6 +84,14 @@ constexpr std::string_view kLibraryText =
     "        Set sort field units (Descending)\n"
     "        Set main file selection {Stock}\n"
     "        Stop flushing segment files\n"
+    "    method 4 4 Prompt\n"
+    "        Set search as calculation {amount>5}\n"
+    "        Begin reversible block\n"
+    "            Prompt for search\n"
+    "            Clear search\n"
+    "        End reversible block\n"
+    "    method 5 5 Externals\n"
+    "        Build external list (Clear list first)\n"
     "class 2 Orders\n"
     "class 2 Invoices\n"
     "class 5 Startup\n";
@@ -585,6 +595,27 @@ TEST_F(ListCommands, AReversibleBlockPutsTheSearchTheSortFieldsAndTheFlushingBac
     EXPECT_TRUE(state.sortFields.entries.front().descending);
     EXPECT_TRUE(state.searchCalculation);
     EXPECT_TRUE(applicationLayer().flushesDataFiles());
+}
+
+TEST_F(ListCommands, PromptingForASearchRunsTheSearchCommandAndTheBlockKeepsTheSearch) {
+    test::DispatchedCommands dispatched;
+    Service<CommandDispatcher>::Scope dispatcher(dispatched);
+    runMethod(4);
+    constexpr int32_t kSearchDialogCommand = 1554;
+    EXPECT_EQ(dispatched.commands, std::vector<int32_t>{kSearchDialogCommand});
+    EXPECT_TRUE(recordCommandState().searchCalculation) << "the block put the calculation back";
+}
+
+TEST_F(ListCommands, TheExternalListHasALineForEachEntryOfTheLoadedExternals) {
+    interop::DllRegistry& registry = interop::dllRegistry();
+    if (!registry.findByExport("extmain")) {
+        ASSERT_TRUE(registry.loadExternal(std::filesystem::path(QUELVANE_TEST_EXTERNALS) / "testcommands.so"));
+    }
+    fill({{"old", 1}});
+    runMethod(5);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(list().columnCount(), 1) << "the list was made anew";
+    EXPECT_EQ(lines(), std::vector<std::string>(registry.entries().size(), "testcommands.so"));
 }
 
 TEST_F(ListCommands, WithoutACurrentListNothingChanges) {

@@ -16,6 +16,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/DispatchedCommands.h"
 #include "tests/runtime/datafiles/support/Shop.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -82,12 +83,6 @@ public:
 };
 
 /// Runs the record-menu chains over the orders of the shop, the main file, with the first order current.
-/// The application commands that reach the dispatcher.
-struct DispatchedCommands : CommandDispatcher {
-    void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
-    std::vector<int32_t> commands;
-};
-
 class RecordMenuChains : public test::ShopTest {
 protected:
     RecordMenuChains() {
@@ -230,7 +225,7 @@ TEST_F(RecordMenuChains, WithoutADataFileTheDefaultOneOpensFirst) {
     EXPECT_TRUE(methodQueue().isEmpty());
 
     // The opening is cancelled: the command that waited on it gives up rather than asking for the file again.
-    DispatchedCommands dispatched;
+    test::DispatchedCommands dispatched;
     Service<CommandDispatcher>::Scope dispatcher(dispatched);
     (void)mainEventQueue().remove(*mainEventQueue().first());
     Event::run(mainEventQueue().remove(*mainEventQueue().first()));
