@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "runtime/interop/InteropHost.h"
 #include "runtime/interop/Services.h"
@@ -285,6 +288,23 @@ int16_t windowObjectInfo(const Arguments& arguments) {
     else
         writeDescription(bytes, query);
     writeAt<uint16_t>(bytes, record::kDone, 1);
+    return 0;
+}
+
+int16_t printerSetup(const Arguments& arguments) {
+    // One block, the runtime's, which the next call replaces: the external reads it and does not free it.
+    static std::unique_ptr<external::MemoryBlock, decltype(&std::free)> s_settings{nullptr, &std::free};
+    auto* slot = arguments.pointer<external::MemoryBlock*>(0);
+    if (!slot) return 0;
+    *slot = nullptr;
+    std::vector<uint8_t> settings;
+    if (!interopHost().printerSettings(settings)) return 0;
+    auto* block = static_cast<external::MemoryBlock*>(std::malloc(external::kMemoryBlockHeader + settings.size()));
+    if (!block) throw std::bad_alloc();
+    block->length = static_cast<uint32_t>(settings.size());
+    std::memcpy(block->bytes, settings.data(), settings.size());
+    s_settings.reset(block);
+    *slot = block;
     return 0;
 }
 

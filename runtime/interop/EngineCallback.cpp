@@ -96,7 +96,7 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {services::isListCellNull, {W, W, L, N, N}},         // 68
     {services::getListDefinitionInfo, {W, P, N, N, N}},  // 69
     {services::runScript, {P, P, N, N, N}},              // 70
-    {nullptr, {}},                                       // 71
+    {services::printerSetup, {P, N, N, N, N}},           // 71
 }};
 
 intptr_t narrow(Kind kind, intptr_t argument) {

@@ -112,6 +112,9 @@ public:
     /// when it has no such field.
     virtual bool describeWindowObject(WindowObjectQuery& /*query*/) { return false; }
 
+    /// A copy of the current printer's settings; false without a printer.
+    virtual bool printerSettings(std::vector<uint8_t>& /*block*/) { return false; }
+
     /// Shows an external's property pages as a modal window; true when the user confirmed them.
     virtual bool showPropertySheet(external::PropertySheet& /*sheet*/) { return false; }
 };

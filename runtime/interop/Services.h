@@ -86,6 +86,7 @@ int16_t extensionValue(const Arguments&);
 int16_t windowObjectInfo(const Arguments&);
 int16_t runScript(const Arguments&);
 int16_t help(const Arguments&);
+int16_t printerSetup(const Arguments&);
 
 // Object fields.
 int16_t formatOfObjectField(const Arguments&);

@@ -13,6 +13,7 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/widgets/help/HelpManager.h"
@@ -178,6 +179,11 @@ bool EngineInteropHost::showHelp(std::string_view file, uint32_t command, std::s
 
 bool EngineInteropHost::showPropertySheet(external::PropertySheet& sheet) {
     return interop::showPropertySheet(sheet);
+}
+
+bool EngineInteropHost::printerSettings(std::vector<uint8_t>& block) {
+    OutputRuntime* output = OutputRuntime::installed();
+    return output && output->printers().getPrinterSettings(block) == 0;
 }
 
 }  // namespace pardo::interop

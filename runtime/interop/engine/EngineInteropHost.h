@@ -24,6 +24,8 @@ public:
     bool showHelp(std::string_view file, uint32_t command, std::string_view data) override;
     /// Over the open window instances, front first, and their fields.
     bool describeWindowObject(WindowObjectQuery& query) override;
+    /// The output layer's printer, when there is one.
+    bool printerSettings(std::vector<uint8_t>& block) override;
 };
 
 }  // namespace pardo::interop

@@ -502,5 +502,30 @@ TEST(EngineCallback, WindowObjectsAreDescribedByClassAndField) {
                                                     ".Customers/1009"}));
 }
 
+/// A host whose printer has settings of three bytes, while it has one.
+class WithPrinter final : public InteropHost {
+public:
+    bool printerSettings(std::vector<uint8_t>& block) override {
+        if (!hasPrinter) return false;
+        block = {1, 2, 3};
+        return true;
+    }
+    bool hasPrinter = true;
+};
+
+TEST(EngineCallback, ThePrinterSetupIsACopyOfTheCurrentSettings) {
+    WithPrinter host;
+    const Service<InteropHost>::Scope installed(host);
+    const InsideCall call;
+    external::MemoryBlock* block = nullptr;
+    EXPECT_EQ(callback(Op::PrinterSetup, address(&block)), 0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->length, 3u);
+    EXPECT_EQ(block->bytes[2], 3);
+    host.hasPrinter = false;
+    callback(Op::PrinterSetup, address(&block));
+    EXPECT_EQ(block, nullptr);
+}
+
 }  // namespace
 }  // namespace pardo::interop
