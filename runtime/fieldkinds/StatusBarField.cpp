@@ -1,6 +1,7 @@
 #include "runtime/fieldkinds/StatusBarField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/shell/objects/WindowObject.h"
@@ -163,24 +164,37 @@ bool StatusBarField::setShowsProgress(int32_t pane, bool on, bool redraw) {
     return change(pane, redraw, [&](StatusPane& p) { p.progress = on; });
 }
 
+int StatusBarField::progressPercent(const StatusPane& pane) {
+    const int64_t span = int64_t{pane.greatest} - pane.least;
+    if (span == 0) return 0;
+    const double share = kWholePercent * static_cast<double>(int64_t{pane.position} - pane.least) / span;
+    return std::clamp(static_cast<int>(std::lround(share)), 0, kWholePercent);
+}
+
+std::string StatusBarField::shownText(const StatusPane& pane) {
+    if (!pane.progress) return pane.text;
+    if (pane.text == kPercentText) return std::to_string(progressPercent(pane)).append(kPercentText);
+    if (pane.text == kPositionText) return std::to_string(pane.position);
+    return pane.text;
+}
+
 void StatusBarField::paintOne(NativeDrawing& record, const StatusPane& pane, const ScreenRect& area) {
     record.drawRectangle(rect16(area), kLightGreyColour, PenSpec{}, 0);
     if (pane.progress) {
-        const int span = pane.greatest - pane.least;
-        const int filled = span == 0 ? 0 : (area.width() - 2) * (pane.position - pane.least) / span;
+        const int filled = (area.width() - 2) * progressPercent(pane) / kWholePercent;
         record.fillRect(Rect16::of(area.left + 1, area.top + 1, area.left + 1 + filled, area.bottom - 1),
                         kProgressColour, kProgressColour, 0, 0);
-        return;
     }
+    const std::string text = shownText(pane);
     const FontSpec& font = attributes().font;
     const int room = area.width() - 2 * kTextInset;
     int x = area.left + kTextInset;
     if (pane.alignment != Alignment::Left) {
-        const int spare = std::max(0, room - record.textWidth(pane.text, font, 0));
+        const int spare = std::max(0, room - record.textWidth(text, font, 0));
         x += pane.alignment == Alignment::Right ? spare : spare / 2;
     }
     const int y = area.top + std::max(0, (area.height() - record.fontHeight(font)) / 2);
-    record.drawText(x, y, pane.text, font, 0, kBlackColour);
+    record.drawText(x, y, text, font, 0, kBlackColour);
 }
 
 void StatusBarField::paintPane(const PaneView& view, const ScreenRect& clip) {

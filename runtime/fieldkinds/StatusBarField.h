@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/fields/FieldObject.h"
@@ -61,6 +62,10 @@ public:
     static constexpr int kPaneGap = 2;
     static constexpr int kTextInset = 3;
     static constexpr ColourValue kProgressColour = 0xD77800;
+    static constexpr int kWholePercent = 100;
+    /// The pane texts that a progress pane replaces with its percentage and with its position.
+    static constexpr std::string_view kPercentText = "%";
+    static constexpr std::string_view kPositionText = "$";
 
 private:
     struct StatusPane {
@@ -80,6 +85,10 @@ private:
     /// Applies a change to a pane that exists, and draws when asked.
     template <class Change>
     bool change(int32_t pane, bool redraw, Change apply);
+    /// How far a progress pane's position has come through its range, in whole percent from 0 to 100.
+    static int progressPercent(const StatusPane& pane);
+    /// What a pane writes: a progress pane whose text is "%" its percentage, one whose text is "$" its position.
+    static std::string shownText(const StatusPane& pane);
     void paintOne(NativeDrawing& record, const StatusPane& pane, const ScreenRect& area);
 
     std::vector<StatusPane> m_panes;

@@ -1,6 +1,12 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "NotationTestbed.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/livewindows/InstanceWindows.h"
@@ -112,6 +118,37 @@ TEST_F(StatusBarPaths, AProgressPaneKeepsItsPositionAndItsPercentText) {
     EXPECT_EQ(run(12), "10/200");
     EXPECT_EQ(bar->progressLeast(2), 10);
     EXPECT_EQ(bar->progressGreatest(2), 200);
+}
+
+TEST_F(StatusBarPaths, AProgressPaneWritesItsPercentageForPercentAndItsPositionForDollar) {
+    runMethod("Start", 1);
+    run(9);
+    run(11);
+    StatusBarField* bar = top().statusBar();
+    ASSERT_NE(bar, nullptr);
+    const auto shown = [&] {
+        struct Texts : ScreenTextCapture {
+            void captureText(int, int, std::string_view text, const FontSpec&, uint8_t) override {
+                seen.emplace_back(text);
+            }
+            std::vector<std::string> seen;
+        } texts;
+        setScreenTextCapture(&texts);
+        bar->invalidate(true, true);
+        desk.run();
+        setScreenTextCapture(nullptr);
+        return texts.seen;
+    };
+    // 40 of 0 to 100; then 30 and 113 of the 190 from 10 to 200, rounded up and down.
+    EXPECT_THAT(shown(), testing::Contains("40%"));
+    run(12);
+    EXPECT_THAT(shown(), testing::Contains("16%"));
+    bar->setProgressPosition(2, 123, false);
+    EXPECT_THAT(shown(), testing::Contains("59%"));
+    bar->setPaneText(2, "$", false);
+    EXPECT_THAT(shown(), testing::Contains("123"));
+    bar->setPaneText(2, "Loading", false);
+    EXPECT_THAT(shown(), testing::Contains("Loading"));
 }
 
 TEST_F(StatusBarPaths, AMenuBarIsPutIntoItsBandAndTakenOutAgainAsTheWindowGrowsAndShrinks) {
