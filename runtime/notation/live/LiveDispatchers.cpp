@@ -219,17 +219,15 @@ bool dispatchToDefinition(Object& object, const PropertySet& properties, Request
 
 }  // namespace
 
-bool dispatchToDefinition(const PropertySet& properties, Request request, const CallRecord& call, Value& result,
-                          const std::function<bool(PropertyRequest&)>& answer) {
+std::optional<PropertyRequest> definitionRequest(const PropertySet& properties, Request request, const CallRecord& call,
+                                                 Value& argument, Value& result) {
     const auto [property, asked, extra] = request.codes;
-    if (extra != 0 || !properties.contains(property)) return false;
+    if (extra != 0 || !properties.contains(property)) return std::nullopt;
     const auto access = static_cast<PropertyRequest::Access>(asked);
-    if (std::ranges::find(kDefinitionAccesses, access) == std::end(kDefinitionAccesses)) return false;
-    Value argument;
-    if (access == PropertyRequest::Access::Assign) call.argument(1, argument);
-    PropertyRequest definition{property, access, access == PropertyRequest::Access::Assign ? &argument : nullptr,
-                               &result};
-    return answer(definition);
+    if (std::ranges::find(kDefinitionAccesses, access) == std::end(kDefinitionAccesses)) return std::nullopt;
+    const bool assigns = access == PropertyRequest::Access::Assign;
+    if (assigns) call.argument(1, argument);
+    return PropertyRequest{property, access, assigns ? &argument : nullptr, &result};
 }
 
 bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, Request request, const CallRecord& call,

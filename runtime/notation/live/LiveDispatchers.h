@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <span>
 
 #include "runtime/notation/NotationItem.h"
@@ -43,10 +43,20 @@ bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, 
 bool dispatchFieldAttribute(LiveField& field, const PropertySet& properties, Request request, const CallRecord& call,
                             Value& result);
 
+/// The request that a definition answers in place of `request`, with the value that an assignment gives put in
+/// `argument`; none for a property outside the list, an extra argument or a request that definitions do not take.
+std::optional<PropertyRequest> definitionRequest(const PropertySet& properties, Request request, const CallRecord& call,
+                                                 Value& argument, Value& result);
+
 /// Hands a request for a property of the list to what a definition holds, as `answer` gives it; false when it
 /// does not answer.
+template <class Answer>
 bool dispatchToDefinition(const PropertySet& properties, Request request, const CallRecord& call, Value& result,
-                          const std::function<bool(PropertyRequest&)>& answer);
+                          Answer&& answer) {
+    Value argument;
+    std::optional<PropertyRequest> definition = definitionRequest(properties, request, call, argument, result);
+    return definition && answer(*definition);
+}
 
 /// Answers the requests that every numbered member of a group answers alike: its number (25) and whether it and its
 /// owner (24) can be asked. False for any other request.

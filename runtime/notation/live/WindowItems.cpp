@@ -270,8 +270,8 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
     const auto [first, second, third] = request.codes;
     LiveWindow* window = liveWindow();
     LiveField* field = window ? currentField(*window) : nullptr;
-    const int32_t number = field ? field->number() : 0;
     if (second == 0 && third == 0) {
+        const int32_t number = field ? field->number() : 0;
         switch (first) {
             case property::kValue:
             case property::kWindow:
