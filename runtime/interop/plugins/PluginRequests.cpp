@@ -177,7 +177,12 @@ int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
         case Request::InPlaceActive: {
             auto& place = blockOf<plugin::InPlaceBlock>(block);
             m_inPlaceActive = place.active != 0;
-            pluginHost().setInPlaceActive(m_inPlaceActive, place.useCurrentField != 0, place.group, place.item);
+            // The block is packed: its item reference is handed over in aligned copies and written back.
+            int32_t group = place.group;
+            int16_t item = place.item;
+            pluginHost().setInPlaceActive(m_inPlaceActive, place.useCurrentField != 0, group, item);
+            place.group = group;
+            place.item = item;
             break;
         }
         case Request::FieldRectangles:
