@@ -107,8 +107,9 @@ TEST_F(ComponentRequests, TheFieldsOfTheCurrentComponentsItemGoInPlaceAndBack) {
     plugin::InPlaceBlock place{1, 1, 0, 0};
     EXPECT_EQ(send(plugin::Request::InPlaceActive, &place), 1);
     EXPECT_TRUE(plugins.inPlaceActive());
-    EXPECT_EQ(place.group, shot.groupCode());  // the current field's item, written back
-    EXPECT_EQ(place.item, shot.itemNumber());
+    // The current field's item, written back; the block is packed, so its members are read as copies.
+    EXPECT_EQ(int32_t{place.group}, shot.groupCode());
+    EXPECT_EQ(int16_t{place.item}, shot.itemNumber());
     const std::vector<ComponentObjectField*> back = backFields();
     EXPECT_EQ(field->state().inPlaceState, 2);
     EXPECT_EQ(back[0]->state().inPlaceState, 2);
