@@ -73,12 +73,6 @@ int16_t setSearchClass(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
-/// The queue of the method instance that runs the line, or the first event queue outside one.
-EventQueue& eventQueueOf(const ItemScope& scope) {
-    MethodInstance* instance = MethodInstance::fromScope(scope);
-    return instance && instance->queue() ? *instance->queue() : mainEventQueue();
-}
-
 int16_t testRecord() {
     const int16_t compiled = compileSearch(false, SearchMode::OneRecord);
     if (compiled == kNoSearch) {
@@ -98,7 +92,7 @@ int16_t searchCommands(CommandLine& line, const ItemScope& scope) {
         case kSearchClass: return setSearchClass(line, scope);
         case kPromptForSearch:
             saveSearchUndo(scope);
-            eventQueueOf(scope).postFront(std::make_unique<MenuCommandEvent>(kSearchDialogCommand));
+            MethodInstance::queueOf(scope).postFront(std::make_unique<MenuCommandEvent>(kSearchDialogCommand));
             return 0;
         case kClearSearch:
             saveSearchUndo(scope);

@@ -64,8 +64,7 @@ int16_t engineSwitchCommand(CommandLine& line, const ItemScope& scope) {
 /// The settings and about windows open through their application commands, before the method's next line.
 int16_t appWindowCommand(CommandLine& line, const ItemScope& scope) {
     const int32_t command = line.command() == kOpenSettings ? kSettingsWindowCommand : kAboutWindowCommand;
-    MethodInstance* instance = MethodInstance::fromScope(scope);
-    EventQueue& queue = instance && instance->queue() ? *instance->queue() : mainEventQueue();
+    EventQueue& queue = MethodInstance::queueOf(scope);
     execution().commandFlag = false;
     queue.postFront(std::make_unique<MenuCommandEvent>(command));
     return result_code::kGoOn;

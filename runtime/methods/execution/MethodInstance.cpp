@@ -64,6 +64,11 @@ MethodInstance* MethodInstance::fromScope(const ItemScope& scope) {
     return dynamic_cast<MethodInstance*>(MethodScope::fromItemScope(scope));
 }
 
+EventQueue& MethodInstance::queueOf(const ItemScope& scope) {
+    MethodInstance* instance = fromScope(scope);
+    return instance && instance->queue() ? *instance->queue() : mainEventQueue();
+}
+
 std::unique_ptr<Event> MethodInstance::clone() const {
     return std::make_unique<MethodInstance>(library(), classNumber(), methodNumber());
 }

@@ -63,6 +63,9 @@ public:
     static bool isMethodInstance(const Event* pointer);
     /// The running instance of a scope, or null. The instance whose line runs now answers without a search.
     static MethodInstance* fromScope(const ItemScope& scope);
+    /// The queue of the instance that runs a scope's line, or the first event queue outside a method: where a
+    /// command posts what must happen before the method goes on.
+    static EventQueue& queueOf(const ItemScope& scope);
 
     std::unique_ptr<Event> clone() const override;
 

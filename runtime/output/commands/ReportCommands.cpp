@@ -123,9 +123,7 @@ void addUndo(const ItemScope& scope, std::function<void()> undo) {
 
 /// Before the method's next line, or from the main queue when no method runs.
 void postApplicationCommand(const ItemScope& scope, int32_t command) {
-    MethodInstance* instance = MethodInstance::fromScope(scope);
-    EventQueue& queue = instance && instance->queue() ? *instance->queue() : mainEventQueue();
-    queue.postFront(std::make_unique<MenuCommandEvent>(command));
+    MethodInstance::queueOf(scope).postFront(std::make_unique<MenuCommandEvent>(command));
 }
 
 std::string textParameter(const CommandLine& line, const ItemScope& scope) {
