@@ -216,19 +216,9 @@ bool answerSplitLines(const Collection& c) {
 
 GridMemberItem::GridMemberItem(LiveWindow* window, int32_t gridIdentifier, int32_t identifier)
     : NotationItem(ItemClass::InstanceField, property::kNone, instanceFieldProperties()),
-      m_window(window ? Handle<LiveWindow>(*window) : Handle<LiveWindow>()),
-      m_serial(window ? window->serial() : 0),
+      m_window(window),
       m_grid(gridIdentifier),
       m_identifier(identifier) {}
-
-GridMemberItem::GridMemberItem(const GridMemberItem& other)
-    : NotationItem(other), m_serial(other.m_serial), m_grid(other.m_grid), m_identifier(other.m_identifier) {
-    if (LiveWindow* window = other.liveWindow()) m_window = Handle<LiveWindow>(*window);
-}
-
-LiveWindow* GridMemberItem::liveWindow() const {
-    return liveWindowOf(m_window, m_serial);
-}
 
 bool GridMemberItem::isOf(const LiveWindow* window, int32_t gridIdentifier) const {
     return window && liveWindow() == window && m_grid == gridIdentifier;
@@ -236,8 +226,7 @@ bool GridMemberItem::isOf(const LiveWindow* window, int32_t gridIdentifier) cons
 
 bool GridMemberItem::sameFields(const NotationItem& other) const {
     const auto& item = static_cast<const GridMemberItem&>(other);
-    return liveWindow() == item.liveWindow() && m_serial == item.m_serial && m_grid == item.m_grid &&
-           m_identifier == item.m_identifier;
+    return m_window == item.m_window && m_grid == item.m_grid && m_identifier == item.m_identifier;
 }
 
 void GridMemberItem::handleRequest(Request request, const CallRecord& call, Value& result) {
@@ -261,24 +250,10 @@ void GridMemberItem::handleRequest(Request request, const CallRecord& call, Valu
 
 SplitLineItem::SplitLineItem(LiveWindow* window, int32_t gridIdentifier, int table, int32_t line)
     : NotationItem(ItemClass::GridSplitLine, property::kNone, kSplitLineProperties),
-      m_window(window ? Handle<LiveWindow>(*window) : Handle<LiveWindow>()),
-      m_serial(window ? window->serial() : 0),
+      m_window(window),
       m_grid(gridIdentifier),
       m_table(table),
       m_line(line) {}
-
-SplitLineItem::SplitLineItem(const SplitLineItem& other)
-    : NotationItem(other),
-      m_serial(other.m_serial),
-      m_grid(other.m_grid),
-      m_table(other.m_table),
-      m_line(other.m_line) {
-    if (LiveWindow* window = other.liveWindow()) m_window = Handle<LiveWindow>(*window);
-}
-
-LiveWindow* SplitLineItem::liveWindow() const {
-    return liveWindowOf(m_window, m_serial);
-}
 
 bool SplitLineItem::isOf(const LiveWindow* window, int32_t gridIdentifier, int table) const {
     return window && liveWindow() == window && m_grid == gridIdentifier && m_table == table;
@@ -286,8 +261,7 @@ bool SplitLineItem::isOf(const LiveWindow* window, int32_t gridIdentifier, int t
 
 bool SplitLineItem::sameFields(const NotationItem& other) const {
     const auto& item = static_cast<const SplitLineItem&>(other);
-    return liveWindow() == item.liveWindow() && m_serial == item.m_serial && m_grid == item.m_grid &&
-           m_table == item.m_table && m_line == item.m_line;
+    return m_window == item.m_window && m_grid == item.m_grid && m_table == item.m_table && m_line == item.m_line;
 }
 
 void SplitLineItem::handleRequest(Request request, const CallRecord& call, Value& result) {

@@ -4,6 +4,7 @@
 
 #include "runtime/notation/NotationItem.h"
 #include "runtime/notation/live/LiveObjects.h"
+#include "runtime/notation/live/WindowItems.h"
 
 namespace pardo::paths {
 
@@ -25,9 +26,8 @@ constexpr bool isGridCollection(int16_t property) {
 class GridMemberItem final : public NotationItem {
 public:
     GridMemberItem(LiveWindow* window, int32_t gridIdentifier, int32_t identifier);
-    GridMemberItem(const GridMemberItem& other);
 
-    LiveWindow* liveWindow() const;
+    LiveWindow* liveWindow() const { return m_window.get(); }
     /// Whether it is an object of this grid.
     bool isOf(const LiveWindow* window, int32_t gridIdentifier) const;
     int32_t identifier() const { return m_identifier; }
@@ -37,8 +37,7 @@ public:
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
 
 private:
-    mutable Handle<LiveWindow> m_window;
-    uint32_t m_serial = 0;
+    LiveWindowRef m_window;
     int32_t m_grid = 0;
     int32_t m_identifier = 0;
 };
@@ -48,9 +47,8 @@ private:
 class SplitLineItem final : public NotationItem {
 public:
     SplitLineItem(LiveWindow* window, int32_t gridIdentifier, int table, int32_t line);
-    SplitLineItem(const SplitLineItem& other);
 
-    LiveWindow* liveWindow() const;
+    LiveWindow* liveWindow() const { return m_window.get(); }
     /// Whether it is a line of this grid's table.
     bool isOf(const LiveWindow* window, int32_t gridIdentifier, int table) const;
     int32_t line() const { return m_line; }
@@ -60,8 +58,7 @@ public:
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
 
 private:
-    mutable Handle<LiveWindow> m_window;
-    uint32_t m_serial = 0;
+    LiveWindowRef m_window;
     int32_t m_grid = 0;
     int m_table = 0;
     int32_t m_line = 0;

@@ -47,21 +47,10 @@ constexpr TextId kAddPaneDescription{932};
 }  // namespace
 
 StatusBarItem::StatusBarItem(LiveWindow* window, int16_t propertyCode)
-    : NotationItem(ItemClass::StatusBar, propertyCode, kStatusBarProperties),
-      m_window(window ? Handle<LiveWindow>(*window) : Handle<LiveWindow>()),
-      m_serial(window ? window->serial() : 0) {}
-
-StatusBarItem::StatusBarItem(const StatusBarItem& other) : NotationItem(other), m_serial(other.m_serial) {
-    if (LiveWindow* window = other.liveWindow()) m_window = Handle<LiveWindow>(*window);
-}
-
-LiveWindow* StatusBarItem::liveWindow() const {
-    return liveWindowOf(m_window, m_serial);
-}
+    : NotationItem(ItemClass::StatusBar, propertyCode, kStatusBarProperties), m_window(window) {}
 
 bool StatusBarItem::sameFields(const NotationItem& other) const {
-    const auto& item = static_cast<const StatusBarItem&>(other);
-    return liveWindow() == item.liveWindow() && m_serial == item.m_serial;
+    return m_window == static_cast<const StatusBarItem&>(other).m_window;
 }
 
 void StatusBarItem::handleRequest(Request request, const CallRecord& call, Value& result) {
@@ -154,23 +143,11 @@ bool StatusBarItem::changeSetting(LiveStatusBar& bar, int16_t setting, int32_t v
 // A pane.
 
 StatusPaneItem::StatusPaneItem(LiveWindow* window, int32_t pane, int16_t propertyCode)
-    : NotationItem(ItemClass::StatusPane, propertyCode, kPaneProperties),
-      m_window(window ? Handle<LiveWindow>(*window) : Handle<LiveWindow>()),
-      m_serial(window ? window->serial() : 0),
-      m_pane(pane) {}
-
-StatusPaneItem::StatusPaneItem(const StatusPaneItem& other)
-    : NotationItem(other), m_serial(other.m_serial), m_pane(other.m_pane) {
-    if (LiveWindow* window = other.liveWindow()) m_window = Handle<LiveWindow>(*window);
-}
-
-LiveWindow* StatusPaneItem::liveWindow() const {
-    return liveWindowOf(m_window, m_serial);
-}
+    : NotationItem(ItemClass::StatusPane, propertyCode, kPaneProperties), m_window(window), m_pane(pane) {}
 
 bool StatusPaneItem::sameFields(const NotationItem& other) const {
     const auto& item = static_cast<const StatusPaneItem&>(other);
-    return liveWindow() == item.liveWindow() && m_serial == item.m_serial && m_pane == item.m_pane;
+    return m_window == item.m_window && m_pane == item.m_pane;
 }
 
 bool StatusPaneItem::appendSegmentTokens(PathWriter& out) const {

@@ -5,6 +5,7 @@
 
 #include "runtime/notation/NotationItem.h"
 #include "runtime/notation/live/LiveObjects.h"
+#include "runtime/notation/live/WindowItems.h"
 
 namespace pardo::paths {
 
@@ -16,9 +17,8 @@ inline constexpr int16_t kStatusBarProperty = 800;
 class StatusBarItem final : public NotationItem {
 public:
     explicit StatusBarItem(LiveWindow* window, int16_t propertyCode = kStatusBarProperty);
-    StatusBarItem(const StatusBarItem& other);
 
-    LiveWindow* liveWindow() const;
+    LiveWindow* liveWindow() const { return m_window.get(); }
 
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<StatusBarItem>(*this); }
     bool sameFields(const NotationItem& other) const override;
@@ -33,17 +33,15 @@ private:
     /// Shows or hides the bar, or gives it a current pane or a font size; false for a value that it refuses.
     static bool changeSetting(LiveStatusBar& bar, int16_t setting, int32_t value);
 
-    mutable Handle<LiveWindow> m_window;
-    uint32_t m_serial = 0;
+    LiveWindowRef m_window;
 };
 
 /// A pane of an open window's status bar, by its number from 1.
 class StatusPaneItem final : public NotationItem {
 public:
     StatusPaneItem(LiveWindow* window, int32_t pane, int16_t propertyCode = property::kNone);
-    StatusPaneItem(const StatusPaneItem& other);
 
-    LiveWindow* liveWindow() const;
+    LiveWindow* liveWindow() const { return m_window.get(); }
     int32_t pane() const { return m_pane; }
 
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<StatusPaneItem>(*this); }
@@ -58,8 +56,7 @@ private:
     int32_t paneSettingOf(const LiveStatusBar& bar, int16_t setting) const;
     bool changePaneSetting(LiveStatusBar& bar, int16_t setting, int32_t value) const;
 
-    mutable Handle<LiveWindow> m_window;
-    uint32_t m_serial = 0;
+    LiveWindowRef m_window;
     int32_t m_pane = 0;
 };
 

@@ -77,28 +77,23 @@ std::span<const int16_t> instanceFieldProperties() {
     return kFieldProperties;
 }
 
-LiveWindow* liveWindowOf(Handle<LiveWindow>& window, uint32_t serial) {
-    LiveWindow* live = window.get();
-    if (live && live->isLive() && live->serial() == serial) return live;
-    window = {};
+LiveWindowRef::LiveWindowRef(LiveWindow* window)
+    : m_window(window ? Handle<LiveWindow>(*window) : Handle<LiveWindow>()), m_serial(window ? window->serial() : 0) {}
+
+LiveWindow* LiveWindowRef::get() const {
+    LiveWindow* live = m_window.get();
+    if (live && live->isLive() && live->serial() == m_serial) return live;
+    m_window = {};
     return nullptr;
 }
 
 // The window of an open window.
 
 WindowInstanceItem::WindowInstanceItem(LiveWindow* window, int16_t propertyCode)
-    : NotationItem(ItemClass::WindowInstance, propertyCode, kWindowProperties),
-      m_window(window ? Handle<LiveWindow>(*window) : Handle<LiveWindow>()),
-      m_serial(window ? window->serial() : 0) {}
-
-WindowInstanceItem::WindowInstanceItem(const WindowInstanceItem& other)
-    : NotationItem(other), m_serial(other.m_serial) {
-    if (LiveWindow* window = other.liveWindow()) m_window = Handle<LiveWindow>(*window);
-}
+    : NotationItem(ItemClass::WindowInstance, propertyCode, kWindowProperties), m_window(window) {}
 
 bool WindowInstanceItem::sameFields(const NotationItem& other) const {
-    const auto& item = static_cast<const WindowInstanceItem&>(other);
-    return liveWindow() == item.liveWindow() && m_serial == item.m_serial;
+    return m_window == static_cast<const WindowInstanceItem&>(other).m_window;
 }
 
 void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, Value& result) {
@@ -227,23 +222,21 @@ std::unique_ptr<NotationItem> makeWindowInstanceItem(LiveWindow& window, int16_t
 
 InstanceFieldItem::InstanceFieldItem(LiveWindow* window, int32_t number, bool background, int16_t propertyCode)
     : NotationItem(ItemClass::InstanceField, propertyCode, kFieldProperties),
-      m_serial(window ? window->serial() : 0),
+      m_window(window),
       m_number(number),
       m_background(background) {
     if (!window) return;
-    m_window = Handle<LiveWindow>(*window);
     if (auto field = window->field(number)) m_identifier = field->identifier();
 }
 
 InstanceFieldItem::InstanceFieldItem(const InstanceFieldItem& other)
     : NotationItem(other),
-      m_serial(other.m_serial),
+      m_window(other.m_window),
       m_number(other.currentNumber()),
       m_byNumber(other.m_byNumber),
       m_background(other.m_background) {
-    LiveWindow* window = other.liveWindow();
+    LiveWindow* window = liveWindow();
     if (!window) return;
-    m_window = Handle<LiveWindow>(*window);
     if (auto field = window->field(m_number)) m_identifier = field->identifier();
 }
 
@@ -263,7 +256,7 @@ LiveField* InstanceFieldItem::currentField(LiveWindow& window) const {
 
 bool InstanceFieldItem::sameFields(const NotationItem& other) const {
     const auto& item = static_cast<const InstanceFieldItem&>(other);
-    return liveWindow() == item.liveWindow() && m_serial == item.m_serial && currentNumber() == item.currentNumber();
+    return m_window == item.m_window && currentNumber() == item.currentNumber();
 }
 
 void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, Value& result) {

@@ -13,18 +13,31 @@ inline constexpr int16_t kOpenWindowsGroup = 70;
 inline constexpr int16_t kFieldsGroup = 151;
 inline constexpr int16_t kBackgroundGroup = 152;
 
-/// The window as long as it is live and still the one that had the serial number; else none, and the handle is
-/// let go so that the item stays without a window.
-LiveWindow* liveWindowOf(Handle<LiveWindow>& window, uint32_t serial);
+/// An open window as an item names it: a handle and the serial number the window had, so that the item reads no
+/// window once that one has closed, nor a later window that took its place.
+class LiveWindowRef {
+public:
+    LiveWindowRef() = default;
+    explicit LiveWindowRef(LiveWindow* window);
+
+    /// The window as long as it is live and still the one that had the serial number; else none, and the handle is
+    /// let go so that the item stays without a window.
+    LiveWindow* get() const;
+    /// Whether both name the same live window, or both none.
+    bool operator==(const LiveWindowRef& other) const { return get() == other.get() && m_serial == other.m_serial; }
+
+private:
+    mutable Handle<LiveWindow> m_window;
+    uint32_t m_serial = 0;
+};
 
 /// An open window.
 class WindowInstanceItem final : public NotationItem {
 public:
     explicit WindowInstanceItem(LiveWindow* window, int16_t propertyCode = property::kNone);
-    WindowInstanceItem(const WindowInstanceItem& other);
 
     /// The window while it is live; none once it has closed.
-    LiveWindow* liveWindow() const { return liveWindowOf(m_window, m_serial); }
+    LiveWindow* liveWindow() const { return m_window.get(); }
 
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<WindowInstanceItem>(*this); }
     bool sameFields(const NotationItem& other) const override;
@@ -38,8 +51,7 @@ private:
     /// kind with its measures and options. Its number; 0 for none.
     static int32_t addField(LiveWindow& window, const CallRecord& call, int first, int32_t before);
 
-    mutable Handle<LiveWindow> m_window;
-    uint32_t m_serial = 0;
+    LiveWindowRef m_window;
 };
 
 /// A field or background object of an open window. It keeps the field's identifier, by which it finds the field
@@ -49,7 +61,7 @@ public:
     InstanceFieldItem(LiveWindow* window, int32_t number, bool background, int16_t propertyCode = property::kNone);
     InstanceFieldItem(const InstanceFieldItem& other);
 
-    LiveWindow* liveWindow() const { return liveWindowOf(m_window, m_serial); }
+    LiveWindow* liveWindow() const { return m_window.get(); }
     /// The field's number now, found again by its identifier when the number no longer names it; 0 for none.
     int32_t currentNumber() const;
     bool isBackground() const { return m_background; }
@@ -73,8 +85,7 @@ private:
     /// The property that names the field holding this one.
     static constexpr int16_t kContainerProperty = 473;
 
-    mutable Handle<LiveWindow> m_window;
-    uint32_t m_serial = 0;
+    LiveWindowRef m_window;
     mutable int32_t m_number = 0;
     int32_t m_identifier = 0;
     bool m_byNumber = false;
