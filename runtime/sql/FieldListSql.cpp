@@ -1,7 +1,11 @@
 #include "runtime/sql/FieldListSql.h"
 
+#include <algorithm>
+
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/FieldListWords.h"
 #include "runtime/sql/ServerCursor.h"
@@ -44,6 +48,112 @@ ConditionWords conditionWords(const std::vector<FieldListEntry>& entries, Condit
     return words;
 }
 
+constexpr char kBracketOpen = '[';
+constexpr char kBracketClose = ']';
+/// A value that brings brackets back is expanded again; one that still does after this many rounds never ends.
+constexpr int kMostBracketRounds = 20;
+constexpr size_t kLongestBracketValue = 255;
+
+std::string expandBracketRound(const ItemScope& scope, std::string_view text, int round) {
+    std::string expanded;
+    size_t position = 0;
+    while (position < text.size()) {
+        const size_t open = std::min(text.find(kBracketOpen, position), text.size());
+        expanded.append(text.substr(position, open - position));
+        if (open == text.size()) break;
+        const size_t close = std::min(text.find(kBracketClose, open + 1), text.size());
+        Value value;
+        if (round < kMostBracketRounds &&
+            evaluateCalculationText(scope, text.substr(open + 1, close - open - 1), value)) {
+            CountedString scratch;
+            const std::string_view pasted = value.peekText(scratch);
+            expanded += expandBracketRound(scope, pasted.substr(0, kLongestBracketValue), round + 1);
+        }
+        position = close + 1;
+    }
+    return expanded;
+}
+
+bool holdsBracket(std::string_view name) {
+    const size_t open = name.find(kBracketOpen);
+    return open != std::string_view::npos && name.find(kBracketClose, open + 1) != std::string_view::npos;
+}
+
+/// The modifier that a "/" suffix of a listed name gives, and the name without it.
+struct ListedName {
+    std::string_view name;
+    std::optional<int32_t> modifier;
+};
+
+ListedName readListedName(std::string_view piece) {
+    struct Suffix {
+        std::string_view text;
+        int32_t modifier;
+    };
+    constexpr Suffix kSuffixes[] = {
+        {"/N", FieldListEntry::kNames}, {"/NN", FieldListEntry::kNamesDescending}, {"/Q", FieldListEntry::kQuery}};
+    const size_t slash = piece.rfind('/');
+    if (slash != std::string_view::npos) {
+        for (const Suffix& suffix : kSuffixes)
+            if (sameText(piece.substr(slash), suffix.text, true)) return {piece.substr(0, slash), suffix.modifier};
+    }
+    return {piece, std::nullopt};
+}
+
+/// Adds the fields that the names of a bracketed field's text list.
+class ListedFields {
+public:
+    ListedFields(const ItemScope& scope, std::vector<FieldListEntry>& entries) : m_scope(scope), m_entries(entries) {}
+
+    void add(std::string_view text, int32_t lastModifier) {
+        const char separator = settings().calcSeparator;
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find(separator, start), text.size());
+            addPiece(text.substr(start, end - start), end == text.size() ? lastModifier : FieldListEntry::kNone);
+            start = end + 1;
+        }
+    }
+
+private:
+    void addPiece(std::string_view piece, int32_t modifierByDefault) {
+        piece.remove_prefix(std::min(piece.find_first_not_of(" \t"), piece.size()));
+        const bool exclusion = piece.starts_with('-');
+        ListedName listed = exclusion ? ListedName{piece.substr(1), std::nullopt} : readListedName(piece);
+        if (listed.name.empty()) return;
+        const int32_t modifier = listed.modifier.value_or(modifierByDefault);
+        ItemRef item;
+        const bool named = item.fromName(m_scope, listed.name).code == ErrorCode::None && !item.isEmpty() &&
+                           (!item.hasLiveObject() || item.makePlain({}, false));
+        if (!named) {
+            if (!exclusion) addClassFields(listed.name, modifier);
+            return;
+        }
+        if (exclusion) {
+            const auto found =
+                std::ranges::find_if(m_entries, [&](const FieldListEntry& entry) { return entry.item.sameItem(item); });
+            if (found != m_entries.end()) m_entries.erase(found);
+            return;
+        }
+        m_entries.push_back({item, modifier});
+    }
+
+    void addClassFields(std::string_view name, int32_t modifier) {
+        const ClassDescriptor* fileClass = dataClient().findClassByName(name);
+        const DefinitionList* fields =
+            fileClass ? dataClient().classDefinitions(m_scope, static_cast<int32_t>(fileClass->code())) : nullptr;
+        if (!fields) return;
+        for (int item = 1; item <= fields->count(); ++item) {
+            const CountedString fieldName = fields->getName(item);
+            if (fieldName.view().empty() || fieldName.view().find(kUnusable) != std::string_view::npos) continue;
+            m_entries.push_back(
+                {ItemRef(m_scope, static_cast<int32_t>(fileClass->code()), static_cast<int16_t>(item)), modifier});
+        }
+    }
+
+    const ItemScope& m_scope;
+    std::vector<FieldListEntry>& m_entries;
+};
+
 /// Writes pieces of text and the values of fields where the target wants them.
 class Writer {
 public:
@@ -79,6 +189,30 @@ std::string typeName(SqlCursor& cursor, const ItemRef& item) {
 }
 
 }  // namespace
+
+std::string expandBracketText(const ItemScope& scope, std::string_view text) {
+    return expandBracketRound(scope, text, 0);
+}
+
+std::vector<FieldListEntry> expandSqlFieldList(const ItemScope& scope, Bytes fieldList) {
+    std::vector<FieldListEntry> stored;
+    expandFieldListParameter(scope, fieldList, stored, false, true);
+    std::vector<FieldListEntry> entries;
+    ListedFields listed(scope, entries);
+    for (FieldListEntry& entry : stored) {
+        if (isWord(entry)) {
+            entries.push_back(std::move(entry));
+            continue;
+        }
+        const std::string name = sqlColumnName(entry);
+        if (name.empty()) continue;
+        if (holdsBracket(name))
+            listed.add(expandBracketText(scope, name), entry.modifier);
+        else
+            entries.push_back(std::move(entry));
+    }
+    return entries;
+}
 
 std::string sqlColumnName(const FieldListEntry& entry) {
     std::string name(itemNames().getItemName(entry.item).view());

@@ -34,6 +34,17 @@ struct FieldListSqlTarget {
 /// leaves the field out.
 std::string sqlColumnName(const FieldListEntry& entry);
 
+/// A text whose square brackets hold calculations, each bracket replaced by its value (at most 255 characters),
+/// itself expanded again. A bracket without "]" runs to the end; one that does not translate gives nothing, and so
+/// does one whose values still bring brackets back after 20 rounds.
+std::string expandBracketText(const ItemScope& scope, std::string_view text);
+
+/// The fields that a stored field list gives the SQL text functions. A field whose name holds a bracketed
+/// calculation stands for the names that its text lists, split at the list separator: "-" before a name takes that
+/// field out again, a file class's name gives all its fields, and "/N", "/NN" or "/Q" after a name is its modifier;
+/// the last name without one takes the field's own. A name that gives nothing is left out.
+std::vector<FieldListEntry> expandSqlFieldList(const ItemScope& scope, Bytes fieldList);
+
 /// Writes the text of the fields in order; the words of a field list serve only a condition, and a column whose type
 /// the module refuses to name stands without one. 0, or the status of the statement that the text went into.
 int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& entries, const ConditionWords& words,

@@ -37,8 +37,7 @@ void SessionReports::fieldListSql(uint8_t code, Bytes fieldList, Value& result) 
     result.setText("");
     const FunctionRow* row = std::ranges::find(kFunctions, code, &FunctionRow::code);
     if (row == std::end(kFunctions)) return;
-    std::vector<FieldListEntry> entries;
-    expandFieldListParameter(execution().currentCommandScope, fieldList, entries, false, true);
+    const std::vector<FieldListEntry> entries = expandSqlFieldList(execution().currentCommandScope, fieldList);
     // While an SQL command runs the text goes into its statement, every value bound at once.
     SqlCursor* const cursor = sqlRun().sqlInProgress ? sqlCursors().active() : nullptr;
     writeFieldListSql(row->kind, entries, {}, {cursor ? nullptr : &text, cursor});

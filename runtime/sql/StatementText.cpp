@@ -176,8 +176,7 @@ int16_t expandMarkers(std::string& text, SqlCursor& cursor, const ItemScope& sco
         const uint8_t kind = kindByte(kListKinds[static_cast<size_t>(found.kind)]);
         if (const TextError error = tokenizeParameter(scope, kind, list, tokens); error.code != ErrorCode::None)
             return static_cast<int16_t>(-static_cast<int16_t>(error.code));
-        std::vector<FieldListEntry> entries;
-        expandFieldListParameter(scope, tokens.bytes(), entries, false, true);
+        const std::vector<FieldListEntry> entries = expandSqlFieldList(scope, tokens.bytes());
         if (const int16_t written = writeFieldListSql(found.kind, entries, words, {&done, &cursor})) return written;
         text.erase(0, std::min(text.size(), end + 1));
     }

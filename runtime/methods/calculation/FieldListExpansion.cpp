@@ -95,10 +95,12 @@ void FieldListExpansion::expandElement(Bytes element) {
     }
     ItemRef item;
     readItem(element, position, item);
-    if (item.hasLiveObject() && !item.makePlain({}, false)) {
-        const std::optional<PlainItem> group = item.liveObject()->fieldGroup(m_scope);
-        if (group && type == kPlainItem) expandGroup(ItemRef(*group), 1, kLastGroupItem);
-        return;
+    // An object that stays live goes on as it is, unless it is a class that stands for its group of fields.
+    if (item.hasLiveObject() && !item.makePlain({}, false) && type == kPlainItem) {
+        if (const std::optional<PlainItem> group = item.liveObject()->fieldGroup(m_scope)) {
+            expandGroup(ItemRef(*group), 1, kLastGroupItem);
+            return;
+        }
     }
     if (item.isEmpty()) return;
     if (type == kExclusion)

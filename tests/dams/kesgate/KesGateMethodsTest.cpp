@@ -38,6 +38,7 @@ std::string serverLibrary(const std::string& host, const std::string& outputFile
     Library variable error (Long integer) = 0
     Library variable x (Character 100) = ""
     Library variable y (Character 100) = ""
+    Library variable cols (Character 100) = ""
 class 1 people
     field pid (Long integer)
     field pname (Character 100) nullable
@@ -139,6 +140,25 @@ class 5 Start
         Define list {{x,y}}
         Fetch column definitions {{other^narrow}}
         Calculate error as #ERRCODE
+    method 12 12 Name the columns through a bracketed calculation and select them
+        Append to statement {{INSERT INTO people (pid, pname) VALUES (7, 'seven')}}
+        Append to statement {{INSERT INTO people (pid, pname) VALUES (8, 'eight')}}
+        Calculate cols as 'people/Q, -people.pname,people.pname'
+        Calculate y as sqlcolumns([cols])
+        Calculate cols as 'people.pname/N'
+        Calculate x as sqlset(people.pid,[cols])
+        Set current list fetched
+        Define list {{people.pid,people.pname}}
+        Append to statement {{SELECT[y] FROM people ORDER BY pid}}
+        Fetch rows
+        If flag false
+            Calculate failures as con(failures,' fetch:',#ERRCODE)
+        End if
+        Calculate lines as fetched.$linecount
+        Load from list {{lines}}
+        Calculate name as people.pname
+        Calculate cols as '[cols]'
+        Calculate quoted as con('<',sqlcolumns([cols]),'>')
 )",
                        fmt::arg("logon", logonLines(host)), fmt::arg("output", outputFile));
 }
@@ -261,6 +281,19 @@ TEST_P(KesGateMethods, AListOfDescriptionsWithoutSevenColumnsIsRefused) {
     EXPECT_EQ(variable("Start", "error"), std::to_string(kStandardErrorBase + 8733));
     (void)takeErrors();
     EXPECT_FALSE(library->findClass("other", {}));
+}
+
+TEST_P(KesGateMethods, ABracketedFieldListElementNamesTheColumnsThatItsValueLists) {
+    runMethod("Start", 1);
+    runMethod("Start", 12);
+    EXPECT_EQ(failures(), "");
+    // A class's name gives its fields, "-" takes one out again, and the last name takes the element's own modifier.
+    EXPECT_EQ(variable("Start", "y"), " people.pid, pname");
+    EXPECT_EQ(variable("Start", "x"), " SET pid=@[pid], pname=@[pname]");
+    EXPECT_EQ(variable("Start", "lines"), "2");
+    EXPECT_EQ(variable("Start", "name"), "eight");
+    // A value that brings itself back gives nothing after some rounds.
+    EXPECT_EQ(variable("Start", "quoted"), "<>");
 }
 
 TEST_P(KesGateMethods, TheEndOfTheProgramLogsEverySessionOff) {

@@ -85,5 +85,16 @@ TEST_F(Expansion, AGroupGivenByNameGivesItsNamedFields) {
               (std::vector<Entry>{{kCust, 1, 0}, {kCust, 3, 0}, {kCust, 5, 0}, {kCust, 6, 0}}));
 }
 
+TEST_F(Expansion, AnObjectThatIsNoVariableOrFieldStaysInTheListAsItIs) {
+    // A live object names no group or item number, so it reads as group 0.
+    EXPECT_EQ(expand(kFields, "a,$obj/4,b"), (std::vector<Entry>{{kA, 1, 0}, {0, 0, 4}, {kA, 2, 0}}));
+    const std::string stored = tokenize(kFields, "$obj");
+    std::vector<FieldListEntry> entries;
+    expandFieldListParameter(scope, asBytes(stored), entries, false, false);
+    ASSERT_EQ(entries.size(), 1U);
+    ASSERT_TRUE(entries[0].item.hasLiveObject());
+    EXPECT_EQ(entries[0].item.liveObject()->pathText().view(), "$obj");
+}
+
 }  // namespace
 }  // namespace pardo::test
