@@ -11,6 +11,7 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/ListingFunctions.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -247,6 +248,8 @@ bool sys(Library* library, int32_t code, Value& result) {
         result.setText("");
         return true;
     }
+    if (code >= ListingFunctions::kFirst && code <= ListingFunctions::kLast)
+        return listingFunctions().runListingFunction(code, result);
     if (code >= kSequenceLogOn && code <= kLastSequenceLog) {
         if (code == kSequenceLogOn || code == kSequenceLogOff) state.sequenceLogOn = code == kSequenceLogOn;
         return true;

@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/dates/DateText.h"
+#include "runtime/foundation/text/Headings.h"
 #include "runtime/library/Library.h"
 
 namespace pardo {
@@ -21,6 +24,10 @@ constexpr uint8_t kEndOfLine = 255;
 /// A tab code, its column and what follows need this many bytes.
 constexpr size_t kTabBytes = 3;
 constexpr char kDash = '-';
+/// A fitted column is never narrower than this text.
+constexpr std::string_view kWidestNumber = "000000000000000";
+/// The last column that a tab code can name; the next ends the line.
+constexpr int32_t kLastColumn = 254;
 
 FontSpec listingFont() {
     FontSpec font;
@@ -84,6 +91,29 @@ void ListingJob::retitle(TextId title, std::string_view titleOverride, const Cla
     setPagesBegun(0);
     setOwner(owner);
     buildTitle(title, titleOverride, false);
+}
+
+std::vector<uint8_t> ListingJob::useColumns(TextId headings, TextId marks, size_t count) {
+    std::vector<uint8_t> stops = markPositions(resourceText(marks), count);
+    m_headings = tabifyByMarkers(resourceText(headings), stops, false);
+    return stops;
+}
+
+std::vector<uint8_t> ListingJob::useFittedColumns(TextId headings, TextId marks, size_t count, size_t column,
+                                                  std::span<const std::string> names, int extra) {
+    std::vector<uint8_t> stops = markPositions(resourceText(marks), count);
+    if (column >= 1 && column < stops.size()) {
+        int32_t widest = textWidth(kWidestNumber, font(), 0);
+        for (const std::string& name : names) widest = std::max(widest, textWidth(name, font(), 0));
+        const int32_t needed = (widest + 2 * m_columnWidth) / m_columnWidth;
+        const std::vector<uint8_t> before = stops;
+        const auto stopAt = [](int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, kLastColumn)); };
+        stops[column] = stopAt(stops[column - 1] + needed + extra);
+        for (size_t later = column + 1; later < stops.size(); ++later)
+            stops[later] = stopAt(stops[later - 1] + before[later] - before[later - 1]);
+    }
+    m_headings = buildColumnHeadings(resourceText(headings), resourceText(marks), stops);
+    return stops;
 }
 
 bool ListingJob::printLine(std::string_view line, bool headingRequest) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/foundation/core/Host.h"
 #include "runtime/library/LibraryClass.h"
@@ -15,6 +17,23 @@
 namespace pardo {
 
 class OutputRuntime;
+
+/// A line of a listing built part by part, each part starting at its column, or ending just after it.
+class TabbedLine {
+public:
+    TabbedLine& at(int column, std::string_view text) {
+        m_line.putAtColumn(text, column, false, true);
+        return *this;
+    }
+    TabbedLine& endingAt(int column, std::string_view text) {
+        m_line.putAtColumn(text, column + 1, true, true);
+        return *this;
+    }
+    std::string_view view() const { return m_line.view(); }
+
+private:
+    CountedString m_line;
+};
 
 /// A built-in listing: lines of text whose parts stand at column stops, under a page heading of a rule, the title
 /// with the page number, the column headings and a second rule, repeated on every page.
@@ -41,6 +60,15 @@ public:
     void closeWorkingMessage() { m_working.reset(); }
     /// Headings with tab codes, printed under the title on every page; empty for none.
     void setColumnHeadings(const CountedString& headings) { m_headings = headings; }
+    /// Lays the columns out from a pair of texts: the headings, and a template with a "$" under the first letter of
+    /// each heading that starts its column and under the last letter of each that ends it. The headings print under
+    /// the title; the answer is the template's first `count` marks, as columns of characters.
+    std::vector<uint8_t> useColumns(TextId headings, TextId marks, size_t count);
+    /// Columns whose stop `column` (counted from 0) follows the widest of `names`, which stand at the stop before,
+    /// and never less than 15 digits, with two columns and `extra` to spare; later stops keep their distances. Each
+    /// heading starts at its stop.
+    std::vector<uint8_t> useFittedColumns(TextId headings, TextId marks, size_t count, size_t column,
+                                          std::span<const std::string> names, int extra);
     const std::string& title() const { return m_title; }
     /// The width of a column: that of "0" in the listing's font.
     int32_t columnWidth() const { return m_columnWidth; }

@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/listings/OutputListingFunctions.h"
 #include "runtime/output/windows/ReportWindow.h"
 #include "runtime/windows/ReportOutput.h"
 
@@ -92,6 +93,8 @@ private:
     Service<ReportOutput>::Scope m_reportOutputScope{m_reportOutput};
     PrinterNamingDesktop m_desktop{Service<Desktop>::get(), m_runtime.printers()};
     Service<Desktop>::Scope m_desktopScope{m_desktop};
+    OutputListingFunctions m_listingFunctions{m_runtime};
+    Service<ListingFunctions>::Scope m_listingFunctionsScope{m_listingFunctions};
 };
 
 }  // namespace pardo

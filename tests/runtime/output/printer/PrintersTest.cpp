@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../destinations/RecordingHost.h"
+#include "../support/PrintedPages.h"
 #include "platform/Path.h"
 #include "runtime/output/printer/PrinterDevice.h"
 #include "runtime/output/printer/Printers.h"
@@ -185,8 +186,9 @@ TEST_F(PdfPrinting, AJobBecomesOnePdfWhoseTextsStandWhereTheUnitsSay) {
     ASSERT_NE(word, std::string::npos) << words;
     const size_t xMin = words.rfind("xMin=\"", word);
     EXPECT_NEAR(std::stod(words.substr(xMin + 6)), 36.0, 1.0);
-    // The page stays beside the tests for a person to look at.
-    run({"pdftoppm", "-png", "-r", "72", "-singlefile", files[0].string(), "printed-page"});
+    // The page as a picture, for whoever collects what the runtime shows.
+    if (const auto shot = test::shotFile("printed-page"))
+        run({"pdftoppm", "-png", "-r", "72", "-singlefile", files[0].string(), shot->string()});
 }
 
 TEST_F(PdfPrinting, AHeldDocumentTakesTwoJobsAndACancelledJobLeavesNothing) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,14 @@ inline std::vector<std::filesystem::path> printedPdfs(const std::filesystem::pat
     for (const auto& entry : std::filesystem::directory_iterator(home / "print", ignored))
         if (entry.path().extension() == ".pdf") files.push_back(entry.path());
     return files;
+}
+
+/// Where pictures for a person to look at go: the folder that the screenshot run names, else none, so that a test
+/// run leaves nothing in its working folder.
+inline std::optional<std::filesystem::path> shotFile(const std::string& name) {
+    const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS");
+    if (folder == nullptr) return std::nullopt;
+    return std::filesystem::path(folder) / name;
 }
 
 }  // namespace test

@@ -204,7 +204,9 @@ TEST_F(ReportWindows, AMouseDragSelectsWhatItCoversAndTheSelectionCopies) {
     desk.release(to);
     desk.run();
     EXPECT_FALSE(window->selection().isEmpty());
-    EXPECT_TRUE(desk.grab().savePng("report-window-selection.png"));
+    if (const auto shot = test::shotFile("report-window-selection.png")) {
+        EXPECT_TRUE(desk.grab().savePng(*shot));
+    }
     UiEvent copy(10);
     EventSlot slot;
     window->defaultEventAction(copy, slot);
@@ -245,7 +247,9 @@ TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
     EXPECT_TRUE(preview->isPreview());
     EXPECT_EQ(preview->job(), window->job());
     EXPECT_TRUE(preview->isShown());
-    EXPECT_TRUE(desk.grab().savePng("report-preview.png"));
+    if (const auto shot = test::shotFile("report-preview.png")) {
+        EXPECT_TRUE(desk.grab().savePng(*shot));
+    }
     EXPECT_TRUE(report_run::endReportJob(output));
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "runtime/library/LibraryClass.h"
+#include "runtime/output/OutputRuntime.h"
+
+namespace pardo {
+
+/// The listing of a class's variables: each with its number, name, type and initial value. False when it could not
+/// be printed or was cancelled; an error with a message has been shown, also when the class could not be read.
+bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& owner);
+
+/// The lines of a list as a listing under the caller's title, `title` or, when that is 0, `titleOverride`.
+bool listListLines(OutputRuntime& output, DestinationCode code, TextId title, std::string_view titleOverride,
+                   std::span<const std::string> lines);
+
+}  // namespace pardo

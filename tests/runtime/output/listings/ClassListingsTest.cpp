@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "../destinations/RecordingHost.h"
+#include "../support/PrintedPages.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/output/listings/ClassListings.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+constexpr uint32_t kListingPages = 66 | 1u << 10;
+/// The margin's three lines, the rule, the title, a blank line, the headings and the second rule.
+constexpr size_t kLinesAboveTheBody = 3 + 5;
+
+constexpr const char* kStock = R"(class 2 Stock
+    variables
+        Class variable count (Long integer) = 5
+        Class variable quantityOnTheShelvesOfTheBackRoom (Number) = count*2
+        Class variable label (Character 20) = "box"
+        Class variable placed (Date)
+    method 0 0
+class 2 Short
+    variables
+        Class variable n (Number) = 0
+)";
+
+/// The listings of a class's parts from a library built from its text, printed to the print file.
+class ClassListings : public testing::Test {
+protected:
+    ClassListings() {
+        host.breakAfter = std::numeric_limits<int>::max();
+        client.createContext();
+        EXPECT_EQ(library.open((folder / "Stock.df1").native(), {}, {.create = true}), DataFileError::None);
+        test::buildLibraryText(library, kStock);
+        EXPECT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()), OutputError::None);
+        output.destinations().setPageSettingsWord(DestinationCode::File, kListingPages);
+    }
+    ~ClassListings() override { (void)library.close(); }
+
+    ClassRef ref(std::string_view name) { return {&library, library.findClass(name, {})->number}; }
+
+    std::vector<std::vector<std::string>> pages() {
+        output.destinations().closeReportDestination(DestinationCode::File);
+        return test::printedPages(path);
+    }
+
+    test::TempDir folder;
+    std::filesystem::path path = folder / "listing.txt";
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    test::RecordingHost host;
+    OutputRuntime output{host};
+};
+
+TEST_F(ClassListings, VariablesStandInColumnsThatMakeRoomForTheLongestName) {
+    ASSERT_TRUE(listVariables(output, DestinationCode::File, ref("Stock")));
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 1u);
+    const auto& lines = printed[0];
+    ASSERT_GE(lines.size(), kLinesAboveTheBody + 4);
+    EXPECT_EQ(lines[4].rfind("Variables of Stock", 0), 0u) << lines[4];
+    // The names start at column 6; 33 letters and two columns more, and two more still, put the type at 43.
+    EXPECT_EQ(lines[6], " No   Name" + std::string(33, ' ') + "Type           Initial value");
+    const auto* body = &lines[kLinesAboveTheBody];
+    EXPECT_EQ(body[0].substr(0, 11), " 1    count");
+    EXPECT_EQ(body[0].substr(43, 12), "Long integer");
+    EXPECT_EQ(body[0].substr(58), "5");
+    EXPECT_EQ(body[1].substr(0, 39), " 2    quantityOnTheShelvesOfTheBackRoom");
+    EXPECT_EQ(body[1].substr(58), "count*2");
+    EXPECT_EQ(body[2].substr(58), "\"box\"");
+    EXPECT_LT(body[3].size(), 58u) << "no initial value: " << body[3];
+}
+
+TEST_F(ClassListings, ShortNamesStillGetTheRoomOfFifteenDigits) {
+    ASSERT_TRUE(listVariables(output, DestinationCode::File, ref("Short")));
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 1u);
+    // Fifteen digits and two columns, and two more, after column 6.
+    EXPECT_EQ(printed[0][6], " No   Name" + std::string(25 - 10, ' ') + "Type           Initial value");
+    EXPECT_EQ(printed[0][kLinesAboveTheBody].substr(0, 7), " 1    n");
+}
+
+TEST_F(ClassListings, ListLinesPrintUnderTheCallersTitle) {
+    const std::vector<std::string> lines = {"first", "", "third"};
+    ASSERT_TRUE(listListLines(output, DestinationCode::File, TextId{0}, "Lines of the list", lines));
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0][4].rfind("Lines of the list", 0), 0u);
+    // Without headings the page heading is the rule, the title and the rule.
+    ASSERT_EQ(printed[0].size(), 3u + 3 + 3);
+    EXPECT_EQ(printed[0][6], "first");
+    EXPECT_EQ(printed[0][7], "");
+    EXPECT_EQ(printed[0][8], "third");
+}
+
+}  // namespace
+}  // namespace pardo
