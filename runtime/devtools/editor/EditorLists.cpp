@@ -25,7 +25,7 @@ bool editorTookEvent(const EditEventHandler& edits, Event& event, EventSlot& slo
 
 /// Offers a typed key to the command list's type-ahead; true, with the reply made null, when it took it.
 bool commandTookKey(const CommandKeyHandler& keys, Event& event, EventSlot& slot) {
-    const std::optional<KeyCode> key = commandKeyOf(event);
+    const std::optional<KeyCode> key = nameKeyOf(event);
     if (!key || !keys || !keys(*key)) return false;
     slot.setNull();
     return true;
@@ -33,12 +33,28 @@ bool commandTookKey(const CommandKeyHandler& keys, Event& event, EventSlot& slot
 
 }  // namespace
 
-std::optional<KeyCode> commandKeyOf(Event& event) {
+std::optional<KeyCode> nameKeyOf(Event& event) {
     constexpr char kFirstPrintable = ' ';
     const std::optional<KeyCode> key = keyOfEvent(event);
     if (!key || key->hasControl() || key->hasAlt()) return std::nullopt;
+    if (key->virtualKey() == KeyNumber::Backspace) return key;
     if (static_cast<unsigned char>(key->character()) < kFirstPrintable) return std::nullopt;
     return key;
+}
+
+bool typeIntoName(std::string& name, KeyCode key, const NamePicker& pick) {
+    if (key.virtualKey() == KeyNumber::Backspace) {
+        if (name.empty()) return false;
+        name.pop_back();
+        (void)pick(name);  // what began with the longer name begins with the shorter one
+        return true;
+    }
+    name += key.character();
+    if (!pick(name)) {
+        beep();
+        name.pop_back();
+    }
+    return true;
 }
 
 void CommandListField::processEvent(Event& event, EventSlot& slot) {

@@ -17,8 +17,17 @@ using EditEventHandler = std::function<bool(int32_t event)>;
 /// Takes a key typed into a list that picks a command by its name; false leaves it to the list.
 using CommandKeyHandler = std::function<bool(KeyCode key)>;
 
-/// The key of an event that types a character of a command's name: one without Control or Alt.
-std::optional<KeyCode> commandKeyOf(Event& event);
+/// The key of an event that types into a name that a list picks its line by: a character or Backspace, without
+/// Control or Alt.
+std::optional<KeyCode> nameKeyOf(Event& event);
+
+/// Looks for the line of a name typed so far, and shows it; false when no line has that name.
+using NamePicker = std::function<bool(std::string_view name)>;
+
+/// Types a key into a list's name: a character is added, Backspace takes the last one off, and `pick` looks for the
+/// name again. A character that leaves the name picking nothing beeps and is left out. False, with the name as it
+/// was, for Backspace on an empty name, which the list may take for itself.
+bool typeIntoName(std::string& name, KeyCode key, const NamePicker& pick);
 
 /// The command list (control 4): typing picks a command by its name.
 class CommandListField final : public ListField {

@@ -4,9 +4,12 @@
 
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/devtools/editor/EditedClass.h"
+#include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/compiler/CommandText.h"
 #include "runtime/methods/scope/MethodList.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
@@ -95,6 +98,7 @@ std::optional<PickerEntry> PickerWalk::next() {
 
 void MethodPickerList::reset(Library& library, ClassNumber number, int filter) {
     m_entries.clear();
+    m_typed.clear();
     PickerWalk walk(library, number, filter);
     while (std::optional<PickerEntry> entry = walk.next()) m_entries.push_back(std::move(*entry));
     setUpdateMode(false);
@@ -132,9 +136,20 @@ bool MethodPickerList::typeAhead(std::string_view words) {
             all = text.find(upperText(word)) != std::string::npos;
         if (!all) continue;
         setCurrentLine(static_cast<int32_t>(n) + 1);
+        constexpr int32_t kDelivered = 2;  // as a click on the line delivers it
+        mainEventQueue().postBack(newTargetEvent(this, kDelivered));
         return true;
     }
     return false;
+}
+
+void MethodPickerList::processEvent(Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = slot.isEmpty() ? nameKeyOf(event) : std::nullopt;
+    const auto pick = [this](std::string_view name) { return name.empty() || typeAhead(name); };
+    if (key && typeIntoName(m_typed, *key, pick))
+        slot.setNull();
+    else
+        ListField::processEvent(event, slot);
 }
 
 namespace {

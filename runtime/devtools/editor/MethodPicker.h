@@ -70,11 +70,15 @@ public:
     const PickerEntry* chosen() const;
     /// Makes the entry of the method (or, without it, of the class) current; the current line stays without one.
     void select(const Library* library, ClassNumber number, int32_t method);
-    /// The first entry whose text begins with the first word and holds the others becomes current.
+    /// The first entry whose text begins with the first word and holds the others becomes current, and is
+    /// delivered to the editor as a click delivers it; false when none.
     bool typeAhead(std::string_view words);
+    /// Typed keys pick an entry by its text.
+    void processEvent(Event& event, EventSlot& slot) override;
 
 private:
     std::vector<PickerEntry> m_entries;
+    std::string m_typed;
 };
 
 /// Controls 12 and 13 of the parameter area for list kinds 1 to 15: classes of a kind, those of the editor's library

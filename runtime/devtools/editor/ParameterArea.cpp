@@ -128,13 +128,13 @@ bool MethodEditorWindow::typeAheadCommand(std::string_view words) {
 
 bool MethodEditorWindow::commandKeyTyped(KeyCode key) {
     if (m_currentLine < 1 || m_parameterAreaHidden || isDisabledWindow()) return false;
-    m_typedCommand += key.character();
+    if (key.virtualKey() == KeyNumber::Backspace && m_typedCommand.empty()) return false;
     if (ListField* commands = commandList()) setCurrentChild(commands);
-    if (!typeAheadCommand(m_typedCommand)) {
-        beep();
-        m_typedCommand.pop_back();
-    }
-    return true;
+    return typeIntoName(m_typedCommand, key, [this](std::string_view name) {
+        if (!name.empty()) return typeAheadCommand(name);
+        setControlText(kEcho, name);
+        return true;
+    });
 }
 
 void MethodEditorWindow::layoutParameters(int32_t command, bool force) {

@@ -149,6 +149,26 @@ TEST_F(MethodEditor, TypingInTheLineListOrTheCommandListPicksACommandByName) {
     EXPECT_TRUE(shownLine(*editor, 2).starts_with("Local variable")) << shownLine(*editor, 2);
 }
 
+TEST_F(MethodEditor, BackspaceShortensTheTypedCommandName) {
+    constexpr int kBackspaceKey = 0x08;
+    MethodEditorWindow* editor = openEditor("Orders", 2);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    setCurrentField(editor->findChild(kCommandList, false));
+    desk.type("calcu");
+    desk.run();
+    ASSERT_EQ(controlText(*editor, kEcho), "calcu");
+    desk.tap(kBackspaceKey, '\b');
+    desk.tap(kBackspaceKey, '\b');
+    desk.run();
+    EXPECT_EQ(controlText(*editor, kEcho), "cal");
+    EXPECT_EQ(editor->shownCommand(), 1) << "Calculate still begins with it";
+    desk.type("l");
+    desk.run();
+    EXPECT_EQ(controlText(*editor, kEcho), "call") << "the shortened name goes on from where it stands";
+    EXPECT_NE(editor->shownCommand(), 1);
+}
+
 TEST_F(MethodEditor, AClassWithoutMethodsGetsItsFirstLine) {
     addClasses("class 2 Blank\n");
     MethodEditorWindow* editor = openEditor("Blank", 1);

@@ -364,9 +364,20 @@ TEST_F(ParameterArea, AMethodOfAnotherLibraryIsChosenInTheMethodPicker) {
                                                "     1   Open", "STOCK.Tools...", "     1   Run"};
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), expected);
-    ASSERT_TRUE(picker->typeAhead("1 run"));
-    tell(editor, builtin_test::clickOn(kMethodPicker));
+    // Typed keys find the entry, and what they found is delivered as a click delivers it.
+    setCurrentField(picker);
+    desk.type("1 ru");
+    desk.run();
+    EXPECT_EQ(picker->lineText(picker->currentLine()), "     1   Run");
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "STOCK.Tools/1");
+    EXPECT_NE(shownLine(editor, 2).find("STOCK.Tools/1"), std::string::npos) << "stored: " << shownLine(editor, 2);
+    constexpr int kBackspaceKey = 0x08;
+    desk.tap(kBackspaceKey, '\b');
+    desk.run();
+    EXPECT_EQ(picker->lineText(picker->currentLine()), "     1   First") << "\"1 r\" finds the first line again";
+    desk.type("x");
+    desk.run();
+    EXPECT_EQ(picker->lineText(picker->currentLine()), "     1   First") << "a name that finds nothing moves nothing";
     closeAll();
     (void)stock.close();
 }
