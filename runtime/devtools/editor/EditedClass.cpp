@@ -5,6 +5,7 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/definitions/ItemNumberMap.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/methods/code/MethodErrors.h"
 #include "runtime/methods/execution/EditorWatcher.h"
@@ -95,11 +96,14 @@ void EditedClass::methodInstanceGone(const MethodInstance& instance) {
 int16_t EditedClass::takeRunningLocals() {
     const MethodInstance* running = m_running.get();
     if (!running || m_current < 0 || running->localVariables().count() == 0) return 0;
+    // The running instance's locals keep their numbers; one defined here meanwhile takes a free number, and the
+    // lines that name it are rewritten to follow.
     auto locals = std::make_unique<DefinitionList>(running->localVariables());
-    if (const DefinitionList* own = m_buffer.localDefinitions())
-        for (int n = 1; n <= own->count(); ++n)
-            if (locals->findByName(own->getName(n).view(), true) <= 0)
-                locals->copyDefinition(locals->count() + 1, own, n);
+    if (const DefinitionList* own = m_buffer.localDefinitions()) {
+        ItemNumberMap places(ItemNumberMap::Mode::TranslateInGroup, item_group::kLocalVariables);
+        locals->mergeFrom(*own, places, DefinitionList::OnClash::Keep, true);
+        (void)m_buffer.remapItems(lineScope(), places);
+    }
     const MethodError error = m_buffer.setLocalDefinitions(lineScope(), std::move(locals), false);
     m_localsShown = false;
     if (error == MethodError::None || error == MethodError::NothingToDo) return 0;

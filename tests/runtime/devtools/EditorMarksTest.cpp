@@ -180,5 +180,47 @@ TEST_F(EditorMarks, TheRunningInstanceStandsForItsMethodAndANewOneForItWhenItEnd
     EXPECT_EQ(editor->methodInstance()->methodNumber(), 2);
 }
 
+TEST_F(EditorMarks, ALocalDefinedWhileTheMethodRunsKeepsItsLinesBesideTheRunningOnes) {
+    const ClassNumber orders = classNumber("Orders");
+    methodQueue().postBack(std::make_unique<MethodInstance>(&library, orders, 1));
+    auto* running = static_cast<MethodInstance*>(methodQueue().first());
+    running->setParameters({});  // as the run began
+    DefinitionList live = *editor->edited().buffer().localDefinitions();
+    live.setName(live.count() + 1, "gained");  // a local of the run that the editor lacks, number 2
+    running->setLocalVariables(live);
+    editor->notify(14, 0, 0);
+    ASSERT_EQ(editor->methodInstance(), running);
+    // The run stays where it stands: the editor is told what the user does without the queue running.
+    const auto act = [&](EventDescription description) {
+        using builtin_test::DescribedEvent;
+        DescribedEvent event(description);
+        EventSlot slot;
+        editor->defaultEventAction(event, slot);
+    };
+    field(*editor, kLineList).setCurrentLine(4);
+    act(builtin_test::clickOn(kLineList));
+    ASSERT_TRUE(editor->typeAheadCommand("local variable"));
+    editor->findChild(kFirstValue, false)->setText("defined", false);  // number 2 among the editor's own
+    act({.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kFirstValue});
+    ASSERT_TRUE(shownLine(*editor, 4).starts_with("Local variable defined")) << shownLine(*editor, 4);
+    editor->save(false);
+    ASSERT_EQ(editor->methodInstance(), running);
+    EXPECT_TRUE(shownLine(*editor, 4).starts_with("Local variable defined")) << shownLine(*editor, 4);
+
+    MethodList methods(library, orders);
+    methods.selectRow(1);
+    MethodEditBuffer stored;
+    methods.readIndexedCode(stored, true);
+    ASSERT_NE(stored.localDefinitions(), nullptr);
+    const DefinitionList& locals = *stored.localDefinitions();
+    EXPECT_EQ(locals.findByName("gained", true), 2) << "the running instance's numbers hold";
+    const int defined = locals.findByName("defined", true);
+    EXPECT_GT(defined, 2);
+    CommandLine line;
+    stored.decodeLine(4, line);
+    EXPECT_EQ(line.getValue({}).itemNumber(), defined) << "the line names the local it declares";
+    methodQueue().clear();
+}
+
 }  // namespace
 }  // namespace pardo
