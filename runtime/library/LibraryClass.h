@@ -78,6 +78,14 @@ public:
     virtual void storePendingChanges(Library& library, ClassNumber number) = 0;
 };
 
+/// A window whose title names the class it shows; the class operations tell it when the class takes another name.
+class ClassNameShown {
+public:
+    virtual ~ClassNameShown() = default;
+    /// Shows the class's name as its library now gives it.
+    virtual void showClassName() = 0;
+};
+
 /// A class can have two owners at once.
 enum class OwnerRole { First, Second };
 

@@ -65,11 +65,17 @@ void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect
     NativeWindow& native = openNativeWindow(std::move(view), NativeWindow::frameFromClient(kViewWindowType, client),
                                             kViewWindowType, false);
     native.setWindowId(made.m_kind);
-    native.setTitle(fillText(title, std::string(made.m_library->className(made.m_number).view())).view());
+    made.m_titleText = title;
+    made.showClassName();
     made.setScrollSteps(1, 1, kScrollStep, kScrollStep);
     made.open();
     made.selectSingleItem(item);
     native.bringToFront(true);
+}
+
+void LayoutView::showClassName() {
+    if (NativeWindow* native = nativeWindow())
+        native->setTitle(fillText(m_titleText, std::string(m_library->className(m_number).view())).view());
 }
 
 void LayoutView::loadGridSettings(int16_t defaultX, int16_t defaultY) {

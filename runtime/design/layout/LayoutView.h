@@ -92,7 +92,7 @@ const FontSpec& layoutTextFont();
 ///
 /// Points are in view coordinates: the layout's own pixels, the client area's content origin taken off and the
 /// scroll position added. The concrete views paint the surface and load and store the grid settings.
-class LayoutView : public WindowObject, public ItemWindow {
+class LayoutView : public WindowObject, public ItemWindow, public ClassNameShown {
 public:
     /// The kinds of design view, also the base numbers of their menus and commands.
     static constexpr int32_t kWindowViewKind = 400;
@@ -112,6 +112,7 @@ public:
     ItemScope scope() const override;
     NativeDrawing* layoutDrawing() override { return drawing(); }
     ClassRef ref() const { return {m_library, m_number}; }
+    void showClassName() override;
 
     int32_t kind() const { return m_kind; }
     DesignTool tool() const { return m_tool; }
@@ -393,6 +394,7 @@ private:
     bool m_report;
     Library* m_library;
     ClassNumber m_number;
+    TextId m_titleText{0};
     DesignTool m_tool = DesignTool::Pointer;
     bool m_keepTool = false;
     GridOptions m_grid;

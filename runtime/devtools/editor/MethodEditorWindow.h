@@ -62,7 +62,7 @@ constexpr int32_t kLastDesign = 2499;
 /// list the current method's lines, and the parameter area below them the current line's command and parameters; a
 /// line is stored back when another becomes current or the area is left, and the class is written when the window
 /// saves. It holds the class open as its owner, so the library asks it for its changes before writing the class.
-class MethodEditorWindow final : public BuiltInWindow, public ClassOwner {
+class MethodEditorWindow final : public BuiltInWindow, public ClassOwner, public ClassNameShown {
 public:
     static constexpr int32_t kWindowId = 200;
 
@@ -185,6 +185,7 @@ public:
 
     // ClassOwner
     void storePendingChanges(Library& library, ClassNumber number) override;
+    void showClassName() override { updateTitle(); }
 
     void doCommand(int32_t command, int32_t first, int32_t second) override;
     void notify(int32_t code, int32_t a, int32_t b) override;

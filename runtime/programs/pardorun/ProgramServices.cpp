@@ -592,6 +592,12 @@ void ApplicationClassNotices::closeAllWindows(const ClassRef& ref) {
     for (NativeWindow* window : windowsShowing(ref)) window->closeWindow(false);
 }
 
+void ApplicationClassNotices::classRenamed(const ClassRef& ref) {
+    ClassBrowserNotices::classRenamed(ref);
+    for (NativeWindow* window : windowsShowing(ref))
+        if (auto* titled = dynamic_cast<ClassNameShown*>(window->windowObject())) titled->showClassName();
+}
+
 ClassRef ApplicationClassNotices::currentClassItems() {
     const Application* app = application();
     if (!app) return {};

@@ -214,6 +214,8 @@ public:
     /// hold it open.
     bool hasOpenWindows(const ClassRef& ref) override;
     void closeAllWindows(const ClassRef& ref) override;
+    /// Besides the recent classes, every open window whose title names the class shows its new name.
+    void classRenamed(const ClassRef& ref) override;
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;

@@ -151,8 +151,7 @@ void FileClassEditor::build() {
     m_minWidth = rect().width();
     m_minHeight = rect().height();
 
-    if (NativeWindow* native = nativeWindow())
-        native->setTitle(std::string(fillText(kTitleText, library()->className(m_class).view()).view()));
+    showClassName();
     setFieldMode(true);
     fieldList()->setLineCount(kSlotCount);
     fillIndexList();
@@ -160,6 +159,11 @@ void FileClassEditor::build() {
     selectLine(std::max(m_openLine, 1));
     showDefinition();
     if (NativeWindow* native = nativeWindow()) native->placeByCode(kEditorPlacement);
+}
+
+void FileClassEditor::showClassName() {
+    if (NativeWindow* native = nativeWindow())
+        native->setTitle(std::string(fillText(kTitleText, library()->className(m_class).view()).view()));
 }
 
 void FileClassEditor::windowClosing() {

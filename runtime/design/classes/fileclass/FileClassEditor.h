@@ -65,7 +65,7 @@ constexpr int32_t kItemBase = 2300;
 /// operation, so that nothing is cached between events; saving with the write flag tells the library, which writes
 /// the class. Closing saves, and with the design preference for data-file checks on, posts the check of the class's
 /// records in the open data file.
-class FileClassEditor final : public BuiltInWindow, public ClassOwner {
+class FileClassEditor final : public BuiltInWindow, public ClassOwner, public ClassNameShown {
 public:
     static constexpr int32_t kWindowId = 300;
     static constexpr int kOpenCode = 300;
@@ -100,6 +100,7 @@ public:
     void resize(int width, int height) override;
     void minimumSize(int& width, int& height) const override;
     void storePendingChanges(Library& /*library*/, ClassNumber /*number*/) override {}
+    void showClassName() override;
 
     /// Notifications that the editor acts on.
     static constexpr int32_t kRefillNotice = 1;

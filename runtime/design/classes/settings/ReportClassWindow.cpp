@@ -29,8 +29,13 @@ ReportClassWindow* ReportClassWindow::findFor(int32_t windowId, const Library& l
 }
 
 void ReportClassWindow::setTitleFrom(int32_t titleText) {
-    if (NativeWindow* native = nativeWindow())
-        native->setTitle(std::string(fillText(TextId{titleText}, library()->className(m_class).view()).view()));
+    m_titleText = titleText;
+    showClassName();
+}
+
+void ReportClassWindow::showClassName() {
+    if (NativeWindow* native = nativeWindow(); native && m_titleText != 0)
+        native->setTitle(std::string(fillText(TextId{m_titleText}, library()->className(m_class).view()).view()));
 }
 
 bool ReportClassWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {

@@ -16,7 +16,7 @@ class ListField;
 /// The base of the two editors of a report class's settings record: each edits a copy of the record, read when it
 /// opens, and when it closes accepted reads the record again and replaces only its own fields, so that the other
 /// editor's fields stay as they are. Cancel clears the accept flag and closes; accept and a double click close.
-class ReportClassWindow : public BuiltInWindow, public ClassOwner {
+class ReportClassWindow : public BuiltInWindow, public ClassOwner, public ClassNameShown {
 public:
     ReportClassWindow(const BuiltInWindowRow& row, Library* library, ClassNumber number, OwnerRole role);
     ~ReportClassWindow() override;
@@ -26,6 +26,7 @@ public:
     bool accepted() const { return m_accepted; }
     void windowClosing() override;
     void storePendingChanges(Library& /*library*/, ClassNumber /*number*/) override {}
+    void showClassName() override;
 
     /// The open editor of this window id for the class, or null.
     static ReportClassWindow* findFor(int32_t windowId, const Library& library, ClassNumber number);
@@ -51,6 +52,7 @@ private:
     ReportSettings m_settings;
     bool m_accepted = true;
     bool m_released = false;
+    int32_t m_titleText = 0;
 };
 
 /// Window 610: margins, record spacing and repetition, labels, export, the two print options, the unit of the

@@ -135,5 +135,31 @@ TEST_F(DesignModeWiring, AClassWhoseEditorIsOpenIsDeletedOnlyWithItsWindowsClose
     app.closeLibrary(app.findByFile(ref.library));
 }
 
+TEST_F(DesignModeWiring, RenamingAClassRetitlesTheEditorThatShowsIt) {
+    ClassRef ref = newWindowClass("RENAME.lbs");
+    ASSERT_NE(ref.library, nullptr);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerFieldKinds();
+    registerMethodEditorOpening();
+    ASSERT_EQ(doClassOperation(ref, class_operation::kMethodDesign), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    NativeWindow* editor = nullptr;
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+        if (auto* shown = dynamic_cast<ScreenObject*>(cursor->windowObject());
+            shown && shown->belongsToLibrary(*ref.library))
+            editor = cursor;
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->getTitle().find("Orders"), std::string::npos) << editor->getTitle();
+
+    EXPECT_EQ(doClassOperation(ref, class_operation::kRename, std::string("Invoices")), 0);
+    EXPECT_NE(editor->getTitle().find("Invoices"), std::string::npos) << editor->getTitle();
+    EXPECT_EQ(editor->getTitle().find("Orders"), std::string::npos) << editor->getTitle();
+    editor->closeWindow(false);
+    desk.run();
+    app.closeLibrary(app.findByFile(ref.library));
+}
+
 }  // namespace
 }  // namespace pardo
