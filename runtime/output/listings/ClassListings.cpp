@@ -1,9 +1,11 @@
 #include "runtime/output/listings/ClassListings.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/library/Library.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/types/DataTypeTexts.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
@@ -15,9 +17,9 @@ constexpr TextId kVariablesTitle{6010};
 constexpr TextId kVariableHeadings{16302};
 constexpr TextId kVariableMarks{16303};
 constexpr size_t kVariableColumns = 4;
-enum VariableColumn : size_t { kNumber, kName, kType, kInitialValue };
+enum VariableColumn : size_t { kVariableNumber, kVariableName, kVariableType, kInitialValue };
 /// The type follows the names, which take what the widest needs and two columns more.
-constexpr size_t kFittedVariableColumn = kType;
+constexpr size_t kFittedVariableColumn = kVariableType;
 constexpr int kDefinitionRoom = 2;
 constexpr OutputError kVariablesUnreadable{22052};
 
@@ -53,7 +55,153 @@ std::vector<Variable> variablesOf(const ClassRef& owner, const DefinitionList& l
     return variables;
 }
 
+namespace file_class {
+
+constexpr TextId kTitle{3205};
+constexpr TextId kFieldHeadings{3275};
+constexpr TextId kFieldMarks{3274};
+constexpr size_t kFieldColumns = 6;
+enum FieldColumn : size_t { kNumber, kName, kType, kLength, kIndexed, kDescription };
+constexpr TextId kIndexHeadings{3277};
+constexpr TextId kIndexMarks{3276};
+constexpr size_t kIndexColumns = 6;
+enum IndexColumn : size_t { kIndexNumber, kIndexName, kIndexField, kUnique, kDescending, kComponents };
+constexpr TextId kNoLength{4035};
+constexpr TextId kNo{3268};
+constexpr TextId kYes{3269};
+constexpr TextId kUniqueIndex{3273};
+constexpr TextId kSeveralFields{3278};
+constexpr TextId kConnectedTo{3208};
+constexpr TextId kEndOfConnections{3209};
+constexpr TextId kRecordLengths{3210};
+constexpr TextId kRecordLength{3211};
+constexpr TextId kFileSize{3212};
+/// The expected count of records, when the class keeps none that makes sense.
+constexpr int32_t kDefaultRecords = 1000;
+constexpr int32_t kMostRecords = 99999;
+/// Connected classes are named several to a line, up to this column.
+constexpr size_t kLineWidth = 78;
+constexpr std::string_view kNameSeparator = ", ";
+
+std::string yesOrNo(bool flag) {
+    return std::string(resourceText(flag ? kYes : kNo));
+}
+
+std::string filled(TextId text, std::initializer_list<std::string> values) {
+    CountedString line(resourceText(text));
+    for (const std::string& value : values) line.substituteDollar(value);
+    return std::string(line.view());
+}
+
+std::string fieldLine(ClassDefinitions& view, const Library* library, const std::vector<uint8_t>& stops) {
+    const FieldType field = view.getType();
+    std::string indexed = yesOrNo(field.indexed);
+    if (const int index = view.indexOfField(0); index != 0 && view.selectIndex(index) && view.indexFlag() != 0)
+        indexed += "/" + std::string(resourceText(kUniqueIndex));
+    const std::string length = isVariableLengthType(field.type.type) && field.type.length > 0
+                                   ? std::to_string(field.type.length)
+                                   : std::string(resourceText(kNoLength));
+    TabbedLine line;
+    line.at(stops[kNumber], std::to_string(view.current()))
+        .at(stops[kName], view.getName(true))
+        .at(stops[kType], describeDataType(field.type, library).view())
+        .at(stops[kLength], length)
+        .at(stops[kIndexed], indexed)
+        .at(stops[kDescription], view.getDescription(true));
+    return std::string(line.view());
+}
+
+std::string indexLine(ClassDefinitions& view, int index, const std::vector<uint8_t>& stops) {
+    (void)view.selectIndex(index);
+    const int count = view.indexFieldCount();
+    std::string names;
+    for (int k = 1; k <= count; ++k) {
+        if (k > 1) names += ',';
+        if (view.select(view.getIndexComponent(k).field)) names += view.getName(true);
+    }
+    const bool descending = count > 0 && view.getIndexComponent(1).flagA;
+    const std::string field =
+        count == 1 ? std::to_string(view.getIndexComponent(1).field) : std::string(resourceText(kSeveralFields));
+    TabbedLine line;
+    line.at(stops[kIndexNumber], std::to_string(index))
+        .at(stops[kIndexName], view.getIndexName())
+        .at(stops[kIndexField], field)
+        .at(stops[kUnique], yesOrNo(view.indexFlag() != 0))
+        .at(stops[kDescending], yesOrNo(descending))
+        .at(stops[kComponents], names);
+    return std::string(line.view());
+}
+
+/// The names of the connected classes, as many to a line as fit.
+std::vector<std::string> connectionLines(ClassDefinitions& view, Library& library) {
+    std::vector<std::string> lines;
+    std::string line;
+    int position = 0;
+    while (const auto connected = view.nextConnection(position)) {
+        const std::string name(library.className(*connected).view());
+        if (!line.empty() && line.size() + kNameSeparator.size() + name.size() > kLineWidth) {
+            lines.push_back(line + std::string(kNameSeparator).substr(0, 1));
+            line.clear();
+        }
+        line += (line.empty() ? "" : std::string(kNameSeparator)) + name;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> statisticsLines(ClassDefinitions& view) {
+    int32_t records = view.expectedRecords();
+    if (records < 1 || records > kMostRecords) records = kDefaultRecords;
+    const FileSizeEstimate size = view.estimateFileSize(records);
+    const std::string lengths =
+        size.shortestRecord == size.longestRecord
+            ? filled(kRecordLength, {std::to_string(size.longestRecord)})
+            : filled(kRecordLengths, {std::to_string(size.shortestRecord), std::to_string(size.longestRecord)});
+    return {lengths,
+            filled(kFileSize, {std::to_string(records), std::to_string(size.lower), std::to_string(size.upper)})};
+}
+
+}  // namespace file_class
+
 }  // namespace
+
+bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& owner) {
+    using namespace file_class;
+    ClassDefinitions view(*owner.library, owner.number);
+    std::vector<int> fields;
+    std::vector<std::string> names;
+    for (int n = 1; n <= view.count(); ++n) {
+        if (!view.select(n) || view.getName(true).empty()) continue;
+        fields.push_back(n);
+        names.push_back(view.getName(true));
+    }
+    ListingJob* job = beginShown(output, code, kTitle, {}, owner);
+    if (!job) return false;
+    const auto print = [&](std::string_view line) { return job->printLine(line); };
+    std::vector<uint8_t> stops =
+        job->useFittedColumns(kFieldHeadings, kFieldMarks, kFieldColumns, kType, names, kDefinitionRoom);
+    bool printed = true;
+    for (auto field = fields.begin(); printed && field != fields.end(); ++field)
+        printed = view.select(*field) && print(fieldLine(view, owner.library, stops));
+    if (printed && view.indexCount() > 0) {
+        stops = job->useColumns(kIndexHeadings, kIndexMarks, kIndexColumns);
+        printed = print("") && job->printLine({}, true);
+        for (int index = 1; printed && index <= view.indexCount(); ++index)
+            printed = print(indexLine(view, index, stops));
+    }
+    const std::vector<std::string> connections = connectionLines(view, *owner.library);
+    if (printed && !connections.empty()) {
+        printed = print("") && print(resourceText(kConnectedTo));
+        for (auto line = connections.begin(); printed && line != connections.end(); ++line) printed = print(*line);
+        printed = printed && print(resourceText(kEndOfConnections));
+    }
+    if (printed) {
+        printed = print("");
+        for (const std::string& line : statisticsLines(view)) printed = printed && print(line);
+    }
+    output.endListing(*job);
+    return printed;
+}
 
 bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& owner) {
     if (!owner.library || !owner.library->classKind(owner.number)) {
@@ -70,9 +218,9 @@ bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& 
     bool printed = true;
     for (auto variable = variables.begin(); printed && variable != variables.end(); ++variable) {
         TabbedLine line;
-        line.at(stops[kNumber], std::to_string(variable->number))
-            .at(stops[kName], variable->name)
-            .at(stops[kType], variable->type)
+        line.at(stops[kVariableNumber], std::to_string(variable->number))
+            .at(stops[kVariableName], variable->name)
+            .at(stops[kVariableType], variable->type)
             .at(stops[kInitialValue], variable->initialValue);
         printed = job->printLine(line.view());
     }

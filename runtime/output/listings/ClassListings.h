@@ -13,6 +13,11 @@ namespace pardo {
 /// be printed or was cancelled; an error with a message has been shown, also when the class could not be read.
 bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& owner);
 
+/// The listing of a file class: its fields with their types, lengths, index flags and descriptions; its indexes
+/// with the fields they are made of; the file classes it is connected to; and how long its records are and how
+/// large a file of the expected number of them grows.
+bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& owner);
+
 /// The lines of a list as a listing under the caller's title, `title` or, when that is 0, `titleOverride`.
 bool listListLines(OutputRuntime& output, DestinationCode code, TextId title, std::string_view titleOverride,
                    std::span<const std::string> lines);

@@ -11,7 +11,6 @@
 #include "runtime/design/classes/fileclass/EditorText.h"
 #include "runtime/design/classes/fileclass/FileClassDialogs.h"
 #include "runtime/design/classes/fileclass/FileClassLines.h"
-#include "runtime/design/classes/fileclass/FileClassListing.h"
 #include "runtime/design/classes/fileclass/IndexRules.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ControlFields.h"
@@ -21,6 +20,7 @@
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
+#include "runtime/output/listings/ClassListings.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/app/LibraryPreferences.h"
@@ -691,7 +691,8 @@ void FileClassEditor::dragDivider(int by) {
 }
 
 void FileClassEditor::printClass() {
-    listFileClass(*library(), m_class);
+    if (OutputRuntime* output = OutputRuntime::installed())
+        (void)listFileClass(*output, output->destinations().settings().code, {library(), m_class});
 }
 
 }  // namespace pardo

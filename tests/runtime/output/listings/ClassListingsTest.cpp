@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <regex>
 
 #include "../destinations/RecordingHost.h"
 #include "../support/PrintedPages.h"
@@ -28,6 +29,16 @@ constexpr const char* kStock = R"(class 2 Stock
 class 2 Short
     variables
         Class variable n (Number) = 0
+class 1 Orders
+    field code (Character 10) indexed unique description The order's code
+    field customerNameAndAddress (Character 60) description Who ordered
+    field amount (Number 2 dp)
+    field placed (Date)
+    index (placed,code) descending named byDay
+    records 5000
+    linked Customers
+class 1 Customers
+    field number (Long integer)
 )";
 
 /// The listings of a class's parts from a library built from its text, printed to the print file.
@@ -86,6 +97,48 @@ TEST_F(ClassListings, ShortNamesStillGetTheRoomOfFifteenDigits) {
     // Fifteen digits and two columns, and two more, after column 6.
     EXPECT_EQ(printed[0][6], " No   Name" + std::string(25 - 10, ' ') + "Type           Initial value");
     EXPECT_EQ(printed[0][kLinesAboveTheBody].substr(0, 7), " 1    n");
+}
+
+TEST_F(ClassListings, AFileClassListsItsFieldsIndexesConnectionsAndRecordSizes) {
+    ASSERT_TRUE(listFileClass(output, DestinationCode::File, ref("Orders")));
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 1u);
+    const auto& lines = printed[0];
+    ASSERT_EQ(lines.size(), kLinesAboveTheBody + 17);
+    EXPECT_EQ(lines[4].rfind("File class Orders", 0), 0u) << lines[4];
+    // The longest name has 22 letters: the type stands 22 + 2 + 2 columns after the names, at 32.
+    EXPECT_EQ(lines[6], " No   Name" + std::string(22, ' ') + "Type                Length  Indexed     Description");
+    const std::vector<std::string> expected = {
+        " 1    code                      Character           10      Yes/Unique  The order's code",
+        " 2    customerNameAndAddress    Character           60      No          Who ordered",
+        " 3    amount                    Number              -       No",
+        // The second index starts with the date.
+        " 4    placed                    Date and time       -       Yes",
+        "",
+        // The indexes under their own headings, in the place of a line.
+        "",
+        " No   Index          Field    Unique  Descending  Fields",
+        std::string(78, '-'),
+        " 1                   1        Yes     No          code",
+        " 2    byDay          Several  No      Yes         placed,code",
+        "",
+        "Connected file classes:",
+        "Customers",
+        "(end of the connected file classes)",
+        "",
+    };
+    for (size_t n = 0; n < expected.size(); ++n) EXPECT_EQ(lines[kLinesAboveTheBody + n], expected[n]) << n;
+    EXPECT_EQ(lines[lines.size() - 2].rfind("Records are ", 0), 0u) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back().rfind("For 5000 records the file takes ", 0), 0u) << lines.back();
+}
+
+TEST_F(ClassListings, AFileClassWithoutAReasonableRecordCountIsSizedForAThousand) {
+    ASSERT_TRUE(listFileClass(output, DestinationCode::File, ref("Customers")));
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].back().rfind("For 1000 records", 0), 0u) << printed[0].back();
+    const std::string& lengths = printed[0][printed[0].size() - 2];
+    EXPECT_TRUE(std::regex_match(lengths, std::regex("Records are [0-9]+ bytes long\\."))) << "one length: " << lengths;
 }
 
 TEST_F(ClassListings, ListLinesPrintUnderTheCallersTitle) {
