@@ -203,7 +203,7 @@ std::optional<size_t> findFunctionCall(std::string_view text, size_t from) {
 
 /// Replaces each call of an SQL text function, up to the next ")", by the text that it gives, whose bind markers the
 /// expansion then binds like any others. The functions give their text as a value here, also while a command runs.
-int16_t expandFunctionCalls(std::string& text, const ItemScope& scope) {
+int16_t expandSqlFunctionCalls(std::string& text, const ItemScope& scope) {
     constexpr int16_t kUnclosedCall = -809;
     SqlRun& run = sqlRun();
     const bool wasSqlInProgress = std::exchange(run.sqlInProgress, false);
@@ -260,7 +260,7 @@ int16_t appendStatement(SqlCursor& cursor, std::string_view given, const ItemSco
     std::string text(given);
     const int bindsBefore = cursor.bindItemCount();
     bool changed = true;
-    int16_t result = expandFunctionCalls(text, scope);
+    int16_t result = expandSqlFunctionCalls(text, scope);
     for (int pass = 0; changed && result == status::kOk; ++pass) {
         if (pass == kMaxExpansionPasses)
             result = kBadCalculationOrName;

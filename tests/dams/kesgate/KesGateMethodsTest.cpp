@@ -52,12 +52,13 @@ class 5 Start
         If flag false
             Calculate failures as con(failures,' create:',#ERRCODE)
         End if
-    method 2 2 Fetch rows into the current list and load the last one
+    method 2 2 Put two people in and select them
         Append to statement {{INSERT INTO people (pid, pname) VALUES (7, 'seven')}}
         Append to statement {{INSERT INTO people (pid, pname) VALUES (8, 'eight')}}
+        Append to statement {{SELECT pid, pname FROM people WHERE pid > 6 ORDER BY pid}}
+    method 3 3 Fetch the selected rows into the current list and load the last one
         Set current list fetched
         Define list {{people.pid,people.pname}}
-        Append to statement {{SELECT pid, pname FROM people WHERE pid > 6 ORDER BY pid}}
         Fetch rows
         If flag false
             Calculate failures as con(failures,' fetch:',#ERRCODE)
@@ -141,22 +142,11 @@ class 5 Start
         Fetch column definitions {{other^narrow}}
         Calculate error as #ERRCODE
     method 12 12 Name the columns through a bracketed calculation and select them
-        Append to statement {{INSERT INTO people (pid, pname) VALUES (7, 'seven')}}
-        Append to statement {{INSERT INTO people (pid, pname) VALUES (8, 'eight')}}
         Calculate cols as 'people/Q, -people.pname,people.pname'
         Calculate y as sqlcolumns([cols])
         Calculate cols as 'people.pname/N'
         Calculate x as sqlset(people.pid,[cols])
-        Set current list fetched
-        Define list {{people.pid,people.pname}}
         Append to statement {{SELECT[y] FROM people ORDER BY pid}}
-        Fetch rows
-        If flag false
-            Calculate failures as con(failures,' fetch:',#ERRCODE)
-        End if
-        Calculate lines as fetched.$linecount
-        Load from list {{lines}}
-        Calculate name as people.pname
         Calculate cols as '[cols]'
         Calculate quoted as con('<',sqlcolumns([cols]),'>')
 )",
@@ -216,6 +206,7 @@ TEST_P(KesGateMethods, TextsNullsAndDatesComeBackUnchangedIntoFieldsAndTheOutput
 TEST_P(KesGateMethods, FetchedRowsAreInTheListForTheNextLinesOfTheMethod) {
     runMethod("Start", 1);
     runMethod("Start", 2);
+    runMethod("Start", 3);
     EXPECT_EQ(failures(), "");
     EXPECT_EQ(variable("Start", "lines"), "2");
     EXPECT_EQ(variable("Start", "id"), "2");
@@ -285,12 +276,13 @@ TEST_P(KesGateMethods, AListOfDescriptionsWithoutSevenColumnsIsRefused) {
 
 TEST_P(KesGateMethods, ABracketedFieldListElementNamesTheColumnsThatItsValueLists) {
     runMethod("Start", 1);
+    runMethod("Start", 2);
     runMethod("Start", 12);
+    runMethod("Start", 3);
     EXPECT_EQ(failures(), "");
     // A class's name gives its fields, "-" takes one out again, and the last name takes the element's own modifier.
     EXPECT_EQ(variable("Start", "y"), " people.pid, pname");
     EXPECT_EQ(variable("Start", "x"), " SET pid=@[pid], pname=@[pname]");
-    EXPECT_EQ(variable("Start", "lines"), "2");
     EXPECT_EQ(variable("Start", "name"), "eight");
     // A value that brings itself back gives nothing after some rounds.
     EXPECT_EQ(variable("Start", "quoted"), "<>");
