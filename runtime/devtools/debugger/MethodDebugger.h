@@ -42,6 +42,7 @@ public:
     bool isActive() const { return m_active; }
 
     bool stopsBeforeLine(MethodInstance& instance) override { return lineHook(&instance); }
+    bool allowsFastRun() const override { return !m_traceFlag && !m_stepFlag; }
     /// The test before a line; with no instance, a break between events stops the first method of the queue.
     bool lineHook(MethodInstance* instance);
     /// The message pump's test between events: an error break not yet shown, or a break key.

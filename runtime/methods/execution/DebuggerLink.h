@@ -14,6 +14,8 @@ public:
     /// Before the instance runs its next line: true stops it there, and it stays at the head of its queue to run
     /// that line first when the queue runs again.
     virtual bool stopsBeforeLine(MethodInstance& /*instance*/) { return false; }
+    /// Neither stepping nor tracing: lines that do nothing (comments among them) are passed without asking.
+    virtual bool allowsFastRun() const { return true; }
 };
 
 /// Set by the debugger while it runs.

@@ -162,11 +162,11 @@ int16_t MethodInstance::runLines() {
     for (;;) {
         const int n = m_lineNumber;
         if (n > method->lineCount()) return result_code::kMethodEnded;
+        const CommandHandler handler = commandHandler(method->command(n));
         if constexpr (kDebuggerTest) {
             if (debuggerActive) [[unlikely]]
-                if (debuggerStops()) return result_code::kDebuggerHolds;
+                if (debuggerStops(handler == noOpCommand)) return result_code::kDebuggerHolds;
         }
-        const CommandHandler handler = commandHandler(method->command(n));
         m_previousOffset = m_lineOffset;
         m_lineNumber = n + 1;
         m_lineOffset = method->offset(n + 1);
@@ -200,8 +200,11 @@ int16_t MethodInstance::runLines() {
     }
 }
 
-bool MethodInstance::debuggerStops() {
-    return debuggerLink().stopsBeforeLine(*this);
+bool MethodInstance::debuggerStops(bool doesNothing) {
+    // A line that does nothing is passed without asking, unless every line is stepped or traced.
+    DebuggerLink& debugger = debuggerLink();
+    if (doesNothing && debugger.allowsFastRun()) return false;
+    return debugger.stopsBeforeLine(*this);
 }
 
 bool MethodInstance::runHandler(CommandHandler handler, MethodLine& line, const ItemScope& scope, int16_t& result) {

@@ -129,7 +129,7 @@ private:
     template <bool kDebuggerTest>
     int16_t runLines();
     /// Out of the line loop's way: the loop only tests the debugger's flag.
-    [[gnu::noinline, gnu::cold]] bool debuggerStops();
+    [[gnu::noinline, gnu::cold]] bool debuggerStops(bool doesNothing);
     bool stillQueued(const EventQueue& queue) const;
     /// Writes the line that runs now to the sequence log.
     void logLine() const;

@@ -16,7 +16,8 @@
 
 namespace pardo::debugger_test {
 
-/// Main calls A, A calls B; Counting loops; Commands stops itself; Failing raises an error.
+/// Main calls A, A calls B; Counting loops; Commands stops itself; Failing raises an error; Commented has a comment
+/// line between two others.
 inline constexpr const char* kCalls = R"(class 5 Calls
     variables
         Class variable total (Number) = 0
@@ -57,6 +58,10 @@ inline constexpr const char* kCalls = R"(class 5 Calls
         Calculate total as 4
         Calculate i as 9
         Calculate total as 5
+    method 8 8 Commented
+        Calculate total as 1
+        # A note
+        Calculate total as 2
 )";
 
 /// The calls library on the offscreen desk, its methods run through the method engine with the debugger on.

@@ -65,6 +65,26 @@ TEST_F(Debugger, ABreakPointStopsBeforeItsLineAndTheStepsFollowTheCalls) {
     EXPECT_EQ(total(), 143);
 }
 
+TEST_F(Debugger, LinesThatDoNothingStopOnlyWhileStepping) {
+    constexpr int kCommented = 8;
+    for (const int number : {1, 2}) {
+        select(kCommented, number);
+        methodDebugger().performAction(act::kBreakPoint);
+    }
+    start(kCommented);
+    ASSERT_EQ(stoppedAt(), std::make_pair(kCommented, 1));
+    methodDebugger().performAction(act::kGo);
+    run();
+    EXPECT_TRUE(methodQueue().isEmpty()) << "going on passes the comment and its break point";
+    EXPECT_EQ(total(), 2);
+
+    start(kCommented);
+    ASSERT_EQ(stoppedAt(), std::make_pair(kCommented, 1));
+    methodDebugger().performAction(act::kStepInto);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(kCommented, 2)) << "a step stops on every line";
+}
+
 TEST_F(Debugger, StepOverFromTheCallingLineStopsAtTheNextLineOfTheCaller) {
     select(1, 2);
     methodDebugger().performAction(act::kBreakPoint);
