@@ -1,11 +1,16 @@
 #include "runtime/devtools/findreplace/FindDialog.h"
 
+#include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/debugger/TraceLogWindow.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo::findreplace {
 namespace {
@@ -18,6 +23,31 @@ const BuiltInWindowRow kFindRow{.windowId = FindDialog::kWindowId,
                                 .templateId = 210,
                                 .opener = OpenerRule::OnePerLibrary,
                                 .owner = OwnerRule::ActiveWindow};
+const BuiltInWindowRow kSelectionRow{.windowId = ClassSelectionWindow::kWindowId,
+                                     .templateId = 211,
+                                     .opener = OpenerRule::OnePerLibrary,
+                                     .owner = OwnerRule::ActiveWindow};
+/// The selection window stands this far to the right of the find dialog.
+constexpr int kSelectionOffset = 200;
+
+/// Menu 1941 and its items: where a search looks.
+namespace scope_menu {
+constexpr int32_t kMenu = 1941;
+constexpr TextId kTitle{20540};
+constexpr TextId kNoClass{20560};
+constexpr TextId kThisClass{20561};
+constexpr int32_t kThisClassItem = 3001;
+constexpr int32_t kAllClassesItem = 3002;
+constexpr int32_t kSelectedItem = 3003;
+constexpr int32_t kChooseItem = 3004;
+}  // namespace scope_menu
+
+int32_t scopeItem(SearchState::Scope scope) {
+    using enum SearchState::Scope;
+    return scope == ThisClass         ? scope_menu::kThisClassItem
+           : scope == SelectedClasses ? scope_menu::kSelectedItem
+                                      : scope_menu::kAllClassesItem;
+}
 
 /// The line of the front method editor, as a position; empty without one.
 LogPosition frontEditorPosition() {
@@ -79,8 +109,49 @@ void FindDialog::fill() {
     setChecked(kIgnoreCaseBox, search.ignoreCase);
     setChecked(kWildcardsBox, search.wildcards);
     setChecked(kBackwardsBox, search.backwards);
-    setChecked(kThisClassOnly, m_startClass != 0 && search.scope == SearchState::Scope::ThisClass);
-    enableControl(kThisClassOnly, m_startClass != 0);
+    // Without a class to start in, this class is no choice.
+    m_scope = search.scope == SearchState::Scope::ThisClass && m_startClass == 0 ? SearchState::Scope::AllClasses
+                                                                                 : search.scope;
+    showScope();
+}
+
+/// The scope button shows the text of the scope's item in menu 1941.
+void FindDialog::showScope() {
+    MenuRef menu;
+    menu.open(scope_menu::kMenu, static_cast<int32_t>(scope_menu::kTitle));
+    if (m_startClass != 0 && library())
+        setControlText(kScope, fillText(scope_menu::kThisClass, library()->className(m_startClass).view()).view());
+    if (m_scope != SearchState::Scope::ThisClass) setControlText(kScope, menu.getItemText(scopeItem(m_scope)));
+    menu.release();
+}
+
+void FindDialog::chooseScope() {
+    NativeWindow* native = nativeWindow();
+    if (!native) return;
+    MenuRef menu;
+    menu.open(scope_menu::kMenu, static_cast<int32_t>(scope_menu::kTitle));
+    if (m_startClass == 0 || !library()) {
+        menu.setItemText(scope_menu::kThisClassItem, resourceText(scope_menu::kNoClass));
+        menu.enableItem(scope_menu::kThisClassItem, false);
+    } else {
+        menu.setItemText(scope_menu::kThisClassItem,
+                         fillText(scope_menu::kThisClass, library()->className(m_startClass).view()).view());
+    }
+    menu.checkItem(scopeItem(m_scope), true);
+    const ScreenRect button = control(kScope).rect();
+    const int32_t chosen = trackMenuCommand(menu, *native, {button.left, button.bottom});
+    menu.release();
+    switch (chosen) {
+        case scope_menu::kThisClassItem: m_scope = SearchState::Scope::ThisClass; break;
+        case scope_menu::kAllClassesItem: m_scope = SearchState::Scope::AllClasses; break;
+        case scope_menu::kSelectedItem: m_scope = SearchState::Scope::SelectedClasses; break;
+        case scope_menu::kChooseItem:
+            m_scope = SearchState::Scope::SelectedClasses;
+            if (library()) (void)ClassSelectionWindow::show(*library(), native);
+            break;
+        default: return;
+    }
+    showScope();
 }
 
 void FindDialog::store() {
@@ -93,7 +164,7 @@ void FindDialog::store() {
     search.ignoreCase = isChecked(kIgnoreCaseBox);
     search.wildcards = isChecked(kWildcardsBox);
     search.backwards = isChecked(kBackwardsBox);
-    search.scope = isChecked(kThisClassOnly) ? SearchState::Scope::ThisClass : SearchState::Scope::AllClasses;
+    search.scope = m_scope;
 }
 
 void FindDialog::runSearch(int mode) {
@@ -124,9 +195,82 @@ bool FindDialog::handleAction(const WindowAction& action, Event& /*event*/, Even
         case kFindAll: runSearch(SearchState::kFindAll); return true;
         case kReplaceAll: runSearch(SearchState::kReplaceAll); return true;
         case kReplace: runSearch(SearchState::kReplace); return true;
+        case kScope: chooseScope(); return true;
         default: break;
     }
-    if (action.control >= kFirstTargetBox && action.control <= kThisClassOnly) checkBoxClicked(action.control);
+    if (action.control >= kFirstTargetBox && action.control <= kBackwardsBox) checkBoxClicked(action.control);
+    return false;
+}
+
+// --- the classes of a search in selected classes ---
+
+ClassSelectionWindow* ClassSelectionWindow::show(Library& library, const NativeWindow* beside) {
+    ClassSelectionWindow* window = openWindow<ClassSelectionWindow>(kSelectionRow, &library);
+    NativeWindow* native = window ? window->nativeWindow() : nullptr;
+    if (native && beside) {
+        const ScreenRect next = beside->getRect();
+        const ScreenRect own = native->getRect();
+        const int left = next.left + kSelectionOffset;
+        native->move({left, next.top, left + (own.right - own.left), next.top + (own.bottom - own.top)});
+    }
+    return window;
+}
+
+void ClassSelectionWindow::build() {
+    fill();
+}
+
+void ClassSelectionWindow::fill() {
+    auto* list = dynamic_cast<ListField*>(&control(kClasses));
+    if (!list || !library()) return;
+    m_chosen = searchState().selectedClasses;
+    list->setUpdateMode(false);
+    list->clear();
+    for (const ClassNumber number : searchedClasses(*library()))
+        (void)list->insertLine(0, library()->className(number).view(), static_cast<int32_t>(number));
+    list->setUpdateMode(true);
+    showChosen();
+}
+
+void ClassSelectionWindow::showChosen() {
+    auto* list = dynamic_cast<ListField*>(&control(kClasses));
+    if (!list) return;
+    for (int32_t line = 1; line <= list->lineCount(); ++line)
+        list->selectLine(line, std::ranges::find(m_chosen, list->getLineDatum(line)) != m_chosen.end());
+}
+
+void ClassSelectionWindow::store() {
+    const auto* list = dynamic_cast<const ListField*>(&control(kClasses));
+    if (!list) return;
+    std::vector<ClassNumber>& selected = searchState().selectedClasses;
+    selected.clear();
+    for (int32_t line = 1; line <= list->lineCount(); ++line)
+        if (list->isLineSelected(line)) selected.push_back(static_cast<ClassNumber>(list->getLineDatum(line)));
+}
+
+bool ClassSelectionWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel)) {
+        fill();
+        closeWindow();
+        return true;
+    }
+    if (action.accepts() || action.isClickOn(WindowAction::kDefaultButton)) {
+        store();
+        closeWindow();
+        return true;
+    }
+    if (action.isClickOn(kRefill)) {
+        fill();
+        return true;
+    }
+    if (action.isClickOn(kClasses)) {
+        // The click made its line the only one selected; it toggles that line among those chosen instead.
+        const auto* list = dynamic_cast<const ListField*>(&control(kClasses));
+        const ClassNumber number = list ? list->getLineDatum(list->currentLine()) : 0;
+        if (number != 0 && std::erase(m_chosen, number) == 0) m_chosen.push_back(number);
+        showChosen();
+        return true;
+    }
     return false;
 }
 

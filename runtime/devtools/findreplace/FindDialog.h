@@ -23,7 +23,8 @@ public:
     static constexpr int32_t kIgnoreCaseBox = 16;
     static constexpr int32_t kWildcardsBox = 17;
     static constexpr int32_t kBackwardsBox = 18;
-    static constexpr int32_t kThisClassOnly = 30;
+    /// The pop-up of menu 1941: where the search looks.
+    static constexpr int32_t kScope = 30;
     static constexpr int32_t kRefill = 249;
     static constexpr int32_t kShowLog = 250;
     static constexpr int32_t kFindAll = 251;
@@ -43,8 +44,35 @@ private:
     void fill();
     void store();
     void runSearch(int mode);
+    void chooseScope();
+    void showScope();
 
     ClassNumber m_startClass;
+    SearchState::Scope m_scope = SearchState::Scope::AllClasses;
+};
+
+/// Window 1945, beside the find dialog: every class that a search walks, those of a search in selected classes
+/// selected; a click on a class selects or deselects it. Closing it (but by cancel) makes the selected lines the
+/// search's classes.
+class ClassSelectionWindow final : public BuiltInWindow {
+public:
+    static constexpr int32_t kWindowId = 1945;
+    static constexpr int32_t kClasses = 1;
+    static constexpr int32_t kRefill = 253;
+
+    using BuiltInWindow::BuiltInWindow;
+    static ClassSelectionWindow* show(Library& library, const NativeWindow* beside);
+
+protected:
+    void build() override;
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+
+private:
+    void fill();
+    void showChosen();
+    void store();
+
+    std::vector<ClassNumber> m_chosen;
 };
 
 /// Commands 1942 (find next) and 1943 (replace next) from the front method editor's line; a beep when the search

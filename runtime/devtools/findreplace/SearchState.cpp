@@ -1,6 +1,7 @@
 #include "runtime/devtools/findreplace/SearchState.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -20,9 +21,9 @@ constexpr char kAnyRun = '*';
 constexpr char kAnyOne = '%';
 constexpr std::string_view kMarker = "*****";
 constexpr TextId kNothingFound{2881};
-/// The kinds of class whose methods are searched, in the search's order.
-constexpr LibraryClassKind kMethodKinds[] = {LibraryClassKind::Menu, LibraryClassKind::Window,
-                                             LibraryClassKind::Report};
+/// The kinds of class in the order that a search walks them.
+constexpr LibraryClassKind kSearchOrder[] = {LibraryClassKind::File, LibraryClassKind::Menu, LibraryClassKind::Window,
+                                             LibraryClassKind::Report, LibraryClassKind::RowTable};
 
 std::pair<char, char> wildcardCharacters() {
     const std::string_view text = resourceText(kWildcards);
@@ -87,6 +88,52 @@ std::vector<Literal> literalsOf(std::string_view line) {
     return literals;
 }
 
+namespace {
+
+bool isNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+}
+
+/// The name with the blanks around it left out: where it starts within `text`, and its length.
+Literal trimmedName(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {0, 0};
+    const size_t last = text.find_last_not_of(' ');
+    return {first, last - first + 1};
+}
+
+}  // namespace
+
+std::vector<Literal> notationNamesOf(std::string_view line) {
+    constexpr char kRoot = '$';
+    constexpr char kSeparator = '.';
+    std::vector<Literal> names;
+    const std::vector<Literal> literals = literalsOf(line);
+    size_t nextLiteral = 0;
+    for (size_t at = 0; at < line.size();) {
+        if (nextLiteral < literals.size() && at + 1 >= literals[nextLiteral].start) {
+            at = literals[nextLiteral].start + literals[nextLiteral].length + 1;
+            ++nextLiteral;
+            continue;
+        }
+        // A path begins with a "$" name at the start of a word and goes on through its dots.
+        if (line[at] != kRoot || (at > 0 && isNameCharacter(line[at - 1]))) {
+            ++at;
+            continue;
+        }
+        std::vector<Literal> path;
+        size_t start = at;
+        for (;; ++at) {
+            if (at < line.size() && isNameCharacter(line[at])) continue;
+            path.push_back({start, at - start});
+            if (at >= line.size() || line[at] != kSeparator) break;
+            start = at + 1;
+        }
+        if (path.size() > 1) names.insert(names.end(), path.begin(), path.end());
+    }
+    return names;
+}
+
 struct SearchState::Run {
     Library& library;
     int mode;
@@ -128,20 +175,54 @@ bool SearchState::matchText(std::string& text, bool replacing) const {
     return true;
 }
 
-std::vector<ClassNumber> SearchState::classesInScope(Library& library, ClassNumber start) const {
+bool SearchState::matchName(std::string& name, bool replacing) const {
+    const Literal trimmed = trimmedName(name);
+    const std::string bare = name.substr(trimmed.start, trimmed.length);
+    const std::string compared = ignoreCase ? upperText(bare) : bare;
+    const std::string wanted = ignoreCase ? upperText(searchText) : searchText;
+    std::string replacement = replaceText;
+    if (patternMode()) {
+        size_t end = 0;
+        std::vector<std::string> captured;
+        if (!matchPattern(wanted, compared, 0, end, captured) || end != compared.size()) return false;
+        replacement = filledReplacement(replaceText, captured);
+    } else if (compared != wanted) {
+        return false;
+    }
+    if (replacing) name.replace(trimmed.start, trimmed.length, replacement);
+    return true;
+}
+
+int16_t SearchState::renameInNotation(Library& library, std::string_view oldName, std::string_view newName) {
+    SearchState renaming;
+    renaming.targets[kNotationNames] = true;
+    renaming.searchText = oldName;
+    renaming.replaceText = newName;
+    // Paths find their classes whatever the case of the name.
+    renaming.ignoreCase = true;
+    renaming.wildcards = false;
+    return renaming.run(library, kReplaceAll, {});
+}
+
+std::vector<ClassNumber> searchedClasses(Library& library) {
     std::vector<ClassNumber> classes;
-    if (scope == Scope::ThisClass) return {start};
-    for (const LibraryClassKind kind : kMethodKinds) {
+    for (const LibraryClassKind kind : kSearchOrder) {
         for (auto listed = library.findClassOfKind(0, kind, {}); listed;
              listed = library.findClassOfKind(listed->number, kind, {})) {
             // A protected class is never searched.
-            if ((library.classFlags(listed->number) & class_flag::kHidden) != 0) continue;
-            if (scope == Scope::SelectedClasses &&
-                std::ranges::find(selectedClasses, listed->number) == selectedClasses.end())
-                continue;
-            classes.push_back(listed->number);
+            if ((library.classFlags(listed->number) & class_flag::kHidden) == 0) classes.push_back(listed->number);
         }
     }
+    return classes;
+}
+
+std::vector<ClassNumber> SearchState::classesInScope(Library& library, ClassNumber start) const {
+    if (scope == Scope::ThisClass) return {start};
+    std::vector<ClassNumber> classes = searchedClasses(library);
+    if (scope == Scope::SelectedClasses)
+        std::erase_if(classes, [this](ClassNumber number) {
+            return std::ranges::find(selectedClasses, number) == selectedClasses.end();
+        });
     if (backwards) std::ranges::reverse(classes);
     return classes;
 }
@@ -177,6 +258,9 @@ int16_t SearchState::run(Library& library, int mode, const LogPosition& start, L
 }
 
 int16_t SearchState::searchClass(Run& run, ClassNumber number) {
+    const LibraryClassKind kind = run.library.classKind(number).value_or(LibraryClassKind::None);
+    if (kind != LibraryClassKind::Menu && kind != LibraryClassKind::Window && kind != LibraryClassKind::Report)
+        return 0;
     MethodList methods(run.library, number);
     const bool inStartClass = !run.start.empty() && run.start.classRef == number && !run.fromStart;
     const uint32_t id = libraryIds().idOf(run.library);
@@ -243,6 +327,24 @@ int16_t SearchState::searchLine(Run& run, std::string& text, const LogPosition& 
         if (matchText(whole, false)) {
             report(text, false);
             return 0;
+        }
+    }
+    if (targets[kNotationNames]) {
+        // Names are replaced from the last, so that each replacement leaves the places of those before it.
+        const std::vector<Literal> names = notationNamesOf(text);
+        bool found = false;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            std::string part = text.substr(name->start, name->length);
+            if (!matchName(part, run.replacing)) continue;
+            found = true;
+            if (run.replacing) {
+                text.replace(name->start, name->length, part);
+                changed = true;
+            }
+        }
+        if (found) {
+            report(text, run.replacing);
+            if (run.mode == kFind || run.mode == kReplace) return 0;
         }
     }
     if (!targets[kTexts]) return 0;

@@ -59,6 +59,12 @@ public:
 
     /// Whether the text matches; when replacing, the matched part is replaced in place.
     bool matchText(std::string& text, bool replacing) const;
+    /// Whether a name of a notation path is the search text as a whole; when replacing, it becomes the replacement.
+    bool matchName(std::string& name, bool replacing) const;
+
+    /// A class of the library was renamed: every notation path of its classes that names it by the old name takes
+    /// the new one. 0 after replacing, 1 when nothing named it, else an error number.
+    static int16_t renameInNotation(Library& library, std::string_view oldName, std::string_view newName);
 
 protected:
     /// A hit in file mode: the text of its line. Nothing here.
@@ -76,11 +82,17 @@ private:
     bool patternMode() const;
 };
 
+/// The classes of the library that a search walks, in its order: file, menu, window, report and query classes, each
+/// kind in the library's order; protected classes are left out.
+std::vector<ClassNumber> searchedClasses(Library& library);
+
 /// The quoted and braced literals of a line's text: each one's start and length.
 struct Literal {
     size_t start = 0;
     size_t length = 0;
 };
 std::vector<Literal> literalsOf(std::string_view line);
+/// The names of the notation paths in a line's text, outside its literals: each name between the dots of a path.
+std::vector<Literal> notationNamesOf(std::string_view line);
 
 }  // namespace pardo::findreplace

@@ -592,10 +592,24 @@ void ApplicationClassNotices::closeAllWindows(const ClassRef& ref) {
     for (NativeWindow* window : windowsShowing(ref)) window->closeWindow(false);
 }
 
+void ApplicationClassNotices::classDeleted(const ClassRef& ref) {
+    ClassBrowserNotices::classDeleted(ref);
+    if (ref.library) methodDebugger().forgetClass(*ref.library, ref.number);
+}
+
 void ApplicationClassNotices::classRenamed(const ClassRef& ref) {
     ClassBrowserNotices::classRenamed(ref);
     for (NativeWindow* window : windowsShowing(ref))
         if (auto* titled = dynamic_cast<ClassNameShown*>(window->windowObject())) titled->showClassName();
+    if (ref.library) methodDebugger().forgetClass(*ref.library, ref.number);
+}
+
+int16_t ApplicationClassNotices::renameReferences(const ClassRef& ref, std::string_view oldName) {
+    if (!ref.library) return kNotAvailable;
+    const std::string newName(ref.library->className(ref.number).view());
+    const int16_t result = findreplace::SearchState::renameInNotation(*ref.library, oldName, newName);
+    // Nothing named the class: nothing to rename.
+    return result == 1 ? int16_t{0} : result;
 }
 
 ClassRef ApplicationClassNotices::currentClassItems() {

@@ -214,8 +214,13 @@ public:
     /// hold it open.
     bool hasOpenWindows(const ClassRef& ref) override;
     void closeAllWindows(const ClassRef& ref) override;
-    /// Besides the recent classes, every open window whose title names the class shows its new name.
+    /// A class that goes takes the running methods of it, and the go point in it, along.
+    void classDeleted(const ClassRef& ref) override;
+    /// Besides the recent classes, every open window whose title names the class shows its new name; the running
+    /// methods of the class and the go point in it go, as for a class that goes.
     void classRenamed(const ClassRef& ref) override;
+    /// The notation paths of the library's classes take the class's new name.
+    int16_t renameReferences(const ClassRef& ref, std::string_view oldName) override;
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;

@@ -4,10 +4,13 @@
 #include <sstream>
 
 #include "../EditorFixture.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/findreplace/FindDialog.h"
 #include "runtime/devtools/findreplace/SearchState.h"
 #include "runtime/devtools/findreplace/TextTransferFile.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/notation/NotationService.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -31,9 +34,24 @@ constexpr const char* kTexts = R"(class 5 Texts
         OK message {A rather long greeting}
         Calculate word as "Same"
         Calculate word as "Same"
+class 5 Uses
+    variables
+        Class variable result (Character 100) = ""
+    method 1 1 Names
+        Calculate result as $clib.$classes.Texts.$name
+        Calculate result as con($clib.$classes.texts.$ident,'Texts',$clib.$classes.TextsMore.$name)
+        Calculate result as "Hello from Uses"
 )";
 
-class FindReplace : public editor_test::EditorFixture {
+/// The texts library, whose notation paths compile through the notation.
+class NotationFixture : public editor_test::EditorFixture {
+protected:
+    paths::NotationService notation;
+    Service<Notation>::Scope notationInstalled{notation};
+    Service<ItemHooks>::Scope hooksInstalled{notation};
+};
+
+class FindReplace : public NotationFixture {
 protected:
     FindReplace() {
         addClasses(kTexts);
@@ -97,6 +115,79 @@ TEST(SearchPattern, TheWildcardsMatchARunAndOneCharacter) {
     EXPECT_EQ(text, "Ylo");
 }
 
+TEST(NotationNames, ThePathsOfALineGiveTheirNamesAndLiteralsGiveNone) {
+    const struct {
+        std::string line;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"Calculate a as $clib.$classes.Texts.$name", {"$clib", "$classes", "Texts", "$name"}},
+        {"Calculate a as con('$clib.$classes.X',$cwind.$objs.F)", {"$cwind", "$objs", "F"}},
+        {"Calculate a as $ctask+1", {}},
+        {"Calculate a as b$c.d", {}},
+    };
+    for (const auto& [line, names] : cases) {
+        std::vector<std::string> found;
+        for (const findreplace::Literal& name : findreplace::notationNamesOf(line))
+            found.emplace_back(line.substr(name.start, name.length));
+        EXPECT_EQ(found, names) << line;
+    }
+    SearchState search;
+    search.searchText = "Texts";
+    search.replaceText = "Words";
+    std::string name = " Texts ";
+    EXPECT_TRUE(search.matchName(name, true));
+    EXPECT_EQ(name, " Words ");
+    name = "TextsMore";
+    EXPECT_FALSE(search.matchName(name, false)) << "a notation name matches as a whole";
+}
+
+TEST_F(FindReplace, RenamingAClassRenamesThePathsThatNameItAndNothingElse) {
+    ASSERT_EQ(SearchState::renameInNotation(library, "Texts", "Writings"), 0);
+    EXPECT_EQ(SearchState::renameInNotation(library, "Nowhere", "Else"), 1) << "nothing names it";
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("        Calculate result as $clib.$classes.Writings.$name\n"
+                          "        Calculate result as con($clib.$classes.Writings.$ident,'Texts',"
+                          "$clib.$classes.TextsMore.$name)\n        Calculate result as \"Hello from Uses\"\n"),
+              std::string::npos)
+        << dumped;
+    EXPECT_NE(dumped.find("    method 1 1 Greet\n        OK message {Hello there}\n"), std::string::npos) << dumped;
+}
+
+TEST_F(FindReplace, ASearchInSelectedClassesLooksOnlyAtTheClassesChosenBesideTheDialog) {
+    findreplace::FindDialog* dialog = findreplace::FindDialog::show(library, 0);
+    ASSERT_NE(dialog, nullptr);
+    desk.run();
+    auto* selection = findreplace::ClassSelectionWindow::show(library, dialog->nativeWindow());
+    ASSERT_NE(selection, nullptr);
+    desk.run();
+    EXPECT_EQ(selection->nativeWindow()->getRect().left, dialog->nativeWindow()->getRect().left + 200);
+    auto& classes = dynamic_cast<ListField&>(*selection->findChild(findreplace::ClassSelectionWindow::kClasses, false));
+    std::vector<std::string> listed;
+    for (int32_t line = 1; line <= classes.lineCount(); ++line) listed.push_back(classes.lineText(line));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Actions", "Texts", "Uses", "Orders"})) << "menus before windows";
+    // Each click toggles its class.
+    for (const int32_t line : {3, 2, 2, 3, 3}) {
+        classes.setCurrentLine(line);
+        tell(*selection, builtin_test::clickOn(findreplace::ClassSelectionWindow::kClasses));
+    }
+    tell(*selection, builtin_test::accept());
+    desk.run();
+    EXPECT_EQ(findreplace::searchState().selectedClasses, std::vector<ClassNumber>{classNumber("Uses")});
+
+    findreplace::searchState().scope = SearchState::Scope::SelectedClasses;
+    tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kRefill));
+    EXPECT_EQ(std::string(dialog->findChild(findreplace::FindDialog::kScope, false)->text()), "Selected classes");
+    dialog->findChild(findreplace::FindDialog::kSearchText, false)->setText("Hello", false);
+    tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kFindAll));
+    std::vector<std::string> hits;
+    for (const TraceLog::Row& row : traceLog().rows())
+        if (!row.position.empty()) hits.push_back(row.text);
+    ASSERT_EQ(hits.size(), 1U);
+    EXPECT_NE(hits[0].find("Uses/1"), std::string::npos) << hits[0];
+    findreplace::searchState().scope = SearchState::Scope::AllClasses;
+    findreplace::searchState().selectedClasses.clear();
+}
+
 TEST_F(FindReplace, FindAllAndReplaceAllAcrossTheLibrary) {
     SearchState search;
     search.searchText = "Hello";
@@ -106,7 +197,7 @@ TEST_F(FindReplace, FindAllAndReplaceAllAcrossTheLibrary) {
     std::vector<std::string> hits;
     for (const TraceLog::Row& row : traceLog().rows())
         if (!row.position.empty()) hits.push_back(row.text);
-    ASSERT_EQ(hits.size(), 3u) << "three lines hold the text";
+    ASSERT_EQ(hits.size(), 4u) << "four lines hold the text";
     EXPECT_NE(hits[0].find("Texts/1"), std::string::npos) << hits[0];
 
     MethodEditorWindow* editor = openEditor("Texts", 1);
@@ -181,7 +272,7 @@ TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) 
     tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kFindAll));
     int hits = 0;
     for (const TraceLog::Row& row : traceLog().rows()) hits += row.position.empty() ? 0 : 1;
-    EXPECT_EQ(hits, 3);
+    EXPECT_EQ(hits, 4);
     // The default button opens the first hit in the editor; find next goes on from its line.
     tell(*dialog, builtin_test::accept());
     desk.run();
