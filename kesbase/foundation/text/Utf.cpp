@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kes {
 namespace {
 
@@ -64,6 +68,54 @@ void appendEachElement(std::basic_string_view<From> text, std::basic_string<To>&
     for (; i < text.size(); ++i) target[i] = static_cast<To>(unsignedValue(source[i]));
 }
 
+#ifdef __SSE2__
+constexpr size_t kBlockBytes = sizeof(__m128i);
+
+/// Widens blocks of ASCII bytes up to the first block that holds another byte, and answers how many it widened.
+size_t copyAsciiBlocks(const char* source, size_t size, char16_t* target) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + kBlockBytes <= size; i += kBlockBytes) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        if (_mm_movemask_epi8(bytes) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + kBlockBytes / 2), _mm_unpackhi_epi8(bytes, zero));
+    }
+    return i;
+}
+
+/// Narrows blocks of ASCII units in the same way.
+size_t copyAsciiBlocks(const char16_t* source, size_t size, char* target) noexcept {
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    constexpr size_t kUnitsPerHalf = kBlockBytes / sizeof(char16_t);
+    size_t i = 0;
+    for (; i + 2 * kUnitsPerHalf <= size; i += 2 * kUnitsPerHalf) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + kUnitsPerHalf));
+        const __m128i outside = _mm_and_si128(_mm_or_si128(low, high), nonAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, zero)) != 0xFFFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_packus_epi16(low, high));
+    }
+    return i;
+}
+#else
+template <typename From, typename To>
+size_t copyAsciiBlocks(const From* /*source*/, size_t /*size*/, To* /*target*/) noexcept {
+    return 0;
+}
+#endif
+
+/// Copies the ASCII elements at the start of `text`, many at a time, and answers how many there were. Mixed texts
+/// are mostly such runs, so only the few elements between them take the slow path.
+template <typename From, typename To>
+size_t copyAsciiRun(std::basic_string_view<From> text, To* target) noexcept {
+    const From* source = text.data();
+    size_t i = copyAsciiBlocks(source, text.size(), target);
+    for (; i < text.size() && unsignedValue(source[i]) <= kMaxAscii; ++i) target[i] = static_cast<To>(source[i]);
+    return i;
+}
+
 /// Reads the code point at `position` and steps over it; negative for a malformed sequence.
 inline UChar32 nextCodePoint(std::string_view bytes, size_t& position) noexcept {
     const char* data = bytes.data();
@@ -82,6 +134,10 @@ bool decodeUtf8(std::string_view bytes, Malformed malformed, std::u16string& out
     char16_t* target = extend(out, bytes.size());
     size_t written = 0;
     for (size_t position = 0; position < bytes.size();) {
+        const size_t run = copyAsciiRun(bytes.substr(position), target + written);
+        position += run;
+        written += run;
+        if (position == bytes.size()) break;
         const size_t start = position;
         const UChar32 codePoint = nextCodePoint(bytes, position);
         if (codePoint >= 0) {
@@ -107,6 +163,10 @@ bool encodeUtf8(std::u16string_view units, Malformed malformed, std::string& out
     char* target = extend(out, units.size() * kMaxUtf8BytesPerUnit);
     size_t written = 0;
     for (size_t position = 0; position < units.size();) {
+        const size_t run = copyAsciiRun(units.substr(position), target + written);
+        position += run;
+        written += run;
+        if (position == units.size()) break;
         char32_t codePoint = 0;
         U16_NEXT(units.data(), position, units.size(), codePoint);
         if (!U_IS_SURROGATE(codePoint)) {

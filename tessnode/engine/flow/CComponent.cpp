@@ -350,13 +350,16 @@ bool CComponent::workOnNextInput(BlockWorkers& workers, const std::function<void
     }
 }
 
-/// The view of the input is made here, on the component's thread.
+/// The view of the input is made here, on the component's thread; the output block is taken on the worker, since
+/// readying a used one wipes its cells.
 void CComponent::startBlock(BlockWorkers& workers, Block input, bool withOutput,
                             std::function<void(size_t worker, BlockInWork& inWork)> task) {
     if (input) input->getView();
-    auto& inWork = *m_blocksInWork.emplace_back(
-        std::make_unique<BlockInWork>(std::move(input), withOutput ? newBlock(1) : nullptr));
-    workers.submit([&inWork, task = std::move(task)](size_t worker) { task(worker, inWork); });
+    auto& inWork = *m_blocksInWork.emplace_back(std::make_unique<BlockInWork>(std::move(input)));
+    workers.submit([this, &inWork, withOutput, task = std::move(task)](size_t worker) {
+        if (withOutput) inWork.output = newBlock(1);
+        task(worker, inWork);
+    });
 }
 
 /// Waits for the oldest block while the workers have more than they need. Blocks leave on that schedule alone, so that

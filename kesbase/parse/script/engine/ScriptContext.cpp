@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "kesbase/foundation/core/KesException.h"
 
@@ -13,6 +15,21 @@ constexpr uint32_t kHeapLimit = std::numeric_limits<uint32_t>::max();
 
 /// Half of the smallest stack that a thread gets by default; deeper recursion is a script error.
 constexpr size_t kStackQuota = size_t{1} << 20U;
+
+/// What the first context made of the engine's own library code, which later contexts load instead of compiling it.
+/// It must outlive the library, so it is older.
+constinit std::vector<uint8_t> selfHostedCode;
+
+/// The compiled code never leaves the process, so one name for the build is enough.
+bool nameBuild(JS::BuildIdCharVector* buildId) {
+    constexpr std::string_view kBuild = "quelvane-in-process";
+    return buildId->append(kBuild.data(), kBuild.size());
+}
+
+bool keepSelfHostedCode(JSContext* /*context*/, JS::SelfHostedCache compiled) {
+    selfHostedCode.assign(compiled.begin(), compiled.end());
+    return true;
+}
 
 /// Starts SpiderMonkey for the first context. Its helper threads must be stopped before its own statics go; this
 /// object is older than every static of our users, so it is destroyed after the engines that they hold.
@@ -26,12 +43,13 @@ public:
     JSContext* newContext() {
         const std::lock_guard lock(m_mutex);
         if (!m_started && !JS_Init()) KES_THROW("JS_NewRuntime failed.");
+        if (!m_started) JS::SetProcessBuildIdOp(nameBuild);
         m_started = true;
 
         JSContext* context = JS_NewContext(kHeapLimit);
         if (!context) KES_THROW("JS_NewContext failed.");
         JS_SetNativeStackQuota(context, kStackQuota);
-        if (!JS::InitSelfHostedCode(context)) {
+        if (!initSelfHostedCode(context)) {
             JS_DestroyContext(context);
             KES_THROW("JS_InitStandardClasses failed.");
         }
@@ -39,6 +57,11 @@ public:
     }
 
 private:
+    static bool initSelfHostedCode(JSContext* context) {
+        if (selfHostedCode.empty()) return JS::InitSelfHostedCode(context, nullptr, keepSelfHostedCode);
+        return JS::InitSelfHostedCode(context, JS::SelfHostedCache(selfHostedCode.data(), selfHostedCode.size()));
+    }
+
     std::mutex m_mutex;
     bool m_started = false;
 };

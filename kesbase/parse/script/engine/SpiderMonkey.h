@@ -7,6 +7,7 @@
 
 #include <js/Array.h>
 #include <js/ArrayBuffer.h>
+#include <js/BuildId.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/Conversions.h>
 #include <js/Initialization.h>

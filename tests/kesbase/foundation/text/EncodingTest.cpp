@@ -106,6 +106,38 @@ TEST(Utf, RejectsMalformedUtf8) {
     EXPECT_EQ(kes::incompleteUtf8Tail("a\xC3\xA4"), 0U);
 }
 
+/// Long ASCII runs are copied a word at a time, so what lies between them must land in its place wherever it falls.
+TEST(Utf, ConvertsMixedTextsWhereverTheWideCharactersFall) {
+    struct Piece {
+        std::string_view utf8;
+        std::u16string_view utf16;
+    };
+    const Piece kWide[] = {{"\xC3\xA4", u"\u00E4"}, {"\xE2\x82\xAC", u"\u20AC"}, {"\xF0\x9F\x98\x80", u"\U0001F600"}};
+    constexpr size_t kLength = 40;
+    for (const auto& [utf8, utf16] : kWide) {
+        for (size_t position = 0; position <= kLength; ++position) {
+            const std::string head(position, 'a');
+            const std::string tail(kLength - position, 'b');
+            const std::string bytes = head + std::string(utf8) + tail + std::string(utf8) + "c";
+            const std::u16string units = std::u16string(head.begin(), head.end()) + std::u16string(utf16) +
+                                         std::u16string(tail.begin(), tail.end()) + std::u16string(utf16) + u"c";
+            std::u16string decoded = u">";
+            std::string encoded = ">";
+            EXPECT_TRUE(kes::appendUtf8AsUtf16(bytes, decoded) && kes::appendUtf16AsUtf8(units, encoded)) << position;
+            EXPECT_EQ(decoded, u">" + units) << position;
+            EXPECT_EQ(encoded, ">" + bytes) << position;
+            EXPECT_EQ(kes::toUtf8(units), bytes) << position;
+        }
+    }
+    for (size_t position = 0; position <= kLength; ++position) {
+        const std::string malformed = std::string(position, 'a') + "\xFF" + std::string(kLength - position, 'b');
+        std::u16string units;
+        EXPECT_FALSE(kes::appendUtf8AsUtf16(malformed, units)) << position;
+        EXPECT_TRUE(units.empty()) << position;
+        EXPECT_EQ(kes::toUtf8(kes::toUtf16(malformed)), malformed) << position;
+    }
+}
+
 TEST(Utf, FindsOneWideCharacterAnywhere) {
     for (size_t position = 0; position < 35; ++position) {
         std::string bytes(35, 'a');
