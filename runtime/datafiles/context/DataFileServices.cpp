@@ -53,6 +53,30 @@ uint32_t fileClassStoredDefinitionWord(DataFileHandle& handle, uint32_t slot) {
     return fileClass ? fileClassStoredWord(currentRecordContext(), *fileClass) : 0;
 }
 
+namespace {
+
+constexpr int kLastDefinitionBit = 31;
+
+bool bitSet(uint32_t word, int bit) {
+    return (word >> bit) & 1U;
+}
+
+}  // namespace
+
+std::string definitionBitsText(uint32_t word) {
+    std::string text;
+    for (int bit = 1; bit <= kLastDefinitionBit; ++bit) {
+        if (!bitSet(word, bit)) continue;
+        int last = bit;
+        while (last < kLastDefinitionBit && bitSet(word, last + 1)) ++last;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(bit);
+        if (last > bit) text += '-' + std::to_string(last);
+        bit = last;
+    }
+    return text;
+}
+
 DataFileError flushDataFileChanges(bool commit, Prepare prepare) {
     return flushDataFileChangesWith(commit, prepare, applicationLayer().flushesDataFiles() ? Flush::Yes : Flush::No);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -78,6 +79,9 @@ DataFileError dataFileDefineClass(DataFileHandle& handle, std::string_view name,
 
 /// The word kept with the definitions of a class that is open in the file; else 0.
 uint32_t fileClassStoredDefinitionWord(DataFileHandle& handle, uint32_t slot);
+/// The bits 1 to 31 of such a word that are set, ascending: a run of neighbours as its first and last joined by "-",
+/// a single bit as its number, separated by spaces.
+std::string definitionBitsText(uint32_t word);
 
 /// Ends the current context's operation; the first waits for the disk if the user has chosen so.
 DataFileError flushDataFileChanges(bool commit, Prepare prepare = Prepare::End);

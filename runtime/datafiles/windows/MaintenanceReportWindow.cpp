@@ -1,5 +1,6 @@
 #include "runtime/datafiles/windows/MaintenanceReportWindow.h"
 
+#include <string>
 #include <vector>
 
 #include "runtime/datafiles/context/DataFileLock.h"
@@ -8,8 +9,10 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/maintenance/MaintenanceReport.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/output/listings/ClassListings.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -26,6 +29,7 @@ constexpr int32_t kProblemsLeftAlert = 12507;
 constexpr int32_t kAllRepairedAlert = 12508;
 constexpr TextId kConfirmText{12520};
 constexpr TextId kRepairWhatText{12532};
+constexpr TextId kReportTitle{12600};
 
 std::vector<DataFileHandle*> filesWithOpenProblems() {
     std::vector<DataFileHandle*> files;
@@ -115,8 +119,14 @@ void MaintenanceReportWindows::closeReportWindow() {
 }
 
 void MaintenanceReportWindows::printReport() {
-    // The runtime has no printer of its own: the report stays on the screen.
-    beep();
+    OutputRuntime* output = OutputRuntime::installed();
+    if (!output) return beep();
+    std::vector<std::string> lines;
+    for (const MaintenanceReportEntry& entry : maintenanceReport().entries()) lines.emplace_back(entry.text().view());
+    setCursorShape(CursorShape::Save);
+    setCursorShape(CursorShape::Waiting);
+    (void)listListLines(*output, output->destinations().settings().code, kReportTitle, {}, lines);
+    setCursorShape(CursorShape::Restore);
 }
 
 }  // namespace pardo

@@ -18,6 +18,7 @@
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/foundation/values/Value.h"
+#include "runtime/output/listings/ClassListings.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 
@@ -76,7 +77,6 @@ constexpr int32_t kReadOnlyAlert = 1593;
 constexpr int32_t kLockRefusedAlert = 1278;
 constexpr uint16_t kFirstSegment = 1;
 constexpr int16_t kNoWindow = 1109;
-constexpr int kLastDefinitionBit = 31;
 constexpr char kSeparator = HeadedListField::kColumnSeparator;
 
 /// The working message for the length of a piece of work.
@@ -95,25 +95,7 @@ std::string filledWith(TextId id, std::initializer_list<std::string> values) {
     return std::string(text.view());
 }
 
-bool bitSet(uint32_t word, int bit) {
-    return (word >> bit) & 1U;
-}
-
 }  // namespace
-
-std::string definitionBitsText(uint32_t word) {
-    std::string text;
-    for (int bit = 1; bit <= kLastDefinitionBit; ++bit) {
-        if (!bitSet(word, bit)) continue;
-        int last = bit;
-        while (last < kLastDefinitionBit && bitSet(word, last + 1)) ++last;
-        if (!text.empty()) text += ' ';
-        text += std::to_string(bit);
-        if (last > bit) text += '-' + std::to_string(last);
-        bit = last;
-    }
-    return text;
-}
 
 MaintenanceWindow::MaintenanceWindow(const BuiltInWindowRow& row, Library* library, DataFileHandle* file)
     : BuiltInWindow(row, library), m_file(file) {}
@@ -267,9 +249,16 @@ void MaintenanceWindow::switchLockTables() {
     fill();
 }
 
+void MaintenanceWindow::printReport() {
+    OutputRuntime* output = OutputRuntime::installed();
+    if (!output) return beep();
+    (void)listDataFile(*output, output->destinations().settings().code, *m_file);
+}
+
 bool MaintenanceWindow::runMenuCommand(int32_t command) {
     switch (command) {
         case kRepairStructure: repairStructure(); return true;
+        case kReport: printReport(); return true;
         case kLockTables: switchLockTables(); return true;
         case kSegments:
             if (dataFileReadOnly(*m_file)) return alertMessage(kReadOnlyAlert), true;

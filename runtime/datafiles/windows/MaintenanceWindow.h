@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/builtin/BuiltInWindow.h"
+#include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
 #include "runtime/widgets/menus/Menus.h"
 
@@ -14,10 +15,6 @@ namespace pardo {
 class DataFileHandle;
 class DataFileLock;
 class HeadedListField;
-
-/// The bits 1 to 31 that are set, ascending: a run of neighbours as its first and last joined by "-", a single bit as
-/// its number, separated by spaces.
-std::string definitionBitsText(uint32_t word);
 
 /// Window 1400: a line for each class stored in the current data file, with its counts and sizes. Its buttons rename
 /// and delete the selected classes; its menu repairs the file's structure and switches the lock tables of the selected
@@ -30,6 +27,7 @@ public:
     static constexpr int32_t kDelete = 21;
     static constexpr int32_t kRepairStructure = 3401;
     static constexpr int32_t kSegments = 3402;
+    static constexpr int32_t kReport = 3403;
     static constexpr int32_t kLockTables = 3404;
 
     MaintenanceWindow(const BuiltInWindowRow& row, Library* library, DataFileHandle* file);
@@ -63,6 +61,8 @@ private:
     void deleteSelected();
     void repairStructure();
     void switchLockTables();
+    /// Prints the classes of the data file with their counts and sizes to the current report destination.
+    void printReport();
     void installMenu(bool on);
 
     DataFileHandle* m_file = nullptr;

@@ -1,9 +1,14 @@
 #include "runtime/output/listings/ClassListings.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/search/CalculationText.h"
+#include "runtime/foundation/text/Headings.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/types/DataTypeTexts.h"
@@ -163,6 +168,70 @@ std::vector<std::string> statisticsLines(ClassDefinitions& view) {
 
 }  // namespace file_class
 
+namespace data_file {
+
+constexpr TextId kTitle{14020};
+constexpr TextId kHeadings{14021};
+constexpr TextId kMarks{14022};
+constexpr size_t kColumns = 8;
+enum Column : size_t { kName, kFields, kRecords, kAverage, kLongest, kBlocks, kLockTable, kDefinitions };
+constexpr char kHeadingSeparator = ',';
+constexpr TextId kBlocksUnknown{14026};
+constexpr TextId kSomeUncounted{14027};
+constexpr TextId kFileBlocks{14023};
+constexpr TextId kClassBlocks{14024};
+constexpr TextId kFreeBlocks{14025};
+constexpr uint16_t kFirstSegment = 1;
+constexpr std::string_view kLockTableMark = "*";
+
+/// The headings, separated by commas in their text, each at its column's stop: left-aligned for the name and the
+/// last two, ending at their stops for the numbers.
+CountedString headingLine(const std::vector<uint8_t>& stops) {
+    const std::string_view text = resourceText(kHeadings);
+    TabbedLine line;
+    size_t start = 0;
+    for (size_t column = 0; column < stops.size() && start <= text.size(); ++column) {
+        const size_t end = std::min(text.find(kHeadingSeparator, start), text.size());
+        const std::string_view heading = text.substr(start, end - start);
+        const bool numbers = column >= kFields && column <= kBlocks;
+        if (numbers)
+            line.endingAt(stops[column], heading);
+        else
+            line.at(stops[column], heading);
+        start = end + 1;
+    }
+    return CountedString(line.view());
+}
+
+std::string slotLine(DataFileHandle& file, uint32_t slot, const SlotInfo& info, const std::vector<uint8_t>& stops) {
+    TabbedLine line;
+    line.at(stops[kName], info.name)
+        .endingAt(stops[kFields], std::to_string(info.fieldCount))
+        .endingAt(stops[kRecords], std::to_string(info.recordCount))
+        .endingAt(stops[kAverage], std::to_string(info.averageRecord))
+        .endingAt(stops[kLongest], std::to_string(info.longestRecord))
+        .endingAt(stops[kBlocks],
+                  info.blocks < 0 ? std::string(resourceText(kBlocksUnknown)) : std::to_string(info.blocks))
+        .at(stops[kLockTable], info.usesLockedRecordList ? kLockTableMark : std::string_view())
+        .at(stops[kDefinitions], definitionBitsText(fileClassStoredDefinitionWord(file, slot)));
+    return std::string(line.view());
+}
+
+}  // namespace data_file
+
+/// A count line of a text with "$" for the count: from its first "=" on it stands at that "="'s column, so that the
+/// counts of several such lines stand in line.
+std::string countLine(TextId text, uint32_t count) {
+    CountedString filled(resourceText(text));
+    filled.substituteDollar(std::to_string(count));
+    const std::string_view whole = filled.view();
+    const size_t equals = whole.find('=');
+    if (equals == std::string_view::npos) return std::string(whole);
+    TabbedLine line;
+    line.at(0, whole.substr(0, equals)).at(static_cast<int>(equals), whole.substr(equals));
+    return std::string(line.view());
+}
+
 }  // namespace
 
 bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& owner) {
@@ -199,6 +268,42 @@ bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& 
         printed = print("");
         for (const std::string& line : statisticsLines(view)) printed = printed && print(line);
     }
+    output.endListing(*job);
+    return printed;
+}
+
+bool listDataFile(OutputRuntime& output, DestinationCode code, DataFileHandle& file) {
+    using namespace data_file;
+    SlotUsageTable usage{};
+    if (const DataFileError error = dataFileSlotUsage(file, usage); error != DataFileError::None) {
+        output.destinations().host().showError(static_cast<OutputError>(takeDataFileError(error)));
+        return false;
+    }
+    const std::string title(dataFileSegmentName(file, kFirstSegment, false).view());
+    CountedString titled(resourceText(kTitle));
+    titled.substituteDollar(title);
+    ListingJob* job = beginShown(output, code, TextId{0}, titled.view());
+    if (!job) return false;
+    const std::vector<uint8_t> stops = markPositions(resourceText(kMarks), kColumns);
+    job->setColumnHeadings(headingLine(stops));
+    bool printed = true;
+    bool uncounted = false;
+    uint32_t classBlocks = 0;
+    for (uint32_t slot = 0; printed && dataFileNextSlot(file, slot);) {
+        const std::optional<SlotInfo> info = dataFileSlotInfo(file, usage, slot);
+        if (!info) continue;
+        if (info->blocks < 0)
+            uncounted = true;
+        else
+            classBlocks += static_cast<uint32_t>(info->blocks);
+        printed = job->printLine(slotLine(file, slot, *info, stops));
+    }
+    const StorageSizes sizes = dataFileSpaceUsage(file);
+    printed = printed && job->printLine("") && job->printLine("");
+    if (uncounted) printed = printed && job->printLine(resourceText(kSomeUncounted)) && job->printLine("");
+    printed = printed && job->printLine(countLine(kFileBlocks, sizes.total));
+    if (!uncounted) printed = printed && job->printLine(countLine(kClassBlocks, classBlocks));
+    printed = printed && job->printLine(countLine(kFreeBlocks, sizes.free));
     output.endListing(*job);
     return printed;
 }

@@ -9,6 +9,8 @@
 
 namespace pardo {
 
+class DataFileHandle;
+
 /// The listing of a class's variables: each with its number, name, type and initial value. False when it could not
 /// be printed or was cancelled; an error with a message has been shown, also when the class could not be read.
 bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& owner);
@@ -17,6 +19,10 @@ bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& 
 /// with the fields they are made of; the file classes it is connected to; and how long its records are and how
 /// large a file of the expected number of them grows.
 bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& owner);
+
+/// The listing of a data file: a line for each class stored in it with its counts and sizes, then the blocks of
+/// the file, of its classes and free. An error with a message has been shown when it could not be printed.
+bool listDataFile(OutputRuntime& output, DestinationCode code, DataFileHandle& file);
 
 /// The lines of a list as a listing under the caller's title, `title` or, when that is 0, `titleOverride`.
 bool listListLines(OutputRuntime& output, DestinationCode code, TextId title, std::string_view titleOverride,
