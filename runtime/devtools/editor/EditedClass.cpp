@@ -58,7 +58,10 @@ std::string libraryPrefixOf(const Library* library, const Library* current) {
 }
 
 EditedClass::EditedClass(Library& library, ClassNumber number)
-    : m_library(&library), m_number(number), m_methods(library, number) {
+    : m_library(&library),
+      m_number(number),
+      m_menuClass(library.classKind(number) == LibraryClassKind::Menu),
+      m_methods(library, number) {
     InstanceWatch::get().add(*this);
 }
 
@@ -113,10 +116,6 @@ int16_t EditedClass::takeRunningLocals() {
 
 bool EditedClass::isReadOnly() const {
     return (m_library->classFlags(m_number) & kReadOnlyAttribute) != 0;
-}
-
-bool EditedClass::isMenuClass() const {
-    return m_library->classKind(m_number) == LibraryClassKind::Menu;
 }
 
 std::string EditedClass::className() const {
@@ -188,16 +187,14 @@ const ItemScope& EditedClass::lineScope() const {
 
 std::string EditedClass::shortLineText(int line) const {
     if (!m_buffer.isSlotUsed(line)) return {};
-    EditableCommandLine decoded;
-    m_buffer.loadLine(line, decoded);
-    return std::string(decoded.renderTextShort(ref(), lineScope()).view());
+    m_buffer.loadLine(line, m_renderedLine);
+    return std::string(m_renderedLine.renderTextShort(ref(), lineScope()).view());
 }
 
 std::string EditedClass::fullLineText(int line) const {
     if (!m_buffer.isSlotUsed(line)) return {};
-    EditableCommandLine decoded;
-    m_buffer.loadLine(line, decoded);
-    return std::string(asText(decoded.renderText(ref(), lineScope()).bytes()));
+    m_buffer.loadLine(line, m_renderedLine);
+    return std::string(asText(m_renderedLine.renderText(ref(), lineScope()).bytes()));
 }
 
 bool EditedClass::storeLine(int line, const CommandLine& content) {

@@ -9,6 +9,7 @@
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/items/ItemScope.h"
 #include "runtime/library/Library.h"
+#include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/scope/MethodList.h"
 
@@ -50,7 +51,7 @@ public:
     bool isTemporary() const { return Library::isTemporaryClass(m_number); }
     /// Bit 0 of the class's attributes: nothing may be changed.
     bool isReadOnly() const;
-    bool isMenuClass() const;
+    bool isMenuClass() const { return m_menuClass; }
     std::string className() const;
 
     // The method table.
@@ -128,6 +129,8 @@ private:
 
     Library* m_library;
     ClassNumber m_number;
+    /// A class keeps its kind, which the title and the menus ask for at every step.
+    bool m_menuClass;
     MethodList m_methods;
     MethodEditBuffer m_buffer;
     int m_current = editor_limits::kNothingLoaded;
@@ -138,6 +141,8 @@ private:
     mutable std::unique_ptr<MethodScope> m_scope;
     mutable ItemScope m_lineScope;
     mutable bool m_localsShown = false;
+    /// The line being rendered, kept from line to line so that its storage is made once.
+    mutable EditableCommandLine m_renderedLine;
 };
 
 }  // namespace pardo

@@ -304,7 +304,10 @@ void MethodEditorWindow::showParameters(const EditableCommandLine& line, bool re
             m_shownExternal = line.getCallNumber(m_edited->lineScope());
             external = externalsRegistry().commandById(m_shownExternal);
         }
-        m_commands.showCommand(line.command(), external);
+        // The chooser is rebuilt only for another command than the one it shows.
+        const CommandChooserList::Selection shown = m_commands.selectedCommand();
+        if (shown.command != line.command() || shown.external != external)
+            m_commands.showCommand(line.command(), external);
         showChooserLines();
         layoutParameters(line.command(), false);
     }

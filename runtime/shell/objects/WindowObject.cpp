@@ -51,8 +51,9 @@ ScreenObject& WindowObject::insertChild(std::unique_ptr<ScreenObject> child, Scr
 ScreenObject* WindowObject::findChild(int32_t number, bool required) const {
     for (const auto& child : m_children) {
         if (child->number() == number) return child.get();
-        if (auto* container = dynamic_cast<WindowObject*>(child.get()))
-            if (ScreenObject* found = container->findChild(number)) return found;
+        // Only window objects are containers; asking is cheaper than a cast at every child.
+        if (child->isContainer())
+            if (ScreenObject* found = static_cast<const WindowObject&>(*child).findChild(number)) return found;
     }
     if (required) fatalError(ErrorCode{kNoSuchField});
     return nullptr;
