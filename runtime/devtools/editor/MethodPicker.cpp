@@ -136,14 +136,27 @@ bool MethodPickerList::typeAhead(std::string_view words) {
             all = text.find(upperText(word)) != std::string::npos;
         if (!all) continue;
         setCurrentLine(static_cast<int32_t>(n) + 1);
-        constexpr int32_t kDelivered = 2;  // as a click on the line delivers it
-        mainEventQueue().postBack(newTargetEvent(this, kDelivered));
+        deliver();
         return true;
     }
     return false;
 }
 
+void MethodPickerList::deliver() {
+    constexpr int32_t kDelivered = 2;  // as a click on the line delivers it
+    mainEventQueue().postBack(newTargetEvent(this, kDelivered));
+}
+
 void MethodPickerList::processEvent(Event& event, EventSlot& slot) {
+    if (const std::optional<KeyCode> typed = slot.isEmpty() ? keyOfEvent(event) : std::nullopt) {
+        const KeyNumber number = typed->virtualKey();
+        const bool lineBreak = number == KeyNumber::Enter || number == KeyNumber::KeypadEnter;
+        if (lineBreak && chosen() && chosen()->isClass()) {
+            deliver();
+            slot.setNull();
+            return;
+        }
+    }
     const std::optional<KeyCode> key = slot.isEmpty() ? nameKeyOf(event) : std::nullopt;
     const auto pick = [this](std::string_view name) { return name.empty() || typeAhead(name); };
     if (key && typeIntoName(m_typed, *key, pick))

@@ -73,10 +73,13 @@ public:
     /// The first entry whose text begins with the first word and holds the others becomes current, and is
     /// delivered to the editor as a click delivers it; false when none.
     bool typeAhead(std::string_view words);
-    /// Typed keys pick an entry by its text.
+    /// Typed keys pick an entry by its text; Return on a class line delivers the class.
     void processEvent(Event& event, EventSlot& slot) override;
 
 private:
+    /// Hands the current line to the editor, after what is queued, as a click on it does.
+    void deliver();
+
     std::vector<PickerEntry> m_entries;
     std::string m_typed;
 };

@@ -378,6 +378,13 @@ TEST_F(ParameterArea, AMethodOfAnotherLibraryIsChosenInTheMethodPicker) {
     desk.type("x");
     desk.run();
     EXPECT_EQ(picker->lineText(picker->currentLine()), "     1   First") << "a name that finds nothing moves nothing";
+
+    constexpr int kReturnKey = 0x0D;
+    picker->setCurrentLine(6);
+    ASSERT_EQ(picker->lineText(6), "STOCK.Tools...");
+    desk.tap(kReturnKey, '\r');
+    desk.run();
+    EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "STOCK.Tools") << "Return delivers a class";
     closeAll();
     (void)stock.close();
 }
