@@ -31,6 +31,11 @@ bool commandTookKey(const CommandKeyHandler& keys, Event& event, EventSlot& slot
     return true;
 }
 
+/// The release of a press that the list tracked goes to the editor as the click on the list that it was.
+void tellReleased(const EditEventHandler& edits, int code, bool twice) {
+    if (code == ScreenObject::kReleasedInside && edits) (void)edits(twice ? kUiDoubleClick : kUiClick);
+}
+
 }  // namespace
 
 std::optional<KeyCode> nameKeyOf(Event& event) {
@@ -66,6 +71,12 @@ MethodNameList::MethodNameList(const ControlFieldRequest& request, LineText text
 
 void MethodNameList::processEvent(Event& event, EventSlot& slot) {
     if (!editorTookEvent(m_edits, event, slot)) ListField::processEvent(event, slot);
+}
+
+void MethodNameList::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key,
+                                 bool secondButton, EventSlot& reply) {
+    ListField::mouseAction(code, point, column, row, key, secondButton, reply);
+    tellReleased(m_edits, code, isTrackingDoubleClick());
 }
 
 void MethodLineList::processEvent(Event& event, EventSlot& slot) {
@@ -124,6 +135,7 @@ void MethodLineList::mouseAction(int code, ScreenPoint point, int32_t column, in
         m_margin(line, point, code == kPressedWithShift))
         return;
     ListField::mouseAction(code, point, column, row, key, secondButton, reply);
+    tellReleased(m_edits, code, isTrackingDoubleClick());
 }
 
 bool MethodLineList::inMargin(ScreenPoint point) {

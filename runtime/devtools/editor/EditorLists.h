@@ -48,6 +48,9 @@ public:
 
     MethodNameList(const ControlFieldRequest& request, LineText text, EditEventHandler edits);
     void processEvent(Event& event, EventSlot& slot) override;
+    /// A press that chose a line is told to the editor as a click (or double click) once it is released.
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
 
     /// The text of line n, the method n - 1.
     std::string methodLineText(int32_t line) const;

@@ -27,6 +27,7 @@
 #include "runtime/notation/PathText.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/widgets/menus/EditMenu.h"
 
@@ -38,6 +39,13 @@ using namespace editor_limits;
 
 constexpr int32_t kRevertQuestion = 4002;
 constexpr int32_t kCopyFailed = 4065;
+
+/// The press on a field, before the field has tracked it.
+bool isPressOnField(const Event& event) {
+    const auto* press = dynamic_cast<const UiEvent*>(&event);
+    return press &&
+           (press->code() == kUiClassObject || press->code() == kUiClickOn || press->code() == kUiDoubleClickOn);
+}
 
 const PlaceholderRow kPlaceholders[] = {
     {kMethodList, ControlFieldKind::List},   {kLineList, ControlFieldKind::List},
@@ -377,32 +385,14 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
     BuiltInWindow::notify(code, a, b);
 }
 
-bool MethodEditorWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+bool MethodEditorWindow::handleAction(const WindowAction& action, Event& event, EventSlot& /*slot*/) {
     using Kind = WindowAction::Kind;
     const int32_t id = action.control;
-    if (action.is(Kind::Click) || action.is(Kind::DoubleClick)) {
-        if (id == kMethodList) {
-            const int32_t line = methodList() ? methodList()->currentLine() : 0;
-            if (action.is(Kind::DoubleClick)) {
-                if (m_edited->isMenuClass() && line - 1 <= kLastMenuLine && !isDisabledWindow()) openLineOptions();
-                return true;
-            }
-            if (line - 1 != currentMethod()) {
-                takeUndoCopy();
-                selectMethod(line - 1, 1);
-            }
-            return true;
-        }
-        if (id == kLineList) {
-            if (currentMethod() >= 0 && lineList()) selectLine(lineList()->currentLine());
-            if (m_debugMode && currentMethod() >= 0 && editorLinks().isDebuggerActive()) {
-                // A double click makes the line the go point; the method goes to the debugger as it stands.
-                const bool goPoint = action.is(Kind::DoubleClick);
-                if (goPoint) storeMethod();
-                editorLinks().debugLineSelected(m_edited->ref(), currentMethod(), currentPosition().second, goPoint);
-            }
-            return true;
-        }
+    if ((action.is(Kind::Click) || action.is(Kind::DoubleClick)) && (id == kMethodList || id == kLineList)) {
+        // A press comes first as the press on the list, which the list tracks itself to choose the line it lies on
+        // (or to open the margin's menu); it tells the click when the press is released.
+        if (!isPressOnField(event)) listChosen(id, action.is(Kind::DoubleClick));
+        return !isPressOnField(event);
     }
     if (action.is(Kind::Edited) && id == kNameField && currentMethod() >= 0) {
         m_edited->setMethodName(controlText(kNameField));
@@ -413,8 +403,34 @@ bool MethodEditorWindow::handleAction(const WindowAction& action, Event& /*event
     return parameterEvent(action) || action.is(Kind::Accept) || action.is(Kind::Cancel);
 }
 
+void MethodEditorWindow::listChosen(int32_t id, bool twice) {
+    if (id == kMethodList) {
+        const int32_t line = methodList() ? methodList()->currentLine() : 0;
+        if (twice) {
+            if (m_edited->isMenuClass() && line - 1 <= kLastMenuLine && !isDisabledWindow()) openLineOptions();
+            return;
+        }
+        if (line - 1 != currentMethod()) {
+            takeUndoCopy();
+            selectMethod(line - 1, 1);
+        }
+        return;
+    }
+    if (currentMethod() >= 0 && lineList()) selectLine(lineList()->currentLine());
+    if (m_debugMode && currentMethod() >= 0 && editorLinks().isDebuggerActive()) {
+        // A double click makes the line the go point; the method goes to the debugger as it stands.
+        if (twice) storeMethod();
+        editorLinks().debugLineSelected(m_edited->ref(), currentMethod(), currentPosition().second, twice);
+    }
+}
+
 bool MethodEditorWindow::editEvent(int32_t event, int32_t listId) {
-    if (m_edited->isReadOnly() || (listId != kMethodList && listId != kLineList)) return false;
+    if (listId != kMethodList && listId != kLineList) return false;
+    if (event == kUiClick || event == kUiDoubleClick) {
+        listChosen(listId, event == kUiDoubleClick);
+        return true;
+    }
+    if (m_edited->isReadOnly()) return false;
     switch (event) {
         case kUiCut:
             if (copySelection(listId) != 0) {

@@ -194,6 +194,8 @@ public:
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    /// A click (or double click) chose the current line of the method list or the line list.
+    void listChosen(int32_t id, bool twice);
     void activationChanged(bool active) override;
     std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
                                                        const ScreenRect& rect) override;

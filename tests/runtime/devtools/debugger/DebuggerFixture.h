@@ -7,6 +7,7 @@
 
 #include "../EditorFixture.h"
 #include "TestApplication.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/debugger/DebuggerTools.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/debugger/MethodDebugger.h"
@@ -103,6 +104,19 @@ protected:
                 static_cast<int32_t>(loaded->offset(number)), false};
     }
     void select(int method, int number) { methodDebugger().setSelection(line(method, number)); }
+    /// Where line n (from 1) of a list of the editor shows, in the main window; `inMargin` at its left edge.
+    ScreenPoint lineAt(MethodEditorWindow& editor, int32_t list, int32_t number, bool inMargin = false) {
+        ListField& lines = field(editor, list);
+        const ScreenRect shown = lines.visibleRect();
+        const int height = lines.lineHeight();
+        const int x = inMargin ? shown.left + 2 : (shown.left + shown.right) / 2;
+        return editor.nativeWindow()->toMainClient({x, shown.top + (number - 1) * height + height / 2});
+    }
+    /// A real click on line n of a list of the editor.
+    void pressLine(MethodEditorWindow& editor, int32_t list, int32_t number) {
+        desk.click(lineAt(editor, list, number));
+        desk.run();
+    }
     ItemRef variable(std::string_view name) {
         const MethodScope scope(&library, calls, 0);
         const auto item = itemNames().findItemByName(scope.itemScope(), name, {});

@@ -249,9 +249,9 @@ TEST_F(Debugger, EditedLinesTakeTheirMarksAlongAndARunningLineThatGoesEndsTheMet
     ASSERT_EQ(editor->currentMethod(), 1);
 
     // The first line of A goes: its other lines move up, and with them the break points and A's instance.
-    clickLine(*editor, editor_control::kLineList, 1);
+    pressLine(*editor, editor_control::kLineList, 1);
     EXPECT_TRUE(editor->runCommand(editor_command::kDelete));
-    clickLine(*editor, editor_control::kMethodList, 1);
+    pressLine(*editor, editor_control::kMethodList, 1);
     ASSERT_EQ(stoppedAt(), std::make_pair(1, 1)) << "A still stands on its calling line";
     std::vector<MethodPosition> expected{line(1, 1), line(1, 2)};
     std::vector<MethodPosition> points = methodDebugger().breakPoints();
@@ -262,10 +262,10 @@ TEST_F(Debugger, EditedLinesTakeTheirMarksAlongAndARunningLineThatGoesEndsTheMet
     EXPECT_TRUE(methodDebugger().goPoint().sameLine(line(1, 1)));
 
     // The line A stands on goes: A cannot go on, and every running method is abandoned.
-    clickLine(*editor, editor_control::kMethodList, 2);
-    clickLine(*editor, editor_control::kLineList, 1);
+    pressLine(*editor, editor_control::kMethodList, 2);
+    pressLine(*editor, editor_control::kLineList, 1);
     EXPECT_TRUE(editor->runCommand(editor_command::kDelete));
-    clickLine(*editor, editor_control::kMethodList, 1);
+    pressLine(*editor, editor_control::kMethodList, 1);
     EXPECT_TRUE(methodQueue().isEmpty());
 }
 
@@ -274,16 +274,14 @@ TEST_F(Debugger, TheMarginMenuSetsABreakPointAtTheLinePressed) {
     MethodEditorWindow* editor = openMethodEditorAt(library, calls, 2, 0, true);
     ASSERT_NE(editor, nullptr);
     desk.run();
-    ListField& lines = field(*editor, editor_control::kLineList);
-    const ScreenRect shown = lines.visibleRect();
-    const int height = lines.lineHeight();
-    const ScreenPoint margin{shown.left + 2, shown.top + height + height / 2};
+    const ScreenPoint margin = lineAt(*editor, editor_control::kLineList, 2, true);
     constexpr int kDown = 0x28;
     constexpr int kReturn = 0x0D;
-    // The keys wait for the menu that the press in the margin of line 2 opens.
+    // The press in the margin of line 2 opens the menu, which the keys behind it choose from.
+    desk.press(margin);
     desk.tap(kDown);
     desk.tap(kReturn, '\r');
-    EXPECT_TRUE(editor->marginPress(2, margin, false));
+    desk.release(margin);
     desk.run();
     ASSERT_EQ(methodDebugger().breakPoints().size(), 1U) << "the menu's first item";
     EXPECT_TRUE(methodDebugger().breakPoints()[0].sameLine(line(2, 2)));
