@@ -72,6 +72,7 @@
 #include "runtime/sql/SqlServices.h"
 #include "runtime/widgets/help/HelpLine.h"
 #include "runtime/widgets/menus/RuntimeMenus.h"
+#include "runtime/windows/RunStateWindows.h"
 #include "runtime/windows/WindowCommands.h"
 
 namespace pardo {
@@ -185,6 +186,8 @@ private:
     Service<sql::SqlHost>::Scope m_sqlHostScope{m_sqlHost};
     InstanceWindows m_liveWindows;
     Service<paths::LiveWindows>::Scope m_liveWindowsScope{m_liveWindows};
+    RunStateWindows m_runStateWindows;
+    Service<WindowInstances>::Scope m_runStateWindowsScope{m_runStateWindows};
     ManagerToolbars m_liveToolbars;
     Service<paths::LiveToolbars>::Scope m_liveToolbarsScope{m_liveToolbars};
     RuntimeToolbars m_toolbars;

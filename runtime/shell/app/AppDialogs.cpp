@@ -188,20 +188,20 @@ void AppDialogs::setRunMode(int32_t mode) {
     if (mode == m_runMode) return;
     if (mode == kModeFromQueue) {
         const Event* entry = firstEnterDataEvent();
-        mode = entry ? windowInstances().entryMode(*entry) : kNoEntry;
+        mode = entry ? windowInstancesHost().entryMode(*entry) : kNoEntry;
     }
-    if (mode == kNoEntry && windowInstances().topmostEntersData()) mode = kEntering;
+    if (mode == kNoEntry && windowInstancesHost().topmostEntersData()) mode = kEntering;
     m_runMode = mode;
 }
 
 void AppDialogs::saveRunMode() {
     m_savedRunMode = m_runMode;
-    windowInstances().runModeChanged(m_runMode);
+    windowInstancesHost().runModeChanged(m_runMode);
 }
 
 int32_t AppDialogs::entryResult() const {
     const Event* entry = firstEnterDataEvent();
-    return entry ? windowInstances().entryResult(*entry) : m_parameters.eventCode;
+    return entry ? windowInstancesHost().entryResult(*entry) : m_parameters.eventCode;
 }
 
 void AppDialogs::finishDataEntry(bool leaving) {
@@ -212,8 +212,8 @@ void AppDialogs::finishDataEntry(bool leaving) {
     const int32_t codeBefore = m_parameters.eventCode;
     if (result == Accept) {
         m_savedRunMode = m_runMode;
-        windowInstances().endEntryFields();
-        WindowObject* first = windowInstances().firstInstanceWindowObject();
+        windowInstancesHost().endEntryFields();
+        WindowObject* first = windowInstancesHost().firstInstanceWindowObject();
         const NativeWindow* front = frontWindow();
         ScreenObject* field = currentField();
         const bool frontIsFieldWindow = front && field && field->window() && field->window()->nativeWindow() == front;

@@ -28,7 +28,7 @@ public:
     virtual WindowObject* firstInstanceWindowObject() const { return nullptr; }
 };
 
-inline WindowInstances& windowInstances() {
+inline WindowInstances& windowInstancesHost() {
     return Service<WindowInstances>::get();
 }
 
