@@ -232,8 +232,12 @@ MemHandle WindowInstance::captureLayout() {
     if (NativeWindow* native = nativeWindow()) {
         // The client area, where the class's bounds lie, without what the scroll bars and the bars' bands added.
         ScreenRect client = withScrollBars(native->getFrameRect(), -1);
-        if (const WindowBands* bands = bandsIfAny())
-            client.bottom -= bands->height(WindowBands::Band::MenuBar) + bands->height(WindowBands::Band::StatusBar);
+        if (const WindowBands* bands = bandsIfAny()) {
+            const ScreenRect whole = rect();
+            const ScreenRect content = bands->contentOf(whole);
+            client.right -= whole.width() - content.width();
+            client.bottom -= whole.height() - content.height();
+        }
         copy.setClassBounds(wordPair(client.top, client.left), wordPair(client.bottom, client.right));
     }
     RowValue stored(*data);

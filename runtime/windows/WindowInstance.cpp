@@ -36,6 +36,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/events/WaitEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/scrolling/ObjectScrollBars.h"
 #include "runtime/widgets/scrolling/ScrollBar.h"
@@ -75,6 +76,9 @@ WindowClassOptions WindowClassOptions::of(ItemList& items) {
     options.staysInEntry = (flags.style & kStaysInEntryBit) != 0;
     options.menuBar = (parts & kMenuBarBit) != 0;
     options.statusBar = (parts & kStatusBarBit) != 0;
+    const int32_t level = (parts >> kToolbarLevelShift) & kToolbarLevelMask;
+    options.toolbarLevel = level <= kLastToolbarLevel ? level : 0;
+    options.largeToolbarButtons = (parts & kLargeToolbarBit) != 0;
     options.startingField = items.getClassColumn(kStartingFieldColumn);
     return options;
 }
@@ -93,6 +97,10 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     clearClassVariablesOnOpen(window.scope());
     ItemList items(window);
     window.m_options = WindowClassOptions::of(items);
+    if (window.m_options.toolbarLevel != 0)
+        window.m_madeToolbar =
+            ToolbarBand::ofClass(library, classNumber, static_cast<ToolbarPosition>(window.m_options.toolbarLevel),
+                                 window.m_options.largeToolbarButtons);
     const ScreenRect client = window.classClientRect(items);
     const ScreenRect frame = NativeWindow::frameFromClient(kInstanceWindowType, client);
     NativeWindow& native = openNativeWindow(std::move(made), frame, kInstanceWindowType, true);
@@ -117,7 +125,9 @@ ScreenRect WindowInstance::classClientRect(ItemList& items) const {
     if (bounds.right - bounds.left >= 1 && bounds.bottom - bounds.top >= 1)
         client = {bounds.left, bounds.top, bounds.right, bounds.bottom};
     // The bars come on top of the class's size, so that the fields have all of it.
-    client.bottom += bandsHeight();
+    const ScreenPoint room = bandsRoom();
+    client.right += room.x;
+    client.bottom += room.y;
     return withScrollBars(client, 1);
 }
 
@@ -126,9 +136,11 @@ int WindowInstance::statusBandHeight(const FontSpec& font) const {
     return measure.fontHeight(font) + kStatusBandMargin;
 }
 
-int WindowInstance::bandsHeight() const {
-    return (m_options.menuBar ? screenMetrics().menuBarHeight : 0) +
-           (m_options.statusBar ? statusBandHeight(attributes().font) : 0);
+ScreenPoint WindowInstance::bandsRoom() const {
+    ScreenPoint room{0, (m_options.menuBar ? screenMetrics().menuBarHeight : 0) +
+                            (m_options.statusBar ? statusBandHeight(attributes().font) : 0)};
+    if (m_madeToolbar) (isVertical(m_madeToolbar->position()) ? room.x : room.y) += m_madeToolbar->bandSize();
+    return room;
 }
 
 void WindowInstance::makeBands() {
@@ -138,6 +150,17 @@ void WindowInstance::makeBands() {
     if (m_options.statusBar)
         bands().set(Band::StatusBar, std::make_unique<StatusBarField>(ScreenRect{}),
                     statusBandHeight(attributes().font));
+    if (m_madeToolbar) {
+        constexpr WindowBands::Edge kEdges[] = {WindowBands::Edge::Top, WindowBands::Edge::Bottom,
+                                                WindowBands::Edge::Left, WindowBands::Edge::Right};
+        const WindowBands::Edge edge = kEdges[static_cast<int>(m_madeToolbar->position()) - 1];
+        const int size = m_madeToolbar->bandSize();
+        bands().set(Band::Toolbar, std::move(m_madeToolbar), size, edge);
+    }
+}
+
+ToolbarBand* WindowInstance::toolbarBand() const {
+    return ToolbarBand::of(*this);
 }
 
 WindowMenuBar* WindowInstance::menuBar() const {

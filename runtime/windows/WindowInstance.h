@@ -18,6 +18,7 @@ namespace pardo {
 class ItemList;
 class NativeWindow;
 class StatusBarField;
+class ToolbarBand;
 class WindowMenuBar;
 
 /// The control method of a window: the method that hears of every event of the window before its fields' methods.
@@ -46,6 +47,10 @@ struct WindowClassOptions {
     /// The window's own menu bar and status bar, in bands along its top and bottom edges.
     bool menuBar = false;
     bool statusBar = false;
+    /// The edge of the window's toolbar band: 0 none, 1 top, 2 bottom, 3 left, 4 right; and whether its buttons
+    /// are large.
+    int32_t toolbarLevel = 0;
+    bool largeToolbarButtons = false;
     /// The field that data entry and import begin on; 0 for the first that can be entered.
     int32_t startingField = 0;
 
@@ -54,6 +59,11 @@ struct WindowClassOptions {
     static constexpr int kOptionColumn = 19;
     static constexpr int32_t kMenuBarBit = 1 << 1;
     static constexpr int32_t kStatusBarBit = 1 << 2;
+    /// Bits 3 to 5 of the option column hold the toolbar level, bit 6 the toolbar's large buttons.
+    static constexpr int kToolbarLevelShift = 3;
+    static constexpr int32_t kToolbarLevelMask = 7;
+    static constexpr int32_t kLargeToolbarBit = 1 << 6;
+    static constexpr int32_t kLastToolbarLevel = 4;
     static WindowClassOptions of(ItemList& items);
     bool hasScrollBars() const { return horizontalScrollBar || verticalScrollBar; }
 };
@@ -117,6 +127,8 @@ public:
     void hideStatusBar();
     /// The status bar takes the font; a shown band follows its line height.
     void setStatusBarFont(const FontSpec& font);
+    /// The toolbar band of the class's toolbar; null while the window has none.
+    ToolbarBand* toolbarBand() const;
     static constexpr int kStatusBandMargin = 11;
 
     /// The class title with the calculations that it embeds worked out, at most 255 characters.
@@ -237,7 +249,8 @@ private:
     void applyClassSettings(ItemList& items);
     /// The bands that the class asks for, and how much room they take from the client area.
     void makeBands();
-    int bandsHeight() const;
+    /// How much the bands that the class asks for add to the client area's width and height.
+    ScreenPoint bandsRoom() const;
     int statusBandHeight(const FontSpec& font) const;
     /// Moves the native window's bottom edge by `dy`, keeping everything else.
     void growBy(int dy);
@@ -256,6 +269,8 @@ private:
     bool m_openBehind = false;
     bool m_menu107Installed = false;
     WindowClassOptions m_options;
+    /// The class's toolbar band, made before the window is sized and handed to the bands with them.
+    std::unique_ptr<ToolbarBand> m_madeToolbar;
 };
 
 /// Field n of the window: from 1000 a child identifier, below it a field number; null for none.

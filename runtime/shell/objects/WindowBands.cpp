@@ -8,10 +8,11 @@ namespace pardo {
 
 WindowBands::~WindowBands() = default;
 
-void WindowBands::set(Band band, std::unique_ptr<ScreenObject> object, int height) {
+void WindowBands::set(Band band, std::unique_ptr<ScreenObject> object, int height, Edge edge) {
     Slot& s = slot(band);
     s.object = std::move(object);
     s.height = s.object ? std::max(height, 0) : 0;
+    if (band == Band::Toolbar) s.edge = edge;
     if (s.object) {
         s.object->attachNativeWindow(m_window.nativeWindow());
         if (m_window.isOpen()) s.object->open();
@@ -26,18 +27,57 @@ void WindowBands::setHeight(Band band, int height) {
     contentChanged();
 }
 
+std::unique_ptr<ScreenObject> WindowBands::take(Band band) {
+    Slot& s = slot(band);
+    std::unique_ptr<ScreenObject> taken = std::move(s.object);
+    s.height = 0;
+    contentChanged();
+    return taken;
+}
+
+ScreenRect WindowBands::cut(Band band, ScreenRect& rest) const {
+    const int size = height(band);
+    if (size == 0) return {};
+    ScreenRect strip = rest;
+    switch (edge(band)) {
+        case Edge::Top:
+            strip.bottom = std::min(rest.top + size, rest.bottom);
+            rest.top = strip.bottom;
+            break;
+        case Edge::Bottom:
+            strip.top = std::max(rest.bottom - size, rest.top);
+            rest.bottom = strip.top;
+            break;
+        case Edge::Left:
+            strip.right = std::min(rest.left + size, rest.right);
+            rest.left = strip.right;
+            break;
+        case Edge::Right:
+            strip.left = std::max(rest.right - size, rest.left);
+            rest.right = strip.left;
+            break;
+    }
+    return strip;
+}
+
 ScreenRect WindowBands::contentOf(ScreenRect content) const {
-    content.top = std::min(content.top + height(Band::MenuBar), content.bottom);
-    content.bottom = std::max(content.bottom - height(Band::StatusBar), content.top);
+    for (const Band band : kOrder) (void)cut(band, content);
     return content;
 }
 
+ScreenPoint WindowBands::contentShift() const {
+    const ScreenRect whole = m_window.rect();
+    const ScreenRect left = contentOf(whole);
+    return {left.left - whole.left, left.top - whole.top};
+}
+
 ScreenRect WindowBands::rectOf(Band band) const {
-    const ScreenRect& client = m_window.rect();
-    const int h = height(band);
-    if (h == 0) return {};
-    return band == Band::MenuBar ? ScreenRect{client.left, client.top, client.right, client.top + h}
-                                 : ScreenRect{client.left, client.bottom - h, client.right, client.bottom};
+    ScreenRect rest = m_window.rect();
+    for (const Band each : kOrder) {
+        const ScreenRect strip = cut(each, rest);
+        if (each == band) return strip;
+    }
+    return {};
 }
 
 void WindowBands::open() const {
@@ -46,38 +86,39 @@ void WindowBands::open() const {
 }
 
 void WindowBands::layout() {
-    for (const Band band : {Band::MenuBar, Band::StatusBar}) {
+    for (const Band band : kOrder) {
         ScreenObject* object = this->object(band);
         if (!object) continue;
-        // A band of no height keeps its object where it was; nothing paints or hits it there.
+        // A band of no size keeps its object where it was; nothing paints or hits it there.
         if (const ScreenRect where = rectOf(band); !where.isEmpty()) object->setRectQuiet(where);
     }
 }
 
 void WindowBands::paint(const ScreenRect& area) const {
-    for (const Band band : {Band::MenuBar, Band::StatusBar})
+    for (const Band band : kOrder)
         if (ScreenObject* object = this->object(band); object && height(band) > 0 && rectOf(band).intersects(area))
             object->paint(area);
 }
 
 ScreenObject* WindowBands::objectAt(ScreenPoint point, HitMode mode) const {
-    for (const Band band : {Band::MenuBar, Band::StatusBar}) {
+    for (const Band band : kOrder) {
         ScreenObject* object = this->object(band);
-        if (object && rectOf(band).contains(point)) return object->objectAt(point, mode);
+        if (object && height(band) > 0 && rectOf(band).contains(point)) return object->objectAt(point, mode);
     }
     return nullptr;
 }
 
 void WindowBands::contentChanged() {
-    // The children follow the content's bottom edge as they follow a resize; a band along the top moves the
-    // content's origin with it, so they keep their places there.
+    // The children follow the content's right and bottom edges as they follow a resize; a band along the top or
+    // left moves the content's origin with it, so they keep their places there.
     const ScreenRect before = m_window.getContentRect();
     m_window.setRectQuiet(m_window.requestedRect());
     layout();
     const ScreenRect& after = m_window.getContentRect();
-    const int grown = (after.bottom - after.top) - (before.bottom - before.top);
+    const int wider = after.width() - before.width();
+    const int taller = after.height() - before.height();
     if (m_window.isOpen()) {
-        m_window.floatChildren(0, grown);
+        m_window.floatChildren(wider, taller);
         m_window.invalidate(true, true);
     }
 }

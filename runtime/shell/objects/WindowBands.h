@@ -12,13 +12,14 @@ class WindowObject;
 enum class HitMode : uint8_t;
 
 /// The strips along the edges of a window's client area that hold the window's own bars: the menu bar across the
-/// top and the status bar across the bottom. They lie outside the panes that show the window's children, so they
-/// never scroll, and the window's content is what they leave. Each band owns its object, which has no parent and
-/// draws straight on the window's native window; a band of height 0 takes no room and shows nothing, but keeps its
-/// object.
+/// top, the status bar across the bottom, and the toolbar band along any edge, inside the other two. They lie
+/// outside the panes that show the window's children, so they never scroll, and the window's content is what they
+/// leave. Each band owns its object, which has no parent and draws straight on the window's native window; a band
+/// of size 0 takes no room and shows nothing, but keeps its object.
 class WindowBands {
 public:
-    enum class Band : uint8_t { MenuBar = 0, StatusBar = 1 };
+    enum class Band : uint8_t { MenuBar = 0, StatusBar = 1, Toolbar = 2 };
+    enum class Edge : uint8_t { Top, Bottom, Left, Right };
 
     explicit WindowBands(WindowObject& window) : m_window(window) {}
     ~WindowBands();
@@ -27,17 +28,24 @@ public:
 
     /// The band's object; null when it has none.
     ScreenObject* object(Band band) const { return slot(band).object.get(); }
+    /// The room that the band takes across its edge: a height along the top or bottom, a width along a side.
     int height(Band band) const { return slot(band).height; }
-    /// Puts an object into the band (the old one goes) at a height; a null object empties the band. The window's
-    /// content shrinks or grows by the change and the window is drawn again.
-    void set(Band band, std::unique_ptr<ScreenObject> object, int height);
-    /// A new height for the band's object; the content follows as for set.
+    Edge edge(Band band) const { return slot(band).edge; }
+    /// Puts an object into the band (the old one goes) at a size; a null object empties the band. The window's
+    /// content shrinks or grows by the change and the window is drawn again. The menu bar keeps to the top edge and
+    /// the status bar to the bottom one; the toolbar band takes `edge`.
+    void set(Band band, std::unique_ptr<ScreenObject> object, int height, Edge edge = Edge::Top);
+    /// A new size for the band's object; the content follows as for set.
     void setHeight(Band band, int height);
+    /// Takes the band's object out, leaving the band empty; the content follows as for set.
+    std::unique_ptr<ScreenObject> take(Band band);
 
     /// The part of a content rectangle that the bands leave.
     ScreenRect contentOf(ScreenRect content) const;
-    /// How far the bands along the top edge move the window's children down.
-    ScreenPoint contentShift() const { return {0, height(Band::MenuBar)}; }
+    /// How far the bands along the top and left edges move the window's children.
+    ScreenPoint contentShift() const;
+    /// Where the band lies in the client area; empty when it takes no room.
+    ScreenRect rectOf(Band band) const;
     /// Opens the band objects with their window.
     void open() const;
     /// Puts each band's object along its edge of the window's client area.
@@ -51,18 +59,21 @@ private:
     struct Slot {
         std::unique_ptr<ScreenObject> object;
         int height = 0;
+        Edge edge = Edge::Top;
     };
-    static constexpr size_t kBands = 2;
+    static constexpr size_t kBands = 3;
+    /// The order in which the bands take their strips from the client area: the outer ones first.
+    static constexpr std::array kOrder{Band::MenuBar, Band::StatusBar, Band::Toolbar};
 
     Slot& slot(Band band) { return m_slots[static_cast<size_t>(band)]; }
     const Slot& slot(Band band) const { return m_slots[static_cast<size_t>(band)]; }
-    /// Where the band lies in the client area; empty when it takes no room.
-    ScreenRect rectOf(Band band) const;
+    /// Cuts the band's strip off `rest` and gives it; empty when the band takes no room.
+    ScreenRect cut(Band band, ScreenRect& rest) const;
     /// The window lays its panes out again for the new content and is drawn again.
     void contentChanged();
 
     WindowObject& m_window;
-    std::array<Slot, kBands> m_slots;
+    std::array<Slot, kBands> m_slots{Slot{}, Slot{.edge = Edge::Bottom}, Slot{}};
 };
 
 }  // namespace pardo

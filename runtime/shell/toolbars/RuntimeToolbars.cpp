@@ -6,7 +6,9 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/toolbars/ToolbarPainting.h"
 
 namespace pardo {
@@ -32,9 +34,20 @@ void RuntimeToolbarHost::postCommand(int command) {
     mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(command));
 }
 
-void RuntimeToolbarHost::postMethod(const ClassRef& owner, int32_t method, int /*control*/) {
-    if (auto* library = dynamic_cast<LibraryFile*>(owner.library))
-        (void)methodEngineLink().postMethod(*library, static_cast<int32_t>(owner.number), method);
+void postToolbarEvent(int control) {
+    constexpr int32_t kToolbarEventKind = 4;
+    EventParameters parameters;
+    parameters.eventCode = kUiClick;
+    parameters.kind = kToolbarEventKind;
+    parameters.itemNumber = control;
+    parameters.extra = control;
+    methodQueue().postFront(std::make_unique<EventParametersEvent>(parameters));
+}
+
+void RuntimeToolbarHost::postMethod(const ClassRef& owner, int32_t method, int control) {
+    auto* library = dynamic_cast<LibraryFile*>(owner.library);
+    if (library && methodEngineLink().postMethod(*library, static_cast<int32_t>(owner.number), method))
+        postToolbarEvent(control);
 }
 
 void RuntimeToolbarHost::closeWindows() {

@@ -8,6 +8,10 @@
 
 namespace pardo {
 
+/// Puts the parameters of a toolbar event (a click on control `control`) at the head of the method queue, ahead
+/// of the method that the control runs.
+void postToolbarEvent(int control);
+
 /// The toolbars' answers in the running program: the main window's client area and look, command events on the
 /// main queue and methods through the method engine.
 class RuntimeToolbarHost final : public ToolbarHost {

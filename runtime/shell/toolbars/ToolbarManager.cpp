@@ -556,23 +556,30 @@ void ToolbarManager::toggleFloating(Toolbar& toolbar) {
 
 // Actions.
 
-void ToolbarManager::runControlAction(Toolbar& toolbar, int index) {
+std::optional<ToolbarAction> resolveToolbarAction(Toolbar& toolbar, int index) {
     ToolbarItem item;
-    if (!toolbar.m_items.getItem(index, item)) return;
+    if (!toolbar.items().getItem(index, item)) return std::nullopt;
     const std::string_view action = item.action.view();
     const size_t slash = action.rfind('/');
     const auto number = wholeNumber(slash == std::string_view::npos ? action : action.substr(slash + 1));
-    if (!number) return;
-    if (*number > kFirstCommandAction - 1) {
-        const int command = *number - kFirstCommandAction;
-        if (toolbarHost().isCommandAvailable(command)) toolbarHost().postCommand(command);
+    if (!number) return std::nullopt;
+    if (*number > kFirstCommandAction - 1)
+        return ToolbarAction{.isCommand = true, .command = *number - kFirstCommandAction};
+    Library* library = toolbar.origin().library;
+    if (!library || slash == std::string_view::npos) return std::nullopt;
+    const auto owner = library->findClass(action.substr(0, slash), {});
+    if (!owner) return std::nullopt;
+    return ToolbarAction{.owner = {library, owner->number}, .method = *number};
+}
+
+void ToolbarManager::runControlAction(Toolbar& toolbar, int index) {
+    const auto action = resolveToolbarAction(toolbar, index);
+    if (!action) return;
+    if (action->isCommand) {
+        if (toolbarHost().isCommandAvailable(action->command)) toolbarHost().postCommand(action->command);
         return;
     }
-    Library* library = toolbar.m_origin.library;
-    if (!library || slash == std::string_view::npos) return;
-    const auto owner = library->findClass(action.substr(0, slash), {});
-    if (!owner) return;
-    toolbarHost().postMethod({library, owner->number}, *number, toolbar.controlNumberOf(index));
+    toolbarHost().postMethod(action->owner, action->method, toolbar.controlNumberOf(index));
 }
 
 // The drop-down host.

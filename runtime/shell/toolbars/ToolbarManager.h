@@ -16,6 +16,19 @@
 namespace pardo {
 
 class ToolbarWindow;
+class Toolbar;
+
+/// What a control's action runs once resolved: an application command, or a method of a class.
+struct ToolbarAction {
+    bool isCommand = false;
+    /// The application command; the owner and method are then not used.
+    int command = 0;
+    ClassRef owner;
+    int32_t method = 0;
+};
+/// The action of item `index`: "class/number" names a method of a class of the toolbar's library, a number above
+/// 10999 the application command of that number less 11000. Nothing for an action that resolves to neither.
+std::optional<ToolbarAction> resolveToolbarAction(Toolbar& toolbar, int index);
 
 /// One toolbar, installed from a class's description: its items, where it came from and where it lies. While it
 /// floats it remembers the dock, number and place to go back to.
@@ -72,6 +85,7 @@ public:
 private:
     friend class ToolbarWindow;
     friend class ToolbarManager;
+    friend class ToolbarBand;
 
     /// Sizes the toolbar for its container's position, keeping its top-left corner.
     void resize();
@@ -125,6 +139,7 @@ public:
 private:
     friend class Toolbar;
     friend class ToolbarManager;
+    friend class ToolbarBand;
 
     /// Takes the toolbar in as its last, sized for this position; with `usePosition` at the rectangle's place along
     /// the container.

@@ -15,7 +15,7 @@ namespace pardo {
 namespace toolbar_colours {
 
 // Colour references, red in the low byte.
-constexpr ColourValue kToolbarFace = 0xC0C0C0;
+constexpr ColourValue kToolbarFace = kToolbarFaceColour;
 constexpr ColourValue kToolbarShadow = 0x808080;
 constexpr ColourValue kToolbarHighlight = 0xFFFFFF;
 constexpr ColourValue kDarkShadow = 0x404040;
@@ -76,65 +76,15 @@ void centredText(NativeDrawing& drawing, const ScreenRect& rect, std::string_vie
 
 }  // namespace
 
-ToolbarWindowObject::ToolbarWindowObject(const ToolbarWindow& window, std::string tooltip, int captionHeight)
-    : WindowObject(kToolbarWindowId, 0, ScreenRect::ofSize(0, 0, window.rect().width(), window.rect().height())),
-      m_window(window),
-      m_tooltip(std::move(tooltip)),
-      m_captionHeight(captionHeight) {
-    setOpen(true);
-}
-
-void ToolbarWindowObject::paint(const ScreenRect& area) {
-    NativeDrawing* drawing = this->drawing();
-    if (!drawing) return;
-    DrawingPass pass(*drawing, area);
-    const ScreenRect client = rect();
-    if (m_window.position() == ToolbarPosition::Tooltip) return paintTooltip(*drawing, client);
-    if (m_window.position() == ToolbarPosition::DropDown) return paintDropDown(*drawing, client);
-    drawing->fillRect(rect16(client), kToolbarFace, kToolbarFace, 0, 0);
-    paintDockEdges(*drawing, client);
-    for (const auto& toolbar : m_window.toolbars()) {
-        if (m_window.position() == ToolbarPosition::Floating) paintCaption(*drawing, client, *toolbar);
-        paintToolbar(*drawing, *toolbar, client);
-    }
-}
-
-void ToolbarWindowObject::paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const {
-    switch (m_window.position()) {
-        case ToolbarPosition::Top:
-        case ToolbarPosition::Bottom:
-            line(drawing, client.left, client.top, client.right, client.top, kToolbarHighlight);
-            line(drawing, client.left, client.bottom - 2, client.right, client.bottom - 2, kToolbarShadow);
-            line(drawing, client.left, client.bottom - 1, client.right, client.bottom - 1, kDarkShadow);
-            break;
-        case ToolbarPosition::Left:
-            line(drawing, client.right - 2, client.top, client.right - 2, client.bottom, kToolbarShadow);
-            line(drawing, client.right - 1, client.top, client.right - 1, client.bottom, kDarkShadow);
-            break;
-        case ToolbarPosition::Right:
-            line(drawing, client.left, client.top, client.left, client.bottom, kToolbarShadow);
-            line(drawing, client.left + 1, client.top, client.left + 1, client.bottom, kToolbarHighlight);
-            break;
-        case ToolbarPosition::Floating: edges(drawing, client, false); break;
-        default: break;
-    }
-}
-
-void ToolbarWindowObject::paintCaption(NativeDrawing& drawing, const ScreenRect& client, const Toolbar& toolbar) const {
-    const ScreenRect caption{client.left, client.top, client.right, client.top + m_captionHeight};
-    drawing.fillRect(rect16(caption), kCaption, kCaption, 0, 0);
-    drawing.drawText(caption.left + kToolbarTextInset, caption.top + 1, toolbar.name(), toolbarFont(), 0, kCaptionText);
-}
-
-void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar, const ScreenRect& client) const {
-    const ScreenRect placed = toolbar.rectInContainer().translated(client.topLeft());
-    const bool upright = isVertical(m_window.position());
+void paintToolbarControls(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin) {
+    const ScreenRect placed = toolbar.rectInContainer().translated(origin);
+    const bool upright = toolbar.container() && isVertical(toolbar.container()->position());
     if (toolbar.hasGrip()) drawGrip(drawing, placed, upright);
     const bool flat = toolbar.look().isFlat();
     for (int index = 1; index <= toolbar.items().count(); ++index) {
         ToolbarItem item;
         if (!toolbar.items().getItem(index, item)) continue;
-        const ScreenRect at = toolbar.itemRectInContainer(index).translated(client.topLeft());
+        const ScreenRect at = toolbar.itemRectInContainer(index).translated(origin);
         if (item.isSeparator()) {
             if (!flat) continue;
             const int middle = upright ? (at.top + at.bottom) / 2 : (at.left + at.right) / 2;
@@ -185,6 +135,62 @@ void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar,
             label.remove_suffix(1);
         centredText(drawing, at, label, ink);
     }
+}
+
+void paintHorizontalBandEdges(NativeDrawing& drawing, const ScreenRect& band) {
+    line(drawing, band.left, band.top, band.right, band.top, kToolbarHighlight);
+    line(drawing, band.left, band.bottom - 2, band.right, band.bottom - 2, kToolbarShadow);
+    line(drawing, band.left, band.bottom - 1, band.right, band.bottom - 1, kDarkShadow);
+}
+
+ToolbarWindowObject::ToolbarWindowObject(const ToolbarWindow& window, std::string tooltip, int captionHeight)
+    : WindowObject(kToolbarWindowId, 0, ScreenRect::ofSize(0, 0, window.rect().width(), window.rect().height())),
+      m_window(window),
+      m_tooltip(std::move(tooltip)),
+      m_captionHeight(captionHeight) {
+    setOpen(true);
+}
+
+void ToolbarWindowObject::paint(const ScreenRect& area) {
+    NativeDrawing* drawing = this->drawing();
+    if (!drawing) return;
+    DrawingPass pass(*drawing, area);
+    const ScreenRect client = rect();
+    if (m_window.position() == ToolbarPosition::Tooltip) return paintTooltip(*drawing, client);
+    if (m_window.position() == ToolbarPosition::DropDown) return paintDropDown(*drawing, client);
+    drawing->fillRect(rect16(client), kToolbarFace, kToolbarFace, 0, 0);
+    paintDockEdges(*drawing, client);
+    for (const auto& toolbar : m_window.toolbars()) {
+        if (m_window.position() == ToolbarPosition::Floating) paintCaption(*drawing, client, *toolbar);
+        paintToolbar(*drawing, *toolbar, client);
+    }
+}
+
+void ToolbarWindowObject::paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const {
+    switch (m_window.position()) {
+        case ToolbarPosition::Top:
+        case ToolbarPosition::Bottom: paintHorizontalBandEdges(drawing, client); break;
+        case ToolbarPosition::Left:
+            line(drawing, client.right - 2, client.top, client.right - 2, client.bottom, kToolbarShadow);
+            line(drawing, client.right - 1, client.top, client.right - 1, client.bottom, kDarkShadow);
+            break;
+        case ToolbarPosition::Right:
+            line(drawing, client.left, client.top, client.left, client.bottom, kToolbarShadow);
+            line(drawing, client.left + 1, client.top, client.left + 1, client.bottom, kToolbarHighlight);
+            break;
+        case ToolbarPosition::Floating: edges(drawing, client, false); break;
+        default: break;
+    }
+}
+
+void ToolbarWindowObject::paintCaption(NativeDrawing& drawing, const ScreenRect& client, const Toolbar& toolbar) const {
+    const ScreenRect caption{client.left, client.top, client.right, client.top + m_captionHeight};
+    drawing.fillRect(rect16(caption), kCaption, kCaption, 0, 0);
+    drawing.drawText(caption.left + kToolbarTextInset, caption.top + 1, toolbar.name(), toolbarFont(), 0, kCaptionText);
+}
+
+void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar, const ScreenRect& client) const {
+    paintToolbarControls(drawing, toolbar, client.topLeft());
 }
 
 void ToolbarWindowObject::paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const {

@@ -9,6 +9,15 @@
 
 namespace pardo {
 
+class NativeDrawing;
+
+/// The face colour of toolbars and of the bands and docks that hold them.
+constexpr ColourValue kToolbarFaceColour = 0xC0C0C0;
+/// Draws the grip and the controls of a toolbar whose container's top-left corner lies at `origin` of the drawing.
+void paintToolbarControls(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin);
+/// The edges of a horizontal dock or band: light along its top, a double shadow along its bottom.
+void paintHorizontalBandEdges(NativeDrawing& drawing, const ScreenRect& band);
+
 /// The window object of a dock, a floating frame or the tooltip window: it draws the toolbars that the window holds
 /// in the look of 13.241's rules, with raised buttons, etched separators, grips and combo boxes, and the tooltip
 /// with its text.

@@ -1,0 +1,113 @@
+#include "runtime/shell/toolbars/ToolbarBand.h"
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/WindowObject.h"
+#include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/toolbars/ToolbarHost.h"
+#include "runtime/shell/toolbars/ToolbarPainting.h"
+
+namespace pardo {
+
+std::unique_ptr<ToolbarBand> ToolbarBand::ofClass(Library& library, ClassNumber number, ToolbarPosition position,
+                                                  bool largeButtons) {
+    const bool edge = position == ToolbarPosition::Top || position == ToolbarPosition::Bottom || isVertical(position);
+    if (!edge) return nullptr;
+    const auto description = readToolbarDescription(library, number);
+    if (!description) return nullptr;
+    auto toolbar = std::make_unique<Toolbar>(description->title, ClassRef{&library, number}, largeButtons);
+    for (const ToolbarItem& control : description->controls) toolbar->items().insertItem(0, control);
+    toolbar->setTooltips(description->tooltips);
+    return std::unique_ptr<ToolbarBand>(new ToolbarBand(position, std::move(toolbar), largeButtons));
+}
+
+ToolbarBand::ToolbarBand(ToolbarPosition position, std::unique_ptr<Toolbar> toolbar, bool largeButtons)
+    : ScreenObject(kObjectKind, kToolbarSubKind, nullptr, {}), m_container(position) {
+    setNumber(kObjectNumber);
+    m_container.m_largeButtons = largeButtons;
+    m_container.setDockingAllowed(false);
+    m_container.m_visible = true;
+    toolbar->buildControls();
+    m_container.addToolbar(std::move(toolbar), {}, false);
+}
+
+ToolbarBand* ToolbarBand::of(const WindowObject& window) {
+    const WindowBands* bands = window.bandsIfAny();
+    return bands ? dynamic_cast<ToolbarBand*>(bands->object(WindowBands::Band::Toolbar)) : nullptr;
+}
+
+bool ToolbarBand::belongsToLibrary(const Library& library) const {
+    return m_container.toolbars().front()->origin().library == &library;
+}
+
+int ToolbarBand::itemAt(ScreenPoint point) {
+    const ScreenPoint inside = point - getContentRect().topLeft();
+    const int index = toolbar().itemAt(inside);
+    ToolbarItem item;
+    return index != 0 && toolbar().items().getItem(index, item) && !item.isSeparator() ? index : 0;
+}
+
+void ToolbarBand::paintPane(const PaneView& view, const ScreenRect& clip) {
+    NativeDrawing* drawing = this->drawing();
+    if (!drawing) return;
+    DrawingPass pass(*drawing, clip);
+    const ScreenRect band = getContentRect().translated(view.offset);
+    drawing->fillRect(rect16(band), kToolbarFaceColour, kToolbarFaceColour, 0, 0);
+    if (!isVertical(position())) paintHorizontalBandEdges(*drawing, band);
+    paintToolbarControls(*drawing, toolbar(), band.topLeft());
+}
+
+void ToolbarBand::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
+                              bool secondButton, EventSlot& /*reply*/) {
+    if (secondButton) return;
+    if (code == kPressed || code == kPressedWithShift) {
+        m_pressed = itemAt(point);
+        return;
+    }
+    if (code != kReleasedInside && code != kReleasedOutside) return;
+    const int pressed = m_pressed;
+    m_pressed = 0;
+    ToolbarItem item;
+    if (pressed == 0 || itemAt(point) != pressed || !toolbar().items().getItem(pressed, item)) return;
+    if (item.flag(ToolbarItemFlag::Disabled) || item.isComboBox()) return;
+    runControl(pressed);
+}
+
+void ToolbarBand::runControl(int index) {
+    const auto action = resolveToolbarAction(toolbar(), index);
+    if (!action) return;
+    if (action->isCommand) {
+        if (!toolbarHost().isCommandAvailable(action->command)) return;
+        // The command reaches the window's methods as its event first; the event's default action runs it.
+        EventSlot slot;
+        slot.release(std::make_unique<MenuCommandEvent>(action->command));
+        convertPendingEvent(kUiClassObject, slot);
+        auto* event = static_cast<UiEvent*>(slot.get());
+        event->setTarget(dynamic_cast<ScreenObject*>(nativeWindow() ? nativeWindow()->windowObject() : nullptr), true);
+        event->setDirect(true);
+        mainEventQueue().postBack(slot.take());
+        return;
+    }
+    m_pending = action;
+    m_pendingControl = toolbar().controlNumberOf(index);
+    auto run = std::make_unique<UiEvent>(kUiDirect);
+    run->setTarget(this, true);
+    run->setDirect(true);
+    run->setCommand(m_pendingControl);
+    methodQueue().postBack(std::move(run));
+}
+
+void ToolbarBand::processEvent(Event& event, EventSlot& slot) {
+    auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (!ui || ui->code() != kUiDirect || ui->target() != this) return ScreenObject::processEvent(event, slot);
+    slot.setNull();
+    if (!m_pending) return;
+    const ToolbarAction action = *m_pending;
+    m_pending.reset();
+    toolbarHost().postMethod(action.owner, action.method, m_pendingControl);
+}
+
+}  // namespace pardo

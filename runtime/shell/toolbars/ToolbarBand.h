@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/shell/toolbars/ToolbarManager.h"
+
+namespace pardo {
+
+class WindowObject;
+
+/// A window's toolbar band (object kind 32647, number 31997): the toolbar that the window's class describes, along
+/// one edge of the window inside its menu bar and status bar. The band is a container of one toolbar of its own,
+/// apart from the docks of the main window; its controls run through the window's events: a command reaches the
+/// window's methods before it runs, and a method runs after what the method queue already holds.
+class ToolbarBand final : public ScreenObject {
+public:
+    static constexpr int32_t kObjectKind = 32647;
+    static constexpr int32_t kObjectNumber = 31997;
+    /// The sub-kind of a window's own toolbar.
+    static constexpr int32_t kToolbarSubKind = 31996;
+
+    /// The band of the class's toolbar along `position` (top, bottom, left or right); null when the class describes
+    /// no toolbar or the position is none of those.
+    static std::unique_ptr<ToolbarBand> ofClass(Library& library, ClassNumber number, ToolbarPosition position,
+                                                bool largeButtons);
+    /// The toolbar band of the window; null when it has none.
+    static ToolbarBand* of(const WindowObject& window);
+
+    Toolbar& toolbar() { return *m_container.toolbars().front(); }
+    ToolbarPosition position() const { return m_container.position(); }
+    /// The room the band takes across its edge: its height along the top or bottom, its width along a side.
+    int bandSize() const { return m_container.bandSize(); }
+    /// The control under a point of the window's client area: its item, from 1; 0 for none.
+    int itemAt(ScreenPoint point);
+    /// The control of item `index` was used: a command goes to the window as its event, a method is kept and its
+    /// run queued behind the method queue's events. Nothing for a control without an action, or a command that the
+    /// menus mark unavailable.
+    void runControl(int index);
+
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    /// A press on a control runs it when it is let go over the same control.
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
+    /// The queued run of the kept method.
+    void processEvent(Event& event, EventSlot& slot) override;
+    bool belongsToLibrary(const Library& library) const override;
+
+private:
+    ToolbarBand(ToolbarPosition position, std::unique_ptr<Toolbar> toolbar, bool largeButtons);
+
+    ToolbarWindow m_container;
+    int m_pressed = 0;
+    std::optional<ToolbarAction> m_pending;
+    int m_pendingControl = 0;
+};
+
+}  // namespace pardo

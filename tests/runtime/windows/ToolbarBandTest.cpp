@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+const std::string kBandLibrary = R"(library variables
+    Library variable customer (Character 30) = "Lund"
+class 2 Form
+    variables
+        Class variable clicks (Long integer) = 0
+    method 5 5 Count
+        Calculate clicks as clicks + 1
+    item 0 10 10 20 100 data customer
+    toolbar 1 0 0 Form tools
+        2 12 0 24 count | Count | | Form/5 | Count once more
+        1 0 0 5 | | | |
+        2 13 1 24 off | Off | | Form/5 |
+        2 14 0 24 print | Print | | 11005 | Print
+class 2 Plain
+    item 0 10 10 20 100 data customer
+class 5 Start
+    method 1 1
+        Open window {Form}
+    method 2 2
+        Open window {Plain}
+)";
+
+/// Methods of toolbar controls run as in the program: the method at the head of the method queue, the toolbar's
+/// event ahead of it.
+class QueueingToolbarHost : public ToolbarHost {
+public:
+    void postMethod(const ClassRef& owner, int32_t method, int control) override {
+        methodQueue().postFront(std::make_unique<MethodInstance>(owner.library, owner.number, method));
+        postToolbarEvent(control);
+    }
+};
+
+class ToolbarBands : public WindowTestbed {
+protected:
+    ToolbarBands() { openLibrary(kBandLibrary); }
+
+    QueueingToolbarHost host;
+    Service<ToolbarHost>::Scope hosting{host};
+
+    void askForToolbar(const std::string& className, int32_t level, bool large = false) {
+        ItemList items(*library, library->findClass(className, {.includeOrdinary = true, .includeAll = true})->number,
+                       false);
+        items.setClassColumn(WindowClassOptions::kOptionColumn, level << WindowClassOptions::kToolbarLevelShift |
+                                                                    (large ? WindowClassOptions::kLargeToolbarBit : 0));
+    }
+    ScreenRect client() { return windowManager().clientRect(top().nativeWindow()->handle()); }
+    /// Opens the form with its toolbar along the edge of the level, and gives its band.
+    ToolbarBand& openForm(int32_t level) {
+        askForToolbar("Form", level);
+        runMethod("Start", 1);
+        ToolbarBand* band = top().toolbarBand();
+        EXPECT_NE(band, nullptr);
+        return *band;
+    }
+    /// Clicks the control of item `index` of the window's toolbar.
+    void clickControl(ToolbarBand& band, int index) {
+        const ScreenRect item = band.toolbar().itemRectInContainer(index).translated(band.getContentRect().topLeft());
+        desk.click({client().left + (item.left + item.right) / 2, client().top + (item.top + item.bottom) / 2});
+        desk.run();
+    }
+    void closeTop() { top().nativeWindow()->closeWindow(true); }
+};
+
+TEST_F(ToolbarBands, TheClassToolbarLiesAlongItsEdgeAndTheFieldsKeepTheirRoomBesideIt) {
+    runMethod("Start", 1);
+    EXPECT_EQ(top().toolbarBand(), nullptr);  // the class asks for no band
+    const ScreenRect plain = client();
+    const ScreenRect plainField = top().findField(1)->visibleRect();
+    closeTop();
+
+    struct Case {
+        int32_t level;
+        ToolbarPosition position;
+    };
+    const Case cases[] = {{1, ToolbarPosition::Top},
+                          {2, ToolbarPosition::Bottom},
+                          {3, ToolbarPosition::Left},
+                          {4, ToolbarPosition::Right}};
+    for (const auto& [level, position] : cases) {
+        ToolbarBand& band = openForm(level);
+        ASSERT_EQ(band.position(), position) << level;
+        const int size = band.bandSize();
+        const ScreenRect at = band.getContentRect();
+        const ScreenRect field = top().findField(1)->visibleRect();
+        const bool upright = isVertical(position);
+        EXPECT_EQ(client().width(), plain.width() + (upright ? size : 0)) << level;
+        EXPECT_EQ(client().height(), plain.height() + (upright ? 0 : size)) << level;
+        EXPECT_EQ(upright ? at.width() : at.height(), size) << level;
+        // The field moves by the band before it and stays where it was after one.
+        EXPECT_EQ(field.left, plainField.left + (position == ToolbarPosition::Left ? size : 0)) << level;
+        EXPECT_EQ(field.top, plainField.top + (position == ToolbarPosition::Top ? size : 0)) << level;
+        if (position == ToolbarPosition::Bottom) {
+            EXPECT_EQ(at.bottom, client().height());
+        }
+        if (position == ToolbarPosition::Right) {
+            EXPECT_EQ(at.right, client().width());
+        }
+        if (position == ToolbarPosition::Top) saveShot("window-toolbar-band");
+        closeTop();
+    }
+}
+
+TEST_F(ToolbarBands, AControlRunsItsMethodBehindTheQueueAndADisabledOneDoesNothing) {
+    ToolbarBand& band = openForm(1);
+    clickControl(band, 1);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Form", "clicks"), "1");
+    clickControl(band, 3);  // disabled
+    runQueuedMethods();
+    EXPECT_EQ(variable("Form", "clicks"), "1");
+    // A press that is let go over another control runs neither.
+    const ScreenRect first = band.toolbar().itemRectInContainer(1).translated(band.getContentRect().topLeft());
+    const ScreenRect last = band.toolbar().itemRectInContainer(4).translated(band.getContentRect().topLeft());
+    desk.press({client().left + first.left + 3, client().top + first.top + 3});
+    desk.release({client().left + last.left + 3, client().top + last.top + 3});
+    desk.run();
+    runQueuedMethods();
+    EXPECT_EQ(variable("Form", "clicks"), "1");
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(ToolbarBands, ACommandGoesToTheWindowAsItsEventFirst) {
+    ToolbarBand& band = openForm(1);
+    band.runControl(4);
+    const UiEvent* posted = nullptr;
+    for (const Event* event = mainEventQueue().first(); event; event = event->next())
+        if (const auto* ui = dynamic_cast<const UiEvent*>(event); ui && ui->subCode() == kUiCommand) posted = ui;
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(posted->command(), 5);
+    EXPECT_EQ(posted->target(), &top());
+    EXPECT_TRUE(posted->isDirect());
+    desk.run();  // the window hears of it, then the command runs
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+}  // namespace
+}  // namespace pardo
