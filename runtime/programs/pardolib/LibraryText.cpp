@@ -120,6 +120,9 @@ private:
         if (takeWord(rest) == kToolbarHeader && owner.kind != LibraryClassKind::Report)
             return readToolbar(owner, rest, number);
         rest = header;
+        if (takeWord(rest) == kBarsHeader && owner.kind == LibraryClassKind::Window)
+            return readBars(owner, rest, number);
+        rest = header;
         const auto index = takeWord(rest) == kMethodHeader ? numberIn(takeWord(rest)) : std::nullopt;
         const auto methodNumber = numberIn(takeWord(rest));
         if (!index || !methodNumber || *index < 0 || *index > MethodList::kMaxIndex) {
@@ -186,6 +189,13 @@ private:
         if (owner.tableBlock) return problemAt(number, kLevel, "The system table has a block already.");
         owner.tableBlock.emplace();
         return open(*owner.tableBlock, number, 2 * kLevel);
+    }
+
+    Problem readBars(ClassEntry& owner, std::string_view rest, int number) {
+        owner.bars = parseBarsLine(rest);
+        if (!owner.bars) return problemAt(number, kLevel, "Expected \"bars MENU STATUS TOOLBAR LARGE\".");
+        owner.bars->line = number;
+        return {};
     }
 
     Problem readToolbar(ClassEntry& owner, std::string_view rest, int number) {
@@ -277,6 +287,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     methods.storeClassVariables(variables, true);
     if (entry.kind == LibraryClassKind::RowTable) return buildSearchClass(library, number, entry);
     if (Problem problem = buildItems(library, number, entry)) return problem;
+    if (entry.bars) buildBars(library, number, *entry.bars);
     if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
     if (Problem problem = buildSortFields(library, number, entry)) return problem;
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
@@ -353,6 +364,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
         dumpSortFields(out, library, listed.number, kLevel);
     }
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
+    if (listed.kind == LibraryClassKind::Window) dumpBars(out, library, listed.number, kLevel);
     if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);
 }
 

@@ -42,6 +42,16 @@ struct ItemEntry {
     int line = 0;
 };
 
+/// The bars of a window along its edges: a menu bar, a status bar, the edge of its toolbar band (0 none, 1 top,
+/// 2 bottom, 3 left, 4 right) and whether the band's buttons are large.
+struct WindowBarsEntry {
+    bool menuBar = false;
+    bool statusBar = false;
+    int toolbarEdge = 0;
+    bool largeButtons = false;
+    int line = 0;
+};
+
 /// The toolbar that a menu or window class describes: its header's numbers and title, and its controls' lines.
 struct ToolbarEntry {
     int dock = 0;
@@ -131,6 +141,8 @@ struct ClassEntry {
     std::vector<MethodEntry> methods;
     std::vector<ItemEntry> items;
     std::optional<ToolbarEntry> toolbar;
+    /// A window's own bars, as its `bars` line gives them; none leaves the class's.
+    std::optional<WindowBarsEntry> bars;
     std::vector<FieldEntry> fields;
     std::vector<IndexEntry> indexes;
     FileClassSettings fileSettings;

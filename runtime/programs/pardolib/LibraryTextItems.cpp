@@ -90,6 +90,52 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     return entry;
 }
 
+namespace window_bars {
+// The class's option column holds the bars: bit 1 the menu bar, bit 2 the status bar, bits 3 to 5 the toolbar's
+// edge and bit 6 its large buttons.
+constexpr int32_t kMenuBar = 1 << 1;
+constexpr int32_t kStatusBar = 1 << 2;
+constexpr int kEdgeShift = 3;
+constexpr int32_t kEdgeMask = 7 << kEdgeShift;
+constexpr int32_t kLargeButtons = 1 << 6;
+constexpr int32_t kAll = kMenuBar | kStatusBar | kEdgeMask | kLargeButtons;
+constexpr int kLastEdge = 4;
+constexpr size_t kNumbers = 4;
+}  // namespace window_bars
+
+std::optional<WindowBarsEntry> parseBarsLine(std::string_view rest) {
+    std::array<int, window_bars::kNumbers> numbers{};
+    for (int& n : numbers) {
+        const auto value = number(takeWord(rest));
+        if (!value) return std::nullopt;
+        n = *value;
+    }
+    if (!rest.empty()) return std::nullopt;
+    const auto flag = [](int n) { return n == 0 || n == 1; };
+    if (!flag(numbers[0]) || !flag(numbers[1]) || numbers[2] < 0 || numbers[2] > window_bars::kLastEdge ||
+        !flag(numbers[3]))
+        return std::nullopt;
+    return WindowBarsEntry{numbers[0] == 1, numbers[1] == 1, numbers[2], numbers[3] == 1, 0};
+}
+
+void buildBars(Library& library, ClassNumber number, const WindowBarsEntry& bars) {
+    using namespace window_bars;
+    ItemList items(library, number, false);
+    const int32_t kept = items.getClassColumn(property_column::kColourFlags) & ~kAll;
+    items.setClassColumn(property_column::kColourFlags,
+                         kept | (bars.menuBar ? kMenuBar : 0) | (bars.statusBar ? kStatusBar : 0) |
+                             bars.toolbarEdge << kEdgeShift | (bars.largeButtons ? kLargeButtons : 0));
+}
+
+void dumpBars(std::string& out, Library& library, ClassNumber number, int indent) {
+    using namespace window_bars;
+    ItemList items(library, number, false);
+    const int32_t bits = items.getClassColumn(property_column::kColourFlags);
+    if ((bits & kAll) == 0) return;
+    out += fmt::format("{:{}}{} {} {} {} {}\n", "", indent, kBarsHeader, (bits & kMenuBar) ? 1 : 0,
+                       (bits & kStatusBar) ? 1 : 0, (bits & kEdgeMask) >> kEdgeShift, (bits & kLargeButtons) ? 1 : 0);
+}
+
 Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry) {
     if (entry.items.empty()) return {};
     ItemList items(library, number, entry.kind == LibraryClassKind::Report);

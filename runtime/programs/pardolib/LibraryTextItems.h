@@ -38,6 +38,16 @@ Problem buildSortFields(Library& library, ClassNumber number, const ClassEntry& 
 /// The sort lines of a report, indented by `indent`.
 void dumpSortFields(std::string& out, Library& library, ClassNumber number, int indent);
 
+/// `bars MENU STATUS TOOLBAR LARGE`, inside a window, gives its own bars: 1 or 0 for a menu bar and a status bar,
+/// the edge of its toolbar band (0 none, 1 top, 2 bottom, 3 left, 4 right) and 1 or 0 for large toolbar buttons.
+inline constexpr std::string_view kBarsHeader = "bars";
+/// Nothing when the rest of the line is not those four numbers.
+std::optional<WindowBarsEntry> parseBarsLine(std::string_view rest);
+/// Sets the window's bars in its class, keeping the other options of the class.
+void buildBars(Library& library, ClassNumber number, const WindowBarsEntry& bars);
+/// The bars line of a window that has any, indented by `indent`.
+void dumpBars(std::string& out, Library& library, ClassNumber number, int indent);
+
 /// Nothing when the rest of the line is not five numbers and option numbers, with at most a data name behind them.
 std::optional<ItemEntry> parseItemLine(std::string_view rest);
 /// Adds the items to the window or report class.

@@ -74,5 +74,33 @@ TEST_F(LibraryTextToolbars, AControlLineThatCannotBeReadNamesItsPlace) {
     EXPECT_NE(outcome.errors.find(":3:9: Expected"), std::string::npos) << outcome.errors;
 }
 
+TEST_F(LibraryTextToolbars, AWindowsBarsAreStoredInItsOptionsAndDumpedAsTheyWereWritten) {
+    const auto text = folder / "bars.txt";
+    std::ofstream(text, std::ios::binary) << "class 2 Form\n"
+                                             "    item 0 10 10 20 100\n"
+                                             "    bars 1 0 3 1\n"
+                                             "class 2 Plain\n"
+                                             "    item 0 10 10 20 100\n"
+                                             "class 2 Wrong\n"
+                                             "    bars 1 0 5 1\n";
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "bars.lbs";
+    const test::Outcome refused = test::run({{program, "build", text.string(), "-o", built.string()}});
+    EXPECT_NE(refused.exitCode, 0);  // there is no sixth edge
+    EXPECT_NE(refused.errors.find(":7:5: Expected \"bars"), std::string::npos) << refused.errors;
+
+    std::ofstream(text, std::ios::binary | std::ios::trunc) << "class 2 Form\n"
+                                                               "    item 0 10 10 20 100\n"
+                                                               "    bars 1 0 3 1\n"
+                                                               "class 2 Plain\n"
+                                                               "    item 0 10 10 20 100\n";
+    const test::Outcome build = test::run({{program, "build", text.string(), "-o", built.string()}});
+    ASSERT_EQ(build.exitCode, 0) << build.errors;
+    const test::Outcome dump = test::run({{program, "dump", built.string()}});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("    bars 1 0 3 1\nclass 2 Plain\n"), std::string::npos) << dump.output;
+    EXPECT_EQ(dump.output.find("bars", dump.output.find("class 2 Plain")), std::string::npos) << dump.output;
+}
+
 }  // namespace
 }  // namespace pardo
