@@ -311,17 +311,19 @@ int16_t SearchState::searchClass(Run& run, ClassNumber number) {
     return 0;
 }
 
+void SearchState::reportHit(Run& run, const LogPosition& position, std::string_view detail, bool replaced) {
+    LogPosition hit = position;
+    hit.replaced = replaced;
+    if (!run.firstHit) run.firstHit = hit;
+    ++run.hits;
+    if (m_fileMode)
+        writeEntry(hit, detail);
+    else
+        traceLog().addPositionLine(hit, detail);
+}
+
 int16_t SearchState::searchLine(Run& run, std::string& text, const LogPosition& position, bool& changed) {
-    const auto report = [&](std::string_view detail, bool replaced) {
-        LogPosition hit = position;
-        hit.replaced = replaced;
-        if (!run.firstHit) run.firstHit = hit;
-        ++run.hits;
-        if (m_fileMode)
-            writeEntry(hit, detail);
-        else
-            traceLog().addPositionLine(hit, detail);
-    };
+    const auto report = [&](std::string_view detail, bool replaced) { reportHit(run, position, detail, replaced); };
     if (targets[kMethodLines]) {
         std::string whole = text;
         if (matchText(whole, false)) {

@@ -78,6 +78,9 @@ private:
     struct Run;
     int16_t searchClass(Run& run, ClassNumber number);
     int16_t searchLine(Run& run, std::string& text, const LogPosition& position, bool& changed);
+    /// A hit at the position, with the text found (after its replacement): the first of the run is handed back, and
+    /// each goes to the log, or to the file in file mode.
+    void reportHit(Run& run, const LogPosition& position, std::string_view detail, bool replaced);
     std::vector<ClassNumber> classesInScope(Library& library, ClassNumber start) const;
     bool patternMode() const;
 };
