@@ -119,7 +119,9 @@ void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
 
 void chooseOnlyRow(ListValue& list, int32_t row) {
     (void)list.setCurrentLine(row);
-    (void)list.selectRows(Selection::Deselect, 1, list.rowCount(), false);
+    // Only the selected rows change; a choice in a long list then costs a look at each row, not a rewrite.
+    for (int32_t other = 1, count = list.rowCount(); other <= count; ++other)
+        if (other != row && list.isRowFlagSet(other)) (void)list.setRowFlag(other, false);
     (void)list.setRowFlag(row, true);
 }
 
