@@ -235,6 +235,7 @@ private:
     KesString effectiveEncodingName() const;
     [[noreturn]] static void refuseTextRead();
 
+    static size_t grownWidth(size_t size, size_t terminatorSize);
     void setData(size_t row, std::string_view value, size_t terminatorSize);
     void writeFitted(size_t row, std::string_view value, size_t terminatorSize, bool check);
     bool exceedsMaxWidth(size_t size) const { return m_metadata.maxWidth != 0 && size > m_metadata.maxWidth; }

@@ -73,6 +73,12 @@ void CKesTableColumn::requireWithinMaxWidth(size_t size) const {
 
 // Writing
 
+/// Room for half as much again. Cells of two-byte units stay aligned, so that they are read where they are.
+size_t CKesTableColumn::grownWidth(size_t size, size_t terminatorSize) {
+    const size_t width = size + size / 2;
+    return terminatorSize == sizeof(char16_t) ? width + width % sizeof(char16_t) : width;
+}
+
 /// The one way into a cell that may need more rows or a greater width.
 void CKesTableColumn::setData(size_t row, std::string_view value, size_t terminatorSize) {
     const size_t size = value.size() + terminatorSize;
@@ -82,7 +88,7 @@ void CKesTableColumn::setData(size_t row, std::string_view value, size_t termina
     std::string ownCell;
     if (!m_cells.hasRoom(row, size)) {
         if (holds(value.data())) value = ownCell.assign(value);
-        if (size > getWidth()) setWidth(size + size / 2, true);
+        if (size > getWidth()) setWidth(grownWidth(size, terminatorSize), true);
         growTo(row + 1);
     }
     m_cells.write(row, value);

@@ -31,8 +31,9 @@ public:
     ColumnReader(const CKesTable& table, size_t column) : m_column(table.columnForReading(column)) {}
 
     /// Moves on to another column and keeps the conversion buffers, for readers that outlive a block.
-    void bind(const CKesTable& table, size_t column) {
-        m_column = table.columnForReading(column);
+    void bind(const CKesTable& table, size_t column) { bind(table.columnForReading(column)); }
+    void bind(const CKesTableColumn* column) {
+        m_column = column;
         m_processEncoding = processEncoding();
     }
     /// Null for a column of null cells.

@@ -23,19 +23,44 @@ std::string_view JSTable::className() const {
 }
 
 CKesTable& JSTable::table() const {
+    m_columns.clear();
+    return attached();
+}
+
+CKesTable& JSTable::tableForWriting() const {
+    m_columns.clear();
+    return writable();
+}
+
+CKesTable& JSTable::attached() const {
     if (m_block) m_block->block();
     if (!m_table) throw kes::ScriptFailure(kDataObjectGoneText);
     return *m_table;
 }
 
-CKesTable& JSTable::tableForWriting() const {
+CKesTable& JSTable::writable() const {
     if (m_block && m_block->isShared())
         throw kes::ScriptFailure("Rows that were received or pushed cannot be changed.");
-    return table();
+    return attached();
+}
+
+const CKesTableColumn* JSTable::readableColumn(size_t column) {
+    const CKesTable& source = attached();
+    if (column >= m_columns.size()) m_columns.resize(column + 1);
+    Columns& known = m_columns[column];
+    if (known.readable == nullptr) known.readable = source.columnForReading(column);
+    return known.readable;
+}
+
+CKesTableColumn* JSTable::writableColumn(CKesTable& target, size_t column) const {
+    if (column >= m_columns.size()) m_columns.resize(column + 1);
+    Columns& known = m_columns[column];
+    if (known.writable == nullptr) known.writable = target.columnForWriting(column);
+    return known.writable;
 }
 
 void JSTable::readCell(kes::ScriptCall& call, size_t column, size_t row) {
-    m_reader.bind(table(), column);
+    m_reader.bind(readableColumn(column));
     if (m_reader.isNull(row))
         call.setResult(nullptr);
     else
@@ -48,11 +73,13 @@ std::optional<std::u16string_view> JSTable::cellOf(kes::ScriptCall& call, size_t
 }
 
 void JSTable::writeCell(size_t column, size_t row, std::optional<std::u16string_view> text) const {
-    CKesTable& target = tableForWriting();
-    if (text && row < target.getRowCount())
-        kes::ColumnWriter(target, column).setUtf16(row, *text);
-    else
+    CKesTable& target = writable();
+    if (text && row < target.getRowCount()) {
+        kes::ColumnWriter(writableColumn(target, column)).setUtf16(row, *text);
+    } else {
+        m_columns.clear();
         target.setValue(column, row, text ? KesString(*text) : KesString::null());
+    }
 }
 
 }  // namespace QRNClasses

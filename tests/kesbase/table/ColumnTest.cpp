@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kesbase/table/CKesTableColumn.h"
+#include "kesbase/table/ColumnReader.h"
 #include "tests/support/Tables.h"
 
 using namespace std::literals;
@@ -29,6 +30,22 @@ TEST(Column, WidensByHalfAndLaysCellsEndToEnd) {
     EXPECT_EQ(std::string_view(column.getPtr(0), 30), "1234567\0\0\0"s + std::string(10, '\0') + "abc\0\0\0\0\0\0\0"s);
     EXPECT_EQ(column.getPtr(20), column.getDataPtr(2));
     EXPECT_EQ(std::string_view(column.getNullPtr(), column.getNullLength()), "\0\1\0"s + std::string(997, '\1'));
+}
+
+/// A reader hands out UTF-16 cells in place only where they start at an even address.
+TEST(Column, KeepsUtf16CellsAlignedAsItWidens) {
+    CKesTableColumn column;
+    std::u16string text;
+    for (size_t row = 0; row < 40; ++row) {
+        text += u'\u0100';
+        column.setText(row, text);
+        EXPECT_EQ(column.getWidth() % sizeof(char16_t), 0U) << row;
+    }
+    kes::ColumnReader reader(&column);
+    for (size_t row = 0; row < 40; ++row) {
+        EXPECT_EQ(reader.utf16(row), text.substr(0, row + 1)) << row;
+        EXPECT_EQ(static_cast<const void*>(reader.utf16(row).data()), column.getDataPtr(row)) << row;
+    }
 }
 
 TEST(Column, KeepsCellsOfManyBlocksWhenTheWidthChanges) {

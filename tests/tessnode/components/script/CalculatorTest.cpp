@@ -31,6 +31,15 @@ TEST(Calculator, LeavesNothingOfAnEarlierBlockInALaterOne) {
     EXPECT_EQ(result, makeRows(30000, [](size_t n) { return Row{n < 1000 ? Cell("early") : Cell()}; }));
 }
 
+/// A cell's column is looked up once for the rows of a block; a rule that changes the table's columns makes it new.
+TEST(Calculator, WritesACellAfterARuleHasResizedTheTable) {
+    const std::string rules = rule("DST.b", "'early'") +
+                              rule("", "if (iRow == 0) tabOut.resizeTable(1, tabOut.rows);") +
+                              rule("DST.a", "SRC.id + '.'") + rule("DST.b", "DST.a + '!'");
+    const Rows result = resultOf("DATACALCULATOR", rules, 2500, {"a", "b"});
+    EXPECT_EQ(result, makeRows(2500, [](size_t n) { return Row{std::to_string(n) + ".", std::to_string(n) + ".!"}; }));
+}
+
 TEST(Calculator, GetsOptionsAsValuesOnOneLine) {
     const std::string content = xml::parameter("Debug", "\"; throw 1; \\\n€") +
                                 rule("DST.id", "me.options.DEBUG + typeof me.options.SCRIPT + typeof error");
