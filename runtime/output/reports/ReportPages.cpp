@@ -26,7 +26,13 @@ int32_t ReportInstance::pageLength() const {
 }
 
 int32_t ReportInstance::footerReserve() const {
-    return pagesBegun() > 1 || m_layout.footerOnFirstPage() ? m_footerHeight : 0;
+    if (pagesBegun() <= 1 && !m_layout.footerOnFirstPage()) return 0;
+    // The footer stands at its distance from the bottom of the page: what lies below its top is its own, also when
+    // it is not as high as that distance, so that no line of the page goes under it.
+    const ReportSection& footer = m_layout.section(rs::kPageFooter);
+    const int32_t fromBottom =
+        footer.isDefined() ? std::min<int32_t>(toDeviceHeight(footer.distance), pageLength()) : 0;
+    return std::max<int32_t>(m_footerHeight, fromBottom);
 }
 
 bool ReportInstance::pageIsFull(int32_t bottom) const {

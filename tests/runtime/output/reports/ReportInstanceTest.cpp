@@ -253,6 +253,56 @@ TEST_F(Reports, AWordTooLongForItsFieldIsCutIntoLinesThatUseTheTextUp) {
     EXPECT_EQ(lines[6], columns("", "uvwxyz") + std::string(14, ' ') + "c");
 }
 
+/// A page header and a page footer that print a field each, and a record whose note wraps over several pages.
+constexpr std::string_view kNotesLibrary =
+    "library variables\n"
+    "    Library variable region (Character 20) = \"\"\n"
+    "    Library variable name (Character 20) = \"\"\n"
+    "    Library variable amount (Number 2 dp) = 0\n"
+    "    Library variable note (Character 1000) = \"\"\n"
+    "class 3 Notes\n"
+    "    item 32 0 0 -1 30000 section 1 0 0 0 0\n"
+    "    item 0 1 0 -1 3000 data name\n"
+    "    item 32 2 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 3 0 -240 1000 17 data note\n"
+    "    item 32 4 0 -1 30000 section 17 0 4 0 500\n"
+    "    item 0 5 0 -1 3000 data region\n"
+    "    item 32 6 0 -1 30000 section 14 0 0 0 0\n";
+
+TEST_F(Reports, AWrappedTextGoesOnUnchangedAfterThePageHeaderAndFooterOfTheBreak) {
+    std::string errors;
+    const auto built = test::buildLibrary(kNotesLibrary, folder.path(), "notes", errors);
+    ASSERT_EQ(errors, "");
+    report.reset();
+    (void)library.close();
+    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+    const auto notes = library.findClass("Notes", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(notes);
+    report = std::make_unique<ItemList>(library, notes->number, true);
+
+    // Words of seven letters, one to a line of the ten-character field: more lines than two pages hold.
+    std::vector<std::string> words;
+    std::string note;
+    for (int n = 1; n <= 45; ++n) {
+        words.push_back(fmt::format("word{:03}", n));
+        note += words.back() + " ";
+    }
+    const auto printed = run({{"Footer region", "Header name", 1, note}}, {});
+    ASSERT_GE(printed.size(), 3u);
+    std::vector<std::string> wrapped;
+    for (const auto& page : printed) {
+        ASSERT_FALSE(page.empty());
+        EXPECT_EQ(page.front(), "Header name");
+        for (size_t line = 1; line < page.size(); ++line)
+            if (page[line] != "Footer region" && !page[line].empty()) wrapped.push_back(page[line]);
+    }
+    EXPECT_EQ(wrapped, words);
+    EXPECT_EQ(printed.size() - 1,
+              static_cast<size_t>(std::ranges::count_if(
+                  printed, [](const auto& page) { return std::ranges::find(page, "Footer region") != page.end(); })))
+        << "every page but the last ends with its footer";
+}
+
 TEST_F(Reports, LabelsStandSideBySideUntilTheRowIsFullOrASubtotalEndsIt) {
     ReportRunSettings settings = byRegion();
     settings.labels = true;
