@@ -391,7 +391,8 @@ bool WindowInstance::hitRequest() const {
 
 void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView& view) {
     NativeDrawing& record = *drawing();
-    const ScreenRect shown = item.rect.translated(view.offset);
+    // The background lies among the fields, below and beside the bands along the top and left edges.
+    const ScreenRect shown = item.rect.translated(view.offset).translated(contentShift());
     const FontSpec& font = attributes().font;
     switch (item.kind) {
         case item_kind::kText: record.drawText(shown.left, shown.top, item.text, font, 0, kBlackColour); break;
