@@ -85,6 +85,12 @@ QUELVANE_HOME=$home QUELVANE_DEBUGGER_SHOTS=$out "$build/tests/devtools_debugger
     --gtest_filter=Debugger.AStopShowsItsLineInAnEditorInDebugModeBesideTheTraceWindows >/dev/null
 echo "$out/method-editor-debug.png $out/debugger-trace-list.png"
 
+# The find dialog with the classes of a search in selected classes beside it, one of them chosen.
+cmake --build "$build" --target devtools_findreplace_tests >/dev/null
+QUELVANE_HOME=$home QUELVANE_FINDREPLACE_SHOTS=$out "$build/tests/devtools_findreplace_tests" \
+    --gtest_filter=FindReplace.ASearchInSelectedClassesLooksOnlyAtTheClassesChosenBesideTheDialog >/dev/null
+echo "$out/find-in-library.png"
+
 # The file-class editor with its field and index lists and a field's mask, and a report's settings and sort editors,
 # drawn on the offscreen desk of their tests.
 cmake --build "$build" --target design_classes_tests >/dev/null

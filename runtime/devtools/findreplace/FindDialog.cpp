@@ -1,7 +1,10 @@
 #include "runtime/devtools/findreplace/FindDialog.h"
 
+#include <algorithm>
+
 #include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/debugger/TraceLogWindow.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
@@ -11,6 +14,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo::findreplace {
 namespace {
@@ -27,8 +31,8 @@ const BuiltInWindowRow kSelectionRow{.windowId = ClassSelectionWindow::kWindowId
                                      .templateId = 211,
                                      .opener = OpenerRule::OnePerLibrary,
                                      .owner = OwnerRule::ActiveWindow};
-/// The selection window stands this far to the right of the find dialog.
-constexpr int kSelectionOffset = 200;
+/// The selection window stands this many dialog units to the right of the find dialog.
+constexpr int16_t kSelectionOffset = 200;
 
 /// Menu 1941 and its items: where a search looks.
 namespace scope_menu {
@@ -210,8 +214,12 @@ ClassSelectionWindow* ClassSelectionWindow::show(Library& library, const NativeW
     if (native && beside) {
         const ScreenRect next = beside->getRect();
         const ScreenRect own = native->getRect();
-        const int left = next.left + kSelectionOffset;
-        native->move({left, next.top, left + (own.right - own.left), next.top + (own.bottom - own.top)});
+        // Beside the dialog, as far as the main window lets it.
+        const int width = own.width();
+        const int right = windowManager().mainClient().right;
+        const int beside = next.left + DialogScale::current().toPixels({0, 0, kSelectionOffset, 0}).width();
+        const int left = std::max(0, std::min(beside, right - width));
+        native->move({left, next.top, left + width, next.top + own.height()});
     }
     return window;
 }

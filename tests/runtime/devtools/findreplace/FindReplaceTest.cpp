@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "../EditorFixture.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/findreplace/FindDialog.h"
 #include "runtime/devtools/findreplace/SearchState.h"
 #include "runtime/devtools/findreplace/TextTransferFile.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/notation/NotationService.h"
+#include "runtime/widgets/templates/TemplateWindows.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -160,7 +163,11 @@ TEST_F(FindReplace, ASearchInSelectedClassesLooksOnlyAtTheClassesChosenBesideThe
     auto* selection = findreplace::ClassSelectionWindow::show(library, dialog->nativeWindow());
     ASSERT_NE(selection, nullptr);
     desk.run();
-    EXPECT_EQ(selection->nativeWindow()->getRect().left, dialog->nativeWindow()->getRect().left + 200);
+    const ScreenRect beside = selection->nativeWindow()->getRect();
+    EXPECT_EQ(beside.left,
+              std::min(dialog->nativeWindow()->getRect().left + DialogScale::current().toPixels({0, 0, 200, 0}).width(),
+                       windowManager().mainClient().right - beside.width()))
+        << "beside the dialog, inside the main window";
     auto& classes = dynamic_cast<ListField&>(*selection->findChild(findreplace::ClassSelectionWindow::kClasses, false));
     std::vector<std::string> listed;
     for (int32_t line = 1; line <= classes.lineCount(); ++line) listed.push_back(classes.lineText(line));
@@ -170,6 +177,8 @@ TEST_F(FindReplace, ASearchInSelectedClassesLooksOnlyAtTheClassesChosenBesideThe
         classes.setCurrentLine(line);
         tell(*selection, builtin_test::clickOn(findreplace::ClassSelectionWindow::kClasses));
     }
+    if (const char* folder = std::getenv("QUELVANE_FINDREPLACE_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/find-in-library.png");
     tell(*selection, builtin_test::accept());
     desk.run();
     EXPECT_EQ(findreplace::searchState().selectedClasses, std::vector<ClassNumber>{classNumber("Uses")});
