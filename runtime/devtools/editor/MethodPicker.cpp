@@ -136,6 +136,7 @@ bool MethodPickerList::typeAhead(std::string_view words) {
             all = text.find(upperText(word)) != std::string::npos;
         if (!all) continue;
         setCurrentLine(static_cast<int32_t>(n) + 1);
+        m_typedLine = currentLine();
         deliver();
         return true;
     }
@@ -158,6 +159,7 @@ void MethodPickerList::processEvent(Event& event, EventSlot& slot) {
         }
     }
     const std::optional<KeyCode> key = slot.isEmpty() ? nameKeyOf(event) : std::nullopt;
+    if (key && currentLine() != m_typedLine) m_typed.clear();
     const auto pick = [this](std::string_view name) { return name.empty() || typeAhead(name); };
     if (key && typeIntoName(m_typed, *key, pick))
         slot.setNull();

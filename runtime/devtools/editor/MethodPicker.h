@@ -73,7 +73,8 @@ public:
     /// The first entry whose text begins with the first word and holds the others becomes current, and is
     /// delivered to the editor as a click delivers it; false when none.
     bool typeAhead(std::string_view words);
-    /// Typed keys pick an entry by its text; Return on a class line delivers the class.
+    /// Typed keys pick an entry by its text, a name typed on another line than the last one found starting again;
+    /// Return on a class line delivers the class.
     void processEvent(Event& event, EventSlot& slot) override;
 
 private:
@@ -82,6 +83,8 @@ private:
 
     std::vector<PickerEntry> m_entries;
     std::string m_typed;
+    /// The line that the typed name found.
+    int32_t m_typedLine = 0;
 };
 
 /// Controls 12 and 13 of the parameter area for list kinds 1 to 15: classes of a kind, those of the editor's library

@@ -385,6 +385,10 @@ TEST_F(ParameterArea, AMethodOfAnotherLibraryIsChosenInTheMethodPicker) {
     desk.tap(kReturnKey, '\r');
     desk.run();
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "STOCK.Tools") << "Return delivers a class";
+    desk.type("1 o");
+    desk.run();
+    EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "Actions/1")
+        << "a name typed on another line starts again";
     closeAll();
     (void)stock.close();
 }
