@@ -31,6 +31,8 @@ const BuiltInWindowRow kSelectionRow{.windowId = ClassSelectionWindow::kWindowId
                                      .templateId = 211,
                                      .opener = OpenerRule::OnePerLibrary,
                                      .owner = OwnerRule::ActiveWindow};
+/// A control's label has the control's number plus this.
+constexpr int32_t kLabelOffset = 900;
 /// The selection window stands this many dialog units to the right of the find dialog.
 constexpr int16_t kSelectionOffset = 200;
 
@@ -53,21 +55,20 @@ int32_t scopeItem(SearchState::Scope scope) {
                                       : scope_menu::kAllClassesItem;
 }
 
+/// The front method editor, or null.
+MethodEditorWindow* frontEditor() {
+    for (NativeWindow* window = nullptr; nextWindow(window);)
+        if (auto* editor = dynamic_cast<MethodEditorWindow*>(window->windowObject())) return editor;
+    return nullptr;
+}
+
 /// The line of the front method editor, as a position; empty without one.
 LogPosition frontEditorPosition() {
-    for (NativeWindow* window = nullptr; nextWindow(window);) {
-        auto* editor = dynamic_cast<MethodEditorWindow*>(window->windowObject());
-        if (!editor) continue;
-        const auto [method, offset] = editor->currentPosition();
-        return {libraryIds().idOf(editor->edited().library()),
-                editor->edited().classNumber(),
-                -1,
-                method,
-                offset,
-                true,
-                false};
-    }
-    return {};
+    MethodEditorWindow* editor = frontEditor();
+    if (!editor) return {};
+    const auto [method, offset] = editor->currentPosition();
+    return {
+        libraryIds().idOf(editor->edited().library()), editor->edited().classNumber(), -1, method, offset, true, false};
 }
 
 /// Shows the run's error, or beeps when it found nothing; opens a single step's hit.
@@ -117,6 +118,13 @@ void FindDialog::fill() {
     m_scope = search.scope == SearchState::Scope::ThisClass && m_startClass == 0 ? SearchState::Scope::AllClasses
                                                                                  : search.scope;
     showScope();
+}
+
+void FindDialog::updateControls() {
+    const MethodEditorWindow* editor = frontEditor();
+    const bool replaces = !editor || !editor->isDisabledWindow();
+    for (const int32_t id : {kReplaceAll, kReplace, kReplaceText, kReplaceText + kLabelOffset})
+        enableControl(id, replaces);
 }
 
 /// The scope button shows the text of the scope's item in menu 1941.
@@ -283,10 +291,8 @@ bool ClassSelectionWindow::handleAction(const WindowAction& action, Event& /*eve
 }
 
 ClassNumber frontEditorClass(const Library& library) {
-    for (NativeWindow* window = nullptr; nextWindow(window);)
-        if (auto* editor = dynamic_cast<MethodEditorWindow*>(window->windowObject()))
-            return &editor->edited().library() == &library ? editor->edited().classNumber() : 0;
-    return 0;
+    MethodEditorWindow* editor = frontEditor();
+    return editor && &editor->edited().library() == &library ? editor->edited().classNumber() : 0;
 }
 
 bool findCommandAvailable(int32_t command) {

@@ -39,6 +39,8 @@ public:
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    /// Nothing can be replaced while the front method editor is read-only.
+    void updateControls() override;
 
 private:
     void fill();

@@ -297,6 +297,15 @@ TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) 
     ASSERT_EQ(findreplace::runFindCommand(1942, library), 0);
     desk.run();
     EXPECT_EQ(editor->currentMethod(), 2) << "on into the next method";
+
+    // While the front editor is read-only, nothing can be replaced.
+    for (const bool readOnly : {true, false}) {
+        editor->setDisabled(readOnly);
+        tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kRefill));
+        for (const int32_t id : {findreplace::FindDialog::kReplace, findreplace::FindDialog::kReplaceAll,
+                                 findreplace::FindDialog::kReplaceText})
+            EXPECT_EQ(dialog->findChild(id, false)->isDisabled(), readOnly) << id;
+    }
 }
 
 TEST(LineIndex, TextsOfOneHashKeepTheirOwnTranslations) {
