@@ -27,7 +27,10 @@ struct ReportChoices {
     ItemRef mainList;  ///< empty: the default list
     bool printFromList = false;
 
+    /// Set once a command chose the screen with its options; a report to the screen then shows as they say.
+    bool screenChosen = false;
     std::string screenTitle;  ///< with the window's position, as the method gave it
+    /// Fitting the page to the window, the window's context menu, and showing the window before it has pages.
     std::array<bool, kScreenOptions> screenOptions{};
     std::string screenField;  ///< the window field that receives the output
 
@@ -40,6 +43,7 @@ struct ReportChoices {
     bool orientationSet = false;
 
     void clearScreen() {
+        screenChosen = false;
         screenTitle.clear();
         screenOptions = {};
         screenField.clear();

@@ -149,6 +149,7 @@ void chooseDestination(OutputRuntime& output, DestinationCode destination, const
 
 void takeScreenOptions(OutputRuntime& output, const CommandLine& line, const ItemScope& scope) {
     ReportChoices& choices = output.choices();
+    choices.screenChosen = true;
     choices.screenTitle = textParameter(line, scope);
     choices.screenOptions = {line.testOption(1), line.testOption(3), line.testOption(4)};
 }

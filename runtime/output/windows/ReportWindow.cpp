@@ -1,6 +1,11 @@
 #include "runtime/output/windows/ReportWindow.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/drawing/Colours.h"
@@ -91,6 +96,24 @@ public:
 /// The tallest selection that is copied.
 constexpr int32_t kLongestCopy = 16000;
 
+/// The numbers that a window's edges may take from a title text.
+constexpr int32_t kFurthestEdge = 32766;
+
+/// The number that a part of a title text is, when it is one.
+std::optional<int32_t> edgeOf(std::string_view part) {
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), number);
+    if (error != std::errc() || end != part.data() + part.size() || std::abs(number) > kFurthestEdge)
+        return std::nullopt;
+    return number;
+}
+
+std::string_view trimmedPart(std::string_view part) {
+    const size_t first = part.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return part.substr(first, part.find_last_not_of(' ') - first + 1);
+}
+
 /// The client area of a new report window: the main window's, inset so that its frame shows.
 ScreenRect placeInMainWindow() {
     const ScreenRect main = windowManager().mainClient();
@@ -111,6 +134,26 @@ ScreenDevice::~ScreenDevice() {
     }
 }
 
+ScreenPlacement ScreenPlacement::fromChoices(const ReportChoices& choices) {
+    ScreenPlacement placement;
+    placement.windowMenu = choices.screenOptions[1];
+    placement.showAtOnce = choices.screenOptions[2];
+    std::string_view text = choices.screenTitle;
+    std::vector<std::optional<int32_t>> found;  // from the last part back
+    while (found.size() < kEdges) {
+        const size_t slash = text.rfind('/');
+        if (slash == std::string_view::npos) break;
+        const std::string_view part = trimmedPart(text.substr(slash + 1));
+        const std::optional<int32_t> edge = edgeOf(part);
+        if (!part.empty() && !edge) break;
+        found.push_back(edge);
+        text = text.substr(0, slash);
+    }
+    for (size_t n = 0; n < found.size(); ++n) placement.edges[n] = found[found.size() - 1 - n];
+    placement.title = std::string(trimmedPart(text));
+    return placement;
+}
+
 OutputError ScreenDevice::open(PrintJob& job) {
     if (const OutputError error = job.startSpool(); error != OutputError::None) return error;
     int32_t width = kPlainPageWidth;
@@ -122,7 +165,11 @@ OutputError ScreenDevice::open(PrintJob& job) {
     }
     job.setDeviceResolution({kScreenDots, kScreenDots});
     job.setPageMetrics(static_cast<int16_t>(width), static_cast<int16_t>(height));
-    if (ReportWindow::openOn(*this, job, job.isPreview()) == nullptr) return OutputError::EndOfData;
+    // A report that a method sent to the screen shows as the method chose.
+    const ReportChoices& choices = m_output.choices();
+    const bool chosen = job.kind() == PrintJob::Kind::Report && choices.screenChosen;
+    const ScreenPlacement placement = chosen ? ScreenPlacement::fromChoices(choices) : ScreenPlacement{};
+    if (ReportWindow::openOn(*this, job, job.isPreview(), 0, placement) == nullptr) return OutputError::EndOfData;
     return OutputError::None;
 }
 
@@ -199,20 +246,37 @@ ReportWindow::~ReportWindow() {
     if (m_device != nullptr) m_device->windowGone(*this);
 }
 
-ReportWindow* ReportWindow::openOn(ScreenDevice& device, PrintJob& job, bool preview, int32_t page) {
+ReportWindow* ReportWindow::openOn(ScreenDevice& device, PrintJob& job, bool preview, int32_t page,
+                                   ScreenPlacement placement) {
     auto window = std::make_unique<ReportWindow>(device, job, preview);
     ReportWindow& made = *window;
+    made.m_placement = std::move(placement);
     NativeWindow& native = openNativeWindow(
-        std::move(window), NativeWindow::frameFromClient(kWindowType, placeInMainWindow()), kWindowType, false);
+        std::move(window), NativeWindow::frameFromClient(kWindowType, made.placed()), kWindowType, false);
     native.setWindowId(preview ? kPreviewId : kWindowId);
-    native.setTitle(resourceText(preview ? kPreviewTitle : kWindowTitle));
+    const std::string& title = made.m_placement.title;
+    native.setTitle(title.empty() ? resourceText(preview ? kPreviewTitle : kWindowTitle) : std::string_view(title));
     made.setScrollSteps(1, 1, kScrollStep, preview ? made.pageStride() : kScrollStep);
     made.setScrollRange(0, 0, 0, 0);
+    if (made.m_placement.showAtOnce) made.showWhenReady();
     if (preview) {
         made.updateScrollRange();
         made.scrollPaneTo(made.mainPane(), 0, page * made.pageStride());
     }
     return &made;
+}
+
+ScreenRect ReportWindow::placed() const {
+    const ScreenRect main = windowManager().mainClient();
+    ScreenRect rect = placeInMainWindow();
+    const auto& [left, top, right, bottom] = m_placement.edges;
+    if (left) rect.left = main.left + *left;
+    if (top) rect.top = main.top + *top;
+    if (right) rect.right = main.left + *right;
+    if (bottom) rect.bottom = main.top + *bottom;
+    rect.right = std::max(rect.right, rect.left + 1);
+    rect.bottom = std::max(rect.bottom, rect.top + 1);
+    return rect;
 }
 
 int32_t ReportWindow::pageStride() const {
@@ -255,10 +319,10 @@ void ReportWindow::showWhenReady() {
     const int32_t pages = m_job->spool()->pageCount();
     const bool complete = m_job->isComplete() || m_device == nullptr || m_device->output().jobs().current() != m_job;
     const bool filled = m_preview || pageStride() * pages >= getContentRect().height();
-    if (pages == 0 || !(complete || filled)) return;
+    if (!m_placement.showAtOnce && (pages == 0 || !(complete || filled))) return;
     m_shown = true;
     // The main window may have had no size yet when the report began.
-    if (NativeWindow* native = nativeWindow()) native->moveClient(placeInMainWindow());
+    if (NativeWindow* native = nativeWindow()) native->moveClient(placed());
     open();
     if (NativeWindow* native = nativeWindow()) native->bringToFront(true);
 }
@@ -374,7 +438,7 @@ void ReportWindow::mouseAction(int code, ScreenPoint point, int32_t /*column*/, 
                                bool secondButton, EventSlot& reply) {
     if (!m_shown || m_job == nullptr) return;
     if (secondButton) {
-        if (code == kPressed) showContextMenu(point);
+        if (code == kPressed && m_placement.windowMenu) showContextMenu(point);
         reply.setNull();
         return;
     }

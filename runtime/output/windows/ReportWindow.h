@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/output/jobs/PrintJob.h"
@@ -13,6 +15,22 @@ namespace pardo {
 class MenuRef;
 class OutputRuntime;
 class ReportWindow;
+struct ReportChoices;
+
+/// How a method asked a report's screen window to show: its title and the edges it gives, within the main window's
+/// client area, and whether the window has its context menu and shows before it has pages.
+struct ScreenPlacement {
+    static constexpr size_t kEdges = 4;
+
+    std::string title;                                 ///< empty for the window's own
+    std::array<std::optional<int32_t>, kEdges> edges;  ///< left, top, right and bottom; each may be left as it is
+    bool windowMenu = true;
+    bool showAtOnce = false;
+
+    /// The title text is cut at its last "/"s: up to four parts that are numbers, or empty for a number not given,
+    /// are the edges in that order; the rest is the title.
+    static ScreenPlacement fromChoices(const ReportChoices& choices);
+};
 
 /// The screen destination: a job's finished pages are kept in its spool and shown in report windows, which take
 /// them while the report is still running. The job lives as long as one of its windows does; closing the last
@@ -77,7 +95,8 @@ public:
 
     /// Opens a window on the job inside the main window, hidden until it has pages to show; a preview opens at
     /// `page` and shows at once.
-    static ReportWindow* openOn(ScreenDevice& device, PrintJob& job, bool preview = false, int32_t page = 0);
+    static ReportWindow* openOn(ScreenDevice& device, PrintJob& job, bool preview = false, int32_t page = 0,
+                                ScreenPlacement placement = {});
 
     PrintJob* job() const { return m_job; }
     bool isShown() const { return m_shown; }
@@ -105,6 +124,7 @@ public:
     /// One page at a time rather than the strip.
     bool isSinglePage() const { return m_singlePage; }
     bool isPreview() const { return m_preview; }
+    bool hasWindowMenu() const { return m_placement.windowMenu; }
     /// The horizontal distance from one sheet of a page to the next in the preview.
     int32_t sheetStride() const;
     /// A command of the context menu; nothing before the window shows.
@@ -144,6 +164,8 @@ private:
     void showContextMenu(ScreenPoint point);
     void setSinglePage(bool on);
     void printPages(bool all);
+    /// The client area that the window takes in the main window.
+    ScreenRect placed() const;
 
     ScreenDevice* m_device;  ///< null once the device has gone before the window
     PrintJob* m_job;
@@ -154,6 +176,7 @@ private:
     uint32_t m_useCounter = 0;
     bool m_singlePage = false;
     bool m_preview = false;
+    ScreenPlacement m_placement;
 };
 
 }  // namespace pardo

@@ -217,6 +217,38 @@ TEST_F(ReportWindows, AMouseDragSelectsWhatItCoversAndTheSelectionCopies) {
     EXPECT_EQ(text.find("line 3"), std::string::npos) << text;
 }
 
+TEST_F(ReportWindows, AMethodsChoiceOfScreenGivesTheWindowItsTitleEdgesAndOptions) {
+    ReportChoices& choices = output.choices();
+    choices.screenChosen = true;
+    choices.screenTitle = "Sales of the month / 40/30 / 440 /330";
+    choices.screenOptions = {false, false, true};  // no context menu, shown at once
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    desk.run();
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShown()) << "before it has a page";
+    EXPECT_FALSE(window->hasWindowMenu());
+    NativeWindow* native = window->nativeWindow();
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->getTitle(), "Sales of the month");
+    const ScreenRect main = windowManager().mainClient();
+    // The window's edges, in the main window's client area.
+    const ScreenRect placed = native->getFrameRect();
+    EXPECT_EQ(placed.left - main.left, 40);
+    EXPECT_EQ(placed.top - main.top, 30);
+    EXPECT_EQ(placed.right - main.left, 440);
+    EXPECT_EQ(placed.bottom - main.top, 330);
+    EXPECT_TRUE(report_run::endReportJob(output));
+
+    // A part that is no number ends the edges; the rest stays in the title, and edges not given keep their place.
+    choices.screenTitle = "Q3/4 results//25";
+    const ScreenPlacement parsed = ScreenPlacement::fromChoices(choices);
+    EXPECT_EQ(parsed.title, "Q3/4 results");
+    EXPECT_FALSE(parsed.edges[0]);
+    EXPECT_EQ(parsed.edges[1], 25);
+    EXPECT_FALSE(parsed.edges[2]);
+}
+
 TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
     ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
     printLines(1, 120);
