@@ -77,6 +77,7 @@ std::u16string_view DelimitedLayout::valueOf(std::u16string_view field, size_t q
 
 void DelimitedLayout::split(std::u16string_view record, std::vector<std::u16string_view>& fields) const {
     fields.clear();
+    if (m_delimiter.size() == 1 && m_quote.size() <= 1) return splitAtUnits(record, fields);
     for (size_t start = 0; start < record.size();) {
         Search search{start};
         findEnd(record, search, true);
@@ -84,6 +85,30 @@ void DelimitedLayout::split(std::u16string_view record, std::vector<std::u16stri
         fields.emplace_back(value.data(), value.size());
         start = search.position + m_delimiter.size();
     }
+}
+
+void DelimitedLayout::splitAtUnits(std::u16string_view record, std::vector<std::u16string_view>& fields) const {
+    const char16_t delimiter = m_delimiter.front();
+    const bool quotes = !m_quote.empty();
+    const char16_t quote = quotes ? m_quote.front() : delimiter;
+    const auto addField = [&](size_t start, size_t end, size_t quoteCount) {
+        const std::u16string_view value = valueOf(record.substr(start, end - start), quoteCount);
+        fields.emplace_back(value.data(), value.size());
+    };
+    size_t start = 0;
+    size_t quoteCount = 0;
+    for (size_t position = 0;
+         (position = findEither(record.data(), position, record.size(), delimiter, quote)) < record.size();
+         ++position) {
+        if (quoteCount % 2 == 0 && record[position] == delimiter) {
+            addField(start, position, quoteCount);
+            start = position + 1;
+            quoteCount = 0;
+        } else if (quotes && record[position] == quote) {
+            ++quoteCount;
+        }
+    }
+    if (start < record.size()) addField(start, record.size(), quoteCount);
 }
 
 bool DelimitedLayout::join(std::span<const std::u16string_view> fields, std::u16string& record) const {

@@ -37,6 +37,9 @@ public:
     bool join(std::span<const std::u16string_view> fields, std::u16string& record) const override;
 
 private:
+    /// split() for a delimiter and a quote of one unit each, as most are: one pass over the record.
+    void splitAtUnits(std::u16string_view record, std::vector<std::u16string_view>& fields) const;
+
     std::u16string m_delimiter;
     std::u16string m_quote;
     bool m_stripQuotes = false;

@@ -332,11 +332,22 @@ JSObject* ScriptBridge::newInstance(const NativeSide& native) {
     return object;
 }
 
+/// A number is spelt as the language spells it, without making a string of it first.
 std::u16string_view ScriptBridge::toUnits(JS::HandleValue value) {
+    if (value.isNumber()) return numberUnits(value.toNumber());
     JSLinearString* text = checked(JS::StringToLinearString(m_context, checked(JS::ToString(m_context, value))));
     const size_t length = JS::GetLinearStringLength(text);
     if (m_scratch.size() < length) m_scratch.resize(length);
     JS::CopyLinearStringChars(m_scratch.data(), text, length);
+    return {m_scratch.data(), length};
+}
+
+std::u16string_view ScriptBridge::numberUnits(double number) {
+    char digits[JS::MaximumNumberToStringLength];  // the size that the engine's call is declared with
+    JS::NumberToString(number, digits);
+    const size_t length = std::char_traits<char>::length(digits);
+    if (m_scratch.size() < length) m_scratch.resize(length);
+    std::copy_n(digits, length, m_scratch.data());
     return {m_scratch.data(), length};
 }
 

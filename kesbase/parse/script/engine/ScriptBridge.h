@@ -56,6 +56,7 @@ public:
     bool takeHasNewObjects() { return std::exchange(m_hasNewObjects, false); }
 
 private:
+    std::u16string_view numberUnits(double number);
     struct DefinedClass {
         JS::PersistentRootedObject prototype;
         const JSClass* objectClass = nullptr;

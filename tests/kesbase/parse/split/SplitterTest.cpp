@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "kesbase/foundation/text/Utf.h"
 #include "kesbase/parse/split/CKesFixed.h"
 #include "kesbase/parse/split/CKesToken.h"
+#include "kesbase/parse/split/DelimitedLayout.h"
 #include "tests/support/Files.h"
 
 namespace {
@@ -68,6 +70,41 @@ TEST(DelimitedSplitter, CutsFields) {
         configure(splitter, options);
         expectFields(splitter, text, fields);
         EXPECT_TRUE(splitter.eot());
+    }
+}
+
+/// What the file splitter makes of each record; marks of one unit take a path of their own.
+TEST(DelimitedLayout, SplitsRecords) {
+    const struct {
+        std::u16string delimiter;
+        std::u16string quote;
+        bool strip;
+        std::u16string_view record;
+        std::vector<std::u16string_view> fields;
+    } cases[] = {
+        {u";", u"'", true, u"", {}},
+        {u";", u"'", true, u";a;;€😀", {u"", u"a", u"", u"€😀"}},
+        {u";", u"'", true, u"a;b;", {u"a", u"b"}},
+        {u";", u"'", true, u"a;b;;", {u"a", u"b", u""}},
+        {u";",
+         u"'",
+         true,
+         u"a field of more than sixteen units;next",
+         {u"a field of more than sixteen units", u"next"}},
+        {u";", u"'", true, u"'x;y';z;''", {u"x;y", u"z", u""}},
+        {u";", u"'", true, u"'it''s';'a;b", {u"it''s", u"'a;b"}},
+        {u";", u"'", true, u"ab'c;'d;'a'b", {u"ab'c;'d", u"'a'b"}},
+        {u";", u"'", false, u"'x;y';z", {u"'x;y'", u"z"}},
+        {u";", u"", true, u"'x;y';z", {u"'x", u"y'", u"z"}},
+        {u";", u";", true, u"a;b", {u"a", u"b"}},
+        {u"||", u"'", true, u"abc||d|f|||", {u"abc", u"d|f", u"|"}},
+        {u";", u"<>", true, u"<>x;<y<>;z", {u"x;<y", u"z"}},
+        {u"", u"'", true, u"a;b", {u"a;b"}},
+    };
+    for (const auto& [delimiter, quote, strip, record, fields] : cases) {
+        std::vector<std::u16string_view> cut;
+        kes::DelimitedLayout(delimiter, quote, strip).split(record, cut);
+        EXPECT_EQ(cut, fields) << kes::toUtf8(record);
     }
 }
 

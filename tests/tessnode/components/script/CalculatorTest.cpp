@@ -40,6 +40,32 @@ TEST(Calculator, WritesACellAfterARuleHasResizedTheTable) {
     EXPECT_EQ(result, makeRows(2500, [](size_t n) { return Row{std::to_string(n) + ".", std::to_string(n) + ".!"}; }));
 }
 
+/// A number that a rule gives a column is spelt as the language spells it.
+TEST(Calculator, WritesNumbersAsScriptsSpellThem) {
+    const char* const numbers[] = {"0.1 + 0.2",   "1e21",  "123456789012345680000",
+                                   "-0",          "1 / 3", "5e-7",
+                                   "0.000001",    "NaN",   "-Infinity",
+                                   "2 ** 31",     "-5",    "1.5e300",
+                                   "SRC.id * 1.5"};
+    std::string rules;
+    Names columns;
+    for (size_t index = 0; index < std::size(numbers); ++index) {
+        const std::string number = "n" + std::to_string(index);
+        const std::string text = "t" + std::to_string(index);
+        rules +=
+            rule("DST." + number, numbers[index]) + rule("DST." + text, std::string("String(") + numbers[index] + ")");
+        columns.insert(columns.end(), {number, text});
+    }
+    const Rows result = resultOf("DATACALCULATOR", rules, 3, columns);
+    ASSERT_EQ(result.size(), 3U);
+    for (const Row& row : result) {
+        for (size_t index = 0; index < std::size(numbers); ++index)
+            EXPECT_EQ(row[2 * index], row[2 * index + 1]) << numbers[index];
+    }
+    EXPECT_EQ(result[1][0], "0.30000000000000004");
+    EXPECT_EQ(result[1][2], "1e+21");
+}
+
 TEST(Calculator, GetsOptionsAsValuesOnOneLine) {
     const std::string content = xml::parameter("Debug", "\"; throw 1; \\\n€") +
                                 rule("DST.id", "me.options.DEBUG + typeof me.options.SCRIPT + typeof error");
