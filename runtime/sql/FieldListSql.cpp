@@ -14,6 +14,7 @@
 #include "runtime/sql/SqlSession.h"
 #include "runtime/sql/SqlText.h"
 #include "runtime/sql/StatementText.h"
+#include "runtime/sql/local/LocalScope.h"
 
 namespace pardo::sql {
 namespace {
@@ -52,27 +53,46 @@ constexpr char kBracketOpen = '[';
 constexpr char kBracketClose = ']';
 /// A value that brings brackets back is expanded again; one that still does after this many rounds never ends.
 constexpr int kMostBracketRounds = 20;
+/// Values that each bring several brackets back would multiply them round by round; past this many calculations in
+/// one text the remaining brackets give nothing.
+constexpr int kMostBracketCalculations = 1'000;
 constexpr size_t kLongestBracketValue = 255;
 
-std::string expandBracketRound(const ItemScope& scope, std::string_view text, int round) {
-    std::string expanded;
-    size_t position = 0;
-    while (position < text.size()) {
-        const size_t open = std::min(text.find(kBracketOpen, position), text.size());
-        expanded.append(text.substr(position, open - position));
-        if (open == text.size()) break;
-        const size_t close = std::min(text.find(kBracketClose, open + 1), text.size());
-        Value value;
-        if (round < kMostBracketRounds &&
-            evaluateCalculationText(scope, text.substr(open + 1, close - open - 1), value)) {
-            CountedString scratch;
-            const std::string_view pasted = value.peekText(scratch);
-            expanded += expandBracketRound(scope, pasted.substr(0, kLongestBracketValue), round + 1);
+/// Expands the brackets of one text, however many its values bring back, within one budget of calculations.
+class BracketExpansion {
+public:
+    explicit BracketExpansion(const ItemScope& scope) : m_scope(scope) {}
+
+    std::string expand(std::string_view text, int round) {
+        std::string expanded;
+        size_t position = 0;
+        while (position < text.size()) {
+            const size_t open = std::min(text.find(kBracketOpen, position), text.size());
+            expanded.append(text.substr(position, open - position));
+            if (open == text.size()) break;
+            const size_t close = std::min(text.find(kBracketClose, open + 1), text.size());
+            Value value;
+            if (mayCalculate(round) &&
+                evaluateCalculationText(m_scope, text.substr(open + 1, close - open - 1), value)) {
+                CountedString scratch;
+                const std::string_view pasted = value.peekText(scratch);
+                expanded += expand(pasted.substr(0, kLongestBracketValue), round + 1);
+            }
+            position = close + 1;
         }
-        position = close + 1;
+        return expanded;
     }
-    return expanded;
-}
+
+private:
+    bool mayCalculate(int round) {
+        if (round >= kMostBracketRounds || m_calculationsLeft == 0) return false;
+        --m_calculationsLeft;
+        return true;
+    }
+
+    const ItemScope& m_scope;
+    int m_calculationsLeft = kMostBracketCalculations;
+};
 
 bool holdsBracket(std::string_view name) {
     const size_t open = name.find(kBracketOpen);
@@ -137,8 +157,18 @@ private:
         m_entries.push_back({item, modifier});
     }
 
+    /// The file class of that name among those of the scope's library, as a field's qualified name finds it.
+    const ClassDescriptor* fileClassNamed(std::string_view name) const {
+        for (ClassDescriptor* candidate = nullptr; dataClient().nextClassOfScope(m_scope, candidate);) {
+            if (isFileClassCode(candidate->code()) &&
+                sameText(candidate->name(), name, candidate->nameCase() == NameCase::Ignore))
+                return candidate;
+        }
+        return nullptr;
+    }
+
     void addClassFields(std::string_view name, int32_t modifier) {
-        const ClassDescriptor* fileClass = dataClient().findClassByName(name);
+        const ClassDescriptor* fileClass = fileClassNamed(name);
         const DefinitionList* fields =
             fileClass ? dataClient().classDefinitions(m_scope, static_cast<int32_t>(fileClass->code())) : nullptr;
         if (!fields) return;
@@ -191,7 +221,7 @@ std::string typeName(SqlCursor& cursor, const ItemRef& item) {
 }  // namespace
 
 std::string expandBracketText(const ItemScope& scope, std::string_view text) {
-    return expandBracketRound(scope, text, 0);
+    return BracketExpansion(scope).expand(text, 0);
 }
 
 std::vector<FieldListEntry> expandSqlFieldList(const ItemScope& scope, Bytes fieldList) {

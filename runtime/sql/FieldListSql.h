@@ -36,7 +36,7 @@ std::string sqlColumnName(const FieldListEntry& entry);
 
 /// A text whose square brackets hold calculations, each bracket replaced by its value (at most 255 characters),
 /// itself expanded again. A bracket without "]" runs to the end; one that does not translate gives nothing, and so
-/// does one whose values still bring brackets back after 20 rounds.
+/// does one whose values still bring brackets back after 20 rounds, or any met after 1,000 calculations.
 std::string expandBracketText(const ItemScope& scope, std::string_view text);
 
 /// The fields that a stored field list gives the SQL text functions. A field whose name holds a bracketed

@@ -44,7 +44,10 @@ Replacement expandCalculation(std::string& text, size_t open, const ItemScope& s
     Value value;
     if (!evaluateCalculationText(scope, calculation, value)) return {kBadCalculationOrName, 0};
     CountedString scratch;
-    const std::string pasted(value.peekText(scratch));
+    const std::string_view pasted = value.peekText(scratch);
+    // Values that bring several brackets back would grow the text pass by pass beyond any statement.
+    if (text.size() - (close - open + 1) + pasted.size() > SqlCursor::kMaxStatement)
+        return {status::kStatementTooLong, 0};
     text.replace(open, close - open + 1, pasted);
     return {status::kOk, open + pasted.size()};
 }

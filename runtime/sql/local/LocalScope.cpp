@@ -18,15 +18,14 @@ constexpr int16_t kUnknownTable = 8802;
 constexpr char kLibraryName[] = "local.lbs";
 constexpr char kFolderPattern[] = "localsql-XXXXXX";
 
-/// File classes have these codes; those between and above are system groups and temporary classes.
+}  // namespace
+
 bool isFileClassCode(int64_t code) {
     constexpr int64_t kLastLowClass = 99;
     constexpr int64_t kFirstHighClass = 256;
     constexpr int64_t kLastHighClass = 1'073'737'727;
     return (code >= 1 && code <= kLastLowClass) || (code >= kFirstHighClass && code <= kLastHighClass);
 }
-
-}  // namespace
 
 LocalScope::LocalScope() = default;
 

@@ -149,6 +149,17 @@ class 5 Start
         Append to statement {{SELECT[y] FROM people ORDER BY pid}}
         Calculate cols as '[cols]'
         Calculate quoted as con('<',sqlcolumns([cols]),'>')
+    method 13 13 Name columns through values that bring many brackets back, and through classes of another library
+        Calculate cols as '[cols][cols][cols][cols]'
+        Calculate quoted as con('<',sqlcolumns([cols]),'>')
+        Calculate cols as 'staff,people'
+        Calculate y as sqlcolumns([cols])
+        Calculate cols as 'staff.sname,people.pid'
+        Calculate x as sqlcolumns([cols])
+    method 14 14 A bracket value in a statement that brings four of itself back
+        Calculate x as '[x][x][x][x]'
+        Append to statement {{SELECT [x] FROM people}}
+        Calculate error as #ERRCODE
 )",
                        fmt::arg("logon", logonLines(host)), fmt::arg("output", outputFile));
 }
@@ -229,6 +240,9 @@ TEST_P(KesGateMethods, AMissingModuleBracketsWithoutEndAndARefusedStatementFailW
     EXPECT_EQ(variable("Start", "error"), std::to_string(kStandardErrorBase + 8721));
     runMethod("Start", 9);
     EXPECT_EQ(variable("Start", "error"), "8908");
+    // Values that multiply their brackets pass by pass stop once the statement could not hold them.
+    runMethod("Start", 14);
+    EXPECT_EQ(variable("Start", "error"), std::to_string(kStandardErrorBase + 8730));
     (void)takeErrors();
 }
 
@@ -286,6 +300,19 @@ TEST_P(KesGateMethods, ABracketedFieldListElementNamesTheColumnsThatItsValueList
     EXPECT_EQ(variable("Start", "name"), "eight");
     // A value that brings itself back gives nothing after some rounds.
     EXPECT_EQ(variable("Start", "quoted"), "<>");
+}
+
+TEST_P(KesGateMethods, BracketedNamesAreThoseOfTheLibraryAndValuesThatMultiplyTheirBracketsEndSoon) {
+    LibraryFile* const program = library;
+    openLibrary("class 1 staff\n    field sid (Long integer)\n    field sname (Character 10)\n", "other");
+    library = program;
+    runMethod("Start", 1);
+    runMethod("Start", 13);
+    EXPECT_EQ(failures(), "");
+    EXPECT_EQ(variable("Start", "quoted"), "<>");
+    // The class of another library is no name here, as it is not in a field's name either.
+    EXPECT_EQ(variable("Start", "y"), " pid, pname");
+    EXPECT_EQ(variable("Start", "x"), " pid");
 }
 
 TEST_P(KesGateMethods, TheEndOfTheProgramLogsEverySessionOff) {
