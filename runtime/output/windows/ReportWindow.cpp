@@ -93,6 +93,9 @@ public:
     void drawShape(Shape, int32_t, int32_t, int32_t, int32_t, uint32_t) override {}
 };
 
+/// The width of the paper's edge around a page in the preview.
+constexpr int32_t kPaperEdge = 1;
+
 /// The tallest selection that is copied.
 constexpr int32_t kLongestCopy = 16000;
 
@@ -394,16 +397,18 @@ void ReportWindow::paintPane(const PaneView& view, const ScreenRect& clip) {
 void ReportWindow::drawPagePreview(NativeDrawing& drawing, const Page& page, ScreenPoint origin) {
     const int32_t pageWidth = std::max<int32_t>(m_job->pageWidth(), 1);
     const int32_t pageHeight = std::max<int32_t>(m_job->pageHeight(), 1);
-    const double scale =
-        std::min(static_cast<double>(sheetStride()) / pageWidth, static_cast<double>(pageStride()) / pageHeight);
+    // The edge of the paper is a line of its own around the page, so that it covers nothing printed at the page's
+    // first row or column.
+    const int32_t edges = 2 * kPaperEdge;
+    const double scale = std::min(static_cast<double>(sheetStride() - edges) / pageWidth,
+                                  static_cast<double>(pageStride() - edges) / pageHeight);
     const PenSpec frame;
     for (int32_t panel = 1; panel <= page.panels; ++panel) {
         const ScreenPoint sheet{origin.x + (panel - 1) * sheetStride(), origin.y};
-        ScaledCanvas canvas(drawing, sheet, scale);
+        ScaledCanvas canvas(drawing, {sheet.x + kPaperEdge, sheet.y + kPaperEdge}, scale);
         (void)m_job->renderPage(canvas, page, {.leftOffset = m_job->leftOffset(), .panel = panel});
-        // The edge of the paper.
-        const auto right = static_cast<int16_t>(sheet.x + std::lround(pageWidth * scale) - 1);
-        const auto bottom = static_cast<int16_t>(sheet.y + std::lround(pageHeight * scale) - 1);
+        const auto right = static_cast<int16_t>(sheet.x + std::lround(pageWidth * scale) + edges - 1);
+        const auto bottom = static_cast<int16_t>(sheet.y + std::lround(pageHeight * scale) + edges - 1);
         drawing.drawRectangle(Rect16::of(sheet.x, sheet.y, right, bottom), kLightGreyColour, frame, kCopyMode);
     }
 }

@@ -279,6 +279,20 @@ TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
     EXPECT_TRUE(preview->isPreview());
     EXPECT_EQ(preview->job(), window->job());
     EXPECT_TRUE(preview->isShown());
+    {
+        // The paper's edge is a grey line of its own: the first column of the page, right of it, shows the first
+        // letters of the lines, an "l" of "line" among them.
+        const Image& shown = desk.grab();
+        const ScreenRect content = preview->getContentRect();
+        const ScreenPoint top = previewNative->toMainClient({content.left, content.top});
+        // Below the heading every line begins with that "l".
+        constexpr int kBelowTheHeading = 12;
+        bool lettersAtTheEdge = false;
+        for (int y = top.y + kBelowTheHeading; y < top.y + 200; ++y)
+            if ((shown.pixel(top.x + 1, y) & 0xFFFFFF) == 0) lettersAtTheEdge = true;
+        EXPECT_TRUE(lettersAtTheEdge);
+        EXPECT_NE(shown.pixel(top.x, top.y + 100) & 0xFFFFFF, 0u) << "the edge itself is grey";
+    }
     if (const auto shot = test::shotFile("report-preview.png")) {
         EXPECT_TRUE(desk.grab().savePng(*shot));
     }
