@@ -29,6 +29,7 @@
 #include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
 namespace {
@@ -43,6 +44,7 @@ constexpr CommandNumber kClosePort = 7;
 constexpr CommandNumber kSetPortParameters = 8;
 constexpr CommandNumber kSendToPort = 19;
 constexpr CommandNumber kSendToPreview = 70;
+constexpr CommandNumber kSendToWindowField = 116;
 constexpr CommandNumber kPrintDocument = 151;
 constexpr CommandNumber kUseReportPrinterSettings = 156;
 constexpr CommandNumber kSendToFeature = 137;
@@ -94,6 +96,7 @@ constexpr int16_t kNoSuchClass = 8114;
 constexpr int16_t kNoSuchFileClass = 8139;
 constexpr int16_t kNotAList = 2865;
 constexpr int16_t kPrintJobOpen = 1293;
+constexpr int16_t kNoSuchField = 8186;
 constexpr TextId kDocumentName{1};
 
 constexpr int32_t kLargestMeasure = 30000;
@@ -154,6 +157,19 @@ void takeScreenOptions(OutputRuntime& output, const CommandLine& line, const Ite
     choices.screenOptions = {line.testOption(1), line.testOption(3), line.testOption(4)};
 }
 
+/// 116: the screen, for the field of an open window that the text names, with the window's menu and shown at once.
+int16_t chooseWindowField(OutputRuntime& output, const CommandLine& line, const ItemScope& scope) {
+    const std::string name = trimmed(textParameter(line, scope));
+    if (name.empty() || !findFieldByName(scope, name, true, false)) return kNoSuchField;
+    chooseDestination(output, DestinationCode::Screen, scope);
+    ReportChoices& choices = output.choices();
+    choices.screenChosen = true;
+    choices.screenField = name;
+    choices.screenOptions = {line.testOption(1), true, true};
+    flag() = true;
+    return 0;
+}
+
 int16_t destinationCommands(CommandLine& line, const ItemScope& scope) {
     namespace c = report_command;
     flag() = false;
@@ -173,6 +189,7 @@ int16_t destinationCommands(CommandLine& line, const ItemScope& scope) {
             chooseDestination(*output, DestinationCode::ScreenPreview, scope);
             takeScreenOptions(*output, line, scope);
             break;
+        case c::kSendToWindowField: return chooseWindowField(*output, line, scope);
         default:
             chooseDestination(*output, DestinationCode::Screen, scope);
             takeScreenOptions(*output, line, scope);
@@ -516,6 +533,7 @@ constexpr CommandRow kReportCommands[] = {
     {report_command::kClosePrintFile, report_command::kSetPortParameters, portAndFileCommands},
     {report_command::kSendToPort, report_command::kSendToPort, destinationCommands},
     {report_command::kSendToPreview, report_command::kSendToPreview, destinationCommands},
+    {report_command::kSendToWindowField, report_command::kSendToWindowField, destinationCommands},
     {report_command::kPrintDocument, report_command::kPrintDocument, printDocument},
     {report_command::kUseReportPrinterSettings, report_command::kUseReportPrinterSettings, useReportPrinterSettings},
     {report_command::kSetMainList, report_command::kSetMainList, reportSettingCommands},

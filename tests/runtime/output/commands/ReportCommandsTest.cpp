@@ -160,6 +160,23 @@ TEST_F(ReportCommands, DestinationCommandsChooseTheirCodeAndFeatureTargetChanges
     EXPECT_EQ(destination(), DestinationCode::Printer);
 }
 
+TEST_F(ReportCommands, AReportForAWindowFieldNeedsAnOpenWindowWithThatField) {
+    run(5);
+    for (const std::string_view name : {"", "  ", "noSuchField"}) {
+        const Outcome outcome = run(116, name, {1});
+        EXPECT_EQ(outcome.result, 8186) << name;
+        EXPECT_FALSE(outcome.flag) << name;
+        EXPECT_EQ(destination(), DestinationCode::File) << "the destination stays: " << name;
+    }
+    // A method's later choice of the screen comes with its own options.
+    EXPECT_TRUE(run(190, "Sales/10/20", {3}).flag);
+    const ReportChoices& choices = output.choices();
+    EXPECT_TRUE(choices.screenChosen);
+    EXPECT_EQ(choices.screenTitle, "Sales/10/20");
+    EXPECT_EQ(choices.screenOptions, (std::array<bool, 3>{false, true, false}));
+    EXPECT_TRUE(choices.screenField.empty());
+}
+
 TEST_F(ReportCommands, TheFileAndPortBringTheirSavedPageSettings) {
     output.destinations().setPageSettingsWord(DestinationCode::File, 66 | (1u << 10));
     run(5);
