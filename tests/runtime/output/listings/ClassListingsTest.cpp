@@ -3,19 +3,12 @@
 #include <limits>
 #include <regex>
 
-#include "../destinations/RecordingHost.h"
-#include "../support/PrintedPages.h"
-#include "runtime/datafiles/client/DataClient.h"
-#include "runtime/library/file/LibraryFile.h"
-#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "../support/ListingLibrary.h"
 #include "runtime/output/listings/ClassListings.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
-#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
 
-constexpr uint32_t kListingPages = 66 | 1u << 10;
 /// The margin's three lines, the rule, the title, a blank line, the headings and the second rule.
 constexpr size_t kLinesAboveTheBody = 3 + 5;
 
@@ -42,33 +35,9 @@ class 1 Customers
 )";
 
 /// The listings of a class's parts from a library built from its text, printed to the print file.
-class ClassListings : public testing::Test {
+class ClassListings : public test::ListingLibrary {
 protected:
-    ClassListings() {
-        host.breakAfter = std::numeric_limits<int>::max();
-        client.createContext();
-        EXPECT_EQ(library.open((folder / "Stock.df1").native(), {}, {.create = true}), DataFileError::None);
-        test::buildLibraryText(library, kStock);
-        EXPECT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()), OutputError::None);
-        output.destinations().setPageSettingsWord(DestinationCode::File, kListingPages);
-    }
-    ~ClassListings() override { (void)library.close(); }
-
-    ClassRef ref(std::string_view name) { return {&library, library.findClass(name, {})->number}; }
-
-    std::vector<std::vector<std::string>> pages() {
-        output.destinations().closeReportDestination(DestinationCode::File);
-        return test::printedPages(path);
-    }
-
-    test::TempDir folder;
-    std::filesystem::path path = folder / "listing.txt";
-    DataFileServer server;
-    DataClient& client = server.connect();
-    MethodEngineServices services{client};
-    LibraryFile library{client};
-    test::RecordingHost host;
-    OutputRuntime output{host};
+    ClassListings() : ListingLibrary(kStock, "Stock.df1") {}
 };
 
 TEST_F(ClassListings, VariablesStandInColumnsThatMakeRoomForTheLongestName) {

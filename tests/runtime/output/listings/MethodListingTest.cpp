@@ -2,22 +2,15 @@
 
 #include <limits>
 
-#include "../destinations/RecordingHost.h"
-#include "../support/PrintedPages.h"
-#include "runtime/datafiles/client/DataClient.h"
+#include "../support/ListingLibrary.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/foundation/core/Settings.h"
-#include "runtime/library/file/LibraryFile.h"
-#include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/listings/MethodListing.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
-#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
 
-/// 66 lines a page with a form feed between pages; the listing keeps three lines above and below.
-constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1u << 10;
+/// The listing keeps three lines above its page heading, and the heading takes three.
 constexpr size_t kHeadingLines = 3 + 3;
 
 constexpr const char* kTools = R"(class 2 Tools
@@ -39,25 +32,14 @@ class 5 Empty
 )";
 
 /// Method listings of a library built from its text, printed to the print file.
-class MethodListings : public testing::Test {
+class MethodListings : public test::ListingLibrary {
 protected:
-    MethodListings() {
-        host.breakAfter = std::numeric_limits<int>::max();
-        client.createContext();
-        EXPECT_EQ(library.open((folder / "Tools.df1").native(), {}, {.create = true}), DataFileError::None);
-        test::buildLibraryText(library, kTools);
-        EXPECT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()), OutputError::None);
-        output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf66WithFormFeed);
-    }
-    ~MethodListings() override { (void)library.close(); }
-
-    ClassRef ref(std::string_view name) { return {&library, library.findClass(name, {})->number}; }
+    MethodListings() : ListingLibrary(kTools, "Tools.df1") {}
 
     /// The lines below the page heading of each page, and the title line of the first.
     std::vector<std::string> printed(std::string* title = nullptr) {
-        output.destinations().closeReportDestination(DestinationCode::File);
         std::vector<std::string> lines;
-        for (const auto& page : test::printedPages(path)) {
+        for (const auto& page : pages()) {
             if (page.size() <= kHeadingLines) continue;
             if (title && title->empty()) *title = page[4];
             lines.insert(lines.end(), page.begin() + kHeadingLines, page.end());
@@ -65,15 +47,6 @@ protected:
         while (!lines.empty() && lines.back().empty()) lines.pop_back();
         return lines;
     }
-
-    test::TempDir folder;
-    std::filesystem::path path = folder / "listing.txt";
-    DataFileServer server;
-    DataClient& client = server.connect();
-    MethodEngineServices services{client};
-    LibraryFile library{client};
-    test::RecordingHost host;
-    OutputRuntime output{host};
 };
 
 TEST_F(MethodListings, EveryMethodUnderItsHeadingThenTheFaultsOfItsBlocks) {

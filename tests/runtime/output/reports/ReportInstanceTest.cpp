@@ -114,6 +114,19 @@ protected:
         (void)library.close();
     }
 
+    /// Builds the text into a library in the place of the one open, whose class `reportClass` is the report.
+    void useLibrary(std::string_view text, std::string_view name, std::string_view reportClass) {
+        std::string errors;
+        const auto built = test::buildLibrary(text, folder.path(), name, errors);
+        ASSERT_EQ(errors, "");
+        report.reset();
+        (void)library.close();
+        ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+        const auto found = library.findClass(reportClass, {.includeOrdinary = true, .includeAll = true});
+        ASSERT_TRUE(found);
+        report = std::make_unique<ItemList>(library, found->number, true);
+    }
+
     ItemRef variable(std::string_view name) {
         const auto found = itemNames().resolveItemName(report->getScope(), name);
         EXPECT_TRUE(found) << name;
@@ -270,15 +283,8 @@ constexpr std::string_view kNotesLibrary =
     "    item 32 6 0 -1 30000 section 14 0 0 0 0\n";
 
 TEST_F(Reports, AWrappedTextGoesOnUnchangedAfterThePageHeaderAndFooterOfTheBreak) {
-    std::string errors;
-    const auto built = test::buildLibrary(kNotesLibrary, folder.path(), "notes", errors);
-    ASSERT_EQ(errors, "");
-    report.reset();
-    (void)library.close();
-    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
-    const auto notes = library.findClass("Notes", {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(notes);
-    report = std::make_unique<ItemList>(library, notes->number, true);
+    useLibrary(kNotesLibrary, "notes", "Notes");
+    ASSERT_TRUE(report);
 
     // Words of seven letters, one to a line of the ten-character field: more lines than two pages hold.
     std::vector<std::string> words;
@@ -441,15 +447,8 @@ class CalculatedReports : public Reports {
 protected:
     void SetUp() override {
         Reports::SetUp();
-        std::string errors;
-        const auto built = test::buildLibrary(kScoresLibrary, folder.path(), "scores", errors);
-        ASSERT_EQ(errors, "");
-        report.reset();
-        (void)library.close();
-        ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
-        const auto scores = library.findClass("Scores", {.includeOrdinary = true, .includeAll = true});
-        ASSERT_TRUE(scores);
-        report = std::make_unique<ItemList>(library, scores->number, true);
+        useLibrary(kScoresLibrary, "scores", "Scores");
+        ASSERT_TRUE(report);
         // The totals line: the average of the points, the largest doubled value and a count of the grades.
         setItem(3, 0, [](ItemList& items) { items.setItemColumn(item_column::kKindWord, 2); });
         setItem(3, 1000, [](ItemList& items) { items.setItemColumn(item_column::kKindWord, 5); });
@@ -676,15 +675,8 @@ constexpr std::string_view kShapesLibrary =
     "        Boxed\n";
 
 TEST_F(PdfReports, BoxesAndLinesPrintWhereTheirUnitsPutThem) {
-    std::string errors;
-    const auto built = test::buildLibrary(kShapesLibrary, folder.path(), "shapes", errors);
-    ASSERT_EQ(errors, "");
-    report.reset();
-    (void)library.close();
-    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
-    const auto shapes = library.findClass("Shapes", {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(shapes);
-    report = std::make_unique<ItemList>(library, shapes->number, true);
+    useLibrary(kShapesLibrary, "shapes", "Shapes");
+    ASSERT_TRUE(report);
     auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
         DestinationCode::Printer, output.destinations(), &output.printerDevice(), *report, ReportRunSettings{})));
     ASSERT_EQ(job.start(output.jobs(), {}), OutputError::None);
