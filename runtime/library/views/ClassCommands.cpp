@@ -28,6 +28,7 @@ enum : int {
     kForget = 427,
     kWriteInstance = 428,
     kMakeCurrentLibrary = 429,
+    kPrintListing = 444,
     kFirstOutput = 484,
     kSecondOutput = 485,
 };
@@ -206,6 +207,9 @@ ClassCommandResult runClassCommand(int commandNumber, std::string_view parameter
             if (!classOperationHost().notifyDesignWindow(ref, kStoreNotice)) forgetClassInUse(ref);
             return outcome(0);
         }
+        case command::kPrintListing:
+            if ((ref.library->classFlags(ref.number) & class_flag::kHidden) != 0) return outcome(0);
+            return outcome(classOperationHost().printClassListing(ref));
         case command::kFirstOutput:
         case command::kSecondOutput:
             classOperationHost().setCurrentClassItems(ref);

@@ -20,6 +20,10 @@ public:
     // Windows that show a class; a null library stands for every class.
 
     virtual bool hasOpenWindows(const ClassRef& /*ref*/) { return false; }
+    /// Whether an open window of the window class shows it.
+    virtual bool hasInstances(const ClassRef& /*ref*/) { return false; }
+    /// Whether an editor or layout of design mode shows the class.
+    virtual bool hasDesignWindows(const ClassRef& /*ref*/) { return false; }
     virtual void closeInstances(const ClassRef& /*ref*/) {}
     virtual void closeDesignWindows(const ClassRef& /*ref*/) {}
     virtual void closeOtherDesignWindows(const ClassRef& /*ref*/) {}
@@ -72,6 +76,9 @@ public:
     virtual void refreshClassBrowsers(LibraryClassKind /*kind*/, const ClassRef& /*ref*/) {}
     /// Without a name, the operation asks for one.
     virtual void openClassNameDialog(int /*code*/, const ClassRef& /*ref*/) {}
+    /// Prints the listing of the class by its kind on the current destination: 0 when it was printed, 101 when it
+    /// was cancelled or its failure shown, 233 where no listing of the kind can be printed.
+    virtual int16_t printClassListing(const ClassRef& /*ref*/) { return kNotAvailable; }
     /// Shows a message that the operation made; the text carries the class's name.
     virtual void showMessage(int16_t /*number*/, std::string_view /*text*/) {}
 

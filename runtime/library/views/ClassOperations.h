@@ -84,7 +84,7 @@ struct ClassCommandResult {
     bool flag = false;
 };
 
-/// Runs class command 380 to 387, 394, 420, 427 to 429, 484 or 485 on its parameter's text, in the library and
+/// Runs class command 380 to 387, 394, 420, 427 to 429, 444, 484 or 485 on its parameter's text, in the library and
 /// scope of the running method.
 ClassCommandResult runClassCommand(int command, std::string_view parameter, bool option2, const ClassRef& current,
                                    const ItemScope& scope);

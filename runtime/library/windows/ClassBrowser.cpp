@@ -1,13 +1,21 @@
 #include "runtime/library/windows/ClassBrowser.h"
 
+#include <algorithm>
+
+#include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/system/Keyboard.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
+#include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/windows/ClassToolsPalette.h"
 #include "runtime/library/windows/LibraryWindowsCommon.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/Application.h"
 
 namespace pardo {
 namespace {
@@ -15,34 +23,60 @@ namespace {
 using Kind = LibraryClassKind;
 using library_windows::kEveryClass;
 using library_windows::showError;
+namespace op = class_operation;
+using C = ClassBrowser::Control;
 
-const BuiltInWindowRow kBrowserRow{.windowId = ClassBrowser::kWindowId,
-                                   .templateId = ClassBrowser::kWindowId,
-                                   .opener = OpenerRule::OnePerProcess,
-                                   .owner = OwnerRule::None};
+constexpr PlaceholderRow kBrowserPlaceholders[] = {{.control = ClassBrowser::kList, .kind = ControlFieldKind::List}};
+constexpr BuiltInWindowRow browserRow(int32_t windowId) {
+    return {.windowId = windowId,
+            .templateId = windowId,
+            .opener = OpenerRule::OnePerProcess,
+            .owner = OwnerRule::None,
+            .placeholders = kBrowserPlaceholders};
+}
+constexpr BuiltInWindowRow kBrowserRow = browserRow(ClassBrowser::kWindowId);
+constexpr BuiltInWindowRow kReportsRow = browserRow(ClassBrowser::kReportsWindowId);
+constexpr BuiltInWindowRow kSearchClassesRow = browserRow(ClassBrowser::kSearchClassesWindowId);
 const BuiltInWindowRow kDialogRow{.windowId = ClassNameDialog::kWindowId,
                                   .templateId = ClassNameDialog::kWindowId,
                                   .opener = OpenerRule::OnePerProcess};
 
-/// The kinds in the order of the palette's lines, each with the title that the browser takes for it.
-struct KindLine {
-    Kind kind;
-    TextId title;
-};
-constexpr KindLine kKindLines[] = {{Kind::Menu, TextId{15020}},
-                                   {Kind::Window, TextId{15021}},
-                                   {Kind::Report, TextId{15022}},
-                                   {Kind::File, TextId{15800}},
-                                   {Kind::RowTable, TextId{15801}}};
-/// The status line of each kind: its own text, then the one that all share.
+/// The status line of each filter: its own text, then the one that it shares with others, joined by three blanks.
 struct StatusTexts {
-    Kind kind;
+    int32_t filter;
     int32_t own;
+    int32_t shared;
 };
 constexpr StatusTexts kStatusTexts[] = {
-    {Kind::Menu, 15060}, {Kind::Window, 15061}, {Kind::Report, 15062}, {Kind::RowTable, 15063}, {Kind::File, 0}};
-constexpr TextId kSharedStatus{15069};
+    {1, 15069, 0},
+    {2, 15061, 15069},
+    {3, 15062, 15069},
+    {4, 15063, 15069},
+    {5, 15060, 15069},
+    {browser_filter::kLibraries, 15070, 15071},
+    {browser_filter::kDataFiles, 15072, 0},
+};
 constexpr const char* kStatusGap = "   ";
+
+/// The operation that a control runs for each class kind, 0 where it does nothing.
+struct KindOperations {
+    int32_t control;
+    int operations[5];  ///< for kinds 1 to 5
+};
+constexpr KindOperations kKindOperations[] = {
+    {C::kKindAction, {op::kOpenDataWindow, op::kOpenInstance, op::kPrint, op::kMakeSearchClass, op::kInstallMenu}},
+    {C::kDesign, {op::kDesignAlone, op::kDesignAlone, op::kDesignAlone, op::kDesignAlone, op::kDesignAlone}},
+    {C::kSecondAction, {0, op::kCloseInstances, op::kFirstOutput, op::kClearSearchClass, op::kRemoveMenu}},
+    {C::kThirdAction, {0, op::kCloseAllInstances, op::kSecondOutput, 0, op::kRemoveLastMenu}},
+    {C::kFourthAction, {0, 0, op::kMakeCurrentForItems, 0, op::kRemoveAllMenus}},
+    {C::kCloseDesign, {op::kCloseDesign, op::kCloseDesign, op::kCloseDesign, op::kCloseDesign, op::kCloseDesign}},
+    {C::kCloseAllDesign,
+     {op::kCloseAllDesign, op::kCloseAllDesign, op::kCloseAllDesign, op::kCloseAllDesign, op::kCloseAllDesign}},
+    {C::kMethodDesign, {0, op::kMethodDesignAlone, 0, 0, 0}},
+};
+/// Operations that act on no particular class.
+constexpr int kOperationsWithoutClass[] = {op::kCloseAllInstances, op::kClearSearchClass, op::kRemoveLastMenu,
+                                           op::kRemoveAllMenus, op::kCloseAllDesign};
 
 constexpr TextId kConfirmClassDelete{1542};
 constexpr TextId kHiddenDuplicate{1558};
@@ -54,17 +88,18 @@ constexpr TextId kCopyDescription{1557};
 constexpr int32_t kSameNameAlert = 1554;
 constexpr int32_t kNameTakenAlert = 1547;
 constexpr int32_t kLockedAlert = 1028;
-/// A line is two marks, then the name, a tab and the description.
-constexpr std::string_view kUnmarked = "  ";
+
+int32_t s_lastFilter = static_cast<int32_t>(Kind::Window);
+bool s_keepsEditors = false;
+/// The name dialog's check box keeps its state from one rename to the next.
+bool s_renamesReferences = false;
 
 TextId kindName(Kind kind) {
     return kKindNameBase + static_cast<int>(kind);
 }
 
-const KindLine* kindLine(Kind kind) {
-    for (const KindLine& line : kKindLines)
-        if (line.kind == kind) return &line;
-    return nullptr;
+bool isClassKind(int32_t filter) {
+    return filter >= static_cast<int32_t>(Kind::File) && filter <= static_cast<int32_t>(Kind::Menu);
 }
 
 ListField* listOf(const BuiltInWindow& window, int32_t id) {
@@ -75,68 +110,148 @@ bool isHidden(Library& library, ClassNumber number) {
     return (library.classFlags(number) & class_flag::kHidden) != 0;
 }
 
+bool actsWithoutClass(int operation) {
+    return std::ranges::find(kOperationsWithoutClass, operation) != std::end(kOperationsWithoutClass);
+}
+
 }  // namespace
 
 // The browser.
 
-ClassBrowser::ClassBrowser(const BuiltInWindowRow& row, Library* library) : BuiltInWindow(row, library) {}
+ClassBrowser::ClassBrowser(const BuiltInWindowRow& row, Library* library, int32_t filter)
+    : BuiltInWindow(row, library), m_filter(filter), m_library(library) {}
+
+ClassBrowser::~ClassBrowser() {
+    ClassToolsPalette::browserClosing(*this);
+}
 
 ClassBrowser* ClassBrowser::openClassBrowser(Library* library) {
     if (ClassBrowser* browser = shown()) {
         if (NativeWindow* native = browser->nativeWindow()) native->bringToFront(true);
         return browser;
     }
-    return library ? openWindow<ClassBrowser>(kBrowserRow, library) : nullptr;
+    return library ? openWindow<ClassBrowser>(kBrowserRow, library, s_lastFilter) : nullptr;
+}
+
+ClassBrowser* ClassBrowser::openSingleKindBrowser(Kind kind, Library* library) {
+    const BuiltInWindowRow* row = kind == Kind::Report     ? &kReportsRow
+                                  : kind == Kind::RowTable ? &kSearchClassesRow
+                                                           : nullptr;
+    if (!row) return nullptr;
+    if (auto* browser = find<ClassBrowser>(row->windowId)) {
+        if (NativeWindow* native = browser->nativeWindow()) native->bringToFront(true);
+        return browser;
+    }
+    return library ? openWindow<ClassBrowser>(*row, library, static_cast<int32_t>(kind)) : nullptr;
 }
 
 ClassBrowser* ClassBrowser::shown() {
     return find<ClassBrowser>(kWindowId);
 }
 
-void ClassBrowser::build() {
-    setKindFilter(m_kind);
+std::vector<ClassBrowser*> ClassBrowser::openBrowsers() {
+    std::vector<ClassBrowser*> browsers;
+    for (const int32_t id : {kWindowId, kReportsWindowId, kSearchClassesWindowId})
+        if (auto* browser = find<ClassBrowser>(id)) browsers.push_back(browser);
+    return browsers;
 }
 
-void ClassBrowser::setKindFilter(Kind kind) {
-    m_kind = kind;
+bool ClassBrowser::keepsEditors() {
+    return s_keepsEditors;
+}
+
+void ClassBrowser::setKeepsEditors(bool keep) {
+    s_keepsEditors = keep;
+}
+
+LibraryClassKind ClassBrowser::kindFilter() const {
+    return isClassKind(m_filter) ? static_cast<Kind>(m_filter) : Kind::None;
+}
+
+std::unique_ptr<ScreenObject> ClassBrowser::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                 const ScreenRect& rect) {
+    return std::make_unique<ClassBrowserList>(placeholderRequest(placeholder, rect, PlaceholderFrame::BorderAndScroll));
+}
+
+void ClassBrowser::build() {
+    setFilter(m_filter);
+}
+
+void ClassBrowser::activationChanged(bool active) {
+    if (active) (void)ClassToolsPalette::bindTo(*this);
+}
+
+void ClassBrowser::setFilter(int32_t filter) {
+    if (isSingleKind() && filter != m_filter) return;
+    if (!isClassKind(filter) && filter != browser_filter::kLibraries && filter != browser_filter::kDataFiles) return;
+    m_filter = filter;
+    if (!isSingleKind()) s_lastFilter = filter;
     if (NativeWindow* native = nativeWindow())
-        if (const KindLine* line = kindLine(kind)) native->setTitle(resourceText(line->title));
-    std::string status;
-    for (const StatusTexts& texts : kStatusTexts)
-        if (texts.kind == kind && texts.own != 0) status = std::string(resourceText(TextId{texts.own})) + kStatusGap;
-    setControlText(kStatus, status + std::string(resourceText(kSharedStatus)));
+        if (const ClassToolsPalette::KindLine* line = ClassToolsPalette::kindLineOf(filter))
+            native->setTitle(resourceText(line->text));
+    setControlText(kStatus, statusText());
     refill();
+    if (ClassToolsPalette* palette = ClassToolsPalette::shown(); palette && palette->browser() == this)
+        palette->showFilter();
+}
+
+void ClassBrowser::setListsAllLibraries(bool all) {
+    m_allLibraries = all;
+    refill(currentClass());
+}
+
+std::string ClassBrowser::statusText() const {
+    const auto found = std::ranges::find(kStatusTexts, m_filter, &StatusTexts::filter);
+    if (found == std::end(kStatusTexts)) return {};
+    std::string text(resourceText(TextId{found->own}));
+    if (found->shared != 0) text += kStatusGap + std::string(resourceText(TextId{found->shared}));
+    return text;
 }
 
 void ClassBrowser::refill(ClassNumber chosen) {
     ListField* list = listOf(*this, kList);
     if (!list) return;
-    Library& shownLibrary = *library();
+    m_lines = browserLines(m_filter, m_library, m_allLibraries);
+    m_tabStop = browserTabStop(m_lines, m_tabStop);
     list->setUpdateMode(false);
     list->clear();
-    for (auto listed = shownLibrary.findClassOfKind(0, m_kind, {}); listed;
-         listed = shownLibrary.findClassOfKind(listed->number, m_kind, {})) {
-        const std::string line = std::string(kUnmarked) + std::string(listed->name.view()) + '\t' +
-                                 std::string(shownLibrary.classDescription(listed->number).view());
-        (void)list->insertLine(0, line, static_cast<int32_t>(listed->number));
+    int32_t chosenLine = 0;
+    int32_t firstMarked = 0;
+    for (size_t index = 0; index < m_lines.size(); ++index) {
+        const BrowserLine& line = m_lines[index];
+        const int32_t number = list->insertLine(0, browserLineText(line, m_tabStop), static_cast<int32_t>(index));
+        if (chosen != 0 && line.ref.library == m_library && line.ref.number == chosen) chosenLine = number;
+        if (firstMarked == 0 && (line.current || line.marked)) firstMarked = number;
     }
-    const int32_t line = chosen != 0 ? list->findLineByDatum(static_cast<int32_t>(chosen)) : 0;
-    if (list->lineCount() > 0) list->setCurrentLine(line != 0 ? line : 1);
+    if (list->lineCount() > 0) list->setCurrentLine(chosenLine ? chosenLine : firstMarked ? firstMarked : 1);
     list->setUpdateMode(true);
 }
 
-ClassNumber ClassBrowser::currentClass() const {
+const BrowserLine* ClassBrowser::currentLine() const {
     const ListField* list = listOf(*this, kList);
     const int32_t line = list ? list->currentLine() : 0;
-    return line != 0 ? static_cast<ClassNumber>(list->getLineDatum(line)) : 0;
+    if (line == 0) return nullptr;
+    const auto index = static_cast<size_t>(list->getLineDatum(line));
+    return index < m_lines.size() ? &m_lines[index] : nullptr;
+}
+
+ClassNumber ClassBrowser::currentClass() const {
+    const BrowserLine* line = currentLine();
+    return line ? line->ref.number : 0;
+}
+
+bool ClassBrowser::chooseLine(int32_t line) {
+    ListField* list = listOf(*this, kList);
+    if (!list || line < 1 || line > list->lineCount()) return false;
+    list->setCurrentLine(line);
+    return true;
 }
 
 bool ClassBrowser::chooseClass(ClassNumber number) {
-    ListField* list = listOf(*this, kList);
-    const int32_t line = list ? list->findLineByDatum(static_cast<int32_t>(number)) : 0;
-    if (line == 0) return false;
-    list->setCurrentLine(line);
-    return true;
+    for (size_t index = 0; index < m_lines.size(); ++index)
+        if (m_lines[index].ref.library == m_library && m_lines[index].ref.number == number)
+            return chooseLine(listOf(*this, kList)->findLineByDatum(static_cast<int32_t>(index)));
+    return false;
 }
 
 bool ClassBrowser::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
@@ -145,41 +260,156 @@ bool ClassBrowser::handleAction(const WindowAction& action, Event& /*event*/, Ev
         return true;
     }
     if (action.is(WindowAction::Kind::DoubleClick) && action.control == kList) {
-        runButton(kDesign);
+        runControl(kList, isShiftDown());
         return true;
     }
-    if (action.is(WindowAction::Kind::Click) && action.control >= kCreate && action.control <= kDesign) {
-        runButton(action.control);
+    if (action.is(WindowAction::Kind::Click) && action.control >= kCreate && action.control <= kMakeDataFileCurrent &&
+        action.control != kKeepEditors) {
+        runControl(action.control, isShiftDown());
         return true;
     }
     return false;
 }
 
-void ClassBrowser::runButton(int32_t button) {
-    ClassRef ref{library(), button == kCreate ? 0 : currentClass()};
-    if (button != kCreate && ref.number == 0) return beep();
-    const std::string name(library()->className(ref.number).view());
-    switch (button) {
-        case kCreate:
-            (void)ClassNameDialog::ask(class_operation::kCreateBase + static_cast<int>(m_kind), ref, this);
-            return;
-        case kRename: (void)ClassNameDialog::ask(class_operation::kRename, ref, this); return;
+int32_t ClassBrowser::doubleClickControl(bool shift) const {
+    if (m_filter == browser_filter::kLibraries) return kMakeCurrent;
+    if (m_filter == browser_filter::kDataFiles) return kMakeDataFileCurrent;
+    if (!shift) return kDesign;
+    switch (kindFilter()) {
+        case Kind::File: return kDesign;
+        case Kind::Report: return isSingleKind() ? kFourthAction : kKindAction;
+        case Kind::RowTable:
+            if (isSingleKind()) return kKindAction;
+            break;
+        default: break;
+    }
+    const BrowserLine* line = currentLine();
+    return line && line->current ? kSecondAction : kKindAction;
+}
+
+int ClassBrowser::operationOf(int32_t control) const {
+    if (!isClassKind(m_filter)) return 0;
+    const auto found = std::ranges::find(kKindOperations, control, &KindOperations::control);
+    return found == std::end(kKindOperations) ? 0 : found->operations[m_filter - 1];
+}
+
+bool ClassBrowser::classChangesRefused() const {
+    return m_library && kindFilter() != Kind::RowTable &&
+           classOperationHost().openModeProtects(*m_library, kindFilter());
+}
+
+bool ClassBrowser::closesAfter(int32_t control, int operation, bool flag) const {
+    if (flag) return true;
+    return isSingleKind() && control != kList &&
+           (operation == op::kMakeCurrentForItems || operation == op::kMakeSearchClass);
+}
+
+void ClassBrowser::runControl(int32_t control, bool shift) {
+    if (control == kList) control = doubleClickControl(shift);
+    if (m_filter == browser_filter::kLibraries) return runLibraryControl(control);
+    if (m_filter == browser_filter::kDataFiles) return runDataFileControl(control);
+    const bool changesClasses = control >= kCreate && control <= kDesign && control != kKindAction;
+    if (changesClasses && classChangesRefused()) return;
+    const int operation = operationOf(control);
+    if (control >= kCreate && control <= kDuplicate) return runClassControl(control, operation);
+    if (operation == 0) return;
+    runClassControl(control, operation);
+}
+
+void ClassBrowser::runClassControl(int32_t control, int operation) {
+    const ClassNumber current = currentClass();
+    ClassRef ref{m_library, control == kCreate ? 0 : current};
+    if (const BrowserLine* line = currentLine(); line && control != kCreate) ref = line->ref;
+    if (control != kCreate && ref.number == 0 && !actsWithoutClass(operation)) return beep();
+    const std::string name(ref.library && ref.number ? ref.library->className(ref.number).view() : "");
+    switch (control) {
+        case kCreate: (void)ClassNameDialog::ask(op::kCreateBase + m_filter, ref, this); return;
+        case kRename: (void)ClassNameDialog::ask(op::kRename, ref, this); return;
         case kDuplicate:
-            if (isHidden(*library(), ref.number)) return alertMessage(0, fillText(kHiddenDuplicate, name).view());
-            (void)ClassNameDialog::ask(class_operation::kDuplicate, ref, this);
+            if (isHidden(*ref.library, ref.number)) return alertMessage(0, fillText(kHiddenDuplicate, name).view());
+            (void)ClassNameDialog::ask(op::kDuplicate, ref, this);
             return;
         case kDelete: {
             if (!askYesNo(0, fillText(kConfirmClassDelete, name).view())) return;
-            const int16_t error = doClassOperation(ref, class_operation::kDelete);
+            setCursorShape(CursorShape::Busy);
+            const int16_t error = doClassOperation(ref, op::kDelete);
             refill();
             return showError(error);
         }
-        case kDesign: {
-            const int16_t error = doClassOperation(ref, class_operation::kDesignAlone);
-            return showError(error);
+        default: break;
+    }
+    if (actsWithoutClass(operation)) ref.number = 0;
+    const int16_t error = doClassOperation(ref, operation);
+    if (error != 0) return showError(error);
+    refill(current);
+    const bool flag = (control == kKindAction && m_filter <= static_cast<int32_t>(Kind::Report)) ||
+                      control == kDesign || control == kMethodDesign;
+    const bool asks = (control >= kKindAction && control <= kFourthAction) || control == kMethodDesign;
+    if (asks && closesAfter(control, operation, flag)) closeWindow();
+}
+
+void ClassBrowser::runLibraryControl(int32_t control) {
+    Application* app = application();
+    const BrowserLine* line = currentLine();
+    OpenLibrary* chosen = app && line ? app->findByFile(line->ref.library) : nullptr;
+    switch (control) {
+        case kMakeCurrent:
+            if (!chosen) return beep();
+            app->setCurrentLibrary(chosen, true);
+            m_library = &chosen->file();
+            break;
+        case kOpen:
+        case kNew: {
+            if (!app) return beep();
+            std::string name;
+            OpenLibrary* opened = nullptr;
+            (void)runFileDialogUse(
+                fileDialogSetup(control == kNew ? FileDialogUse::NewLibrary : FileDialogUse::OpenLibrary), name,
+                [&](const std::string& path) {
+                    return static_cast<int>(app->openLibrary({.path = path, .create = control == kNew}, &opened));
+                });
+            if (opened) m_library = &opened->file();
+            break;
         }
+        case kClose:
+            if (!chosen) return beep();
+            if (&chosen->file() == m_library) m_library = nullptr;
+            app->closeLibrary(chosen);
+            if (!m_library && app->currentLibrary()) m_library = &app->currentLibrary()->file();
+            break;
         default: return;
     }
+    refill();
+    for (size_t index = 0; index < m_lines.size(); ++index)
+        if (m_lines[index].ref.library == m_library)
+            (void)chooseLine(listOf(*this, kList)->findLineByDatum(static_cast<int32_t>(index)));
+}
+
+void ClassBrowser::runDataFileControl(int32_t control) {
+    Application* app = application();
+    const BrowserLine* line = currentLine();
+    DataFileHandle* chosen = line ? line->dataFile : nullptr;
+    if (!app) return beep();
+    switch (control) {
+        case kMakeDataFileCurrent:
+            if (!chosen) return beep();
+            app->setCurrentGlobalContext(chosen);
+            break;
+        case kNew:
+        case kOpen: {
+            std::string name;
+            (void)runFileDialogUse(fileDialogSetup(FileDialogUse::OpenDataFile), name, [&](const std::string& path) {
+                return static_cast<int>(app->openDataFile(path, control == kNew, false));
+            });
+            break;
+        }
+        case kClose:
+            if (!chosen) return beep();
+            app->closeDataFile(chosen);
+            break;
+        default: return;
+    }
+    refill();
 }
 
 // The name dialog.
@@ -195,6 +425,11 @@ ClassNameDialog* ClassNameDialog::ask(int code, const ClassRef& ref, ClassBrowse
 
 ClassNameDialog* ClassNameDialog::shown() {
     return find<ClassNameDialog>(kWindowId);
+}
+
+ClassBrowser* ClassNameDialog::openBrowser() const {
+    const std::vector<ClassBrowser*> open = ClassBrowser::openBrowsers();
+    return std::ranges::find(open, m_browser) != open.end() ? m_browser : nullptr;
 }
 
 bool ClassNameDialog::isCreate() const {
@@ -218,6 +453,7 @@ void ClassNameDialog::build() {
     if (NativeWindow* native = nativeWindow()) native->setTitle(title);
     showControl(kWithReferences,
                 m_code == class_operation::kRename || m_code == class_operation::kRenameWithReferences);
+    setChecked(kWithReferences, s_renamesReferences);
     if (auto* field = dynamic_cast<TextField*>(&control(kName)))
         field->setMaxLength(library_windows::kLongestClassName);
     if (auto* field = dynamic_cast<TextField*>(&control(kDescription))) field->setMaxLength(kLongestDescription);
@@ -238,7 +474,7 @@ bool ClassNameDialog::accept() {
     library()->endUpdate();
     ClassRef ref{library(), m_number};
     if (!isCreate() && !library()->classExists(m_number)) {
-        if (m_browser) m_browser->refill();
+        if (ClassBrowser* browser = openBrowser()) browser->refill();
         beep();
         return true;
     }
@@ -248,7 +484,7 @@ bool ClassNameDialog::accept() {
     }
     const auto other = library()->findClass(name, kEveryClass);
     if (other && (isCreate() || m_code == class_operation::kDuplicate || other->number != m_number)) {
-        if (m_browser) m_browser->refill(m_number);
+        if (ClassBrowser* browser = openBrowser()) browser->refill(m_number);
         alertMessage(kNameTakenAlert);
         return false;
     }
@@ -260,8 +496,13 @@ bool ClassNameDialog::accept() {
         return false;
     }
     (void)doClassOperation(ref, class_operation::kDescribe, controlText(kDescription));
-    if (m_browser) m_browser->refill(ref.number);
-    if (isCreate()) showError(doClassOperation(ref, class_operation::kDesignAlone));
+    if (ClassBrowser* browser = openBrowser()) browser->refill(ref.number);
+    if (!isCreate()) return true;
+    const int16_t error = doClassOperation(ref, class_operation::kDesignAlone);
+    showError(error);
+    if (ClassBrowser* browser = openBrowser();
+        browser && error == 0 && browser->closesAfter(ClassBrowser::kDesign, class_operation::kDesignAlone, true))
+        browser->closeWindow();
     return true;
 }
 
@@ -272,6 +513,7 @@ bool ClassNameDialog::handleAction(const WindowAction& action, Event& /*event*/,
     }
     if (action.isClickOn(kWithReferences)) {
         checkBoxClicked(kWithReferences);
+        s_renamesReferences = isChecked(kWithReferences);
         return true;
     }
     if (!action.is(WindowAction::Kind::Accept) && !action.isClickOn(WindowAction::kDefaultButton)) return false;

@@ -1,17 +1,24 @@
 #include "runtime/library/windows/ClassBrowserNotices.h"
 
 #include "runtime/library/windows/ClassBrowser.h"
+#include "runtime/library/windows/ClassListings.h"
 
 namespace pardo {
 
 void ClassBrowserNotices::refreshClassBrowsers(LibraryClassKind kind, const ClassRef& ref) {
-    ClassBrowser* browser = ClassBrowser::shown();
-    if (!browser || (ref.library && browser->library() != ref.library)) return;
-    if (kind == LibraryClassKind::None || kind == browser->kindFilter()) browser->refill(ref.number);
+    for (ClassBrowser* browser : ClassBrowser::openBrowsers()) {
+        const bool listsKind = kind == LibraryClassKind::None || browser->kindFilter() == kind ||
+                               browser->filter() == browser_filter::kLibraries;
+        if (listsKind) browser->refill(ref.library == browser->browsedLibrary() ? ref.number : 0);
+    }
 }
 
 void ClassBrowserNotices::openClassNameDialog(int code, const ClassRef& ref) {
     (void)ClassNameDialog::ask(code, ref, ClassBrowser::shown());
+}
+
+int16_t ClassBrowserNotices::printClassListing(const ClassRef& ref) {
+    return pardo::printClassListing(ref);
 }
 
 }  // namespace pardo

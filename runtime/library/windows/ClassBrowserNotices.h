@@ -13,6 +13,7 @@ public:
 
     void refreshClassBrowsers(LibraryClassKind kind, const ClassRef& ref) override;
     void openClassNameDialog(int code, const ClassRef& ref) override;
+    int16_t printClassListing(const ClassRef& ref) override;
 };
 
 }  // namespace pardo

@@ -16,12 +16,12 @@
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/LibraryViews.h"
+#include "runtime/library/windows/ClassListings.h"
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/library/windows/LibraryWindowsCommon.h"
 #include "runtime/methods/scope/ListAccess.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/listings/ListingJob.h"
-#include "runtime/output/listings/MethodListing.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
@@ -392,17 +392,8 @@ void LibraryWindow::printLibraryListing() {
 }
 
 void LibraryWindow::printSelectedClasses() {
-    OutputRuntime* output = OutputRuntime::installed();
-    if (!output) return beep();
-    const DestinationCode code = output->destinations().settings().code;
     for (const ClassNumber number : selectedNumbers()) {
-        const auto kind = library()->classKind(number);
-        // The classes that hold methods print them; the listings of the other kinds are the output layer's.
-        if (kind != Kind::Menu && kind != Kind::Window) {
-            showError(ClassOperationHost::kNotAvailable);
-            return;
-        }
-        if (!listMethods(*output, code, {library(), number})) return;
+        if (const int16_t error = printClassListing({library(), number}); error != 0) return showError(error);
     }
 }
 

@@ -485,6 +485,11 @@ int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* librar
     if (windowId == LibraryWindow::kWindowId) return LibraryWindow::openLibraryWindow(file);
     if (windowId == MaintenanceWindow::kWindowId) return MaintenanceWindow::openMaintenanceWindow();
     if (windowId == ClassBrowser::kWindowId) return ClassBrowser::openClassBrowser(file) ? kDone : kNotDone;
+    if (windowId == ClassBrowser::kReportsWindowId || windowId == ClassBrowser::kSearchClassesWindowId) {
+        const LibraryClassKind kind =
+            windowId == ClassBrowser::kReportsWindowId ? LibraryClassKind::Report : LibraryClassKind::RowTable;
+        return ClassBrowser::openSingleKindBrowser(kind, file) ? kDone : kNotDone;
+    }
     if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
     if (windowId == ImportFormatWindow::kWindowId) return openImportFormatDialog(file);
     return openBuiltInWindow(windowId, library ? &library->file() : nullptr);
@@ -575,11 +580,37 @@ bool showsClass(DesktopObject& object, const ClassRef& ref) {
     return false;
 }
 
-std::vector<NativeWindow*> windowsShowing(const ClassRef& ref) {
+/// The windows that show a class, told apart as the class operations close them.
+enum class ShownIn { AnyWindow, Instance, Design };
+
+bool isInstance(DesktopObject& object) {
+    return dynamic_cast<WindowInstance*>(&object) != nullptr;
+}
+
+std::vector<NativeWindow*> windowsShowing(const ClassRef& ref, ShownIn sort = ShownIn::AnyWindow) {
     std::vector<NativeWindow*> shown;
-    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
-        if (DesktopObject* object = cursor->windowObject(); object && showsClass(*object, ref)) shown.push_back(cursor);
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);) {
+        DesktopObject* object = cursor->windowObject();
+        if (!object || cursor->isClosing() || !showsClass(*object, ref)) continue;
+        if (sort == ShownIn::AnyWindow || (sort == ShownIn::Instance) == isInstance(*object)) shown.push_back(cursor);
+    }
     return shown;
+}
+
+void closeAll(const std::vector<NativeWindow*>& windows) {
+    for (NativeWindow* window : windows) window->closeWindow(false);
+}
+
+/// The place of the library among the application's open libraries, 1 for the first; 0 when it is not open.
+int32_t libraryPlace(const Library* library) {
+    const Application* app = application();
+    if (!app) return 0;
+    int32_t place = 1;
+    for (const auto& open : app->libraries()) {
+        if (&open->file() == library) return place;
+        ++place;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -588,8 +619,51 @@ bool ApplicationClassNotices::hasOpenWindows(const ClassRef& ref) {
     return !windowsShowing(ref).empty();
 }
 
+bool ApplicationClassNotices::hasInstances(const ClassRef& ref) {
+    return !windowsShowing(ref, ShownIn::Instance).empty();
+}
+
+bool ApplicationClassNotices::hasDesignWindows(const ClassRef& ref) {
+    return !windowsShowing(ref, ShownIn::Design).empty();
+}
+
 void ApplicationClassNotices::closeAllWindows(const ClassRef& ref) {
-    for (NativeWindow* window : windowsShowing(ref)) window->closeWindow(false);
+    closeAll(windowsShowing(ref));
+}
+
+void ApplicationClassNotices::closeInstances(const ClassRef& ref) {
+    closeAll(windowsShowing(ref, ShownIn::Instance));
+}
+
+void ApplicationClassNotices::closeDesignWindows(const ClassRef& ref) {
+    closeAll(windowsShowing(ref, ShownIn::Design));
+}
+
+void ApplicationClassNotices::closeOtherDesignWindows(const ClassRef& ref) {
+    if (ClassBrowser::keepsEditors()) return;
+    std::vector<NativeWindow*> others;
+    for (NativeWindow* window : windowsShowing({}, ShownIn::Design))
+        if (!showsClass(*window->windowObject(), ref)) others.push_back(window);
+    closeAll(others);
+}
+
+bool ApplicationClassNotices::captureOpenInstance(const ClassRef& ref, std::vector<uint8_t>& packed) {
+    WindowInstance* instance = findWindowInstanceOfClass(ref.library, ref.number);
+    if (!instance) return false;
+    const MemHandle layout = instance->captureLayout();
+    if (layout.empty()) return false;
+    packed.assign(layout.data(), layout.data() + layout.size());
+    return true;
+}
+
+void ApplicationClassNotices::notifyWindows(int notice, const ClassRef& ref) {
+    const int32_t place = libraryPlace(ref.library);
+    std::vector<ScreenObject*> windows;
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+        if (auto* object = dynamic_cast<ScreenObject*>(cursor->windowObject()); object && !cursor->isClosing())
+            windows.push_back(object);
+    // A window may close or open others when it hears the notice: the list is taken first.
+    for (ScreenObject* window : windows) window->notify(notice, static_cast<int32_t>(ref.number), place);
 }
 
 void ApplicationClassNotices::classDeleted(const ClassRef& ref) {

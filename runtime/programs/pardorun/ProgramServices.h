@@ -221,6 +221,18 @@ public:
     void classRenamed(const ClassRef& ref) override;
     /// The notation paths of the library's classes take the class's new name.
     int16_t renameReferences(const ClassRef& ref, std::string_view oldName) override;
+    /// Instances are the open windows of window classes; every other window that shows a class is one of its
+    /// design windows, the method editors among them.
+    bool hasInstances(const ClassRef& ref) override;
+    bool hasDesignWindows(const ClassRef& ref) override;
+    void closeInstances(const ClassRef& ref) override;
+    void closeDesignWindows(const ClassRef& ref) override;
+    void closeOtherDesignWindows(const ClassRef& ref) override;
+    /// The first open instance of the window class, its fields where they lie now.
+    bool captureOpenInstance(const ClassRef& ref, std::vector<uint8_t>& packed) override;
+    /// Every window object hears the notice with the class's number and, second, the place of its library among
+    /// the application's open libraries (1 for the first).
+    void notifyWindows(int notice, const ClassRef& ref) override;
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;

@@ -50,7 +50,7 @@ public:
     void removeInstalledMenuClasses() override;
     void installMenuClass(int change, OpenLibrary* library, int32_t menuClass) override;
     int16_t runRecentClassCommand(int32_t command, bool alternate) override {
-        return m_recent.runCommand(command, alternate);
+        return m_recent.recentClassCommand(command, alternate);
     }
     RecentClasses& recentClasses() { return m_recent; }
     void forgetLibraryMenus(OpenLibrary& library) override;

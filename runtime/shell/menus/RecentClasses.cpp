@@ -90,7 +90,7 @@ void RecentClasses::show() {
     updateMenuBar(false);
 }
 
-int16_t RecentClasses::runCommand(int32_t command, bool alternate) {
+int16_t RecentClasses::recentClassCommand(int32_t command, bool alternate) {
     const auto found = std::ranges::find(m_entries, command - kFirstCommand, &Entry::number);
     const Application* app = application();
     if (found == m_entries.end() || (app && !app->isOpen(found->library))) return kNoEntry;

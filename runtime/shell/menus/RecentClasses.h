@@ -43,7 +43,7 @@ public:
     /// The items of menu 110, one for each entry in order.
     void fill(MenuRef& menu) const;
     /// Command 5900 + n opens its entry's class: in the way of `alternate`, as an instance, or for design.
-    int16_t runCommand(int32_t command, bool alternate);
+    int16_t recentClassCommand(int32_t command, bool alternate);
 
     const std::vector<Entry>& entries() const { return m_entries; }
 

@@ -17,6 +17,7 @@ constexpr CommandNumber kMethodDesign = 394;
 constexpr CommandNumber kWriteClass = 420;
 constexpr CommandNumber kForgetClass = 427;
 constexpr CommandNumber kMakeCurrentLibrary = 429;
+constexpr CommandNumber kPrintListing = 444;
 constexpr CommandNumber kFirstOutput = 484;
 constexpr CommandNumber kSecondOutput = 485;
 
@@ -39,7 +40,7 @@ int16_t classCommand(CommandLine& line, const ItemScope& scope) {
 constexpr CommandRow kClassCommands[] = {
     {kCreateClass, kCloseAllDesign, classCommand}, {kMethodDesign, kMethodDesign, classCommand},
     {kWriteClass, kWriteClass, classCommand},      {kForgetClass, kMakeCurrentLibrary, classCommand},
-    {kFirstOutput, kSecondOutput, classCommand},
+    {kPrintListing, kPrintListing, classCommand},  {kFirstOutput, kSecondOutput, classCommand},
 };
 
 }  // namespace

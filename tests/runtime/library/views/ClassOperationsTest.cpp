@@ -46,6 +46,10 @@ public:
     void notifyWindows(int notice, const ClassRef& ref) override {
         log.push_back("notice " + std::to_string(notice) + " " + std::to_string(ref.number));
     }
+    int16_t printClassListing(const ClassRef& ref) override {
+        log.push_back("listing " + std::to_string(ref.number));
+        return 0;
+    }
     void showMessage(int16_t number, std::string_view text) override {
         log.push_back("message " + std::to_string(number) + " " + std::string(text));
     }
@@ -284,6 +288,22 @@ TEST_F(ClassOperations, ClassCommandsReachTheOperations) {
     EXPECT_EQ(runClassCommand(384, "Nothing", false, none, scope).error, err::kShown);
     EXPECT_EQ(runClassCommand(384, "Sales", false, none, scope).error, 0);
     EXPECT_FALSE(exists("Sales"));
+}
+
+// Command 444 prints the class's listing, but not a hidden class's.
+TEST_F(ClassOperations, TheListingCommandPassesOverHiddenClasses) {
+    const ClassRef none{&library, 0};
+    const ItemScope scope{.library = &library};
+    const ClassRef orders = create(Kind::Window, "Orders");
+    const ClassRef secret = create(Kind::Report, "Secret");
+    ASSERT_EQ(library.setClassFlags(secret.number, class_flag::kHidden), DataFileError::None);
+    const ClassCommandResult printed = runClassCommand(444, "Orders", false, none, scope);
+    EXPECT_EQ(printed.error, 0);
+    EXPECT_TRUE(printed.flag);
+    EXPECT_EQ(host.log, std::vector<std::string>{"listing " + std::to_string(orders.number)});
+    EXPECT_EQ(runClassCommand(444, "Secret", false, none, scope).error, 0);
+    EXPECT_EQ(host.log.size(), 1u) << "a hidden class prints nothing";
+    EXPECT_EQ(runClassCommand(444, "Nothing", false, none, scope).error, err::kShown);
 }
 
 // Command 428 stores what the open instance of a window shows as a class: the window's own or another.

@@ -18,6 +18,7 @@
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/ClassBrowserNotices.h"
+#include "runtime/library/windows/ClassToolsPalette.h"
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/OutputRuntime.h"
@@ -70,7 +71,8 @@ protected:
     }
     void TearDown() override {
         if (ClassNameDialog* dialog = ClassNameDialog::shown()) dialog->closeWindow();
-        if (ClassBrowser* browser = ClassBrowser::shown()) browser->closeWindow();
+        for (ClassBrowser* browser : ClassBrowser::openBrowsers()) browser->closeWindow();
+        if (ClassToolsPalette* palette = ClassToolsPalette::shown()) palette->closeWindow();
         if (ClassNamePrompt* prompt = ClassNamePrompt::shown()) prompt->closeWindow();
         if (LibraryWindow* open = LibraryWindow::shown()) open->closeWindow();
         desk.run();
@@ -275,14 +277,27 @@ TEST_F(LibraryWindowTest, TheListingsGoToTheCurrentDestination) {
     EXPECT_NE(printed.find("Quit method"), std::string::npos) << printed;
 }
 
+/// The parts of a class browser's line: its marks, its name and its detail, each at the column its tab form gives.
+struct BrowsedLine {
+    std::string marks;
+    std::string name;
+    std::string detail;
+    uint8_t nameColumn = 0;
+};
+
+BrowsedLine browsedLine(ClassBrowser& browser, int32_t line) {
+    auto* list = dynamic_cast<ListField*>(browser.findChild(ClassBrowser::kList));
+    const std::string text = list->lineText(line);
+    const std::vector<TabPart> parts = tabParts(text);
+    if (parts.size() != 3) return {};
+    return {std::string(parts[0].text), std::string(parts[1].text), std::string(parts[2].text), parts[1].column};
+}
+
 /// The names in a class browser's lines, in order.
 std::vector<std::string> browsed(ClassBrowser& browser) {
     auto* list = dynamic_cast<ListField*>(browser.findChild(ClassBrowser::kList));
     std::vector<std::string> names;
-    for (int32_t line = 1; list && line <= list->lineCount(); ++line) {
-        const std::string text = list->lineText(line);
-        names.push_back(text.substr(2, text.find('\t') - 2));
-    }
+    for (int32_t line = 1; list && line <= list->lineCount(); ++line) names.push_back(browsedLine(browser, line).name);
     return names;
 }
 
@@ -339,6 +354,134 @@ TEST_F(LibraryWindowTest, TheClassBrowserCreatesRenamesAndDeletesThroughItsNameD
     ASSERT_NE(ClassNameDialog::shown(), nullptr) << "a rename without a name asks for one";
     fill("Soon", "");
     EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders", "Soon"}));
+}
+
+/// The class operations' questions answered as a test sets them, and the operations that they open remembered.
+class BrowsedNotices final : public ClassBrowserNotices {
+public:
+    using ClassBrowserNotices::ClassBrowserNotices;
+    bool hasInstances(const ClassRef& ref) override { return ref.number == withInstance; }
+    bool hasDesignWindows(const ClassRef& ref) override { return ref.number == inDesign; }
+    void closeInstances(const ClassRef& ref) override { closed.push_back(ref.number); }
+    void postOpenClass(const ClassRef& ref, int code, int /*position*/) override {
+        opened.emplace_back(ref.number, code);
+    }
+    ClassRef currentSearchClass() override { return search; }
+    void setCurrentSearchClass(const ClassRef& ref) override { search = ref; }
+    bool designPermitted(const Library& /*library*/) override { return true; }
+    bool isCurrentLibrary(const Library* library) override { return library == current; }
+
+    ClassNumber withInstance = 0;
+    ClassNumber inDesign = 0;
+    ClassRef search;
+    const Library* current = nullptr;
+    std::vector<ClassNumber> closed;
+    std::vector<std::pair<ClassNumber, int>> opened;
+};
+
+TEST_F(LibraryWindowTest, TheBrowserMarksOpenClassesAndItsDoubleClickFollowsTheMarkAndShift) {
+    RecentClasses recent;
+    BrowsedNotices notices(recent);
+    const ClassNumber orders = library.findClass("Orders", {})->number;
+    const ClassNumber customers = library.findClass("Customers", {})->number;
+    notices.withInstance = orders;
+    notices.inDesign = customers;
+    ClassBrowser* browser = ClassBrowser::openClassBrowser(&library);
+    desk.run();
+    ASSERT_NE(browser, nullptr);
+    browser->setKindFilter(LibraryClassKind::Window);
+    ASSERT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders"}));
+    EXPECT_EQ(browsedLine(*browser, 1).marks, " +");
+    EXPECT_EQ(browsedLine(*browser, 2).marks, "* ");
+    EXPECT_EQ(browsedLine(*browser, 1).nameColumn, kNameColumn);
+    EXPECT_EQ(browser->currentClass(), customers) << "the first marked line";
+    EXPECT_EQ(browser->statusText(), "A window opens to show its fields.   Double-click a class to design it.");
+
+    // Shift with the mark closes the instances, without it opens one; without Shift the class opens in design.
+    ASSERT_TRUE(browser->chooseClass(orders));
+    browser->runControl(ClassBrowser::kList, true);
+    EXPECT_EQ(notices.closed, std::vector<ClassNumber>{orders});
+    ASSERT_TRUE(browser->chooseClass(customers));
+    browser->runControl(ClassBrowser::kList, true);
+    desk.run();
+    constexpr int kInstance = 700;
+    EXPECT_EQ(notices.opened, (std::vector<std::pair<ClassNumber, int>>{{customers, kInstance}}));
+    EXPECT_EQ(ClassBrowser::shown(), nullptr) << "opening an instance closes the general browser";
+}
+
+TEST_F(LibraryWindowTest, TheGeneralBrowserClosesAfterDesignAndTheSearchClassBrowserAfterMakingOneCurrent) {
+    RecentClasses recent;
+    BrowsedNotices notices(recent);
+    constexpr std::string_view kSearches = "class 4 Recent\n    settings 0 1 100\nclass 4 Open\n    settings 0 1 100\n";
+    FailingLibrary searchLibrary{client};
+    library_test::buildLibrary(searchLibrary, path.parent_path() / "Searches.lbs", kSearches);
+    ClassBrowser* browser = ClassBrowser::openClassBrowser(&library);
+    desk.run();
+    ASSERT_NE(browser, nullptr);
+    browser->setKindFilter(LibraryClassKind::Window);
+    browser->runControl(ClassBrowser::kList, false);
+    desk.run();
+    EXPECT_EQ(ClassBrowser::shown(), nullptr) << "design closes the general browser";
+    constexpr int kWindowDesign = 400;
+    ASSERT_EQ(notices.opened.size(), 1u);
+    EXPECT_EQ(notices.opened.front().second, kWindowDesign);
+
+    ClassBrowser* searches = ClassBrowser::openSingleKindBrowser(LibraryClassKind::RowTable, &searchLibrary);
+    desk.run();
+    ASSERT_NE(searches, nullptr);
+    searches->setKindFilter(LibraryClassKind::Window);
+    EXPECT_EQ(searches->kindFilter(), LibraryClassKind::RowTable) << "a single-kind browser keeps its kind";
+    EXPECT_EQ(browsed(*searches), (std::vector<std::string>{"Open", "Recent"}));
+    ASSERT_TRUE(searches->chooseLine(2));
+    searches->runControl(ClassBrowser::kList, true);
+    desk.run();
+    EXPECT_EQ(notices.search.number, searchLibrary.findClass("Recent", {})->number);
+    EXPECT_EQ(BuiltInWindow::find<ClassBrowser>(ClassBrowser::kSearchClassesWindowId), nullptr);
+}
+
+TEST_F(LibraryWindowTest, ThePaletteShowsTheControlsOfTheListedKindAndListsLibraries) {
+    RecentClasses recent;
+    BrowsedNotices notices(recent);
+    notices.current = &library;
+    ClassBrowser* browser = ClassBrowser::openClassBrowser(&library);
+    desk.run();
+    ASSERT_NE(browser, nullptr);
+    ClassToolsPalette* palette = ClassToolsPalette::bindTo(*browser);
+    desk.run();
+    ASSERT_NE(palette, nullptr);
+    const auto shownControls = [&] {
+        std::vector<int32_t> shown;
+        for (int32_t id = ClassBrowser::kCreate; id <= ClassBrowser::kMakeDataFileCurrent; ++id)
+            if (const ScreenObject* control = palette->findChild(id); control && control->isShown())
+                shown.push_back(id);
+        return shown;
+    };
+    auto* kinds = dynamic_cast<ListField*>(palette->findChild(ClassToolsPalette::kKindList));
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_EQ(kinds->lineCount(), 7);
+    kinds->setCurrentLine(1);
+    tell(*palette, builtin_test::clickOn(ClassToolsPalette::kKindList));
+    EXPECT_EQ(browser->kindFilter(), LibraryClassKind::Menu);
+    EXPECT_EQ(browser->nativeWindow()->getTitle(), "Menus");
+    EXPECT_EQ(shownControls(), (std::vector<int32_t>{10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22}));
+    EXPECT_EQ(palette->findChild(ClassBrowser::kKindAction)->text(), "Install");
+    shoot("class-tools-palette");
+
+    browser->setKindFilter(LibraryClassKind::File);
+    EXPECT_EQ(shownControls(), (std::vector<int32_t>{10, 11, 14, 15, 20, 21, 22}));
+    EXPECT_EQ(kinds->currentLine(), 4);
+
+    browser->setFilter(browser_filter::kLibraries);
+    EXPECT_EQ(browser->nativeWindow()->getTitle(), "Libraries");
+    EXPECT_EQ(shownControls(), (std::vector<int32_t>{22, 30, 31, 32, 33}));
+    // Without the application the libraries are the application layer's: none here.
+    EXPECT_TRUE(browsed(*browser).empty());
+    browser->runControl(ClassBrowser::kMakeCurrent);
+    EXPECT_EQ(browser->browsedLibrary(), &library) << "nothing to make current";
+
+    browser->closeWindow();
+    desk.run();
+    EXPECT_EQ(ClassToolsPalette::shown(), nullptr) << "the palette goes with its browser";
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/RecentClasses.h"
 #include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/windows/WindowInstance.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -159,6 +162,57 @@ TEST_F(DesignModeWiring, RenamingAClassRetitlesTheEditorThatShowsIt) {
     editor->closeWindow(false);
     desk.run();
     app.closeLibrary(app.findByFile(ref.library));
+}
+
+TEST_F(DesignModeWiring, TheOpenWindowIsWrittenAsAClassWithItsFieldsWhereTheyLieNow) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    OpenLibrary* opened = openNewLibrary("WRITE.lbs");
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    test::buildLibraryText(library,
+                           "class 2 Orders\n"
+                           "    item 0 10 10 15 80\n"
+                           "    item 0 40 10 15 80\n"
+                           "class 2 Copy\n");
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerFieldKinds();
+    const ClassNumber orders = library.findClass("Orders", {})->number;
+    const ClassNumber copy = library.findClass("Copy", {})->number;
+    const ClassRef none{&library, 0};
+    const ItemScope scope{.library = &library};
+    constexpr int16_t kNoOpenInstance = 8214;
+    EXPECT_EQ(runClassCommand(428, "Orders/Copy", false, none, scope).error, kNoOpenInstance);
+
+    openWindowInstanceOfClass(library, orders);
+    desk.run();
+    WindowInstance* window = findWindowInstanceOfClass(&library, orders);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->fields().size(), 2u);
+    FieldObject* moved = window->fields().back();
+    ScreenRect place = moved->rect();
+    place = {place.left + 30, place.top + 5, place.right + 30, place.bottom + 5};
+    moved->setRect(place);
+
+    EXPECT_EQ(runClassCommand(428, "Orders/Copy", false, none, scope).error, 0);
+    {
+        ItemList stored(library, copy, false);
+        EXPECT_EQ(stored.foregroundCount(), 2);
+        EXPECT_TRUE(stored.selectItemByIdent(moved->number()));
+        const Rect16 rect = stored.itemRectangle();
+        EXPECT_EQ(rect.left, place.left);
+        EXPECT_EQ(rect.top, place.top);
+    }
+    EXPECT_EQ(findWindowInstanceOfClass(&library, copy), nullptr) << "storing opens nothing";
+    // Closing the design windows leaves the instance; closing the instances closes it.
+    ClassRef shown{&library, orders};
+    EXPECT_EQ(doClassOperation(shown, class_operation::kCloseDesign), 0);
+    desk.run();
+    EXPECT_NE(findWindowInstanceOfClass(&library, orders), nullptr);
+    EXPECT_EQ(doClassOperation(shown, class_operation::kCloseInstances), 0);
+    desk.run();
+    EXPECT_EQ(findWindowInstanceOfClass(&library, orders), nullptr);
+    app.closeLibrary(opened);
 }
 
 }  // namespace
