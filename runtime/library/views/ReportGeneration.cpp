@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ReportGenerator.h"
 #include "runtime/library/views/TempLibraryFile.h"
@@ -15,9 +17,6 @@ namespace {
 
 constexpr TextId kLayoutClassName{22028};
 constexpr int kCopyTemplate = 1;
-/// Report units (thousandths of an inch) of a digit and of a character of the report's text, for a 10-point font.
-constexpr int32_t kDigitUnits = 83;
-constexpr int32_t kCharacterUnits = 83;
 constexpr int32_t kSmallestGap = 20;
 constexpr int32_t kDefaultGap = 200;
 /// The kinds of section that print totals.
@@ -95,13 +94,15 @@ public:
     bool place() {
         const std::optional<int32_t> heading = m_section.isTotals() ? std::nullopt : m_section.heading[0];
         const std::optional<int32_t> field = m_section.field[0];
+        m_headingFont = fontOf(heading);
+        m_fieldFont = fontOf(field);
         int32_t left = std::min(leftOf(heading), leftOf(field));
         const int32_t gap = gapBetween(m_section.field[0] ? m_section.field : m_section.heading);
         for (const ReportGenerator::PrintField& printed : m_generator.fields()) {
             if (m_section.isTotals() && !printed.total) continue;
-            const int32_t width = columnWidth(printed.field);
+            const int32_t width = columnWidth(printed);
             if (left + width >= ReportGenerator::kWidestReport) return false;
-            if (heading) copyMarker(*heading, left, width, nullptr, headingText(printed.field));
+            if (heading) copyMarker(*heading, left, width, nullptr, headingText(printed));
             if (field) copyMarker(*field, left, width, &printed.field, {});
             left += width + gap;
         }
@@ -128,14 +129,26 @@ private:
         return gap < kSmallestGap ? kDefaultGap : gap;
     }
 
-    static std::string headingText(const ItemRef& field) { return std::string(itemNames().getItemName(field).view()); }
+    /// The marker's font; the default font without a marker.
+    ItemFont fontOf(const std::optional<int32_t>& ident) {
+        if (!ident || !m_items.selectItemByIdent(*ident)) return {defaultFont(1), 0};
+        return itemFont(m_items);
+    }
 
-    /// The field's characters in digits, or its heading's width when that is wider, up to the widest column.
-    static int32_t columnWidth(const ItemRef& field) {
-        const int32_t characters = ReportGenerator::columnCharacters(currentItems().getItemType(field), {});
-        const int32_t heading = static_cast<int32_t>(headingText(field).size()) * kCharacterUnits;
-        const int32_t widest = ReportGenerator::kWidestColumn * kDigitUnits;
-        return std::max(characters * kDigitUnits, std::min(heading, widest));
+    /// The label of the query's line, else the field's name.
+    static std::string headingText(const ReportGenerator::PrintField& printed) {
+        if (!printed.label.empty()) return printed.label;
+        return std::string(itemNames().getItemName(printed.field).view());
+    }
+
+    /// The field's characters in digits of the field's font, or its heading's width in the heading's font when that
+    /// is wider, up to the widest column.
+    int32_t columnWidth(const ReportGenerator::PrintField& printed) const {
+        const int32_t characters =
+            ReportGenerator::columnCharacters(currentItems().getItemType(printed.field), printed.format);
+        const int32_t heading = ReportGenerator::textWidthInUnits(m_headingFont, headingText(printed));
+        const int32_t widest = ReportGenerator::digitWidthInUnits(m_fieldFont, ReportGenerator::kWidestColumn);
+        return std::max(ReportGenerator::digitWidthInUnits(m_fieldFont, characters), std::min(heading, widest));
     }
 
     /// Adds a copy of the marker on its line, at the column, with the marker's appearance; a field item shows the
@@ -158,6 +171,8 @@ private:
     ItemList& m_items;
     const ReportGenerator& m_generator;
     const Section& m_section;
+    ItemFont m_headingFont;
+    ItemFont m_fieldFont;
 };
 
 /// Deletes the markers that the columns were copied from.

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <string>
 
+#include "platform/desktop/Display.h"
+#include "runtime/desktop/drawing/DeviceContext.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/foundation/values/TypeTests.h"
 #include "runtime/methods/scope/RowTableSource.h"
@@ -93,7 +96,8 @@ ReportGenerator::ReportGenerator(RowTableSource& query) {
         if (field.isEmpty()) continue;
         const bool total = query.isFlagBit1Set();
         m_totals += total ? 1 : 0;
-        m_fields.push_back({.row = row, .field = field, .total = total});
+        m_fields.push_back(
+            {.row = row, .field = field, .total = total, .label = query.text4(), .format = query.text5()});
     }
     query.setCurrentRow(kept);
 }
@@ -101,6 +105,33 @@ ReportGenerator::ReportGenerator(RowTableSource& query) {
 int32_t ReportGenerator::columnCharacters(const TypeDesc& type, std::string_view format) {
     if (const FieldFormat parsed = parseFieldFormat(format); parsed.width > 0) return parsed.width;
     return std::clamp(displayWidthOfType(type, kLongestType), kNarrowestColumn, kWidestColumn);
+}
+
+namespace {
+
+constexpr int32_t kUnitsPerInch = 1000;
+/// Without a screen to measure on, a character takes what it takes in a 10-point font.
+constexpr int32_t kUnmeasuredCharacterUnits = 83;
+
+int32_t unitsOfPixels(int64_t pixels) {
+    const int64_t units = pixels * kUnitsPerInch / DeviceContext::kScreenPixelsPerInch;
+    return static_cast<int32_t>(std::min<int64_t>(units, ReportGenerator::kWidestReport));
+}
+
+}  // namespace
+
+int32_t ReportGenerator::textWidthInUnits(const ItemFont& font, std::string_view text) {
+    if (!platform::desktop::Display::isOpen())
+        return std::min<int32_t>(static_cast<int32_t>(text.size()) * kUnmeasuredCharacterUnits, kWidestReport);
+    NativeDrawing screen;
+    return unitsOfPixels(screen.textWidth(text, font.spec, font.style));
+}
+
+int32_t ReportGenerator::digitWidthInUnits(const ItemFont& font, int32_t count) {
+    if (!platform::desktop::Display::isOpen())
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{count} * kUnmeasuredCharacterUnits, kWidestReport));
+    NativeDrawing screen;
+    return unitsOfPixels(static_cast<int64_t>(screen.charWidth('0', font.spec, font.style)) * count);
 }
 
 }  // namespace pardo

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/foundation/items/ItemRef.h"
+#include "runtime/library/views/ItemFonts.h"
 
 namespace pardo {
 
@@ -43,6 +45,9 @@ public:
         int row = 0;
         ItemRef field;
         bool total = false;
+        /// The line's label, which heads the column in place of the field's name, and its format.
+        std::string label;
+        std::string format;
     };
 
     explicit ReportGenerator(RowTableSource& query);
@@ -53,6 +58,11 @@ public:
     /// The characters of a field's column: the width of its format when that gives one, else its type's display
     /// width within 7 to 40.
     static int32_t columnCharacters(const TypeDesc& type, std::string_view format);
+
+    /// The width of the text, and of `count` digits, in the font as the screen shows it, in report units
+    /// (thousandths of an inch), at most the report's width.
+    static int32_t textWidthInUnits(const ItemFont& font, std::string_view text);
+    static int32_t digitWidthInUnits(const ItemFont& font, int32_t count);
 
 private:
     std::vector<PrintField> m_fields;

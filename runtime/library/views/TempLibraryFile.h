@@ -107,6 +107,9 @@ public:
     [[nodiscard]] int16_t generateReport(ClassNumber query, ClassNumber report, int mode);
 
     DataFileError close() override;
+    /// The label of the query class's first field line that names the item, unless that is empty; else the item's
+    /// own name.
+    CountedString itemName(const ItemRef& item) override;
 
 private:
     DataFileError makeCopy(const std::filesystem::path& source);

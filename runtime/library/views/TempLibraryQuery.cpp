@@ -48,4 +48,20 @@ int16_t TempLibraryFile::buildQuery(QueryData& query) {
     return 0;
 }
 
+CountedString TempLibraryFile::itemName(const ItemRef& item) {
+    const auto found = findClass(resourceText(kQueryClassName), kEveryClass);
+    if (!found || found->kind != LibraryClassKind::RowTable) return LibraryFile::itemName(item);
+    DataFileError error = DataFileError::None;
+    RowTableSource table(*this, found->number, &error);
+    if (error != DataFileError::None) return LibraryFile::itemName(item);
+    const int last = table.lastUsedRow(true);
+    for (int row = 1; row <= last; ++row) {
+        table.setCurrentRow(row);
+        if (!table.isKindOne() || !table.nameIs(item)) continue;
+        if (std::string label = table.text4(); !label.empty()) return CountedString(label);
+        break;
+    }
+    return LibraryFile::itemName(item);
+}
+
 }  // namespace pardo

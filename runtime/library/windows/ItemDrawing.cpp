@@ -23,7 +23,6 @@ constexpr int kForeground = 1;
 constexpr int kBackground = 2;
 constexpr int kPattern = 3;
 constexpr int kBoxBorder = 8;
-constexpr int kFont = 11;
 constexpr int kSecondBackground = 12;
 constexpr int kFrame = 13;
 }  // namespace attribute
@@ -253,18 +252,6 @@ ItemColours itemColours(ItemList& items) {
     if (items.hasStyleAttribute(attribute::kPattern))
         colours.pattern = static_cast<int>(items.getStyleAttribute(attribute::kPattern).payload());
     return colours;
-}
-
-ItemFont itemFont(ItemList& items) {
-    ItemFont font{defaultFont(1), 0};
-    if (items.library() == nullptr || !items.hasStyleAttribute(attribute::kFont)) return font;
-    const LibraryAppearance appearance(*items.library());
-    const FontTableChoice table = items.isReport() ? FontTableChoice::Second : FontTableChoice::First;
-    const FontRecord record = items.getStyleAttribute(attribute::kFont).fontRecord(appearance, table);
-    if (record.name.empty() || record.size == 0) return font;
-    setFontSpec(font.spec, record.name, record.size, kVariableSwiss, 0, 0);
-    font.style = record.style;
-    return font;
 }
 
 void drawItem(ItemList& items, const Rect16& itemRect, const Rect16& update, const LayoutDrawing& how) {

@@ -3,19 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/library/windows/ItemDrawing.h"
 
 // What the drawing of items shares between its files.
 
 namespace pardo {
-
-/// The font of the current item from its library's font table of windows or reports, else the default font.
-struct ItemFont {
-    FontSpec spec;
-    uint8_t style = 0;
-};
-ItemFont itemFont(ItemList& items);
 
 /// What a field's preview needs besides the list.
 struct FieldPreview {

@@ -18,6 +18,7 @@
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
 namespace {
@@ -280,6 +281,39 @@ TEST_F(QueryReports, GenerationPlacesAColumnForEachPrintFieldInTheLayoutsSection
     const auto totals = itemsOnLine(copy, report->number, 5);
     ASSERT_EQ(totals.size(), 1u) << "only the age asks for its total";
     EXPECT_EQ(totals[0].field, kAge);
+}
+
+TEST_F(QueryReports, GeneratedColumnsAreMeasuredOnTheScreenAndHeadedByTheQuerysLabels) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    addQuery();
+    const auto query = copy.findClass("#QUERY", TempLibraryFile::kEveryClass);
+    const auto report = copy.findClass("Generated", TempLibraryFile::kEveryClass);
+    ASSERT_TRUE(query && report);
+    const auto setLine = [&](int line, std::string_view label, std::string_view format) {
+        RowTableSource table(copy, query->number);
+        table.setCurrentRow(line);
+        table.setText4(label);
+        table.setText5(format);
+        table.notifyOwner(true);
+    };
+    setLine(1, "Person", "");
+    setLine(2, "", "12");
+    EXPECT_EQ(copy.itemName(people(kName)).view(), "Person") << "the working copy names the field by its label";
+    EXPECT_EQ(copy.itemName(people(kAge)).view(), "age");
+
+    ASSERT_EQ(copy.generateReport(query->number, report->number, 1), 0);
+    const auto headings = itemsOnLine(copy, report->number, 1);
+    ASSERT_EQ(headings.size(), 2u);
+    EXPECT_EQ(headings[0].text, "Person");
+    EXPECT_EQ(headings[1].text, "age");
+    const int32_t twelveDigits = itemsOnLine(copy, report->number, 3).at(1).width;
+
+    // The format's width counts digits of the field's font: twice the digits, twice the width.
+    setLine(2, "", "24");
+    ASSERT_EQ(copy.generateReport(query->number, report->number, 1), 0);
+    const int32_t twentyFourDigits = itemsOnLine(copy, report->number, 3).at(1).width;
+    EXPECT_GT(twelveDigits, 0);
+    EXPECT_NEAR(twentyFourDigits, 2 * twelveDigits, 2);
 }
 
 TEST_F(QueryReports, GenerationStopsAtTheReportsWidthKeepingTheColumnsPlaced) {
