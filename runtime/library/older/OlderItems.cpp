@@ -152,7 +152,7 @@ void convertWindowHeader(const OlderRecord& record, ItemList& items) {
                           .flags = {(grid & bit(16)) != 0, (grid & bit(17)) != 0, (grid & bit(18)) != 0}};
     if (grid == 0) settings.horizontal = settings.vertical = kDefaultSpacing;
     items.setGridSettings(settings);
-    const std::vector<uint8_t> title = datum(record, 0);
+    const std::vector<uint8_t> title = record.mappedText(datum(record, 0));
     items.setClassTitle(asText(title));
 }
 
@@ -238,7 +238,7 @@ DataFileError convertItem(const OlderRecord& record, size_t item, ItemList& item
     constexpr uint16_t kSelected = 0x8000;
     items.setSelected(options & kSelected);
     if (const uint32_t text = record.u32(item + kText); text != 0) {
-        const std::vector<uint8_t> bytes = datum(record, text);
+        const std::vector<uint8_t> bytes = record.mappedText(datum(record, text));
         items.setItemData(parameter_kind::kText, bytes);
     }
     return DataFileError::None;

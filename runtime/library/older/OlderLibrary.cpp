@@ -172,13 +172,18 @@ DataFileError OlderLibrary::readDirectory() {
 
 DataFileError OlderLibrary::readRecord(uint16_t number, OlderRecord& record) {
     if (number < kFirstClass || number > kLastClass) return DataFileError::NotALibrary;
-    return readChain(number, record);
+    const DataFileError error = readChain(number, record);
+    record.setTextMap(textMap());
+    return error;
 }
 
 DataFileError OlderLibrary::upgradeVersion3Directory() {
     if (!m_bigEndian) {
-        CharMap characters;
-        if (!characters.loadResource(kVersion3Characters)) return DataFileError::CharacterMapMissing;
+        CharMap& characters = m_textMap.emplace();
+        if (!characters.loadResource(kVersion3Characters)) {
+            m_textMap.reset();
+            return DataFileError::CharacterMapMissing;
+        }
         for (DirectoryEntry& entry : m_classes) {
             for (std::string* text : {&entry.name, &entry.description})
                 (void)characters.convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text->data()), text->size()));

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/datafiles/DataFileError.h"
 #include "runtime/datafiles/io/FileObject.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/library/LibraryClass.h"
 #include "runtime/library/older/OlderRecord.h"
 
@@ -73,8 +75,10 @@ public:
     const std::string& headerName(int which) const { return m_headerNames.at(static_cast<size_t>(which)); }
     uint16_t headerNumber(int which) const { return which >= 1 && which <= 8 ? m_headerNumbers[which - 1] : 0; }
 
-    /// The record of a class, by its first block.
+    /// The record of a class, by its first block; its names and texts read through the library's character map.
     [[nodiscard]] DataFileError readRecord(uint16_t number, OlderRecord& record);
+    /// The map from the characters of a little-endian library of version 3 to the runtime's; null for others.
+    const CharMap* textMap() const { return m_textMap ? &*m_textMap : nullptr; }
 
 private:
     DataFileError readBlock(uint32_t number, std::array<uint8_t, kBlockSize>& block);
@@ -96,6 +100,7 @@ private:
     std::array<std::string, 9> m_headerNames;
     std::array<uint16_t, 8> m_headerNumbers{};
     std::vector<DirectoryEntry> m_classes;
+    std::optional<CharMap> m_textMap;
 };
 
 }  // namespace pardo::older

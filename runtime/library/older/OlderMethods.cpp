@@ -481,7 +481,8 @@ DataFileError readOlderVariables(const OlderRecord& record, size_t start, size_t
     variables.reset();
     if (start >= end || end > record.size()) return DataFileError::None;
     const Bytes bytes = record.bytes().subspan(start, end - start);
-    const OlderRecord block(std::vector<uint8_t>(bytes.begin(), bytes.end()), record.bigEndian());
+    OlderRecord block(std::vector<uint8_t>(bytes.begin(), bytes.end()), record.bigEndian());
+    block.setTextMap(record.textMap());
     constexpr int kSmallestHeader = 48;
     constexpr int kMaxVariables = 255;
     constexpr size_t kEntrySize = 10;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/foundation/text/CharMap.h"
+
 namespace pardo::older {
 
 bool OlderRecord::reaches(size_t offset, size_t length) const {
@@ -43,7 +45,14 @@ size_t OlderRecord::areaStart(int area) const {
 std::string OlderRecord::countedText(size_t offset, size_t capacity) const {
     const size_t length = std::min<size_t>(byte(offset), capacity);
     if (!reaches(offset + 1, length)) return {};
-    return std::string(reinterpret_cast<const char*>(m_bytes.data() + offset + 1), length);
+    std::string text(reinterpret_cast<const char*>(m_bytes.data() + offset + 1), length);
+    if (m_textMap) (void)m_textMap->convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+    return text;
+}
+
+std::vector<uint8_t> OlderRecord::mappedText(std::vector<uint8_t> text) const {
+    if (m_textMap) (void)m_textMap->convertBuffer(MutableBytes(text.data(), text.size()));
+    return text;
 }
 
 OlderRecord::NameItem OlderRecord::nameItem(uint32_t offsetInFourthArea) const {

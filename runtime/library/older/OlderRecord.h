@@ -8,6 +8,10 @@
 
 #include "runtime/foundation/core/Bytes.h"
 
+namespace pardo {
+class CharMap;
+}  // namespace pardo
+
 /// Records of the older library format; see docs/formats/older-libraries.md.
 namespace pardo::older {
 
@@ -51,6 +55,12 @@ public:
     OlderRecord(std::vector<uint8_t> bytes, bool bigEndian) : m_bytes(std::move(bytes)), m_bigEndian(bigEndian) {}
 
     bool bigEndian() const { return m_bigEndian; }
+    /// The character map through which the record's names and texts are read: that of a little-endian library of
+    /// version 3, whose characters are not this runtime's; null for none.
+    void setTextMap(const CharMap* map) { m_textMap = map; }
+    const CharMap* textMap() const { return m_textMap; }
+    /// The bytes of a text of the record, through its character map.
+    std::vector<uint8_t> mappedText(std::vector<uint8_t> text) const;
     Bytes bytes() const { return m_bytes; }
     size_t size() const { return m_bytes.size(); }
     /// Whether a read went outside the record.
@@ -68,7 +78,7 @@ public:
     uint8_t byte(size_t offset) const;
     uint16_t u16(size_t offset) const;
     uint32_t u32(size_t offset) const;
-    /// A counted text (length byte, then the characters), at most `capacity` characters.
+    /// A counted text (length byte, then the characters), at most `capacity` characters, through the character map.
     std::string countedText(size_t offset, size_t capacity = 255) const;
     /// The name item at an offset into the fourth area: a counted name, then a counted description.
     struct NameItem {
@@ -89,6 +99,7 @@ private:
 
     std::vector<uint8_t> m_bytes;
     bool m_bigEndian = false;
+    const CharMap* m_textMap = nullptr;
     mutable bool m_damaged = false;
 };
 

@@ -196,6 +196,39 @@ TEST_F(OlderMethods, AWindowKeepsItsMethodsLinesAndVariables) {
     }
 }
 
+// A little-endian library of version 3 wrote its texts in other characters, which are read through the map of its
+// class names; a big-endian one wrote the runtime's.
+TEST_F(OlderMethods, TheTextsOfALittleEndianVersion3LibraryAreReadAsItsClassNamesAre) {
+    const std::string stored =
+        "K\x8A"
+        "ufe";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        test::older::Library older;
+        older.bigEndian = bigEndian;
+        older.version = 3;
+        test::older::Class window{.kind = 2, .name = stored, .title = stored};
+        window.items = {{.top = 10, .left = 20, .bottom = 30, .right = 120, .kind = 0},
+                        {.top = 40, .left = 5, .bottom = 56, .right = 85, .kind = 16, .text = stored}};
+        window.methods = {{.name = stored, .number = 1, .lines = {{.command = kTakesNumber}}}};
+        older.classes = {window};
+        writeFile(test::older::write(older).bytes);
+        LibraryFile library(client);
+        ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
+        const auto entry = library.findClassOfKind(0, LibraryClassKind::Window, {.includeAll = true});
+        ASSERT_TRUE(entry);
+        const std::string expected(entry->name.view());
+        EXPECT_EQ(expected == stored, bigEndian) << "only the little-endian library's characters are others";
+        ItemList items(library, entry->number, false);
+        EXPECT_EQ(items.getClassTitle().view(), expected);
+        ASSERT_TRUE(items.selectItem(ItemList::kBackgroundBase + 1));
+        EXPECT_EQ(items.getItemText().view(), expected);
+        MethodList methods(library, entry->number);
+        methods.selectRow(0);
+        EXPECT_EQ(methods.getRowNameText(), expected);
+    }
+}
+
 TEST_F(OlderMethods, AGuardThatIsThereAlreadyIsNotAddedAgain) {
     test::older::Library older;
     test::older::Class window{.kind = 2, .name = "Entry"};
