@@ -1,7 +1,7 @@
 #include "runtime/library/windows/ClassBrowserNotices.h"
 
 #include "runtime/library/windows/ClassBrowser.h"
-#include "runtime/library/windows/ClassListings.h"
+#include "runtime/library/windows/KindListings.h"
 
 namespace pardo {
 

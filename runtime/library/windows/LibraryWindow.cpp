@@ -16,7 +16,7 @@
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/LibraryViews.h"
-#include "runtime/library/windows/ClassListings.h"
+#include "runtime/library/windows/KindListings.h"
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/library/windows/LibraryWindowsCommon.h"
 #include "runtime/methods/scope/ListAccess.h"

@@ -19,6 +19,7 @@
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/ClassBrowserNotices.h"
 #include "runtime/library/windows/ClassToolsPalette.h"
+#include "runtime/library/windows/KindListings.h"
 #include "runtime/library/windows/LibraryPrompts.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/OutputRuntime.h"
@@ -354,6 +355,40 @@ TEST_F(LibraryWindowTest, TheClassBrowserCreatesRenamesAndDeletesThroughItsNameD
     ASSERT_NE(ClassNameDialog::shown(), nullptr) << "a rename without a name asks for one";
     fill("Soon", "");
     EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders", "Soon"}));
+}
+
+TEST_F(LibraryWindowTest, FileAndSearchClassesPrintTheirListingsAndReportsHaveNone) {
+    constexpr std::string_view kListed =
+        "class 1 People\n"
+        "    field name (Character 30)\n"
+        "class 4 Adults\n"
+        "    settings 0 1 100\n"
+        "    line 1 name People.name\n"
+        "class 3 Sales\n";
+    FailingLibrary listed{client};
+    library_test::buildLibrary(listed, folder / "Listed.lbs", kListed);
+    test::RecordingHost host;
+    host.breakAfter = std::numeric_limits<int>::max();
+    OutputRuntime output{host};
+    const OutputRuntime::Scope installed(output);
+    const auto listing = folder / "kinds.txt";
+    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, listing.string()), OutputError::None);
+    constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1U << 10;
+    output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf66WithFormFeed);
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    const auto numberOf = [&](std::string_view name) { return listed.findClass(name, {})->number; };
+    EXPECT_EQ(printClassListing({&listed, numberOf("People")}), 0);
+    EXPECT_EQ(printClassListing({&listed, numberOf("Adults")}), 0);
+    EXPECT_EQ(printClassListing({&listed, numberOf("Sales")}), ClassOperationHost::kNotAvailable);
+    output.destinations().closeReportDestination(DestinationCode::File);
+
+    std::string printed;
+    for (const auto& page : test::printedPages(listing))
+        for (const std::string& line : page) printed += line + "\n";
+    EXPECT_NE(printed.find("Search class Adults"), std::string::npos) << printed;
+    const size_t field = printed.find("name");
+    ASSERT_NE(field, std::string::npos) << printed;
+    EXPECT_NE(printed.find("name", field + 1), std::string::npos) << "the file class's field, then the search line";
 }
 
 /// The class operations' questions answered as a test sets them, and the operations that they open remembered.

@@ -7,8 +7,8 @@
 namespace pardo {
 
 /// The listing of a class by its kind on the current destination (the library window's print button and class
-/// command 444): 0 when it was printed, 101 when it was cancelled or its failure shown, 233 for a kind whose listing
-/// the output layer does not print.
+/// command 444): 0 when it was printed, 101 when it was cancelled or its failure shown, 233 for a kind that has no
+/// listing.
 int16_t printClassListing(const ClassRef& ref);
 
 }  // namespace pardo
