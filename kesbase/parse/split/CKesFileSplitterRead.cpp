@@ -7,6 +7,7 @@
 #include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/text/Utf.h"
 #include "kesbase/parse/split/CKesFileSplitter.h"
+#include "kesbase/parse/split/DelimitedLayout.h"
 #include "platform/ScopeExit.h"
 
 namespace {
@@ -269,8 +270,11 @@ bool CKesFileSplitter::decodeRecords(std::string_view bytes, PieceScratch& scrat
 
     scratch.records.clear();
     const std::u16string_view text = scratch.text;
+    const bool oneUnit = m_recordDelimiter.size() == 1;
     for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find(m_recordDelimiter, start);
+        const size_t found = oneUnit ? kes::DelimitedLayout::findUnit(text, start, m_recordDelimiter.front())
+                                     : text.find(m_recordDelimiter, start);
+        const size_t end = found < text.size() ? found : std::u16string_view::npos;
         if (end == std::u16string_view::npos) {
             if (whole) scratch.records.push_back(text.substr(start));
             break;

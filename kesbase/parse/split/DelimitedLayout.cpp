@@ -46,6 +46,10 @@ inline char16_t* put(std::u16string_view text, char16_t* out) {
 DelimitedLayout::DelimitedLayout(std::u16string delimiter, std::u16string quote, bool stripQuotes)
     : m_delimiter(std::move(delimiter)), m_quote(std::move(quote)), m_stripQuotes(stripQuotes) {}
 
+size_t DelimitedLayout::findUnit(std::u16string_view text, size_t from, char16_t unit) {
+    return findEither(text.data(), std::min(from, text.size()), text.size(), unit, unit);
+}
+
 bool DelimitedLayout::findEnd(std::u16string_view text, Search& search, bool complete) const {
     const size_t longestMark = std::max({m_delimiter.size(), m_quote.size(), size_t{1}});
     const size_t end = complete ? text.size() : text.size() - std::min(text.size(), longestMark - 1);

@@ -23,6 +23,9 @@ public:
     /// An empty delimiter never matches; an empty quote switches quoting off.
     DelimitedLayout(std::u16string delimiter, std::u16string quote, bool stripQuotes);
 
+    /// The first position from `from` on that holds `unit`, or the text's size. It looks at many units at once.
+    static size_t findUnit(std::u16string_view text, size_t from, char16_t unit);
+
     const std::u16string& delimiter() const { return m_delimiter; }
     const std::u16string& quote() const { return m_quote; }
 
