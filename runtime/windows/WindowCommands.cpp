@@ -179,7 +179,7 @@ int16_t openWindow(CommandLine& line, const ItemScope& scope) {
         EventQueue& queue = queueOfScope(scope);
         queueWindowClosedEvents(queue);
         if (windowMethodExists(*found.library, found.number, 0))
-            queue.postFront(std::make_unique<MethodInstance>(found.library, found.number, 0));
+            queue.postFront(window->ownedMethod({found.library, found.number, 0}));
         const uint32_t serial = window->serial();
         addUndo(scope, [serial] {
             if (WindowInstance* opened = windowWithSerial(serial)) {

@@ -84,6 +84,7 @@ WindowClassOptions WindowClassOptions::of(ItemList& items) {
 }
 
 WindowInstance::~WindowInstance() {
+    for (auto undo = m_heldUndoLog.rbegin(); undo != m_heldUndoLog.rend(); ++undo) (*undo)();
     if (m_menu107Installed) commandServices().showMenu(kStandardMenu107, false);
 }
 
@@ -110,7 +111,7 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     window.applyClassSettings(items);
     window.setTitle(window.classTitle(), window.evaluatedTitle());
     if (queueMethod && windowMethodExists(library, classNumber, 0))
-        methodQueue().postFront(std::make_unique<MethodInstance>(&library, classNumber, 0));
+        methodQueue().postFront(window.ownedMethod({&library, classNumber, 0}));
     // The fields take their values before they are open, so that none asks to be drawn on its own.
     window.redisplayAllFields();
     window.WindowObject::open();
@@ -350,6 +351,12 @@ void WindowInstance::resize(int width, int height) {
     m_sizeDeltaY = static_cast<int16_t>(m_sizeDeltaY + getContentRect().height() - before.height());
 }
 
+bool WindowInstance::holdUndoLog(std::vector<std::function<void()>>& log) {
+    std::ranges::move(log, std::back_inserter(m_heldUndoLog));
+    log.clear();
+    return true;
+}
+
 void WindowInstance::notify(int32_t code, int32_t a, int32_t b) {
     if (code == kActivationChanged) activationChanged(a != 0);
     WindowObject::notify(code, a, b);
@@ -490,8 +497,13 @@ std::optional<ListLine> WindowInstance::precedingListRow(const FieldObject& fiel
 
 void WindowInstance::queueMethod(const FieldMethodBinding& method) {
     if (method.library && windowMethodExists(*method.library, method.classNumber, method.methodNumber))
-        methodQueue().postFront(
-            std::make_unique<MethodInstance>(method.library, method.classNumber, method.methodNumber));
+        methodQueue().postFront(ownedMethod(method));
+}
+
+std::unique_ptr<MethodInstance> WindowInstance::ownedMethod(const FieldMethodBinding& method) {
+    auto made = std::make_unique<MethodInstance>(method.library, method.classNumber, method.methodNumber);
+    made->setOwnerWindow(*this);
+    return made;
 }
 
 void WindowInstance::setEntryMode(int32_t mode) {

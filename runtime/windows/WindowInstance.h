@@ -16,6 +16,7 @@
 namespace pardo {
 
 class ItemList;
+class MethodInstance;
 class NativeWindow;
 class StatusBarField;
 class ToolbarBand;
@@ -147,6 +148,8 @@ public:
     void resize(int width, int height) override;
     /// Becoming the active window ends the application's mode.
     void notify(int32_t code, int32_t a, int32_t b) override;
+    /// Keeps the records for the window's closing, after those of methods that ended before.
+    bool holdUndoLog(std::vector<std::function<void()>>& log) override;
     /// The window became the active one: the application leaves its mode, and the method queue goes with it unless
     /// it holds a command 701 or a data entry that no method waits in front of.
     void activationChanged(bool active);
@@ -192,6 +195,8 @@ public:
 
     /// The library, class and number of field n's method (0 the window's): its binding, else the class's method n.
     FieldMethodBinding fieldMethod(int32_t n) const;
+    /// A method instance of the method whose owner window this is.
+    std::unique_ptr<MethodInstance> ownedMethod(const FieldMethodBinding& method);
     /// Binds field n to a method; binding it to its own default method removes the binding.
     void bindFieldMethod(int32_t n, const FieldMethodBinding& method);
     /// After the field's value changed: the fields that follow it and redisplay after a change show their values
@@ -271,6 +276,8 @@ private:
     WindowClassOptions m_options;
     /// The class's toolbar band, made before the window is sized and handed to the bands with them.
     std::unique_ptr<ToolbarBand> m_madeToolbar;
+    /// The undo records of the window's finished methods, oldest first; replayed newest first when it closes.
+    std::vector<std::function<void()>> m_heldUndoLog;
 };
 
 /// Field n of the window: from 1000 a child identifier, below it a field number; null for none.

@@ -304,6 +304,8 @@ void MethodInstance::saveItemForUndo(const ItemRef& item) {
 
 void MethodInstance::replayUndoLog() {
     auto log = std::move(m_undoLog);
+    if (log.empty()) return;
+    if (WindowObject* window = m_ownerWindow.get(); window && window->holdUndoLog(log)) return;
     for (auto undo = log.rbegin(); undo != log.rend(); ++undo) (*undo)();
 }
 

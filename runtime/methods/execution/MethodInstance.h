@@ -14,6 +14,7 @@
 #include "runtime/methods/execution/LoadedMethod.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/events/Event.h"
+#include "runtime/shell/objects/WindowObject.h"
 
 namespace pardo {
 
@@ -118,6 +119,9 @@ public:
     void setHandlerDepth(int32_t depth) { m_handlerDepth = depth; }
     ErrorHandlerList& localHandlers() { return m_localHandlers; }
     ClassRef owner() const { return {library(), classNumber()}; }
+    /// The window whose method this is. While that window is open when the method ends, the undo records of its
+    /// reversible blocks go to the window, which replays them when it closes.
+    void setOwnerWindow(WindowObject& window) { m_ownerWindow = Handle<WindowObject>(window); }
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;
@@ -155,6 +159,7 @@ private:
     std::array<LoopEntry, kMaxLoopDepth + 1> m_loops;
     bool m_reversible = false;
     std::vector<std::function<void()>> m_undoLog;
+    Handle<WindowObject> m_ownerWindow;
     int32_t m_handlerDepth = 0;
     ErrorHandlerList m_localHandlers;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     /// The mouse rests over a child that gives no help of its own (main-window client coordinates): the window may
     /// show help for it.
     virtual void childMouseOver(ScreenObject& /*child*/, ScreenPoint /*point*/) {}
+    /// The undo records of a finished method of this window, oldest first, handed over to be replayed when the
+    /// window closes. A window that keeps none answers false, and the method replays them at once.
+    virtual bool holdUndoLog(std::vector<std::function<void()>>& /*log*/) { return false; }
 
     void processEvent(Event& event, EventSlot& slot) override;
     void processNavigation(ScreenObject* from, Event& event, EventSlot& slot) override;

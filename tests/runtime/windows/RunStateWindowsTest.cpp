@@ -103,3 +103,46 @@ TEST_F(RunState, EndingTheEntryFieldsStoresWhatWasTypedAndKeepsARefusedTextInIts
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+const std::string kHeldUndoLibrary = R"(library variables
+    Library variable total (Long integer) = 0
+class 2 Kept
+    method 0 0
+        Begin reversible block
+        Calculate total as 5
+        End reversible block
+    item 0 10 10 20 100 data total
+class 5 Start
+    method 1 1
+        Open window {Kept}
+    method 2 2
+        Begin reversible block
+        Calculate total as 7
+        End reversible block
+    method 3 3
+        Close top window
+)";
+
+class HeldUndo : public WindowTestbed {
+protected:
+    HeldUndo() { openLibrary(kHeldUndoLibrary); }
+};
+
+TEST_F(HeldUndo, AWindowsMethodLeavesItsReversibleChangesUntilTheWindowCloses) {
+    runMethod("Start", 2);  // a method of no window undoes its block when it ends
+    EXPECT_EQ(variable("Start", "total"), "0");
+    runMethod("Start", 1);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "total"), "5");  // the window's method 0 has ended; the window holds its records
+    runMethod("Start", 3);
+    runQueuedMethods();
+    EXPECT_TRUE(windowInstances().empty());
+    EXPECT_EQ(variable("Start", "total"), "0");
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+}  // namespace
+}  // namespace pardo

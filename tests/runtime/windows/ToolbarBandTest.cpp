@@ -23,6 +23,8 @@ class 2 Form
     method 5 5 Count
         Calculate clicks as clicks + 1
     item 0 10 10 20 100 data customer
+    item 16 12 150 16 70
+        Name
     toolbar 1 0 0 Form tools
         2 12 0 24 count | Count | | Form/5 | Count once more
         1 0 0 5 | | | |
@@ -115,6 +117,25 @@ TEST_F(ToolbarBands, TheClassToolbarLiesAlongItsEdgeAndTheFieldsKeepTheirRoomBes
         if (position == ToolbarPosition::Top) saveShot("window-toolbar-band");
         closeTop();
     }
+}
+
+TEST_F(ToolbarBands, TheBackgroundShowsBelowATopBandAsTheFieldsDo) {
+    ToolbarBand& band = openForm(1);
+    desk.run();
+    const Image& shown = desk.grab();
+    // Black text pixels in the rows of a label 12 pixels into the class, 150 from its left.
+    const auto inkIn = [&](int top, int bottom) {
+        int ink = 0;
+        for (int y = client().top + top; y < client().top + bottom; ++y)
+            for (int x = client().left + 150; x < client().left + 220; ++x)
+                if (const Rgb c = shown.pixel(x, y);
+                    (c >> 16 & 0xFF) < 0x30 && (c >> 8 & 0xFF) < 0x30 && (c & 0xFF) < 0x30)
+                    ++ink;
+        return ink;
+    };
+    const int size = band.bandSize();
+    EXPECT_GT(inkIn(size + 12, size + 28), 0);
+    EXPECT_EQ(inkIn(0, size), 0);
 }
 
 TEST_F(ToolbarBands, AControlRunsItsMethodBehindTheQueueAndADisabledOneDoesNothing) {
