@@ -139,6 +139,7 @@ ScreenDevice::~ScreenDevice() {
 
 ScreenPlacement ScreenPlacement::fromChoices(const ReportChoices& choices) {
     ScreenPlacement placement;
+    placement.fitWindow = choices.screenOptions[0];
     placement.windowMenu = choices.screenOptions[1];
     placement.showAtOnce = choices.screenOptions[2];
     std::string_view text = choices.screenTitle;
@@ -172,7 +173,10 @@ OutputError ScreenDevice::open(PrintJob& job) {
     const ReportChoices& choices = m_output.choices();
     const bool chosen = job.kind() == PrintJob::Kind::Report && choices.screenChosen;
     const ScreenPlacement placement = chosen ? ScreenPlacement::fromChoices(choices) : ScreenPlacement{};
-    if (ReportWindow::openOn(*this, job, job.isPreview(), 0, placement) == nullptr) return OutputError::EndOfData;
+    ReportWindow* window = ReportWindow::openOn(*this, job, job.isPreview(), 0, placement);
+    if (window == nullptr) return OutputError::EndOfData;
+    // Fitted to the window, a page is as high as the window shows.
+    if (placement.fitWindow) job.setPageMetrics(static_cast<int16_t>(width), window->visibleHeight());
     return OutputError::None;
 }
 
@@ -272,6 +276,7 @@ ReportWindow* ReportWindow::openOn(ScreenDevice& device, PrintJob& job, bool pre
 ScreenRect ReportWindow::placed() const {
     const ScreenRect main = windowManager().mainClient();
     ScreenRect rect = placeInMainWindow();
+    if (m_preview) fitToPage(rect);
     const auto& [left, top, right, bottom] = m_placement.edges;
     if (left) rect.left = main.left + *left;
     if (top) rect.top = main.top + *top;
@@ -280,6 +285,16 @@ ScreenRect ReportWindow::placed() const {
     rect.right = std::max(rect.right, rect.left + 1);
     rect.bottom = std::max(rect.bottom, rect.top + 1);
     return rect;
+}
+
+void ReportWindow::fitToPage(ScreenRect& rect) const {
+    if (m_job == nullptr || m_job->pageWidth() <= 0 || m_job->pageHeight() <= 0) return;
+    const double across = static_cast<double>(rect.width()) / m_job->pageWidth();
+    const double down = static_cast<double>(rect.height()) / m_job->pageHeight();
+    if (across > down)
+        rect.right = rect.left + std::max<int32_t>(1, static_cast<int32_t>(std::lround(m_job->pageWidth() * down)));
+    else
+        rect.bottom = rect.top + std::max<int32_t>(1, static_cast<int32_t>(std::lround(m_job->pageHeight() * across)));
 }
 
 int32_t ReportWindow::pageStride() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,7 @@ struct ScreenPlacement {
 
     std::string title;                                 ///< empty for the window's own
     std::array<std::optional<int32_t>, kEdges> edges;  ///< left, top, right and bottom; each may be left as it is
+    bool fitWindow = false;                            ///< a page is as high as the window
     bool windowMenu = true;
     bool showAtOnce = false;
 
@@ -125,6 +127,8 @@ public:
     bool isSinglePage() const { return m_singlePage; }
     bool isPreview() const { return m_preview; }
     bool hasWindowMenu() const { return m_placement.windowMenu; }
+    /// The height of the window's client area, less what the horizontal scroll bar takes.
+    int16_t visibleHeight() const { return static_cast<int16_t>(std::max(getContentRect().height(), 1)); }
     /// The horizontal distance from one sheet of a page to the next in the preview.
     int32_t sheetStride() const;
     /// A command of the context menu; nothing before the window shows.
@@ -166,6 +170,8 @@ private:
     void printPages(bool all);
     /// The client area that the window takes in the main window.
     ScreenRect placed() const;
+    /// The preview takes the page's proportions: the side that would stretch the page more is shortened.
+    void fitToPage(ScreenRect& rect) const;
 
     ScreenDevice* m_device;  ///< null once the device has gone before the window
     PrintJob* m_job;

@@ -239,6 +239,18 @@ TEST_F(ReportWindows, AMethodsChoiceOfScreenGivesTheWindowItsTitleEdgesAndOption
     EXPECT_EQ(placed.right - main.left, 440);
     EXPECT_EQ(placed.bottom - main.top, 330);
     EXPECT_TRUE(report_run::endReportJob(output));
+    desk.run();
+
+    // Fitted to the window, a page is as high as the window shows.
+    choices.screenOptions = {true, true, true};
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    desk.run();
+    ReportWindow* fitted = shownWindow();
+    ASSERT_NE(fitted, nullptr);
+    ASSERT_NE(fitted->job(), nullptr);
+    EXPECT_EQ(fitted->job()->pageHeight(), fitted->getContentRect().height());
+    EXPECT_TRUE(fitted->hasWindowMenu());
+    EXPECT_TRUE(report_run::endReportJob(output));
 
     // A part that is no number ends the edges; the rest stays in the title, and edges not given keep their place.
     choices.screenTitle = "Q3/4 results//25";
@@ -279,6 +291,10 @@ TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
     EXPECT_TRUE(preview->isPreview());
     EXPECT_EQ(preview->job(), window->job());
     EXPECT_TRUE(preview->isShown());
+    // The preview takes the page's proportions.
+    const ScreenRect shownPage = preview->getContentRect();
+    EXPECT_NEAR(static_cast<double>(shownPage.width()) / shownPage.height(),
+                static_cast<double>(window->job()->pageWidth()) / window->job()->pageHeight(), 0.02);
     {
         // The paper's edge is a grey line of its own: the first column of the page, right of it, shows the first
         // letters of the lines, an "l" of "line" among them.
