@@ -60,6 +60,35 @@ public:
     std::optional<bool> answer;
 };
 
+/// The output layer with the file destination current, in pages of 66 lines: what the listings print goes there.
+class ListingFile {
+public:
+    explicit ListingFile(std::filesystem::path path) : m_path(std::move(path)) {
+        m_host.breakAfter = std::numeric_limits<int>::max();
+        m_open =
+            m_output.destinations().openReportDestination(DestinationCode::File, m_path.string()) == OutputError::None;
+        constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1U << 10;
+        m_output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf66WithFormFeed);
+        m_output.destinations().resetDestinationSettings(DestinationCode::File);
+    }
+    bool isOpen() const { return m_open; }
+    /// Closes the file and gives its pages' lines.
+    std::string close() {
+        m_output.destinations().closeReportDestination(DestinationCode::File);
+        std::string printed;
+        for (const auto& page : test::printedPages(m_path))
+            for (const std::string& line : page) printed += line + "\n";
+        return printed;
+    }
+
+private:
+    std::filesystem::path m_path;
+    test::RecordingHost m_host;
+    OutputRuntime m_output{m_host};
+    const OutputRuntime::Scope m_installed{m_output};
+    bool m_open = false;
+};
+
 class LibraryWindowTest : public builtin_test::BuiltInWindowTest {
 protected:
     void SetUp() override {
@@ -253,23 +282,12 @@ TEST_F(LibraryWindowTest, ALockedLibraryGetsNoWindowAndNoSelectionBeeps) {
 }
 
 TEST_F(LibraryWindowTest, TheListingsGoToTheCurrentDestination) {
-    test::RecordingHost host;
-    host.breakAfter = std::numeric_limits<int>::max();
-    OutputRuntime output{host};
-    const OutputRuntime::Scope installed(output);
-    const auto listing = folder / "listing.txt";
-    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, listing.string()), OutputError::None);
-    constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1U << 10;
-    output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf66WithFormFeed);
-    output.destinations().resetDestinationSettings(DestinationCode::File);
+    ListingFile file(folder / "listing.txt");
+    ASSERT_TRUE(file.isOpen());
     ASSERT_TRUE(window->runMenuCommand(LibraryWindow::kPrintListing));
     selectOnly("Tools");
     press(LibraryWindow::kPrint);
-    output.destinations().closeReportDestination(DestinationCode::File);
-
-    std::string printed;
-    for (const auto& page : test::printedPages(listing))
-        for (const std::string& line : page) printed += line + "\n";
+    const std::string printed = file.close();
     // A line for each class, in the order of the window, then the methods of the menu.
     const size_t tools = printed.find("   Tools ");
     ASSERT_NE(tools, std::string::npos) << printed;
@@ -367,24 +385,13 @@ TEST_F(LibraryWindowTest, FileAndSearchClassesPrintTheirListingsAndReportsHaveNo
         "class 3 Sales\n";
     FailingLibrary listed{client};
     library_test::buildLibrary(listed, folder / "Listed.lbs", kListed);
-    test::RecordingHost host;
-    host.breakAfter = std::numeric_limits<int>::max();
-    OutputRuntime output{host};
-    const OutputRuntime::Scope installed(output);
-    const auto listing = folder / "kinds.txt";
-    ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, listing.string()), OutputError::None);
-    constexpr uint32_t kPagesOf66WithFormFeed = 66 | 1U << 10;
-    output.destinations().setPageSettingsWord(DestinationCode::File, kPagesOf66WithFormFeed);
-    output.destinations().resetDestinationSettings(DestinationCode::File);
+    ListingFile file(folder / "kinds.txt");
+    ASSERT_TRUE(file.isOpen());
     const auto numberOf = [&](std::string_view name) { return listed.findClass(name, {})->number; };
     EXPECT_EQ(printClassListing({&listed, numberOf("People")}), 0);
     EXPECT_EQ(printClassListing({&listed, numberOf("Adults")}), 0);
     EXPECT_EQ(printClassListing({&listed, numberOf("Sales")}), ClassOperationHost::kNotAvailable);
-    output.destinations().closeReportDestination(DestinationCode::File);
-
-    std::string printed;
-    for (const auto& page : test::printedPages(listing))
-        for (const std::string& line : page) printed += line + "\n";
+    const std::string printed = file.close();
     EXPECT_NE(printed.find("Search class Adults"), std::string::npos) << printed;
     const size_t field = printed.find("name");
     ASSERT_NE(field, std::string::npos) << printed;
