@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
@@ -208,9 +209,20 @@ std::string ClassBrowser::statusText() const {
     return text;
 }
 
+bool ClassBrowser::isStillOpen(const Library* shown) const {
+    if (shown == library()) return true;
+    const std::vector<Library*> open = applicationLayer().openLibraries();
+    return std::ranges::find(open, shown) != open.end();
+}
+
+void ClassBrowser::forgetClosedLibrary() {
+    if (!isStillOpen(m_library)) m_library = library();
+}
+
 void ClassBrowser::refill(ClassNumber chosen) {
     ListField* list = listOf(*this, kList);
     if (!list) return;
+    forgetClosedLibrary();
     m_lines = browserLines(m_filter, m_library, m_allLibraries);
     m_tabStop = browserTabStop(m_lines, m_tabStop);
     list->setUpdateMode(false);
@@ -320,6 +332,7 @@ void ClassBrowser::runClassControl(int32_t control, int operation) {
     const ClassNumber current = currentClass();
     ClassRef ref{m_library, control == kCreate ? 0 : current};
     if (const BrowserLine* line = currentLine(); line && control != kCreate) ref = line->ref;
+    if (!isStillOpen(ref.library)) return refill();
     if (control != kCreate && ref.number == 0 && !actsWithoutClass(operation)) return beep();
     const std::string name(ref.library && ref.number ? ref.library->className(ref.number).view() : "");
     switch (control) {

@@ -108,6 +108,10 @@ private:
     void runLibraryControl(int32_t control);
     void runDataFileControl(int32_t control);
     bool classChangesRefused() const;
+    /// Whether the library is the browser's own or one that the application holds open.
+    bool isStillOpen(const Library* shown) const;
+    /// A library that the browser was switched to and that has closed since gives way to the browser's own.
+    void forgetClosedLibrary();
 
     int32_t m_filter;
     Library* m_library;

@@ -697,4 +697,14 @@ void ApplicationClassNotices::setCurrentClassItems(const ClassRef& ref) {
     if (Application* app = application()) app->setCurrentClassItems(app->findByFile(ref.library), ref.number);
 }
 
+bool ApplicationClassNotices::isCurrentLibrary(const Library* library) {
+    const Application* app = application();
+    return app && library && app->currentLibrary() && &app->currentLibrary()->file() == library;
+}
+
+void ApplicationClassNotices::makeCurrentLibrary(Library& library) {
+    Application* app = application();
+    if (OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr) app->setCurrentLibrary(open, true);
+}
+
 }  // namespace pardo

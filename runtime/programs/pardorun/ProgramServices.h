@@ -236,6 +236,9 @@ public:
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;
+    bool isCurrentLibrary(const Library* library) override;
+    /// The open library becomes the application's current one, as the libraries' menu makes it.
+    void makeCurrentLibrary(Library& library) override;
 };
 
 }  // namespace pardo

@@ -7,13 +7,17 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/editor/EditorOpening.h"
+#include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/menus/MenuItemNames.h"
 #include "runtime/shell/menus/RecentClasses.h"
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/windows/WindowInstance.h"
@@ -213,6 +217,55 @@ TEST_F(DesignModeWiring, TheOpenWindowIsWrittenAsAClassWithItsFieldsWhereTheyLie
     desk.run();
     EXPECT_EQ(findWindowInstanceOfClass(&library, orders), nullptr);
     app.closeLibrary(opened);
+}
+
+// The class browser's libraries are the application's: the current one marked, another made current for the
+// classes, and a library that closes leaves the browser on its own again.
+TEST_F(DesignModeWiring, TheClassBrowserListsTheOpenLibrariesAndFollowsTheOneMadeCurrent) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    const RuntimeHosts hosts(app);
+    registerFieldKinds();
+    OpenLibrary* first = openNewLibrary("FIRST.lbs");
+    OpenLibrary* second = openNewLibrary("SECOND.lbs");
+    ASSERT_TRUE(first && second);
+    app.setCurrentLibrary(first, false);
+    ClassNumber number = 0;
+    ASSERT_EQ(second->file().createClass("Invoices", LibraryClassKind::Window, number), DataFileError::None);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    ControlFieldFactory controls;
+    Service<FieldFactory>::Scope makesFields{controls};
+    ClassBrowser* browser = ClassBrowser::openClassBrowser(&first->file());
+    desk.run();
+    ASSERT_NE(browser, nullptr);
+    browser->setFilter(browser_filter::kLibraries);
+    ASSERT_EQ(browser->lines().size(), 2u);
+    EXPECT_TRUE(browser->lines()[0].current);
+    EXPECT_FALSE(browser->lines()[1].current);
+    EXPECT_EQ(browser->lines()[1].ref.library, &second->file());
+
+    ASSERT_TRUE(browser->chooseLine(2));
+    browser->runControl(ClassBrowser::kMakeCurrent);
+    EXPECT_EQ(app.currentLibrary(), second);
+    EXPECT_EQ(browser->browsedLibrary(), &second->file());
+    browser->setKindFilter(LibraryClassKind::Window);
+    ASSERT_EQ(browser->lines().size(), 1u);
+    EXPECT_EQ(browser->lines()[0].name, "Invoices");
+
+    // Command 429 makes a library current by its name, as the browser's libraries do.
+    const StandardMenuNames names;
+    const ItemScope scope{.library = &second->file()};
+    EXPECT_EQ(runClassCommand(429, first->name(), false, {&second->file(), 0}, scope).error, 0);
+    EXPECT_EQ(app.currentLibrary(), first);
+    EXPECT_TRUE(classOperationHost().isCurrentLibrary(&first->file()));
+
+    app.closeLibrary(second);
+    browser->refill();
+    EXPECT_EQ(browser->browsedLibrary(), &first->file());
+    EXPECT_TRUE(browser->lines().empty());
+    browser->closeWindow();
+    desk.run();
+    app.closeLibrary(first);
 }
 
 }  // namespace
