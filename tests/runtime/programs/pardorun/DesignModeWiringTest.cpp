@@ -268,5 +268,43 @@ TEST_F(DesignModeWiring, TheClassBrowserListsTheOpenLibrariesAndFollowsTheOneMad
     app.closeLibrary(first);
 }
 
+// Opening a class's methods alone closes the design windows of the other classes, unless the class browser's
+// palette keeps them.
+TEST_F(DesignModeWiring, OpeningOneClassAloneClosesTheOtherClassesEditorsUnlessTheyAreKept) {
+    OpenLibrary* opened = openNewLibrary("ALONE.lbs");
+    ASSERT_NE(opened, nullptr);
+    ClassNumber first = 0, second = 0;
+    ASSERT_EQ(opened->file().createClass("Orders", LibraryClassKind::Window, first), DataFileError::None);
+    ASSERT_EQ(opened->file().createClass("Invoices", LibraryClassKind::Window, second), DataFileError::None);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerFieldKinds();
+    registerMethodEditorOpening();
+    const auto operate = [&](ClassNumber number, int code) {
+        ClassRef ref{&opened->file(), number};
+        const int16_t error = doClassOperation(ref, code);
+        while (mainEventQueue().runOne()) {
+        }
+        desk.run();
+        return error;
+    };
+    const auto inDesign = [&](ClassNumber number) { return notices.hasDesignWindows({&opened->file(), number}); };
+    ASSERT_EQ(operate(first, class_operation::kMethodDesign), 0);
+    ASSERT_TRUE(inDesign(first));
+    EXPECT_FALSE(notices.hasInstances({&opened->file(), first})) << "an editor is no instance";
+
+    ClassBrowser::setKeepsEditors(true);
+    ASSERT_EQ(operate(second, class_operation::kMethodDesignAlone), 0);
+    EXPECT_TRUE(inDesign(first)) << "kept";
+    EXPECT_TRUE(inDesign(second));
+    ClassBrowser::setKeepsEditors(false);
+    ASSERT_EQ(operate(second, class_operation::kMethodDesignAlone), 0);
+    EXPECT_FALSE(inDesign(first));
+    EXPECT_TRUE(inDesign(second));
+    ASSERT_EQ(operate(0, class_operation::kCloseAllDesign), 0);
+    EXPECT_FALSE(inDesign(second));
+    app.closeLibrary(opened);
+}
+
 }  // namespace
 }  // namespace pardo
