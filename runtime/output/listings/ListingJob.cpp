@@ -99,19 +99,23 @@ std::vector<uint8_t> ListingJob::useColumns(TextId headings, TextId marks, size_
     return stops;
 }
 
+void ListingJob::fitColumn(std::vector<uint8_t>& stops, size_t column, std::span<const std::string> names,
+                           int extra) const {
+    if (column < 1 || column >= stops.size()) return;
+    int32_t widest = textWidth(kWidestNumber, font(), 0);
+    for (const std::string& name : names) widest = std::max(widest, textWidth(name, font(), 0));
+    const int32_t needed = (widest + 2 * m_columnWidth) / m_columnWidth;
+    const std::vector<uint8_t> before = stops;
+    const auto stopAt = [](int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, kLastColumn)); };
+    stops[column] = stopAt(stops[column - 1] + needed + extra);
+    for (size_t later = column + 1; later < stops.size(); ++later)
+        stops[later] = stopAt(stops[later - 1] + before[later] - before[later - 1]);
+}
+
 std::vector<uint8_t> ListingJob::useFittedColumns(TextId headings, TextId marks, size_t count, size_t column,
                                                   std::span<const std::string> names, int extra) {
     std::vector<uint8_t> stops = markPositions(resourceText(marks), count);
-    if (column >= 1 && column < stops.size()) {
-        int32_t widest = textWidth(kWidestNumber, font(), 0);
-        for (const std::string& name : names) widest = std::max(widest, textWidth(name, font(), 0));
-        const int32_t needed = (widest + 2 * m_columnWidth) / m_columnWidth;
-        const std::vector<uint8_t> before = stops;
-        const auto stopAt = [](int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, kLastColumn)); };
-        stops[column] = stopAt(stops[column - 1] + needed + extra);
-        for (size_t later = column + 1; later < stops.size(); ++later)
-            stops[later] = stopAt(stops[later - 1] + before[later] - before[later - 1]);
-    }
+    fitColumn(stops, column, names, extra);
     m_headings = buildColumnHeadings(resourceText(headings), resourceText(marks), stops);
     return stops;
 }

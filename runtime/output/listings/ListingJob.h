@@ -64,9 +64,10 @@ public:
     /// each heading that starts its column and under the last letter of each that ends it. The headings print under
     /// the title; the answer is the template's first `count` marks, as columns of characters.
     std::vector<uint8_t> useColumns(TextId headings, TextId marks, size_t count);
-    /// Columns whose stop `column` (counted from 0) follows the widest of `names`, which stand at the stop before,
-    /// and never less than 15 digits, with two columns and `extra` to spare; later stops keep their distances. Each
-    /// heading starts at its stop.
+    /// Moves stop `column` (counted from 0) to follow the widest of `names`, which stand at the stop before, and
+    /// never less than 15 digits, with two columns and `extra` to spare; later stops keep their distances.
+    void fitColumn(std::vector<uint8_t>& stops, size_t column, std::span<const std::string> names, int extra) const;
+    /// The columns of the pair of texts with `column` fitted to the names; each heading starts at its stop.
     std::vector<uint8_t> useFittedColumns(TextId headings, TextId marks, size_t count, size_t column,
                                           std::span<const std::string> names, int extra);
     const std::string& title() const { return m_title; }
