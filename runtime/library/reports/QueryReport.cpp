@@ -94,6 +94,7 @@ int16_t TempLibraryFile::runReport(OutputRuntime& output, const QueryReportReque
     if (!report || report->kind != LibraryClassKind::Report) return kNotAReport;
     const DestinationCode code =
         request.destination == DestinationCode::NoOutput ? DestinationCode::Printer : request.destination;
+    if (request.ask && code == DestinationCode::Printer && output.printers().showPrintSetup() != 0) return kUserBreak;
     if (const OutputError error = output.destinations().checkReportDestination(code, true); error != OutputError::None)
         return static_cast<int16_t>(error);
 

@@ -33,6 +33,7 @@ struct QueryData {
 struct QueryReportRequest {
     /// NoOutput prints to the printer.
     DestinationCode destination{};
+    /// On the printer the print set-up asks first; cancelling it ends the run as a user break.
     bool ask = false;
 };
 

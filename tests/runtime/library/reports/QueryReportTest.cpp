@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <limits>
 
 #include "../../output/support/ReportDataFile.h"
@@ -281,6 +282,16 @@ TEST_F(QueryReports, GenerationPlacesAColumnForEachPrintFieldInTheLayoutsSection
     const auto totals = itemsOnLine(copy, report->number, 5);
     ASSERT_EQ(totals.size(), 1u) << "only the age asks for its total";
     EXPECT_EQ(totals[0].field, kAge);
+}
+
+TEST_F(QueryReports, CancellingThePrintSetUpThatTheRunAsksForPrintsNothing) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    addQuery();
+    ::setenv("QUELVANE_FILE_CHOICES", "\n", 1);  // the set-up dialog's answer: cancel
+    constexpr int16_t kUserBreak = 3;
+    EXPECT_EQ(copy.runReport(output, {.destination = DestinationCode::Printer, .ask = true}), kUserBreak);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    EXPECT_TRUE(counter.counts.empty()) << "no record was read";
 }
 
 TEST_F(QueryReports, GeneratedColumnsAreMeasuredOnTheScreenAndHeadedByTheQuerysLabels) {
